@@ -55,16 +55,30 @@ public:
 
     const SpinLock& spinLock() const noexcept { return m_lock; }
 
+    // Largest width or height: tile arithmetic (tile column x 64 + 64) then stays within int.
+    static constexpr int MaxSide = 0x7fffffff - TileSide;
+
 private:
     friend class TileReadOnly;
     friend class TileReadWrite;
+
+    void copyTilesFrom(const DataChannel& source);
+    // Under the spin lock: a tile just found uniform is replaced by (or becomes) the cached
+    // instance; answers the tile's settled state (0 or 1).
+    int settleTile(TilePtr& entry) const;
+    bool validIndex(int index) const noexcept { return index >= 0 && index < int(m_tiles.size()); }
+    RectT<int> tileSquare(int index) const noexcept;
+    bool isEdgeTile(int index) const noexcept;
+    bool isMonotoneImpl(const RectT<int>& rect, unsigned char* value, bool& found) const;
+    void copyImpl(const DataChannel& source, const RectT<int>& rect, const PointT<int>& to);
 
     int m_type;
     int m_elementSize;
     SizeT<int> m_size;
     int m_tilesAcross;
     int m_tilesDown;
-    std::vector<TilePtr> m_tiles;
+    // Mutable: readers swap uniform tiles for their cached instance (same contents).
+    mutable std::vector<TilePtr> m_tiles;
     SpinLock m_lock;
 };
 

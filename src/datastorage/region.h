@@ -53,6 +53,10 @@ private:
     mutable bool m_stale = false;
 };
 
+// Defined in region.cpp for these coordinate types only.
+extern template class tRegion<int>;
+extern template class tRegion<double>;
+
 } // namespace Nuvra::Detail
 
 namespace Nuvra::DataStorage {

@@ -23,6 +23,11 @@ enum TileMonotone : int {
 
 // One 64 x 64 tile of elements, shared copy-on-write between channels. Alive while anything
 // references or locks it; the last release or unlock destroys it.
+//
+// refCount() counts only the SmartPtr holders (channel slots, cache entries): it is what
+// "shared" means to a writer. readers() and writers() count the locks. A separate lifetime
+// count covers holders and locks together, so that exactly one operation - the one that drops
+// it to zero - destroys the tile, however release() and unlock() race.
 class TileDescriptor
 {
 public:
@@ -53,15 +58,20 @@ public:
     const void* data() const noexcept { return m_data; }
 
 private:
+    void retain() const noexcept;
     void destroyIfUnused() const noexcept;
+    bool allElementsEqual() const noexcept;
+    void storeUniformValue() const noexcept;
 
     mutable std::atomic<int> m_refCount{0};
     mutable std::atomic<int> m_readers{0};
     mutable std::atomic<int> m_writers{0};
-    mutable std::uint32_t m_uniformValue = 0;
+    // Read without a lock while another thread may settle the state, hence atomic.
+    mutable std::atomic<std::uint32_t> m_uniformValue{0};
     unsigned char* m_data;
     mutable std::atomic<int> m_state{TileNotMonotone};
     unsigned char m_elementSize;
+    mutable std::atomic<int> m_lifetime{0}; // holders + readers + writers
 };
 
 using TilePtr = SmartPtr<TileDescriptor>;
