@@ -144,6 +144,19 @@ ProcessingPtr tGetDataProcessing4(int r, int a, int b, int m)
     return result;
 }
 
+// Expand X once for every tuple of engine types: NUVRA_ENGINE_TUPLES3(X) calls X(R, A, B) for
+// all 27 tuples, NUVRA_ENGINE_TUPLES4(X) X(R, A, B, M) for all 81; used to declare and define
+// the explicit instances of the operation templates.
+#define NUVRA_ENGINE_EACH_(X, ...) X(__VA_ARGS__, TypeU8) X(__VA_ARGS__, TypeU16) X(__VA_ARGS__, TypeFloat)
+#define NUVRA_ENGINE_EACH2_(X, ...)                                                                             \
+    NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU8)                                                                  \
+    NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU16) NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeFloat)
+#define NUVRA_ENGINE_EACH3_(X, ...)                                                                             \
+    NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU8)                                                                 \
+    NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU16) NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeFloat)
+#define NUVRA_ENGINE_TUPLES3(X) NUVRA_ENGINE_EACH2_(X, TypeU8) NUVRA_ENGINE_EACH2_(X, TypeU16) NUVRA_ENGINE_EACH2_(X, TypeFloat)
+#define NUVRA_ENGINE_TUPLES4(X) NUVRA_ENGINE_EACH3_(X, TypeU8) NUVRA_ENGINE_EACH3_(X, TypeU16) NUVRA_ENGINE_EACH3_(X, TypeFloat)
+
 // The tile drivers: run op over result.region reading one to five arguments.
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
                     BaseProgressData* progress);

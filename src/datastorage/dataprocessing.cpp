@@ -200,8 +200,8 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
     const int tilesAcross = target->tilesAcross();
 
     std::array<DataChannel::TileReadOnly, N> argTiles;
-    std::array<int, N> argIndex;
-    std::array<bool, N> argUniform;
+    std::array<int, N> argIndex{};
+    std::array<bool, N> argUniform{};
     unsigned char scratch[16];
 
     for (const RectT<int>& q : region) {

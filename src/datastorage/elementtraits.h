@@ -111,4 +111,41 @@ constexpr std::uint32_t mul16(std::uint32_t a, std::uint32_t b) noexcept
     return (a * b + 32767u) / 65535u;
 }
 
+// The product of two normalised values in type T: the 8- and 16-bit forms above, x y for floats.
+template <int T>
+constexpr elem_t<T> mulTyped(elem_t<T> a, elem_t<T> b) noexcept
+{
+    if constexpr (T == TypeFloat)
+        return a * b;
+    else if constexpr (T == TypeU16)
+        return static_cast<std::uint16_t>(mul16(a, b));
+    else
+        return static_cast<std::uint8_t>(mul8(a, b));
+}
+
+// Interpolation of x toward y by the weight t in type T (a full t gives y). 8-bit:
+// (x (255 - t) + y t + 127) / 255; 16-bit: the step (y - x) t rounded as (d t + 32767) / 65535 in
+// either direction, so a step down rounds like a step up; float: (y - x) t + x. Every integer
+// product fits in 32 bits.
+template <int T>
+constexpr elem_t<T> interpolateTyped(elem_t<T> x, elem_t<T> y, elem_t<T> t) noexcept
+{
+    if constexpr (T == TypeFloat) {
+        return (y - x) * t + x;
+    } else if constexpr (T == TypeU16) {
+        const std::uint32_t ux = x, uy = y, ut = t;
+        return static_cast<std::uint16_t>(uy > ux ? ux + ((uy - ux) * ut + 32767u) / 65535u
+                                                  : ux - ((ux - uy) * ut + 32767u) / 65535u);
+    } else {
+        const std::uint32_t ux = x, uy = y, ut = t;
+        return static_cast<std::uint8_t>((ux * (255u - ut) + uy * ut + 127u) / 255u);
+    }
+}
+
+// A float clamped to 0..1; NaN gives 0.
+constexpr float clampToUnit(float v) noexcept
+{
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
 } // namespace Nuvra::DataStorage

@@ -48,7 +48,7 @@ void DataProcessing_alpha_blend<R, A, B>::SetCoeff(float value)
 {
     BaseDataProcessing::SetCoeff(value);
     if constexpr (WorkType == TypeFloat)
-        m_opacity = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; // NaN gives 0
+        m_opacity = clampToUnit(value); // NaN gives 0
     else
         m_opacity = convertElement<WorkType, TypeFloat>(value); // clamps to 0..1, NaN gives 0
 }
@@ -188,7 +188,7 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
             // 8 bits first when its tile is uniform or A is zero.
             switch (pending) {
             case UniformB: {
-                const std::uint32_t kb = mul16(k * 257u, b0 * 257u);
+                const std::uint32_t kb = mul8(k, b0) * 257u;
                 forEachElement<R, A, B>(r, a, b, size,
                                         [&](elem_t<A> av, elem_t<B>) { return unite(av * 257u, kb); });
                 break;
@@ -213,17 +213,9 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
     }
 }
 
-#define NUVRA_ALPHABLEND_B(R, A) \
-    template class DataProcessing_alpha_blend<R, A, TypeU8>; \
-    template class DataProcessing_alpha_blend<R, A, TypeU16>; \
-    template class DataProcessing_alpha_blend<R, A, TypeFloat>;
-#define NUVRA_ALPHABLEND_A(R) \
-    NUVRA_ALPHABLEND_B(R, TypeU8) NUVRA_ALPHABLEND_B(R, TypeU16) NUVRA_ALPHABLEND_B(R, TypeFloat)
-NUVRA_ALPHABLEND_A(TypeU8)
-NUVRA_ALPHABLEND_A(TypeU16)
-NUVRA_ALPHABLEND_A(TypeFloat)
-#undef NUVRA_ALPHABLEND_A
-#undef NUVRA_ALPHABLEND_B
+#define NUVRA_ALPHABLEND_DEFINE(R, A, B) template class DataProcessing_alpha_blend<R, A, B>;
+NUVRA_ENGINE_TUPLES3(NUVRA_ALPHABLEND_DEFINE)
+#undef NUVRA_ALPHABLEND_DEFINE
 
 ProcessingPtr GetDataProcessing_alpha_blend(int r, int a, int b)
 {

@@ -47,16 +47,8 @@ private:
 ProcessingPtr GetDataProcessing_alpha_blend(int r, int a, int b);
 
 // All 27 tuples are instantiated in processingalphablend.cpp.
-#define NUVRA_ALPHABLEND_B(R, A) \
-    extern template class DataProcessing_alpha_blend<R, A, TypeU8>; \
-    extern template class DataProcessing_alpha_blend<R, A, TypeU16>; \
-    extern template class DataProcessing_alpha_blend<R, A, TypeFloat>;
-#define NUVRA_ALPHABLEND_A(R) \
-    NUVRA_ALPHABLEND_B(R, TypeU8) NUVRA_ALPHABLEND_B(R, TypeU16) NUVRA_ALPHABLEND_B(R, TypeFloat)
-NUVRA_ALPHABLEND_A(TypeU8)
-NUVRA_ALPHABLEND_A(TypeU16)
-NUVRA_ALPHABLEND_A(TypeFloat)
-#undef NUVRA_ALPHABLEND_A
-#undef NUVRA_ALPHABLEND_B
+#define NUVRA_ALPHABLEND_DECLARE(R, A, B) extern template class DataProcessing_alpha_blend<R, A, B>;
+NUVRA_ENGINE_TUPLES3(NUVRA_ALPHABLEND_DECLARE)
+#undef NUVRA_ALPHABLEND_DECLARE
 
 } // namespace Nuvra::DataStorage

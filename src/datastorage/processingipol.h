@@ -56,7 +56,7 @@ public:
     static constexpr int WorkType = FloatWork ? TypeFloat : TypeU16;
     static constexpr int AlphaType = widerType(A, B);
 
-    DataProcessing_ipol5() : BaseDataProcessing(1.0f) {}
+    DataProcessing_ipol5();
 
     int ArgumentType(unsigned index) const override;
 
@@ -71,21 +71,11 @@ public:
 ProcessingPtr GetDataProcessing_ipol3(int r, int a, int b, int m);
 ProcessingPtr GetDataProcessing_ipol5(int r, int a, int b, int m);
 
-// All 81 tuples of each are instantiated in processingipol.cpp.
-#define NUVRA_IPOL_M(R, A, B) \
-    extern template class DataProcessing_ipol3<R, A, B, TypeU8>; \
-    extern template class DataProcessing_ipol3<R, A, B, TypeU16>; \
-    extern template class DataProcessing_ipol3<R, A, B, TypeFloat>; \
-    extern template class DataProcessing_ipol5<R, A, B, TypeU8>; \
-    extern template class DataProcessing_ipol5<R, A, B, TypeU16>; \
-    extern template class DataProcessing_ipol5<R, A, B, TypeFloat>;
-#define NUVRA_IPOL_B(R, A) NUVRA_IPOL_M(R, A, TypeU8) NUVRA_IPOL_M(R, A, TypeU16) NUVRA_IPOL_M(R, A, TypeFloat)
-#define NUVRA_IPOL_A(R) NUVRA_IPOL_B(R, TypeU8) NUVRA_IPOL_B(R, TypeU16) NUVRA_IPOL_B(R, TypeFloat)
-NUVRA_IPOL_A(TypeU8)
-NUVRA_IPOL_A(TypeU16)
-NUVRA_IPOL_A(TypeFloat)
-#undef NUVRA_IPOL_A
-#undef NUVRA_IPOL_B
-#undef NUVRA_IPOL_M
+// All 81 tuples of each are instantiated: ipol3 in processingipol.cpp, ipol5 in processingipol5.cpp.
+#define NUVRA_IPOL_DECLARE(R, A, B, M) \
+    extern template class DataProcessing_ipol3<R, A, B, M>; \
+    extern template class DataProcessing_ipol5<R, A, B, M>;
+NUVRA_ENGINE_TUPLES4(NUVRA_IPOL_DECLARE)
+#undef NUVRA_IPOL_DECLARE
 
 } // namespace Nuvra::DataStorage

@@ -2,6 +2,7 @@
 #include "datastorage/processingipol.h"
 
 #include "processingkernelutil.h"
+#include "processingtestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,54 @@ TEST(ProcessingIpol5, PieceInPlaceOnColourA)
                 op.Process(&expected, &before.data[size_t(y) * 64 + size_t(x)], &alphaA.at(x, y), &colorB.at(x, y),
                            &alphaB.at(x, y), &mask.at(x, y), SizeT<int>(1, 1), 0);
             EXPECT_EQ(colorA.at(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(ProcessingIpol, DriverInPlaceEqualsSeparateResult)
+{
+    // The callers' in-place uses: filters and the stroke map compute ipol3 into B, the scene graph
+    // computes ipol5 into colour A. Either must equal a run into a separate copy.
+    std::mt19937 rng(11);
+    const DataChannel a8 = makeRandomChannel<U8>(150, 100, rng);
+    const DataChannel b16 = makeRandomChannel<U16>(150, 100, rng);
+    const DataChannel alphaA = makeRandomChannel<U8>(150, 100, rng);
+    const DataChannel alphaB = makeRandomChannel<U16>(150, 100, rng);
+    const DataChannel mask = makeRandomChannel<U8>(140, 90, rng);
+    const PointT<int> origin(0, 0), maskAt(10, -3);
+    for (float k : {1.0f, 0.6f}) {
+        {
+            const ProcessingPtr op = GetDataProcessing_ipol3(U16, U8, U16, U8);
+            op->SetCoeff(k);
+            DataChannel inPlace(b16), separate(b16);
+            const DataChannel source(b16);
+            for (DataChannel* target : {&inPlace, &separate}) {
+                DataProcessingResult res;
+                res.channel = target;
+                res.region = target->rect();
+                DataProcessing(*op, res, DataProcessingArgument{&a8, origin},
+                               DataProcessingArgument{target == &inPlace ? target : &source, origin},
+                               DataProcessingArgument{&mask, maskAt}, nullptr);
+            }
+            EXPECT_EQ(readChannel<U16>(inPlace), readChannel<U16>(separate)) << "ipol3, k " << k;
+            EXPECT_NE(readChannel<U16>(inPlace), readChannel<U16>(b16)) << "ipol3, k " << k;
+        }
+        {
+            const ProcessingPtr op = GetDataProcessing_ipol5(U8, U8, U16, U8);
+            op->SetCoeff(k);
+            DataChannel inPlace(a8), separate(a8);
+            const DataChannel source(a8);
+            for (DataChannel* target : {&inPlace, &separate}) {
+                DataProcessingResult res;
+                res.channel = target;
+                res.region = target->rect();
+                DataProcessing(*op, res, DataProcessingArgument{target == &inPlace ? target : &source, origin},
+                               DataProcessingArgument{&alphaA, origin}, DataProcessingArgument{&b16, origin},
+                               DataProcessingArgument{&alphaB, origin}, DataProcessingArgument{&mask, maskAt},
+                               nullptr);
+            }
+            EXPECT_EQ(readChannel<U8>(inPlace), readChannel<U8>(separate)) << "ipol5, k " << k;
+            EXPECT_NE(readChannel<U8>(inPlace), readChannel<U8>(a8)) << "ipol5, k " << k;
         }
     }
 }

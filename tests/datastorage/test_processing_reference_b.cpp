@@ -3,20 +3,20 @@
 
 #include "datastorage/baseprocessing.h"
 #include "datastorage/datachannel.h"
-#include "datastorage/elementtraits.h"
 #include "datastorage/processingalphablend.h"
 #include "datastorage/processingipol.h"
-
-#include "processingtestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Nuvra;
@@ -75,122 +75,160 @@ std::vector<RefCase> allCases()
 }
 
 // ---- Reference arithmetic, written from the operations' definitions ----
+// Values carry their type code at run time: the reference is slow and compiled once for every
+// tuple instead of once per tuple.
 
-template <int T>
-constexpr double fullOf()
+struct Num
 {
-    return double(ElementOf<T>::full);
+    int code = U8;
+    std::uint32_t i = 0; // 8- and 16-bit values
+    float f = 0.0f;      // float values
+};
+
+Num intNum(int code, std::uint32_t v)
+{
+    return {code, v, 0.0f};
+}
+Num floatNum(float v)
+{
+    return {F, 0, v};
+}
+
+std::uint32_t fullInt(int code)
+{
+    return code == U8 ? 255u : 65535u;
+}
+
+Num load(int code, const unsigned char* p)
+{
+    if (code == U8)
+        return intNum(U8, *p);
+    if (code == U16) {
+        std::uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return intNum(U16, v);
+    }
+    float v;
+    std::memcpy(&v, p, sizeof v);
+    return floatNum(v);
+}
+
+void store(const Num& v, unsigned char* p)
+{
+    if (v.code == U8) {
+        *p = static_cast<unsigned char>(v.i);
+    } else if (v.code == U16) {
+        const auto x = static_cast<std::uint16_t>(v.i);
+        std::memcpy(p, &x, sizeof x);
+    } else {
+        std::memcpy(p, &v.f, sizeof v.f);
+    }
 }
 
 // Float to 8 or 16 bits: clamp to 0..1 (NaN gives 0), scale in single precision, add 0.5, truncate.
-template <int D>
-elem_t<D> refFromFloat(float x)
+Num fromFloat(int to, float x)
 {
     if (!(x >= 0.0f))
         x = 0.0f;
     if (x > 1.0f)
         x = 1.0f;
-    const float scaled = x * float(fullOf<D>());
-    return elem_t<D>(std::int32_t(scaled + 0.5f));
+    const float scaled = x * float(fullInt(to));
+    return intNum(to, std::uint32_t(std::int32_t(scaled + 0.5f)));
 }
 
-template <int D, int S>
-elem_t<D> refConvert(elem_t<S> v)
+Num convert(const Num& v, int to)
 {
-    if constexpr (D == S)
+    if (v.code == to)
         return v;
-    else if constexpr (D == F)
-        return float(v) * (S == U8 ? 1.0f / 255.0f : 1.0f / 65535.0f);
-    else if constexpr (S == F)
-        return refFromFloat<D>(v);
-    else if constexpr (D == U16)
-        return elem_t<D>(std::uint32_t(v) * 257u);
-    else
-        return elem_t<D>((std::uint32_t(v) + 127u) / 257u);
+    if (to == F)
+        return floatNum(float(v.i) * (v.code == U8 ? 1.0f / 255.0f : 1.0f / 65535.0f));
+    if (v.code == F)
+        return fromFloat(to, v.f);
+    if (to == U16)
+        return intNum(U16, v.i * 257u);
+    return intNum(U8, (v.i + 127u) / 257u);
 }
 
-template <int T>
-bool refZero(elem_t<T> v)
+bool isZero(const Num& v)
 {
-    return v == elem_t<T>(0);
+    return v.code == F ? v.f == 0.0f : v.i == 0;
 }
-template <int T>
-bool refFull(elem_t<T> v)
+bool isFull(const Num& v)
 {
-    return v == ElementOf<T>::full;
+    return v.code == F ? v.f == 1.0f : v.i == fullInt(v.code);
+}
+bool equal(const Num& x, const Num& y)
+{
+    return x.code == F ? x.f == y.f : x.i == y.i;
+}
+bool less(const Num& x, const Num& y)
+{
+    return x.code == F ? x.f < y.f : x.i < y.i;
 }
 
-constexpr int refWider(int a, int b)
+int wider(int a, int b)
 {
     return a == F || b == F ? F : a == U16 || b == U16 ? U16 : U8;
 }
 
-// A coefficient in type T: clamped to 0..1, integers by n(full x k).
-template <int T>
-elem_t<T> refTypedCoeff(float k)
+// A coefficient in a type: clamped to 0..1, integers by n(full x k).
+Num typedCoeff(int code, float k)
 {
-    if constexpr (T == F)
-        return !(k > 0.0f) ? 0.0f : k > 1.0f ? 1.0f : k;
-    else
-        return refFromFloat<T>(k);
+    if (code == F)
+        return floatNum(!(k > 0.0f) ? 0.0f : k > 1.0f ? 1.0f : k);
+    return fromFloat(code, k);
 }
 
 // Products (mask product, colour by alpha): (x y + half) / full, or x y in float.
-template <int T>
-elem_t<T> refProduct(elem_t<T> x, elem_t<T> y)
+Num product(const Num& x, const Num& y)
 {
-    if constexpr (T == U8)
-        return elem_t<T>((std::uint32_t(x) * y + 127u) / 255u);
-    else if constexpr (T == U16)
-        return elem_t<T>((std::uint32_t(x) * y + 32767u) / 65535u);
-    else
-        return x * y;
+    if (x.code == U8)
+        return intNum(U8, (x.i * y.i + 127u) / 255u);
+    if (x.code == U16)
+        return intNum(U16, (x.i * y.i + 32767u) / 65535u);
+    return floatNum(x.f * y.f);
 }
 
 // Interpolation of x toward y by t.
-template <int T>
-elem_t<T> refLerp(elem_t<T> x, elem_t<T> y, elem_t<T> t)
+Num lerp(const Num& x, const Num& y, const Num& t)
 {
-    if constexpr (T == U8) {
-        const std::int64_t n = std::int64_t(x) * 255 + std::int64_t(t) * (std::int64_t(y) - std::int64_t(x)) + 127;
-        return elem_t<T>(n / 255);
-    } else if constexpr (T == U16) {
-        if (y > x)
-            return elem_t<T>(x + (std::uint32_t(y - x) * t + 32767u) / 65535u);
-        return elem_t<T>(x - (std::uint32_t(x - y) * t + 32767u) / 65535u);
-    } else {
-        const float d = y - x;
-        const float s = d * t;
-        return s + x;
+    if (x.code == U8) {
+        const std::int64_t n = std::int64_t(x.i) * 255 + std::int64_t(t.i) * (std::int64_t(y.i) - std::int64_t(x.i)) + 127;
+        return intNum(U8, std::uint32_t(n / 255));
     }
+    if (x.code == U16) {
+        if (y.i > x.i)
+            return intNum(U16, x.i + ((y.i - x.i) * t.i + 32767u) / 65535u);
+        return intNum(U16, x.i - ((x.i - y.i) * t.i + 32767u) / 65535u);
+    }
+    const float d = y.f - x.f;
+    const float s = d * t.f;
+    return floatNum(s + x.f);
 }
 
-// Alpha union, for one element whose argument tiles are (or are not) uniform.
-template <int R, int A, int B>
-elem_t<R> refAlphaBlend(elem_t<A> a, bool ua, elem_t<B> b, bool ub, float coeff)
+// Alpha union of one element whose argument tiles are (or are not) uniform.
+Num refAlphaBlend(const RefCase& c, const Num& a, bool ua, const Num& b, bool ub)
 {
-    constexpr int W = refWider(A, B);
-    const elem_t<W> k = refTypedCoeff<W>(coeff);
-    const bool kZero = refZero<W>(k), kFull = refFull<W>(k);
+    const int W = wider(c.a, c.b);
+    const Num k = typedCoeff(W, c.coeff);
+    const bool kZero = isZero(k), kFull = isFull(k);
 
     int code = 0, pending = 0;
     if (kZero || kFull || ua || ub) {
-        if (kZero || (ua && refFull<A>(a))) {
+        if (kZero || (ua && isFull(a))) {
             code = 1;
-        } else if (ua && refZero<A>(a)) {
+        } else if (ua && isZero(a)) {
             if (!ub) {
                 pending = 4;
             } else {
-                elem_t<B> back;
-                if constexpr (W == U8) {
-                    back = elem_t<B>((std::uint32_t(k) * b + 127u) / 255u);
-                } else if constexpr (W == U16) {
-                    const std::uint32_t w = (std::uint32_t(k) * refConvert<U16, B>(b) + 32767u) / 65535u;
-                    back = refConvert<B, U16>(elem_t<U16>(w));
-                } else {
-                    back = refConvert<B, F>(refConvert<F, B>(b) * k);
-                }
-                if (back == b) {
+                Num back; // the weighted B in B's type
+                if (W == U8)
+                    back = intNum(U8, (k.i * b.i + 127u) / 255u);
+                else if (W == U16)
+                    back = convert(intNum(U16, (k.i * convert(b, U16).i + 32767u) / 65535u), c.b);
+                else
+                    back = convert(floatNum(convert(b, F).f * k.f), c.b);
+                if (equal(back, b)) {
                     code = 2;
                 } else {
                     pending = 3;
@@ -199,139 +237,125 @@ elem_t<R> refAlphaBlend(elem_t<A> a, bool ua, elem_t<B> b, bool ub, float coeff)
             }
         } else if (!ub) {
             pending = kFull ? 2 : 0;
-        } else if (refZero<B>(b)) {
+        } else if (isZero(b)) {
             code = 1;
-        } else if (refFull<B>(b) && kFull) {
+        } else if (isFull(b) && kFull) {
             code = 2;
         } else {
             pending = 1;
         }
     }
     if (code == 1)
-        return refConvert<R, A>(a);
+        return convert(a, c.r);
     if (code == 2)
-        return refConvert<R, B>(b);
+        return convert(b, c.r);
 
-    if constexpr (W == F) {
-        const float af = refConvert<F, A>(a), bf = refConvert<F, B>(b);
-        const float kb = pending == 2 ? bf : bf * k;
+    if (W == F) {
+        const float af = convert(a, F).f, bf = convert(b, F).f;
+        const float kb = pending == 2 ? bf : bf * k.f;
         if (pending >= 3)
-            return refConvert<R, F>(kb);
+            return convert(floatNum(kb), c.r);
         const float sum = af + kb;
-        return refConvert<R, F>(sum - kb * af);
-    } else {
-        std::uint32_t kb;
-        if constexpr (W == U8) {
-            const std::uint32_t kb8 = (std::uint32_t(k) * b + 127u) / 255u;
-            if (pending >= 3)
-                return refConvert<R, U8>(elem_t<U8>(kb8));
-            kb = pending == 2   ? b * 257u
-                 : pending == 1 ? kb8 * 257u
-                                : (std::uint32_t(k) * 257u * (b * 257u) + 32767u) / 65535u;
-        } else {
-            const std::uint32_t b16 = refConvert<U16, B>(b);
-            kb = pending == 2 ? b16 : (std::uint32_t(k) * b16 + 32767u) / 65535u;
-            if (pending >= 3)
-                return refConvert<R, U16>(elem_t<U16>(kb));
-        }
-        const std::uint32_t a16 = refConvert<U16, A>(a);
-        const std::uint32_t u = kb + a16 - (kb * a16 + 32767u) / 65535u;
-        return refConvert<R, U16>(elem_t<U16>(u));
+        const float both = kb * af;
+        return convert(floatNum(sum - both), c.r);
     }
+    std::uint32_t kb;
+    if (W == U8) {
+        const std::uint32_t kb8 = (k.i * b.i + 127u) / 255u;
+        if (pending >= 3)
+            return convert(intNum(U8, kb8), c.r);
+        kb = pending == 2   ? b.i * 257u
+             : pending == 1 ? kb8 * 257u
+                            : (k.i * 257u * (b.i * 257u) + 32767u) / 65535u;
+    } else {
+        const std::uint32_t b16 = convert(b, U16).i;
+        kb = pending == 2 ? b16 : (k.i * b16 + 32767u) / 65535u;
+        if (pending >= 3)
+            return convert(intNum(U16, kb), c.r);
+    }
+    const std::uint32_t a16 = convert(a, U16).i;
+    return convert(intNum(U16, kb + a16 - (kb * a16 + 32767u) / 65535u), c.r);
 }
 
 // Interpolation of two channels by a mask.
-template <int R, int A, int B, int M>
-elem_t<R> refIpol3(elem_t<A> a, bool ua, elem_t<B> b, bool ub, elem_t<M> m, bool um, float coeff)
+Num refIpol3(const RefCase& c, const Num& a, bool ua, const Num& b, bool ub, const Num& m, bool um)
 {
-    constexpr int P = refWider(A, B);
-    constexpr int W = refWider(P, M);
-    const elem_t<W> c = refTypedCoeff<W>(coeff);
-    const bool cZero = refZero<W>(c), cFull = refFull<W>(c);
+    const int P = wider(c.a, c.b), W = wider(P, c.m);
+    const Num k = typedCoeff(W, c.coeff);
 
     int pieceCase = 0;
-    if (cZero || cFull || ua || ub || um) {
-        if (cZero)
-            return refConvert<R, A>(a);
+    if (isZero(k) || isFull(k) || ua || ub || um) {
+        if (isZero(k))
+            return convert(a, c.r);
         if (!um) {
-            pieceCase = cFull ? 1 : 0;
-        } else if (refZero<M>(m)) {
-            return refConvert<R, A>(a);
-        } else if (refFull<M>(m) && cFull) {
-            return refConvert<R, B>(b);
+            pieceCase = isFull(k) ? 1 : 0;
+        } else if (isZero(m)) {
+            return convert(a, c.r);
+        } else if (isFull(m) && isFull(k)) {
+            return convert(b, c.r);
         } else {
-            pieceCase = 2; // computed once for the piece (code -1) or per element: the same here
+            pieceCase = 2; // one element for the piece (code -1) or every element: the same here
         }
     }
-    if (pieceCase == 1) {
-        const elem_t<P> v = refLerp<P>(refConvert<P, A>(a), refConvert<P, B>(b), refConvert<P, M>(m));
-        return refConvert<R, P>(v);
-    }
-    const elem_t<W> t = refProduct<W>(refConvert<W, M>(m), c);
-    if (pieceCase == 2) {
-        const elem_t<P> v = refLerp<P>(refConvert<P, A>(a), refConvert<P, B>(b), refConvert<P, W>(t));
-        return refConvert<R, P>(v);
-    }
-    return refConvert<R, W>(refLerp<W>(refConvert<W, A>(a), refConvert<W, B>(b), t));
+    if (pieceCase == 1)
+        return convert(lerp(convert(a, P), convert(b, P), convert(m, P)), c.r);
+    const Num t = product(convert(m, W), k);
+    if (pieceCase == 2)
+        return convert(lerp(convert(a, P), convert(b, P), convert(t, P)), c.r);
+    return convert(lerp(convert(a, W), convert(b, W), t), c.r);
 }
 
 // Colour-and-alpha interpolation by a mask; u holds the five arguments' uniform flags.
-template <int R, int A, int B, int M>
-elem_t<R> refIpol5(elem_t<A> ca, elem_t<A> aa, elem_t<B> cb, elem_t<B> ab, elem_t<M> m, const bool u[5],
-                   float coeff)
+Num refIpol5(const RefCase& c, const Num& ca, const Num& aa, const Num& cb, const Num& ab, const Num& m,
+             const bool u[5])
 {
-    constexpr int W = (R == F || A == F || B == F || M == F) ? F : U16;
-    constexpr int AT = refWider(A, B);
-    const elem_t<R> rA = refConvert<R, A>(ca), rB = refConvert<R, B>(cb);
+    const int W = (c.r == F || c.a == F || c.b == F || c.m == F) ? F : U16;
+    const int AT = wider(c.a, c.b);
+    const Num rA = convert(ca, c.r), rB = convert(cb, c.r);
 
-    // Shortcut rules, where some argument tile is uniform (rule 6 computes one element: the same here).
-    if (u[4] && refZero<M>(m))
+    // Shortcut rules where some argument tile is uniform (rule 6 computes one element: the same here).
+    if (u[4] && isZero(m))
         return rA;
-    if (u[4] && refFull<M>(m) && coeff == 1.0f)
+    if (u[4] && isFull(m) && c.coeff == 1.0f)
         return rB;
-    if (u[3] && refZero<B>(ab))
+    if (u[3] && isZero(ab))
         return rA;
-    if (u[1] && refZero<A>(aa))
+    if (u[1] && isZero(aa))
         return rB;
-    if (u[0] && u[2] && rA == rB)
+    if (u[0] && u[2] && equal(rA, rB))
         return rA;
 
-    if (refZero<M>(m))
+    if (isZero(m))
         return rA;
-    elem_t<W> t;
-    if constexpr (W == F) {
-        const float k = refTypedCoeff<F>(coeff);
-        t = refConvert<F, M>(m) * k;
-    } else {
-        const std::uint32_t k16 = refFromFloat<U16>(coeff);
-        t = elem_t<U16>((std::uint32_t(refConvert<U16, M>(m)) * k16 + 32767u) / 65535u);
-    }
-    if (refFull<W>(t))
+    Num t;
+    if (W == F)
+        t = floatNum(convert(m, F).f * typedCoeff(F, c.coeff).f);
+    else
+        t = product(convert(m, U16), fromFloat(U16, c.coeff));
+    if (isFull(t))
         return rB;
-    if (refZero<B>(ab))
+    if (isZero(ab))
         return rA;
-    if (refZero<A>(aa))
+    if (isZero(aa))
         return rB;
-    const elem_t<W> pA = refConvert<W, A>(refProduct<A>(ca, aa));
-    const elem_t<W> pB = refConvert<W, B>(refProduct<B>(cb, ab));
-    const elem_t<W> p = refLerp<W>(pA, pB, t);
-    const elem_t<AT> alpha = refLerp<AT>(refConvert<AT, A>(aa), refConvert<AT, B>(ab), refConvert<AT, W>(t));
-    const elem_t<W> d = refConvert<W, AT>(alpha);
-    elem_t<W> q;
-    if constexpr (W == F) {
-        q = p / d;
-        if (q > 1.0f)
-            q = 1.0f;
+    const Num p = lerp(convert(product(ca, aa), W), convert(product(cb, ab), W), t);
+    const Num alpha = lerp(convert(aa, AT), convert(ab, AT), convert(t, AT));
+    const Num d = convert(alpha, W);
+    Num q;
+    if (W == F) {
+        q = floatNum(p.f / d.f);
+        if (q.f > 1.0f)
+            q.f = 1.0f;
     } else {
-        const std::uint64_t n = std::uint64_t(p) * 65535u + d / 2u;
-        q = elem_t<U16>(std::min<std::uint64_t>(n / d, 65535u));
+        const std::uint64_t n = std::uint64_t(p.i) * 65535u + d.i / 2u;
+        q = intNum(U16, std::uint32_t(std::min<std::uint64_t>(n / d.i, 65535u)));
     }
-    elem_t<R> v = refConvert<R, W>(q);
+    Num v = convert(q, c.r);
     // Never outside the two colours as R holds them.
-    const elem_t<R> lo = rB < rA ? rB : rA, hi = rB < rA ? rA : rB;
-    if (v < lo)
+    const Num lo = less(rB, rA) ? rB : rA, hi = less(rB, rA) ? rA : rB;
+    if (less(v, lo))
         v = lo;
-    else if (v > hi)
+    else if (less(hi, v))
         v = hi;
     return v;
 }
@@ -344,80 +368,86 @@ const RectT<int> kRegion(-7, -5, kResultW + 9, kResultH + 11);
 // Uniform tiles take a value of a small palette that every type can hold (8-bit values widened),
 // so that equal colours across types and zero or full tiles come up often; floats add negative
 // zero and the float just below 1.
-template <int T>
-elem_t<T> uniformValue(std::mt19937& rng)
+Num uniformValue(int code, std::mt19937& rng)
 {
-    static const int palette[] = {0, 255, 1, 37, 100, 128, 200};
+    static const std::uint32_t palette[] = {0, 255, 1, 37, 100, 128, 200};
     const int p = std::uniform_int_distribution<int>(0, 8)(rng);
-    if constexpr (T == F) {
-        if (p == 7)
-            return -0.0f;
-        if (p == 8)
-            return 0.99999994f;
-    }
-    return refConvert<T, U8>(elem_t<U8>(palette[p % 7]));
+    if (code == F && p == 7)
+        return floatNum(-0.0f);
+    if (code == F && p == 8)
+        return floatNum(0.99999994f);
+    return convert(intNum(U8, palette[p % 7]), code);
 }
 
 // Mixed tiles: random values with zero, full and tiny values mixed in, and for floats negative
 // zero and values outside 0..1.
-template <int T>
-elem_t<T> mixedValue(std::mt19937& rng)
+Num mixedValue(int code, std::mt19937& rng)
 {
     const int p = std::uniform_int_distribution<int>(0, 19)(rng);
-    if (p < 2)
-        return elem_t<T>(0);
-    if (p < 4)
-        return ElementOf<T>::full;
-    if constexpr (T == F) {
-        const float specials[] = {-0.0f, 1e-3f, 1.5f, -0.25f};
+    if (code == F) {
+        const float specials[] = {0.0f, 0.0f, 1.0f, 1.0f, -0.0f, 1e-3f, 1.5f, -0.25f};
         if (p < 8)
-            return specials[p - 4];
-        return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
-    } else {
-        if (p < 6)
-            return elem_t<T>(p - 3);
-        return elem_t<T>(std::uniform_int_distribution<int>(0, int(ElementOf<T>::full))(rng));
+            return floatNum(specials[p]);
+        return floatNum(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
     }
+    if (p < 2)
+        return intNum(code, 0);
+    if (p < 4)
+        return intNum(code, fullInt(code));
+    if (p < 6)
+        return intNum(code, std::uint32_t(p - 3));
+    return intNum(code, std::uniform_int_distribution<std::uint32_t>(0, fullInt(code))(rng));
 }
 
-template <int T>
 struct RefChannel
 {
     DataChannel channel;
-    std::vector<elem_t<T>> data; // row by row
+    std::vector<Num> data; // row by row
     std::vector<char> uniformTile;
 
-    elem_t<T> at(int x, int y) const { return data[size_t(y) * size_t(channel.width()) + size_t(x)]; }
+    const Num& at(int x, int y) const { return data[size_t(y) * size_t(channel.width()) + size_t(x)]; }
     bool uniformAt(int x, int y) const
     {
         return uniformTile[size_t((y / TileSide) * channel.tilesAcross() + x / TileSide)] != 0;
     }
 };
 
-template <int T>
-RefChannel<T> makeChannel(int width, int height, unsigned seed)
+std::vector<Num> readAll(const DataChannel& ch)
+{
+    const int size = ch.elementSize();
+    std::vector<unsigned char> bytes(size_t(ch.width()) * size_t(ch.height()) * size_t(size));
+    getData(ch, ch.rect(), bytes.data(), unsigned(ch.width() * size));
+    std::vector<Num> out(size_t(ch.width()) * size_t(ch.height()));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = load(ch.channelType(), &bytes[i * size_t(size)]);
+    return out;
+}
+
+RefChannel makeChannel(int code, int width, int height, unsigned seed)
 {
     std::mt19937 rng(seed);
-    RefChannel<T> out{DataChannel(SizeT<int>(width, height), T), {}, {}};
+    RefChannel out{DataChannel(SizeT<int>(width, height), code), {}, {}};
     DataChannel& ch = out.channel;
-    std::vector<elem_t<T>> buf(static_cast<size_t>(TileElements));
+    const size_t size = size_t(elementSize(code));
+    std::vector<unsigned char> buf(size_t(TileElements) * size);
     for (int ty = 0; ty < ch.tilesDown(); ++ty) {
         for (int tx = 0; tx < ch.tilesAcross(); ++tx) {
             const RectT<int> r =
                 RectT<int>(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide) & ch.rect();
             const bool uniform = std::uniform_int_distribution<int>(0, 99)(rng) < 50;
             if (uniform) {
-                const elem_t<T> v = uniformValue<T>(rng);
-                ch.fillRect(r, &v);
+                unsigned char v[4];
+                store(uniformValue(code, rng), v);
+                ch.fillRect(r, v);
             } else {
-                for (auto& v : buf)
-                    v = mixedValue<T>(rng);
-                setData(ch, r, buf.data(), unsigned(TileSide * sizeof(elem_t<T>)));
+                for (size_t i = 0; i < size_t(TileElements); ++i)
+                    store(mixedValue(code, rng), &buf[i * size]);
+                setData(ch, r, buf.data(), unsigned(size_t(TileSide) * size));
             }
             out.uniformTile.push_back(uniform ? 1 : 0);
         }
     }
-    out.data = Test::readChannel<T>(ch);
+    out.data = readAll(ch);
     for (int t = 0; t < ch.tileCount(); ++t) {
         if (ch.isTileMonotone(t) != (out.uniformTile[size_t(t)] != 0))
             ADD_FAILURE() << "tile " << t << " of a test channel is not as generated";
@@ -426,15 +456,18 @@ RefChannel<T> makeChannel(int width, int height, unsigned seed)
 }
 
 // Role 0 is the result's initial content, roles 1 to 5 the arguments; copies share the tiles.
-template <int T>
-const RefChannel<T>& testChannel(int role)
+const RefChannel& testChannel(int code, int role)
 {
-    static const RefChannel<T> channels[6] = {
-        makeChannel<T>(kResultW, kResultH, 4100u + unsigned(-T)), makeChannel<T>(kArgW, kArgH, 4200u + unsigned(-T)),
-        makeChannel<T>(kArgW, kArgH, 4300u + unsigned(-T)),       makeChannel<T>(kArgW, kArgH, 4400u + unsigned(-T)),
-        makeChannel<T>(kArgW, kArgH, 4500u + unsigned(-T)),       makeChannel<T>(kArgW, kArgH, 4600u + unsigned(-T)),
-    };
-    return channels[role];
+    static std::map<std::pair<int, int>, RefChannel> channels;
+    const auto key = std::make_pair(code, role);
+    auto it = channels.find(key);
+    if (it == channels.end()) {
+        const unsigned seed = 4100u + 100u * unsigned(role) + unsigned(-code);
+        it = channels.emplace(key, role == 0 ? makeChannel(code, kResultW, kResultH, seed)
+                                             : makeChannel(code, kArgW, kArgH, seed))
+                 .first;
+    }
+    return it->second;
 }
 
 PointT<int> argumentOffset(const RefCase& c, int k)
@@ -442,124 +475,32 @@ PointT<int> argumentOffset(const RefCase& c, int k)
     return k % 2 == 1 ? c.offset : PointT<int>(c.offset.y, c.offset.x);
 }
 
-RectT<int> coveredBox(const RefCase& c, int arguments)
+bool sameElement(const Num& x, const Num& y)
 {
-    RectT<int> box = kRegion & RectT<int>(0, 0, kResultW, kResultH);
-    for (int k = 1; k <= arguments; ++k) {
-        const PointT<int> o = argumentOffset(c, k);
-        box = box & RectT<int>(o.x, o.y, o.x + kArgW, o.y + kArgH);
+    if (x.code == F && std::isnan(x.f) && std::isnan(y.f))
+        return true;
+    unsigned char bx[4] = {}, by[4] = {};
+    store(x, bx);
+    store(y, by);
+    return std::memcmp(bx, by, sizeof bx) == 0;
+}
+
+std::string show(const Num& v)
+{
+    return v.code == F ? std::to_string(v.f) : std::to_string(v.i);
+}
+
+ProcessingPtr makeOperation(const RefCase& c)
+{
+    switch (c.op) {
+    case Op::AlphaBlend:
+        return GetDataProcessing_alpha_blend(c.r, c.a, c.b);
+    case Op::Ipol3:
+        return GetDataProcessing_ipol3(c.r, c.a, c.b, c.m);
+    case Op::Ipol5:
+        return GetDataProcessing_ipol5(c.r, c.a, c.b, c.m);
     }
-    return box;
-}
-
-template <int R>
-void compareResult(const DataChannel& result, const std::vector<elem_t<R>>& expected)
-{
-    const std::vector<elem_t<R>> actual = Test::readChannel<R>(result);
-    ASSERT_EQ(actual.size(), expected.size());
-    int mismatches = 0;
-    for (size_t i = 0; i < actual.size(); ++i) {
-        bool same = Test::sameBits(actual[i], expected[i]);
-        if constexpr (R == F)
-            same = same || (std::isnan(actual[i]) && std::isnan(expected[i]));
-        if (!same && ++mismatches <= 5) {
-            ADD_FAILURE() << "element (" << i % size_t(kResultW) << ", " << i / size_t(kResultW) << "): "
-                          << +actual[i] << ", expected " << +expected[i];
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
-}
-
-// Runs the case through the driver and compares with ref(x, y) over the covered box; the rest of
-// the result keeps its initial content.
-template <int R, class Ref>
-void runAndCompare(const RefCase& c, const BaseDataProcessing& op, const std::vector<const DataChannel*>& args,
-                   Ref ref)
-{
-    const RefChannel<R>& initial = testChannel<R>(0);
-    DataChannel result(initial.channel);
-    DataProcessingResult res;
-    res.channel = &result;
-    res.region = kRegion;
-    std::vector<DataProcessingArgument> da;
-    for (size_t k = 0; k < args.size(); ++k)
-        da.push_back(DataProcessingArgument{args[k], argumentOffset(c, int(k) + 1)});
-    switch (args.size()) {
-    case 2:
-        DataProcessing(op, res, da[0], da[1], nullptr);
-        break;
-    case 3:
-        DataProcessing(op, res, da[0], da[1], da[2], nullptr);
-        break;
-    default:
-        DataProcessing(op, res, da[0], da[1], da[2], da[3], da[4], nullptr);
-        break;
-    }
-
-    std::vector<elem_t<R>> expected = initial.data;
-    const RectT<int> box = coveredBox(c, int(args.size()));
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            expected[size_t(y) * kResultW + size_t(x)] = ref(x, y);
-    compareResult<R>(result, expected);
-}
-
-// Argument k's element and uniform flag paired with result element (x, y).
-template <int T>
-struct ArgAt
-{
-    const RefChannel<T>& ch;
-    PointT<int> off;
-    elem_t<T> value(int x, int y) const { return ch.at(x - off.x, y - off.y); }
-    bool uniform(int x, int y) const { return ch.uniformAt(x - off.x, y - off.y); }
-};
-
-template <int R, int A, int B>
-void runAlphaBlend(const RefCase& c)
-{
-    const ProcessingPtr op = GetDataProcessing_alpha_blend(R, A, B);
-    ASSERT_TRUE(op);
-    op->SetCoeff(c.coeff);
-    const ArgAt<A> a{testChannel<A>(1), argumentOffset(c, 1)};
-    const ArgAt<B> b{testChannel<B>(2), argumentOffset(c, 2)};
-    runAndCompare<R>(c, *op, {&a.ch.channel, &b.ch.channel}, [&](int x, int y) {
-        return refAlphaBlend<R, A, B>(a.value(x, y), a.uniform(x, y), b.value(x, y), b.uniform(x, y), c.coeff);
-    });
-}
-
-template <int R, int A, int B, int M>
-void runIpol3(const RefCase& c)
-{
-    const ProcessingPtr op = GetDataProcessing_ipol3(R, A, B, M);
-    ASSERT_TRUE(op);
-    op->SetCoeff(c.coeff);
-    const ArgAt<A> a{testChannel<A>(1), argumentOffset(c, 1)};
-    const ArgAt<B> b{testChannel<B>(2), argumentOffset(c, 2)};
-    const ArgAt<M> m{testChannel<M>(3), argumentOffset(c, 3)};
-    runAndCompare<R>(c, *op, {&a.ch.channel, &b.ch.channel, &m.ch.channel}, [&](int x, int y) {
-        return refIpol3<R, A, B, M>(a.value(x, y), a.uniform(x, y), b.value(x, y), b.uniform(x, y), m.value(x, y),
-                                    m.uniform(x, y), c.coeff);
-    });
-}
-
-template <int R, int A, int B, int M>
-void runIpol5(const RefCase& c)
-{
-    const ProcessingPtr op = GetDataProcessing_ipol5(R, A, B, M);
-    ASSERT_TRUE(op);
-    op->SetCoeff(c.coeff);
-    const ArgAt<A> ca{testChannel<A>(1), argumentOffset(c, 1)};
-    const ArgAt<A> aa{testChannel<A>(2), argumentOffset(c, 2)};
-    const ArgAt<B> cb{testChannel<B>(3), argumentOffset(c, 3)};
-    const ArgAt<B> ab{testChannel<B>(4), argumentOffset(c, 4)};
-    const ArgAt<M> m{testChannel<M>(5), argumentOffset(c, 5)};
-    runAndCompare<R>(c, *op, {&ca.ch.channel, &aa.ch.channel, &cb.ch.channel, &ab.ch.channel, &m.ch.channel},
-                     [&](int x, int y) {
-                         const bool u[5] = {ca.uniform(x, y), aa.uniform(x, y), cb.uniform(x, y), ab.uniform(x, y),
-                                            m.uniform(x, y)};
-                         return refIpol5<R, A, B, M>(ca.value(x, y), aa.value(x, y), cb.value(x, y), ab.value(x, y),
-                                                     m.value(x, y), u, c.coeff);
-                     });
+    return {};
 }
 
 class ProcessingReferenceB : public ::testing::TestWithParam<RefCase>
@@ -571,25 +512,81 @@ class ProcessingReferenceB : public ::testing::TestWithParam<RefCase>
 TEST_P(ProcessingReferenceB, DriverMatchesScalarReference)
 {
     const RefCase& c = GetParam();
-    using Nuvra::DataStorage::Detail::dispatchType;
-    dispatchType(c.r, [&](auto R) {
-        dispatchType(c.a, [&](auto A) {
-            dispatchType(c.b, [&](auto B) {
-                constexpr int r = decltype(R)::value, a = decltype(A)::value, b = decltype(B)::value;
-                if (c.op == Op::AlphaBlend) {
-                    runAlphaBlend<r, a, b>(c);
-                    return;
-                }
-                dispatchType(c.m, [&](auto M) {
-                    constexpr int m = decltype(M)::value;
-                    if (c.op == Op::Ipol3)
-                        runIpol3<r, a, b, m>(c);
-                    else
-                        runIpol5<r, a, b, m>(c);
-                });
-            });
-        });
-    });
+    // Arguments in driver order with their channel types.
+    std::vector<int> types;
+    switch (c.op) {
+    case Op::AlphaBlend:
+        types = {c.a, c.b};
+        break;
+    case Op::Ipol3:
+        types = {c.a, c.b, c.m};
+        break;
+    case Op::Ipol5:
+        types = {c.a, c.a, c.b, c.b, c.m};
+        break;
+    }
+    const size_t n = types.size();
+    std::vector<const RefChannel*> args;
+    std::vector<DataProcessingArgument> da;
+    for (size_t k = 0; k < n; ++k) {
+        args.push_back(&testChannel(types[k], int(k) + 1));
+        da.push_back(DataProcessingArgument{&args[k]->channel, argumentOffset(c, int(k) + 1)});
+    }
+
+    const ProcessingPtr op = makeOperation(c);
+    ASSERT_TRUE(op);
+    op->SetCoeff(c.coeff);
+    const RefChannel& initial = testChannel(c.r, 0);
+    DataChannel result(initial.channel);
+    DataProcessingResult res;
+    res.channel = &result;
+    res.region = kRegion;
+    if (n == 2)
+        DataProcessing(*op, res, da[0], da[1], nullptr);
+    else if (n == 3)
+        DataProcessing(*op, res, da[0], da[1], da[2], nullptr);
+    else
+        DataProcessing(*op, res, da[0], da[1], da[2], da[3], da[4], nullptr);
+
+    // The covered box is computed; the rest of the result keeps its content.
+    std::vector<Num> expected = initial.data;
+    RectT<int> box = kRegion & RectT<int>(0, 0, kResultW, kResultH);
+    for (size_t k = 0; k < n; ++k)
+        box = box & RectT<int>(da[k].offset.x, da[k].offset.y, da[k].offset.x + kArgW, da[k].offset.y + kArgH);
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            Num v[5];
+            bool u[5] = {};
+            for (size_t k = 0; k < n; ++k) {
+                const int ax = x - da[k].offset.x, ay = y - da[k].offset.y;
+                v[k] = args[k]->at(ax, ay);
+                u[k] = args[k]->uniformAt(ax, ay);
+            }
+            Num& out = expected[size_t(y) * kResultW + size_t(x)];
+            switch (c.op) {
+            case Op::AlphaBlend:
+                out = refAlphaBlend(c, v[0], u[0], v[1], u[1]);
+                break;
+            case Op::Ipol3:
+                out = refIpol3(c, v[0], u[0], v[1], u[1], v[2], u[2]);
+                break;
+            case Op::Ipol5:
+                out = refIpol5(c, v[0], v[1], v[2], v[3], v[4], u);
+                break;
+            }
+        }
+    }
+
+    const std::vector<Num> actual = readAll(result);
+    ASSERT_EQ(actual.size(), expected.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (!sameElement(actual[i], expected[i]) && ++mismatches <= 5) {
+            ADD_FAILURE() << "element (" << i % size_t(kResultW) << ", " << i / size_t(kResultW)
+                          << "): " << show(actual[i]) << ", expected " << show(expected[i]);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypeTuples, ProcessingReferenceB, ::testing::ValuesIn(allCases()),
