@@ -10,6 +10,8 @@ packages=(
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    # oracles and reference data for the tests only
+    liblcms2-dev icc-profiles-free colord-data
 )
 
 missing=()
