@@ -1,4 +1,5 @@
 #include "processingipol.h"
+#include "processingkernel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +10,7 @@
 namespace Nuvra::DataStorage {
 namespace {
 
-template <int To, int From>
-inline elem_t<To> cv(elem_t<From> v) noexcept
-{
-    return convertElement<To, From>(v);
-}
-
-template <int T>
-inline const elem_t<T>* typed(const void* p) noexcept
-{
-    return static_cast<const elem_t<T>*>(p);
-}
+using namespace Kernel;
 
 // The ipol3 interpolations of a run of n elements into a scratch run; all operands are read
 // before the caller stores the run, so the result may be A or B itself. Kept out of line, they

@@ -1,4 +1,5 @@
 #include "processingipol.h"
+#include "processingkernel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,17 +9,7 @@
 namespace Nuvra::DataStorage {
 namespace {
 
-template <int To, int From>
-inline elem_t<To> cv(elem_t<From> v) noexcept
-{
-    return convertElement<To, From>(v);
-}
-
-template <int T>
-inline const elem_t<T>* typed(const void* p) noexcept
-{
-    return static_cast<const elem_t<T>*>(p);
-}
+using namespace Kernel;
 
 // Quotient of a weighted colour by an alpha (never zero) in the working type, bounded above by
 // the full value.
@@ -33,19 +24,6 @@ inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
         // p <= 65535 and d / 2 <= 32767: the numerator fits in 32 bits.
         const std::uint32_t q = (std::uint32_t(p) * 65535u + std::uint32_t(d) / 2u) / d;
         return static_cast<std::uint16_t>(q > 65535u ? 65535u : q);
-    }
-}
-
-// Runs f over a piece whose rows lie 64 elements apart in every buffer, reading all operands of
-// an element before writing its result (r may be one of the arguments).
-template <class TR, class F, class... TA>
-inline void forEachElement(void* r, const SizeT<int>& size, F f, const TA*... args)
-{
-    auto* pr = static_cast<TR*>(r);
-    for (int y = 0; y < size.height; ++y) {
-        const std::ptrdiff_t row = std::ptrdiff_t(y) * TileSide;
-        for (int x = 0; x < size.width; ++x)
-            pr[row + x] = f(args[row + x]...);
     }
 }
 
