@@ -1,6 +1,7 @@
 #include "cmm/pixelformatbridge.h"
 
 #include "cmm/cmmformat.h"
+#include "support/criticalcapture.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -13,27 +14,9 @@
 
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::CriticalCapture;
 
 namespace {
-
-struct CriticalCapture
-{
-    static inline QByteArray text;
-    static inline int count = 0;
-    QtMessageHandler previous;
-    CriticalCapture()
-    {
-        text.clear();
-        count = 0;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-            if (type == QtCriticalMsg) {
-                text = msg.toUtf8();
-                ++count;
-            }
-        });
-    }
-    ~CriticalCapture() { qInstallMessageHandler(previous); }
-};
 
 PixelFormat makeFormat(const std::vector<Channel>& channels, ChannelType type)
 {
@@ -92,7 +75,7 @@ TEST(PixelFormatBridge, EncodesSupportedLayouts)
         const PixelFormat f = makeFormat(c.channels, c.type);
         CriticalCapture capture;
         EXPECT_EQ(PixelFormat2CMM_PF(f), c.code) << describe(f);
-        EXPECT_EQ(CriticalCapture::count, 0) << describe(f);
+        EXPECT_EQ(CriticalCapture::count(), 0) << describe(f);
     }
     EXPECT_EQ(PixelFormat2CMM_PF(PixelFormat::qrgbaFormat()), 396441u);
 }
@@ -160,7 +143,7 @@ TEST(PixelFormatBridge, RefusesLayoutsWithoutCode)
     for (const Case& c : cases) {
         CriticalCapture capture;
         EXPECT_EQ(PixelFormat2CMM_PF(c.format), 0u) << c.what;
-        EXPECT_EQ(CriticalCapture::count, 0) << c.what;
+        EXPECT_EQ(CriticalCapture::count(), 0) << c.what;
     }
 }
 
@@ -173,8 +156,8 @@ TEST(PixelFormatBridge, MixedOrEmptyFormatWritesDiagnostic)
     for (const PixelFormat& f : { mixed, PixelFormat() }) {
         CriticalCapture capture;
         EXPECT_EQ(PixelFormat2CMM_PF(f), 0u);
-        EXPECT_EQ(CriticalCapture::count, 1);
-        EXPECT_EQ(CriticalCapture::text, QByteArray("Not identical pixel type in Nuvra pixel format not supported\n"));
+        EXPECT_EQ(CriticalCapture::count(), 1);
+        EXPECT_EQ(CriticalCapture::lastText(), QByteArray("Not identical pixel type in Nuvra pixel format not supported\n"));
     }
 }
 
@@ -214,7 +197,7 @@ TEST(PixelFormatBridge, DecodesCodes)
         EXPECT_EQ(describe(f), describe(expected)) << std::hex << c.code;
         EXPECT_TRUE(f == expected) << std::hex << c.code;
         EXPECT_EQ(f.pixelSize(), expected.pixelSize()) << std::hex << c.code;
-        EXPECT_EQ(CriticalCapture::count, 0);
+        EXPECT_EQ(CriticalCapture::count(), 0);
     }
 
     // Offsets and tables follow the rearranged order.
@@ -251,9 +234,9 @@ TEST(PixelFormatBridge, CodesWithoutFormatDecodeEmpty)
         EXPECT_EQ(f.count(), 0) << std::hex << c.code;
         EXPECT_EQ(f.pixelSize(), 0) << std::hex << c.code;
         EXPECT_EQ(f.commonType(), 0) << std::hex << c.code;
-        EXPECT_EQ(CriticalCapture::count, c.diagnostics) << std::hex << c.code;
+        EXPECT_EQ(CriticalCapture::count(), c.diagnostics) << std::hex << c.code;
         if (c.diagnostics) {
-            EXPECT_EQ(CriticalCapture::text, QByteArray("CMM Flavor in color format not supported\n"));
+            EXPECT_EQ(CriticalCapture::lastText(), QByteArray("CMM Flavor in color format not supported\n"));
         }
     }
 }

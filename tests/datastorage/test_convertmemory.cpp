@@ -1,4 +1,5 @@
 #include "datastorage/convertmemory.h"
+#include "support/criticalcapture.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::CriticalCapture;
 
 namespace {
 
@@ -94,24 +96,6 @@ bool sameValue(double a, double b)
 {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
 }
-
-struct CriticalCapture {
-    static inline QByteArray text;
-    static inline int count = 0;
-    QtMessageHandler previous;
-    CriticalCapture()
-    {
-        text.clear();
-        count = 0;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-            if (type == QtCriticalMsg) {
-                text = msg.toUtf8();
-                ++count;
-            }
-        });
-    }
-    ~CriticalCapture() { qInstallMessageHandler(previous); }
-};
 
 } // namespace
 
@@ -320,15 +304,15 @@ TEST(ConvertMemory, UnsupportedPairsWriteNothingAndReport)
             Bytes dst(64, 0xCD);
             EXPECT_FALSE(convertMemory(dst.data(), src.data(), c.dst, c.src, 4));
             EXPECT_EQ(dst, Bytes(64, 0xCD));
-            EXPECT_EQ(CriticalCapture::count, 1);
-            EXPECT_EQ(CriticalCapture::text, expected);
+            EXPECT_EQ(CriticalCapture::count(), 1);
+            EXPECT_EQ(CriticalCapture::lastText(), expected);
         }
         {
             CriticalCapture capture;
             Bytes dst(64, 0xCD);
             EXPECT_FALSE(convertMemory2D(dst.data(), src.data(), c.dst, c.src, 2, 2, 4, 4, 16, 16));
             EXPECT_EQ(dst, Bytes(64, 0xCD));
-            EXPECT_EQ(CriticalCapture::text, expected);
+            EXPECT_EQ(CriticalCapture::lastText(), expected);
         }
     }
 }

@@ -3,6 +3,7 @@
 // Collects the critical messages issued while a capture is alive, so tests can check the
 // diagnostics that the code writes (and keep them off the test log).
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
@@ -31,6 +32,8 @@ public:
                 return true;
         return false;
     }
+    // The last message as UTF-8, empty when there is none.
+    static QByteArray lastText() { return messages().isEmpty() ? QByteArray() : messages().last().toUtf8(); }
     static QString all() { return messages().join(QLatin1Char('|')); }
 
 private:
