@@ -8,10 +8,13 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-l10n-tools libgl-dev
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev
+    libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data
+    # a private message bus for the display-profile tests' stand-in colour manager
+    dbus-daemon
 )
 
 missing=()

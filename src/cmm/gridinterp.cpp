@@ -121,6 +121,30 @@ void cIpol3D::Eval3Inputs(const unsigned short* in, unsigned short* out, const u
     }
 }
 
+namespace {
+
+// One tetrahedral interpolation per output channel. The tetrahedron and its three edges are
+// chosen once per pixel; each edge is the difference of two grid nodes (offsets a and b).
+template <int NO>
+inline void TetrahedralOutputs(const unsigned short* grid, ptrdiff_t base, const ptrdiff_t (&a)[3],
+                               const ptrdiff_t (&b)[3], int rx, int ry, int rz, int count,
+                               unsigned short* out)
+{
+    const int n = NO > 0 ? NO : count;
+    for (int o = 0; o < n; ++o) {
+        const unsigned short* g = grid + o;
+        const int d000 = g[base];
+        const int c1 = g[a[0]] - g[b[0]];
+        const int c2 = g[a[1]] - g[b[1]];
+        const int c3 = g[a[2]] - g[b[2]];
+        // Three products of up to 65535 x 65535 need 64 bits; the division truncates toward zero.
+        const int64_t sum = int64_t(c1) * rx + int64_t(c2) * ry + int64_t(c3) * rz + 0x7FFF;
+        out[o] = static_cast<unsigned short>(d000 + sum / 0xFFFF);
+    }
+}
+
+} // namespace
+
 void cIpol3D::EvalTetrahedral16(const unsigned short* in, unsigned short* out, const unsigned short* grid) const
 {
     const AxisPos x = axisPosition(domain, in[0]);
@@ -132,38 +156,38 @@ void cIpol3D::EvalTetrahedral16(const unsigned short* in, unsigned short* out, c
     const ptrdiff_t Y0 = ptrdiff_t(y.k) * stride[1], Y1 = Y0 + upperStep(y, domain, stride[1]);
     const ptrdiff_t Z0 = ptrdiff_t(z.k) * stride[0], Z1 = Z0 + upperStep(z, domain, stride[0]);
 
-    for (int o = 0; o < nOutputs; ++o) {
-        const unsigned short* g = grid + o;
-        const int d000 = g[X0 + Y0 + Z0];
-        int c1, c2, c3;
-        if (rx >= ry && ry >= rz) {
-            c1 = g[X1 + Y0 + Z0] - d000;
-            c2 = g[X1 + Y1 + Z0] - g[X1 + Y0 + Z0];
-            c3 = g[X1 + Y1 + Z1] - g[X1 + Y1 + Z0];
-        } else if (rx >= rz && rz >= ry) {
-            c1 = g[X1 + Y0 + Z0] - d000;
-            c2 = g[X1 + Y1 + Z1] - g[X1 + Y0 + Z1];
-            c3 = g[X1 + Y0 + Z1] - g[X1 + Y0 + Z0];
-        } else if (rz >= rx && rx >= ry) {
-            c1 = g[X1 + Y0 + Z1] - g[X0 + Y0 + Z1];
-            c2 = g[X1 + Y1 + Z1] - g[X1 + Y0 + Z1];
-            c3 = g[X0 + Y0 + Z1] - d000;
-        } else if (ry >= rx && rx >= rz) {
-            c1 = g[X1 + Y1 + Z0] - g[X0 + Y1 + Z0];
-            c2 = g[X0 + Y1 + Z0] - d000;
-            c3 = g[X1 + Y1 + Z1] - g[X1 + Y1 + Z0];
-        } else if (ry >= rz && rz >= rx) {
-            c1 = g[X1 + Y1 + Z1] - g[X0 + Y1 + Z1];
-            c2 = g[X0 + Y1 + Z0] - d000;
-            c3 = g[X0 + Y1 + Z1] - g[X0 + Y1 + Z0];
-        } else { // rz >= ry >= rx
-            c1 = g[X1 + Y1 + Z1] - g[X0 + Y1 + Z1];
-            c2 = g[X0 + Y1 + Z1] - g[X0 + Y0 + Z1];
-            c3 = g[X0 + Y0 + Z1] - d000;
-        }
-        // Three products of up to 65535 x 65535 need 64 bits; the division truncates toward zero.
-        const int64_t sum = int64_t(c1) * rx + int64_t(c2) * ry + int64_t(c3) * rz + 0x7FFF;
-        out[o] = static_cast<unsigned short>(d000 + sum / 0xFFFF);
+    const ptrdiff_t d000 = X0 + Y0 + Z0;
+    ptrdiff_t a[3], b[3];
+    if (rx >= ry && ry >= rz) {
+        a[0] = X1 + Y0 + Z0; b[0] = d000;
+        a[1] = X1 + Y1 + Z0; b[1] = X1 + Y0 + Z0;
+        a[2] = X1 + Y1 + Z1; b[2] = X1 + Y1 + Z0;
+    } else if (rx >= rz && rz >= ry) {
+        a[0] = X1 + Y0 + Z0; b[0] = d000;
+        a[1] = X1 + Y1 + Z1; b[1] = X1 + Y0 + Z1;
+        a[2] = X1 + Y0 + Z1; b[2] = X1 + Y0 + Z0;
+    } else if (rz >= rx && rx >= ry) {
+        a[0] = X1 + Y0 + Z1; b[0] = X0 + Y0 + Z1;
+        a[1] = X1 + Y1 + Z1; b[1] = X1 + Y0 + Z1;
+        a[2] = X0 + Y0 + Z1; b[2] = d000;
+    } else if (ry >= rx && rx >= rz) {
+        a[0] = X1 + Y1 + Z0; b[0] = X0 + Y1 + Z0;
+        a[1] = X0 + Y1 + Z0; b[1] = d000;
+        a[2] = X1 + Y1 + Z1; b[2] = X1 + Y1 + Z0;
+    } else if (ry >= rz && rz >= rx) {
+        a[0] = X1 + Y1 + Z1; b[0] = X0 + Y1 + Z1;
+        a[1] = X0 + Y1 + Z0; b[1] = d000;
+        a[2] = X0 + Y1 + Z1; b[2] = X0 + Y1 + Z0;
+    } else { // rz >= ry >= rx
+        a[0] = X1 + Y1 + Z1; b[0] = X0 + Y1 + Z1;
+        a[1] = X0 + Y1 + Z1; b[1] = X0 + Y0 + Z1;
+        a[2] = X0 + Y0 + Z1; b[2] = d000;
+    }
+    // Fixed counts for the common outputs let the compiler unroll the channel loop.
+    switch (nOutputs) {
+    case 3: TetrahedralOutputs<3>(grid, d000, a, b, rx, ry, rz, 3, out); break;
+    case 4: TetrahedralOutputs<4>(grid, d000, a, b, rx, ry, rz, 4, out); break;
+    default: TetrahedralOutputs<0>(grid, d000, a, b, rx, ry, rz, nOutputs, out); break;
     }
 }
 

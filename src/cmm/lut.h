@@ -15,6 +15,8 @@
 namespace Nuvra::CMM {
 
 struct sTagIO;
+class cProcessing;
+class cProfile;
 
 // Stage bits of a cLUT.
 enum eLUT_Flags : unsigned int
@@ -108,6 +110,35 @@ public:
     float EvalReverse(const unsigned short* target, unsigned short* result, const unsigned short* hint) const;
     // Visits every grid node in sample order; the sampler computes or inspects the outputs.
     bool Sample3DGrid(Sampler sampler, void* cargo, QFlags<eSampler_Flags> flags);
+    // Sampler options matching this table's curve stages (curves 1 and 2).
+    QFlags<eSampler_Flags> SamplerFlags() const
+    {
+        QFlags<eSampler_Flags> flags;
+        if (HasStage(LUT_HAS_CURVES1))
+            flags |= SAMPLER_HAS_CURVES1;
+        if (HasStage(LUT_HAS_CURVES2))
+            flags |= SAMPLER_HAS_CURVES2;
+        return flags;
+    }
+
+    // --- Tables computed by running transforms ---
+    // May install curves 1: the tone response of the neutral axis through the converters,
+    // run in order (GRAY/RGB to GRAY/RGB), or the Lab prelinearisation for Lab input.
+    void ComputePrelinearizationTables(const cProcessing** converters, int count);
+    // Replaces this table by the soft-proof preview table (PCS Lab to the proof device and
+    // back), or by an empty table when a transform cannot be built.
+    void ComputeSoftProof(const cProfile* proof, icRenderingIntent intent, const cProfile* lab);
+    // Replaces this table by the gamut-check table of the gamut profile (addressed by the
+    // input profile's device values, or by PCS Lab when input is null), or by an empty table.
+    void ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, icRenderingIntent intent,
+                               const cProfile* lab);
+    // Grid samplers of the two tables above; context is the table's own sampling state.
+    static int SampleSoftProofNode(const unsigned short in[], unsigned short out[], void* context);
+    static int SampleGamutNode(const unsigned short in[], unsigned short out[], void* context);
+    // Out-of-gamut value of a gamut-check node from the first and second round-trip colour
+    // differences: 0 inside the gamut, growing with the error beyond the threshold; rounded
+    // (+0.5, truncated) and clamped to 0..65535, NaN gives 0.
+    static unsigned short GamutErrorValue(double dE1, double dE2, double threshold) noexcept;
 
     // --- Access for the ICC reader and writer, the transforms and the tests ---
     unsigned int Flags() const { return m_flags; }
@@ -124,6 +155,9 @@ public:
     bool IsTetrahedral() const { return m_ipol.Tetrahedral(); }
     const cIpol3D& Interpolator() const { return m_ipol; }
     GridEvaluator GetGridEvaluator() const { return m_gridEvaluator; }
+
+    // True when the evaluation routine is the grid alone (transforms then call the interpolator directly).
+    bool IsBareGrid() const { return m_evaluator == &cLUT::EvalLUT_CLUT; }
 
     // Grid samples (outputs x points^inputs of them, input 0 slowest).
     const unsigned short* GridData() const { return m_grid.data(); }

@@ -1,4 +1,5 @@
 #include "planeops.h"
+#include "rect64.h"
 
 #include "convertmemory.h"
 #include "fillsample.h"
@@ -17,37 +18,7 @@ namespace {
 using Byte = unsigned char;
 using I64 = std::int64_t;
 
-// Rectangles of moved coordinates are computed in 64 bits: a point plus a size, or a rectangle minus
-// an offset, may leave the int range before clipping brings it back.
-struct Rect64
-{
-    I64 left = 0;
-    I64 top = 0;
-    I64 right = 0;
-    I64 bottom = 0;
-
-    Rect64() = default;
-    Rect64(I64 l, I64 t, I64 r, I64 b) : left(l), top(t), right(r), bottom(b) {}
-    Rect64(const RectT<int>& r) : left(r.left), top(r.top), right(r.right), bottom(r.bottom) {}
-
-    bool isEmpty() const { return !(left < right) || !(top < bottom); }
-    Rect64 moved(I64 dx, I64 dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    Rect64 operator&(const Rect64& o) const
-    {
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
-    }
-    // Exact for rectangles clipped to a raster; others are clamped to the int range.
-    RectT<int> toInt() const
-    {
-        auto narrow = [](I64 v) { return int(std::clamp<I64>(v, INT_MIN, INT_MAX)); };
-        return RectT<int>(narrow(left), narrow(top), narrow(right), narrow(bottom));
-    }
-};
-
-Rect64 rasterRect(const SizeT<int>& size)
-{
-    return Rect64(0, 0, size.width, size.height);
-}
+using Detail::Rect64;
 
 // Keeps a source channel alive while it is read. The destination may drop the channel object it
 // shared with the source when it takes its own, and a copy within one plane then still reads the
@@ -181,8 +152,8 @@ void copyChannelPiece(PixelPlane& dst, Channel code, const DataChannel& source, 
     const DataChannel* current = dst.channelReadOnly(code);
     if (!current)
         return;
-    const Rect64 landed = (srcRect & rasterRect(source.size())).moved(dx, dy) & rasterRect(dst.size()) &
-                          rasterRect(current->size());
+    const Rect64 landed = (srcRect & Rect64(source.size())).moved(dx, dy) & Rect64(dst.size()) &
+                          Rect64(current->size());
     if (landed.isEmpty())
         return;
     const RectT<int> to = landed.toInt();
@@ -199,7 +170,7 @@ void tCopy(PixelPlane& dst, const Source& src, const ChannelSet& set, const Rect
     if (rect.isEmpty())
         return;
     const Rect64 wanted(to.x, to.y, I64(to.x) + (I64(rect.right) - rect.left), I64(to.y) + (I64(rect.bottom) - rect.top));
-    const Rect64 dstRect = wanted & rasterRect(dst.size());
+    const Rect64 dstRect = wanted & Rect64(dst.size());
     if (dstRect.isEmpty())
         return;
     const I64 dx = I64(to.x) - rect.left;
@@ -223,7 +194,7 @@ void tCopy(PixelPlane& dst, const Source& src, const ChannelSet& set, const tReg
 {
     if (region.isEmpty())
         return;
-    const Rect64 bounds = Rect64(region.BoundsBox()).moved(offset.x, offset.y) & rasterRect(dst.size());
+    const Rect64 bounds = Rect64(region.BoundsBox()).moved(offset.x, offset.y) & Rect64(dst.size());
     if (bounds.isEmpty())
         return;
     for (Channel code : set) {
@@ -234,7 +205,7 @@ void tCopy(PixelPlane& dst, const Source& src, const ChannelSet& set, const tReg
             continue;
         SourceHold hold(channel);
         for (const RectT<int>& r : region) {
-            const Rect64 moved = Rect64(r).moved(offset.x, offset.y) & rasterRect(dst.size());
+            const Rect64 moved = Rect64(r).moved(offset.x, offset.y) & Rect64(dst.size());
             if (moved.isEmpty())
                 continue;
             copyChannelPiece(dst, code, *channel, moved.moved(-I64(offset.x), -I64(offset.y)), offset.x, offset.y);

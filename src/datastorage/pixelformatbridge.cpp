@@ -1,4 +1,4 @@
-#include "cmm/pixelformatbridge.h"
+#include "datastorage/pixelformatbridge.h"
 
 #include "cmm/cmmformat.h"
 
