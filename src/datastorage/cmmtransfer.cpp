@@ -1,8 +1,9 @@
 #include "cmmtransfer.h"
 
-#include "fillsample.h"
+#include "cmmtransferdetail.h"
+#include "datapyramid.h"
 #include "planeops.h"
-#include "rect64.h"
+#include "pyramidlevel.h"
 
 #include "datastorage/pixelformatbridge.h"
 
@@ -15,67 +16,7 @@ namespace Nuvra::DataStorage {
 
 namespace {
 
-using Byte = unsigned char;
-using I64 = std::int64_t;
-
-using Detail::Rect64;
-
-constexpr int MaxElements = PixelFormat::MaxDescriptors;
-
-// Position of raster pixel (x, y) inside its tile.
-int tilePosition(int x, int y)
-{
-    return (y % TileSide) * TileSide + x % TileSide;
-}
-
-int tileIndex(const DataChannel& channel, int x, int y)
-{
-    return (y / TileSide) * channel.tilesAcross() + x / TileSide;
-}
-
-// Calls f(piece) for the part of `area` (inside a raster) in each tile, tile row by tile row.
-template <class F> void forEachTilePiece(const RectT<int>& area, F&& f)
-{
-    for (int ty = area.top / TileSide; ty <= (area.bottom - 1) / TileSide; ++ty) {
-        const int top = std::max(area.top, ty * TileSide);
-        const int bottom = int(std::min<I64>(area.bottom, I64(ty) * TileSide + TileSide));
-        for (int tx = area.left / TileSide; tx <= (area.right - 1) / TileSide; ++tx) {
-            const int left = std::max(area.left, tx * TileSide);
-            const int right = int(std::min<I64>(area.right, I64(tx) * TileSide + TileSide));
-            f(RectT<int>(left, top, right, bottom));
-        }
-    }
-}
-
-// Byte position of raster pixel (x, y) in a buffer whose first byte is the pixel (left, top).
-std::size_t bufferOffset(int x, int y, const RectT<int>& requested, unsigned int stride, int pixelSize)
-{
-    return std::size_t(I64(y) - requested.top) * stride + std::size_t(I64(x) - requested.left) * std::size_t(pixelSize);
-}
-
-// Replicates one pixel over a piece of the caller's buffer; a stride beyond the int range row by row.
-void fillPiece(Byte* dst, const Byte* pixel, int pixelSize, int columns, int rows, unsigned int stride)
-{
-    if (stride <= unsigned(INT_MAX)) {
-        fillBySample2D(dst, pixel, pixelSize, columns, rows, pixelSize, int(stride));
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        fillBySample2D(dst + std::size_t(y) * stride, pixel, pixelSize, columns, 1, pixelSize, 0);
-}
-
-// Keeps source channels alive while they are read: the destination may drop a channel object it
-// shared with the source when it takes its own. Channels nobody holds by reference are left alone.
-struct ChannelHold
-{
-    SmartPtr<const DataChannel> held;
-
-    void hold(const DataChannel* channel)
-    {
-        if (channel && channel->refCount() > 0)
-            held = SmartPtr<const DataChannel>(channel);
-    }
-};
+using namespace CMMTransferDetail;
 
 struct PlaneSource
 {
@@ -85,161 +26,25 @@ struct PlaneSource
     const DataChannel* channel(const RectT<int>& rect, Channel code) const { return plane.channelReadOnly(rect, code); }
 };
 
-// The source channels named by the format's descriptors (code 0 skipped), in descriptor order.
-// False when one is missing or holds another element type than the format.
-template <class Source>
-bool sourceChannels(const Source& source, const RectT<int>& rect, const PixelFormat& format,
-    const DataChannel** channels, ChannelHold* holds, int& count)
-{
-    count = 0;
-    const int es = elementSize(format.commonType());
-    for (int i = 0; i < format.count(); ++i) {
-        const Channel code = format.descriptor(i).channel;
-        if (code == ChNone)
-            continue;
-        const DataChannel* channel = source.channel(rect, code);
-        if (!channel || channel->elementSize() != es)
-            return false;
-        holds[count].hold(channel);
-        channels[count++] = channel;
-    }
-    return count > 0;
-}
 
-// Opens the source tile of each channel; true when every one is uniform.
-bool openSourceTiles(DataChannel::TileReadOnly* tiles, const DataChannel* const* channels, int count, int x, int y)
+struct PlaneDestination
 {
-    int uniform = 0;
-    for (int k = 0; k < count; ++k) {
-        if (tiles[k].channel() != channels[k])
-            tiles[k].setChannel(channels[k]);
-        tiles[k].switchTo(tileIndex(*channels[k], x, y));
-        if (tiles[k].tile() && tiles[k].tile()->monotoneState() != TileNotMonotone)
-            ++uniform;
-    }
-    return uniform == count;
-}
+    PixelPlane& plane;
 
-// Opens the destination tile of each output channel for the piece; a channel that the plane lacks,
-// or holds in another element type, stays without a tile and is not written.
-void openDestinationTiles(PixelPlane& plane, const RectT<int>& piece, const PixelFormat& format,
-    DataChannel::TileReadWrite* tiles, DataChannel::TileReadWrite::MonotoneStrategy strategy)
-{
-    const int es = elementSize(format.commonType());
-    int k = 0;
-    for (int i = 0; i < format.count(); ++i) {
-        const Channel code = format.descriptor(i).channel;
-        if (code == ChNone)
-            continue;
-        DataChannel::TileReadWrite& tile = tiles[k++];
-        tile.setChannel(nullptr);
+    SizeT<int> size() const { return plane.size(); }
+    bool holds(Channel code, int es) const
+    {
         const DataChannel* present = plane.channelReadOnly(code);
-        if (!present || present->elementSize() != es)
-            continue;
-        DataChannel* channel = plane.channelWriteOnly(piece, code);
-        if (!channel)
-            continue;
-        if (tile.strategy() != strategy)
-            tile = DataChannel::TileReadWrite(channel, -1, strategy);
-        else
-            tile.setChannel(channel);
-        tile.switchTo(tileIndex(*channel, piece.left, piece.top));
+        return present && present->elementSize() == es;
     }
-}
+    DataChannel* channelFor(const RectT<int>& piece, Channel code) { return plane.channelWriteOnly(piece, code); }
+};
 
-void closeTiles(DataChannel::TileReadWrite* tiles, int count)
+template <class Source> void convertIntoPlane(PixelPlane& dst, const Source& src, const CMM::cProcessing* converter,
+    const RectT<int>& rect, I64 toX, I64 toY)
 {
-    for (int k = 0; k < count; ++k)
-        tiles[k].setChannel(nullptr);
-}
-
-int namedCount(const PixelFormat& format)
-{
-    int n = 0;
-    for (int i = 0; i < format.count(); ++i)
-        n += format.descriptor(i).channel != ChNone ? 1 : 0;
-    return n;
-}
-
-// Converting copy of srcRect (source coordinates) whose top-left lands on (toX, toY).
-template <class Source>
-void convertCopy(
-    PixelPlane& dst, const Source& src, const CMM::cProcessing* converter, const RectT<int>& rect, I64 toX, I64 toY)
-{
-    if (!converter || rect.isEmpty())
-        return;
-    Rect64 s = Rect64(rect) & Rect64(src.size());
-    if (s.isEmpty())
-        return;
-    const I64 dx = toX - rect.left;
-    const I64 dy = toY - rect.top;
-    const Rect64 d = s.moved(dx, dy) & Rect64(dst.size());
-    if (d.isEmpty())
-        return;
-    s = d.moved(-dx, -dy);
-
-    const PixelFormat in = CMMTileFormat(converter->XForm().InputFormat());
-    const PixelFormat out = CMMTileFormat(converter->XForm().OutputFormat());
-    if (in.isEmpty() || out.isEmpty())
-        return;
-
-    const RectT<int> source = s.toInt();
-    const DataChannel* channels[MaxElements];
-    ChannelHold holds[MaxElements];
-    int inCount = 0;
-    if (!sourceChannels(src, source, in, channels, holds, inCount))
-        return;
-    const int outCount = namedCount(out);
-
-    // Skipped elements are never gathered: zeroed once, they give the converter defined extras.
-    Byte* inBuffer = static_cast<Byte*>(
-        GetCMMInpBuf(std::size_t(TileElements) * std::size_t(in.pixelSize()), namedCount(in) != in.count()));
-    Byte* outBuffer = static_cast<Byte*>(GetCMMOutBuf(std::size_t(TileElements) * std::size_t(out.pixelSize()), false));
-
-    DataChannel::TileReadOnly inTiles[MaxElements];
-    DataChannel::TileReadWrite outTiles[MaxElements];
-
-    forEachTilePiece(source, [&](const RectT<int>& sourcePiece) {
-        const bool uniform = openSourceTiles(inTiles, channels, inCount, sourcePiece.left, sourcePiece.top);
-        const RectT<int> image = Rect64(sourcePiece).moved(dx, dy).toInt();
-        forEachTilePiece(image, [&](const RectT<int>& piece) {
-            const int sx = int(piece.left - dx);
-            const int sy = int(piece.top - dy);
-            if (uniform) {
-                channels2Flat(inBuffer, inTiles, in, tilePosition(sx, sy), 1);
-                converter->Do(inBuffer, outBuffer, 1);
-                const int es = elementSize(out.commonType());
-                for (int i = 0; i < out.count(); ++i) {
-                    const Channel code = out.descriptor(i).channel;
-                    if (code == ChNone)
-                        continue;
-                    const DataChannel* present = dst.channelReadOnly(code);
-                    if (!present || present->elementSize() != es)
-                        continue;
-                    if (DataChannel* channel = dst.channelWriteOnly(piece, code))
-                        channel->fillRect(piece, outBuffer + out.offset(i));
-                }
-                return;
-            }
-            openDestinationTiles(dst, piece, out, outTiles, DataChannel::TileReadWrite::QuickProbe);
-            int from = tilePosition(sx, sy);
-            int to = tilePosition(piece.left, piece.top);
-            if (piece.width() == TileSide) {
-                // Both pieces span whole tile rows: their rows follow each other without gaps.
-                const int n = piece.height() * TileSide;
-                channels2Flat(inBuffer, inTiles, in, from, n);
-                converter->Do(inBuffer, outBuffer, n);
-                flat2Channels(outTiles, outBuffer, out, to, n);
-            } else {
-                for (int y = piece.top; y < piece.bottom; ++y, from += TileSide, to += TileSide) {
-                    channels2Flat(inBuffer, inTiles, in, from, piece.width());
-                    converter->Do(inBuffer, outBuffer, piece.width());
-                    flat2Channels(outTiles, outBuffer, out, to, piece.width());
-                }
-            }
-            closeTiles(outTiles, outCount);
-        });
-    });
+    PlaneDestination destination { dst };
+    CMMTransferDetail::convertCopy(destination, src, converter, rect, toX, toY);
 }
 
 } // namespace
@@ -275,7 +80,7 @@ PixelFormat CMMTileFormat(std::uint32_t code)
 void copy(PixelPlane& destination, const PixelPlane& source, const CMM::cProcessing* converter, const RectT<int>& rect,
     const PointT<int>& to)
 {
-    convertCopy(destination, PlaneSource { source }, converter, rect, to.x, to.y);
+    convertIntoPlane(destination, PlaneSource { source }, converter, rect, to.x, to.y);
 }
 
 void copy(PixelPlane& destination, const PixelPlane& source, const RectT<int>& rect, const PointT<int>& to)
@@ -283,7 +88,7 @@ void copy(PixelPlane& destination, const PixelPlane& source, const RectT<int>& r
     const CMM::cProcessing::ptr_t converter = tGetProcessingCMM(source, destination);
     ChannelSet direct;
     if (converter) {
-        convertCopy(destination, PlaneSource { source }, converter.get(), rect, to.x, to.y);
+        convertIntoPlane(destination, PlaneSource { source }, converter.get(), rect, to.x, to.y);
         direct = source.channelSet(FilterExtra | FilterUser);
     } else {
         direct = source.channelSet(FilterAll);
@@ -298,7 +103,7 @@ void copy(PixelPlane& destination, const PixelPlane& source, const tRegion<int>&
     ChannelSet direct;
     if (converter) {
         for (const RectT<int>& r : region)
-            convertCopy(
+            convertIntoPlane(
                 destination, PlaneSource { source }, converter.get(), r, I64(offset.x) + r.left, I64(offset.y) + r.top);
         direct = source.channelSet(FilterExtra | FilterUser);
     } else {
@@ -308,73 +113,66 @@ void copy(PixelPlane& destination, const PixelPlane& source, const tRegion<int>&
         copy(destination, source, direct, region, offset);
 }
 
+CMM::cProcessing::ptr_t tGetProcessingCMM(const PixelPlane& source, const DataPyramid& destination)
+{
+    const PixelFormat target = destination.levelCount() > 0 ? destination.level(0).pixelFormat(FilterColor) : PixelFormat();
+    return GetProcessingCMM(source.pixelFormat(FilterColor), source.profile(), target, destination.profile(),
+        DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
+}
+
+void copy(PixelPlane& destination, const PyramidLevel& source, const CMM::cProcessing* converter,
+    const RectT<int>& rect, const PointT<int>& to)
+{
+    convertIntoPlane(destination, LevelSource { source }, converter, rect, to.x, to.y);
+}
+
+void copy(PixelPlane& destination, const PyramidLevel& source, const RectT<int>& rect, const PointT<int>& to)
+{
+    const CMM::cProcessing::ptr_t converter = tGetProcessingCMM(source, destination);
+    ChannelSet direct;
+    if (converter) {
+        convertIntoPlane(destination, LevelSource { source }, converter.get(), rect, to.x, to.y);
+        direct = source.channelSet(FilterExtra);
+    } else {
+        direct = source.channelSet(FilterColor | FilterExtra);
+    }
+    if (!direct.isEmpty())
+        copy(destination, source, direct, rect, to);
+}
+
+void copy(PixelPlane& destination, const PyramidLevel& source, const tRegion<int>& region, const PointT<int>& offset)
+{
+    const CMM::cProcessing::ptr_t converter = tGetProcessingCMM(source, destination);
+    ChannelSet direct;
+    if (converter) {
+        for (const RectT<int>& r : region)
+            convertIntoPlane(
+                destination, LevelSource { source }, converter.get(), r, I64(offset.x) + r.left, I64(offset.y) + r.top);
+        direct = source.channelSet(FilterExtra);
+    } else {
+        direct = source.channelSet(FilterColor | FilterExtra);
+    }
+    if (!direct.isEmpty())
+        copy(destination, source, direct, region, offset);
+}
+
+void copy(PixelPlane& destination, const DataPyramid& source, const RectT<int>& rect, const PointT<int>& to)
+{
+    if (source.levelCount() > 0)
+        copy(destination, source.level(0), rect, to);
+}
+
 void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride,
     const CMM::cProcessing* converter)
 {
-    if (!converter || !buffer || rect.isEmpty())
-        return;
-    const RectT<int> clipped = rect & plane.rect();
-    if (clipped.isEmpty())
-        return;
-    const PixelFormat in = CMMTileFormat(converter->XForm().InputFormat());
-    const int outSize = CMM::FormatPixelSize(converter->XForm().OutputFormat());
-    if (in.isEmpty() || outSize <= 0)
-        return;
-    const DataChannel* channels[MaxElements];
-    ChannelHold holds[MaxElements];
-    int inCount = 0;
-    if (!sourceChannels(PlaneSource { plane }, clipped, in, channels, holds, inCount))
-        return;
-
-    Byte* row = static_cast<Byte*>(
-        GetCMMInpBuf(std::size_t(TileSide) * std::size_t(in.pixelSize()), namedCount(in) != in.count()));
-    Byte* base = static_cast<Byte*>(buffer);
-    DataChannel::TileReadOnly tiles[MaxElements];
-    alignas(16) Byte pixel[CMM::CMM_WORKING_PIXEL_SIZE * 8];
-    forEachTilePiece(clipped, [&](const RectT<int>& piece) {
-        const bool uniform = openSourceTiles(tiles, channels, inCount, piece.left, piece.top);
-        Byte* dst = base + bufferOffset(piece.left, piece.top, rect, stride, outSize);
-        int from = tilePosition(piece.left, piece.top);
-        if (uniform) {
-            channels2Flat(row, tiles, in, from, 1);
-            converter->Do(row, pixel, 1);
-            fillPiece(dst, pixel, outSize, piece.width(), piece.height(), stride);
-            return;
-        }
-        for (int y = 0; y < piece.height(); ++y, from += TileSide) {
-            channels2Flat(row, tiles, in, from, piece.width());
-            converter->Do(row, dst + std::size_t(y) * stride, piece.width());
-        }
-    });
+    convertGetData(PlaneSource { plane }, rect, buffer, stride, converter);
 }
 
 void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride,
     const CMM::cProcessing* converter)
 {
-    if (!converter || !buffer || rect.isEmpty())
-        return;
-    const RectT<int> clipped = rect & plane.rect();
-    if (clipped.isEmpty())
-        return;
-    const int inSize = CMM::FormatPixelSize(converter->XForm().InputFormat());
-    const PixelFormat out = CMMTileFormat(converter->XForm().OutputFormat());
-    if (out.isEmpty() || inSize <= 0)
-        return;
-    const int outCount = namedCount(out);
-
-    Byte* row = static_cast<Byte*>(GetCMMOutBuf(std::size_t(TileSide) * std::size_t(out.pixelSize()), false));
-    const Byte* base = static_cast<const Byte*>(buffer);
-    DataChannel::TileReadWrite tiles[MaxElements];
-    forEachTilePiece(clipped, [&](const RectT<int>& piece) {
-        openDestinationTiles(plane, piece, out, tiles, DataChannel::TileReadWrite::FullCheck);
-        const Byte* src = base + bufferOffset(piece.left, piece.top, rect, stride, inSize);
-        int to = tilePosition(piece.left, piece.top);
-        for (int y = 0; y < piece.height(); ++y, to += TileSide) {
-            converter->Do(src + std::size_t(y) * stride, row, piece.width());
-            flat2Channels(tiles, row, out, to, piece.width());
-        }
-        closeTiles(tiles, outCount);
-    });
+    PlaneDestination destination { plane };
+    convertSetData(destination, rect, buffer, stride, converter);
 }
 
 bool isCompatible(const PixelPlane& plane, const SmartPtr<CMM::cProfile>& profile)

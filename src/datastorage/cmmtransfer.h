@@ -19,6 +19,9 @@
 
 namespace Nuvra::DataStorage {
 
+class DataPyramid;
+class PyramidLevel;
+
 // The converter from the source's colour channels and profile to the destination's; null when
 // no conversion is needed or none can be made. The source is a plane or a pyramid level.
 template <class Source> CMM::cProcessing::ptr_t tGetProcessingCMM(const Source& source, const PixelPlane& destination)
@@ -27,11 +30,21 @@ template <class Source> CMM::cProcessing::ptr_t tGetProcessingCMM(const Source& 
         destination.profile(), DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
 }
 
+// The converter from the plane's colour channels and profile to those of the pyramid's levels;
+// null as above (and when the pyramid has no levels).
+CMM::cProcessing::ptr_t tGetProcessingCMM(const PixelPlane& source, const DataPyramid& destination);
+
 // Copies all channels of the source: the colour channels through the converter between the two
 // planes when there is one, the others directly (planeops.h). Without a converter everything is a
 // direct copy, with the whole-plane sharing of a compatible plane.
 void copy(PixelPlane& destination, const PixelPlane& source, const RectT<int>& rect, const PointT<int>& to);
 void copy(PixelPlane& destination, const PixelPlane& source, const tRegion<int>& region, const PointT<int>& offset);
+
+// The same from a pyramid level, which is computed where it is read first, and from a pyramid's
+// level 0 (nothing for a pyramid without levels).
+void copy(PixelPlane& destination, const PyramidLevel& source, const RectT<int>& rect, const PointT<int>& to);
+void copy(PixelPlane& destination, const PyramidLevel& source, const tRegion<int>& region, const PointT<int>& offset);
+void copy(PixelPlane& destination, const DataPyramid& source, const RectT<int>& rect, const PointT<int>& to);
 
 // Converts the rectangle of the source through the converter into the destination, its top-left
 // landing on `to`. The converter's input layout is read from the source's channels, its output
@@ -40,6 +53,8 @@ void copy(PixelPlane& destination, const PixelPlane& source, const tRegion<int>&
 // destination lacks are not written.
 void copy(PixelPlane& destination, const PixelPlane& source, const CMM::cProcessing* converter, const RectT<int>& rect,
     const PointT<int>& to);
+void copy(PixelPlane& destination, const PyramidLevel& source, const CMM::cProcessing* converter,
+    const RectT<int>& rect, const PointT<int>& to);
 
 // The plane's pixels of the rectangle, converted, into a buffer of the converter's output pixels.
 void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride,

@@ -1,5 +1,8 @@
 #include "pixelplane.h"
 
+#include "datapyramid.h"
+#include "pyramidlevel.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -59,6 +62,48 @@ PixelPlane::PixelPlane(const PixelPlane& other) : RefCounted(other)
 PixelPlane::PixelPlane(const DataChannel& channel, Channel code)
 {
     addChannel(code, channel);
+}
+
+PixelPlane::PixelPlane(const PyramidLevel& level)
+    : m_commonType(level.channelType(ChNone)), m_palette(level.palette()), m_profile(level.profile())
+{
+    setSize(level.size());
+    const RectT<int> whole = level.rect();
+    for (Channel code = 1; code < PyramidLevel::SlotCount; ++code) {
+        if (!level.hasChannel(code))
+            continue;
+        // Brings the level's data up to date before it is shared.
+        level.channelReadOnly(whole, code);
+        SmartPtr<DataChannel> channel = level.sharedChannel(code);
+        if (!channel)
+            continue;
+        m_channels[code] = channel;
+        ++m_count;
+    }
+}
+
+PixelPlane::PixelPlane(const DataPyramid& pyramid)
+{
+    if (pyramid.levelCount() > 0) {
+        PixelPlane plane(pyramid.level(0));
+        plane.m_palette = pyramid.palette();
+        plane.m_profile = pyramid.profile();
+        swap(plane);
+    }
+}
+
+PixelPlane& PixelPlane::operator=(const PyramidLevel& level)
+{
+    PixelPlane plane(level);
+    swap(plane);
+    return *this;
+}
+
+PixelPlane& PixelPlane::operator=(const DataPyramid& pyramid)
+{
+    PixelPlane plane(pyramid);
+    swap(plane);
+    return *this;
 }
 
 PixelPlane& PixelPlane::operator=(const PixelPlane& other)

@@ -15,6 +15,9 @@
 
 namespace Nuvra::DataStorage {
 
+class DataPyramid;
+class PyramidLevel;
+
 // Multi-channel raster: up to 25 channels indexed by channel code, each a DataChannel shared
 // copy-on-write between plane copies, plus palette and colour profile.
 //
@@ -40,7 +43,14 @@ public:
     PixelPlane(const PixelPlane& other);
     // A plane holding a copy of the channel object (tiles shared) under the code.
     PixelPlane(const DataChannel& channel, Channel code);
+    // Shares the level's channels after bringing each up to date over the whole level; palette and
+    // profile are the level's pyramid's.
+    explicit PixelPlane(const PyramidLevel& level);
+    // The same for the pyramid's level 0; a pyramid without levels gives an empty plane.
+    explicit PixelPlane(const DataPyramid& pyramid);
     PixelPlane& operator=(const PixelPlane& other);
+    PixelPlane& operator=(const PyramidLevel& level);
+    PixelPlane& operator=(const DataPyramid& pyramid);
     ~PixelPlane() override;
 
     // Channels. Codes outside 0..24 are answered as absent and change nothing.
@@ -90,6 +100,9 @@ public:
     const SpinLock& spinLock() const noexcept { return m_lock; }
 
 private:
+    // Takes channel objects straight from the slots under the plane's lock.
+    friend class DataPyramid;
+
     static bool validCode(Channel code) noexcept { return code >= 0 && code < ChannelCodeCount; }
     void setSize(const SizeT<int>& size) noexcept;
     // Slot helpers; the caller holds the lock.

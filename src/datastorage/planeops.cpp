@@ -2,6 +2,8 @@
 #include "rect64.h"
 
 #include "convertmemory.h"
+#include "datapyramid.h"
+#include "pyramidlevel.h"
 #include "fillsample.h"
 
 #include <algorithm>
@@ -133,6 +135,15 @@ struct PlaneSource
 
     bool hasChannel(Channel code) const { return plane.hasChannel(code); }
     const DataChannel* channel(const RectT<int>& rect, Channel code) const { return plane.channelReadOnly(rect, code); }
+};
+
+// A pyramid level validates the area it is asked for before handing out its channel.
+struct LevelSource
+{
+    const PyramidLevel& level;
+
+    bool hasChannel(Channel code) const { return level.hasChannel(code); }
+    const DataChannel* channel(const RectT<int>& rect, Channel code) const { return level.channelReadOnly(rect, code); }
 };
 
 struct ChannelSource
@@ -462,6 +473,25 @@ void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const R
     if (shareWholePlane(dst, src, set, rect, to))
         return;
     tCopy(dst, PlaneSource{src}, set, rect, to);
+}
+
+void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect,
+          const PointT<int>& to)
+{
+    if (src.levelCount() > 0)
+        tCopy(dst, LevelSource{src.level(0)}, set, rect, to);
+}
+
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect,
+          const PointT<int>& to)
+{
+    tCopy(dst, LevelSource{src}, set, rect, to);
+}
+
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const tRegion<int>& region,
+          const PointT<int>& offset)
+{
+    tCopy(dst, LevelSource{src}, set, region, offset);
 }
 
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const RectT<int>& rect, const PointT<int>& to)

@@ -20,14 +20,24 @@
 
 namespace Nuvra::DataStorage {
 
+class DataPyramid;
+class PyramidLevel;
+
 // Copies the channels of the set that both planes hold. A copy of a whole compatible plane
 // (same size, type, profile, palette presence, and the set being exactly both planes' channels)
 // makes the destination share the source's channels instead.
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect,
           const PointT<int>& to);
+// The same from a pyramid's level 0 or from a level; the source level is validated over what is read.
+void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect,
+          const PointT<int>& to);
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect,
+          const PointT<int>& to);
 // Copies one channel into the destination's channel of that code, when the destination has it.
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const RectT<int>& rect, const PointT<int>& to);
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const tRegion<int>& region,
+          const PointT<int>& offset);
+void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const tRegion<int>& region,
           const PointT<int>& offset);
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const tRegion<int>& region,
           const PointT<int>& offset);

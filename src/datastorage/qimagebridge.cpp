@@ -1,7 +1,9 @@
 #include "qimagebridge.h"
 
 #include "cmmtransfer.h"
+#include "datapyramid.h"
 #include "planeops.h"
+#include "pyramidtransfer.h"
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
@@ -299,10 +301,12 @@ bool DataStorage2QImage(QImage& image, const PixelPlane& plane, bool forceRGB)
     return true;
 }
 
-bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha)
+namespace {
+
+// The image as the rasters read it: 32-bit pixels (qrgbaFormat) or, for a grey Indexed8 image,
+// 8-bit grey values.
+void workingImage(const QImage& image, QImage& work, PixelFormat& source)
 {
-    QImage work;
-    PixelFormat source;
     if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
         work = image;
         source = PixelFormat::qrgbaFormat();
@@ -327,6 +331,15 @@ bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat,
         work = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         source = PixelFormat::qrgbaFormat();
     }
+}
+
+} // namespace
+
+bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha)
+{
+    QImage work;
+    PixelFormat source;
+    workingImage(image, work, source);
     const SizeT<int> size(work.width(), work.height());
     const RectT<int> whole(0, 0, size.width, size.height);
     const unsigned int stride = unsigned(work.bytesPerLine());
@@ -360,6 +373,54 @@ bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat,
         fill(fresh, whole, &opaque, alphaFormat);
     }
     plane.swap(fresh);
+    return true;
+}
+
+bool QImage2DataStorage(DataPyramid& pyramid, const QImage& image, bool keepFormat, bool addAlpha)
+{
+    QImage work;
+    PixelFormat source;
+    workingImage(image, work, source);
+    const SizeT<int> size(work.width(), work.height());
+    const RectT<int> whole(0, 0, size.width, size.height);
+    const unsigned int stride = unsigned(work.bytesPerLine());
+    const Byte* bits = work.constBits();
+
+    if (keepFormat) {
+        pyramid.resize(size, true);
+        // The image has level 0's size: a pyramid based on a coarser level (kept at the same size)
+        // moves its data to level 0 first, so that the whole image lands at full resolution and
+        // the channels the image lacks keep their contents.
+        if (pyramid.levelCount() > 0 && pyramid.baseLevel() != 0)
+            pyramid.SetBaseLevel(0, true);
+        const PixelFormat target = pyramid.levelCount() > 0
+            ? colourAndAlpha(pyramid.level(0).pixelFormat(FilterColor | FilterExtra))
+            : PixelFormat();
+        const CMM::cProcessing::ptr_t converter = GetProcessingCMM(
+            source, nullptr, target, pyramid.profile(), DefaultRenderingIntent, DefaultRenderingIntent, ImageFlags);
+        if (!bits)
+            return true;
+        if (converter)
+            setData(pyramid, whole, bits, stride, converter.get());
+        else
+            setData(pyramid, whole, bits, stride, source);
+        return true;
+    }
+
+    PixelFormat layout = source;
+    const bool alphaAdded = addAlpha && !source.hasChannel(ChAlpha);
+    if (alphaAdded)
+        layout.addChannel(ChAlpha, source.commonType());
+    DataPyramid fresh(layout, size, nullptr);
+    if (bits)
+        setData(fresh, whole, bits, stride, source);
+    if (alphaAdded) {
+        const Byte opaque = 255;
+        PixelFormat alphaFormat;
+        alphaFormat.addChannel(ChAlpha, TypeU8);
+        fill(fresh, whole, &opaque, alphaFormat);
+    }
+    pyramid.swap(fresh);
     return true;
 }
 

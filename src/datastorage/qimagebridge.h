@@ -13,6 +13,8 @@
 
 namespace Nuvra::DataStorage {
 
+class DataPyramid;
+
 // Renders the plane's colour, Alpha, Mask, Selection and Extra channels: Indexed8 (palette or gray
 // ramp) for indexed, gray and single-channel planes unless forceRGB, else RGB32, or ARGB32 when there
 // is an alpha to show. Colour is converted to the standard RGB profile where needed. An empty
@@ -24,6 +26,10 @@ bool DataStorage2QImage(QImage& image, const PixelPlane& plane, bool forceRGB);
 // Green, Red, Alpha, or Gray for a grayscale Indexed8 image, with an opaque Alpha when addAlpha).
 // Always true.
 bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha);
+// The same for a pyramid, written into its base level. Keeping the format resizes the pyramid to
+// the image (new zero contents at another size); otherwise the pyramid is replaced by a new one
+// (Recreated). The written pixels are not announced: call NotifyChanges.
+bool QImage2DataStorage(DataPyramid& pyramid, const QImage& image, bool keepFormat, bool addAlpha);
 
 // Renders one channel as a ramp from black to the colour: RGB32 when asRGB, else Indexed8 with the
 // ramp as colour table. Float elements are clamped to 0..1.
