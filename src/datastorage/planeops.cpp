@@ -1,4 +1,5 @@
 #include "planeops.h"
+#include "bufferstrides.h"
 #include "rect64.h"
 
 #include "convertmemory.h"
@@ -57,45 +58,9 @@ bool convertible(ChannelType dstType, ChannelType srcType)
     return convertMemory(out, in, dstType, srcType, 1);
 }
 
-// The conversions and fills below take int row strides; a buffer stride beyond that range is
-// handled row by row.
-void fillPiece(Byte* dst, const void* value, int elementSize, int columns, int rows, int step, unsigned int stride)
-{
-    if (stride <= unsigned(INT_MAX)) {
-        fillBySample2D(dst, value, elementSize, columns, rows, step, int(stride));
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        fillBySample2D(dst + std::size_t(y) * stride, value, elementSize, columns, 1, step, 0);
-}
-
-void convertToBuffer(Byte* dst, const Byte* tile, ChannelType dstType, ChannelType tileType, int columns, int rows,
-                     int pixelSize, unsigned int stride)
-{
-    const int tileStride = TileSide * elementSize(tileType);
-    if (stride <= unsigned(INT_MAX)) {
-        convertMemory2D(dst, tile, dstType, tileType, columns, rows, pixelSize, elementSize(tileType), int(stride),
-                        tileStride);
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        convertMemory2D(dst + std::size_t(y) * stride, tile + std::size_t(y) * std::size_t(tileStride), dstType,
-                        tileType, columns, 1, pixelSize, elementSize(tileType), 0, 0);
-}
-
-void convertFromBuffer(Byte* tile, const Byte* src, ChannelType tileType, ChannelType srcType, int columns, int rows,
-                       int pixelSize, unsigned int stride)
-{
-    const int tileStride = TileSide * elementSize(tileType);
-    if (stride <= unsigned(INT_MAX)) {
-        convertMemory2D(tile, src, tileType, srcType, columns, rows, elementSize(tileType), pixelSize, tileStride,
-                        int(stride));
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        convertMemory2D(tile + std::size_t(y) * std::size_t(tileStride), src + std::size_t(y) * stride, tileType,
-                        srcType, columns, 1, elementSize(tileType), pixelSize, 0, 0);
-}
+using Detail::convertFromBuffer;
+using Detail::convertToBuffer;
+using Detail::fillPiece;
 
 // Byte position of plane pixel (x, y) in a buffer whose first byte is the pixel (left, top).
 std::size_t bufferOffset(int x, int y, const RectT<int>& requested, unsigned int stride, int pixelSize)

@@ -1,6 +1,7 @@
 #include "pyramidtransfer.h"
 
 #include "cmmtransfer.h"
+#include "bufferstrides.h"
 #include "cmmtransferdetail.h"
 #include "convertmemory.h"
 #include "datapyramid.h"
@@ -209,44 +210,9 @@ void fillArea(PyramidLevel& base, const RectT<int>& rect, const void* pixel, con
     }
 }
 
-// The conversions and fills take int row strides; a buffer stride beyond that range goes row by row.
-void fillElements(Byte* dst, const void* value, int esize, int columns, int rows, int step, unsigned int stride)
-{
-    if (stride <= unsigned(INT_MAX)) {
-        fillBySample2D(dst, value, esize, columns, rows, step, int(stride));
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        fillBySample2D(dst + std::size_t(y) * stride, value, esize, columns, 1, step, 0);
-}
+using Detail::convertFromBuffer;
+using Detail::convertToBuffer;
 
-void convertToBuffer(Byte* dst, const Byte* tile, ChannelType dstType, ChannelType tileType, int columns, int rows,
-                     int pixelSize, unsigned int stride)
-{
-    const int tileStride = TileSide * elementSize(tileType);
-    if (stride <= unsigned(INT_MAX)) {
-        convertMemory2D(dst, tile, dstType, tileType, columns, rows, pixelSize, elementSize(tileType), int(stride),
-                        tileStride);
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        convertMemory2D(dst + std::size_t(y) * stride, tile + std::size_t(y) * std::size_t(tileStride), dstType,
-                        tileType, columns, 1, pixelSize, elementSize(tileType), 0, 0);
-}
-
-void convertFromBuffer(Byte* tile, const Byte* src, ChannelType tileType, ChannelType srcType, int columns, int rows,
-                       int pixelSize, unsigned int stride)
-{
-    const int tileStride = TileSide * elementSize(tileType);
-    if (stride <= unsigned(INT_MAX)) {
-        convertMemory2D(tile, src, tileType, srcType, columns, rows, elementSize(tileType), pixelSize, tileStride,
-                        int(stride));
-        return;
-    }
-    for (int y = 0; y < rows; ++y)
-        convertMemory2D(tile + std::size_t(y) * std::size_t(tileStride), src + std::size_t(y) * stride, tileType,
-                        srcType, columns, 1, elementSize(tileType), pixelSize, 0, 0);
-}
 
 // Whether element conversion handles the pair (an unsupported pair is reported by the conversion).
 bool convertible(ChannelType dstType, ChannelType srcType)
@@ -531,7 +497,7 @@ void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, un
             const int esize = elementSize(type);
             Byte* dst = base + bufferOffset(piece.left, piece.top, rect, stride, pixelSize) + format.offset(e.index);
             if (e.opaque) {
-                fillElements(dst, e.opaqueValue, esize, piece.width(), piece.height(), pixelSize, stride);
+                Detail::fillPiece(dst, e.opaqueValue, esize, piece.width(), piece.height(), pixelSize, stride);
                 continue;
             }
             const DataChannel& channel = *e.channel;
@@ -549,7 +515,7 @@ void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, un
                     convertMemory(converted, value, type, channelType, 1);
                     sample = converted;
                 }
-                fillElements(dst, sample, esize, piece.width(), piece.height(), pixelSize, stride);
+                Detail::fillPiece(dst, sample, esize, piece.width(), piece.height(), pixelSize, stride);
             } else {
                 convertToBuffer(dst, tileElement(tile.data(), piece.left, piece.top, channel.elementSize()), type,
                                 channelType, piece.width(), piece.height(), pixelSize, stride);
@@ -589,7 +555,7 @@ void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, un
             Byte index = 0;
             tile.getMonotoneValue(&index);
             const std::uint32_t colour = palette.entries[index];
-            fillElements(dst, &colour, 4, piece.width(), piece.height(), 4, stride);
+            Detail::fillPiece(dst, &colour, 4, piece.width(), piece.height(), 4, stride);
             return;
         }
         for (int y = piece.top; y < piece.bottom; ++y) {

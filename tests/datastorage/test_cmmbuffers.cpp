@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QThread>
 
 #include <cstdint>
@@ -80,6 +81,11 @@ TEST(CMMBuffers, FreedWhenTheThreadEnds)
     delete thread;
     EXPECT_TRUE(q.zeroed);
     EXPECT_EQ(q.liveInside, before + 1);
+    // QThread::wait returns when the thread's function has finished; the thread's own storage
+    // is released a moment later, when the system thread exits.
+    QDeadlineTimer deadline(10000);
+    while (Buffers::liveCount() != before && !deadline.hasExpired())
+        QThread::msleep(1);
     EXPECT_EQ(Buffers::liveCount(), before);
 }
 
