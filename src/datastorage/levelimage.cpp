@@ -2,6 +2,7 @@
 
 #include "cmmtransfer.h"
 #include "datapalette.h"
+#include "imagetables.h"
 #include "pixelformat.h"
 #include "pyramidlevel.h"
 #include "pyramidtransfer.h"
@@ -20,39 +21,14 @@ namespace Nuvra::DataStorage {
 
 namespace {
 
+using Detail::colourAndAlpha;
+using Detail::grayRamp;
+using Detail::paletteTable;
+
 using Byte = unsigned char;
 
 // A whole level is converted once: the transform evaluates through the profiles, no table.
 const QFlags<CMM::eXForm_Flags> ImageFlags(CMM::XFORM_NO_PRECALC);
-
-QList<QRgb> grayRamp()
-{
-    QList<QRgb> table(256);
-    for (int i = 0; i < 256; ++i)
-        table[i] = qRgb(i, i, i);
-    return table;
-}
-
-QList<QRgb> paletteTable(const SharedPtr<DataPalette>& palette)
-{
-    QList<QRgb> table;
-    if (!palette)
-        return table;
-    const int count = int(std::clamp<std::int64_t>(palette->count, 0, DataPalette::MaxEntries));
-    table.reserve(count);
-    for (int i = 0; i < count; ++i)
-        table.append(QRgb(palette->entries[i]));
-    return table;
-}
-
-// The format without Mask, Selection and Extra: a converter's code cannot place two or more extras.
-PixelFormat colourAndAlpha(PixelFormat format)
-{
-    for (Channel c : {ChMask, ChSelection, ChExtra})
-        while (format.hasChannel(c))
-            format.removeChannel(c);
-    return format;
-}
 
 // RGB32 pixels are 0xffRRGGBB.
 void makeOpaque(QImage& image)

@@ -2,6 +2,7 @@
 
 #include "cmmtransfer.h"
 #include "datapyramid.h"
+#include "imagetables.h"
 #include "planeops.h"
 #include "pyramidtransfer.h"
 
@@ -20,19 +21,15 @@ namespace Nuvra::DataStorage {
 
 namespace {
 
+using Detail::colourAndAlpha;
+using Detail::grayRamp;
+using Detail::paletteTable;
+
 using Byte = unsigned char;
 using I64 = std::int64_t;
 
 // Whole images are converted once: the transform evaluates through the profiles, no table.
 const QFlags<CMM::eXForm_Flags> ImageFlags(CMM::XFORM_NO_PRECALC);
-
-QList<QRgb> grayRamp()
-{
-    QList<QRgb> table(256);
-    for (int i = 0; i < 256; ++i)
-        table[i] = qRgb(i, i, i);
-    return table;
-}
 
 QList<QRgb> colourRamp(const QColor& colour)
 {
@@ -42,19 +39,6 @@ QList<QRgb> colourRamp(const QColor& colour)
     QList<QRgb> table(256);
     for (int i = 0; i < 256; ++i)
         table[i] = qRgb((i * r + 127) / 255, (i * g + 127) / 255, (i * b + 127) / 255);
-    return table;
-}
-
-// The palette's used entries (0xAARRGGBB, which is QRgb); empty without a palette.
-QList<QRgb> paletteTable(const SharedPtr<DataPalette>& palette)
-{
-    QList<QRgb> table;
-    if (!palette)
-        return table;
-    const int count = int(std::clamp<std::int64_t>(palette->count, 0, DataPalette::MaxEntries));
-    table.reserve(count);
-    for (int i = 0; i < count; ++i)
-        table.append(QRgb(palette->entries[i]));
     return table;
 }
 
@@ -201,16 +185,6 @@ bool isGrayTable(const QImage& image)
         if (!qIsGray(c))
             return false;
     return true;
-}
-
-// The format without Mask, Selection and Extra: what a 32-bit image and a colour converter share.
-// (With them, the converter's code would carry two or more extras, which it cannot place.)
-PixelFormat colourAndAlpha(PixelFormat format)
-{
-    for (Channel c : { ChMask, ChSelection, ChExtra })
-        while (format.hasChannel(c))
-            format.removeChannel(c);
-    return format;
 }
 
 // Average of each byte of two pixels, rounding down.
