@@ -307,95 +307,87 @@ void workingImage(const QImage& image, QImage& work, PixelFormat& source)
     }
 }
 
+// Makes the target ready to receive the whole image in its own layout; returns that layout
+// (colour and Alpha: what a converter can write).
+PixelFormat prepareKept(PixelPlane& plane, const SizeT<int>& size)
+{
+    plane.resize(size, true);
+    return colourAndAlpha(plane.pixelFormat(FilterColor | FilterExtra));
+}
+
+PixelFormat prepareKept(DataPyramid& pyramid, const SizeT<int>& size)
+{
+    pyramid.resize(size, true);
+    // The image has level 0's size: a pyramid based on a coarser level (kept at the same size)
+    // moves its data to level 0 first, so that the whole image lands at full resolution and
+    // the channels the image lacks keep their contents.
+    if (pyramid.levelCount() > 0 && pyramid.baseLevel() != 0)
+        pyramid.SetBaseLevel(0, true);
+    return pyramid.levelCount() > 0 ? colourAndAlpha(pyramid.level(0).pixelFormat(FilterColor | FilterExtra))
+                                    : PixelFormat();
+}
+
+PixelPlane freshTarget(const PixelPlane*, const PixelFormat& layout, const SizeT<int>& size)
+{
+    return PixelPlane(layout, size);
+}
+
+DataPyramid freshTarget(const DataPyramid*, const PixelFormat& layout, const SizeT<int>& size)
+{
+    return DataPyramid(layout, size, nullptr);
+}
+
+template <class Target>
+bool imageToStorage(Target& target, const QImage& image, bool keepFormat, bool addAlpha)
+{
+    QImage work;
+    PixelFormat source;
+    workingImage(image, work, source);
+    const SizeT<int> size(work.width(), work.height());
+    const RectT<int> whole(0, 0, size.width, size.height);
+    const unsigned int stride = unsigned(work.bytesPerLine());
+    const Byte* bits = work.constBits();
+
+    if (keepFormat) {
+        const PixelFormat kept = prepareKept(target, size);
+        const CMM::cProcessing::ptr_t converter = GetProcessingCMM(
+            source, nullptr, kept, target.profile(), DefaultRenderingIntent, DefaultRenderingIntent, ImageFlags);
+        if (!bits)
+            return true;
+        if (converter)
+            setData(target, whole, bits, stride, converter.get());
+        else
+            setData(target, whole, bits, stride, source);
+        return true;
+    }
+
+    PixelFormat layout = source;
+    const bool alphaAdded = addAlpha && !source.hasChannel(ChAlpha);
+    if (alphaAdded)
+        layout.addChannel(ChAlpha, source.commonType());
+    Target fresh = freshTarget(&target, layout, size);
+    if (bits)
+        setData(fresh, whole, bits, stride, source);
+    if (alphaAdded) {
+        const Byte opaque = 255;
+        PixelFormat alphaFormat;
+        alphaFormat.addChannel(ChAlpha, TypeU8);
+        fill(fresh, whole, &opaque, alphaFormat);
+    }
+    target.swap(fresh);
+    return true;
+}
+
 } // namespace
 
 bool QImage2DataStorage(PixelPlane& plane, const QImage& image, bool keepFormat, bool addAlpha)
 {
-    QImage work;
-    PixelFormat source;
-    workingImage(image, work, source);
-    const SizeT<int> size(work.width(), work.height());
-    const RectT<int> whole(0, 0, size.width, size.height);
-    const unsigned int stride = unsigned(work.bytesPerLine());
-    const Byte* bits = work.constBits();
-
-    if (keepFormat) {
-        plane.resize(size, true);
-        const PixelFormat target = colourAndAlpha(plane.pixelFormat(FilterColor | FilterExtra));
-        const CMM::cProcessing::ptr_t converter = GetProcessingCMM(
-            source, nullptr, target, plane.profile(), DefaultRenderingIntent, DefaultRenderingIntent, ImageFlags);
-        if (!bits)
-            return true;
-        if (converter)
-            setData(plane, whole, bits, stride, converter.get());
-        else
-            setData(plane, whole, bits, stride, source);
-        return true;
-    }
-
-    PixelFormat layout = source;
-    const bool alphaAdded = addAlpha && !source.hasChannel(ChAlpha);
-    if (alphaAdded)
-        layout.addChannel(ChAlpha, source.commonType());
-    PixelPlane fresh(layout, size);
-    if (bits)
-        setData(fresh, whole, bits, stride, source);
-    if (alphaAdded) {
-        const Byte opaque = 255;
-        PixelFormat alphaFormat;
-        alphaFormat.addChannel(ChAlpha, TypeU8);
-        fill(fresh, whole, &opaque, alphaFormat);
-    }
-    plane.swap(fresh);
-    return true;
+    return imageToStorage(plane, image, keepFormat, addAlpha);
 }
 
 bool QImage2DataStorage(DataPyramid& pyramid, const QImage& image, bool keepFormat, bool addAlpha)
 {
-    QImage work;
-    PixelFormat source;
-    workingImage(image, work, source);
-    const SizeT<int> size(work.width(), work.height());
-    const RectT<int> whole(0, 0, size.width, size.height);
-    const unsigned int stride = unsigned(work.bytesPerLine());
-    const Byte* bits = work.constBits();
-
-    if (keepFormat) {
-        pyramid.resize(size, true);
-        // The image has level 0's size: a pyramid based on a coarser level (kept at the same size)
-        // moves its data to level 0 first, so that the whole image lands at full resolution and
-        // the channels the image lacks keep their contents.
-        if (pyramid.levelCount() > 0 && pyramid.baseLevel() != 0)
-            pyramid.SetBaseLevel(0, true);
-        const PixelFormat target = pyramid.levelCount() > 0
-            ? colourAndAlpha(pyramid.level(0).pixelFormat(FilterColor | FilterExtra))
-            : PixelFormat();
-        const CMM::cProcessing::ptr_t converter = GetProcessingCMM(
-            source, nullptr, target, pyramid.profile(), DefaultRenderingIntent, DefaultRenderingIntent, ImageFlags);
-        if (!bits)
-            return true;
-        if (converter)
-            setData(pyramid, whole, bits, stride, converter.get());
-        else
-            setData(pyramid, whole, bits, stride, source);
-        return true;
-    }
-
-    PixelFormat layout = source;
-    const bool alphaAdded = addAlpha && !source.hasChannel(ChAlpha);
-    if (alphaAdded)
-        layout.addChannel(ChAlpha, source.commonType());
-    DataPyramid fresh(layout, size, nullptr);
-    if (bits)
-        setData(fresh, whole, bits, stride, source);
-    if (alphaAdded) {
-        const Byte opaque = 255;
-        PixelFormat alphaFormat;
-        alphaFormat.addChannel(ChAlpha, TypeU8);
-        fill(fresh, whole, &opaque, alphaFormat);
-    }
-    pyramid.swap(fresh);
-    return true;
+    return imageToStorage(pyramid, image, keepFormat, addAlpha);
 }
 
 void DataChannel2QImage(QImage& image, const DataChannel* channel, const QColor& colour, bool asRGB)
