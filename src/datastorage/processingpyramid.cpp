@@ -75,6 +75,22 @@ bool spreadToCoarserLevels(std::vector<Level>& levels, const ChannelsDirty& snap
     return changed;
 }
 
+// Fresh levels for a pyramid of the size: each a new plane of the format, dirty everywhere.
+template <class Owner, class Level>
+void initLevels(Owner* owner, std::vector<Level>& levels, const SizeT<int>& size, const PixelFormat& format,
+                const ProcessingPyramid::ProfilePtr& profile, int smallestTopSize)
+{
+    SizeT<int> levelSize;
+    const int n = ProcessingPyramid::levelCount(size, smallestTopSize, &levelSize);
+    levels.clear();
+    levels.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            levelSize = ProcessingPyramid::halfSize(levelSize);
+        levels[size_t(i)].Init(owner, i, levelSize, format, profile);
+    }
+}
+
 } // namespace
 
 // ---- Shared arithmetic -------------------------------------------------------------------------
@@ -259,16 +275,8 @@ void PyramidPP::Init(const PixelPlane& plane, int smallestTopSize)
 void PyramidPP::Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile,
                      int smallestTopSize)
 {
-    SizeT<int> levelSize;
-    const int n = ProcessingPyramid::levelCount(size, smallestTopSize, &levelSize);
     m_smallestTop = smallestTopSize;
-    m_levels.clear();
-    m_levels.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            levelSize = ProcessingPyramid::halfSize(levelSize);
-        m_levels[size_t(i)].Init(this, i, levelSize, format, profile);
-    }
+    initLevels(this, m_levels, size, format, profile, smallestTopSize);
 }
 
 void PyramidPP::SetEmpty()
@@ -544,16 +552,8 @@ void PyramidScaledPP::resetOwners() noexcept
 void PyramidScaledPP::Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile,
                            int smallestTopSize)
 {
-    SizeT<int> levelSize;
-    const int n = ProcessingPyramid::levelCount(size, smallestTopSize, &levelSize);
     m_smallestTop = smallestTopSize;
-    m_levels.clear();
-    m_levels.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            levelSize = ProcessingPyramid::halfSize(levelSize);
-        m_levels[size_t(i)].Init(this, i, levelSize, format, profile);
-    }
+    initLevels(this, m_levels, size, format, profile, smallestTopSize);
 }
 
 void PyramidScaledPP::SetEmpty()
