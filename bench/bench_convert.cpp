@@ -2,8 +2,8 @@
 // Conversions run over 16 Mi elements (the float buffer is 64 MB); bytes processed count the source
 // read plus the destination written. Fills write 64 MB.
 
-#include "datastorage/convertmemory.h"
-#include "datastorage/fillsample.h"
+#include "datastorage/tiles/convertmemory.h"
+#include "datastorage/tiles/fillsample.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Plane fill, buffer exchange and copy on a 24-megapixel (6000 x 4000) RGB plane.
 
-#include "datastorage/planeops.h"
+#include "datastorage/plane/planeops.h"
 
 #include <benchmark/benchmark.h>
 

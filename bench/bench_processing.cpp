@@ -1,10 +1,10 @@
 // Engine overhead: multiply, alpha union and the three-way interpolation over a 24-megapixel
 // 8-bit channel through the tile driver, beside a plain contiguous loop with the same arithmetic.
 
-#include "datastorage/baseprocessing.h"
-#include "datastorage/processingalphablend.h"
-#include "datastorage/processingipol.h"
-#include "datastorage/processingmul.h"
+#include "datastorage/processing/baseprocessing.h"
+#include "datastorage/processing/processingalphablend.h"
+#include "datastorage/processing/processingipol.h"
+#include "datastorage/processing/processingmul.h"
 
 #include <benchmark/benchmark.h>
 

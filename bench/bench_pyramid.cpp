@@ -1,9 +1,9 @@
 // Building the coarser levels of a 24-megapixel (6000 x 4000) RGBA pyramid, and reading level 3 of
 // it cold, beside a plain 2 x 2 reduction loop over the same planar data.
 
-#include "datastorage/datapyramid.h"
-#include "datastorage/pixelplane.h"
-#include "datastorage/planeops.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/plane/planeops.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Plane rescaling of a 24-megapixel (6000 x 4000) RGB 8-bit plane to 2048 x 1365, beside plain
 // loops over flat buffers doing the same work: a direct bicubic and an area-weighted reduction.
 
-#include "datastorage/pixelplane.h"
-#include "datastorage/rescale.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/scaling/rescale.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,8 @@
 //   bits 16-20 engine colour-space number (0 = not stated)
 
 #include "cmm/icccolorspace.h"
-#include "datastorage/refcounted.h"
-#include "datastorage/smartptr.h"
+#include "datastorage/base/refcounted.h"
+#include "datastorage/base/smartptr.h"
 
 namespace Nuvra::CMM {
 

@@ -2,8 +2,8 @@
 
 #include "cmm/cie.h"
 #include "cmm/icctypes.h"
-#include "datastorage/refcounted.h"
-#include "datastorage/smartptr.h"
+#include "datastorage/base/refcounted.h"
+#include "datastorage/base/smartptr.h"
 
 #include <QByteArray>
 #include <QDateTime>

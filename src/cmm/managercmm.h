@@ -8,7 +8,7 @@
 #include "cmm/icctypes.h"
 #include "cmm/xform.h"
 #include "cmm/xformflags.h"
-#include "datastorage/types.h"
+#include "datastorage/base/types.h"
 
 #include <QtCore/QFlags>
 #include <QtCore/QObject>

@@ -9,8 +9,8 @@
 #include "cmm/lut.h"
 #include "cmm/matrixshaper.h"
 #include "cmm/xformflags.h"
-#include "datastorage/refcounted.h"
-#include "datastorage/smartptr.h"
+#include "datastorage/base/refcounted.h"
+#include "datastorage/base/smartptr.h"
 
 #include <QFlags>
 

@@ -3,7 +3,7 @@
 #include "cmm/adaptation.h"
 #include "cmm/gammatable.h"
 #include "cmm/lut.h"
-#include "datastorage/smartptr.h"
+#include "datastorage/base/smartptr.h"
 #include "profiletestutil.h"
 
 #include <gtest/gtest.h>

@@ -1137,7 +1137,7 @@ TEST(ProfileIO, FuzzFindsStayFixed)
     // gives the same bytes. Both held a text with U+0000 written into a 'desc' tag.
     for (const char* name : {"fuzz-text-nul-1.icc", "fuzz-text-nul-2.icc"}) {
         SCOPED_TRACE(name);
-        QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/icc/")) + QLatin1String(name));
+        QFile file(QStringLiteral(NUVRA_TEST_DATA_DIR "/icc/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray input = file.readAll();
         MessageCapture capture;
@@ -1153,7 +1153,7 @@ TEST(ProfileIO, FuzzFindsStayFixed)
     // A named-colour profile whose every tag is broken: leaving them all out would leave no
     // profile, so it is refused (it used to load empty and then fail to read back).
     {
-        QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../data/icc/fuzz-named-all-left-out.icc")));
+        QFile file(QStringLiteral(NUVRA_TEST_DATA_DIR "/icc/fuzz-named-all-left-out.icc"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         MessageCapture capture;
         cProfile named;

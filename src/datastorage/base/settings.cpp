@@ -1,0 +1,9 @@
+#include "datastorage/base/settings.h"
+
+namespace Nuvra {
+
+ISettings::~ISettings() = default;
+
+template class TSettings<QSettings>;
+
+} // namespace Nuvra

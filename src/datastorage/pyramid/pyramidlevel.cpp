@@ -1,0 +1,369 @@
+#include "datastorage/pyramid/pyramidlevel.h"
+
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/scaling/resample.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <mutex>
+
+namespace Nuvra::DataStorage {
+
+namespace {
+
+using Guard = std::lock_guard<const SpinLock>;
+using StateGuard = std::lock_guard<std::recursive_mutex>;
+using I64 = std::int64_t;
+
+constexpr I64 Tile = PyramidLevel::TileSide;
+
+int tilesFor(int extent) noexcept
+{
+    return extent > 0 ? int((I64(extent) + Tile - 1) / Tile) : 0;
+}
+
+int clampInt(I64 v) noexcept
+{
+    return int(std::clamp<I64>(v, INT_MIN, INT_MAX));
+}
+
+I64 floorTile(I64 v) noexcept
+{
+    return v >= 0 ? v / Tile * Tile : -((-v + Tile - 1) / Tile) * Tile;
+}
+
+I64 ceilTile(I64 v) noexcept
+{
+    return -floorTile(-v);
+}
+
+const SharedPtr<DataPalette>& nullPalette()
+{
+    static const SharedPtr<DataPalette> none;
+    return none;
+}
+
+const SmartPtr<CMM::cProfile>& nullProfile()
+{
+    static const SmartPtr<CMM::cProfile> none;
+    return none;
+}
+
+} // namespace
+
+PyramidLevel::PyramidLevel(const PyramidLevel& other)
+    : m_owner(other.m_owner), m_size(other.m_size), m_tiles(other.m_tiles), m_index(other.m_index)
+{
+    {
+        std::unique_lock<std::recursive_mutex> state;
+        if (other.m_owner)
+            state = std::unique_lock<std::recursive_mutex>(other.m_owner->stateMutex());
+        m_pending = other.m_pending;
+        m_valid = other.m_valid;
+    }
+    Guard guard(other.m_lock);
+    for (int c = 0; c < SlotCount; ++c) {
+        if (other.m_slots[c])
+            m_slots[c] = SmartPtr<DataChannel>(new DataChannel(*other.m_slots[c]));
+    }
+}
+
+PyramidLevel::~PyramidLevel()
+{
+    for (int c = SlotCount - 1; c >= 0; --c)
+        m_slots[c].reset();
+}
+
+void PyramidLevel::Init(DataPyramid* owner, int index, const SizeT<int>& size, const PixelFormat& format,
+                        bool callerFills)
+{
+    {
+        Guard guard(m_lock);
+        m_owner = owner;
+        m_index = index;
+        m_size = size;
+        m_tiles = SizeT<int>(tilesFor(size.width), tilesFor(size.height));
+        if (!(index == 0 && callerFills)) {
+            for (int i = 0; i < format.count(); ++i) {
+                const ChannelDescriptor& d = format.descriptor(i);
+                if (validSlot(d.channel))
+                    m_slots[d.channel] = SmartPtr<DataChannel>(new DataChannel(size, d.type));
+            }
+        }
+    }
+    std::unique_lock<std::recursive_mutex> state;
+    if (owner)
+        state = std::unique_lock<std::recursive_mutex>(owner->stateMutex());
+    m_pending.Include(rect());
+    if (isBaseLevel())
+        m_valid.clear();
+    else
+        m_valid.assign(size_t(m_tiles.width) * size_t(m_tiles.height), 0u);
+    if (index == 0 && owner)
+        owner->m_changed = m_pending;
+}
+
+bool PyramidLevel::isBaseLevel() const noexcept
+{
+    return m_owner && m_owner->baseLevel() == m_index;
+}
+
+ChannelType PyramidLevel::channelTypeLocked(Channel code) const
+{
+    if (code == ChNone) {
+        for (int c = 1; c < SlotCount; ++c) {
+            if (m_slots[c])
+                return m_slots[c]->channelType();
+        }
+        return 0;
+    }
+    return validSlot(code) && m_slots[code] ? m_slots[code]->channelType() : 0;
+}
+
+ChannelType PyramidLevel::channelType(Channel code) const
+{
+    Guard guard(m_lock);
+    return channelTypeLocked(code);
+}
+
+ChannelSet PyramidLevel::channelSet(ChannelFilter filter) const
+{
+    ChannelSet set;
+    Guard guard(m_lock);
+    for (int c = 1; c < SlotCount; ++c) {
+        const bool admitted = c <= ChIndexed ? (filter & FilterColor) != 0 : (filter & FilterExtra) != 0;
+        if (admitted && m_slots[c])
+            set.addChannel(c);
+    }
+    return set;
+}
+
+PixelFormat PyramidLevel::pixelFormat(ChannelFilter filter) const
+{
+    PixelFormat format;
+    Guard guard(m_lock);
+    for (int c = 1; c < SlotCount; ++c) {
+        const bool admitted = c <= ChIndexed ? (filter & FilterColor) != 0 : (filter & FilterExtra) != 0;
+        if (admitted && m_slots[c])
+            format.addChannel(c, m_slots[c]->channelType());
+    }
+    format.buildTables();
+    return format;
+}
+
+int PyramidLevel::channelCount() const
+{
+    Guard guard(m_lock);
+    int n = 0;
+    for (int c = 1; c < SlotCount; ++c)
+        n += m_slots[c] ? 1 : 0;
+    return n;
+}
+
+bool PyramidLevel::hasChannel(Channel code) const
+{
+    if (!validSlot(code))
+        return false;
+    Guard guard(m_lock);
+    return bool(m_slots[code]);
+}
+
+SmartPtr<DataChannel> PyramidLevel::sharedChannel(Channel code) const
+{
+    if (!validSlot(code))
+        return {};
+    Guard guard(m_lock);
+    return m_slots[code];
+}
+
+const SharedPtr<DataPalette>& PyramidLevel::palette() const noexcept
+{
+    return m_owner ? m_owner->palette() : nullPalette();
+}
+
+const SmartPtr<CMM::cProfile>& PyramidLevel::profile() const noexcept
+{
+    return m_owner ? m_owner->profile() : nullProfile();
+}
+
+void PyramidLevel::unshareLocked(Channel c) const
+{
+    SmartPtr<DataChannel>& slot = m_slots[c];
+    if (slot && slot->refCount() > 1)
+        slot = SmartPtr<DataChannel>(new DataChannel(*slot));
+}
+
+void PyramidLevel::tileRange(const RectT<int>& r, int& c0, int& r0, int& c1, int& r1) const noexcept
+{
+    c0 = std::clamp(int(I64(r.left) / Tile), 0, std::max(0, m_tiles.width - 1));
+    r0 = std::clamp(int(I64(r.top) / Tile), 0, std::max(0, m_tiles.height - 1));
+    c1 = std::clamp(int((I64(r.right) + Tile - 1) / Tile), c0 + 1, std::max(c0 + 1, m_tiles.width));
+    r1 = std::clamp(int((I64(r.bottom) + Tile - 1) / Tile), r0 + 1, std::max(r0 + 1, m_tiles.height));
+}
+
+RectT<int> PyramidLevel::tileRect(int column, int row) const noexcept
+{
+    const I64 x0 = I64(column) * Tile;
+    const I64 y0 = I64(row) * Tile;
+    return RectT<int>(int(x0), int(y0), int(std::min<I64>(x0 + Tile, m_size.width)),
+                      int(std::min<I64>(y0 + Tile, m_size.height)));
+}
+
+void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
+{
+    if (!m_owner || rect.isEmpty())
+        return;
+    StateGuard state(m_owner->stateMutex());
+    m_pending.Exclude(RectT<int>(clampInt(floorTile(rect.left)), clampInt(floorTile(rect.top)),
+                                 clampInt(ceilTile(rect.right)), clampInt(ceilTile(rect.bottom))));
+    const int base = m_owner->baseLevel();
+    if (m_index == base || !validSlot(c))
+        return;
+    {
+        Guard guard(m_lock);
+        if (!m_slots[c])
+            return;
+    }
+    const bool coarser = m_index > base;
+    const int sourceIndex = coarser ? m_index - 1 : m_index + 1;
+    if (sourceIndex < 0 || sourceIndex >= m_owner->levelCount())
+        return;
+    const PyramidLevel& source = m_owner->level(sourceIndex);
+    const bool picking = m_owner->palette() || m_owner->filteringFlags() == 0;
+    const std::uint32_t bit = 1u << c;
+
+    int c0, r0, c1, r1;
+    tileRange(rect, c0, r0, c1, r1);
+    for (int row = r0; row < r1; ++row) {
+        for (int column = c0; column < c1; ++column) {
+            const size_t index = size_t(row) * size_t(m_tiles.width) + size_t(column);
+            if (index >= m_valid.size() || (m_valid[index] & bit))
+                continue;
+            const RectT<int> t = tileRect(column, row);
+            const RectT<int> s =
+                coarser ? RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)),
+                                     int(std::min<I64>(2 * I64(t.right), source.width())),
+                                     int(std::min<I64>(2 * I64(t.bottom), source.height())))
+                        : RectT<int>(t.left / 2, t.top / 2, int(std::min<I64>((I64(t.right) + 1) / 2, source.width())),
+                                     int(std::min<I64>((I64(t.bottom) + 1) / 2, source.height())));
+            source.ValidateData(s, c);
+            // Set before computing: an invalidation arriving meanwhile clears it again.
+            m_valid[index] |= bit;
+            Guard mine(m_lock);
+            Guard theirs(source.m_lock);
+            if (!m_slots[c] || !source.m_slots[c])
+                continue;
+            unshareLocked(c);
+            DataChannel* dst = m_slots[c].get();
+            const DataChannel* src = source.m_slots[c].get();
+            if (!coarser)
+                scaleData<ScaleNearest>(dst, src, t, s);
+            else if (picking)
+                scaleData<ScaleSample2x2>(dst, src, t, s);
+            else
+                scaleData<ScaleMean2x2>(dst, src, t, s);
+            m_computed.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+}
+
+void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)
+{
+    if (!m_owner || rect.isEmpty())
+        return;
+    StateGuard state(m_owner->stateMutex());
+    const I64 x0 = std::max<I64>(floorTile(rect.left), 0);
+    const I64 y0 = std::max<I64>(floorTile(rect.top), 0);
+    const I64 x1 = std::min<I64>(ceilTile(rect.right), m_size.width);
+    const I64 y1 = std::min<I64>(ceilTile(rect.bottom), m_size.height);
+    const RectT<int> r(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    if (r.isEmpty())
+        return;
+    const bool grew = m_pending.Include(r);
+    const int base = m_owner->baseLevel();
+    if (m_index == base) {
+        const int shift = std::clamp(m_index, 0, 31);
+        auto up = [shift](I64 v) { return clampInt(v * (I64(1) << shift)); };
+        m_owner->m_changed.Include(RectT<int>(up(x0), up(y0), up(x1), up(y1)));
+    }
+    if (!grew)
+        return;
+    if (m_index != base) {
+        bool any = false;
+        int c0, r0, c1, r1;
+        tileRange(r, c0, r0, c1, r1);
+        for (int row = r0; row < r1; ++row) {
+            for (int column = c0; column < c1; ++column) {
+                const size_t index = size_t(row) * size_t(m_tiles.width) + size_t(column);
+                if (index < m_valid.size()) {
+                    any = any || m_valid[index] != 0;
+                    m_valid[index] = 0;
+                }
+            }
+        }
+        if (!any)
+            return;
+    }
+    if (m_index >= base && m_index + 1 < m_owner->levelCount())
+        m_owner->level(m_index + 1).InvalidateData(
+            RectT<int>(int(x0 / 2), int(y0 / 2), int((x1 + 1) / 2), int((y1 + 1) / 2)), c);
+    if (m_index <= base && m_index > 0)
+        m_owner->level(m_index - 1).InvalidateData(
+            RectT<int>(clampInt(2 * x0), clampInt(2 * y0), clampInt(2 * x1), clampInt(2 * y1)), c);
+}
+
+const DataChannel* PyramidLevel::channelReadOnly(const RectT<int>& rect, Channel c) const
+{
+    const RectT<int> clipped = rect.isEmpty() ? rect : (rect & this->rect());
+    if (!clipped.isEmpty())
+        ValidateData(clipped, c);
+    if (!validSlot(c))
+        return nullptr;
+    Guard guard(m_lock);
+    return m_slots[c].get();
+}
+
+DataChannel* PyramidLevel::channelWriteOnly(const RectT<int>& rect, Channel c)
+{
+    if (!validSlot(c))
+        return nullptr;
+    InvalidateData(rect, c);
+    Guard guard(m_lock);
+    unshareLocked(c);
+    return m_slots[c].get();
+}
+
+DataChannel* PyramidLevel::channelReadWrite(const RectT<int>& rect, Channel c)
+{
+    if (!validSlot(c))
+        return nullptr;
+    const RectT<int> clipped = rect.isEmpty() ? rect : (rect & this->rect());
+    if (!clipped.isEmpty()) {
+        ValidateData(clipped, c);
+        InvalidateData(clipped, c);
+    }
+    Guard guard(m_lock);
+    unshareLocked(c);
+    return m_slots[c].get();
+}
+
+tRegion<int> PyramidLevel::pendingRegion() const
+{
+    std::unique_lock<std::recursive_mutex> state;
+    if (m_owner)
+        state = std::unique_lock<std::recursive_mutex>(m_owner->stateMutex());
+    return m_pending;
+}
+
+std::uint32_t PyramidLevel::tileValidity(int tileIndex) const
+{
+    std::unique_lock<std::recursive_mutex> state;
+    if (m_owner)
+        state = std::unique_lock<std::recursive_mutex>(m_owner->stateMutex());
+    if (isBaseLevel() || tileIndex < 0 || size_t(tileIndex) >= m_valid.size())
+        return ~0u;
+    return m_valid[size_t(tileIndex)];
+}
+
+} // namespace Nuvra::DataStorage

@@ -1,9 +1,0 @@
-#include "datastorage/settings.h"
-
-namespace Nuvra {
-
-ISettings::~ISettings() = default;
-
-template class TSettings<QSettings>;
-
-} // namespace Nuvra

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "datastorage/base/geometry.h"
+#include "datastorage/base/smartptr.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Nuvra::DataStorage {
+
+constexpr int TileSide = 64;
+constexpr int TileElements = TileSide * TileSide;
+
+enum TileLock : int { TileLockRead = 0, TileLockWrite = 1 };
+
+// Uniform ("monotone") state of a tile.
+enum TileMonotone : int {
+    TileNotMonotone = 0, // not uniform, being written, or new
+    TileMonotoneYes = 1, // all 4096 elements bytewise equal
+    TileUndecided = 2,   // may be uniform; checked on demand
+    TileJustDecided = 3, // reported by monotoneState(): found uniform just now (stored state is 1)
+};
+
+// One 64 x 64 tile of elements, shared copy-on-write between channels. Alive while anything
+// references or locks it; the last release or unlock destroys it.
+//
+// refCount() counts only the SmartPtr holders (channel slots, cache entries): it is what
+// "shared" means to a writer. readers() and writers() count the locks. A separate lifetime
+// count covers holders and locks together, so that exactly one operation - the one that drops
+// it to zero - destroys the tile, however release() and unlock() race.
+class TileDescriptor
+{
+public:
+    explicit TileDescriptor(int elementSize);
+    ~TileDescriptor();
+    TileDescriptor(const TileDescriptor&) = delete;
+    TileDescriptor& operator=(const TileDescriptor&) = delete;
+
+    void addRef() const noexcept;
+    void release() const noexcept;
+    int refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
+    int readers() const noexcept { return m_readers.load(std::memory_order_acquire); }
+    int writers() const noexcept { return m_writers.load(std::memory_order_acquire); }
+
+    void lock(TileLock which) const noexcept;
+    void unlock(TileLock which) const noexcept;
+
+    void setMonotone(bool monotone) const noexcept;
+    bool checkMonotone(int elementSize) const noexcept;
+    bool checkMonotone(int elementSize, const RectT<int>& rect) const noexcept;
+    void getMonotoneValue(void* out) const noexcept;
+    int monotoneState() const noexcept;
+    int state() const noexcept { return m_state.load(std::memory_order_acquire); }
+    void setState(int s) const noexcept { m_state.store(s, std::memory_order_release); }
+
+    int elementSize() const noexcept { return m_elementSize; }
+    void* data() noexcept { return m_data; }
+    const void* data() const noexcept { return m_data; }
+
+private:
+    void retain() const noexcept;
+    void destroyIfUnused() const noexcept;
+    bool allElementsEqual() const noexcept;
+    void storeUniformValue() const noexcept;
+
+    mutable std::atomic<int> m_refCount{0};
+    mutable std::atomic<int> m_readers{0};
+    mutable std::atomic<int> m_writers{0};
+    // Read without a lock while another thread may settle the state, hence atomic.
+    mutable std::atomic<std::uint32_t> m_uniformValue{0};
+    unsigned char* m_data;
+    mutable std::atomic<int> m_state{TileNotMonotone};
+    unsigned char m_elementSize;
+    mutable std::atomic<int> m_lifetime{0}; // holders + readers + writers
+};
+
+using TilePtr = SmartPtr<TileDescriptor>;
+
+// The process-wide cache of shared uniform tiles (static access point; each call takes the cache lock).
+class MonotoneCache
+{
+public:
+    // Makes tile refer to the shared uniform tile of that element size and value (null value: zero bytes).
+    static void getMonotone(TilePtr& tile, int elementSize, const void* value);
+    // tile is uniform (state 1): replace it by the cached tile of its value, or enter it into the cache.
+    static void cacheMonotone(TilePtr& tile, int elementSize);
+    // Number of entries, for diagnostics and tests.
+    static int size();
+};
+
+} // namespace Nuvra::DataStorage
