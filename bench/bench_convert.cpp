@@ -25,10 +25,24 @@ std::vector<unsigned char> makeSource(ChannelType type)
     for (int i = 0; i < kElements; ++i) {
         const std::uint32_t h = std::uint32_t(i) * 2654435761u;
         switch (type) {
-        case TypeU8: buf[i] = static_cast<unsigned char>(h >> 24); break;
-        case TypeU16: { const auto v = static_cast<std::uint16_t>(h >> 16); std::memcpy(&buf[i * 2], &v, 2); break; }
-        case TypeFloat: { const float v = float(h >> 8) / float(1 << 24); std::memcpy(&buf[i * 4], &v, 4); break; }
-        case TypeDouble: { const double v = double(h) / 4294967296.0; std::memcpy(&buf[i * 8], &v, 8); break; }
+        case TypeU8:
+            buf[i] = static_cast<unsigned char>(h >> 24);
+            break;
+        case TypeU16: {
+            const auto v = static_cast<std::uint16_t>(h >> 16);
+            std::memcpy(&buf[i * 2], &v, 2);
+            break;
+        }
+        case TypeFloat: {
+            const float v = float(h >> 8) / float(1 << 24);
+            std::memcpy(&buf[i * 4], &v, 4);
+            break;
+        }
+        case TypeDouble: {
+            const double v = double(h) / 4294967296.0;
+            std::memcpy(&buf[i * 8], &v, 8);
+            break;
+        }
         }
     }
     return buf;
@@ -47,8 +61,8 @@ void BM_Convert(benchmark::State& state, ChannelType dstType, ChannelType srcTyp
         convertMemory(dst.data(), src.data(), dstType, srcType, kElements);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kElements) *
-                            (elementSize(srcType) + elementSize(dstType)));
+    state.SetBytesProcessed(
+        state.iterations() * std::int64_t(kElements) * (elementSize(srcType) + elementSize(dstType)));
     state.SetItemsProcessed(state.iterations() * std::int64_t(kElements));
 }
 
@@ -63,8 +77,8 @@ void BM_ConvertChain(benchmark::State& state, ChannelType dstType, ChannelType m
         convertMemory(dst.data(), mid.data(), dstType, midType, kElements);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kElements) *
-                            (elementSize(srcType) + 2 * elementSize(midType) + elementSize(dstType)));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(kElements)
+        * (elementSize(srcType) + 2 * elementSize(midType) + elementSize(dstType)));
     state.SetItemsProcessed(state.iterations() * std::int64_t(kElements));
 }
 
@@ -78,8 +92,8 @@ void BM_GatherChannelToFloat(benchmark::State& state)
         pixels[i] = static_cast<unsigned char>(i * 37);
     auto dst = makeTarget(TypeFloat);
     for (auto _ : state) {
-        convertMemory2D(dst.data(), pixels.data() + 1, TypeFloat, TypeU8, columns, rows, 4, 4, columns * 4,
-                        columns * 4);
+        convertMemory2D(
+            dst.data(), pixels.data() + 1, TypeFloat, TypeU8, columns, rows, 4, 4, columns * 4, columns * 4);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(kElements) * (4 + 4));
@@ -89,7 +103,7 @@ void BM_GatherChannelToFloat(benchmark::State& state)
 void BM_Fill(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
-    const unsigned char sample[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    const unsigned char sample[8] = { 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0 };
     std::vector<unsigned char> buf(kFillBytes);
     const int count = static_cast<int>(kFillBytes / size);
     for (auto _ : state) {

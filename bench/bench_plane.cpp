@@ -15,7 +15,7 @@ namespace {
 
 constexpr int W = 6000;
 constexpr int H = 4000;
-const ChannelSet RGB{ChRed, ChGreen, ChBlue};
+const ChannelSet RGB { ChRed, ChGreen, ChBlue };
 
 std::vector<unsigned char> noise(std::size_t bytes, unsigned seed)
 {
@@ -47,7 +47,7 @@ void BM_FillWhole(benchmark::State& state)
 {
     PixelPlane plane(RGB, TypeU8, SizeT<int>(W, H), nullptr);
     const PixelFormat format(RGB, TypeU8);
-    const unsigned char pixels[2][3] = {{10, 20, 30}, {200, 100, 50}};
+    const unsigned char pixels[2][3] = { { 10, 20, 30 }, { 200, 100, 50 } };
     int i = 0;
     for (auto _ : state) {
         fill(plane, plane.rect(), pixels[i++ & 1], format); // alternate so each pass really changes the tiles
@@ -61,7 +61,7 @@ void BM_FillUnaligned(benchmark::State& state)
 {
     PixelPlane plane(RGB, TypeU8, SizeT<int>(W, H), nullptr);
     const PixelFormat format(RGB, TypeU8);
-    const unsigned char pixels[2][3] = {{10, 20, 30}, {200, 100, 50}};
+    const unsigned char pixels[2][3] = { { 10, 20, 30 }, { 200, 100, 50 } };
     const RectT<int> rect(13, 7, W - 9, H - 5);
     int i = 0;
     for (auto _ : state) {
@@ -114,10 +114,22 @@ void copyAt(benchmark::State& state, ChannelType type, PointT<int> to)
     state.SetBytesProcessed(state.iterations() * planeBytes(landed, type));
 }
 
-void BM_CopyAligned_U8(benchmark::State& state) { copyAt(state, TypeU8, PointT<int>(64, 128)); }
-void BM_CopyUnaligned_U8(benchmark::State& state) { copyAt(state, TypeU8, PointT<int>(10, 7)); }
-void BM_CopyUnaligned_U16(benchmark::State& state) { copyAt(state, TypeU16, PointT<int>(10, 7)); }
-void BM_CopyUnaligned_Float(benchmark::State& state) { copyAt(state, TypeFloat, PointT<int>(10, 7)); }
+void BM_CopyAligned_U8(benchmark::State& state)
+{
+    copyAt(state, TypeU8, PointT<int>(64, 128));
+}
+void BM_CopyUnaligned_U8(benchmark::State& state)
+{
+    copyAt(state, TypeU8, PointT<int>(10, 7));
+}
+void BM_CopyUnaligned_U16(benchmark::State& state)
+{
+    copyAt(state, TypeU16, PointT<int>(10, 7));
+}
+void BM_CopyUnaligned_Float(benchmark::State& state)
+{
+    copyAt(state, TypeFloat, PointT<int>(10, 7));
+}
 BENCHMARK(BM_CopyAligned_U8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyUnaligned_U8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyUnaligned_U16)->Unit(benchmark::kMillisecond);

@@ -60,13 +60,13 @@ void runEngine(benchmark::State& state, const ProcessingPtr& op, int args)
     const PointT<int> offset(int(state.range(0)), int(state.range(1)));
     DataChannel result(SizeT<int>(Width, Height), TypeU8);
     for (auto _ : state) {
-        DataProcessingResult r{&result, tRegion<int>(result.rect()), false, 0};
+        DataProcessingResult r { &result, tRegion<int>(result.rect()), false, 0 };
         if (args == 2)
-            DataProcessing(*op, r, DataProcessingArgument{&in.ca, {0, 0}}, DataProcessingArgument{&in.cb, offset},
-                           nullptr);
+            DataProcessing(*op, r, DataProcessingArgument { &in.ca, { 0, 0 } },
+                DataProcessingArgument { &in.cb, offset }, nullptr);
         else
-            DataProcessing(*op, r, DataProcessingArgument{&in.ca, {0, 0}}, DataProcessingArgument{&in.cb, offset},
-                           DataProcessingArgument{&in.cm, offset}, nullptr);
+            DataProcessing(*op, r, DataProcessingArgument { &in.ca, { 0, 0 } },
+                DataProcessingArgument { &in.cb, offset }, DataProcessingArgument { &in.cm, offset }, nullptr);
         benchmark::ClobberMemory();
     }
     finish(state);
@@ -138,9 +138,9 @@ void BM_Interpolate3PlainLoop(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MultiplyEngine)->Args({0, 0})->Args({10, 7})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiplyEngine)->Args({ 0, 0 })->Args({ 10, 7 })->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiplyPlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaUnionEngine)->Args({0, 0})->Args({10, 7})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlphaUnionEngine)->Args({ 0, 0 })->Args({ 10, 7 })->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaUnionPlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Interpolate3Engine)->Args({0, 0})->Args({10, 7})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Interpolate3Engine)->Args({ 0, 0 })->Args({ 10, 7 })->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpolate3PlainLoop)->Unit(benchmark::kMillisecond);

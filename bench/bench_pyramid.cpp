@@ -1,9 +1,9 @@
 // Building the coarser levels of a 24-megapixel (6000 x 4000) RGBA pyramid, and reading level 3 of
 // it cold, beside a plain 2 x 2 reduction loop over the same planar data.
 
-#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/datapyramid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int W = 6000;
 constexpr int H = 4000;
-const ChannelSet RGBA{ChRed, ChGreen, ChBlue, ChAlpha};
+const ChannelSet RGBA { ChRed, ChGreen, ChBlue, ChAlpha };
 
 std::vector<std::uint8_t> noise(std::size_t bytes, unsigned seed)
 {

@@ -20,7 +20,7 @@ constexpr int SW = 6000;
 constexpr int SH = 4000;
 constexpr int DW = 2048;
 constexpr int DH = 1365;
-const ChannelSet RGB{ChRed, ChGreen, ChBlue};
+const ChannelSet RGB { ChRed, ChGreen, ChBlue };
 
 std::vector<std::uint8_t> noise(std::size_t n, unsigned seed)
 {
@@ -36,7 +36,8 @@ struct Source
     std::vector<std::vector<std::uint8_t>> flat; // one buffer per channel
     PixelPlane plane;
 
-    Source() : plane(RGB, TypeU8, SizeT<int>(SW, SH))
+    Source()
+        : plane(RGB, TypeU8, SizeT<int>(SW, SH))
     {
         unsigned seed = 1;
         for (Channel ch : RGB) {
@@ -164,8 +165,8 @@ void BM_PlainAreaLoop(benchmark::State& state)
             const float scale = a * c;
             for (int y = 0; y < DH; ++y)
                 for (int x = 0; x < DW; ++x)
-                    out[std::size_t(y) * DW + std::size_t(x)] =
-                        std::uint8_t(std::clamp(acc[std::size_t(y) * (DW + 1) + std::size_t(x)] * scale, 0.0f, 255.0f) + 0.5f);
+                    out[std::size_t(y) * DW + std::size_t(x)] = std::uint8_t(
+                        std::clamp(acc[std::size_t(y) * (DW + 1) + std::size_t(x)] * scale, 0.0f, 255.0f) + 0.5f);
             benchmark::DoNotOptimize(out.data());
         }
         benchmark::ClobberMemory();

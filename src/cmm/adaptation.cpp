@@ -52,8 +52,7 @@ bool mat33fixed_t::IsEqual(const mat33fixed_t& other, float tolerance) const noe
     return true;
 }
 
-bool AdaptationMatrix(mat33real_t& result, const sCIEXYZ& from, const sCIEXYZ& to,
-                      const mat33real_t* cone) noexcept
+bool AdaptationMatrix(mat33real_t& result, const sCIEXYZ& from, const sCIEXYZ& to, const mat33real_t* cone) noexcept
 {
     const mat33real_t& c = cone ? *cone : BradfordMatrix;
     mat33real_t ci;
@@ -62,7 +61,7 @@ bool AdaptationMatrix(mat33real_t& result, const sCIEXYZ& from, const sCIEXYZ& t
 
     const sCIEXYZ coneFrom = c * from;
     const sCIEXYZ coneTo = c * to;
-    const float d[3] = {coneTo.X / coneFrom.X, coneTo.Y / coneFrom.Y, coneTo.Z / coneFrom.Z};
+    const float d[3] = { coneTo.X / coneFrom.X, coneTo.Y / coneFrom.Y, coneTo.Z / coneFrom.Z };
     // A white without a response in some cone cannot be adapted from.
     for (float v : d)
         if (!std::isfinite(v))
@@ -72,8 +71,8 @@ bool AdaptationMatrix(mat33real_t& result, const sCIEXYZ& from, const sCIEXYZ& t
     return true;
 }
 
-bool AdaptToIlluminant(sCIEXYZ& result, const sCIEXYZ& sourceWhite, const sCIEXYZ& illuminant,
-                       const sCIEXYZ& value) noexcept
+bool AdaptToIlluminant(
+    sCIEXYZ& result, const sCIEXYZ& sourceWhite, const sCIEXYZ& illuminant, const sCIEXYZ& value) noexcept
 {
     mat33real_t m;
     if (!AdaptationMatrix(m, sourceWhite, illuminant, nullptr))

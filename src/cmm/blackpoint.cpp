@@ -14,7 +14,7 @@ namespace Nuvra::CMM {
 namespace {
 
 // Black of version 4 perceptual rendering (the perceptual reference medium), relative to D50.
-constexpr sCIEXYZ kPerceptualBlackV4{0.00336f, 0.0034731f, 0.00287f};
+constexpr sCIEXYZ kPerceptualBlackV4 { 0.00336f, 0.0034731f, 0.00287f };
 
 // Adapts a D50-relative black to the profile's media white.
 sCIEXYZ AdaptToMediaWhite(const sCIEXYZ& black, const cProfile& profile)
@@ -44,10 +44,10 @@ bool BlackOfCmykPrinter(sCIEXYZ& black, const cProfile& profile, bool noAdaptati
     if (!profile.IsIntentSupported(icPerceptual, eUsedAsInput))
         return false;
 
-    const cXForm toDevice(lab, FMT_Lab_FLT, &profile, FMT_CMYK_16, icPerceptual, kMeasureFlags, nullptr,
-                          icAbsoluteColorimetric);
+    const cXForm toDevice(
+        lab, FMT_Lab_FLT, &profile, FMT_CMYK_16, icPerceptual, kMeasureFlags, nullptr, icAbsoluteColorimetric);
     const cXForm toLab(&profile, FMT_CMYK_16, lab, FMT_Lab_FLT, icRelativeColorimetric, kMeasureFlags, nullptr,
-                       icAbsoluteColorimetric);
+        icAbsoluteColorimetric);
     if (!toDevice.IsUsable() || !toLab.IsUsable())
         return false;
 
@@ -64,8 +64,8 @@ bool BlackOfCmykPrinter(sCIEXYZ& black, const cProfile& profile, bool noAdaptati
 }
 
 // The black of the darkest colorant of the profile's space, through the intent.
-bool BlackOfDarkestColorant(sCIEXYZ& black, const cProfile& profile, icRenderingIntent intent, bool noAdaptation,
-                            const cProfile* lab)
+bool BlackOfDarkestColorant(
+    sCIEXYZ& black, const cProfile& profile, icRenderingIntent intent, bool noAdaptation, const cProfile* lab)
 {
     if (!profile.IsIntentSupported(intent, eUsedAsInput))
         return false;
@@ -74,8 +74,8 @@ bool BlackOfDarkestColorant(sCIEXYZ& black, const cProfile& profile, icRendering
     if (channels <= 0 || !deviceBlack)
         return false;
 
-    const cXForm toLab(&profile, FormatChannels16(channels), lab, FMT_Lab_FLT, intent, kMeasureFlags, nullptr,
-                       icAbsoluteColorimetric);
+    const cXForm toLab(
+        &profile, FormatChannels16(channels), lab, FMT_Lab_FLT, intent, kMeasureFlags, nullptr, icAbsoluteColorimetric);
     if (!toLab.IsUsable())
         return false;
 
@@ -92,8 +92,8 @@ bool BlackOfDarkestColorant(sCIEXYZ& black, const cProfile& profile, icRendering
 
 } // namespace
 
-bool DetectBlackPoint(sCIEXYZ& black, const cProfile& profile, icRenderingIntent intent, bool noAdaptation,
-                      const cProfile* lab)
+bool DetectBlackPoint(
+    sCIEXYZ& black, const cProfile& profile, icRenderingIntent intent, bool noAdaptation, const cProfile* lab)
 {
     black = sCIEXYZ();
     sCIEXYZ result;
@@ -108,7 +108,7 @@ bool DetectBlackPoint(sCIEXYZ& black, const cProfile& profile, icRenderingIntent
             found = true;
         }
     } else if (intent == icRelativeColorimetric && profile.deviceClass == icSigOutputClass
-               && profile.colorSpace == icSigCmykData) {
+        && profile.colorSpace == icSigCmykData) {
         found = BlackOfCmykPrinter(result, profile, noAdaptation, lab);
     } else {
         found = BlackOfDarkestColorant(result, profile, intent, noAdaptation, lab);

@@ -62,13 +62,13 @@ const std::vector<NamedWhite>& NamedWhites()
     static const std::vector<NamedWhite> table = [] {
         std::vector<NamedWhite> t;
         t.reserve(113);
-        t.push_back({QStringLiteral("CIE illuminant A"), 0.4476f, 0.4074f});
-        t.push_back({QStringLiteral("CIE illuminant C"), 0.3101f, 0.3162f});
-        t.push_back({QStringLiteral("D65 (daylight)"), 0.3127f, 0.3291f});
+        t.push_back({ QStringLiteral("CIE illuminant A"), 0.4476f, 0.4074f });
+        t.push_back({ QStringLiteral("CIE illuminant C"), 0.3101f, 0.3162f });
+        t.push_back({ QStringLiteral("D65 (daylight)"), 0.3127f, 0.3291f });
         for (int t100 = 40; t100 < 150; ++t100) {
             sCIExyY w;
             if (w.SetWhitePointFromTemp(t100 * 100))
-                t.push_back({QStringLiteral("D%1").arg(t100), w.x, w.y});
+                t.push_back({ QStringLiteral("D%1").arg(t100), w.x, w.y });
         }
         return t;
     }();
@@ -82,17 +82,37 @@ struct RobertsonLine
 };
 
 constexpr RobertsonLine kRobertson[31] = {
-    {0, 0.18006, 0.26352, -0.24341},   {10, 0.18066, 0.26589, -0.25479},  {20, 0.18133, 0.26846, -0.26876},
-    {30, 0.18208, 0.27119, -0.28539},  {40, 0.18293, 0.27407, -0.30470},  {50, 0.18388, 0.27709, -0.32675},
-    {60, 0.18494, 0.28021, -0.35156},  {70, 0.18611, 0.28342, -0.37915},  {80, 0.18740, 0.28668, -0.40955},
-    {90, 0.18880, 0.28997, -0.44278},  {100, 0.19032, 0.29326, -0.47888}, {125, 0.19462, 0.30141, -0.58204},
-    {150, 0.19962, 0.30921, -0.70471}, {175, 0.20525, 0.31647, -0.84901}, {200, 0.21142, 0.32312, -1.0182},
-    {225, 0.21807, 0.32909, -1.2168},  {250, 0.22511, 0.33439, -1.4512},  {275, 0.23247, 0.33904, -1.7298},
-    {300, 0.24010, 0.34308, -2.0637},  {325, 0.24792, 0.34655, -2.4681},  {350, 0.25591, 0.34951, -2.9641},
-    {375, 0.26400, 0.35200, -3.5814},  {400, 0.27218, 0.35407, -4.3633},  {425, 0.28039, 0.35577, -5.3762},
-    {450, 0.28863, 0.35714, -6.7262},  {475, 0.29685, 0.35823, -8.5955},  {500, 0.30505, 0.35907, -11.324},
-    {525, 0.31320, 0.35968, -15.628},  {550, 0.32129, 0.36011, -23.325},  {575, 0.32931, 0.36038, -40.770},
-    {600, 0.33724, 0.36051, -116.45},
+    { 0, 0.18006, 0.26352, -0.24341 },
+    { 10, 0.18066, 0.26589, -0.25479 },
+    { 20, 0.18133, 0.26846, -0.26876 },
+    { 30, 0.18208, 0.27119, -0.28539 },
+    { 40, 0.18293, 0.27407, -0.30470 },
+    { 50, 0.18388, 0.27709, -0.32675 },
+    { 60, 0.18494, 0.28021, -0.35156 },
+    { 70, 0.18611, 0.28342, -0.37915 },
+    { 80, 0.18740, 0.28668, -0.40955 },
+    { 90, 0.18880, 0.28997, -0.44278 },
+    { 100, 0.19032, 0.29326, -0.47888 },
+    { 125, 0.19462, 0.30141, -0.58204 },
+    { 150, 0.19962, 0.30921, -0.70471 },
+    { 175, 0.20525, 0.31647, -0.84901 },
+    { 200, 0.21142, 0.32312, -1.0182 },
+    { 225, 0.21807, 0.32909, -1.2168 },
+    { 250, 0.22511, 0.33439, -1.4512 },
+    { 275, 0.23247, 0.33904, -1.7298 },
+    { 300, 0.24010, 0.34308, -2.0637 },
+    { 325, 0.24792, 0.34655, -2.4681 },
+    { 350, 0.25591, 0.34951, -2.9641 },
+    { 375, 0.26400, 0.35200, -3.5814 },
+    { 400, 0.27218, 0.35407, -4.3633 },
+    { 425, 0.28039, 0.35577, -5.3762 },
+    { 450, 0.28863, 0.35714, -6.7262 },
+    { 475, 0.29685, 0.35823, -8.5955 },
+    { 500, 0.30505, 0.35907, -11.324 },
+    { 525, 0.31320, 0.35968, -15.628 },
+    { 550, 0.32129, 0.36011, -23.325 },
+    { 575, 0.32931, 0.36038, -40.770 },
+    { 600, 0.33724, 0.36051, -116.45 },
 };
 
 // Correlated colour temperature by Robertson's method; 0 when the chromaticity lies outside the
@@ -134,7 +154,7 @@ bool BuildRGB2XYZ_TransferMatrix(mat33real_t& m, const sCIExyY& white, const sCI
     const float xw = white.x, yw = white.y;
     if (!std::isfinite(xw) || !std::isfinite(yw) || yw == 0.0f)
         return false;
-    const sCIExyY* p[3] = {&primaries.red, &primaries.green, &primaries.blue};
+    const sCIExyY* p[3] = { &primaries.red, &primaries.green, &primaries.blue };
     mat33real_t pm;
     for (int k = 0; k < 3; ++k) {
         pm.m[0][k] = p[k]->x;
@@ -211,8 +231,8 @@ cProfile::ptr_t cProfile::CreateRGB(const sCIExyY* white, const sCIExyYTriple* p
             mat33real_t m;
             if (!BuildRGB2XYZ_TransferMatrix(m, w, *primaries) || !AdaptMatrixToD50(m, w))
                 return {};
-            static constexpr icTagSignature colorants[3] = {icSigRedColorantTag, icSigGreenColorantTag,
-                                                            icSigBlueColorantTag};
+            static constexpr icTagSignature colorants[3]
+                = { icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag };
             for (int k = 0; k < 3; ++k)
                 profile->SetTag(colorants[k], sCIEXYZ(m.m[0][k], m.m[1][k], m.m[2][k]));
         }
@@ -285,7 +305,7 @@ cProfile::ptr_t cProfile::CreateXYZ()
 
 cProfile::ptr_t cProfile::Create_sRGB()
 {
-    static constexpr float params[5] = {2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f};
+    static constexpr float params[5] = { 2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f };
     cGammaTable curves[3];
     curves[0].Build(1024, 4, params);
     curves[1] = curves[0];

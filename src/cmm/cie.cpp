@@ -77,7 +77,7 @@ void sCIEXYZ::ToFixed115(unsigned short* out) const noexcept
         out[0] = out[1] = out[2] = 0;
         return;
     }
-    const float c[3] = {X, Y, Z};
+    const float c[3] = { X, Y, Z };
     for (int i = 0; i < 3; ++i) {
         if (!(c[i] >= 0.0f)) // negative or NaN
             out[i] = 0;
@@ -157,7 +157,7 @@ void sCIELab::ToFixed(unsigned short* out) const noexcept
     else
         out[0] = static_cast<unsigned short>(RoundToInt(L * 652.8f));
 
-    const float ab[2] = {a, b};
+    const float ab[2] = { a, b };
     for (int i = 0; i < 2; ++i) {
         if (!(ab[i] >= -128.0f))
             out[i + 1] = 0;
@@ -210,9 +210,8 @@ vec3real_t mat33real_t::operator*(const vec3real_t& v) const noexcept
 
 sCIEXYZ mat33real_t::operator*(const sCIEXYZ& v) const noexcept
 {
-    return sCIEXYZ(m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z,
-                   m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
-                   m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z);
+    return sCIEXYZ(m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z, m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
+        m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z);
 }
 
 mat33fixed_t& mat33fixed_t::operator=(const mat33real_t& r) noexcept
@@ -303,19 +302,18 @@ int ChannelsOf(icColorSpaceSignature space) noexcept
     }
 }
 
-int EndPointsBySpace(icColorSpaceSignature space, const unsigned short** white,
-                     const unsigned short** black) noexcept
+int EndPointsBySpace(icColorSpaceSignature space, const unsigned short** white, const unsigned short** black) noexcept
 {
-    static const unsigned short rgbWhite[3] = {0xFFFF, 0xFFFF, 0xFFFF};
-    static const unsigned short rgbBlack[3] = {0, 0, 0};
-    static const unsigned short grayWhite[1] = {0xFFFF};
-    static const unsigned short grayBlack[1] = {0};
-    static const unsigned short cmyWhite[3] = {0, 0, 0};
-    static const unsigned short cmyBlack[3] = {0xFFFF, 0xFFFF, 0xFFFF};
-    static const unsigned short cmykWhite[4] = {0, 0, 0, 0};
-    static const unsigned short cmykBlack[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    static const unsigned short labWhite[3] = {0xFF00, 0x8000, 0x8000};
-    static const unsigned short labBlack[3] = {0, 0x8000, 0x8000};
+    static const unsigned short rgbWhite[3] = { 0xFFFF, 0xFFFF, 0xFFFF };
+    static const unsigned short rgbBlack[3] = { 0, 0, 0 };
+    static const unsigned short grayWhite[1] = { 0xFFFF };
+    static const unsigned short grayBlack[1] = { 0 };
+    static const unsigned short cmyWhite[3] = { 0, 0, 0 };
+    static const unsigned short cmyBlack[3] = { 0xFFFF, 0xFFFF, 0xFFFF };
+    static const unsigned short cmykWhite[4] = { 0, 0, 0, 0 };
+    static const unsigned short cmykBlack[4] = { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF };
+    static const unsigned short labWhite[3] = { 0xFF00, 0x8000, 0x8000 };
+    static const unsigned short labBlack[3] = { 0, 0x8000, 0x8000 };
 
     const unsigned short* w;
     const unsigned short* k;
@@ -349,10 +347,9 @@ int EndPointsBySpace(icColorSpaceSignature space, const unsigned short** white,
 // ---- cConversion ---------------------------------------------------------------------------
 
 void cConversion::CalcEvaluator(bool absolute, eMode inPCS, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                                const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS,
-                                const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut,
-                                const sCIEXYZ& illuminantOut, const mat33real_t& chadOut,
-                                bool blackPointCompensation, float adaptationState)
+    const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS, const sCIEXYZ& blackOut,
+    const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut, const mat33real_t& chadOut, bool blackPointCompensation,
+    float adaptationState)
 {
     m_evaluator = nullptr;
     mat33real_t m = mat33real_t::Identity();
@@ -360,12 +357,12 @@ void cConversion::CalcEvaluator(bool absolute, eMode inPCS, const sCIEXYZ& black
 
     switch (inPCS) {
     case Lab:
-        FromLabRelLUT(absolute, blackIn, whiteIn, illuminantIn, chadIn, outPCS, blackOut, whiteOut,
-                      illuminantOut, chadOut, blackPointCompensation, adaptationState, m, o);
+        FromLabRelLUT(absolute, blackIn, whiteIn, illuminantIn, chadIn, outPCS, blackOut, whiteOut, illuminantOut,
+            chadOut, blackPointCompensation, adaptationState, m, o);
         break;
     case XYZ:
-        FromXYZRelLUT(absolute, blackIn, whiteIn, illuminantIn, chadIn, outPCS, blackOut, whiteOut,
-                      illuminantOut, chadOut, blackPointCompensation, adaptationState, m, o);
+        FromXYZRelLUT(absolute, blackIn, whiteIn, illuminantIn, chadIn, outPCS, blackOut, whiteOut, illuminantOut,
+            chadOut, blackPointCompensation, adaptationState, m, o);
         break;
     default:
         qCritical("(internal) phase error");
@@ -388,11 +385,9 @@ void cConversion::CalcEvaluator(bool absolute, eMode inPCS, const sCIEXYZ& black
 }
 
 void cConversion::FromXYZRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                                const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS,
-                                const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut,
-                                const sCIEXYZ& illuminantOut, const mat33real_t& chadOut,
-                                bool blackPointCompensation, float adaptationState, mat33real_t& m,
-                                vec3real_t& o)
+    const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS, const sCIEXYZ& blackOut,
+    const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut, const mat33real_t& chadOut, bool blackPointCompensation,
+    float adaptationState, mat33real_t& m, vec3real_t& o)
 {
     switch (outPCS) {
     case Lab:
@@ -412,11 +407,9 @@ void cConversion::FromXYZRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCI
 }
 
 void cConversion::FromLabRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                                const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS,
-                                const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut,
-                                const sCIEXYZ& illuminantOut, const mat33real_t& chadOut,
-                                bool blackPointCompensation, float adaptationState, mat33real_t& m,
-                                vec3real_t& o)
+    const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS, const sCIEXYZ& blackOut,
+    const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut, const mat33real_t& chadOut, bool blackPointCompensation,
+    float adaptationState, mat33real_t& m, vec3real_t& o)
 {
     switch (outPCS) {
     case Lab:
@@ -435,14 +428,13 @@ void cConversion::FromLabRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCI
         BlackPointCompensation(blackIn, whiteIn, illuminantIn, blackOut, whiteOut, illuminantOut, m, o);
 }
 
-void cConversion::AbsoluteIntentMatrix(const sCIEXYZ& whiteIn, const mat33real_t& chadIn,
-                                       const sCIEXYZ& whiteOut, const mat33real_t& chadOut,
-                                       float adaptationState, mat33real_t& m, vec3real_t& o) noexcept
+void cConversion::AbsoluteIntentMatrix(const sCIEXYZ& whiteIn, const mat33real_t& chadIn, const sCIEXYZ& whiteOut,
+    const mat33real_t& chadOut, float adaptationState, mat33real_t& m, vec3real_t& o) noexcept
 {
     const sCIEXYZ adaptedIn = chadIn * whiteIn;
     const sCIEXYZ adaptedOut = chadOut * whiteOut;
-    const float in[3] = {adaptedIn.X, adaptedIn.Y, adaptedIn.Z};
-    const float out[3] = {adaptedOut.X, adaptedOut.Y, adaptedOut.Z};
+    const float in[3] = { adaptedIn.X, adaptedIn.Y, adaptedIn.Z };
+    const float out[3] = { adaptedOut.X, adaptedOut.Y, adaptedOut.Z };
     float s[3];
     for (int c = 0; c < 3; ++c) {
         s[c] = in[c] / out[c];
@@ -461,20 +453,19 @@ void cConversion::AbsoluteIntentMatrix(const sCIEXYZ& whiteIn, const mat33real_t
     o = vec3real_t();
 }
 
-void cConversion::BlackPointCompensation(const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                                         const sCIEXYZ& illuminantIn, const sCIEXYZ& blackOut,
-                                         const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut,
-                                         mat33real_t& m, vec3real_t& o) noexcept
+void cConversion::BlackPointCompensation(const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn, const sCIEXYZ& illuminantIn,
+    const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut, mat33real_t& m,
+    vec3real_t& o) noexcept
 {
     sCIEXYZ relIn = blackIn;
     sCIEXYZ relOut = blackOut;
     AdaptToIlluminant(relIn, whiteIn, illuminantIn, blackIn);
     AdaptToIlluminant(relOut, whiteOut, illuminantOut, blackOut);
 
-    const float ri[3] = {relIn.X, relIn.Y, relIn.Z};
-    const float ro[3] = {relOut.X, relOut.Y, relOut.Z};
-    const float ii[3] = {illuminantIn.X, illuminantIn.Y, illuminantIn.Z};
-    const float io[3] = {illuminantOut.X, illuminantOut.Y, illuminantOut.Z};
+    const float ri[3] = { relIn.X, relIn.Y, relIn.Z };
+    const float ro[3] = { relOut.X, relOut.Y, relOut.Z };
+    const float ii[3] = { illuminantIn.X, illuminantIn.Y, illuminantIn.Z };
+    const float io[3] = { illuminantOut.X, illuminantOut.Y, illuminantOut.Z };
 
     m = mat33real_t::Identity();
     o = vec3real_t();

@@ -62,7 +62,12 @@ struct sCIEXYZ
     float Z = 0.0f;
 
     constexpr sCIEXYZ() noexcept = default;
-    constexpr sCIEXYZ(float x, float y, float z) noexcept : X(x), Y(y), Z(z) {}
+    constexpr sCIEXYZ(float x, float y, float z) noexcept
+        : X(x)
+        , Y(y)
+        , Z(z)
+    {
+    }
 
     // XYZ of a Lab value relative to D50; L* below 0 gives (0, 0, 0).
     sCIEXYZ& Set(const sCIELab& lab) noexcept;
@@ -83,7 +88,12 @@ struct sCIExyY
     float Y = 0.0f;
 
     constexpr sCIExyY() noexcept = default;
-    constexpr sCIExyY(float cx, float cy, float lum) noexcept : x(cx), y(cy), Y(lum) {}
+    constexpr sCIExyY(float cx, float cy, float lum) noexcept
+        : x(cx)
+        , y(cy)
+        , Y(lum)
+    {
+    }
 
     // Chromaticity of an XYZ value; X + Y + Z = 0 gives x = y = 0 with Y kept.
     sCIExyY& Set(const sCIEXYZ& xyz) noexcept;
@@ -102,7 +112,12 @@ struct sCIELab
     float b = 0.0f;
 
     constexpr sCIELab() noexcept = default;
-    constexpr sCIELab(float l, float aa, float bb) noexcept : L(l), a(aa), b(bb) {}
+    constexpr sCIELab(float l, float aa, float bb) noexcept
+        : L(l)
+        , a(aa)
+        , b(bb)
+    {
+    }
 
     // Lab relative to D50 of an XYZ value; a value within 1e-6 of black gives (0, 0, 0).
     sCIELab& Set(const sCIEXYZ& xyz) noexcept;
@@ -119,13 +134,13 @@ struct sCIELab
 };
 
 // The PCS white used throughout the engine.
-inline constexpr sCIEXYZ D50_XYZ{0.9642f, 1.0f, 0.8249f};
+inline constexpr sCIEXYZ D50_XYZ { 0.9642f, 1.0f, 0.8249f };
 
 // ---- 3 x 3 matrices ------------------------------------------------------------------------
 
 struct vec3real_t
 {
-    float v[3] = {0.0f, 0.0f, 0.0f};
+    float v[3] = { 0.0f, 0.0f, 0.0f };
 
     constexpr float& operator[](int i) noexcept { return v[i]; }
     constexpr float operator[](int i) const noexcept { return v[i]; }
@@ -134,7 +149,7 @@ struct vec3real_t
 // Row-major; acts on column vectors (result i = row i . vector).
 struct mat33real_t
 {
-    float m[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    float m[3][3] = { { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f } };
 
     static constexpr mat33real_t Identity() noexcept
     {
@@ -171,7 +186,7 @@ struct mat33real_t
 // s15Fixed16 vector (65536 = 1.0).
 struct vec3fixed_t
 {
-    std::int32_t v[3] = {0, 0, 0};
+    std::int32_t v[3] = { 0, 0, 0 };
 
     constexpr std::int32_t& operator[](int i) noexcept { return v[i]; }
     constexpr std::int32_t operator[](int i) const noexcept { return v[i]; }
@@ -181,7 +196,7 @@ struct vec3fixed_t
 // Row-major s15Fixed16 matrix (65536 = 1.0), as lookup tables keep their matrices.
 struct mat33fixed_t
 {
-    std::int32_t m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    std::int32_t m[3][3] = { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 } };
 
     constexpr mat33fixed_t() noexcept = default;
     explicit mat33fixed_t(const mat33real_t& r) noexcept { *this = r; }
@@ -216,8 +231,7 @@ int ChannelsOf(icColorSpaceSignature space) noexcept;
 
 // White and black device values of a colour space (16-bit). Sets whichever pointer is given and
 // returns the channel count; returns 0 and sets nothing for a space without end points.
-int EndPointsBySpace(icColorSpaceSignature space, const unsigned short** white,
-                     const unsigned short** black) noexcept;
+int EndPointsBySpace(icColorSpaceSignature space, const unsigned short** white, const unsigned short** black) noexcept;
 
 // ---- PCS-to-PCS conversion stage ---------------------------------------------------------
 
@@ -234,22 +248,20 @@ public:
     cConversion() noexcept = default;
 
     void CalcEvaluator(bool absolute, eMode inPCS, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                       const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS,
-                       const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut,
-                       const mat33real_t& chadOut, bool blackPointCompensation, float adaptationState);
+        const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS, const sCIEXYZ& blackOut,
+        const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut, const mat33real_t& chadOut, bool blackPointCompensation,
+        float adaptationState);
 
     // The two halves of CalcEvaluator for an XYZ and a Lab input PCS: choose the evaluator and
     // fill the real matrix m and offset o.
-    void FromXYZRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                       const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS,
-                       const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut,
-                       const mat33real_t& chadOut, bool blackPointCompensation, float adaptationState,
-                       mat33real_t& m, vec3real_t& o);
-    void FromLabRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                       const sCIEXYZ& illuminantIn, const mat33real_t& chadIn, eMode outPCS,
-                       const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut,
-                       const mat33real_t& chadOut, bool blackPointCompensation, float adaptationState,
-                       mat33real_t& m, vec3real_t& o);
+    void FromXYZRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn, const sCIEXYZ& illuminantIn,
+        const mat33real_t& chadIn, eMode outPCS, const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut,
+        const sCIEXYZ& illuminantOut, const mat33real_t& chadOut, bool blackPointCompensation, float adaptationState,
+        mat33real_t& m, vec3real_t& o);
+    void FromLabRelLUT(bool absolute, const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn, const sCIEXYZ& illuminantIn,
+        const mat33real_t& chadIn, eMode outPCS, const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut,
+        const sCIEXYZ& illuminantOut, const mat33real_t& chadOut, bool blackPointCompensation, float adaptationState,
+        mat33real_t& m, vec3real_t& o);
 
     // The four per-pixel evaluators (three 16-bit components each).
     void XYZ2XYZ(const unsigned short* in, unsigned short* out) const noexcept;
@@ -269,15 +281,13 @@ public:
     void swap(cConversion& other) noexcept;
 
     // Matrix taking colours of the input media to the output media for the absolute intent.
-    static void AbsoluteIntentMatrix(const sCIEXYZ& whiteIn, const mat33real_t& chadIn,
-                                     const sCIEXYZ& whiteOut, const mat33real_t& chadOut,
-                                     float adaptationState, mat33real_t& m, vec3real_t& o) noexcept;
+    static void AbsoluteIntentMatrix(const sCIEXYZ& whiteIn, const mat33real_t& chadIn, const sCIEXYZ& whiteOut,
+        const mat33real_t& chadOut, float adaptationState, mat33real_t& m, vec3real_t& o) noexcept;
     // Diagonal scale and offset mapping the input black to the output black, keeping the
     // illuminant fixed.
-    static void BlackPointCompensation(const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn,
-                                       const sCIEXYZ& illuminantIn, const sCIEXYZ& blackOut,
-                                       const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut,
-                                       mat33real_t& m, vec3real_t& o) noexcept;
+    static void BlackPointCompensation(const sCIEXYZ& blackIn, const sCIEXYZ& whiteIn, const sCIEXYZ& illuminantIn,
+        const sCIEXYZ& blackOut, const sCIEXYZ& whiteOut, const sCIEXYZ& illuminantOut, mat33real_t& m,
+        vec3real_t& o) noexcept;
 
 private:
     // Shared tail of XYZ2XYZ and the intermediate step of the others: matrix and offset on a

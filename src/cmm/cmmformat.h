@@ -37,36 +37,68 @@ inline constexpr unsigned CMM_COLORSPACE_MASK = 0x1F0000;
 inline constexpr int CMM_WORKING_PIXEL_SIZE = 16;
 
 // Bytes-per-sample field (0 float, 1 8-bit, 2 16-bit).
-constexpr unsigned FormatBytesField(unsigned code) noexcept { return code & CMM_BYTES_MASK; }
+constexpr unsigned FormatBytesField(unsigned code) noexcept
+{
+    return code & CMM_BYTES_MASK;
+}
 // Size in bytes of one sample: 4, 1 or 2; 0 for the unsupported field values 3 to 7.
 constexpr int FormatSampleSize(unsigned code) noexcept
 {
     const unsigned b = FormatBytesField(code);
     return b == 0 ? 4 : (b <= 2 ? int(b) : 0);
 }
-constexpr int FormatChannels(unsigned code) noexcept { return int((code >> 3) & 0xF); }
-constexpr int FormatExtra(unsigned code) noexcept { return int((code >> 7) & 0x7); }
+constexpr int FormatChannels(unsigned code) noexcept
+{
+    return int((code >> 3) & 0xF);
+}
+constexpr int FormatExtra(unsigned code) noexcept
+{
+    return int((code >> 7) & 0x7);
+}
 // Samples per pixel: colour channels plus extra channels.
-constexpr int FormatSamples(unsigned code) noexcept { return FormatChannels(code) + FormatExtra(code); }
+constexpr int FormatSamples(unsigned code) noexcept
+{
+    return FormatChannels(code) + FormatExtra(code);
+}
 // Bytes per pixel; 0 for an unsupported sample size.
-constexpr int FormatPixelSize(unsigned code) noexcept { return FormatSamples(code) * FormatSampleSize(code); }
-constexpr bool FormatReversed(unsigned code) noexcept { return (code & CMM_REVERSED) != 0; }
-constexpr bool FormatFirstToLast(unsigned code) noexcept { return (code & CMM_FIRST_TO_LAST) != 0; }
-constexpr bool FormatReserved(unsigned code) noexcept { return (code & CMM_RESERVED_BIT) != 0; }
-constexpr bool FormatFlavor(unsigned code) noexcept { return (code & CMM_FLAVOR) != 0; }
-constexpr int FormatColorSpace(unsigned code) noexcept { return int((code >> 16) & 0x1F); }
+constexpr int FormatPixelSize(unsigned code) noexcept
+{
+    return FormatSamples(code) * FormatSampleSize(code);
+}
+constexpr bool FormatReversed(unsigned code) noexcept
+{
+    return (code & CMM_REVERSED) != 0;
+}
+constexpr bool FormatFirstToLast(unsigned code) noexcept
+{
+    return (code & CMM_FIRST_TO_LAST) != 0;
+}
+constexpr bool FormatReserved(unsigned code) noexcept
+{
+    return (code & CMM_RESERVED_BIT) != 0;
+}
+constexpr bool FormatFlavor(unsigned code) noexcept
+{
+    return (code & CMM_FLAVOR) != 0;
+}
+constexpr int FormatColorSpace(unsigned code) noexcept
+{
+    return int((code >> 16) & 0x1F);
+}
 
 // Builds a code from its fields (each masked to its width).
-constexpr unsigned MakeFormat(int colorSpace, int channels, int extra, unsigned bytesField,
-                              bool reversed = false, bool firstToLast = false) noexcept
+constexpr unsigned MakeFormat(int colorSpace, int channels, int extra, unsigned bytesField, bool reversed = false,
+    bool firstToLast = false) noexcept
 {
-    return ((unsigned(colorSpace) & 0x1F) << 16) | ((unsigned(channels) & 0xF) << 3)
-        | ((unsigned(extra) & 0x7) << 7) | (bytesField & CMM_BYTES_MASK)
-        | (reversed ? CMM_REVERSED : 0u) | (firstToLast ? CMM_FIRST_TO_LAST : 0u);
+    return ((unsigned(colorSpace) & 0x1F) << 16) | ((unsigned(channels) & 0xF) << 3) | ((unsigned(extra) & 0x7) << 7)
+        | (bytesField & CMM_BYTES_MASK) | (reversed ? CMM_REVERSED : 0u) | (firstToLast ? CMM_FIRST_TO_LAST : 0u);
 }
 
 // n 16-bit channels without colour space: the engine's code for a profile of n channels.
-constexpr unsigned FormatChannels16(int n) noexcept { return MakeFormat(0, n, 0, 2); }
+constexpr unsigned FormatChannels16(int n) noexcept
+{
+    return MakeFormat(0, n, 0, 2);
+}
 
 // Working-pixel slots that a code occupies: max(colour, 3) + extra on the input side,
 // colour + extra on the output side.
@@ -74,7 +106,10 @@ constexpr int FormatInputSlots(unsigned code) noexcept
 {
     return (FormatChannels(code) > 3 ? FormatChannels(code) : 3) + FormatExtra(code);
 }
-constexpr int FormatOutputSlots(unsigned code) noexcept { return FormatSamples(code); }
+constexpr int FormatOutputSlots(unsigned code) noexcept
+{
+    return FormatSamples(code);
+}
 
 // True when a converter can be built for the code on the given side: a supported sample size,
 // neither the reserved nor the flavour bit, and a pixel that fits the working pixel.
@@ -173,8 +208,7 @@ public:
 
     // Unpacks/packs one pixel between a memory layout and a working pixel. Defined with the
     // adapter sets; T is the sample type, Conv the adapter set, Key an Int2Type layout key.
-    template <class T, class Conv, class Key>
-    struct tAdapter;
+    template <class T, class Conv, class Key> struct tAdapter;
 
     ~cProcessing() override;
 
@@ -186,12 +220,16 @@ public:
 
 protected:
     // Plain reference: the transform must outlive the converter.
-    explicit cProcessing(const cXForm& xform) noexcept : m_xform(&xform) {}
+    explicit cProcessing(const cXForm& xform) noexcept
+        : m_xform(&xform)
+    {
+    }
     // Counted reference: keepAlive is the transform itself, seen as its reference-counted base
     // (a derived class passes the transform twice). Raised here, released when the converter
     // dies, so the transform survives whatever the transform cache does meanwhile.
     cProcessing(const cXForm& xform, const RefCounted<MultiThreadedLocks>& keepAlive) noexcept
-        : m_xform(&xform), m_keepAlive(&keepAlive)
+        : m_xform(&xform)
+        , m_keepAlive(&keepAlive)
     {
         m_keepAlive->addRef();
     }

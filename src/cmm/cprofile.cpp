@@ -110,8 +110,8 @@ void* Tag2ClassAction(icTagSignature sig, eTagAction action, void* object, unsig
         return object ? ProfileIO::LoadTag(family, *static_cast<sTagIO*>(object), size) : nullptr;
     if (action == eTagSave)
         return object && ProfileIO::SaveTag(family, *static_cast<sTagIO*>(object))
-                   ? const_cast<void*>(static_cast<sTagIO*>(object)->object)
-                   : nullptr;
+            ? const_cast<void*>(static_cast<sTagIO*>(object)->object)
+            : nullptr;
     if (action != eTagCopy && action != eTagFree)
         return nullptr;
 
@@ -136,33 +136,34 @@ void* Tag2ClassAction(icTagSignature sig, eTagAction action, void* object, unsig
     return nullptr;
 }
 
-cProfile::cProfile() : creationDate(QDateTime::currentDateTime())
+cProfile::cProfile()
+    : creationDate(QDateTime::currentDateTime())
 {
 }
 
 cProfile::cProfile(const cProfile& other)
-    : RefCounted<MultiThreadedLocks>(),
-      deviceClass(other.deviceClass),
-      colorSpace(other.colorSpace),
-      pcs(other.pcs),
-      renderingIntent(other.renderingIntent),
-      illuminant(other.illuminant),
-      mediaWhitePoint(other.mediaWhitePoint),
-      mediaBlackPoint(other.mediaBlackPoint),
-      version(other.version),
-      flags(other.flags),
-      attributes(other.attributes),
-      cmmType(other.cmmType),
-      platform(other.platform),
-      manufacturer(other.manufacturer),
-      model(other.model),
-      creator(other.creator),
-      creationDate(other.creationDate)
+    : RefCounted<MultiThreadedLocks>()
+    , deviceClass(other.deviceClass)
+    , colorSpace(other.colorSpace)
+    , pcs(other.pcs)
+    , renderingIntent(other.renderingIntent)
+    , illuminant(other.illuminant)
+    , mediaWhitePoint(other.mediaWhitePoint)
+    , mediaBlackPoint(other.mediaBlackPoint)
+    , version(other.version)
+    , flags(other.flags)
+    , attributes(other.attributes)
+    , cmmType(other.cmmType)
+    , platform(other.platform)
+    , manufacturer(other.manufacturer)
+    , model(other.model)
+    , creator(other.creator)
+    , creationDate(other.creationDate)
 {
     std::copy(std::begin(other.profileID), std::end(other.profileID), std::begin(profileID));
     for (const auto& [sig, object] : other.m_tags) {
-        const unsigned long size =
-            TagFamily(sig) == eTagFamily::Unknown ? static_cast<const sUnknownTag*>(object)->data.size() : 0;
+        const unsigned long size
+            = TagFamily(sig) == eTagFamily::Unknown ? static_cast<const sUnknownTag*>(object)->data.size() : 0;
         m_tags.emplace(sig, Tag2ClassAction(sig, eTagCopy, object, size));
     }
 }
@@ -200,8 +201,8 @@ template <class T> void assignValue(void* target, const void* value)
 bool cProfile::SetTagChecked(icTagSignature sig, eTagFamily family, const void* value)
 {
     if (TagFamily(sig) != family) {
-        qCritical("SetTag: the value does not suit tag '%c%c%c%c'\n", char(sig >> 24), char(sig >> 16),
-                  char(sig >> 8), char(sig));
+        qCritical("SetTag: the value does not suit tag '%c%c%c%c'\n", char(sig >> 24), char(sig >> 16), char(sig >> 8),
+            char(sig));
         return false;
     }
     auto it = m_tags.find(sig);
@@ -360,10 +361,10 @@ bool cProfile::IsIntentSupported(icRenderingIntent intent, eUsedDirection direct
         return false;
     }
     static constexpr icTagSignature table[4][3] = {
-        {icSigAToB0Tag, icSigBToA0Tag, icSigPreview0Tag},
-        {icSigAToB1Tag, icSigBToA1Tag, icSigPreview1Tag},
-        {icSigAToB2Tag, icSigBToA2Tag, icSigPreview2Tag},
-        {icSigAToB1Tag, icSigBToA1Tag, icSigPreview1Tag},
+        { icSigAToB0Tag, icSigBToA0Tag, icSigPreview0Tag },
+        { icSigAToB1Tag, icSigBToA1Tag, icSigPreview1Tag },
+        { icSigAToB2Tag, icSigBToA2Tag, icSigPreview2Tag },
+        { icSigAToB1Tag, icSigBToA1Tag, icSigPreview1Tag },
     };
     // An intent outside 0..3 selects no tag.
     if (intent >= icPerceptual && intent <= icAbsoluteColorimetric && HasTag(table[intent][direction]))

@@ -45,21 +45,21 @@ enum eTagAction : int {
 
 // How a profile is used in a transform.
 enum eUsedDirection : int {
-    eUsedAsInput = 0,  // device to PCS
+    eUsedAsInput = 0, // device to PCS
     eUsedAsOutput = 1, // PCS to device
-    eUsedAsProof = 2,  // preview
+    eUsedAsProof = 2, // preview
 };
 
 // The tag families: the kind of in-memory object is decided by the tag signature alone.
 enum class eTagFamily : int {
     Unknown = 0, // sUnknownTag: the stored bytes, type signature included
-    Text,        // QString
-    XYZ,         // sCIEXYZ
-    Chad,        // mat33real_t
-    Curve,       // cGammaTable
-    LUT,         // cLUT
-    Primaries,   // sCIExyYTriple
-    DateTime,    // QDateTime
+    Text, // QString
+    XYZ, // sCIEXYZ
+    Chad, // mat33real_t
+    Curve, // cGammaTable
+    LUT, // cLUT
+    Primaries, // sCIExyYTriple
+    DateTime, // QDateTime
 };
 eTagFamily TagFamily(icTagSignature sig) noexcept;
 
@@ -75,13 +75,13 @@ struct sUnknownTag
 struct sTagIO
 {
     const cProfile* profile = nullptr; // its version and PCS steer some tag types
-    QDataStream* stream = nullptr;     // big-endian
+    QDataStream* stream = nullptr; // big-endian
     icTagSignature signature = icMaxEnumTag;
-    uint32_t start = 0;              // stream position of the tag data; nested offsets are relative to it
-    const void* object = nullptr;    // the object to write; null when reading
-    uint32_t size = 0;               // reading: the tag's byte count from the tag table (the reader's bound)
-    uint32_t base = 0;               // stream position of the profile's first byte (alignment)
-    int depth = 0;                   // nesting of element readers (bounded)
+    uint32_t start = 0; // stream position of the tag data; nested offsets are relative to it
+    const void* object = nullptr; // the object to write; null when reading
+    uint32_t size = 0; // reading: the tag's byte count from the tag table (the reader's bound)
+    uint32_t base = 0; // stream position of the profile's first byte (alignment)
+    int depth = 0; // nesting of element readers (bounded)
 };
 
 // Dispatches an action to the family of the signature. For eTagLoad and eTagSave, object is the
@@ -110,7 +110,7 @@ public:
     icRenderingIntent renderingIntent = icPerceptual;
     sCIEXYZ illuminant = D50_XYZ;
     sCIEXYZ mediaWhitePoint = D50_XYZ; // kept in step with the tags (InitMemberTags)
-    sCIEXYZ mediaBlackPoint;           // 0, 0, 0; kept in step with the tags
+    sCIEXYZ mediaBlackPoint; // 0, 0, 0; kept in step with the tags
     uint32_t version = 0x02300000u; // ICC header encoding; version 4 from 0x04000000
     uint32_t flags = 0;
     uint32_t attributes = 0; // first half of the header's attributes
@@ -185,14 +185,38 @@ private:
 
 namespace Detail {
 template <class T> struct TagFamilyOf;
-template <> struct TagFamilyOf<QString> { static constexpr eTagFamily value = eTagFamily::Text; };
-template <> struct TagFamilyOf<sCIEXYZ> { static constexpr eTagFamily value = eTagFamily::XYZ; };
-template <> struct TagFamilyOf<mat33real_t> { static constexpr eTagFamily value = eTagFamily::Chad; };
-template <> struct TagFamilyOf<cGammaTable> { static constexpr eTagFamily value = eTagFamily::Curve; };
-template <> struct TagFamilyOf<cLUT> { static constexpr eTagFamily value = eTagFamily::LUT; };
-template <> struct TagFamilyOf<sCIExyYTriple> { static constexpr eTagFamily value = eTagFamily::Primaries; };
-template <> struct TagFamilyOf<QDateTime> { static constexpr eTagFamily value = eTagFamily::DateTime; };
-template <> struct TagFamilyOf<sUnknownTag> { static constexpr eTagFamily value = eTagFamily::Unknown; };
+template <> struct TagFamilyOf<QString>
+{
+    static constexpr eTagFamily value = eTagFamily::Text;
+};
+template <> struct TagFamilyOf<sCIEXYZ>
+{
+    static constexpr eTagFamily value = eTagFamily::XYZ;
+};
+template <> struct TagFamilyOf<mat33real_t>
+{
+    static constexpr eTagFamily value = eTagFamily::Chad;
+};
+template <> struct TagFamilyOf<cGammaTable>
+{
+    static constexpr eTagFamily value = eTagFamily::Curve;
+};
+template <> struct TagFamilyOf<cLUT>
+{
+    static constexpr eTagFamily value = eTagFamily::LUT;
+};
+template <> struct TagFamilyOf<sCIExyYTriple>
+{
+    static constexpr eTagFamily value = eTagFamily::Primaries;
+};
+template <> struct TagFamilyOf<QDateTime>
+{
+    static constexpr eTagFamily value = eTagFamily::DateTime;
+};
+template <> struct TagFamilyOf<sUnknownTag>
+{
+    static constexpr eTagFamily value = eTagFamily::Unknown;
+};
 } // namespace Detail
 
 template <class T> const T* cProfile::Tag(icTagSignature sig) const

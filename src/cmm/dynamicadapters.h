@@ -17,8 +17,7 @@
 
 namespace Nuvra::CMM {
 
-template <unsigned V>
-struct Int2Type
+template <unsigned V> struct Int2Type
 {
     static constexpr unsigned value = V;
 };
@@ -29,8 +28,7 @@ inline constexpr unsigned KEY_LAB = 0x200000;
 // Most samples a code can describe (15 colour + 7 extra); bounds the adapters' scratch pixels.
 inline constexpr int CMM_MAX_SAMPLES = 22;
 
-template <class T, class Conv, class Key>
-struct cProcessing::tAdapter
+template <class T, class Conv, class Key> struct cProcessing::tAdapter
 {
     static constexpr unsigned kKey = Key::value;
     static constexpr unsigned kOrder = kKey & CMM_ORDER_MASK;
@@ -118,8 +116,7 @@ namespace Detail {
 // fits (DynamicLayoutSupported). The sample size is not checked here.
 bool DynamicLayoutKey(unsigned code, bool input, bool imageSet, unsigned& key) noexcept;
 
-template <class T, class Conv, unsigned KEY>
-auto AdapterOf() noexcept
+template <class T, class Conv, unsigned KEY> auto AdapterOf() noexcept
 {
     using A = cProcessing::tAdapter<T, Conv, Int2Type<KEY>>;
     if constexpr (Conv::kInput)

@@ -13,8 +13,7 @@ namespace {
 
 // The adapter of a converter of type Conv for code; null (reported for the sample size) when
 // none fits.
-template <class Conv>
-auto ChooseAdapter(unsigned code) noexcept -> std::conditional_t<Conv::kInput, UnpackFn, PackFn>
+template <class Conv> auto ChooseAdapter(unsigned code) noexcept -> std::conditional_t<Conv::kInput, UnpackFn, PackFn>
 {
     const unsigned bytes = FormatBytesField(code);
     if (bytes > 2) {
@@ -74,8 +73,14 @@ sDynamicInput::sDynamicInput(unsigned code, UnpackFn adapter) noexcept
     m_extraSlot = (FormatExtra(code) > 0 && (n == 0 || n == 2)) ? n : (n > 3 ? n : 3);
 }
 
-sInputConv::sInputConv(unsigned code) : sDynamicInput(code, ChooseAdapter<sInputConv>(code)) {}
-sOutputConv::sOutputConv(unsigned code) : sDynamicOutput(code, ChooseAdapter<sOutputConv>(code)) {}
+sInputConv::sInputConv(unsigned code)
+    : sDynamicInput(code, ChooseAdapter<sInputConv>(code))
+{
+}
+sOutputConv::sOutputConv(unsigned code)
+    : sDynamicOutput(code, ChooseAdapter<sOutputConv>(code))
+{
+}
 
 } // namespace Detail
 

@@ -50,7 +50,11 @@ struct sDynamicOutput
     PackFn Adapter() const noexcept { return m_adapter; }
 
 protected:
-    sDynamicOutput(unsigned code, PackFn adapter) noexcept : m_code(code), m_adapter(adapter) {}
+    sDynamicOutput(unsigned code, PackFn adapter) noexcept
+        : m_code(code)
+        , m_adapter(adapter)
+    {
+    }
 
 private:
     unsigned m_code;
@@ -76,10 +80,13 @@ struct sOutputConv : sDynamicOutput
 
 // An input converter and an output converter; _Do runs unpack, the transform's evaluation
 // routine, the copy of the extra values and pack for each pixel.
-template <class IN, class OUT>
-struct tDynamicProcessor
+template <class IN, class OUT> struct tDynamicProcessor
 {
-    tDynamicProcessor(unsigned inputCode, unsigned outputCode) : m_input(inputCode), m_output(outputCode) {}
+    tDynamicProcessor(unsigned inputCode, unsigned outputCode)
+        : m_input(inputCode)
+        , m_output(outputCode)
+    {
+    }
 
     // True when both sides have an adapter.
     bool IsValid() const noexcept { return m_input.Adapter() && m_output.Adapter(); }

@@ -131,8 +131,8 @@ namespace {
 // an input on either side of the crossing of y; otherwise a full search answers: the lowest
 // preimage, or interpolation in the rising cell that holds the crossing. Without a guess the full
 // search answers alone.
-unsigned short settleReverse(const cLinearIpol1D& ipol, unsigned short y, std::optional<unsigned short> guess,
-                             const unsigned short* table)
+unsigned short settleReverse(
+    const cLinearIpol1D& ipol, unsigned short y, std::optional<unsigned short> guess, const unsigned short* table)
 {
     const int64_t D = ipol.domain;
     const auto f = [&](int64_t c) { return ipol.Eval016(static_cast<unsigned short>(c), table); };
@@ -312,7 +312,7 @@ void cGammaTable::swap(cGammaTable& other) noexcept
 
 int cGammaTable::ParamCount(int type)
 {
-    static constexpr int counts[6] = {0, 1, 3, 4, 5, 7};
+    static constexpr int counts[6] = { 0, 1, 3, 4, 5, 7 };
     const int64_t mag = type < 0 ? -int64_t(type) : int64_t(type);
     return mag <= 5 ? counts[mag] : 0;
 }
@@ -453,7 +453,7 @@ void cGammaTable::CreateLabPrelinearization(cGammaTable out[3])
     l[256] = 0xFFFF;
     out[0].SetTable(std::move(l));
 
-    const float identity[1] = {1.0f};
+    const float identity[1] = { 1.0f };
     out[1].Build(257, 1, identity);
     out[2] = out[1];
 }

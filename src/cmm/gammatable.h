@@ -123,7 +123,10 @@ private:
     std::vector<unsigned short> m_table;
 };
 
-inline void swap(cGammaTable& a, cGammaTable& b) noexcept { a.swap(b); }
+inline void swap(cGammaTable& a, cGammaTable& b) noexcept
+{
+    a.swap(b);
+}
 
 // A curve resampled into floats on the 0..65535 scale.
 class cSampledCurve

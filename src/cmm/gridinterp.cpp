@@ -23,7 +23,7 @@ inline AxisPos axisPosition(int domain, unsigned short v)
 {
     uint32_t p = uint32_t(domain) * v; // domain < 65536, so this fits
     p += (p + 0x7FFF) / 0xFFFF;
-    return {int(p >> 16), int(p & 0xFFFF)};
+    return { int(p >> 16), int(p & 0xFFFF) };
 }
 
 // Offset from the lower to the upper node along an axis. The last node has no neighbour; it is
@@ -43,8 +43,11 @@ inline unsigned short lerp(int r, int low, int high)
 } // namespace
 
 cIpol3D::cIpol3D(int gridPoints, int inputs, int outputs, bool tetra)
-    : nGridPoints(gridPoints), nInputs(inputs), nOutputs(outputs),
-      domain(gridPoints > 0 ? gridPoints - 1 : 0), tetrahedral(tetra)
+    : nGridPoints(gridPoints)
+    , nInputs(inputs)
+    , nOutputs(outputs)
+    , domain(gridPoints > 0 ? gridPoints - 1 : 0)
+    , tetrahedral(tetra)
 {
     // Computed wide and saturated: a grid that large can never be allocated, but the strides
     // must not overflow.
@@ -69,13 +72,27 @@ cIpol3D::Evaluator cIpol3D::CalcEvaluator() const
 {
     Evaluator e = nullptr;
     switch (nInputs) {
-    case 1: e = &cIpol3D::Eval1Input; break;
-    case 3: e = tetrahedral ? &cIpol3D::EvalTetrahedral16 : &cIpol3D::Eval3Inputs; break;
-    case 4: e = &cIpol3D::Eval4Inputs; break;
-    case 5: e = &cIpol3D::Eval5Inputs; break;
-    case 6: e = &cIpol3D::Eval6Inputs; break;
-    case 7: e = &cIpol3D::Eval7Inputs; break;
-    case 8: e = &cIpol3D::Eval8Inputs; break;
+    case 1:
+        e = &cIpol3D::Eval1Input;
+        break;
+    case 3:
+        e = tetrahedral ? &cIpol3D::EvalTetrahedral16 : &cIpol3D::Eval3Inputs;
+        break;
+    case 4:
+        e = &cIpol3D::Eval4Inputs;
+        break;
+    case 5:
+        e = &cIpol3D::Eval5Inputs;
+        break;
+    case 6:
+        e = &cIpol3D::Eval6Inputs;
+        break;
+    case 7:
+        e = &cIpol3D::Eval7Inputs;
+        break;
+    case 8:
+        e = &cIpol3D::Eval8Inputs;
+        break;
     default:
         qCritical("Unsupported restoration (%d channels)\n", int(nInputs));
         return nullptr;
@@ -127,8 +144,7 @@ namespace {
 // chosen once per pixel; each edge is the difference of two grid nodes (offsets a and b).
 template <int NO>
 inline void TetrahedralOutputs(const unsigned short* grid, ptrdiff_t base, const ptrdiff_t (&a)[3],
-                               const ptrdiff_t (&b)[3], int rx, int ry, int rz, int count,
-                               unsigned short* out)
+    const ptrdiff_t (&b)[3], int rx, int ry, int rz, int count, unsigned short* out)
 {
     const int n = NO > 0 ? NO : count;
     for (int o = 0; o < n; ++o) {
@@ -159,39 +175,63 @@ void cIpol3D::EvalTetrahedral16(const unsigned short* in, unsigned short* out, c
     const ptrdiff_t d000 = X0 + Y0 + Z0;
     ptrdiff_t a[3], b[3];
     if (rx >= ry && ry >= rz) {
-        a[0] = X1 + Y0 + Z0; b[0] = d000;
-        a[1] = X1 + Y1 + Z0; b[1] = X1 + Y0 + Z0;
-        a[2] = X1 + Y1 + Z1; b[2] = X1 + Y1 + Z0;
+        a[0] = X1 + Y0 + Z0;
+        b[0] = d000;
+        a[1] = X1 + Y1 + Z0;
+        b[1] = X1 + Y0 + Z0;
+        a[2] = X1 + Y1 + Z1;
+        b[2] = X1 + Y1 + Z0;
     } else if (rx >= rz && rz >= ry) {
-        a[0] = X1 + Y0 + Z0; b[0] = d000;
-        a[1] = X1 + Y1 + Z1; b[1] = X1 + Y0 + Z1;
-        a[2] = X1 + Y0 + Z1; b[2] = X1 + Y0 + Z0;
+        a[0] = X1 + Y0 + Z0;
+        b[0] = d000;
+        a[1] = X1 + Y1 + Z1;
+        b[1] = X1 + Y0 + Z1;
+        a[2] = X1 + Y0 + Z1;
+        b[2] = X1 + Y0 + Z0;
     } else if (rz >= rx && rx >= ry) {
-        a[0] = X1 + Y0 + Z1; b[0] = X0 + Y0 + Z1;
-        a[1] = X1 + Y1 + Z1; b[1] = X1 + Y0 + Z1;
-        a[2] = X0 + Y0 + Z1; b[2] = d000;
+        a[0] = X1 + Y0 + Z1;
+        b[0] = X0 + Y0 + Z1;
+        a[1] = X1 + Y1 + Z1;
+        b[1] = X1 + Y0 + Z1;
+        a[2] = X0 + Y0 + Z1;
+        b[2] = d000;
     } else if (ry >= rx && rx >= rz) {
-        a[0] = X1 + Y1 + Z0; b[0] = X0 + Y1 + Z0;
-        a[1] = X0 + Y1 + Z0; b[1] = d000;
-        a[2] = X1 + Y1 + Z1; b[2] = X1 + Y1 + Z0;
+        a[0] = X1 + Y1 + Z0;
+        b[0] = X0 + Y1 + Z0;
+        a[1] = X0 + Y1 + Z0;
+        b[1] = d000;
+        a[2] = X1 + Y1 + Z1;
+        b[2] = X1 + Y1 + Z0;
     } else if (ry >= rz && rz >= rx) {
-        a[0] = X1 + Y1 + Z1; b[0] = X0 + Y1 + Z1;
-        a[1] = X0 + Y1 + Z0; b[1] = d000;
-        a[2] = X0 + Y1 + Z1; b[2] = X0 + Y1 + Z0;
+        a[0] = X1 + Y1 + Z1;
+        b[0] = X0 + Y1 + Z1;
+        a[1] = X0 + Y1 + Z0;
+        b[1] = d000;
+        a[2] = X0 + Y1 + Z1;
+        b[2] = X0 + Y1 + Z0;
     } else { // rz >= ry >= rx
-        a[0] = X1 + Y1 + Z1; b[0] = X0 + Y1 + Z1;
-        a[1] = X0 + Y1 + Z1; b[1] = X0 + Y0 + Z1;
-        a[2] = X0 + Y0 + Z1; b[2] = d000;
+        a[0] = X1 + Y1 + Z1;
+        b[0] = X0 + Y1 + Z1;
+        a[1] = X0 + Y1 + Z1;
+        b[1] = X0 + Y0 + Z1;
+        a[2] = X0 + Y0 + Z1;
+        b[2] = d000;
     }
     // Fixed counts for the common outputs let the compiler unroll the channel loop.
     switch (nOutputs) {
-    case 3: TetrahedralOutputs<3>(grid, d000, a, b, rx, ry, rz, 3, out); break;
-    case 4: TetrahedralOutputs<4>(grid, d000, a, b, rx, ry, rz, 4, out); break;
-    default: TetrahedralOutputs<0>(grid, d000, a, b, rx, ry, rz, nOutputs, out); break;
+    case 3:
+        TetrahedralOutputs<3>(grid, d000, a, b, rx, ry, rz, 3, out);
+        break;
+    case 4:
+        TetrahedralOutputs<4>(grid, d000, a, b, rx, ry, rz, 4, out);
+        break;
+    default:
+        TetrahedralOutputs<0>(grid, d000, a, b, rx, ry, rz, nOutputs, out);
+        break;
     }
 }
 
-template<int N>
+template <int N>
 void cIpol3D::EvalNInputs(const unsigned short* in, unsigned short* out, const unsigned short* grid) const
 {
     static_assert(N >= 4 && N <= MaxInputs);

@@ -15,8 +15,8 @@ public:
     static constexpr int MaxOutputs = 16;
     static constexpr int MaxInputs = 8;
 
-    using Evaluator = void (cIpol3D::*)(const unsigned short* in, unsigned short* out,
-                                        const unsigned short* grid) const;
+    using Evaluator
+        = void (cIpol3D::*)(const unsigned short* in, unsigned short* out, const unsigned short* grid) const;
 
     cIpol3D() = default;
     cIpol3D(int gridPoints, int inputs, int outputs, bool tetrahedral);
@@ -48,8 +48,7 @@ public:
     void SetTetrahedral(bool on) { tetrahedral = on; }
 
 private:
-    template<int N>
-    void EvalNInputs(const unsigned short* in, unsigned short* out, const unsigned short* grid) const;
+    template <int N> void EvalNInputs(const unsigned short* in, unsigned short* out, const unsigned short* grid) const;
 
     int32_t nGridPoints = 0;
     int32_t nInputs = 0;
@@ -59,6 +58,9 @@ private:
     bool tetrahedral = false;
 };
 
-inline void swap(cIpol3D& a, cIpol3D& b) noexcept { a.swap(b); }
+inline void swap(cIpol3D& a, cIpol3D& b) noexcept
+{
+    a.swap(b);
+}
 
 } // namespace Nuvra::CMM

@@ -88,7 +88,7 @@ enum icTagTypeSignature : uint32_t {
     icSigTextDescriptionType = icMakeSignature('d', 'e', 's', 'c'),
     icSigXYZType = icMakeSignature('X', 'Y', 'Z', ' '),
     icSigChromaticityType = icMakeSignature('c', 'h', 'r', 'm'),
-    icSigXYZLegacyType = 0x07C3B10Cu,   // older writers' value, read as 'XYZ '
+    icSigXYZLegacyType = 0x07C3B10Cu, // older writers' value, read as 'XYZ '
     icSigCurveLegacyType = 0x9478EE00u, // older writers' value, read as 'curv'
     icMaxEnumType = 0xFFFFFFFFu,
 };

@@ -73,25 +73,25 @@ cLUT::cLUT(int gridPoints, int inputChannels, int outputChannels, bool tetrahedr
 }
 
 cLUT::cLUT(const cLUT& other)
-    : m_flags(other.m_flags),
-      m_grayAxisCorrection(other.m_grayAxisCorrection),
-      m_matrix(other.m_matrix),
-      m_nInputs(other.m_nInputs),
-      m_ipol1(other.m_ipol1),
-      m_ipol(other.m_ipol),
-      m_grid(other.m_grid),
-      m_gridEvaluator(other.m_gridEvaluator),
-      m_nOutputs(other.m_nOutputs),
-      m_ipol2(other.m_ipol2),
-      m_matrix3(other.m_matrix3),
-      m_offset3(other.m_offset3),
-      m_ipol3(other.m_ipol3),
-      m_matrix4(other.m_matrix4),
-      m_offset4(other.m_offset4),
-      m_ipol4(other.m_ipol4),
-      m_tagType(other.m_tagType),
-      m_gridPrecision(other.m_gridPrecision),
-      m_evaluator(other.m_evaluator)
+    : m_flags(other.m_flags)
+    , m_grayAxisCorrection(other.m_grayAxisCorrection)
+    , m_matrix(other.m_matrix)
+    , m_nInputs(other.m_nInputs)
+    , m_ipol1(other.m_ipol1)
+    , m_ipol(other.m_ipol)
+    , m_grid(other.m_grid)
+    , m_gridEvaluator(other.m_gridEvaluator)
+    , m_nOutputs(other.m_nOutputs)
+    , m_ipol2(other.m_ipol2)
+    , m_matrix3(other.m_matrix3)
+    , m_offset3(other.m_offset3)
+    , m_ipol3(other.m_ipol3)
+    , m_matrix4(other.m_matrix4)
+    , m_offset4(other.m_offset4)
+    , m_ipol4(other.m_ipol4)
+    , m_tagType(other.m_tagType)
+    , m_gridPrecision(other.m_gridPrecision)
+    , m_evaluator(other.m_evaluator)
 {
     const int nIn = std::clamp(m_nInputs, 0, kMaxChannels);
     const int nOut = std::clamp(m_nOutputs, 0, kMaxChannels);
@@ -178,8 +178,8 @@ std::int64_t cLUT::GridSampleCount(int gridPoints, int inputChannels, int output
 
 cLUT& cLUT::Set3DGrid(int gridPoints, int inputChannels, int outputChannels, bool tetrahedral)
 {
-    const bool countsOk = inputChannels >= 0 && inputChannels <= kMaxChannels && outputChannels >= 0
-                          && outputChannels <= kMaxChannels;
+    const bool countsOk
+        = inputChannels >= 0 && inputChannels <= kMaxChannels && outputChannels >= 0 && outputChannels <= kMaxChannels;
     // Counts the table cannot hold are not stored; the table is left with no channels.
     m_nInputs = countsOk ? inputChannels : 0;
     m_nOutputs = countsOk ? outputChannels : 0;
@@ -219,11 +219,32 @@ cLUT& cLUT::SetLinearTable(int set, const cGammaTable* tables)
     unsigned int bit = 0;
     int n = 0;
     switch (set) {
-    case 1: dst = m_curves1; ipol = &m_ipol1; bit = LUT_HAS_CURVES1; n = m_nInputs; break;
-    case 2: dst = m_curves2; ipol = &m_ipol2; bit = LUT_HAS_CURVES2; n = m_nOutputs; break;
-    case 3: dst = m_curves3; ipol = &m_ipol3; bit = LUT_HAS_CURVES3; n = m_nInputs; break;
-    case 4: dst = m_curves4; ipol = &m_ipol4; bit = LUT_HAS_CURVES4; n = m_nOutputs; break;
-    default: break;
+    case 1:
+        dst = m_curves1;
+        ipol = &m_ipol1;
+        bit = LUT_HAS_CURVES1;
+        n = m_nInputs;
+        break;
+    case 2:
+        dst = m_curves2;
+        ipol = &m_ipol2;
+        bit = LUT_HAS_CURVES2;
+        n = m_nOutputs;
+        break;
+    case 3:
+        dst = m_curves3;
+        ipol = &m_ipol3;
+        bit = LUT_HAS_CURVES3;
+        n = m_nInputs;
+        break;
+    case 4:
+        dst = m_curves4;
+        ipol = &m_ipol4;
+        bit = LUT_HAS_CURVES4;
+        n = m_nOutputs;
+        break;
+    default:
+        break;
     }
     if (dst && tables) {
         n = std::clamp(n, 0, kMaxChannels);
@@ -267,11 +288,11 @@ cLUT& cLUT::SetMatrix(eLUT_Flags which, const mat33fixed_t& m, const vec3fixed_t
     case LUT_HAS_MATRIX4: {
         mat33fixed_t& dm = which == LUT_HAS_MATRIX3 ? m_matrix3 : m_matrix4;
         vec3fixed_t& dof = which == LUT_HAS_MATRIX3 ? m_offset3 : m_offset4;
-        if (identity && offset == vec3fixed_t{}) {
+        if (identity && offset == vec3fixed_t {}) {
             if (m_flags & which) {
                 m_flags &= ~unsigned(which);
                 dm = mat33fixed_t::Identity();
-                dof = vec3fixed_t{};
+                dof = vec3fixed_t {};
             }
         } else {
             m_flags |= which;
@@ -302,11 +323,16 @@ void cLUT::SetLabEncoding(unsigned int labBits, bool on)
 const cGammaTable* cLUT::Curves(int set) const
 {
     switch (set) {
-    case 1: return m_curves1;
-    case 2: return m_curves2;
-    case 3: return m_curves3;
-    case 4: return m_curves4;
-    default: return nullptr;
+    case 1:
+        return m_curves1;
+    case 2:
+        return m_curves2;
+    case 3:
+        return m_curves3;
+    case 4:
+        return m_curves4;
+    default:
+        return nullptr;
     }
 }
 
@@ -321,7 +347,7 @@ const mat33fixed_t& cLUT::Matrix(eLUT_Flags which) const
 
 const vec3fixed_t& cLUT::Offset(eLUT_Flags which) const
 {
-    static const vec3fixed_t zero{};
+    static const vec3fixed_t zero {};
     if (which == LUT_HAS_MATRIX3)
         return m_offset3;
     if (which == LUT_HAS_MATRIX4)
@@ -395,24 +421,24 @@ void cLUT::CalcEvaluators()
 
     if ((m_flags & ~kLabBits) == 0) {
         static constexpr Evaluator table[3][3] = {
-            {&cLUT::EvalLUT_Empty_XX<1, 1>, &cLUT::EvalLUT_Empty_XX<1, 3>, &cLUT::EvalLUT_Empty_XX<1, 4>},
-            {&cLUT::EvalLUT_Empty_XX<3, 1>, &cLUT::EvalLUT_Empty_XX<3, 3>, &cLUT::EvalLUT_Empty_XX<3, 4>},
-            {&cLUT::EvalLUT_Empty_XX<4, 1>, &cLUT::EvalLUT_Empty_XX<4, 3>, &cLUT::EvalLUT_Empty_XX<4, 4>},
+            { &cLUT::EvalLUT_Empty_XX<1, 1>, &cLUT::EvalLUT_Empty_XX<1, 3>, &cLUT::EvalLUT_Empty_XX<1, 4> },
+            { &cLUT::EvalLUT_Empty_XX<3, 1>, &cLUT::EvalLUT_Empty_XX<3, 3>, &cLUT::EvalLUT_Empty_XX<3, 4> },
+            { &cLUT::EvalLUT_Empty_XX<4, 1>, &cLUT::EvalLUT_Empty_XX<4, 3>, &cLUT::EvalLUT_Empty_XX<4, 4> },
         };
         m_evaluator = fixed ? table[ii][oi] : &cLUT::EvalLUT_Empty;
     } else if (m_flags == LUT_HAS_GRID) {
         m_evaluator = &cLUT::EvalLUT_CLUT;
     } else if (m_flags == (LUT_HAS_GRID | LUT_HAS_CURVES1)) {
         static constexpr Evaluator table[3][3] = {
-            {&cLUT::EvalLUT_TL1_CLUT_XX<1, 1>, &cLUT::EvalLUT_TL1_CLUT_XX<1, 3>, &cLUT::EvalLUT_TL1_CLUT_XX<1, 4>},
-            {&cLUT::EvalLUT_TL1_CLUT_XX<3, 1>, &cLUT::EvalLUT_TL1_CLUT_XX<3, 3>, &cLUT::EvalLUT_TL1_CLUT_XX<3, 4>},
-            {&cLUT::EvalLUT_TL1_CLUT_XX<4, 1>, &cLUT::EvalLUT_TL1_CLUT_XX<4, 3>, &cLUT::EvalLUT_TL1_CLUT_XX<4, 4>},
+            { &cLUT::EvalLUT_TL1_CLUT_XX<1, 1>, &cLUT::EvalLUT_TL1_CLUT_XX<1, 3>, &cLUT::EvalLUT_TL1_CLUT_XX<1, 4> },
+            { &cLUT::EvalLUT_TL1_CLUT_XX<3, 1>, &cLUT::EvalLUT_TL1_CLUT_XX<3, 3>, &cLUT::EvalLUT_TL1_CLUT_XX<3, 4> },
+            { &cLUT::EvalLUT_TL1_CLUT_XX<4, 1>, &cLUT::EvalLUT_TL1_CLUT_XX<4, 3>, &cLUT::EvalLUT_TL1_CLUT_XX<4, 4> },
         };
         m_evaluator = fixed ? table[ii][oi] : &cLUT::EvalLUT_TL1_CLUT;
     } else {
         static constexpr Evaluator table[2][2] = {
-            {&cLUT::EvalLUT_Full_XX<3, 3>, &cLUT::EvalLUT_Full_XX<3, 4>},
-            {&cLUT::EvalLUT_Full_XX<4, 3>, &cLUT::EvalLUT_Full_XX<4, 4>},
+            { &cLUT::EvalLUT_Full_XX<3, 3>, &cLUT::EvalLUT_Full_XX<3, 4> },
+            { &cLUT::EvalLUT_Full_XX<4, 3>, &cLUT::EvalLUT_Full_XX<4, 4> },
         };
         m_evaluator = (ii >= 1 && oi >= 1) ? table[ii - 1][oi - 1] : &cLUT::EvalLUT_Full;
     }
@@ -420,8 +446,7 @@ void cLUT::CalcEvaluators()
 
 // ---- evaluation -----------------------------------------------------------------------------
 
-template <int NI, int NO>
-void cLUT::EvalLUT_Empty_XX(const unsigned short* in, unsigned short* out) const
+template <int NI, int NO> void cLUT::EvalLUT_Empty_XX(const unsigned short* in, unsigned short* out) const
 {
     const int ni = NI > 0 ? NI : m_nInputs;
     const int no = NO > 0 ? NO : m_nOutputs;
@@ -432,8 +457,7 @@ void cLUT::EvalLUT_Empty_XX(const unsigned short* in, unsigned short* out) const
         out[i] = 0;
 }
 
-template <int NI, int NO>
-void cLUT::EvalLUT_TL1_CLUT_XX(const unsigned short* in, unsigned short* out) const
+template <int NI, int NO> void cLUT::EvalLUT_TL1_CLUT_XX(const unsigned short* in, unsigned short* out) const
 {
     const int ni = NI > 0 ? NI : m_nInputs;
     unsigned short v[kMaxChannels];
@@ -442,8 +466,7 @@ void cLUT::EvalLUT_TL1_CLUT_XX(const unsigned short* in, unsigned short* out) co
     (m_ipol.*m_gridEvaluator)(v, out, m_grid.data());
 }
 
-template <int NI, int NO>
-void cLUT::EvalLUT_Full_XX(const unsigned short* in, unsigned short* out) const
+template <int NI, int NO> void cLUT::EvalLUT_Full_XX(const unsigned short* in, unsigned short* out) const
 {
     const int ni = NI > 0 ? NI : m_nInputs;
     const int no = NO > 0 ? NO : m_nOutputs;
@@ -564,7 +587,7 @@ float cLUT::EvalReverse(const unsigned short* target, unsigned short* result, co
         lab.SetFromFixed(outp);
     };
 
-    unsigned short best[4] = {0, 0, 0, fixedK};
+    unsigned short best[4] = { 0, 0, 0, fixedK };
     float lastError = 1e20f;
     for (int iter = 0; iter < 30; ++iter) {
         unsigned short q[3];
@@ -582,7 +605,7 @@ float cLUT::EvalReverse(const unsigned short* target, unsigned short* result, co
         const sCIELab& ref = lab;
         mat33real_t jacobian;
         for (int j = 0; j < 3; ++j) {
-            float xn[3] = {x[0], x[1], x[2]};
+            float xn[3] = { x[0], x[1], x[2] };
             const float step = x[j] < 0.999f ? 0.001f : -0.001f;
             xn[j] += step;
             unsigned short qn[3];

@@ -19,23 +19,21 @@ class cProcessing;
 class cProfile;
 
 // Stage bits of a cLUT.
-enum eLUT_Flags : unsigned int
-{
-    LUT_HAS_MATRIX = 0x0001,        // first matrix (no offset) on channels 0..2; mft1/mft2 matrix
-    LUT_HAS_CURVES1 = 0x0002,       // curves on the input channels (input tables, A of mAB, B of mBA)
-    LUT_HAS_GRID = 0x0004,          // grid interpolation
-    LUT_HAS_CURVES2 = 0x0008,       // curves on the output channels, last stage
-    LUT_HAS_MATRIX3 = 0x0400,       // input-side matrix plus offset, before the grid (mBA)
-    LUT_HAS_CURVES3 = 0x0800,       // input-side M curves (mBA)
-    LUT_HAS_MATRIX4 = 0x1000,       // output-side matrix plus offset, after the grid (mAB)
-    LUT_HAS_CURVES4 = 0x2000,       // output-side M curves (mAB)
-    LUT_LAB_V4_TO_V2_OUT = 0x4000,  // outputs 0..2 from the v4 to the v2 16-bit Lab encoding
-    LUT_LAB_V2_TO_V4_IN = 0x8000,   // inputs 0..2 from the v2 to the v4 16-bit Lab encoding
+enum eLUT_Flags : unsigned int {
+    LUT_HAS_MATRIX = 0x0001, // first matrix (no offset) on channels 0..2; mft1/mft2 matrix
+    LUT_HAS_CURVES1 = 0x0002, // curves on the input channels (input tables, A of mAB, B of mBA)
+    LUT_HAS_GRID = 0x0004, // grid interpolation
+    LUT_HAS_CURVES2 = 0x0008, // curves on the output channels, last stage
+    LUT_HAS_MATRIX3 = 0x0400, // input-side matrix plus offset, before the grid (mBA)
+    LUT_HAS_CURVES3 = 0x0800, // input-side M curves (mBA)
+    LUT_HAS_MATRIX4 = 0x1000, // output-side matrix plus offset, after the grid (mAB)
+    LUT_HAS_CURVES4 = 0x2000, // output-side M curves (mAB)
+    LUT_LAB_V4_TO_V2_OUT = 0x4000, // outputs 0..2 from the v4 to the v2 16-bit Lab encoding
+    LUT_LAB_V2_TO_V4_IN = 0x8000, // inputs 0..2 from the v2 to the v4 16-bit Lab encoding
 };
 
 // Options of cLUT::Sample3DGrid.
-enum eSampler_Flags : unsigned int
-{
+enum eSampler_Flags : unsigned int {
     SAMPLER_HAS_CURVES1 = 0x2,
     SAMPLER_HAS_CURVES2 = 0x8,
     SAMPLER_INSPECT = 0x40000000,
@@ -130,8 +128,8 @@ public:
     void ComputeSoftProof(const cProfile* proof, icRenderingIntent intent, const cProfile* lab);
     // Replaces this table by the gamut-check table of the gamut profile (addressed by the
     // input profile's device values, or by PCS Lab when input is null), or by an empty table.
-    void ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, icRenderingIntent intent,
-                               const cProfile* lab);
+    void ComputeGamutWithInput(
+        const cProfile* input, const cProfile* gamut, icRenderingIntent intent, const cProfile* lab);
     // Grid samplers of the two tables above; context is the table's own sampling state.
     static int SampleSoftProofNode(const unsigned short in[], unsigned short out[], void* context);
     static int SampleGamutNode(const unsigned short in[], unsigned short out[], void* context);

@@ -111,7 +111,8 @@ void cLUT::ComputePrelinearizationTables(const cProcessing** converters, int cou
         tables[j].resize(kEntries);
 
     for (int i = 0; i < kEntries; ++i) {
-        const auto v = static_cast<unsigned short>((std::int64_t(i) * 65535 * 2 + (kEntries - 1)) / (2 * (kEntries - 1)));
+        const auto v
+            = static_cast<unsigned short>((std::int64_t(i) * 65535 * 2 + (kEntries - 1)) / (2 * (kEntries - 1)));
         PixelBuffer a, b;
         std::fill(a.v, a.v + CMM_WORKING_PIXEL_SIZE, v);
         converters[0]->Do(a.v, b.v, 1);
@@ -145,10 +146,10 @@ void cLUT::ComputeSoftProof(const cProfile* proof, icRenderingIntent intent, con
     // The absolute rendering is the PCS conversion's business; the preview itself is relative.
     const icRenderingIntent forwardIntent = intent == icAbsoluteColorimetric ? icRelativeColorimetric : intent;
     // Device values travel as four 16-bit channels whatever the proof space.
-    cXForm forward(lab, FMT_Lab_16, proof, FMT_CHANNELS4_16, forwardIntent, XFORM_NO_PRECALC, nullptr,
-                   icAbsoluteColorimetric);
+    cXForm forward(
+        lab, FMT_Lab_16, proof, FMT_CHANNELS4_16, forwardIntent, XFORM_NO_PRECALC, nullptr, icAbsoluteColorimetric);
     cXForm backward(proof, FMT_CHANNELS4_16, lab, FMT_Lab_16, icRelativeColorimetric, XFORM_NO_PRECALC, nullptr,
-                    icAbsoluteColorimetric);
+        icAbsoluteColorimetric);
     if (!forward.IsUsable() || !backward.IsUsable()) {
         *this = cLUT();
         return;
@@ -159,7 +160,7 @@ void cLUT::ComputeSoftProof(const cProfile* proof, icRenderingIntent intent, con
 
     const cInternalProcessing forwardConv(forward);
     const cInternalProcessing backwardConv(backward);
-    SoftProofCargo cargo{&forwardConv, &backwardConv};
+    SoftProofCargo cargo { &forwardConv, &backwardConv };
     if (!table.Sample3DGrid(&cLUT::SampleSoftProofNode, &cargo, table.SamplerFlags()))
         table = cLUT();
     swap(table);
@@ -176,8 +177,8 @@ int cLUT::SampleSoftProofNode(const unsigned short in[], unsigned short out[], v
 
 // ---- gamut check -----------------------------------------------------------------------------
 
-void cLUT::ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, icRenderingIntent intent,
-                                 const cProfile* lab)
+void cLUT::ComputeGamutWithInput(
+    const cProfile* input, const cProfile* gamut, icRenderingIntent intent, const cProfile* lab)
 {
     const int gamutChannels = gamut ? ChannelsOf(gamut->colorSpace) : 3;
     const unsigned gamutCode = FormatChannels16(gamutChannels);
@@ -190,15 +191,15 @@ void cLUT::ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, i
     if (input) {
         inputs = ChannelsOf(input->colorSpace);
         points = ReasonableGridpointsByColorspace(input->colorSpace, XFORM_HIGH_RES_PRECALC);
-        cXForm(input, FormatChannels16(inputs), lab, FMT_Lab_16, intent, XFORM_NO_PRECALC, nullptr,
-               icAbsoluteColorimetric)
+        cXForm(
+            input, FormatChannels16(inputs), lab, FMT_Lab_16, intent, XFORM_NO_PRECALC, nullptr, icAbsoluteColorimetric)
             .swap(inputXForm);
     }
 
-    cXForm forward(lab, FMT_Lab_16, gamut, gamutCode, icRelativeColorimetric, XFORM_NO_PRECALC, nullptr,
-                   icAbsoluteColorimetric);
-    cXForm backward(gamut, gamutCode, lab, FMT_Lab_16, icRelativeColorimetric, XFORM_NO_PRECALC, nullptr,
-                    icAbsoluteColorimetric);
+    cXForm forward(
+        lab, FMT_Lab_16, gamut, gamutCode, icRelativeColorimetric, XFORM_NO_PRECALC, nullptr, icAbsoluteColorimetric);
+    cXForm backward(
+        gamut, gamutCode, lab, FMT_Lab_16, icRelativeColorimetric, XFORM_NO_PRECALC, nullptr, icAbsoluteColorimetric);
     if (!forward.IsUsable() || !backward.IsUsable()) {
         *this = cLUT();
         return;
@@ -208,8 +209,8 @@ void cLUT::ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, i
     if (!input)
         InstallLabPrelinearization(table);
 
-    const bool supported = gamut->IsIntentSupported(intent, eUsedAsInput)
-                           || gamut->IsIntentSupported(intent, eUsedAsOutput);
+    const bool supported
+        = gamut->IsIntentSupported(intent, eUsedAsInput) || gamut->IsIntentSupported(intent, eUsedAsOutput);
 
     const cInternalProcessing forwardConv(forward);
     const cInternalProcessing backwardConv(backward);
@@ -217,7 +218,7 @@ void cLUT::ComputeGamutWithInput(const cProfile* input, const cProfile* gamut, i
     if (inputXForm.IsUsable())
         inputConv = std::make_unique<cInternalProcessing>(inputXForm);
 
-    GamutCargo cargo{inputConv.get(), &forwardConv, &backwardConv, supported ? 5.0 : 1.0};
+    GamutCargo cargo { inputConv.get(), &forwardConv, &backwardConv, supported ? 5.0 : 1.0 };
     if (!table.Sample3DGrid(&cLUT::SampleGamutNode, &cargo, table.SamplerFlags()))
         table = cLUT();
     swap(table);

@@ -30,12 +30,12 @@ constexpr std::size_t XFormCacheThreshold = 51;
 
 const char* const Screen0 = "*SCREEN0";
 
-std::atomic<cManagerCMM_Profile*> g_registry{nullptr};
-std::atomic<bool> g_registryDestroyed{false};
+std::atomic<cManagerCMM_Profile*> g_registry { nullptr };
+std::atomic<bool> g_registryDestroyed { false };
 bool g_registryFilled = false; // under the mutex
 
-std::atomic<cManagerCMM_XForm*> g_xformCache{nullptr};
-std::atomic<bool> g_xformCacheDestroyed{false};
+std::atomic<cManagerCMM_XForm*> g_xformCache { nullptr };
+std::atomic<bool> g_xformCacheDestroyed { false };
 
 void destroyRegistry()
 {
@@ -87,7 +87,10 @@ QRecursiveMutex& ManagerCMM_Mutex()
 
 // ---- registry --------------------------------------------------------------------------------
 
-cManagerCMM_Profile::cManagerCMM_Profile(QObject* parent) : QObject(parent) {}
+cManagerCMM_Profile::cManagerCMM_Profile(QObject* parent)
+    : QObject(parent)
+{
+}
 
 cManagerCMM_Profile::~cManagerCMM_Profile()
 {
@@ -103,7 +106,7 @@ void cManagerCMM_Profile::Register(const char* name, const cProfile::ptr_t& prof
     QMutexLocker lock(&ManagerCMM_Mutex());
     const auto it = m_entries.find(key);
     if (it == m_entries.end()) {
-        m_entries.insert(sProfileCacheEntry{key, profile, true});
+        m_entries.insert(sProfileCacheEntry { key, profile, true });
         return;
     }
     if (it->profile == profile)
@@ -135,7 +138,7 @@ cProfile::ptr_t cManagerCMM_Profile::Get(const QString& name) const
         return {}; // not cached: the file is read again next time
     if (m_entries.size() > ProfileCacheThreshold)
         const_cast<cManagerCMM_Profile*>(this)->Cleanup();
-    m_entries.insert(sProfileCacheEntry{name, profile, false});
+    m_entries.insert(sProfileCacheEntry { name, profile, false });
     return profile;
 }
 
@@ -202,7 +205,7 @@ void RegisterScreensProfile(cManagerCMM_Profile& registry)
     } else if (!display.data.isEmpty()) {
         profile = new cProfile;
         if (!profile->Load(reinterpret_cast<const unsigned char*>(display.data.constData()),
-                           static_cast<unsigned long>(display.data.size())))
+                static_cast<unsigned long>(display.data.size())))
             profile.reset();
     }
     if (!profile)
@@ -238,7 +241,8 @@ cManagerCMM_Profile* ManagerCMM_Profile()
 
 // ---- transform cache -------------------------------------------------------------------------
 
-cManagerCMM_XForm::cManagerCMM_XForm(QObject* parent) : QObject(parent)
+cManagerCMM_XForm::cManagerCMM_XForm(QObject* parent)
+    : QObject(parent)
 {
     QMutexLocker lock(&ManagerCMM_Mutex());
     cManagerCMM_Profile* registry = ManagerCMM_Profile();
@@ -248,7 +252,7 @@ cManagerCMM_XForm::cManagerCMM_XForm(QObject* parent) : QObject(parent)
     // and a queued call would never arrive. The registry emits under the mutex that serialises
     // the cache anyway.
     if (!connect(registry, &cManagerCMM_Profile::ProfileChanged, this, &cManagerCMM_XForm::ProfileChanged,
-                 Qt::DirectConnection))
+            Qt::DirectConnection))
         qCritical("QObject::connect: the transform cache cannot follow the profile registry\n");
 }
 
@@ -261,8 +265,8 @@ cManagerCMM_XForm::~cManagerCMM_XForm()
 }
 
 cXForm::ptr_t cManagerCMM_XForm::Get(const cProfile::ptr_t& input, unsigned inputFormat, const cProfile::ptr_t& output,
-                                     unsigned outputFormat, const cProfile::ptr_t& proof, icRenderingIntent intent,
-                                     icRenderingIntent proofIntent, QFlags<Nuvra::CMM::eXForm_Flags> flags) const
+    unsigned outputFormat, const cProfile::ptr_t& proof, icRenderingIntent intent, icRenderingIntent proofIntent,
+    QFlags<Nuvra::CMM::eXForm_Flags> flags) const
 {
     if (!proof)
         proofIntent = DefaultRenderingIntent;
@@ -283,10 +287,9 @@ cXForm::ptr_t cManagerCMM_XForm::Get(const cProfile::ptr_t& input, unsigned inpu
     }
 
     for (const sXFormCacheEntry& entry : m_entries) {
-        if (entry.input == input && entry.output == output && entry.proof == proof
-            && entry.inputFormat == inputFormat && entry.outputFormat == outputFormat
-            && entry.defaulted == defaulted && entry.intent == intent && entry.flags == flags
-            && (!proof || entry.proofIntent == proofIntent))
+        if (entry.input == input && entry.output == output && entry.proof == proof && entry.inputFormat == inputFormat
+            && entry.outputFormat == outputFormat && entry.defaulted == defaulted && entry.intent == intent
+            && entry.flags == flags && (!proof || entry.proofIntent == proofIntent))
             return entry.xform;
     }
 
@@ -296,8 +299,8 @@ cXForm::ptr_t cManagerCMM_XForm::Get(const cProfile::ptr_t& input, unsigned inpu
         return {};
     if (m_entries.size() >= XFormCacheThreshold && m_applying == 0)
         const_cast<cManagerCMM_XForm*>(this)->Cleanup();
-    m_entries.push_back(
-        sXFormCacheEntry{xform, input, inputFormat, output, outputFormat, proof, defaulted, intent, proofIntent, flags});
+    m_entries.push_back(sXFormCacheEntry {
+        xform, input, inputFormat, output, outputFormat, proof, defaulted, intent, proofIntent, flags });
     return xform;
 }
 
@@ -312,14 +315,13 @@ void cManagerCMM_XForm::Cleanup()
     QMutexLocker lock(&ManagerCMM_Mutex());
     if (m_applying > 0)
         return; // the profile change in progress cleans up when it is done
-    std::erase_if(m_entries,
-                  [](const sXFormCacheEntry& entry) { return !entry.xform || entry.xform->refCount() < 2; });
+    std::erase_if(m_entries, [](const sXFormCacheEntry& entry) { return !entry.xform || entry.xform->refCount() < 2; });
 }
 
 void cManagerCMM_XForm::ProfileChanged(cProfile::ptr_t newProfile, cProfile::ptr_t oldProfile)
 {
     QMutexLocker lock(&ManagerCMM_Mutex());
-    const fnXForm_Profiles apply{*this, newProfile, oldProfile};
+    const fnXForm_Profiles apply { *this, newProfile, oldProfile };
     // By index: a receiver of XFormChanged may ask for transforms, which appends entries.
     // Clean-ups wait until the pass is over.
     ++m_applying;
@@ -338,11 +340,10 @@ void fnXForm_Profiles::operator()(sXFormCacheEntry& entry) const
         return;
     }
 
-    cProfile::ptr_t* const profileSlots[3] = {&entry.input, &entry.output, &entry.proof};
-    static const char* const nullMessages[3] = {"fnXForm_Profiles: input profile is null\n",
-                                                "fnXForm_Profiles: output profile is null\n",
-                                                "fnXForm_Profiles: proofing profile is null\n"};
-    bool matched[3] = {false, false, false};
+    cProfile::ptr_t* const profileSlots[3] = { &entry.input, &entry.output, &entry.proof };
+    static const char* const nullMessages[3] = { "fnXForm_Profiles: input profile is null\n",
+        "fnXForm_Profiles: output profile is null\n", "fnXForm_Profiles: proofing profile is null\n" };
+    bool matched[3] = { false, false, false };
     bool any = false;
     for (int i = 0; i < 3; ++i) {
         if (*profileSlots[i] != oldProfile)
@@ -357,14 +358,14 @@ void fnXForm_Profiles::operator()(sXFormCacheEntry& entry) const
         return;
 
     // Here the old profile is not null (a null one would have stopped above).
-    const bool fits =
-        newProfile->deviceClass == oldProfile->deviceClass && newProfile->colorSpace == oldProfile->colorSpace;
+    const bool fits
+        = newProfile->deviceClass == oldProfile->deviceClass && newProfile->colorSpace == oldProfile->colorSpace;
     if (fits) {
         const cProfile::ptr_t input = matched[0] ? newProfile : entry.input;
         const cProfile::ptr_t output = matched[1] ? newProfile : entry.output;
         const cProfile::ptr_t proof = matched[2] ? newProfile : entry.proof;
-        cXForm::ptr_t rebuilt(new cXForm(input.get(), entry.inputFormat, output.get(), entry.outputFormat,
-                                         entry.intent, entry.flags, proof.get(), entry.proofIntent));
+        cXForm::ptr_t rebuilt(new cXForm(input.get(), entry.inputFormat, output.get(), entry.outputFormat, entry.intent,
+            entry.flags, proof.get(), entry.proofIntent));
         // An unusable transform is never handed out by the cache: it is dropped like a misfit.
         if (rebuilt->IsUsable()) {
             entry.input = input;

@@ -25,7 +25,7 @@ namespace Nuvra::DataStorage {
 
 // Values that ask the transform cache for its default intent, proof intent or flags.
 inline constexpr Nuvra::CMM::icRenderingIntent DefaultRenderingIntent = Nuvra::CMM::icRenderingIntent(-1);
-inline constexpr QFlags<Nuvra::CMM::eXForm_Flags> DefaultXFormFlags{QFlag(-1)};
+inline constexpr QFlags<Nuvra::CMM::eXForm_Flags> DefaultXFormFlags { QFlag(-1) };
 
 // The mutex of the registry and the transform cache (recursive: their operations call each other).
 QRecursiveMutex& ManagerCMM_Mutex();
@@ -33,10 +33,9 @@ QRecursiveMutex& ManagerCMM_Mutex();
 // One registry entry; ordered by name alone. Only the registry changes profile and fixed.
 struct sProfileCacheEntry
 {
-    QString name;                                    // a registered name or a path as given
+    QString name; // a registered name or a path as given
     mutable Nuvra::CMM::cProfile::ptr_t profile;
-    mutable bool fixed = false;                      // registered: never removed by Cleanup
-
+    mutable bool fixed = false; // registered: never removed by Cleanup
 };
 
 // Orders entries by name, case-sensitively; looks them up by name.
@@ -124,10 +123,9 @@ public:
     // The transform for the key; null when it cannot be built. Intent, proof intent or flags
     // of -1 ask for the defaults (0, 3, none); a proof intent without proof profile is ignored.
     Nuvra::CMM::cXForm::ptr_t Get(const Nuvra::CMM::cProfile::ptr_t& input, unsigned inputFormat,
-                                  const Nuvra::CMM::cProfile::ptr_t& output, unsigned outputFormat,
-                                  const Nuvra::CMM::cProfile::ptr_t& proof, Nuvra::CMM::icRenderingIntent intent,
-                                  Nuvra::CMM::icRenderingIntent proofIntent,
-                                  QFlags<Nuvra::CMM::eXForm_Flags> flags) const;
+        const Nuvra::CMM::cProfile::ptr_t& output, unsigned outputFormat, const Nuvra::CMM::cProfile::ptr_t& proof,
+        Nuvra::CMM::icRenderingIntent intent, Nuvra::CMM::icRenderingIntent proofIntent,
+        QFlags<Nuvra::CMM::eXForm_Flags> flags) const;
 
     Nuvra::CMM::icRenderingIntent DefaultIntent() const noexcept { return m_defaultIntent; }
     Nuvra::CMM::icRenderingIntent DefaultProofIntent() const noexcept { return m_defaultProofIntent; }

@@ -24,7 +24,8 @@ inline vec3wide Mul(const mat33fixed_t& m, const std::int64_t a, const std::int6
 {
     vec3wide r;
     for (int i = 0; i < 3; ++i) {
-        const std::int64_t sum = std::int64_t(m.m[i][0]) * a + std::int64_t(m.m[i][1]) * b + std::int64_t(m.m[i][2]) * c;
+        const std::int64_t sum
+            = std::int64_t(m.m[i][0]) * a + std::int64_t(m.m[i][1]) * b + std::int64_t(m.m[i][2]) * c;
         r.v[i] = (sum + 0x8000) >> 16;
     }
     return r;
@@ -98,10 +99,14 @@ bool cMatrixShaper::CurveSet::assign(const cGammaTable* curves)
 
 // ---- construction --------------------------------------------------------------------------
 
-cMatrixShaper::cMatrixShaper() : m_matrix(mat33fixed_t::Identity()) {}
+cMatrixShaper::cMatrixShaper()
+    : m_matrix(mat33fixed_t::Identity())
+{
+}
 
 cMatrixShaper::cMatrixShaper(const mat33real_t& m, const cGammaTable* curves, QFlags<eMtxShaper_Flags> direction)
-    : m_flags(direction & (MTX_TO_PCS | MTX_FROM_PCS)), m_matrix(mat33fixed_t::Identity())
+    : m_flags(direction & (MTX_TO_PCS | MTX_FROM_PCS))
+    , m_matrix(mat33fixed_t::Identity())
 {
     setMatrix(m);
     if (m_curves.assign(curves))
@@ -110,8 +115,9 @@ cMatrixShaper::cMatrixShaper(const mat33real_t& m, const cGammaTable* curves, QF
 }
 
 cMatrixShaper::cMatrixShaper(const mat33real_t& m, const cGammaTable* inputCurves, const cGammaTable* outputCurves,
-                             QFlags<eMtxShaper_Flags> direction)
-    : m_flags(direction & (MTX_TO_PCS | MTX_FROM_PCS)), m_matrix(mat33fixed_t::Identity())
+    QFlags<eMtxShaper_Flags> direction)
+    : m_flags(direction & (MTX_TO_PCS | MTX_FROM_PCS))
+    , m_matrix(mat33fixed_t::Identity())
 {
     setMatrix(m);
     if (m_curves.assign(outputCurves))
@@ -146,9 +152,14 @@ void cMatrixShaper::CalcEvaluator()
     m_evaluator = nullptr;
     if ((f & MTX_TO_PCS) && (f & MTX_FROM_PCS)) {
         static constexpr evaluator_t table[8] = {
-            &cMatrixShaper::Eval_NonePCS<0>, &cMatrixShaper::Eval_NonePCS<1>, &cMatrixShaper::Eval_NonePCS<2>,
-            &cMatrixShaper::Eval_NonePCS<3>, &cMatrixShaper::Eval_NonePCS<4>, &cMatrixShaper::Eval_NonePCS<5>,
-            &cMatrixShaper::Eval_NonePCS<6>, &cMatrixShaper::Eval_NonePCS<7>,
+            &cMatrixShaper::Eval_NonePCS<0>,
+            &cMatrixShaper::Eval_NonePCS<1>,
+            &cMatrixShaper::Eval_NonePCS<2>,
+            &cMatrixShaper::Eval_NonePCS<3>,
+            &cMatrixShaper::Eval_NonePCS<4>,
+            &cMatrixShaper::Eval_NonePCS<5>,
+            &cMatrixShaper::Eval_NonePCS<6>,
+            &cMatrixShaper::Eval_NonePCS<7>,
         };
         m_evaluator = table[f & 7];
         return;
@@ -159,14 +170,18 @@ void cMatrixShaper::CalcEvaluator()
     }
     if (f & MTX_TO_PCS) {
         static constexpr evaluator_t table[4] = {
-            &cMatrixShaper::Eval_ToPCS<0>, &cMatrixShaper::Eval_ToPCS<1>,
-            &cMatrixShaper::Eval_ToPCS<2>, &cMatrixShaper::Eval_ToPCS<3>,
+            &cMatrixShaper::Eval_ToPCS<0>,
+            &cMatrixShaper::Eval_ToPCS<1>,
+            &cMatrixShaper::Eval_ToPCS<2>,
+            &cMatrixShaper::Eval_ToPCS<3>,
         };
         m_evaluator = table[f & 3];
     } else {
         static constexpr evaluator_t table[4] = {
-            &cMatrixShaper::Eval_FromPCS<0>, &cMatrixShaper::Eval_FromPCS<1>,
-            &cMatrixShaper::Eval_FromPCS<2>, &cMatrixShaper::Eval_FromPCS<3>,
+            &cMatrixShaper::Eval_FromPCS<0>,
+            &cMatrixShaper::Eval_FromPCS<1>,
+            &cMatrixShaper::Eval_FromPCS<2>,
+            &cMatrixShaper::Eval_FromPCS<3>,
         };
         m_evaluator = table[f & 3];
     }
@@ -279,7 +294,7 @@ bool ColorantMatrix(const cProfile& profile, mat33real_t& m)
     sCIEXYZTriple colorants;
     if (!profile.TakeColorants(colorants))
         return false;
-    const sCIEXYZ* col[3] = {&colorants.red, &colorants.green, &colorants.blue};
+    const sCIEXYZ* col[3] = { &colorants.red, &colorants.green, &colorants.blue };
     for (int c = 0; c < 3; ++c) {
         m.m[0][c] = col[c]->X;
         m.m[1][c] = col[c]->Y;
@@ -291,7 +306,7 @@ bool ColorantMatrix(const cProfile& profile, mat33real_t& m)
 // The three TRCs of an RGB profile in the order r, g, b; false unless all exist.
 bool TakeTRCs(const cProfile& profile, cGammaTable out[3])
 {
-    static constexpr icTagSignature sigs[3] = {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag};
+    static constexpr icTagSignature sigs[3] = { icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag };
     const cGammaTable* curves[3];
     for (int c = 0; c < 3; ++c) {
         curves[c] = profile.Tag<cGammaTable>(sigs[c]);

@@ -13,11 +13,11 @@ namespace Nuvra::CMM {
 class cProfile;
 
 enum eMtxShaper_Flags : unsigned int {
-    MTX_MATRIX = 0x01,       // the matrix is not the identity and is applied
-    MTX_CURVES = 0x02,       // first curve set present (input curves to PCS, output curves otherwise)
+    MTX_MATRIX = 0x01, // the matrix is not the identity and is applied
+    MTX_CURVES = 0x02, // first curve set present (input curves to PCS, output curves otherwise)
     MTX_INPUT_CURVES = 0x04, // second curve set present (input curves of a device-to-device shaper)
-    MTX_TO_PCS = 0x08,       // device to PCS XYZ
-    MTX_FROM_PCS = 0x10,     // PCS XYZ to device; with MTX_TO_PCS: device to device
+    MTX_TO_PCS = 0x08, // device to PCS XYZ
+    MTX_FROM_PCS = 0x10, // PCS XYZ to device; with MTX_TO_PCS: device to device
 };
 Q_DECLARE_FLAGS(MtxShaperFlags, eMtxShaper_Flags)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MtxShaperFlags)
@@ -36,7 +36,7 @@ public:
     // Two curve sets: inputCurves go to the second set, outputCurves to the first (each three
     // curves or null).
     cMatrixShaper(const mat33real_t& m, const cGammaTable* inputCurves, const cGammaTable* outputCurves,
-                  QFlags<eMtxShaper_Flags> direction);
+        QFlags<eMtxShaper_Flags> direction);
     cMatrixShaper(const cMatrixShaper&) = default;
     cMatrixShaper& operator=(const cMatrixShaper&) = default;
     cMatrixShaper(cMatrixShaper&&) noexcept = default;
@@ -72,7 +72,8 @@ public:
 private:
     // Three curves of one set. Each curve keeps its own interpolation record, so curves of
     // different lengths never read past their own end.
-    struct CurveSet {
+    struct CurveSet
+    {
         std::array<std::vector<unsigned short>, 3> table;
         std::array<cLinearIpol1D, 3> ipol;
         void clear();
@@ -86,11 +87,14 @@ private:
 
     QFlags<eMtxShaper_Flags> m_flags;
     mat33fixed_t m_matrix;
-    CurveSet m_curves;      // first set
+    CurveSet m_curves; // first set
     CurveSet m_inputCurves; // second set
     evaluator_t m_evaluator = nullptr;
 };
 
-inline void swap(cMatrixShaper& a, cMatrixShaper& b) noexcept { a.swap(b); }
+inline void swap(cMatrixShaper& a, cMatrixShaper& b) noexcept
+{
+    a.swap(b);
+}
 
 } // namespace Nuvra::CMM

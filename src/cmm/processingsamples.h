@@ -19,8 +19,14 @@ inline constexpr float kLabLScale = 100.0f / 65280.0f;
 
 // ---- general samples -----------------------------------------------------------------------
 
-inline unsigned short ToWord(unsigned char v) noexcept { return static_cast<unsigned short>(v * 257u); }
-inline unsigned short ToWord(unsigned short v) noexcept { return v; }
+inline unsigned short ToWord(unsigned char v) noexcept
+{
+    return static_cast<unsigned short>(v * 257u);
+}
+inline unsigned short ToWord(unsigned short v) noexcept
+{
+    return v;
+}
 // x * 65535 rounded half away from zero, clamped to 0..65535; NaN gives 0.
 inline unsigned short ToWord(float x) noexcept
 {
@@ -31,20 +37,16 @@ inline unsigned short ToWord(float x) noexcept
     return static_cast<unsigned short>(x * 65535.0f + 0.5f);
 }
 
-template <class T>
-T FromWord(unsigned short w) noexcept;
-template <>
-inline unsigned char FromWord<unsigned char>(unsigned short w) noexcept
+template <class T> T FromWord(unsigned short w) noexcept;
+template <> inline unsigned char FromWord<unsigned char>(unsigned short w) noexcept
 {
     return static_cast<unsigned char>((w + 127u) / 257u);
 }
-template <>
-inline unsigned short FromWord<unsigned short>(unsigned short w) noexcept
+template <> inline unsigned short FromWord<unsigned short>(unsigned short w) noexcept
 {
     return w;
 }
-template <>
-inline float FromWord<float>(unsigned short w) noexcept
+template <> inline float FromWord<float>(unsigned short w) noexcept
 {
     return w * kInv65535;
 }
@@ -53,7 +55,10 @@ inline float FromWord<float>(unsigned short w) noexcept
 // 8-bit and float samples map straight onto the working encoding (one 256th; 1.0 = 65280);
 // 16-bit samples span the full range (65535 = top of L) and are rescaled to 65280.
 
-inline unsigned short LabToWord(unsigned char v) noexcept { return static_cast<unsigned short>(v * 256u); }
+inline unsigned short LabToWord(unsigned char v) noexcept
+{
+    return static_cast<unsigned short>(v * 256u);
+}
 inline unsigned short LabToWord(unsigned short v) noexcept
 {
     return static_cast<unsigned short>((v * 256u + 128u) / 257u);
@@ -70,21 +75,17 @@ inline unsigned short LabToWord(float x) noexcept
     return static_cast<unsigned short>(v);
 }
 
-template <class T>
-T LabFromWord(unsigned short w) noexcept;
-template <>
-inline unsigned char LabFromWord<unsigned char>(unsigned short w) noexcept
+template <class T> T LabFromWord(unsigned short w) noexcept;
+template <> inline unsigned char LabFromWord<unsigned char>(unsigned short w) noexcept
 {
     const unsigned v = (w + 127u) / 256u;
     return static_cast<unsigned char>(v > 255u ? 255u : v);
 }
-template <>
-inline unsigned short LabFromWord<unsigned short>(unsigned short w) noexcept
+template <> inline unsigned short LabFromWord<unsigned short>(unsigned short w) noexcept
 {
     return w > 0xFF00 ? 0xFFFF : static_cast<unsigned short>((w * 257u + 128u) / 256u);
 }
-template <>
-inline float LabFromWord<float>(unsigned short w) noexcept
+template <> inline float LabFromWord<float>(unsigned short w) noexcept
 {
     return w > 0xFF00 ? 1.0f : w * kInv65280;
 }
@@ -108,7 +109,13 @@ inline unsigned short CIELabABToWord(float ab) noexcept
         return 0xFFFF;
     return static_cast<unsigned short>(RoundToInt((ab + 128.0f) * 256.0f));
 }
-inline float CIELabLFromWord(unsigned short w) noexcept { return w * kLabLScale; }
-inline float CIELabABFromWord(unsigned short w) noexcept { return w / 256.0f - 128.0f; }
+inline float CIELabLFromWord(unsigned short w) noexcept
+{
+    return w * kLabLScale;
+}
+inline float CIELabABFromWord(unsigned short w) noexcept
+{
+    return w / 256.0f - 128.0f;
+}
 
 } // namespace Nuvra::CMM::Detail

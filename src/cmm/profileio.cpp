@@ -45,9 +45,9 @@ QDataStream& operator<<(QDataStream& s, const icXYZNumber& x)
 
 QDataStream& operator>>(QDataStream& s, icHeader& h)
 {
-    s >> h.size >> h.cmmId >> h.version >> h.deviceClass >> h.colorSpace >> h.pcs >> h.date >> h.magic
-        >> h.platform >> h.flags >> h.manufacturer >> h.model >> h.attributes[0] >> h.attributes[1]
-        >> h.renderingIntent >> h.illuminant >> h.creator;
+    s >> h.size >> h.cmmId >> h.version >> h.deviceClass >> h.colorSpace >> h.pcs >> h.date >> h.magic >> h.platform
+        >> h.flags >> h.manufacturer >> h.model >> h.attributes[0] >> h.attributes[1] >> h.renderingIntent
+        >> h.illuminant >> h.creator;
     if (s.readRawData(reinterpret_cast<char*>(h.profileID), 16) != 16
         || s.readRawData(reinterpret_cast<char*>(h.reserved), 28) != 28)
         s.setStatus(QDataStream::ReadPastEnd);
@@ -56,9 +56,9 @@ QDataStream& operator>>(QDataStream& s, icHeader& h)
 
 QDataStream& operator<<(QDataStream& s, const icHeader& h)
 {
-    s << h.size << h.cmmId << h.version << h.deviceClass << h.colorSpace << h.pcs << h.date << h.magic
-      << h.platform << h.flags << h.manufacturer << h.model << h.attributes[0] << h.attributes[1]
-      << h.renderingIntent << h.illuminant << h.creator;
+    s << h.size << h.cmmId << h.version << h.deviceClass << h.colorSpace << h.pcs << h.date << h.magic << h.platform
+      << h.flags << h.manufacturer << h.model << h.attributes[0] << h.attributes[1] << h.renderingIntent << h.illuminant
+      << h.creator;
     if (s.writeRawData(reinterpret_cast<const char*>(h.profileID), 16) != 16
         || s.writeRawData(reinterpret_cast<const char*>(h.reserved), 28) != 28)
         s.setStatus(QDataStream::WriteFailed);
@@ -128,7 +128,7 @@ bool WriteAlignment(QDataStream& stream)
     QIODevice* device = stream.device();
     if (!device)
         return false;
-    static const char zeros[4] = {0, 0, 0, 0};
+    static const char zeros[4] = { 0, 0, 0, 0 };
     const int pad = int((4 - (device->pos() & 3)) & 3);
     return pad == 0 || stream.writeRawData(zeros, pad) == pad;
 }
@@ -526,7 +526,7 @@ void* loadPrimaries(sTagIO& io)
     if (!need(io, 24))
         return nullptr;
     auto* p = new sCIExyYTriple;
-    for (sCIExyY* c : {&p->red, &p->green, &p->blue}) {
+    for (sCIExyY* c : { &p->red, &p->green, &p->blue }) {
         int32_t x = 0, y = 0;
         *io.stream >> x >> y;
         *c = sCIExyY(S15Fixed16ToFloat(x), S15Fixed16ToFloat(y), 1.0f);
@@ -567,7 +567,7 @@ void* loadUnknown(sTagIO& io, unsigned long size)
 
 namespace {
 
-constexpr int kParamCounts[5] = {1, 3, 4, 5, 7};
+constexpr int kParamCounts[5] = { 1, 3, 4, 5, 7 };
 
 // Every entry j within 3 of the straight ramp j x 65535 / (n - 1), rounded.
 bool isRamp(const cGammaTable& t)
@@ -618,7 +618,7 @@ bool cGammaTable::Load(sTagIO& io)
             return false;
         }
         if (count == 0) {
-            const unsigned short identity[2] = {0, 0xFFFF};
+            const unsigned short identity[2] = { 0, 0xFFFF };
             SetTable(identity, 2);
             return true;
         }
@@ -626,7 +626,7 @@ bool cGammaTable::Load(sTagIO& io)
             uint16_t gamma = 0;
             if (!readValue(io, gamma))
                 return false;
-            const float params[1] = {float(gamma) / 256.0f};
+            const float params[1] = { float(gamma) / 256.0f };
             Build(4096, 1, params);
             return !IsEmpty();
         }
@@ -778,8 +778,8 @@ bool readLinearTables(sTagIO& io, cLUT& lut, int set, int channels, int entries,
     for (int i = 0; i < channels; ++i) {
         if (!need(io, qint64(entries) * (eightBit ? 1 : 2)))
             return false;
-        const bool ok = eightBit ? tables[i].LoadTable8_16(*io.stream, entries)
-                                 : tables[i].LoadTable16_16(*io.stream, entries);
+        const bool ok
+            = eightBit ? tables[i].LoadTable8_16(*io.stream, entries) : tables[i].LoadTable16_16(*io.stream, entries);
         if (!ok) {
             corrupt(*io.stream);
             return false;
@@ -813,8 +813,8 @@ bool readGrid(sTagIO& io, cLUT& lut, int points, int inputs, int outputs, int pr
         if (!readRaw(io, raw.data(), qint64(k) * precision))
             return false;
         for (size_t i = 0; i < k; ++i)
-            grid[size_t(done) + i] = precision == 1 ? static_cast<unsigned short>(raw[i] * 257)
-                                                    : be16(raw.data() + 2 * i);
+            grid[size_t(done) + i]
+                = precision == 1 ? static_cast<unsigned short>(raw[i] * 257) : be16(raw.data() + 2 * i);
         done += int64_t(k);
     }
     return true;
@@ -840,7 +840,7 @@ int64_t squaredDistance(const unsigned short* a, const unsigned short* b, int n)
 struct Lab8Rule
 {
     bool matrix = false; // the matrix is scaled by 257/256
-    bool grid = false;   // the low byte of each grid value is cleared
+    bool grid = false; // the low byte of each grid value is cleared
 };
 
 Lab8Rule lab8Rule(const sTagIO& io, int inputs)
@@ -1363,7 +1363,7 @@ void appendTable16(std::vector<uint8_t>& raw, const cGammaTable& t)
 void appendRamp16(std::vector<uint8_t>& raw, int channels)
 {
     for (int i = 0; i < channels; ++i) {
-        raw.insert(raw.end(), {0x00, 0x00, 0xFF, 0xFF});
+        raw.insert(raw.end(), { 0x00, 0x00, 0xFF, 0xFF });
     }
 }
 
@@ -1488,7 +1488,7 @@ bool SaveTag(eTagFamily family, sTagIO& io)
         if (!writeTypeBase(s, icSigChromaticityType))
             return false;
         s << quint16(3) << quint16(0);
-        for (const sCIExyY* c : {&p.red, &p.green, &p.blue})
+        for (const sCIExyY* c : { &p.red, &p.green, &p.blue })
             s << qint32(FloatToS15Fixed16(c->x)) << qint32(FloatToS15Fixed16(c->y));
         return s.status() == QDataStream::Ok;
     }
@@ -1645,7 +1645,7 @@ bool cProfile::Load(QDataStream& s, QString name)
                 && uint64_t(prev->offset) + prev->size > t->offset) {
                 const size_t index = size_t(t - entries.data());
                 qCritical("Invalid icTags%d[%X], offset: %d, size: %d\n", int(index + 1), t->sig, int(t->offset),
-                          int(t->size));
+                    int(t->size));
                 return failStructure(s, name);
             }
             if (!prev || uint64_t(t->offset) + t->size > uint64_t(prev->offset) + prev->size)

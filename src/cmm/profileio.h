@@ -62,7 +62,7 @@ struct icHeader
     uint32_t flags = 0;
     icSignature manufacturer = 0;
     uint32_t model = 0;
-    uint32_t attributes[2] = {0, 0};
+    uint32_t attributes[2] = { 0, 0 };
     uint32_t renderingIntent = 0;
     icXYZNumber illuminant;
     icSignature creator = 0;
@@ -76,7 +76,7 @@ struct icTag
 {
     uint32_t sig = 0;
     uint32_t offset = 0; // from the start of the profile
-    uint32_t size = 0;   // bytes of the tag data, without padding
+    uint32_t size = 0; // bytes of the tag data, without padding
 };
 inline constexpr int kTagEntrySize = 12;
 
@@ -99,7 +99,10 @@ void Set(sCIEXYZ& to, const icXYZNumber& from);
 void Set(icXYZNumber& to, const sCIEXYZ& from);
 
 // s15Fixed16 conversions; writing rounds half away from zero and saturates (NaN gives 0).
-inline float S15Fixed16ToFloat(int32_t v) noexcept { return float(double(v) / 65536.0); }
+inline float S15Fixed16ToFloat(int32_t v) noexcept
+{
+    return float(double(v) / 65536.0);
+}
 int32_t FloatToS15Fixed16(double v) noexcept;
 
 // Zero bytes up to the next multiple of 4 of the device position; true when all were written.

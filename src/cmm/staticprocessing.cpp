@@ -37,11 +37,13 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
             std::memcpy(lastColour, inPixel, sizeof lastColour);
             (transform->*routine)(inPixel, outPixel);
         }
-        [&]<std::size_t... E>(std::index_sequence<E...>) {
-            ((outPixel[OUT::kOutputAlphaSlot + int(E)] =
-                  int(E) < IN::kExtra ? inPixel[IN::kInputAlphaSlot + int(E)] : 0xFFFF),
-             ...);
-        }(std::make_index_sequence<std::size_t(OUT::kExtra)>());
+        [&]<std::size_t... E>(std::index_sequence<E...>)
+        {
+            ((outPixel[OUT::kOutputAlphaSlot + int(E)]
+                 = int(E) < IN::kExtra ? inPixel[IN::kInputAlphaSlot + int(E)] : 0xFFFF),
+                ...);
+        }
+        (std::make_index_sequence<std::size_t(OUT::kExtra)>());
         OUT::Pack(outPixel, dst);
         src += IN::kSamples;
         dst += OUT::kSamples;
@@ -62,8 +64,7 @@ tDefCMMProcessing<IN, OUT>::tDefCMMProcessing(const cXForm& xform)
 {
 }
 
-template <unsigned IN, unsigned OUT>
-void tDefCMMProcessing<IN, OUT>::Do(const void* in, void* out, int count) const
+template <unsigned IN, unsigned OUT> void tDefCMMProcessing<IN, OUT>::Do(const void* in, void* out, int count) const
 {
     this->_Do(in, out, count, &XForm());
 }
@@ -74,9 +75,9 @@ namespace {
 // Static layouts are indexed by sample type (float, 8-bit, 16-bit = bytes field), colour space
 // (Lab, Gray, RGB, CMYK) and alpha.
 
-constexpr int kSpaces[4] = {Nuvra::CMM::CMMCS_Lab, Nuvra::CMM::CMMCS_Gray, Nuvra::CMM::CMMCS_RGB,
-                            Nuvra::CMM::CMMCS_CMYK};
-constexpr int kSpaceChannels[4] = {3, 1, 3, 4};
+constexpr int kSpaces[4]
+    = { Nuvra::CMM::CMMCS_Lab, Nuvra::CMM::CMMCS_Gray, Nuvra::CMM::CMMCS_RGB, Nuvra::CMM::CMMCS_CMYK };
+constexpr int kSpaceChannels[4] = { 3, 1, 3, 4 };
 
 constexpr unsigned StaticLayout(unsigned bytes, int space, bool alpha)
 {
@@ -84,7 +85,7 @@ constexpr unsigned StaticLayout(unsigned bytes, int space, bool alpha)
 }
 
 // Sample-type pairs (bytes fields of input and output) with general converters.
-constexpr unsigned kTypePairs[5][2] = {{2, 2}, {2, 1}, {1, 2}, {1, 1}, {0, 0}};
+constexpr unsigned kTypePairs[5][2] = { { 2, 2 }, { 2, 1 }, { 1, 2 }, { 1, 1 }, { 0, 0 } };
 
 constexpr int kGeneralCount = 5 * 8 * 8;
 constexpr int kTextureCount = 3 * 4 * 2;
@@ -107,13 +108,18 @@ constexpr unsigned kBGRA8 = 0x60C99;
 static_assert(kBGR8 == Nuvra::CMM::FMT_BGR_8 && kBGRA8 == Nuvra::CMM::FMT_BGRA_8);
 
 // Texture member i: input layout bytes i / 8, colour space (i / 2) % 4, alpha i % 2.
-constexpr unsigned TextureInput(int i) { return StaticLayout(unsigned(i / 8), (i / 2) % 4, i % 2 != 0); }
-constexpr unsigned TextureOutput(int i) { return i % 2 != 0 ? kBGRA8 : kBGR8; }
+constexpr unsigned TextureInput(int i)
+{
+    return StaticLayout(unsigned(i / 8), (i / 2) % 4, i % 2 != 0);
+}
+constexpr unsigned TextureOutput(int i)
+{
+    return i % 2 != 0 ? kBGRA8 : kBGR8;
+}
 
 using Factory = cProcessing* (*)(const cXForm&);
 
-template <unsigned IN, unsigned OUT>
-cProcessing* Make(const cXForm& xform)
+template <unsigned IN, unsigned OUT> cProcessing* Make(const cXForm& xform)
 {
     return new tDefCMMProcessing<IN, OUT>(xform);
 }
@@ -126,15 +132,17 @@ struct Member
 };
 
 // Instantiates every member: one entry per pair, built from the index functions above.
-template <std::size_t... I>
-constexpr std::array<Member, sizeof...(I)> GeneralTable(std::index_sequence<I...>)
+template <std::size_t... I> constexpr std::array<Member, sizeof...(I)> GeneralTable(std::index_sequence<I...>)
 {
-    return {{{GeneralInput(int(I)), GeneralOutput(int(I)), &Make<GeneralInput(int(I)), GeneralOutput(int(I))>}...}};
+    return {
+        { { GeneralInput(int(I)), GeneralOutput(int(I)), &Make<GeneralInput(int(I)), GeneralOutput(int(I))> }... }
+    };
 }
-template <std::size_t... I>
-constexpr std::array<Member, sizeof...(I)> TextureTable(std::index_sequence<I...>)
+template <std::size_t... I> constexpr std::array<Member, sizeof...(I)> TextureTable(std::index_sequence<I...>)
 {
-    return {{{TextureInput(int(I)), TextureOutput(int(I)), &Make<TextureInput(int(I)), TextureOutput(int(I))>}...}};
+    return {
+        { { TextureInput(int(I)), TextureOutput(int(I)), &Make<TextureInput(int(I)), TextureOutput(int(I))> }... }
+    };
 }
 
 constexpr auto kGeneral = GeneralTable(std::make_index_sequence<kGeneralCount>());

@@ -21,8 +21,7 @@ namespace Nuvra::CMM {
 class cXForm;
 
 // The fields of a code as compile-time constants.
-template <unsigned CODE>
-struct tColorFormat
+template <unsigned CODE> struct tColorFormat
 {
     static constexpr unsigned kCode = CODE;
     static constexpr unsigned kBytesField = FormatBytesField(CODE);
@@ -35,12 +34,11 @@ struct tColorFormat
 
     static_assert(kBytesField <= 2, "unsupported sample size");
     using sample_t = std::conditional_t<kBytesField == 0, float,
-                                        std::conditional_t<kBytesField == 1, unsigned char, unsigned short>>;
+        std::conditional_t<kBytesField == 1, unsigned char, unsigned short>>;
 };
 
 // Conversion loop over an input converter type and an output converter type (both empty).
-template <class IN, class OUT>
-struct tStaticProcessor : IN, OUT
+template <class IN, class OUT> struct tStaticProcessor : IN, OUT
 {
     // Converts count pixels through transform; reads no object state.
     void _Do(const void* in, void* out, int count, const cXForm* transform) const;
@@ -53,8 +51,7 @@ namespace Nuvra::DataStorage {
 namespace Detail {
 
 // Slot rules and sample encodings of one code.
-template <unsigned CODE>
-struct tCommonConv : Nuvra::CMM::tColorFormat<CODE>
+template <unsigned CODE> struct tCommonConv : Nuvra::CMM::tColorFormat<CODE>
 {
     using F = Nuvra::CMM::tColorFormat<CODE>;
     using sample_t = typename F::sample_t;
@@ -69,8 +66,7 @@ struct tCommonConv : Nuvra::CMM::tColorFormat<CODE>
     static_assert(!kLab || F::kChannels == 3);
 
     // Logical index (colour values, then extras) of memory position I.
-    template <int I>
-    static constexpr int kLogical = Nuvra::CMM::FormatLogicalIndex(CODE, I, F::kSamples);
+    template <int I> static constexpr int kLogical = Nuvra::CMM::FormatLogicalIndex(CODE, I, F::kSamples);
 
     static unsigned short ToWorking(sample_t v, bool colour) noexcept
     {
@@ -89,8 +85,7 @@ struct tCommonConv : Nuvra::CMM::tColorFormat<CODE>
 };
 
 // Unpacks one pixel of CODE into an input working pixel.
-template <unsigned CODE>
-struct InputConvDo
+template <unsigned CODE> struct InputConvDo
 {
     using C = tCommonConv<CODE>;
 
@@ -105,8 +100,7 @@ private:
     {
         (UnpackSample<int(I)>(in, w), ...);
     }
-    template <int I>
-    static void UnpackSample(const typename C::sample_t* in, unsigned short* w) noexcept
+    template <int I> static void UnpackSample(const typename C::sample_t* in, unsigned short* w) noexcept
     {
         constexpr int j = C::template kLogical<I>;
         if constexpr (j >= C::kChannels) {
@@ -120,8 +114,7 @@ private:
 };
 
 // Packs an output working pixel into one pixel of CODE.
-template <unsigned CODE>
-struct OutputConvDo
+template <unsigned CODE> struct OutputConvDo
 {
     using C = tCommonConv<CODE>;
 
@@ -136,21 +129,18 @@ private:
     {
         (PackSample<int(I)>(w, out), ...);
     }
-    template <int I>
-    static void PackSample(const unsigned short* w, typename C::sample_t* out) noexcept
+    template <int I> static void PackSample(const unsigned short* w, typename C::sample_t* out) noexcept
     {
         constexpr int j = C::template kLogical<I>;
         out[I] = C::FromWorking(w[j], j < C::kChannels);
     }
 };
 
-template <unsigned CODE>
-struct tInputConv : tCommonConv<CODE>, InputConvDo<CODE>
+template <unsigned CODE> struct tInputConv : tCommonConv<CODE>, InputConvDo<CODE>
 {
 };
 
-template <unsigned CODE>
-struct tOutputConv : tCommonConv<CODE>, OutputConvDo<CODE>
+template <unsigned CODE> struct tOutputConv : tCommonConv<CODE>, OutputConvDo<CODE>
 {
 };
 

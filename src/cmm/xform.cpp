@@ -27,9 +27,9 @@ constexpr icTagSignature kNoTag = icTagSignature(0);
 
 // Tables by intent; absolute colorimetric uses the relative tables (the PCS conversion makes it
 // absolute).
-constexpr icTagSignature kDeviceToPCS[4] = {icSigAToB0Tag, icSigAToB1Tag, icSigAToB2Tag, icSigAToB1Tag};
-constexpr icTagSignature kPCSToDevice[4] = {icSigBToA0Tag, icSigBToA1Tag, icSigBToA2Tag, icSigBToA1Tag};
-constexpr icTagSignature kPreview[4] = {icSigPreview0Tag, icSigPreview1Tag, icSigPreview2Tag, icSigPreview1Tag};
+constexpr icTagSignature kDeviceToPCS[4] = { icSigAToB0Tag, icSigAToB1Tag, icSigAToB2Tag, icSigAToB1Tag };
+constexpr icTagSignature kPCSToDevice[4] = { icSigBToA0Tag, icSigBToA1Tag, icSigBToA2Tag, icSigBToA1Tag };
+constexpr icTagSignature kPreview[4] = { icSigPreview0Tag, icSigPreview1Tag, icSigPreview2Tag, icSigPreview1Tag };
 
 cConversion::eMode PCSMode(icColorSpaceSignature pcs)
 {
@@ -81,7 +81,9 @@ struct sProfileWhites
     mat33real_t chad = mat33real_t::Identity();
 
     explicit sProfileWhites(const cProfile& p)
-        : illuminant(p.illuminant), white(p.mediaWhitePoint), black(p.mediaBlackPoint)
+        : illuminant(p.illuminant)
+        , white(p.mediaWhitePoint)
+        , black(p.mediaBlackPoint)
     {
         if (!p.ChromaticAdaptationMatrix(chad))
             chad = mat33real_t::Identity();
@@ -100,15 +102,21 @@ cProfile::ptr_t CreateD50Lab()
 
 // ---- construction ---------------------------------------------------------------------------
 
-cXForm::cXForm() : m_adaptationState(GlobalAdaptationState()) {}
+cXForm::cXForm()
+    : m_adaptationState(GlobalAdaptationState())
+{
+}
 
 cXForm::~cXForm() = default;
 
 cXForm::cXForm(const cProfile* input, unsigned inputFormat, const cProfile* output, unsigned outputFormat,
-               icRenderingIntent intent, QFlags<eXForm_Flags> flags, const cProfile* proof,
-               icRenderingIntent proofIntent)
-    : m_flags(flags), m_inputFormat(inputFormat), m_outputFormat(outputFormat), m_intent(intent),
-      m_proofIntent(proofIntent), m_adaptationState(GlobalAdaptationState())
+    icRenderingIntent intent, QFlags<eXForm_Flags> flags, const cProfile* proof, icRenderingIntent proofIntent)
+    : m_flags(flags)
+    , m_inputFormat(inputFormat)
+    , m_outputFormat(outputFormat)
+    , m_intent(intent)
+    , m_proofIntent(proofIntent)
+    , m_adaptationState(GlobalAdaptationState())
 {
     if ((unsigned(intent) | unsigned(proofIntent)) >= 4u) {
         qCritical("CreateTransform: intent mismatch\n");
@@ -213,7 +221,7 @@ cXForm::cXForm(const cProfile* input, unsigned inputFormat, const cProfile* outp
     } else {
         m_evaluator = nullptr;
         qCritical("Cannot precalculate %d->%d channels transform!\n", FormatChannels(inputFormat),
-                  FormatChannels(outputFormat));
+            FormatChannels(outputFormat));
     }
 }
 
@@ -258,7 +266,7 @@ void cXForm::CreateProof(const cProfile*& proof, icTagSignature& outputTag, cons
 }
 
 bool cXForm::PickTransformRoutine(const cProfile& input, icTagSignature inputTag, const cProfile& output,
-                                  icTagSignature outputTag, const cProfile* proof)
+    icTagSignature outputTag, const cProfile* proof)
 {
     if (input.deviceClass == icSigNamedColorClass) {
         m_inputStage = nullptr;
@@ -318,7 +326,7 @@ bool cXForm::PickTransformRoutine(const cProfile& input, icTagSignature inputTag
 }
 
 void cXForm::TakeConversionRoutines(const cProfile& input, const cProfile& output, const cProfile* proof,
-                                    const cProfile* lab, bool blackPointCompensation)
+    const cProfile* lab, bool blackPointCompensation)
 {
     sProfileWhites in(input);
     sProfileWhites out(output);
@@ -333,12 +341,10 @@ void cXForm::TakeConversionRoutines(const cProfile& input, const cProfile& outpu
             if (in.black == pr.black)
                 bpc = false;
         }
-        m_conversion1.CalcEvaluator(m_intent == icAbsoluteColorimetric, m_entryPCS, in.black, in.white,
-                                    in.illuminant, in.chad, m_proofPCS, pr.black, pr.white, pr.illuminant,
-                                    pr.chad, bpc, m_adaptationState);
+        m_conversion1.CalcEvaluator(m_intent == icAbsoluteColorimetric, m_entryPCS, in.black, in.white, in.illuminant,
+            in.chad, m_proofPCS, pr.black, pr.white, pr.illuminant, pr.chad, bpc, m_adaptationState);
         m_conversion2.CalcEvaluator(m_proofIntent == icAbsoluteColorimetric, m_proofPCS, pr.black, pr.white,
-                                    pr.illuminant, pr.chad, m_exitPCS, out.black, out.white, out.illuminant,
-                                    out.chad, false, 0.0f);
+            pr.illuminant, pr.chad, m_exitPCS, out.black, out.white, out.illuminant, out.chad, false, 0.0f);
         return;
     }
 
@@ -357,8 +363,7 @@ void cXForm::TakeConversionRoutines(const cProfile& input, const cProfile& outpu
             bpc = false;
     }
     m_conversion1.CalcEvaluator(m_intent == icAbsoluteColorimetric, m_entryPCS, in.black, in.white, in.illuminant,
-                                in.chad, m_exitPCS, out.black, out.white, out.illuminant, out.chad, bpc,
-                                m_adaptationState);
+        in.chad, m_exitPCS, out.black, out.white, out.illuminant, out.chad, bpc, m_adaptationState);
 }
 
 void cXForm::CreateDeviceLinkTransform(const cProfile& link, const cProfile* output, const cProfile* proof)
@@ -525,7 +530,7 @@ void cXForm::ShaperMatrixToPCS(const unsigned short* in, unsigned short* out) co
 {
     // The shaper sums three channels; a gray pixel may come with its single value only.
     if (m_inputSpace == icSigGrayData) {
-        const unsigned short gray[3] = {in[0], in[0], in[0]};
+        const unsigned short gray[3] = { in[0], in[0], in[0] };
         m_inputShaper.Evaluate(gray, out);
         return;
     }

@@ -26,7 +26,7 @@ float GlobalAdaptationState() noexcept;
 int GlobalBlackPreservationStrategy() noexcept;
 
 // Alarm colour written for out-of-gamut colours (four values, the fourth 0).
-inline constexpr unsigned short XFORM_ALARM_CODES[4] = {0x8FFF, 0x8FFF, 0x8FFF, 0};
+inline constexpr unsigned short XFORM_ALARM_CODES[4] = { 0x8FFF, 0x8FFF, 0x8FFF, 0 };
 
 class cXForm : public RefCounted<MultiThreadedLocks>
 {
@@ -41,8 +41,7 @@ public:
     // Builds the transform; never throws. Failures are logged (critical) and leave the
     // evaluation routine null. The profiles are only read during construction.
     cXForm(const cProfile* input, unsigned inputFormat, const cProfile* output, unsigned outputFormat,
-           icRenderingIntent intent, QFlags<eXForm_Flags> flags, const cProfile* proof,
-           icRenderingIntent proofIntent);
+        icRenderingIntent intent, QFlags<eXForm_Flags> flags, const cProfile* proof, icRenderingIntent proofIntent);
     cXForm(const cXForm&) = delete;
     cXForm& operator=(const cXForm&) = delete;
     ~cXForm() override;
@@ -101,9 +100,9 @@ public:
     // ---- device-link precalculation (used during construction; public for tests) ----
     void PrecalculateDeviceLink(cLUT& lut, QFlags<eXForm_Flags> flags) const;
     void PrecalculateBlackPreservingDeviceLink(cLUT& lut, const cProfile* input, const cProfile* output,
-                                               const cProfile* lab, QFlags<eXForm_Flags> flags) const;
-    void BuildKToneCurve(cGammaTable& curve, const cProfile* input, const cProfile* output,
-                         const cProfile* lab, int entries) const;
+        const cProfile* lab, QFlags<eXForm_Flags> flags) const;
+    void BuildKToneCurve(
+        cGammaTable& curve, const cProfile* input, const cProfile* output, const cProfile* lab, int entries) const;
     bool FixWhiteMisalignment(const cProfile* proof);
 
 protected:
@@ -120,9 +119,9 @@ private:
     void CreateDeviceLinkTransform(const cProfile& link, const cProfile* output, const cProfile* proof);
     void CreateProof(const cProfile*& proof, icTagSignature& outputTag, const cProfile* lab);
     bool PickTransformRoutine(const cProfile& input, icTagSignature inputTag, const cProfile& output,
-                              icTagSignature outputTag, const cProfile* proof);
+        icTagSignature outputTag, const cProfile* proof);
     void TakeConversionRoutines(const cProfile& input, const cProfile& output, const cProfile* proof,
-                                const cProfile* lab, bool blackPointCompensation);
+        const cProfile* lab, bool blackPointCompensation);
     void ChoosePrecalcRoutine();
 
     QFlags<eXForm_Flags> m_flags;
@@ -132,7 +131,7 @@ private:
     bool m_outputV4 = false;
     icRenderingIntent m_intent = icRenderingIntent(-1);
     icRenderingIntent m_proofIntent = icRenderingIntent(-1);
-    unsigned short m_outputWhite[4] = {0, 0, 0, 0};
+    unsigned short m_outputWhite[4] = { 0, 0, 0, 0 };
     icColorSpaceSignature m_inputSpace = icColorSpaceSignature(0xFFFFFFFFu);
     icColorSpaceSignature m_outputSpace = icColorSpaceSignature(0xFFFFFFFFu);
     Routine m_evaluator = nullptr;

@@ -16,7 +16,7 @@ namespace Nuvra::CMM {
 
 namespace {
 
-constexpr icTagSignature kDeviceToPCS[4] = {icSigAToB0Tag, icSigAToB1Tag, icSigAToB2Tag, icSigAToB1Tag};
+constexpr icTagSignature kDeviceToPCS[4] = { icSigAToB0Tag, icSigAToB1Tag, icSigAToB2Tag, icSigAToB1Tag };
 
 // One node of the ordinary device link: the transform's result for the node's input.
 int SampleDeviceLinkNode(const unsigned short* in, unsigned short* out, void* cargo)
@@ -71,7 +71,7 @@ int SampleBlackPreservingKPlane(const unsigned short* in, unsigned short* out, v
 
     unsigned short lab[CMM_WORKING_PIXEL_SIZE] = {};
     c.lab->Do(in, lab, 1);
-    const unsigned short target[4] = {lab[0], lab[1], lab[2], k};
+    const unsigned short target[4] = { lab[0], lab[1], lab[2], k };
     // C, M, Y that give the colorimetric Lab with K fixed, searched from the colorimetric result.
     c.outputColorimetric.EvalReverse(target, out, out);
     LimitInk(out, c.maxTAC);
@@ -116,7 +116,7 @@ void cXForm::PrecalculateDeviceLink(cLUT& lut, QFlags<eXForm_Flags> flags) const
             xform.m_outputFormat = outputFormat;
             xform.m_gamutLUT.swap(gamut);
         }
-    } restore{self, m_inputFormat, m_outputFormat, cLUT()};
+    } restore { self, m_inputFormat, m_outputFormat, cLUT() };
     self.m_gamutLUT.swap(restore.gamut);
 
     const int inputs = ChannelsOf(m_inputSpace);
@@ -129,7 +129,7 @@ void cXForm::PrecalculateDeviceLink(cLUT& lut, QFlags<eXForm_Flags> flags) const
     const cInternalProcessing converter(*this);
 
     if (!flags.testFlag(XFORM_NO_PRELINEARIZATION)) {
-        const cProcessing* steps[1] = {&converter};
+        const cProcessing* steps[1] = { &converter };
         lut.ComputePrelinearizationTables(steps, 1);
     }
 
@@ -160,8 +160,8 @@ bool cXForm::FixWhiteMisalignment(const cProfile* proof)
 
 // ---- K tone curve ----------------------------------------------------------------------------
 
-void cXForm::BuildKToneCurve(cGammaTable& curve, const cProfile* input, const cProfile* output, const cProfile* lab,
-                             int entries) const
+void cXForm::BuildKToneCurve(
+    cGammaTable& curve, const cProfile* input, const cProfile* output, const cProfile* lab, int entries) const
 {
     if (m_inputSpace != icSigCmykData || m_outputSpace != icSigCmykData)
         return;
@@ -172,10 +172,10 @@ void cXForm::BuildKToneCurve(cGammaTable& curve, const cProfile* input, const cP
     }
 
     cGammaTable lightness[2];
-    const cProfile* profiles[2] = {input, output};
+    const cProfile* profiles[2] = { input, output };
     for (int p = 0; p < 2; ++p) {
         const cXForm toLab(profiles[p], FMT_CMYK_16, lab, FMT_Lab_16, m_intent, m_flags | XFORM_NO_PRECALC, nullptr,
-                           icAbsoluteColorimetric);
+            icAbsoluteColorimetric);
         if (!toLab.IsUsable()) {
             curve = cGammaTable();
             return;
@@ -185,7 +185,7 @@ void cXForm::BuildKToneCurve(cGammaTable& curve, const cProfile* input, const cP
         const std::int64_t span = entries - 1;
         for (int i = 0; i < entries; ++i) {
             const auto k = static_cast<unsigned short>((std::int64_t(i) * 65535 * 2 + span) / (2 * span));
-            const unsigned short cmyk[CMM_WORKING_PIXEL_SIZE] = {0, 0, 0, k};
+            const unsigned short cmyk[CMM_WORKING_PIXEL_SIZE] = { 0, 0, 0, k };
             unsigned short result[CMM_WORKING_PIXEL_SIZE] = {};
             converter.Do(cmyk, result, 1);
             table[std::size_t(i)] = static_cast<unsigned short>(65535 - result[0]);
@@ -200,8 +200,8 @@ void cXForm::BuildKToneCurve(cGammaTable& curve, const cProfile* input, const cP
 
 // ---- black-preserving device link ------------------------------------------------------------
 
-void cXForm::PrecalculateBlackPreservingDeviceLink(cLUT& lut, const cProfile* input, const cProfile* output,
-                                                   const cProfile* lab, QFlags<eXForm_Flags> flags) const
+void cXForm::PrecalculateBlackPreservingDeviceLink(
+    cLUT& lut, const cProfile* input, const cProfile* output, const cProfile* lab, QFlags<eXForm_Flags> flags) const
 {
     if (!input || !output || m_intent < icPerceptual || m_intent > icAbsoluteColorimetric)
         return;
@@ -220,11 +220,11 @@ void cXForm::PrecalculateBlackPreservingDeviceLink(cLUT& lut, const cProfile* in
     cargo.kToneIpol = cargo.kTone.Ipol();
 
     const QFlags<eXForm_Flags> innerFlags = (m_flags & XFORM_BLACK_POINT_COMPENSATION) | XFORM_NO_PRECALC;
-    const cXForm colorimetric(input, FMT_CMYK_16, output, FMT_CMYK_16, m_intent, innerFlags, nullptr,
-                              icAbsoluteColorimetric);
+    const cXForm colorimetric(
+        input, FMT_CMYK_16, output, FMT_CMYK_16, m_intent, innerFlags, nullptr, icAbsoluteColorimetric);
     const cXForm toLab(input, FMT_CMYK_16, lab, FMT_Lab_16, m_intent, innerFlags, nullptr, icAbsoluteColorimetric);
-    const cXForm roundTrip(output, FMT_CMYK_16, output, FMT_CMYK_16, m_intent, XFORM_NO_PRECALC, nullptr,
-                           icAbsoluteColorimetric);
+    const cXForm roundTrip(
+        output, FMT_CMYK_16, output, FMT_CMYK_16, m_intent, XFORM_NO_PRECALC, nullptr, icAbsoluteColorimetric);
     if (!colorimetric.IsUsable() || !toLab.IsUsable() || !roundTrip.IsUsable())
         return;
 

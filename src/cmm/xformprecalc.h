@@ -18,12 +18,12 @@ namespace Detail {
 struct sBlackPreservingCargo
 {
     const cProcessing* colorimetric = nullptr; // input CMYK -> output CMYK, the transform's intent
-    const cProcessing* lab = nullptr;          // input CMYK -> D50 Lab (16-bit)
-    cGammaTable kTone;                         // input K -> output K of the same lightness
+    const cProcessing* lab = nullptr; // input CMYK -> D50 Lab (16-bit)
+    cGammaTable kTone; // input K -> output K of the same lightness
     cLinearIpol1D kToneIpol;
-    cLUT outputColorimetric;                   // output CMYK -> PCS of the intent
-    const cProcessing* roundTrip = nullptr;    // output CMYK -> output CMYK
-    std::int32_t maxTAC = 0;                   // largest ink sum seen through the round trip
+    cLUT outputColorimetric; // output CMYK -> PCS of the intent
+    const cProcessing* roundTrip = nullptr; // output CMYK -> output CMYK
+    std::int32_t maxTAC = 0; // largest ink sum seen through the round trip
 };
 
 // Pass 1: raises maxTAC to the ink sum of the node through the round trip; out is untouched.

@@ -20,9 +20,8 @@ Nuvra::CMM::cProcessing::ptr_t GetXFormProcessing(const Nuvra::CMM::cXForm* xfor
     const unsigned output = xform->OutputFormat();
     // Besides the reserved and flavour bits, refuse layouts that no converter can hold (pixels
     // beyond the working pixel), rather than handing out a converter that converts nothing.
-    const auto badBits = [](unsigned code) {
-        return Nuvra::CMM::FormatReserved(code) || Nuvra::CMM::FormatFlavor(code);
-    };
+    const auto badBits
+        = [](unsigned code) { return Nuvra::CMM::FormatReserved(code) || Nuvra::CMM::FormatFlavor(code); };
     if (badBits(input) || badBits(output) || !cDefCMMProcessing::Supports(input, output)) {
         qCritical("Pixel format not supported\n");
         return {};

@@ -38,8 +38,8 @@ bool plausibleHeader(const QByteArray& header, qint64 totalSize)
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(header.constData());
     const quint32 declared = (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
-    return declared >= IccHeaderBytes && qint64(declared) <= totalSize && b[36] == 'a' && b[37] == 'c'
-        && b[38] == 's' && b[39] == 'p';
+    return declared >= IccHeaderBytes && qint64(declared) <= totalSize && b[36] == 'a' && b[37] == 'c' && b[38] == 's'
+        && b[39] == 'p';
 }
 
 } // namespace
@@ -75,7 +75,7 @@ DisplayProfile SettingDisplayProfileSource::mainDisplayProfile()
         qWarning("The display profile setting names no usable ICC profile: %s", qUtf8Printable(path));
         return {};
     }
-    return {path, {}};
+    return { path, {} };
 }
 
 // ---- colord ----------------------------------------------------------------------------------
@@ -96,12 +96,14 @@ class ColordQuery
 {
 public:
     ColordQuery(const QDBusConnection& bus, int timeoutMs)
-        : m_bus(bus), m_timeoutMs(qMax(1, timeoutMs)), m_deadline(2 * qint64(m_timeoutMs))
+        : m_bus(bus)
+        , m_timeoutMs(qMax(1, timeoutMs))
+        , m_deadline(2 * qint64(m_timeoutMs))
     {
     }
 
-    std::optional<QVariant> call(const QString& path, const QString& interface, const QString& method,
-                                 const QVariantList& arguments)
+    std::optional<QVariant> call(
+        const QString& path, const QString& interface, const QString& method, const QVariantList& arguments)
     {
         const qint64 remaining = m_deadline.remainingTime();
         if (remaining <= 0)
@@ -116,7 +118,8 @@ public:
 
     std::optional<QVariant> property(const QString& path, const QString& interface, const QString& name)
     {
-        const std::optional<QVariant> value = call(path, PropertiesInterface, QStringLiteral("Get"), {interface, name});
+        const std::optional<QVariant> value
+            = call(path, PropertiesInterface, QStringLiteral("Get"), { interface, name });
         if (!value || value->metaType() != QMetaType::fromType<QDBusVariant>())
             return std::nullopt;
         return value->value<QDBusVariant>().variant();
@@ -130,8 +133,7 @@ private:
 
 // Structured values arrive as QDBusArgument; the signature is checked before reading, since a
 // mismatch would only be logged by Qt and give default values.
-template <class T>
-std::optional<T> demarshal(const std::optional<QVariant>& value, const char* signature)
+template <class T> std::optional<T> demarshal(const std::optional<QVariant>& value, const char* signature)
 {
     if (!value || value->metaType() != QMetaType::fromType<QDBusArgument>())
         return std::nullopt;
@@ -144,10 +146,10 @@ std::optional<T> demarshal(const std::optional<QVariant>& value, const char* sig
 QString queryColord(const QDBusConnection& bus, int timeoutMs)
 {
     ColordQuery query(bus, timeoutMs);
-    const auto devices = demarshal<QList<QDBusObjectPath>>(
-        query.call(ColordManagerPath, ColordManagerInterface, QStringLiteral("GetDevicesByKind"),
-                   {QStringLiteral("display")}),
-        "ao");
+    const auto devices
+        = demarshal<QList<QDBusObjectPath>>(query.call(ColordManagerPath, ColordManagerInterface,
+                                                QStringLiteral("GetDevicesByKind"), { QStringLiteral("display") }),
+            "ao");
     if (!devices || devices->isEmpty())
         return {};
 
@@ -166,8 +168,8 @@ QString queryColord(const QDBusConnection& bus, int timeoutMs)
         query.property(device, ColordDeviceInterface, QStringLiteral("Profiles")), "ao");
     if (!profiles || profiles->isEmpty())
         return {};
-    const std::optional<QVariant> filename =
-        query.property(profiles->constFirst().path(), ColordProfileInterface, QStringLiteral("Filename"));
+    const std::optional<QVariant> filename
+        = query.property(profiles->constFirst().path(), ColordProfileInterface, QStringLiteral("Filename"));
     if (!filename || filename->metaType() != QMetaType::fromType<QString>())
         return {};
     return filename->toString();
@@ -179,7 +181,7 @@ DisplayProfile ColordDisplayProfileSource::mainDisplayProfile()
 {
     if (!QCoreApplication::instance())
         return {};
-    static std::atomic<int> connectionNumber{0};
+    static std::atomic<int> connectionNumber { 0 };
     const QString name = QStringLiteral("nuvra-display-profile-%1").arg(connectionNumber.fetch_add(1) + 1);
     QString path;
     {
@@ -197,7 +199,7 @@ DisplayProfile ColordDisplayProfileSource::mainDisplayProfile()
         qWarning("colord names a display profile that is no usable ICC profile: %s", qUtf8Printable(path));
         return {};
     }
-    return {path, {}};
+    return { path, {} };
 }
 
 // ---- X11 -------------------------------------------------------------------------------------
@@ -222,9 +224,8 @@ DisplayProfile X11DisplayProfileSource::mainDisplayProfile()
         return {};
     const xcb_window_t root = screens.data->root;
 
-    const xcb_intern_atom_cookie_t atomCookie =
-        xcb_intern_atom(c, 1 /* only if it exists */, uint16_t(qMin<qsizetype>(m_atomName.size(), 0xFFFF)),
-                        m_atomName.constData());
+    const xcb_intern_atom_cookie_t atomCookie = xcb_intern_atom(
+        c, 1 /* only if it exists */, uint16_t(qMin<qsizetype>(m_atomName.size(), 0xFFFF)), m_atomName.constData());
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(c, atomCookie, nullptr), &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
@@ -232,8 +233,8 @@ DisplayProfile X11DisplayProfileSource::mainDisplayProfile()
 
     // One 32-bit unit more than allowed, so that an oversized property shows as such.
     const uint32_t units = uint32_t(m_maxBytes / 4 + 1);
-    const xcb_get_property_cookie_t propertyCookie =
-        xcb_get_property(c, 0, root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, units);
+    const xcb_get_property_cookie_t propertyCookie
+        = xcb_get_property(c, 0, root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, units);
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
         xcb_get_property_reply(c, propertyCookie, nullptr), &std::free);
     if (!property || property->format != 8 || property->bytes_after != 0)
@@ -246,7 +247,7 @@ DisplayProfile X11DisplayProfileSource::mainDisplayProfile()
     if (!IsPlausibleProfileData(data))
         return {};
     qDebug("Display profile from the X11 root window: %d bytes", length);
-    return {{}, data};
+    return { {}, data };
 }
 
 // ---- chain and the process-wide source ---------------------------------------------------------

@@ -55,7 +55,10 @@ public:
     // The application's settings (a default-constructed QSettings, read on every call).
     SettingDisplayProfileSource() = default;
     // The settings of an INI file.
-    explicit SettingDisplayProfileSource(const QString& iniFile) : m_iniFile(iniFile) {}
+    explicit SettingDisplayProfileSource(const QString& iniFile)
+        : m_iniFile(iniFile)
+    {
+    }
 
     DisplayProfile mainDisplayProfile() override;
 
@@ -73,10 +76,14 @@ public:
     static constexpr int DefaultTimeoutMs = 1000;
 
     // The system bus.
-    explicit ColordDisplayProfileSource(int timeoutMs = DefaultTimeoutMs) : m_timeoutMs(timeoutMs) {}
+    explicit ColordDisplayProfileSource(int timeoutMs = DefaultTimeoutMs)
+        : m_timeoutMs(timeoutMs)
+    {
+    }
     // The message bus at a D-Bus address (a private bus, for instance).
     ColordDisplayProfileSource(const QString& busAddress, int timeoutMs)
-        : m_busAddress(busAddress), m_timeoutMs(timeoutMs)
+        : m_busAddress(busAddress)
+        , m_timeoutMs(timeoutMs)
     {
     }
 
@@ -93,9 +100,10 @@ private:
 class X11DisplayProfileSource : public IDisplayProfileSource
 {
 public:
-    explicit X11DisplayProfileSource(const QByteArray& atomName = QByteArrayLiteral("_ICC_PROFILE"),
-                                     qsizetype maxBytes = MaxDisplayProfileBytes)
-        : m_atomName(atomName), m_maxBytes(maxBytes)
+    explicit X11DisplayProfileSource(
+        const QByteArray& atomName = QByteArrayLiteral("_ICC_PROFILE"), qsizetype maxBytes = MaxDisplayProfileBytes)
+        : m_atomName(atomName)
+        , m_maxBytes(maxBytes)
     {
     }
 

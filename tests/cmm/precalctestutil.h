@@ -51,14 +51,14 @@ inline cProfile::ptr_t RGBWithCurve(const cGammaTable& curve)
     primaries.red = sCIExyY(0.64f, 0.33f, 1.0f);
     primaries.green = sCIExyY(0.30f, 0.60f, 1.0f);
     primaries.blue = sCIExyY(0.15f, 0.06f, 1.0f);
-    const cGammaTable curves[3] = {curve, curve, curve};
+    const cGammaTable curves[3] = { curve, curve, curve };
     return cProfile::CreateRGB(&white, &primaries, curves);
 }
 
 inline cGammaTable Gamma(float g, size_t entries = 1024)
 {
     cGammaTable t;
-    const float params[1] = {g};
+    const float params[1] = { g };
     t.Build(entries, 1, params);
     return t;
 }
@@ -82,7 +82,7 @@ inline cProfile::ptr_t Without(const cProfile& profile, std::initializer_list<ic
 // One pixel through a usable transform's own converter (16-bit codes).
 inline Pixel Convert1(const cXForm& xf, const Pixel& in)
 {
-    Pixel out{};
+    Pixel out {};
     cInternalProcessing(xf).Do(in.data(), out.data(), 1);
     return out;
 }

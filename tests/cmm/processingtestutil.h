@@ -40,7 +40,7 @@ public:
     }
     void Emit(std::initializer_list<unsigned short> values)
     {
-        Pixel p{};
+        Pixel p {};
         std::size_t i = 0;
         for (unsigned short v : values)
             p[i++] = v;
@@ -71,8 +71,8 @@ private:
     }
 
     mutable int m_calls = 0;
-    mutable std::array<Pixel, kMaxCalls> m_inputs{};
-    Pixel m_emit{};
+    mutable std::array<Pixel, kMaxCalls> m_inputs {};
+    Pixel m_emit {};
     bool m_emitting = false;
     bool m_channelsOnly = false;
 };

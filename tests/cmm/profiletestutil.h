@@ -58,8 +58,8 @@ inline void set32(QByteArray& b, qsizetype at, uint32_t v)
 
 inline uint32_t get32(const QByteArray& b, qsizetype at)
 {
-    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16)
-        | (uint32_t(uint8_t(b[at + 2])) << 8) | uint32_t(uint8_t(b[at + 3]));
+    return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) | (uint32_t(uint8_t(b[at + 2])) << 8)
+        | uint32_t(uint8_t(b[at + 3]));
 }
 
 inline void pad4(QByteArray& b)
@@ -207,8 +207,8 @@ inline QByteArray mft2Tag(int inputs, int outputs, int points, int n, int m)
 
 // mAB/mBA with A curves (identity curv) and a grid element; gridPoints gives the points per
 // input (all the same for a valid table).
-inline QByteArray mABTag(const char (&type)[5], int inputs, int outputs, const std::vector<int>& gridPoints,
-                         int precision = 2)
+inline QByteArray mABTag(
+    const char (&type)[5], int inputs, int outputs, const std::vector<int>& gridPoints, int precision = 2)
 {
     QByteArray b = typeBase(type);
     b.append(char(inputs)).append(char(outputs));
@@ -241,7 +241,7 @@ inline QByteArray mABTag(const char (&type)[5], int inputs, int outputs, const s
     const int aChannels = type[1] == 'A' ? inputs : outputs;
     set32(b, offsets + 16, uint32_t(b.size()));
     for (int i = 0; i < aChannels; ++i) {
-        b.append(paraTag(0, {2.0}));
+        b.append(paraTag(0, { 2.0 }));
         pad4(b);
     }
     return b;
@@ -255,8 +255,7 @@ struct Tag
 
 // A complete profile: header, tag table and the elements, each at a multiple of 4.
 inline QByteArray makeProfile(const std::vector<Tag>& tags, uint32_t version = 0x02300000,
-                              uint32_t deviceClass = sig("mntr"), uint32_t colorSpace = sig("RGB "),
-                              uint32_t pcs = sig("XYZ "))
+    uint32_t deviceClass = sig("mntr"), uint32_t colorSpace = sig("RGB "), uint32_t pcs = sig("XYZ "))
 {
     QByteArray b(128, '\0');
     set32(b, 4, sig("test"));
@@ -265,7 +264,7 @@ inline QByteArray makeProfile(const std::vector<Tag>& tags, uint32_t version = 0
     set32(b, 16, colorSpace);
     set32(b, 20, pcs);
     // 2021-03-04 05:06:07
-    const uint16_t date[6] = {2021, 3, 4, 5, 6, 7};
+    const uint16_t date[6] = { 2021, 3, 4, 5, 6, 7 };
     for (int i = 0; i < 6; ++i) {
         b[24 + 2 * i] = char(date[i] >> 8);
         b[25 + 2 * i] = char(date[i]);
@@ -300,10 +299,10 @@ inline QStringList systemProfiles()
 {
     QStringList out;
     const QDir icc(QStringLiteral("/usr/share/color/icc"));
-    for (const QString& f : icc.entryList({"*.icc", "*.icm", "*.ICC", "*.ICM"}, QDir::Files, QDir::Name))
+    for (const QString& f : icc.entryList({ "*.icc", "*.icm", "*.ICC", "*.ICM" }, QDir::Files, QDir::Name))
         out << icc.filePath(f);
     const QDir colord(QStringLiteral("/usr/share/color/icc/colord"));
-    for (const QString& f : colord.entryList({"*.icc", "*.icm"}, QDir::Files, QDir::Name))
+    for (const QString& f : colord.entryList({ "*.icc", "*.icm" }, QDir::Files, QDir::Name))
         out << colord.filePath(f);
     return out;
 }

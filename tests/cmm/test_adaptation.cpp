@@ -40,7 +40,10 @@ mat33real_t Make(std::initializer_list<float> v)
     return ::testing::AssertionSuccess();
 }
 
-cmsCIEXYZ Ref(const sCIEXYZ& v) { return {v.X, v.Y, v.Z}; }
+cmsCIEXYZ Ref(const sCIEXYZ& v)
+{
+    return { v.X, v.Y, v.Z };
+}
 
 struct White
 {
@@ -49,11 +52,11 @@ struct White
 };
 
 const White kWhites[] = {
-    {"D50", D50_XYZ},
-    {"D65", {0.9505f, 1.0f, 1.089f}},
-    {"A", {1.0985f, 1.0f, 0.3558f}},
-    {"D93", {0.9531f, 1.0f, 1.4127f}},
-    {"C", {0.9807f, 1.0f, 1.1822f}},
+    { "D50", D50_XYZ },
+    { "D65", { 0.9505f, 1.0f, 1.089f } },
+    { "A", { 1.0985f, 1.0f, 0.3558f } },
+    { "D93", { 0.9531f, 1.0f, 1.4127f } },
+    { "C", { 0.9807f, 1.0f, 1.1822f } },
 };
 
 } // namespace
@@ -65,18 +68,18 @@ TEST(AdaptationInverse, Cases)
     EXPECT_EQ(inv, mat33real_t::Identity());
 
     // Two equal rows: singular.
-    EXPECT_FALSE(Make({1, 2, 3, 1, 2, 3, 0, 1, 4}).InverseTo(inv));
+    EXPECT_FALSE(Make({ 1, 2, 3, 1, 2, 3, 0, 1, 4 }).InverseTo(inv));
     EXPECT_FALSE(mat33real_t().InverseTo(inv));
     // NaN is never a usable pivot.
-    EXPECT_FALSE(Make({std::nanf(""), 0, 0, 0, 1, 0, 0, 0, 1}).InverseTo(inv));
+    EXPECT_FALSE(Make({ std::nanf(""), 0, 0, 0, 1, 0, 0, 0, 1 }).InverseTo(inv));
     // A pivot of exactly the threshold fails; just above it passes.
     EXPECT_FALSE(mat33real_t::Diagonal(1, 1e-6f, 1).InverseTo(inv));
     EXPECT_TRUE(mat33real_t::Diagonal(1, 2e-6f, 1).InverseTo(inv));
 
     // First pivot 0, matrix regular: solved through the row swap.
-    const mat33real_t perm = Make({0, 2, 0, 3, 0, 0, 0, 0, 4});
+    const mat33real_t perm = Make({ 0, 2, 0, 3, 0, 0, 0, 0, 4 });
     ASSERT_TRUE(perm.InverseTo(inv));
-    EXPECT_TRUE(MatrixNear(inv, Make({0, 1.0f / 3, 0, 0.5f, 0, 0, 0, 0, 0.25f}), 1e-7f));
+    EXPECT_TRUE(MatrixNear(inv, Make({ 0, 1.0f / 3, 0, 0.5f, 0, 0, 0, 0, 0.25f }), 1e-7f));
     EXPECT_TRUE(MatrixNear(perm * inv, mat33real_t::Identity(), 1e-6f));
 
     ASSERT_TRUE(BradfordMatrix.InverseTo(inv));
@@ -160,7 +163,7 @@ TEST(AdaptationMatrix, IdentityAndWhiteMapping)
     // Failures leave the result alone: a singular cone matrix, a white with no cone response.
     const mat33real_t sentinel = mat33real_t::Diagonal(7, 7, 7);
     m = sentinel;
-    const mat33real_t singular = Make({1, 2, 3, 2, 4, 6, 0, 0, 1});
+    const mat33real_t singular = Make({ 1, 2, 3, 2, 4, 6, 0, 0, 1 });
     EXPECT_FALSE(AdaptationMatrix(m, d65, D50_XYZ, &singular));
     EXPECT_EQ(m, sentinel);
     EXPECT_FALSE(AdaptationMatrix(m, sCIEXYZ(0, 0, 0), D50_XYZ));
@@ -172,7 +175,7 @@ TEST(AdaptationMatrix, IdentityAndWhiteMapping)
 TEST(AdaptationMatrix, BradfordMatchesOracle)
 {
     // The adaptation is linear: adapting the unit vectors gives the columns of the matrix.
-    const cmsCIEXYZ units[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const cmsCIEXYZ units[3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } };
     for (const White& from : kWhites)
         for (const White& to : kWhites) {
             SCOPED_TRACE(testing::Message() << from.name << " -> " << to.name);
@@ -236,13 +239,25 @@ TEST(AdaptationGridpoints, ByColorspaceAndFlags)
         QFlags<eXForm_Flags> flags;
         int points;
     } cases[] = {
-        {icSigMCH6Data, high, 7},  {icSigCmykData, high, 23}, {icSigGrayData, high, 49}, {icSigRgbData, high, 49},
-        {icSigMCH6Data, low, 6},   {icSigCmykData, low, 17},  {icSigGrayData, low, 33},  {icSigRgbData, low, 17},
-        {icSig2colorData, low, 17}, {icSigLabData, low, 17},
-        {icSigMCH6Data, none, 7},  {icSigCmykData, none, 17}, {icSigGrayData, none, 33}, {icSigRgbData, none, 33},
-        {icSig15colorData, none, 7}, {icSig5colorData, low, 6}, {icSig2colorData, high, 49},
-        {icSigRgbData, both, 49},  // high resolution wins
-        {icSigRgbData, unrelated, 33},
+        { icSigMCH6Data, high, 7 },
+        { icSigCmykData, high, 23 },
+        { icSigGrayData, high, 49 },
+        { icSigRgbData, high, 49 },
+        { icSigMCH6Data, low, 6 },
+        { icSigCmykData, low, 17 },
+        { icSigGrayData, low, 33 },
+        { icSigRgbData, low, 17 },
+        { icSig2colorData, low, 17 },
+        { icSigLabData, low, 17 },
+        { icSigMCH6Data, none, 7 },
+        { icSigCmykData, none, 17 },
+        { icSigGrayData, none, 33 },
+        { icSigRgbData, none, 33 },
+        { icSig15colorData, none, 7 },
+        { icSig5colorData, low, 6 },
+        { icSig2colorData, high, 49 },
+        { icSigRgbData, both, 49 }, // high resolution wins
+        { icSigRgbData, unrelated, 33 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReasonableGridpointsByColorspace(c.space, c.flags), c.points)

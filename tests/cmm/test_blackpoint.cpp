@@ -38,7 +38,7 @@ cProfile::ptr_t AsVersion4(const cProfile& profile)
 TEST(BlackPoint, Version4PerceptualIsTheReferenceBlack)
 {
     const auto cmyk4 = AsVersion4(*BuiltinCMYK());
-    for (icRenderingIntent intent : {icPerceptual, icSaturation}) {
+    for (icRenderingIntent intent : { icPerceptual, icSaturation }) {
         // No Lab profile: nothing is measured.
         sCIEXYZ black(1.0f, 1.0f, 1.0f);
         ASSERT_TRUE(DetectBlackPoint(black, *cmyk4, intent, true, nullptr));
@@ -86,11 +86,11 @@ TEST(BlackPoint, MeasuredBlacksAreDarkAndNeutral)
         icRenderingIntent intent;
     };
     const Case cases[] = {
-        {"CMYK press, relative (perceptual black seen colorimetrically)", cmyk.get(), icRelativeColorimetric},
-        {"CMYK press, perceptual", cmyk.get(), icPerceptual},
-        {"CMYK press, absolute", cmyk.get(), icAbsoluteColorimetric},
-        {"RGB v2, perceptual", adobe.get(), icPerceptual},
-        {"Gray v2, relative", gray.get(), icRelativeColorimetric},
+        { "CMYK press, relative (perceptual black seen colorimetrically)", cmyk.get(), icRelativeColorimetric },
+        { "CMYK press, perceptual", cmyk.get(), icPerceptual },
+        { "CMYK press, absolute", cmyk.get(), icAbsoluteColorimetric },
+        { "RGB v2, perceptual", adobe.get(), icPerceptual },
+        { "Gray v2, relative", gray.get(), icRelativeColorimetric },
     };
     for (const Case& c : cases) {
         sCIEXYZ black;
@@ -166,13 +166,13 @@ TEST(BlackPoint, NotFound)
     };
     const Case cases[] = {
         // Relative on a press that has no perceptual rendering to find its black with.
-        {"press without A2B0", Without(*cmyk, {icSigAToB0Tag}), icRelativeColorimetric, lab.get()},
+        { "press without A2B0", Without(*cmyk, { icSigAToB0Tag }), icRelativeColorimetric, lab.get() },
         // The intent is not supported as input (and it is no matrix-shaper).
-        {"press without A2B2", Without(*cmyk, {icSigAToB2Tag}), icSaturation, lab.get()},
+        { "press without A2B2", Without(*cmyk, { icSigAToB2Tag }), icSaturation, lab.get() },
         // XYZ has no device black.
-        {"XYZ identity", xyz, icPerceptual, lab.get()},
+        { "XYZ identity", xyz, icPerceptual, lab.get() },
         // The measuring transform cannot be built.
-        {"no Lab profile", cmyk, icPerceptual, nullptr},
+        { "no Lab profile", cmyk, icPerceptual, nullptr },
     };
     Nuvra::Test::CriticalCapture capture;
     for (const Case& c : cases) {
@@ -194,10 +194,10 @@ TEST(BlackPoint, AgreesWithReferenceEngine)
     };
     InitBuiltinProfileResources();
     const Source sources[] = {
-        {":/profile/cmyk.icc", BuiltinCMYK()},
-        {"/usr/share/color/icc/compatibleWithAdobeRGB1998.icc",
-         FileProfile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc")},
-        {"/usr/share/color/icc/Gray.icc", FileProfile("/usr/share/color/icc/Gray.icc")},
+        { ":/profile/cmyk.icc", BuiltinCMYK() },
+        { "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc",
+            FileProfile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc") },
+        { "/usr/share/color/icc/Gray.icc", FileProfile("/usr/share/color/icc/Gray.icc") },
     };
     for (const Source& s : sources) {
         ASSERT_TRUE(s.ours) << s.path;
@@ -206,9 +206,9 @@ TEST(BlackPoint, AgreesWithReferenceEngine)
         const QByteArray bytes = file.readAll();
         cmsHPROFILE ref = cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
         ASSERT_TRUE(ref) << s.path;
-        for (icRenderingIntent intent : {icPerceptual, icRelativeColorimetric, icSaturation}) {
+        for (icRenderingIntent intent : { icPerceptual, icRelativeColorimetric, icSaturation }) {
             sCIEXYZ ours;
-            cmsCIEXYZ theirs{};
+            cmsCIEXYZ theirs {};
             const bool found = DetectBlackPoint(ours, *s.ours, intent, true, lab.get());
             const bool refFound = cmsDetectBlackPoint(&theirs, ref, cmsUInt32Number(intent), 0) != 0;
             ASSERT_EQ(found, refFound) << s.path << " intent " << intent;

@@ -63,7 +63,7 @@ std::optional<RawTag> FindRawTag(const QByteArray& b, quint32 sig)
         const quint32 offset = BE32(b, e + 4);
         if (qsizetype(offset) + 12 > b.size())
             return std::nullopt;
-        return RawTag{BE32(b, offset), BE32(b, offset + 8)};
+        return RawTag { BE32(b, offset), BE32(b, offset + 8) };
     }
     return std::nullopt;
 }
@@ -88,8 +88,8 @@ QString Text(const cProfile& p, icTagSignature sig)
     return s ? *s : QStringLiteral("<none>");
 }
 
-constexpr icTagSignature kLutTags[] = {icSigAToB0Tag, icSigAToB1Tag, icSigAToB2Tag,
-                                       icSigBToA0Tag, icSigBToA1Tag, icSigBToA2Tag};
+constexpr icTagSignature kLutTags[]
+    = { icSigAToB0Tag, icSigAToB1Tag, icSigAToB2Tag, icSigBToA0Tag, icSigBToA1Tag, icSigBToA2Tag };
 
 } // namespace
 
@@ -103,18 +103,18 @@ TEST(BuiltinProfiles, ShortIdentifyWhitePoint)
         const char* name;
     };
     const Case cases[] = {
-        {0.3457f, 0.3585f, "D50"},
-        {0.4476f, 0.4074f, "CIE illuminant A"},
-        {0.4470f, 0.4060f, "CIE illuminant A"}, // within the distance of the table entry
-        {0.3101f, 0.3162f, "CIE illuminant C"},
-        {0.3127f, 0.3291f, "D65 (daylight)"},
-        {Daylight(6504).x, Daylight(6504).y, "D65 (daylight)"}, // ahead of "D65" in the table
-        {Daylight(5500).x, Daylight(5500).y, "D55"},
-        {Daylight(4000).x, Daylight(4000).y, "D40"},
+        { 0.3457f, 0.3585f, "D50" },
+        { 0.4476f, 0.4074f, "CIE illuminant A" },
+        { 0.4470f, 0.4060f, "CIE illuminant A" }, // within the distance of the table entry
+        { 0.3101f, 0.3162f, "CIE illuminant C" },
+        { 0.3127f, 0.3291f, "D65 (daylight)" },
+        { Daylight(6504).x, Daylight(6504).y, "D65 (daylight)" }, // ahead of "D65" in the table
+        { Daylight(5500).x, Daylight(5500).y, "D55" },
+        { Daylight(4000).x, Daylight(4000).y, "D40" },
         // The high daylight temperatures lie closer together than the naming distance: the
         // first entry within it gives the name.
-        {Daylight(9300).x, Daylight(9300).y, "D91"},
-        {D50xyY().x, D50xyY().y, "D50"},
+        { Daylight(9300).x, Daylight(9300).y, "D91" },
+        { D50xyY().x, D50xyY().y, "D50" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortIdentifyWhitePoint(sCIExyY(c.x, c.y, 1.0f)), QString::fromLatin1(c.name)) << c.x << ", " << c.y;
@@ -128,7 +128,8 @@ TEST(BuiltinProfiles, UnnamedWhitePointsGetTheirTemperature)
     {
         float x, y;
     };
-    for (const Case& c : {Case{0.40f, 0.40f}, Case{0.33f, 0.36f}, Case{0.36f, 0.35f}, Case{0.29f, 0.30f}}) {
+    for (const Case& c :
+        { Case { 0.40f, 0.40f }, Case { 0.33f, 0.36f }, Case { 0.36f, 0.35f }, Case { 0.29f, 0.30f } }) {
         const QString name = ShortIdentifyWhitePoint(sCIExyY(c.x, c.y, 1.0f));
         ASSERT_TRUE(name.endsWith(QLatin1Char('K'))) << name.toStdString();
         bool ok = false;
@@ -160,7 +161,7 @@ TEST(BuiltinProfiles, TransferMatrixMapsWhiteAndPrimaries)
     EXPECT_NEAR(m[0][0] + m[0][1] + m[0][2], w.X, 1e-5);
     EXPECT_NEAR(m[1][0] + m[1][1] + m[1][2], 1.0, 1e-5);
     EXPECT_NEAR(m[2][0] + m[2][1] + m[2][2], w.Z, 1e-5);
-    const sCIExyY* prim[3] = {&p.red, &p.green, &p.blue};
+    const sCIExyY* prim[3] = { &p.red, &p.green, &p.blue };
     for (int k = 0; k < 3; ++k) {
         const float sum = m[0][k] + m[1][k] + m[2][k];
         EXPECT_NEAR(m[0][k] / sum, prim[k]->x, 1e-5);
@@ -186,8 +187,9 @@ TEST(BuiltinProfiles, TransferMatrixMapsWhiteAndPrimaries)
 TEST(BuiltinProfiles, HeaderDefaults)
 {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const cProfile::ptr_t profiles[] = {cProfile::CreateRGB(nullptr, nullptr, nullptr), cProfile::CreateGray(nullptr, nullptr),
-                                        cProfile::CreateLab(nullptr), cProfile::CreateXYZ(), cProfile::Create_sRGB()};
+    const cProfile::ptr_t profiles[]
+        = { cProfile::CreateRGB(nullptr, nullptr, nullptr), cProfile::CreateGray(nullptr, nullptr),
+              cProfile::CreateLab(nullptr), cProfile::CreateXYZ(), cProfile::Create_sRGB() };
     for (const cProfile::ptr_t& p : profiles) {
         ASSERT_TRUE(p);
         SCOPED_TRACE(Text(*p, icSigProfileDescriptionTag).toStdString());
@@ -224,29 +226,32 @@ TEST(BuiltinProfiles, ClassesSpacesAndTags)
         std::vector<icTagSignature> present, absent;
     };
     const std::vector<Case> cases = {
-        {"RGB bare", [] { return cProfile::CreateRGB(nullptr, nullptr, nullptr); }, icSigDisplayClass, icSigRgbData,
-         icSigXYZData, "RGB virtual profile", "RGB built-in",
-         {icSigProfileDescriptionTag, icSigDeviceModelDescTag, icSigCopyrightTag},
-         {icSigMediaWhitePointTag, icSigRedColorantTag, icSigChromaticityTag, icSigRedTRCTag}},
-        {"Gray22", [&] { return cProfile::CreateGray(&d50, &gray22); }, icSigDisplayClass, icSigGrayData, icSigXYZData,
-         "Gray D50 virtual profile", "Gray built-in", {icSigMediaWhitePointTag, icSigGrayTRCTag},
-         {icSigCopyrightTag, icSigRedTRCTag}},
-        {"Gray bare", [] { return cProfile::CreateGray(nullptr, nullptr); }, icSigDisplayClass, icSigGrayData,
-         icSigXYZData, "Gray virtual profile", "Gray built-in", {}, {icSigMediaWhitePointTag, icSigGrayTRCTag}},
-        {"Lab bare", [] { return cProfile::CreateLab(nullptr); }, icSigAbstractClass, icSigLabData, icSigLabData,
-         "Lab identity", "Lab built-in", {icSigAToB0Tag, icSigBToA0Tag, icSigCopyrightTag},
-         {icSigMediaWhitePointTag, icSigPreview0Tag, icSigAToB1Tag}},
-        {"Lab D50", [&] { return cProfile::CreateLab(&d50); }, icSigAbstractClass, icSigLabData, icSigLabData,
-         "Lab D50 identity", "Lab built-in", {icSigAToB0Tag, icSigBToA0Tag, icSigMediaWhitePointTag}, {icSigRedColorantTag}},
-        {"Lab D65", [&] { return cProfile::CreateLab(&d65); }, icSigAbstractClass, icSigLabData, icSigLabData,
-         "Lab D65 (daylight) identity", "Lab built-in", {icSigAToB0Tag, icSigBToA0Tag, icSigMediaWhitePointTag}, {}},
-        {"XYZ", [] { return cProfile::CreateXYZ(); }, icSigAbstractClass, icSigXYZData, icSigXYZData, "XYZ identity",
-         "XYZ built-in", {icSigAToB0Tag, icSigBToA0Tag, icSigPreview0Tag, icSigMediaWhitePointTag}, {icSigRedColorantTag}},
-        {"sRGB", [] { return cProfile::Create_sRGB(); }, icSigDisplayClass, icSigRgbData, icSigXYZData,
-         "sRGB IEC61966-2.1", "sRGB built-in",
-         {icSigMediaWhitePointTag, icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag,
-          icSigChromaticityTag, icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag, icSigCopyrightTag},
-         {icSigAToB0Tag, icSigGrayTRCTag}},
+        { "RGB bare", [] { return cProfile::CreateRGB(nullptr, nullptr, nullptr); }, icSigDisplayClass, icSigRgbData,
+            icSigXYZData, "RGB virtual profile", "RGB built-in",
+            { icSigProfileDescriptionTag, icSigDeviceModelDescTag, icSigCopyrightTag },
+            { icSigMediaWhitePointTag, icSigRedColorantTag, icSigChromaticityTag, icSigRedTRCTag } },
+        { "Gray22", [&] { return cProfile::CreateGray(&d50, &gray22); }, icSigDisplayClass, icSigGrayData, icSigXYZData,
+            "Gray D50 virtual profile", "Gray built-in", { icSigMediaWhitePointTag, icSigGrayTRCTag },
+            { icSigCopyrightTag, icSigRedTRCTag } },
+        { "Gray bare", [] { return cProfile::CreateGray(nullptr, nullptr); }, icSigDisplayClass, icSigGrayData,
+            icSigXYZData, "Gray virtual profile", "Gray built-in", {}, { icSigMediaWhitePointTag, icSigGrayTRCTag } },
+        { "Lab bare", [] { return cProfile::CreateLab(nullptr); }, icSigAbstractClass, icSigLabData, icSigLabData,
+            "Lab identity", "Lab built-in", { icSigAToB0Tag, icSigBToA0Tag, icSigCopyrightTag },
+            { icSigMediaWhitePointTag, icSigPreview0Tag, icSigAToB1Tag } },
+        { "Lab D50", [&] { return cProfile::CreateLab(&d50); }, icSigAbstractClass, icSigLabData, icSigLabData,
+            "Lab D50 identity", "Lab built-in", { icSigAToB0Tag, icSigBToA0Tag, icSigMediaWhitePointTag },
+            { icSigRedColorantTag } },
+        { "Lab D65", [&] { return cProfile::CreateLab(&d65); }, icSigAbstractClass, icSigLabData, icSigLabData,
+            "Lab D65 (daylight) identity", "Lab built-in", { icSigAToB0Tag, icSigBToA0Tag, icSigMediaWhitePointTag },
+            {} },
+        { "XYZ", [] { return cProfile::CreateXYZ(); }, icSigAbstractClass, icSigXYZData, icSigXYZData, "XYZ identity",
+            "XYZ built-in", { icSigAToB0Tag, icSigBToA0Tag, icSigPreview0Tag, icSigMediaWhitePointTag },
+            { icSigRedColorantTag } },
+        { "sRGB", [] { return cProfile::Create_sRGB(); }, icSigDisplayClass, icSigRgbData, icSigXYZData,
+            "sRGB IEC61966-2.1", "sRGB built-in",
+            { icSigMediaWhitePointTag, icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag,
+                icSigChromaticityTag, icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag, icSigCopyrightTag },
+            { icSigAToB0Tag, icSigGrayTRCTag } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,9 +335,9 @@ TEST(BuiltinProfiles, SRGBColorantsAndWhite)
     // Colorants: the primaries adapted to D50 by Bradford, as lcms2's own sRGB has them.
     CmsProfile theirs(cmsCreate_sRGBProfile());
     const std::pair<icTagSignature, cmsTagSignature> colorants[] = {
-        {icSigRedColorantTag, cmsSigRedColorantTag},
-        {icSigGreenColorantTag, cmsSigGreenColorantTag},
-        {icSigBlueColorantTag, cmsSigBlueColorantTag},
+        { icSigRedColorantTag, cmsSigRedColorantTag },
+        { icSigGreenColorantTag, cmsSigGreenColorantTag },
+        { icSigBlueColorantTag, cmsSigBlueColorantTag },
     };
     for (const auto& [ours, cms] : colorants) {
         const sCIEXYZ* a = srgb->Tag<sCIEXYZ>(ours);
@@ -355,7 +360,7 @@ TEST(BuiltinProfiles, SRGBColorantsAndWhite)
 
     // Saved as version 2.3 the curves are 1024-entry 'curv' tables.
     const QByteArray bytes = SaveToBytes(*srgb);
-    for (icTagSignature sig : {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag}) {
+    for (icTagSignature sig : { icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag }) {
         const auto raw = FindRawTag(bytes, sig);
         ASSERT_TRUE(raw);
         EXPECT_EQ(raw->type, icMakeSignature('c', 'u', 'r', 'v'));
@@ -365,9 +370,9 @@ TEST(BuiltinProfiles, SRGBColorantsAndWhite)
 
 TEST(BuiltinProfiles, IdentityLUTsPassValuesThrough)
 {
-    for (const cProfile::ptr_t& p : {cProfile::CreateLab(nullptr), cProfile::CreateXYZ()}) {
+    for (const cProfile::ptr_t& p : { cProfile::CreateLab(nullptr), cProfile::CreateXYZ() }) {
         ASSERT_TRUE(p);
-        for (icTagSignature sig : {icSigAToB0Tag, icSigBToA0Tag}) {
+        for (icTagSignature sig : { icSigAToB0Tag, icSigBToA0Tag }) {
             const cLUT* lut = p->Tag<cLUT>(sig);
             ASSERT_TRUE(lut);
             EXPECT_EQ(lut->InputChannels(), 3);
@@ -379,7 +384,7 @@ TEST(BuiltinProfiles, IdentityLUTsPassValuesThrough)
         EXPECT_TRUE(cmsIsTag(cms.get(), cmsSigAToB0Tag));
         auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(cms.get(), cmsSigAToB0Tag));
         ASSERT_TRUE(pipeline);
-        const cmsUInt16Number in[3] = {0x1234, 0x8000, 0xFEDC};
+        const cmsUInt16Number in[3] = { 0x1234, 0x8000, 0xFEDC };
         cmsUInt16Number out[3] = {};
         cmsPipelineEval16(in, out, pipeline);
         EXPECT_EQ(out[0], in[0]);
@@ -408,7 +413,7 @@ TEST(BuiltinProfiles, CMYKResourceIsEmbedded)
     EXPECT_EQ(cmsGetColorSpace(cms.get()), cmsSigCmykData);
     EXPECT_EQ(cmsGetPCS(cms.get()), cmsSigLabData);
     EXPECT_LT(cmsGetEncodedICCversion(cms.get()), 0x04000000u);
-    for (cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION}) {
+    for (cmsUInt32Number intent : { INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION }) {
         EXPECT_TRUE(cmsIsCLUT(cms.get(), intent, LCMS_USED_AS_INPUT)) << intent;
         EXPECT_TRUE(cmsIsCLUT(cms.get(), intent, LCMS_USED_AS_OUTPUT)) << intent;
     }
@@ -443,7 +448,7 @@ TEST(BuiltinProfiles, CreateCMYKLoadsTheResource)
     EXPECT_EQ(cmsGetDeviceClass(cms.get()), cmsSigOutputClass);
     EXPECT_EQ(cmsGetColorSpace(cms.get()), cmsSigCmykData);
     EXPECT_EQ(cmsGetPCS(cms.get()), cmsSigLabData);
-    for (cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION}) {
+    for (cmsUInt32Number intent : { INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC, INTENT_SATURATION }) {
         EXPECT_TRUE(cmsIsCLUT(cms.get(), intent, LCMS_USED_AS_INPUT)) << intent;
         EXPECT_TRUE(cmsIsCLUT(cms.get(), intent, LCMS_USED_AS_OUTPUT)) << intent;
     }

@@ -29,7 +29,7 @@ namespace {
 
 using CriticalCapture = Nuvra::Test::CriticalCapture;
 
-const cmsCIEXYZ kD50Ref = {0.9642, 1.0, 0.8249};
+const cmsCIEXYZ kD50Ref = { 0.9642, 1.0, 0.8249 };
 
 } // namespace
 
@@ -99,7 +99,7 @@ TEST(CIEConversions, XYZToLabMatchesOracle)
             for (double Z = 0.0; Z <= 1.2; Z += 0.05) {
                 if (X == 0 && Y == 0 && Z == 0)
                     continue;
-                const cmsCIEXYZ in = {X, Y, Z};
+                const cmsCIEXYZ in = { X, Y, Z };
                 cmsCIELab ref;
                 cmsXYZ2Lab(&kD50Ref, &ref, &in);
                 sCIELab ours;
@@ -111,7 +111,7 @@ TEST(CIEConversions, XYZToLabMatchesOracle)
             }
     // Very dark values run through the linear segment of the companding function.
     for (double Y = 1e-5; Y < 0.01; Y *= 1.7) {
-        const cmsCIEXYZ in = {Y * 0.9, Y, Y * 1.1};
+        const cmsCIEXYZ in = { Y * 0.9, Y, Y * 1.1 };
         cmsCIELab ref;
         cmsXYZ2Lab(&kD50Ref, &ref, &in);
         sCIELab ours;
@@ -127,7 +127,7 @@ TEST(CIEConversions, LabToXYZMatchesOracle)
     for (double L = 0.0; L <= 100.0; L += 2.5)
         for (double a = -128.0; a <= 127.0; a += 8.0)
             for (double b = -128.0; b <= 127.0; b += 8.0) {
-                const cmsCIELab in = {L, a, b};
+                const cmsCIELab in = { L, a, b };
                 cmsCIEXYZ ref;
                 cmsLab2XYZ(&kD50Ref, &ref, &in);
                 sCIEXYZ ours;
@@ -145,7 +145,7 @@ TEST(CIEConversions, XYZxyYMatchOracle)
     for (double X = 0.05; X <= 1.2; X += 0.1)
         for (double Y = 0.05; Y <= 1.2; Y += 0.1)
             for (double Z = 0.05; Z <= 1.2; Z += 0.1) {
-                const cmsCIEXYZ in = {X, Y, Z};
+                const cmsCIEXYZ in = { X, Y, Z };
                 cmsCIExyY ref;
                 cmsXYZ2xyY(&ref, &in);
                 sCIExyY ours;
@@ -181,26 +181,26 @@ TEST(CIEEncodings, XYZFixed115)
         sCIEXYZ in;
         unsigned short out[3];
     } cases[] = {
-        {{1.0f, 1.0f, 1.0f}, {0x8000, 0x8000, 0x8000}},
-        {{0.0f, 0.5f, 2.5f}, {0, 0x4000, 0xFFFF}},
-        {{1.99996f, 1.99997f, 1.9999f}, {65535, 0xFFFF, 65533}},
-        {{-0.1f, 0.25f, 1.0f}, {0, 0x2000, 0x8000}},
-        {{0.5f, -0.001f, 0.5f}, {0, 0, 0}}, // negative Y clears all three
-        {{1.0f / 65536, 1.0f / 65536 * 0.99f, 3.0f / 65536}, {1, 0, 2}}, // rounding halves away
-        {{D50_XYZ.X, D50_XYZ.Y, D50_XYZ.Z}, {31595, 32768, 27030}},
+        { { 1.0f, 1.0f, 1.0f }, { 0x8000, 0x8000, 0x8000 } },
+        { { 0.0f, 0.5f, 2.5f }, { 0, 0x4000, 0xFFFF } },
+        { { 1.99996f, 1.99997f, 1.9999f }, { 65535, 0xFFFF, 65533 } },
+        { { -0.1f, 0.25f, 1.0f }, { 0, 0x2000, 0x8000 } },
+        { { 0.5f, -0.001f, 0.5f }, { 0, 0, 0 } }, // negative Y clears all three
+        { { 1.0f / 65536, 1.0f / 65536 * 0.99f, 3.0f / 65536 }, { 1, 0, 2 } }, // rounding halves away
+        { { D50_XYZ.X, D50_XYZ.Y, D50_XYZ.Z }, { 31595, 32768, 27030 } },
     };
     for (const Case& c : cases) {
-        unsigned short out[3] = {1, 2, 3};
+        unsigned short out[3] = { 1, 2, 3 };
         c.in.ToFixed115(out);
         EXPECT_EQ(out[0], c.out[0]) << c.in.X;
         EXPECT_EQ(out[1], c.out[1]) << c.in.Y;
         EXPECT_EQ(out[2], c.out[2]) << c.in.Z;
     }
-    unsigned short out[3] = {9, 9, 9};
+    unsigned short out[3] = { 9, 9, 9 };
     sCIEXYZ(std::nanf(""), 0.5f, 0.5f).ToFixed115(out);
     EXPECT_EQ(out[0], 0);
 
-    const unsigned short codes[3] = {0x8000, 0xFFFF, 0};
+    const unsigned short codes[3] = { 0x8000, 0xFFFF, 0 };
     sCIEXYZ d;
     d.SetFromFixed115(codes);
     EXPECT_EQ(d.X, 1.0f);
@@ -211,7 +211,7 @@ TEST(CIEEncodings, XYZFixed115)
 TEST(CIEEncodings, XYZFixed115MatchesOracle)
 {
     for (double v = -0.05; v <= 2.1; v += 0.0007) {
-        const cmsCIEXYZ in = {v, 0.5, 2.1 - v};
+        const cmsCIEXYZ in = { v, 0.5, 2.1 - v };
         cmsUInt16Number ref[3];
         cmsFloat2XYZEncoded(ref, &in);
         unsigned short ours[3];
@@ -220,7 +220,7 @@ TEST(CIEEncodings, XYZFixed115MatchesOracle)
             ASSERT_LE(std::abs(int(ours[i]) - int(ref[i])), 1) << v;
     }
     for (int code = 0; code <= 0xFFFF; code += 7) {
-        const cmsUInt16Number in[3] = {cmsUInt16Number(code), cmsUInt16Number(0xFFFF - code), 0x8000};
+        const cmsUInt16Number in[3] = { cmsUInt16Number(code), cmsUInt16Number(0xFFFF - code), 0x8000 };
         cmsCIEXYZ ref;
         cmsXYZEncoded2Float(&ref, in);
         sCIEXYZ ours;
@@ -238,22 +238,20 @@ TEST(CIEEncodings, LabFixed)
         sCIELab in;
         unsigned short out[3];
     } cases[] = {
-        {{100.0f, 0.0f, 0.0f}, {0xFF00, 0x8000, 0x8000}},
-        {{100.5f, 127.999f, -128.0f}, {0xFF00, 0xFFFF, 0}},
-        {{-0.5f, -129.0f, 128.0f}, {0, 0, 0xFFFF}},
-        {{50.0f, 127.9961f, -127.998f}, {32640, 0xFFFF, 1}},
-        {{0.0f, -0.001f, 0.001f}, {0, 0x8000, 0x8000}},
-        {{0.00077f, 1.0f / 512, -1.5f / 256}, {1, 0x8001, 0x7FFF}}, // halves away from zero
+        { { 100.0f, 0.0f, 0.0f }, { 0xFF00, 0x8000, 0x8000 } },
+        { { 100.5f, 127.999f, -128.0f }, { 0xFF00, 0xFFFF, 0 } }, { { -0.5f, -129.0f, 128.0f }, { 0, 0, 0xFFFF } },
+        { { 50.0f, 127.9961f, -127.998f }, { 32640, 0xFFFF, 1 } }, { { 0.0f, -0.001f, 0.001f }, { 0, 0x8000, 0x8000 } },
+        { { 0.00077f, 1.0f / 512, -1.5f / 256 }, { 1, 0x8001, 0x7FFF } }, // halves away from zero
     };
     for (const Case& c : cases) {
-        unsigned short out[3] = {1, 2, 3};
+        unsigned short out[3] = { 1, 2, 3 };
         c.in.ToFixed(out);
         EXPECT_EQ(out[0], c.out[0]) << c.in.L;
         EXPECT_EQ(out[1], c.out[1]) << c.in.a;
         EXPECT_EQ(out[2], c.out[2]) << c.in.b;
     }
 
-    const unsigned short codes[3] = {0xFF00, 0xFFFF, 0};
+    const unsigned short codes[3] = { 0xFF00, 0xFFFF, 0 };
     sCIELab d;
     d.SetFromFixed(codes);
     EXPECT_NEAR(d.L, 100.0f, 1e-4);
@@ -262,7 +260,7 @@ TEST(CIEEncodings, LabFixed)
 
     // This is the version 2 encoding, not the version 4 one (where L* 100 is 0xFFFF).
     cmsUInt16Number v4[3];
-    const cmsCIELab white = {100, 0, 0};
+    const cmsCIELab white = { 100, 0, 0 };
     cmsFloat2LabEncoded(v4, &white);
     unsigned short v2[3];
     sCIELab(100, 0, 0).ToFixed(v2);
@@ -274,7 +272,7 @@ TEST(CIEEncodings, LabFixedMatchesOracle)
     // (Above L* 100 the reference does not clip; that case is in the table above.)
     for (double L = -1.0; L <= 100.0; L += 0.37)
         for (double a = -130.0; a <= 130.0; a += 1.13) {
-            const cmsCIELab in = {L, a, -a * 0.7};
+            const cmsCIELab in = { L, a, -a * 0.7 };
             cmsUInt16Number ref[3];
             cmsFloat2LabEncodedV2(ref, &in);
             unsigned short ours[3];
@@ -283,7 +281,7 @@ TEST(CIEEncodings, LabFixedMatchesOracle)
                 ASSERT_LE(std::abs(int(ours[i]) - int(ref[i])), 1) << L << " " << a;
         }
     for (int code = 0; code <= 0xFFFF; code += 5) {
-        const cmsUInt16Number in[3] = {cmsUInt16Number(code), cmsUInt16Number(code), cmsUInt16Number(0xFFFF - code)};
+        const cmsUInt16Number in[3] = { cmsUInt16Number(code), cmsUInt16Number(code), cmsUInt16Number(0xFFFF - code) };
         cmsCIELab ref;
         cmsLabEncoded2FloatV2(&ref, in);
         sCIELab ours;
@@ -308,10 +306,10 @@ TEST(CIEDeltaE, RangeMarkerAndOracle)
 
     for (double L = 0; L <= 100; L += 10)
         for (double a = -190; a <= 190; a += 19) {
-            const cmsCIELab p = {L, a, a / 3}, q = {100 - L, -a / 2, 20};
-            EXPECT_TRUE(NearRel(sCIELab(float(p.L), float(p.a), float(p.b))
-                                    .DeltaE(sCIELab(float(q.L), float(q.a), float(q.b))),
-                                cmsDeltaE(&p, &q), 1.0));
+            const cmsCIELab p = { L, a, a / 3 }, q = { 100 - L, -a / 2, 20 };
+            EXPECT_TRUE(
+                NearRel(sCIELab(float(p.L), float(p.a), float(p.b)).DeltaE(sCIELab(float(q.L), float(q.a), float(q.b))),
+                    cmsDeltaE(&p, &q), 1.0));
         }
 }
 
@@ -336,7 +334,7 @@ TEST(CIEDaylight, WhitePointFromTemp)
     }
 
     // Both branches of the locus, their boundaries included, against the reference.
-    for (int t : {4000, 4500, 5000, 5003, 5500, 6000, 6500, 7000, 7001, 8000, 9300, 12000, 18000, 25000}) {
+    for (int t : { 4000, 4500, 5000, 5003, 5500, 6000, 6500, 7000, 7001, 8000, 9300, 12000, 18000, 25000 }) {
         cmsCIExyY ref;
         ASSERT_TRUE(cmsWhitePointFromTemp(&ref, t));
         sCIExyY ours;
@@ -355,16 +353,48 @@ TEST(CIEColorSpaces, ChannelsOf)
         const char sig[5];
         int channels;
     } cases[] = {
-        {"GRAY", 1}, {"2CLR", 2}, {"4CLR", 4}, {"CMYK", 4}, {"LuvK", 4}, {"5CLR", 5}, {"MCH5", 5},
-        {"6CLR", 6}, {"MCH6", 6}, {"7CLR", 7}, {"MCH7", 7}, {"8CLR", 8}, {"MCH8", 8}, {"9CLR", 9},
-        {"MCH9", 9}, {"ACLR", 10}, {"MCHA", 10}, {"BCLR", 11}, {"MCHB", 11}, {"CCLR", 12}, {"MCHC", 12},
-        {"DCLR", 13}, {"MCHD", 13}, {"ECLR", 14}, {"MCHE", 14}, {"FCLR", 15}, {"MCHF", 15}, {"XYZ ", 3},
-        {"Lab ", 3}, {"RGB ", 3}, {"CMY ", 3}, {"Luv ", 3}, {"YCbr", 3}, {"Yxy ", 3}, {"HSV ", 3},
-        {"HLS ", 3}, {"3CLR", 3}, {"zzzz", 3},
+        { "GRAY", 1 },
+        { "2CLR", 2 },
+        { "4CLR", 4 },
+        { "CMYK", 4 },
+        { "LuvK", 4 },
+        { "5CLR", 5 },
+        { "MCH5", 5 },
+        { "6CLR", 6 },
+        { "MCH6", 6 },
+        { "7CLR", 7 },
+        { "MCH7", 7 },
+        { "8CLR", 8 },
+        { "MCH8", 8 },
+        { "9CLR", 9 },
+        { "MCH9", 9 },
+        { "ACLR", 10 },
+        { "MCHA", 10 },
+        { "BCLR", 11 },
+        { "MCHB", 11 },
+        { "CCLR", 12 },
+        { "MCHC", 12 },
+        { "DCLR", 13 },
+        { "MCHD", 13 },
+        { "ECLR", 14 },
+        { "MCHE", 14 },
+        { "FCLR", 15 },
+        { "MCHF", 15 },
+        { "XYZ ", 3 },
+        { "Lab ", 3 },
+        { "RGB ", 3 },
+        { "CMY ", 3 },
+        { "Luv ", 3 },
+        { "YCbr", 3 },
+        { "Yxy ", 3 },
+        { "HSV ", 3 },
+        { "HLS ", 3 },
+        { "3CLR", 3 },
+        { "zzzz", 3 },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChannelsOf(icColorSpaceSignature(icMakeSignature(c.sig[0], c.sig[1], c.sig[2], c.sig[3]))),
-                  c.channels)
+        EXPECT_EQ(
+            ChannelsOf(icColorSpaceSignature(icMakeSignature(c.sig[0], c.sig[1], c.sig[2], c.sig[3]))), c.channels)
             << c.sig;
 }
 
@@ -377,11 +407,11 @@ TEST(CIEColorSpaces, EndPointsBySpace)
         unsigned short white[4];
         unsigned short black[4];
     } cases[] = {
-        {icSigRgbData, 3, {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0}},
-        {icSigGrayData, 1, {0xFFFF}, {0}},
-        {icSigCmyData, 3, {0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}},
-        {icSigCmykData, 4, {0, 0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
-        {icSigLabData, 3, {0xFF00, 0x8000, 0x8000}, {0, 0x8000, 0x8000}},
+        { icSigRgbData, 3, { 0xFFFF, 0xFFFF, 0xFFFF }, { 0, 0, 0 } },
+        { icSigGrayData, 1, { 0xFFFF }, { 0 } },
+        { icSigCmyData, 3, { 0, 0, 0 }, { 0xFFFF, 0xFFFF, 0xFFFF } },
+        { icSigCmykData, 4, { 0, 0, 0, 0 }, { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF } },
+        { icSigLabData, 3, { 0xFF00, 0x8000, 0x8000 }, { 0, 0x8000, 0x8000 } },
     };
     for (const Case& c : cases) {
         const unsigned short* w = nullptr;
@@ -438,14 +468,10 @@ TEST(CIEFixedMatrix, TimesVectorRoundsAfterBias)
         int32_t v;
         int32_t out;
     } cases[] = {
-        {1, 0x8000, 1},       // exactly half rounds up
-        {1, 0x7FFF, 0},
-        {-1, 0x8000, 0},      // bias then floor: -0.5 -> 0
-        {-1, 0x8001, -1},
-        {65536, 12345, 12345},
-        {-65536, 12345, -12345},
-        {32768, 3, 2},        // 1.5 -> 2
-        {32768, -3, -1},      // -1.5 -> -1 (floor after bias)
+        { 1, 0x8000, 1 }, // exactly half rounds up
+        { 1, 0x7FFF, 0 }, { -1, 0x8000, 0 }, // bias then floor: -0.5 -> 0
+        { -1, 0x8001, -1 }, { 65536, 12345, 12345 }, { -65536, 12345, -12345 }, { 32768, 3, 2 }, // 1.5 -> 2
+        { 32768, -3, -1 }, // -1.5 -> -1 (floor after bias)
     };
     for (const Case& c : cases) {
         mat33fixed_t m;
@@ -458,11 +484,11 @@ TEST(CIEFixedMatrix, TimesVectorRoundsAfterBias)
 
     // Rows dot the vector.
     mat33fixed_t m;
-    const int32_t rows[3][3] = {{65536, 131072, 0}, {0, -65536, 32768}, {1, 1, 1}};
+    const int32_t rows[3][3] = { { 65536, 131072, 0 }, { 0, -65536, 32768 }, { 1, 1, 1 } };
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             m.m[i][j] = rows[i][j];
-    const vec3fixed_t v{{100, 200, 300}};
+    const vec3fixed_t v { { 100, 200, 300 } };
     const vec3fixed_t r = m * v;
     EXPECT_EQ(r.v[0], 500);
     EXPECT_EQ(r.v[1], -50);
@@ -487,22 +513,25 @@ namespace {
 
 struct ProfileSide
 {
-    sCIEXYZ black{0, 0, 0};
+    sCIEXYZ black { 0, 0, 0 };
     sCIEXYZ white = D50_XYZ;
     sCIEXYZ illuminant = D50_XYZ;
     mat33real_t chad = mat33real_t::Identity();
 };
 
 cConversion Build(bool absolute, cConversion::eMode in, const ProfileSide& a, cConversion::eMode out,
-                  const ProfileSide& b, bool bpc, float state = 0.0f)
+    const ProfileSide& b, bool bpc, float state = 0.0f)
 {
     cConversion c;
-    c.CalcEvaluator(absolute, in, a.black, a.white, a.illuminant, a.chad, out, b.black, b.white, b.illuminant,
-                    b.chad, bpc, state);
+    c.CalcEvaluator(
+        absolute, in, a.black, a.white, a.illuminant, a.chad, out, b.black, b.white, b.illuminant, b.chad, bpc, state);
     return c;
 }
 
-void XYZCode(const sCIEXYZ& v, unsigned short out[3]) { v.ToFixed115(out); }
+void XYZCode(const sCIEXYZ& v, unsigned short out[3])
+{
+    v.ToFixed115(out);
+}
 
 } // namespace
 
@@ -524,19 +553,23 @@ TEST(CIEConversionStage, EvaluatorChoice)
         bool bpc;
         E expected;
     } cases[] = {
-        {"XYZ->XYZ relative", false, cConversion::XYZ, cConversion::XYZ, &dark, false, nullptr},
-        {"XYZ->XYZ bpc", false, cConversion::XYZ, cConversion::XYZ, &dark, true, &cConversion::XYZ2XYZ},
-        {"XYZ->XYZ absolute, other white", true, cConversion::XYZ, cConversion::XYZ, &other, false, &cConversion::XYZ2XYZ},
-        {"XYZ->XYZ absolute, same white: identity cleared", true, cConversion::XYZ, cConversion::XYZ, &p, false, nullptr},
-        {"XYZ->XYZ bpc, equal blacks: identity cleared", false, cConversion::XYZ, cConversion::XYZ, &p, true, nullptr},
-        {"XYZ->Lab relative", false, cConversion::XYZ, cConversion::Lab, &p, false, &cConversion::XYZ2Lab},
-        {"XYZ->Lab absolute, identity kept", true, cConversion::XYZ, cConversion::Lab, &p, false, &cConversion::XYZ2Lab},
-        {"Lab->Lab relative", false, cConversion::Lab, cConversion::Lab, &dark, false, nullptr},
-        {"Lab->Lab bpc", false, cConversion::Lab, cConversion::Lab, &dark, true, &cConversion::Lab2XYZ2Lab},
-        {"Lab->Lab absolute, same white: cleared", true, cConversion::Lab, cConversion::Lab, &p, true, nullptr},
-        {"Lab->XYZ relative", false, cConversion::Lab, cConversion::XYZ, &p, false, &cConversion::Lab2XYZ},
-        {"XYZ->none", true, cConversion::XYZ, cConversion::None, &other, true, nullptr},
-        {"Lab->none", true, cConversion::Lab, cConversion::None, &other, true, nullptr},
+        { "XYZ->XYZ relative", false, cConversion::XYZ, cConversion::XYZ, &dark, false, nullptr },
+        { "XYZ->XYZ bpc", false, cConversion::XYZ, cConversion::XYZ, &dark, true, &cConversion::XYZ2XYZ },
+        { "XYZ->XYZ absolute, other white", true, cConversion::XYZ, cConversion::XYZ, &other, false,
+            &cConversion::XYZ2XYZ },
+        { "XYZ->XYZ absolute, same white: identity cleared", true, cConversion::XYZ, cConversion::XYZ, &p, false,
+            nullptr },
+        { "XYZ->XYZ bpc, equal blacks: identity cleared", false, cConversion::XYZ, cConversion::XYZ, &p, true,
+            nullptr },
+        { "XYZ->Lab relative", false, cConversion::XYZ, cConversion::Lab, &p, false, &cConversion::XYZ2Lab },
+        { "XYZ->Lab absolute, identity kept", true, cConversion::XYZ, cConversion::Lab, &p, false,
+            &cConversion::XYZ2Lab },
+        { "Lab->Lab relative", false, cConversion::Lab, cConversion::Lab, &dark, false, nullptr },
+        { "Lab->Lab bpc", false, cConversion::Lab, cConversion::Lab, &dark, true, &cConversion::Lab2XYZ2Lab },
+        { "Lab->Lab absolute, same white: cleared", true, cConversion::Lab, cConversion::Lab, &p, true, nullptr },
+        { "Lab->XYZ relative", false, cConversion::Lab, cConversion::XYZ, &p, false, &cConversion::Lab2XYZ },
+        { "XYZ->none", true, cConversion::XYZ, cConversion::None, &other, true, nullptr },
+        { "Lab->none", true, cConversion::Lab, cConversion::None, &other, true, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -565,13 +598,13 @@ TEST(CIEConversionStage, RelativeEvaluatorsMatchFloatPath)
     EXPECT_NEAR(out[1], 0x8000, 1);
     EXPECT_NEAR(out[2], 0x8000, 1);
 
-    const unsigned short zero[3] = {0, 0, 0};
+    const unsigned short zero[3] = { 0, 0, 0 };
     toLab.Evaluate(zero, out);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 0x8000);
     EXPECT_EQ(out[2], 0x8000);
 
-    const unsigned short labWhite[3] = {0xFF00, 0x8000, 0x8000};
+    const unsigned short labWhite[3] = { 0xFF00, 0x8000, 0x8000 };
     toXYZ.Evaluate(labWhite, out);
     EXPECT_EQ(out[0], 31595);
     EXPECT_EQ(out[1], 32768);
@@ -580,8 +613,8 @@ TEST(CIEConversionStage, RelativeEvaluatorsMatchFloatPath)
     // An identity stage reproduces the plain float encode/decode chain (against the reference).
     for (int L = 0; L <= 0xFF00; L += 0x0F00)
         for (int a = 0; a <= 0xFFFF; a += 0x1111) {
-            const unsigned short lab[3] = {static_cast<unsigned short>(L), static_cast<unsigned short>(a),
-                                           static_cast<unsigned short>(0xFFFF - a)};
+            const unsigned short lab[3] = { static_cast<unsigned short>(L), static_cast<unsigned short>(a),
+                static_cast<unsigned short>(0xFFFF - a) };
             toXYZ.Evaluate(lab, out);
             cmsCIELab refLab;
             cmsLabEncoded2FloatV2(&refLab, lab);
@@ -629,7 +662,7 @@ TEST(CIEConversionStage, AbsoluteIntentScalesByWhites)
     ProfileSide bright;
     bright.white = sCIEXYZ(2.0f, 2.0f, 2.0f);
     const cConversion up = Build(true, cConversion::XYZ, bright, cConversion::XYZ, out, false, 1.0f);
-    const unsigned short high[3] = {0xF000, 0xF000, 0xF000};
+    const unsigned short high[3] = { 0xF000, 0xF000, 0xF000 };
     up.Evaluate(high, r);
     EXPECT_EQ(r[0], 0xFFFF);
     EXPECT_EQ(r[1], 0xFFFF);
@@ -648,8 +681,7 @@ TEST(CIEConversionStage, AdaptationStateIsASwitch)
     const cConversion one = Build(true, cConversion::XYZ, in, cConversion::XYZ, out, false, 1.0f);
     EXPECT_EQ(zero.Matrix(), half.Matrix());
     EXPECT_FALSE(zero.Matrix() == one.Matrix());
-    EXPECT_EQ(Build(true, cConversion::XYZ, in, cConversion::XYZ, out, false, std::nanf("")).Matrix(),
-              zero.Matrix());
+    EXPECT_EQ(Build(true, cConversion::XYZ, in, cConversion::XYZ, out, false, std::nanf("")).Matrix(), zero.Matrix());
 
     // inverse(chadIn) x diag(s) x chadOut, in that order.
     mat33real_t inv;
@@ -700,7 +732,7 @@ TEST(CIEConversionStage, BlackPointCompensation)
     sCIELab().Set(out.black).ToFixed(outBlackLab);
     lab.Evaluate(blackLab, dst);
     EXPECT_NEAR(dst[0], outBlackLab[0], 60); // 16-bit XYZ quantisation at the dark end
-    const unsigned short labWhite[3] = {0xFF00, 0x8000, 0x8000};
+    const unsigned short labWhite[3] = { 0xFF00, 0x8000, 0x8000 };
     lab.Evaluate(labWhite, dst);
     EXPECT_NEAR(dst[0], 0xFF00, 2);
     EXPECT_NEAR(dst[1], 0x8000, 2);
@@ -710,8 +742,8 @@ TEST(CIEConversionStage, BlackPointCompensation)
     // (A zero white gives no adaptation matrix, so the black is taken unadapted.)
     mat33real_t m;
     vec3real_t o;
-    cConversion::BlackPointCompensation(sCIEXYZ(0.9642f, 0.01f, 0.8249f), sCIEXYZ(0, 0, 0), D50_XYZ, out.black,
-                                        D50_XYZ, D50_XYZ, m, o);
+    cConversion::BlackPointCompensation(
+        sCIEXYZ(0.9642f, 0.01f, 0.8249f), sCIEXYZ(0, 0, 0), D50_XYZ, out.black, D50_XYZ, D50_XYZ, m, o);
     EXPECT_EQ(m.m[0][0], 1.0f);
     EXPECT_EQ(o[0], 0.0f);
     EXPECT_EQ(m.m[2][2], 1.0f);
@@ -737,7 +769,7 @@ TEST(CIEConversionStage, SwapExchangesEverything)
 
     const cConversion none;
     EXPECT_FALSE(none.HasEvaluator());
-    const unsigned short v[3] = {1, 2, 3};
+    const unsigned short v[3] = { 1, 2, 3 };
     unsigned short r[3];
     none.Evaluate(v, r);
     EXPECT_EQ(r[0], 1);

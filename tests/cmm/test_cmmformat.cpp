@@ -23,28 +23,28 @@ struct CodeCase
 
 // The codes the engine and the pixel storage use, with their fields.
 const CodeCase kCodes[] = {
-    {"RGB 8", 393241, 6, 3, 0, 1, false, false, 3},
-    {"RGB 16", 393242, 6, 3, 0, 2, false, false, 6},
-    {"RGB float", 393240, 6, 3, 0, 0, false, false, 12},
-    {"RGBA 8", 393369, 6, 3, 1, 1, false, false, 4},
-    {"RGBA 16", 393370, 6, 3, 1, 2, false, false, 8},
-    {"RGBA float", 393368, 6, 3, 1, 0, false, false, 16},
-    {"BGR 8", 394265, 6, 3, 0, 1, true, false, 3},
-    {"BGRA 8", 396441, 6, 3, 1, 1, true, true, 4},
-    {"grey 8", 327689, 5, 1, 0, 1, false, false, 1},
-    {"grey 16", 327690, 5, 1, 0, 2, false, false, 2},
-    {"grey float", 327688, 5, 1, 0, 0, false, false, 4},
-    {"grey alpha 8", 327817, 5, 1, 1, 1, false, false, 2},
-    {"CMYK 8", 524321, 8, 4, 0, 1, false, false, 4},
-    {"CMYK 16", 524322, 8, 4, 0, 2, false, false, 8},
-    {"CMYK float", 524320, 8, 4, 0, 0, false, false, 16},
-    {"CMYK alpha 8", 524449, 8, 4, 1, 1, false, false, 5},
-    {"Lab 8", 262169, 4, 3, 0, 1, false, false, 3},
-    {"Lab 16", 262170, 4, 3, 0, 2, false, false, 6},
-    {"Lab float", 262168, 4, 3, 0, 0, false, false, 12},
-    {"Lab alpha 8", 262297, 4, 3, 1, 1, false, false, 4},
-    {"named colour index", 10, 0, 1, 0, 2, false, false, 2},
-    {"four 16-bit channels", 34, 0, 4, 0, 2, false, false, 8},
+    { "RGB 8", 393241, 6, 3, 0, 1, false, false, 3 },
+    { "RGB 16", 393242, 6, 3, 0, 2, false, false, 6 },
+    { "RGB float", 393240, 6, 3, 0, 0, false, false, 12 },
+    { "RGBA 8", 393369, 6, 3, 1, 1, false, false, 4 },
+    { "RGBA 16", 393370, 6, 3, 1, 2, false, false, 8 },
+    { "RGBA float", 393368, 6, 3, 1, 0, false, false, 16 },
+    { "BGR 8", 394265, 6, 3, 0, 1, true, false, 3 },
+    { "BGRA 8", 396441, 6, 3, 1, 1, true, true, 4 },
+    { "grey 8", 327689, 5, 1, 0, 1, false, false, 1 },
+    { "grey 16", 327690, 5, 1, 0, 2, false, false, 2 },
+    { "grey float", 327688, 5, 1, 0, 0, false, false, 4 },
+    { "grey alpha 8", 327817, 5, 1, 1, 1, false, false, 2 },
+    { "CMYK 8", 524321, 8, 4, 0, 1, false, false, 4 },
+    { "CMYK 16", 524322, 8, 4, 0, 2, false, false, 8 },
+    { "CMYK float", 524320, 8, 4, 0, 0, false, false, 16 },
+    { "CMYK alpha 8", 524449, 8, 4, 1, 1, false, false, 5 },
+    { "Lab 8", 262169, 4, 3, 0, 1, false, false, 3 },
+    { "Lab 16", 262170, 4, 3, 0, 2, false, false, 6 },
+    { "Lab float", 262168, 4, 3, 0, 0, false, false, 12 },
+    { "Lab alpha 8", 262297, 4, 3, 1, 1, false, false, 4 },
+    { "named colour index", 10, 0, 1, 0, 2, false, false, 2 },
+    { "four 16-bit channels", 34, 0, 4, 0, 2, false, false, 8 },
 };
 
 } // namespace
@@ -70,10 +70,9 @@ TEST(CMMFormat, FieldsOfCodesInUse)
 
 TEST(CMMFormat, NamedConstantsMatchTheTable)
 {
-    const unsigned named[] = {FMT_RGB_8,    FMT_RGB_16,   FMT_RGB_FLT,  FMT_RGBA_8,   FMT_RGBA_16, FMT_RGBA_FLT,
-                              FMT_BGR_8,    FMT_BGRA_8,   FMT_GRAY_8,   FMT_GRAY_16,  FMT_GRAY_FLT, FMT_GRAYA_8,
-                              FMT_CMYK_8,   FMT_CMYK_16,  FMT_CMYK_FLT, FMT_CMYKA_8,  FMT_Lab_8,   FMT_Lab_16,
-                              FMT_Lab_FLT,  FMT_LabA_8,   FMT_NAMED_COLOR_INDEX, FMT_CHANNELS4_16};
+    const unsigned named[] = { FMT_RGB_8, FMT_RGB_16, FMT_RGB_FLT, FMT_RGBA_8, FMT_RGBA_16, FMT_RGBA_FLT, FMT_BGR_8,
+        FMT_BGRA_8, FMT_GRAY_8, FMT_GRAY_16, FMT_GRAY_FLT, FMT_GRAYA_8, FMT_CMYK_8, FMT_CMYK_16, FMT_CMYK_FLT,
+        FMT_CMYKA_8, FMT_Lab_8, FMT_Lab_16, FMT_Lab_FLT, FMT_LabA_8, FMT_NAMED_COLOR_INDEX, FMT_CHANNELS4_16 };
     ASSERT_EQ(std::size(named), std::size(kCodes));
     for (size_t i = 0; i < std::size(named); ++i)
         EXPECT_EQ(named[i], kCodes[i].code) << kCodes[i].layout;
@@ -109,18 +108,18 @@ TEST(CMMFormat, UnsupportedCodes)
         bool input;
         bool output;
     } cases[] = {
-        {"bytes field 3", MakeFormat(6, 3, 0, 3), false, false},
-        {"bytes field 7", MakeFormat(6, 3, 0, 7), false, false},
-        {"reserved bit", FMT_RGB_8 | CMM_RESERVED_BIT, false, false},
-        {"flavour bit", FMT_RGB_8 | CMM_FLAVOR, false, false},
-        {"15 colour + 1 extra fills 16 slots", MakeFormat(0, 15, 1, 2), true, true},
-        {"14 colour + 2 extra fills 16 slots", MakeFormat(0, 14, 2, 2), true, true},
-        {"15 colour + 2 extra is too wide", MakeFormat(0, 15, 2, 2), false, false},
-        {"grey + 7 extra: 3 input slots + 7", MakeFormat(5, 1, 7, 1), true, true},
-        {"2 colour + 7 extra", MakeFormat(0, 2, 7, 1), true, true},
-        {"no colour + 7 extra: input still takes 3 slots", MakeFormat(0, 0, 7, 1), true, true},
-        {"10 colour + 7 extra", MakeFormat(0, 10, 7, 1), false, false},
-        {"9 colour + 7 extra", MakeFormat(0, 9, 7, 1), true, true},
+        { "bytes field 3", MakeFormat(6, 3, 0, 3), false, false },
+        { "bytes field 7", MakeFormat(6, 3, 0, 7), false, false },
+        { "reserved bit", FMT_RGB_8 | CMM_RESERVED_BIT, false, false },
+        { "flavour bit", FMT_RGB_8 | CMM_FLAVOR, false, false },
+        { "15 colour + 1 extra fills 16 slots", MakeFormat(0, 15, 1, 2), true, true },
+        { "14 colour + 2 extra fills 16 slots", MakeFormat(0, 14, 2, 2), true, true },
+        { "15 colour + 2 extra is too wide", MakeFormat(0, 15, 2, 2), false, false },
+        { "grey + 7 extra: 3 input slots + 7", MakeFormat(5, 1, 7, 1), true, true },
+        { "2 colour + 7 extra", MakeFormat(0, 2, 7, 1), true, true },
+        { "no colour + 7 extra: input still takes 3 slots", MakeFormat(0, 0, 7, 1), true, true },
+        { "10 colour + 7 extra", MakeFormat(0, 10, 7, 1), false, false },
+        { "9 colour + 7 extra", MakeFormat(0, 9, 7, 1), true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,18 +141,18 @@ TEST(CMMFormat, MemoryOrder)
         unsigned code;
         std::vector<int> logical;
     } cases[] = {
-        {"RGBA: R G B A", FMT_RGBA_8, {0, 1, 2, 3}},
-        {"reversed: A B G R", FMT_RGBA_8 | CMM_REVERSED, {3, 2, 1, 0}},
-        {"first to last: A R G B", FMT_RGBA_8 | CMM_FIRST_TO_LAST, {3, 0, 1, 2}},
-        {"both (396441): B G R A", FMT_BGRA_8, {2, 1, 0, 3}},
-        {"BGR", FMT_BGR_8, {2, 1, 0}},
-        {"first to last, no extra: B R G", FMT_RGB_8 | CMM_FIRST_TO_LAST, {2, 0, 1}},
-        {"both, no extra: G R B", FMT_RGB_8 | CMM_ORDER_MASK, {1, 0, 2}},
-        {"CMYK + alpha reversed", FMT_CMYKA_8 | CMM_REVERSED, {4, 3, 2, 1, 0}},
-        {"CMYK + alpha first to last", FMT_CMYKA_8 | CMM_FIRST_TO_LAST, {4, 0, 1, 2, 3}},
-        {"CMYK + alpha both", FMT_CMYKA_8 | CMM_ORDER_MASK, {3, 2, 1, 0, 4}},
-        {"one sample, both bits", FMT_GRAY_8 | CMM_ORDER_MASK, {0}},
-        {"grey + alpha reversed", FMT_GRAYA_8 | CMM_REVERSED, {1, 0}},
+        { "RGBA: R G B A", FMT_RGBA_8, { 0, 1, 2, 3 } },
+        { "reversed: A B G R", FMT_RGBA_8 | CMM_REVERSED, { 3, 2, 1, 0 } },
+        { "first to last: A R G B", FMT_RGBA_8 | CMM_FIRST_TO_LAST, { 3, 0, 1, 2 } },
+        { "both (396441): B G R A", FMT_BGRA_8, { 2, 1, 0, 3 } },
+        { "BGR", FMT_BGR_8, { 2, 1, 0 } },
+        { "first to last, no extra: B R G", FMT_RGB_8 | CMM_FIRST_TO_LAST, { 2, 0, 1 } },
+        { "both, no extra: G R B", FMT_RGB_8 | CMM_ORDER_MASK, { 1, 0, 2 } },
+        { "CMYK + alpha reversed", FMT_CMYKA_8 | CMM_REVERSED, { 4, 3, 2, 1, 0 } },
+        { "CMYK + alpha first to last", FMT_CMYKA_8 | CMM_FIRST_TO_LAST, { 4, 0, 1, 2, 3 } },
+        { "CMYK + alpha both", FMT_CMYKA_8 | CMM_ORDER_MASK, { 3, 2, 1, 0, 4 } },
+        { "one sample, both bits", FMT_GRAY_8 | CMM_ORDER_MASK, { 0 } },
+        { "grey + alpha reversed", FMT_GRAYA_8 | CMM_REVERSED, { 1, 0 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,13 +180,46 @@ TEST(CMMFormat, ColorSpaceNumbers)
         const char sig[5];
         int number;
     } cases[] = {
-        {"XYZ ", 3},  {"Lab ", 4},  {"GRAY", 5},  {"RGB ", 6},  {"CMY ", 7},  {"CMYK", 8},  {"YCbr", 9},
-        {"Luv ", 10}, {"LuvK", 11}, {"HSV ", 12}, {"HLS ", 13}, {"Yxy ", 14}, {"6CLR", 15}, {"MCH6", 15},
-        {"7CLR", 16}, {"MCH7", 16}, {"8CLR", 17}, {"MCH8", 17}, {"9CLR", 18}, {"MCH9", 18}, {"ACLR", 19},
-        {"MCHA", 19}, {"BCLR", 20}, {"MCHB", 20}, {"CCLR", 21}, {"MCHC", 21}, {"DCLR", 22}, {"MCHD", 22},
-        {"ECLR", 23}, {"MCHE", 23}, {"FCLR", 24}, {"MCHF", 24},
+        { "XYZ ", 3 },
+        { "Lab ", 4 },
+        { "GRAY", 5 },
+        { "RGB ", 6 },
+        { "CMY ", 7 },
+        { "CMYK", 8 },
+        { "YCbr", 9 },
+        { "Luv ", 10 },
+        { "LuvK", 11 },
+        { "HSV ", 12 },
+        { "HLS ", 13 },
+        { "Yxy ", 14 },
+        { "6CLR", 15 },
+        { "MCH6", 15 },
+        { "7CLR", 16 },
+        { "MCH7", 16 },
+        { "8CLR", 17 },
+        { "MCH8", 17 },
+        { "9CLR", 18 },
+        { "MCH9", 18 },
+        { "ACLR", 19 },
+        { "MCHA", 19 },
+        { "BCLR", 20 },
+        { "MCHB", 20 },
+        { "CCLR", 21 },
+        { "MCHC", 21 },
+        { "DCLR", 22 },
+        { "MCHD", 22 },
+        { "ECLR", 23 },
+        { "MCHE", 23 },
+        { "FCLR", 24 },
+        { "MCHF", 24 },
         // Two to five colourants and unknown signatures carry no number.
-        {"2CLR", 0},  {"3CLR", 0},  {"4CLR", 0},  {"5CLR", 0},  {"MCH5", 0},  {"abcd", 0},  {"rgb ", 0},
+        { "2CLR", 0 },
+        { "3CLR", 0 },
+        { "4CLR", 0 },
+        { "5CLR", 0 },
+        { "MCH5", 0 },
+        { "abcd", 0 },
+        { "rgb ", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sig);

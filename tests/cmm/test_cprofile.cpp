@@ -22,7 +22,7 @@ void expectXYZNear(const sCIEXYZ& a, const sCIEXYZ& b, float tol = 1e-5f)
 
 cGammaTable gamma22()
 {
-    const float g[1] = {2.2f};
+    const float g[1] = { 2.2f };
     cGammaTable t;
     t.Build(256, 1, g);
     return t;
@@ -48,9 +48,9 @@ TEST(cProfile, NewProfileHasTheDefaults)
     EXPECT_EQ(p->creator, sig("NUVR"));
     EXPECT_EQ(p->model, 0u);
     EXPECT_TRUE(p->creationDate.isValid());
-    expectXYZNear(p->illuminant, {0.9642f, 1.0f, 0.8249f}, 0);
-    expectXYZNear(p->mediaWhitePoint, {0.9642f, 1.0f, 0.8249f}, 0);
-    expectXYZNear(p->mediaBlackPoint, {0, 0, 0}, 0);
+    expectXYZNear(p->illuminant, { 0.9642f, 1.0f, 0.8249f }, 0);
+    expectXYZNear(p->mediaWhitePoint, { 0.9642f, 1.0f, 0.8249f }, 0);
+    expectXYZNear(p->mediaBlackPoint, { 0, 0, 0 }, 0);
     for (uint8_t b : p->profileID)
         EXPECT_EQ(b, 0);
     EXPECT_TRUE(p->Tags().empty());
@@ -64,17 +64,38 @@ TEST(cProfile, TagFamilyIsDecidedBySignature)
         eTagFamily family;
     };
     const Case cases[] = {
-        {"desc", eTagFamily::Text},      {"cprt", eTagFamily::Text},      {"dmdd", eTagFamily::Text},
-        {"dmnd", eTagFamily::Text},      {"vued", eTagFamily::Text},      {"targ", eTagFamily::Text},
-        {"wtpt", eTagFamily::XYZ},       {"bkpt", eTagFamily::XYZ},       {"rXYZ", eTagFamily::XYZ},
-        {"gXYZ", eTagFamily::XYZ},       {"bXYZ", eTagFamily::XYZ},       {"chad", eTagFamily::Chad},
-        {"rTRC", eTagFamily::Curve},     {"gTRC", eTagFamily::Curve},     {"bTRC", eTagFamily::Curve},
-        {"kTRC", eTagFamily::Curve},     {"A2B0", eTagFamily::LUT},       {"A2B1", eTagFamily::LUT},
-        {"A2B2", eTagFamily::LUT},       {"B2A0", eTagFamily::LUT},       {"B2A1", eTagFamily::LUT},
-        {"B2A2", eTagFamily::LUT},       {"gamt", eTagFamily::LUT},       {"pre0", eTagFamily::LUT},
-        {"pre1", eTagFamily::LUT},       {"pre2", eTagFamily::LUT},       {"chrm", eTagFamily::Primaries},
-        {"calt", eTagFamily::DateTime},  {"meta", eTagFamily::Unknown},   {"ncl2", eTagFamily::Unknown},
-        {"lumi", eTagFamily::Unknown},   {"vcgt", eTagFamily::Unknown},
+        { "desc", eTagFamily::Text },
+        { "cprt", eTagFamily::Text },
+        { "dmdd", eTagFamily::Text },
+        { "dmnd", eTagFamily::Text },
+        { "vued", eTagFamily::Text },
+        { "targ", eTagFamily::Text },
+        { "wtpt", eTagFamily::XYZ },
+        { "bkpt", eTagFamily::XYZ },
+        { "rXYZ", eTagFamily::XYZ },
+        { "gXYZ", eTagFamily::XYZ },
+        { "bXYZ", eTagFamily::XYZ },
+        { "chad", eTagFamily::Chad },
+        { "rTRC", eTagFamily::Curve },
+        { "gTRC", eTagFamily::Curve },
+        { "bTRC", eTagFamily::Curve },
+        { "kTRC", eTagFamily::Curve },
+        { "A2B0", eTagFamily::LUT },
+        { "A2B1", eTagFamily::LUT },
+        { "A2B2", eTagFamily::LUT },
+        { "B2A0", eTagFamily::LUT },
+        { "B2A1", eTagFamily::LUT },
+        { "B2A2", eTagFamily::LUT },
+        { "gamt", eTagFamily::LUT },
+        { "pre0", eTagFamily::LUT },
+        { "pre1", eTagFamily::LUT },
+        { "pre2", eTagFamily::LUT },
+        { "chrm", eTagFamily::Primaries },
+        { "calt", eTagFamily::DateTime },
+        { "meta", eTagFamily::Unknown },
+        { "ncl2", eTagFamily::Unknown },
+        { "lumi", eTagFamily::Unknown },
+        { "vcgt", eTagFamily::Unknown },
     };
     for (const Case& c : cases) {
         const auto s = icTagSignature(icMakeSignature(c.signature[0], c.signature[1], c.signature[2], c.signature[3]));
@@ -106,7 +127,7 @@ TEST(cProfile, SetTagReplacesInPlaceAndChecksTheFamily)
     EXPECT_EQ(p.Tag<cLUT>(icSigAToB0Tag)->OutputChannels(), 1);
 
     // The primaries are copied, never kept as the caller's pointer.
-    sCIExyYTriple prim{{0.64f, 0.33f, 1}, {0.3f, 0.6f, 1}, {0.15f, 0.06f, 1}};
+    sCIExyYTriple prim { { 0.64f, 0.33f, 1 }, { 0.3f, 0.6f, 1 }, { 0.15f, 0.06f, 1 } };
     p.SetTag(icSigChromaticityTag, &prim);
     EXPECT_NE(p.Tag<sCIExyYTriple>(icSigChromaticityTag), &prim);
     EXPECT_EQ(*p.Tag<sCIExyYTriple>(icSigChromaticityTag), prim);
@@ -123,7 +144,7 @@ TEST(cProfile, SetTagWithObjectFreesTheOldOne)
     expectXYZNear(p.mediaWhitePoint, D50_XYZ, 0);
     // ...without it the tag is taken over. (ASan reports the replaced object if it leaks.)
     p.SetTag(icSigMediaWhitePointTag, new sCIEXYZ(0.9f, 1.0f, 0.8f), false);
-    expectXYZNear(p.mediaWhitePoint, {0.9f, 1.0f, 0.8f}, 0);
+    expectXYZNear(p.mediaWhitePoint, { 0.9f, 1.0f, 0.8f }, 0);
     EXPECT_EQ(p.Tags().size(), 1u);
 }
 
@@ -131,16 +152,16 @@ TEST(cProfile, MediaPointsFollowTheTags)
 {
     cProfile p;
     p.SetTag(icSigMediaWhitePointTag, sCIEXYZ(0.95f, 1.0f, 1.09f));
-    expectXYZNear(p.mediaWhitePoint, {0.95f, 1.0f, 1.09f}, 0);
+    expectXYZNear(p.mediaWhitePoint, { 0.95f, 1.0f, 1.09f }, 0);
     p.SetTag(icSigMediaBlackPointTag, sCIEXYZ(0.01f, 0.01f, 0.01f));
-    expectXYZNear(p.mediaBlackPoint, {0.01f, 0.01f, 0.01f}, 0);
+    expectXYZNear(p.mediaBlackPoint, { 0.01f, 0.01f, 0.01f }, 0);
     // chad on a version 2 profile changes nothing.
     p.SetTag(icSigChromaticAdaptationTag, mat33real_t::Diagonal(2, 2, 2));
-    expectXYZNear(p.mediaWhitePoint, {0.95f, 1.0f, 1.09f}, 0);
+    expectXYZNear(p.mediaWhitePoint, { 0.95f, 1.0f, 1.09f }, 0);
     p.RemoveTag(icSigMediaWhitePointTag);
     expectXYZNear(p.mediaWhitePoint, D50_XYZ, 0);
     p.RemoveTag(icSigMediaBlackPointTag);
-    expectXYZNear(p.mediaBlackPoint, {0, 0, 0}, 0);
+    expectXYZNear(p.mediaBlackPoint, { 0, 0, 0 }, 0);
 }
 
 TEST(cProfile, Version4PointsAreTakenBackThroughChad)
@@ -148,25 +169,24 @@ TEST(cProfile, Version4PointsAreTakenBackThroughChad)
     // Stored wtpt D50 with a chad that doubles X: the media white is chad^-1 x wtpt.
     const QByteArray chad = [] {
         QByteArray b = typeBase("sf32");
-        const double m[9] = {2, 0, 0, 0, 1, 0, 0, 0, 0.5};
+        const double m[9] = { 2, 0, 0, 0, 1, 0, 0, 0, 0.5 };
         for (double v : m)
             putS15(b, v);
         return b;
     }();
-    const QByteArray bytes =
-        makeProfile({{sig("wtpt"), xyzTag(0.9642, 1.0, 0.8249)}, {sig("bkpt"), xyzTag(0.02, 0.02, 0.02)},
-                     {sig("chad"), chad}},
-                    0x04200000);
+    const QByteArray bytes = makeProfile({ { sig("wtpt"), xyzTag(0.9642, 1.0, 0.8249) },
+                                             { sig("bkpt"), xyzTag(0.02, 0.02, 0.02) }, { sig("chad"), chad } },
+        0x04200000);
     cProfile p;
     ASSERT_TRUE(loadBytes(p, bytes));
     const float wx = float(std::lround(0.9642 * 65536)) / 65536.0f, wz = float(std::lround(0.8249 * 65536)) / 65536.0f;
     const float k = float(std::lround(0.02 * 65536)) / 65536.0f;
-    expectXYZNear(p.mediaWhitePoint, {wx / 2, 1.0f, wz * 2});
-    expectXYZNear(p.mediaBlackPoint, {k / 2, k, k * 2});
+    expectXYZNear(p.mediaWhitePoint, { wx / 2, 1.0f, wz * 2 });
+    expectXYZNear(p.mediaBlackPoint, { k / 2, k, k * 2 });
 
     // Without wtpt a profile's media white is D50.
     cProfile q;
-    ASSERT_TRUE(loadBytes(q, makeProfile({{sig("desc"), descTag("x")}})));
+    ASSERT_TRUE(loadBytes(q, makeProfile({ { sig("desc"), descTag("x") } })));
     expectXYZNear(q.mediaWhitePoint, D50_XYZ, 0);
 }
 
@@ -176,8 +196,9 @@ TEST(cProfile, SingularChadLeavesThePointsAsStored)
     for (int i = 0; i < 9; ++i)
         putS15(chad, 0);
     cProfile p;
-    ASSERT_TRUE(loadBytes(p, makeProfile({{sig("wtpt"), xyzTag(0.5, 0.6, 0.7)}, {sig("chad"), chad}}, 0x04000000)));
-    expectXYZNear(p.mediaWhitePoint, {0.5f, 0.6f, 0.7f}, 1e-4f);
+    ASSERT_TRUE(
+        loadBytes(p, makeProfile({ { sig("wtpt"), xyzTag(0.5, 0.6, 0.7) }, { sig("chad"), chad } }, 0x04000000)));
+    expectXYZNear(p.mediaWhitePoint, { 0.5f, 0.6f, 0.7f }, 1e-4f);
 }
 
 TEST(cProfile, IntentSupportFollowsTheTagTable)
@@ -189,12 +210,18 @@ TEST(cProfile, IntentSupportFollowsTheTagTable)
         icTagSignature tag;
     };
     const Case cases[] = {
-        {icPerceptual, eUsedAsInput, icSigAToB0Tag},           {icPerceptual, eUsedAsOutput, icSigBToA0Tag},
-        {icPerceptual, eUsedAsProof, icSigPreview0Tag},        {icRelativeColorimetric, eUsedAsInput, icSigAToB1Tag},
-        {icRelativeColorimetric, eUsedAsOutput, icSigBToA1Tag}, {icRelativeColorimetric, eUsedAsProof, icSigPreview1Tag},
-        {icSaturation, eUsedAsInput, icSigAToB2Tag},           {icSaturation, eUsedAsOutput, icSigBToA2Tag},
-        {icSaturation, eUsedAsProof, icSigPreview2Tag},        {icAbsoluteColorimetric, eUsedAsInput, icSigAToB1Tag},
-        {icAbsoluteColorimetric, eUsedAsOutput, icSigBToA1Tag}, {icAbsoluteColorimetric, eUsedAsProof, icSigPreview1Tag},
+        { icPerceptual, eUsedAsInput, icSigAToB0Tag },
+        { icPerceptual, eUsedAsOutput, icSigBToA0Tag },
+        { icPerceptual, eUsedAsProof, icSigPreview0Tag },
+        { icRelativeColorimetric, eUsedAsInput, icSigAToB1Tag },
+        { icRelativeColorimetric, eUsedAsOutput, icSigBToA1Tag },
+        { icRelativeColorimetric, eUsedAsProof, icSigPreview1Tag },
+        { icSaturation, eUsedAsInput, icSigAToB2Tag },
+        { icSaturation, eUsedAsOutput, icSigBToA2Tag },
+        { icSaturation, eUsedAsProof, icSigPreview2Tag },
+        { icAbsoluteColorimetric, eUsedAsInput, icSigAToB1Tag },
+        { icAbsoluteColorimetric, eUsedAsOutput, icSigBToA1Tag },
+        { icAbsoluteColorimetric, eUsedAsProof, icSigPreview1Tag },
     };
     for (const Case& c : cases) {
         cProfile p;
@@ -207,9 +234,9 @@ TEST(cProfile, IntentSupportFollowsTheTagTable)
 
     cProfile shaper;
     shaper.deviceClass = icSigDisplayClass;
-    for (icTagSignature s : {icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag})
+    for (icTagSignature s : { icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag })
         shaper.SetTag(s, sCIEXYZ(0.3f, 0.3f, 0.3f));
-    for (icTagSignature s : {icSigRedTRCTag, icSigGreenTRCTag})
+    for (icTagSignature s : { icSigRedTRCTag, icSigGreenTRCTag })
         shaper.SetTag(s, gamma22());
     EXPECT_FALSE(shaper.IsMatrixShaper());
     shaper.SetTag(icSigBlueTRCTag, gamma22());
@@ -240,7 +267,7 @@ TEST(cProfile, IntentSupportFollowsTheTagTable)
 TEST(cProfile, TakeColorantsNeedsAllThree)
 {
     cProfile p;
-    sCIEXYZTriple t{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    sCIEXYZTriple t { { 1, 2, 3 }, { 4, 5, 6 }, { 7, 8, 9 } };
     const sCIEXYZTriple before = t;
     p.SetTag(icSigRedColorantTag, sCIEXYZ(0.4f, 0.2f, 0.01f));
     p.SetTag(icSigGreenColorantTag, sCIEXYZ(0.3f, 0.7f, 0.1f));

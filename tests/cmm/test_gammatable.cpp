@@ -41,7 +41,7 @@ unsigned short ramp(int i, int n)
 }
 
 // sRGB as ICC function type 3 (code 4).
-const std::vector<float> kSRGB = {2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f};
+const std::vector<float> kSRGB = { 2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f };
 
 // A staircase of 16 treads, 4 entries each: a zero start, a white end, flat treads and one
 // steep cell between them.
@@ -57,7 +57,7 @@ std::vector<unsigned short> steps64()
 
 TEST(GammaTableBuild, IdentityPowerIsTheRamp)
 {
-    const float one[] = {1.0f};
+    const float one[] = { 1.0f };
     cGammaTable t;
     t.Build(4096, 1, one);
     ASSERT_EQ(t.Size(), 4096u);
@@ -70,7 +70,7 @@ TEST(GammaTableBuild, IdentityPowerIsTheRamp)
 
 TEST(GammaTableBuild, EntryCountIsCappedAt65530)
 {
-    const float g[] = {2.2f};
+    const float g[] = { 2.2f };
     cGammaTable t;
     EXPECT_EQ(t.Build(70000, 1, g).Size(), 65530u);
     EXPECT_EQ(t.Build(65535, -1, g).Size(), 65530u);
@@ -79,12 +79,12 @@ TEST(GammaTableBuild, EntryCountIsCappedAt65530)
 
 TEST(GammaTableBuild, KeepsOnlyTheParametersTheCodeUses)
 {
-    const float p[10] = {2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f};
+    const float p[10] = { 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f };
     const struct
     {
         int code;
         int used;
-    } cases[] = {{1, 1}, {-1, 1}, {2, 3}, {-3, 4}, {4, 5}, {5, 7}, {-5, 7}};
+    } cases[] = { { 1, 1 }, { -1, 1 }, { 2, 3 }, { -3, 4 }, { 4, 5 }, { 5, 7 }, { -5, 7 } };
     for (const auto& c : cases) {
         cGammaTable t;
         t.Build(16, c.code, p);
@@ -98,29 +98,29 @@ TEST(GammaTableBuild, ClipsOutOfRangeAndNotANumber)
 {
     // Code 3 with c = -0.5: the offset pushes the start below 0 and the power branch reaches 1.5
     // at the end; entries are clipped.
-    const float p[] = {1.0f, 2.0f, 0.0f, -0.5f};
+    const float p[] = { 1.0f, 2.0f, 0.0f, -0.5f };
     cGammaTable t;
     t.Build(5, 3, p);
-    EXPECT_EQ(t.Table(), (std::vector<unsigned short>{0, 0, 32768, 65535, 65535}));
+    EXPECT_EQ(t.Table(), (std::vector<unsigned short> { 0, 0, 32768, 65535, 65535 }));
 
     // A negative base with a fractional exponent is not a number and gives 0, even with an
     // offset added: code 5 with a = -1, e = 0.3.
-    const float q[] = {0.5f, -1.0f, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f};
+    const float q[] = { 0.5f, -1.0f, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f };
     t.Build(3, 5, q);
-    EXPECT_EQ(t.Table(), (std::vector<unsigned short>{19661, 0, 0}));
+    EXPECT_EQ(t.Table(), (std::vector<unsigned short> { 19661, 0, 0 }));
 }
 
 TEST(GammaTableBuild, UnsupportedCodesAreReportedAndLeaveNoCurve)
 {
-    const float g[] = {2.2f};
+    const float g[] = { 2.2f };
     const struct
     {
         int code;
         const char* message;
     } cases[] = {
-        {0, "Unsupported parametric curve type=-1\n"},
-        {6, "Unsupported parametric curve type=5\n"},
-        {-6, "Unsupported parametric curve type=5\n"},
+        { 0, "Unsupported parametric curve type=-1\n" },
+        { 6, "Unsupported parametric curve type=5\n" },
+        { -6, "Unsupported parametric curve type=5\n" },
     };
     for (const auto& c : cases) {
         CurveLogCapture capture;
@@ -138,7 +138,7 @@ TEST(GammaTableBuild, UnsupportedCodesAreReportedAndLeaveNoCurve)
 
 TEST(GammaTableCrc, FollowsEveryPartOfTheCurve)
 {
-    const float g[] = {2.2f};
+    const float g[] = { 2.2f };
     cGammaTable t;
     t.Build(256, 1, g);
     const uint32_t built = t.CalcCrc32();
@@ -154,7 +154,7 @@ TEST(GammaTableCrc, FollowsEveryPartOfTheCurve)
     EXPECT_NE(longer.CalcCrc32(), built);
 
     // Equal entries, different type or parameter.
-    const float one[] = {1.0f}, two[] = {2.0f};
+    const float one[] = { 1.0f }, two[] = { 2.0f };
     cGammaTable a, b, c;
     a.Build(2, 1, one);
     b.Build(2, -1, one);
@@ -167,14 +167,14 @@ TEST(GammaTableCrc, FollowsEveryPartOfTheCurve)
 
 TEST(GammaTableAssign, ParametersTravelOnlyWithParametricCurves)
 {
-    const float g[] = {1.8f};
+    const float g[] = { 1.8f };
     cGammaTable parametric;
     parametric.Build(64, 1, g);
 
     cGammaTable dest;
-    const float old[] = {2.2f};
+    const float old[] = { 2.2f };
     dest.Build(16, -1, old);
-    dest = sampled({0, 1, 2});
+    dest = sampled({ 0, 1, 2 });
     EXPECT_EQ(dest.Type(), 0);
     EXPECT_EQ(dest.Crc(), 0u);
     EXPECT_EQ(dest.Params()[0], 2.2f); // the old, now meaningless parameter stays
@@ -185,10 +185,10 @@ TEST(GammaTableAssign, ParametersTravelOnlyWithParametricCurves)
     EXPECT_EQ(dest.Crc(), parametric.Crc());
     EXPECT_EQ(dest.Table(), parametric.Table());
 
-    cGammaTable a = sampled({1, 2}), b = parametric;
+    cGammaTable a = sampled({ 1, 2 }), b = parametric;
     a.swap(b);
     EXPECT_EQ(a.Type(), 1);
-    EXPECT_EQ(b.Table(), (std::vector<unsigned short>{1, 2}));
+    EXPECT_EQ(b.Table(), (std::vector<unsigned short> { 1, 2 }));
 }
 
 // ---- tests of shape ----------------------------------------------------------------------------
@@ -201,15 +201,15 @@ TEST(GammaTableShape, MonotonicAndEndpoints)
         bool monotonic;
         bool endpoints;
     } cases[] = {
-        {{}, true, false},
-        {{5}, true, false},
-        {{0}, true, false},
-        {{0, 2, 1}, false, false},
-        {{0, 0, 7, 7, 0xFFFF}, true, true},
-        {{0, 65534}, true, false},
-        {{1, 0xFFFF}, true, false},
-        {{0, 0xFFFF}, true, true},
-        {{0, 0xFFFF, 0xFFFE, 0xFFFF}, false, true},
+        { {}, true, false },
+        { { 5 }, true, false },
+        { { 0 }, true, false },
+        { { 0, 2, 1 }, false, false },
+        { { 0, 0, 7, 7, 0xFFFF }, true, true },
+        { { 0, 65534 }, true, false },
+        { { 1, 0xFFFF }, true, false },
+        { { 0, 0xFFFF }, true, true },
+        { { 0, 0xFFFF, 0xFFFE, 0xFFFF }, false, true },
     };
     for (const auto& c : cases) {
         const cGammaTable t = sampled(c.table);
@@ -220,7 +220,7 @@ TEST(GammaTableShape, MonotonicAndEndpoints)
 
 TEST(GammaTableShape, SlopeLimitingStraightensTheFirstTwoPercent)
 {
-    const float g[] = {2.2f};
+    const float g[] = { 2.2f };
     cGammaTable t;
     t.Build(4096, -1, g); // steep start
     const cGammaTable before = t;
@@ -243,7 +243,7 @@ TEST(GammaTableShape, SlopeLimitingStraightensTheFirstTwoPercent)
 
 TEST(LinearIpol1D, TwoEntryIdentityMapsEveryInputToItself)
 {
-    const unsigned short t[] = {0, 0xFFFF};
+    const unsigned short t[] = { 0, 0xFFFF };
     const cLinearIpol1D ipol(2);
     for (int x = 0; x <= 0xFFFF; ++x) {
         ASSERT_EQ(ipol.Eval016(static_cast<unsigned short>(x), t), x);
@@ -266,7 +266,7 @@ TEST(LinearIpol1D, LongTablesDoNotOverflow)
 TEST(LinearIpol1D, ForwardArithmetic)
 {
     // Three entries: x = 0x8000 sits just past the middle entry (position 65537).
-    const unsigned short t[] = {1000, 40000, 20000};
+    const unsigned short t[] = { 1000, 40000, 20000 };
     const cLinearIpol1D ipol(3);
     EXPECT_EQ(ipol.Eval016(0, t), 1000);
     EXPECT_EQ(ipol.Eval016(0xFFFF, t), 20000);
@@ -274,15 +274,15 @@ TEST(LinearIpol1D, ForwardArithmetic)
     EXPECT_EQ(ipol.Eval016(0x7FFF, t), 39999); // position 65535 in the first cell
     // The wide form carries the same sum.
     for (int x = 0; x <= 0xFFFF; x += 97)
-        EXPECT_EQ(ipol.Eval016To1516(static_cast<unsigned short>(x), t),
-                  ipol.Eval016(static_cast<unsigned short>(x), t));
+        EXPECT_EQ(
+            ipol.Eval016To1516(static_cast<unsigned short>(x), t), ipol.Eval016(static_cast<unsigned short>(x), t));
 }
 
 TEST(LinearIpol1D, DegenerateTables)
 {
-    const unsigned short one[] = {1234};
+    const unsigned short one[] = { 1234 };
     const cLinearIpol1D ipol1(1);
-    for (int x : {0, 1, 0x8000, 0xFFFE, 0xFFFF}) {
+    for (int x : { 0, 1, 0x8000, 0xFFFE, 0xFFFF }) {
         EXPECT_EQ(ipol1.Eval016(static_cast<unsigned short>(x), one), 1234);
         EXPECT_EQ(ipol1.Eval016To1516(static_cast<unsigned short>(x), one), 1234);
     }
@@ -299,12 +299,12 @@ TEST(LinearIpol1D, DegenerateTables)
 
 TEST(LinearIpol1D, ReverseSkipsFlatEnds)
 {
-    const unsigned short t[] = {0, 0, 0, 32768, 65535};
+    const unsigned short t[] = { 0, 0, 0, 32768, 65535 };
     const cLinearIpol1D ipol(5);
     EXPECT_EQ(ipol.EvalReverse016(0, t), 0);
     EXPECT_EQ(ipol.EvalReverse016(65535, t), 65535);
     // Inside the rising part the answer is a preimage.
-    for (int y : {1, 100, 16384, 32768, 40000, 65534}) {
+    for (int y : { 1, 100, 16384, 32768, 40000, 65534 }) {
         const unsigned short x = ipol.EvalReverse016(static_cast<unsigned short>(y), t);
         EXPECT_NEAR(ipol.Eval016(x, t), y, 2) << y;
         EXPECT_GE(x, 32767) << y; // never inside the zero run
@@ -312,11 +312,11 @@ TEST(LinearIpol1D, ReverseSkipsFlatEnds)
 
     // A trailing run of 0xFFFF: white gives the start of the run (the lowest preimage, as black
     // gives 0), and targets above the last entry before the run are found in the step up to it.
-    const unsigned short u[] = {0, 20000, 65535, 65535, 65535};
+    const unsigned short u[] = { 0, 20000, 65535, 65535, 65535 };
     const cLinearIpol1D ipolU(5);
     EXPECT_EQ(ipolU.EvalReverse016(0xFFFF, u), 32768);
     EXPECT_EQ(ipolU.EvalReverse016(0, u), 0);
-    for (int y : {20001, 40000, 65534}) {
+    for (int y : { 20001, 40000, 65534 }) {
         const unsigned short x = ipolU.EvalReverse016(static_cast<unsigned short>(y), u);
         EXPECT_GE(x, 16384) << y;
         EXPECT_LT(x, 32768) << y;
@@ -330,7 +330,8 @@ TEST(LinearIpol1D, ReverseSkipsFlatEnds)
 struct ForwardMap
 {
     explicit ForwardMap(const std::vector<unsigned short>& table)
-        : forward(65536), below(65537, 0)
+        : forward(65536)
+        , below(65537, 0)
     {
         const cLinearIpol1D ipol(int(table.size()));
         std::vector<int> count(65536, 0);
@@ -365,8 +366,8 @@ TEST(LinearIpol1D, ReverseReturnsATruePreimage)
     auto fromFunction = [](int n, auto f) {
         std::vector<unsigned short> t(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            t[size_t(i)] =
-                static_cast<unsigned short>(std::floor(std::clamp(f(double(i) / (n - 1)), 0.0, 1.0) * 65535.0 + 0.5));
+            t[size_t(i)]
+                = static_cast<unsigned short>(std::floor(std::clamp(f(double(i) / (n - 1)), 0.0, 1.0) * 65535.0 + 0.5));
         return t;
     };
     cGammaTable srgb;
@@ -376,21 +377,23 @@ TEST(LinearIpol1D, ReverseReturnsATruePreimage)
         const char* name;
         std::vector<unsigned short> table;
     } cases[] = {
-        {"identity 3", {0, 32768, 65535}},
-        {"power 16", fromFunction(16, [](double x) { return std::pow(x, 2.2); })},
-        {"power 256", fromFunction(256, [](double x) { return std::pow(x, 0.45); })},
-        {"sRGB", srgb.Table()},
+        { "identity 3", { 0, 32768, 65535 } },
+        { "power 16", fromFunction(16, [](double x) { return std::pow(x, 2.2); }) },
+        { "power 256", fromFunction(256, [](double x) { return std::pow(x, 0.45); }) },
+        { "sRGB", srgb.Table() },
         // Zero start, flat treads, steep risers, white end: every failure of a plain search.
-        {"steps 64", steps64()},
-        {"white run 256", fromFunction(256, [](double x) { return 1.3 * std::pow(x, 1.8); })},
-        {"white run 5", {0, 20000, 65535, 65535, 65535}},
-        {"bend 64", fromFunction(64, [](double x) { return x < 0.5 ? 0.05 * x : 0.025 + (x - 0.5) * 1.95; })},
-        {"plateau 256", fromFunction(256, [](double x) { return x < 0.4 ? x : x < 0.6 ? 0.4 : x; })},
-        {"lifted 33", fromFunction(33, [](double x) { return 0.1 + 0.8 * x * x; })},
-        {"one entry", {1234}},
-        {"zeros", {0, 0, 0}},
-        {"white", {65535, 65535}},
-        {"65535 entries", fromFunction(65535, [](double x) { return x * x; })},
+        { "steps 64", steps64() },
+        { "white run 256", fromFunction(256, [](double x) { return 1.3 * std::pow(x, 1.8); }) },
+        { "white run 5", { 0, 20000, 65535, 65535, 65535 } },
+        { "bend 64", fromFunction(64, [](double x) { return x < 0.5 ? 0.05 * x : 0.025 + (x - 0.5) * 1.95; }) },
+        { "plateau 256", fromFunction(256, [](double x) { return x < 0.4 ? x
+                                                              : x < 0.6  ? 0.4
+                                                                         : x; }) },
+        { "lifted 33", fromFunction(33, [](double x) { return 0.1 + 0.8 * x * x; }) },
+        { "one entry", { 1234 } },
+        { "zeros", { 0, 0, 0 } },
+        { "white", { 65535, 65535 } },
+        { "65535 entries", fromFunction(65535, [](double x) { return x * x; }) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +420,13 @@ TEST(LinearIpol1D, ReverseOfDecreasingAndFlatCurvesStaysInRange)
     // No answer exists for most targets; the result is still a 16-bit code and nothing is read
     // past the table (sanitizers watch).
     const std::vector<std::vector<unsigned short>> tables = {
-        {65535, 0}, {0, 0}, {65535, 65535}, {7, 7, 7}, {0, 65535, 0}, {0, 1}, {65534, 65535},
+        { 65535, 0 },
+        { 0, 0 },
+        { 65535, 65535 },
+        { 7, 7, 7 },
+        { 0, 65535, 0 },
+        { 0, 1 },
+        { 65534, 65535 },
     };
     for (const auto& t : tables) {
         const cLinearIpol1D ipol(int(t.size()));
@@ -476,8 +485,8 @@ TEST(GammaTableReverse, SampledInverseOfAClippedCurveStaysBelowTheWhiteRun)
     // rising step of the curve: no target below white comes back inside the run.
     std::vector<unsigned short> entries(256);
     for (size_t i = 0; i < entries.size(); ++i)
-        entries[i] =
-            static_cast<unsigned short>(std::floor(std::min(1.0, 1.3 * std::pow(i / 255.0, 1.8)) * 65535.0 + 0.5));
+        entries[i]
+            = static_cast<unsigned short>(std::floor(std::min(1.0, 1.3 * std::pow(i / 255.0, 1.8)) * 65535.0 + 0.5));
     const cGammaTable curve = sampled(entries);
     const unsigned short runStart = curve.EvalReverse(0xFFFF);
     ASSERT_EQ(curve.Eval(runStart), 0xFFFF);
@@ -495,10 +504,10 @@ TEST(GammaTableReverse, InverseOfCode5ReturnsTheInput)
 {
     // g, a, b, c, d, e, f, including a discontinuous curve.
     const std::vector<std::vector<float>> params = {
-        {2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f, 0.0f, 0.0f},
-        {2.2f, 0.9f, 0.05f, 0.2f, 0.1f, 0.02f, 0.01f},
-        {1.8f, 0.8f, 0.1f, 0.5f, 0.05f, 0.05f, 0.03f},
-        {3.0f, 0.862069f, 0.137931f, 0.110706f, 0.08f, 0.0f, 0.0f},
+        { 2.4f, 1.0f / 1.055f, 0.055f / 1.055f, 1.0f / 12.92f, 0.04045f, 0.0f, 0.0f },
+        { 2.2f, 0.9f, 0.05f, 0.2f, 0.1f, 0.02f, 0.01f },
+        { 1.8f, 0.8f, 0.1f, 0.5f, 0.05f, 0.05f, 0.03f },
+        { 3.0f, 0.862069f, 0.137931f, 0.110706f, 0.08f, 0.0f, 0.0f },
     };
     for (const auto& p : params) {
         cGammaTable fwd, inv;
@@ -523,7 +532,7 @@ TEST(GammaTableReverse, InverseOfCode5ReturnsTheInput)
 
 TEST(GammaTableResample, ChangesTheCountAndDropsTheParametricForm)
 {
-    const float one[] = {1.0f};
+    const float one[] = { 1.0f };
     cGammaTable t;
     t.Build(4096, 1, one);
     cGammaTable same = t;
@@ -538,7 +547,7 @@ TEST(GammaTableResample, ChangesTheCountAndDropsTheParametricForm)
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(t[size_t(i)], 257 * i);
 
-    const float g[] = {2.2f};
+    const float g[] = { 2.2f };
     cGammaTable p;
     p.Build(1024, 1, g);
     const cSampledCurve s(p, 300);
@@ -553,7 +562,7 @@ TEST(GammaTableResample, ChangesTheCountAndDropsTheParametricForm)
 
 TEST(GammaTableJoin, EqualCurvesJoinToTheIdentity)
 {
-    const float g[] = {2.2f};
+    const float g[] = { 2.2f };
     cGammaTable a;
     a.Build(4096, 1, g);
     const cGammaTable b = a;
@@ -575,7 +584,7 @@ TEST(GammaTableJoin, EqualCurvesJoinToTheIdentity)
 
 TEST(GammaTableLab, LstarCurveToXYZ)
 {
-    const float one[] = {1.0f};
+    const float one[] = { 1.0f };
     cGammaTable lstar;
     lstar.Build(4096, 1, one);
     cGammaTable xyz[3];
@@ -599,7 +608,7 @@ TEST(GammaTableLab, LstarCurveToXYZ)
     }
 
     // The source may be one of the outputs.
-    cGammaTable inPlace[3] = {lstar, cGammaTable(), cGammaTable()};
+    cGammaTable inPlace[3] = { lstar, cGammaTable(), cGammaTable() };
     inPlace[0].FromLstarToXYZ(inPlace);
     EXPECT_EQ(inPlace[1].Table(), xyz[1].Table());
 }
@@ -631,8 +640,8 @@ int worstDifference(const cGammaTable& ours, cmsToneCurve* theirs, int* where = 
 {
     int worst = 0;
     for (int x = 0; x <= 0xFFFF; ++x) {
-        const int d = std::abs(int(ours.Eval(static_cast<unsigned short>(x))) -
-                               int(cmsEvalToneCurve16(theirs, static_cast<cmsUInt16Number>(x))));
+        const int d = std::abs(int(ours.Eval(static_cast<unsigned short>(x)))
+            - int(cmsEvalToneCurve16(theirs, static_cast<cmsUInt16Number>(x))));
         if (d > worst) {
             worst = d;
             if (where)
@@ -654,17 +663,17 @@ struct ParametricCase
 std::vector<ParametricCase> parametricCases()
 {
     std::vector<ParametricCase> cases = {
-        {"gamma 1.0", 1, {1.0f}},
-        {"gamma 1.8", 1, {1.8f}},
-        {"gamma 2.2", 1, {2.2f}},
-        {"gamma 2.4", 1, {2.4f}},
-        {"gamma 0.45", 1, {0.45f}},
-        {"sRGB", 4, kSRGB},
-        {"Rec. 709", 4, {1.0f / 0.45f, 1.0f / 1.099f, 0.099f / 1.099f, 1.0f / 4.5f, 0.081f}},
-        {"type 1", 2, {2.2f, 1.1f, -0.1f}},
-        {"type 2", 3, {2.0f, 1.0f, -0.05f, 0.05f}},
-        {"L*", 5, {3.0f, 1.0f / 1.16f, 0.16f / 1.16f, 0.0f, 0.08f, 0.0f, 0.0f}},
-        {"type 4", 5, {2.4f, 0.9f / 1.055f, 0.055f / 1.055f, 0.0f, 0.04045f, 0.02f, 0.02f}},
+        { "gamma 1.0", 1, { 1.0f } },
+        { "gamma 1.8", 1, { 1.8f } },
+        { "gamma 2.2", 1, { 2.2f } },
+        { "gamma 2.4", 1, { 2.4f } },
+        { "gamma 0.45", 1, { 0.45f } },
+        { "sRGB", 4, kSRGB },
+        { "Rec. 709", 4, { 1.0f / 0.45f, 1.0f / 1.099f, 0.099f / 1.099f, 1.0f / 4.5f, 0.081f } },
+        { "type 1", 2, { 2.2f, 1.1f, -0.1f } },
+        { "type 2", 3, { 2.0f, 1.0f, -0.05f, 0.05f } },
+        { "L*", 5, { 3.0f, 1.0f / 1.16f, 0.16f / 1.16f, 0.0f, 0.08f, 0.0f, 0.0f } },
+        { "type 4", 5, { 2.4f, 0.9f / 1.055f, 0.055f / 1.055f, 0.0f, 0.04045f, 0.02f, 0.02f } },
     };
     // Make the linear pieces meet the power pieces.
     for (auto& c : cases) {
@@ -717,15 +726,15 @@ std::vector<TabulatedCase> tabulatedCases()
 {
     std::vector<TabulatedCase> cases;
     auto fromFunction = [](const std::string& name, int n, auto f) {
-        TabulatedCase c{name, std::vector<unsigned short>(size_t(n))};
+        TabulatedCase c { name, std::vector<unsigned short>(size_t(n)) };
         for (int i = 0; i < n; ++i)
             c.table[size_t(i)] = static_cast<unsigned short>(std::floor(f(double(i) / (n - 1)) * 65535.0 + 0.5));
         return c;
     };
-    for (int n : {256, 1024, 4096})
-        for (double g : {1.0, 1.8, 2.2, 0.45})
-            cases.push_back(fromFunction("power " + std::to_string(g) + " n " + std::to_string(n), n,
-                                         [g](double x) { return std::pow(x, g); }));
+    for (int n : { 256, 1024, 4096 })
+        for (double g : { 1.0, 1.8, 2.2, 0.45 })
+            cases.push_back(fromFunction(
+                "power " + std::to_string(g) + " n " + std::to_string(n), n, [g](double x) { return std::pow(x, g); }));
     // Flat at the black end, in the middle and at the white end.
     auto flats = [](double x) {
         if (x < 0.1)
@@ -745,24 +754,25 @@ std::vector<TabulatedCase> tabulatedCases()
     // The sampled sRGB table of a profile.
     cGammaTable srgb;
     srgb.Build(1024, 4, kSRGB.data());
-    cases.push_back({"sRGB sampled", srgb.Table()});
+    cases.push_back({ "sRGB sampled", srgb.Table() });
     // Sharp bends and a white end.
-    cases.push_back({"steps n 64", steps64()});
+    cases.push_back({ "steps n 64", steps64() });
     cases.push_back(
         fromFunction("bend n 64", 64, [](double x) { return x < 0.5 ? 0.05 * x : 0.025 + (x - 0.5) * 1.95; }));
-    for (int n : {64, 256, 1024})
-        cases.push_back(fromFunction("white run n " + std::to_string(n), n,
-                                     [](double x) { return std::min(1.0, 1.3 * std::pow(x, 1.8)); }));
+    for (int n : { 64, 256, 1024 })
+        cases.push_back(fromFunction(
+            "white run n " + std::to_string(n), n, [](double x) { return std::min(1.0, 1.3 * std::pow(x, 1.8)); }));
     // Log curves of real profiles: black for the first tenth, white for the last third.
-    for (const char* file : {"/usr/share/color/icc/CineonLog_M.icc", "/usr/share/color/icc/CineonLog_M_Knee_60.icc"}) {
+    for (const char* file :
+        { "/usr/share/color/icc/CineonLog_M.icc", "/usr/share/color/icc/CineonLog_M_Knee_60.icc" }) {
         cProfile profile;
-        const cGammaTable* trc =
-            profile.Load(QString::fromLatin1(file)) ? profile.Tag<cGammaTable>(icSigRedTRCTag) : nullptr;
+        const cGammaTable* trc
+            = profile.Load(QString::fromLatin1(file)) ? profile.Tag<cGammaTable>(icSigRedTRCTag) : nullptr;
         if (!trc) {
             ADD_FAILURE() << "cannot read " << file;
             continue;
         }
-        cases.push_back({file, trc->Table()});
+        cases.push_back({ file, trc->Table() });
     }
     return cases;
 }
@@ -810,8 +820,8 @@ TEST(GammaTableOracle, TabulatedCurvesAndInversesAgree)
             if (flat(ramp(j, 4096)) || flat(ramp(std::min(j + 1, 4095), 4096)))
                 continue;
             ++compared;
-            const int d = std::abs(int(inv.Eval(static_cast<unsigned short>(y))) -
-                                   int(cmsEvalToneCurve16(theirsInv.get(), static_cast<cmsUInt16Number>(y))));
+            const int d = std::abs(int(inv.Eval(static_cast<unsigned short>(y)))
+                - int(cmsEvalToneCurve16(theirsInv.get(), static_cast<cmsUInt16Number>(y))));
             if (d > worst) {
                 worst = d;
                 worstAt = y;

@@ -51,22 +51,22 @@ double node(const std::vector<unsigned short>& g, int points, int outputs, const
 
 struct Cell
 {
-    int k;    // lower node
+    int k; // lower node
     double f; // fraction towards k + 1
 };
 
 Cell cellOf(unsigned short v, int domain)
 {
     if (domain == 0)
-        return {0, 0.0};
+        return { 0, 0.0 };
     const double t = double(v) * domain / 65535.0;
     const int k = std::min(int(std::floor(t)), domain - 1);
-    return {k, t - k};
+    return { k, t - k };
 }
 
 // Multilinear blend over all 2^n corners of the cell.
-double refMultilinear(const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in,
-                      int inputs, int o)
+double refMultilinear(
+    const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in, int inputs, int o)
 {
     std::vector<Cell> c(static_cast<size_t>(inputs));
     for (int i = 0; i < inputs; ++i)
@@ -89,12 +89,12 @@ double refMultilinear(const std::vector<unsigned short>& g, int points, int outp
 // Tetrahedral (Kuhn simplex) interpolation: walk from the lower corner to the upper one along
 // the axes in order of decreasing fraction; each step adds its fraction times the difference.
 double refTetrahedral(const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in,
-                      std::vector<int> prefix, int o)
+    std::vector<int> prefix, int o)
 {
     std::array<Cell, 3> c;
     for (int i = 0; i < 3; ++i)
         c[size_t(i)] = cellOf(in[i], points - 1);
-    std::array<int, 3> order = {0, 1, 2};
+    std::array<int, 3> order = { 0, 1, 2 };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return c[size_t(a)].f > c[size_t(b)].f; });
     std::vector<int> k = prefix;
     for (int i = 0; i < 3; ++i)
@@ -111,8 +111,8 @@ double refTetrahedral(const std::vector<unsigned short>& g, int points, int outp
 
 // Four and more inputs: linear along the first input between the two sub-grids, down to a
 // tetrahedral three-input grid.
-double refRecursive(const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in,
-                    int inputs, std::vector<int> prefix, int o)
+double refRecursive(const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in, int inputs,
+    std::vector<int> prefix, int o)
 {
     if (inputs == 3)
         return refTetrahedral(g, points, outputs, in, prefix, o);
@@ -125,8 +125,8 @@ double refRecursive(const std::vector<unsigned short>& g, int points, int output
     return a + c.f * (b - a);
 }
 
-double reference(const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in,
-                 int inputs, bool tetrahedral, int o)
+double reference(const std::vector<unsigned short>& g, int points, int outputs, const unsigned short* in, int inputs,
+    bool tetrahedral, int o)
 {
     if (inputs == 3 && tetrahedral)
         return refTetrahedral(g, points, outputs, in, {}, o);
@@ -180,15 +180,15 @@ TEST(GridInterp, EvaluatorByInputCount)
         bool tetrahedral;
         cIpol3D::Evaluator expected;
     } cases[] = {
-        {1, false, &cIpol3D::Eval1Input},
-        {1, true, &cIpol3D::Eval1Input},
-        {3, false, &cIpol3D::Eval3Inputs},
-        {3, true, &cIpol3D::EvalTetrahedral16},
-        {4, false, &cIpol3D::Eval4Inputs},
-        {5, true, &cIpol3D::Eval5Inputs},
-        {6, false, &cIpol3D::Eval6Inputs},
-        {7, false, &cIpol3D::Eval7Inputs},
-        {8, false, &cIpol3D::Eval8Inputs},
+        { 1, false, &cIpol3D::Eval1Input },
+        { 1, true, &cIpol3D::Eval1Input },
+        { 3, false, &cIpol3D::Eval3Inputs },
+        { 3, true, &cIpol3D::EvalTetrahedral16 },
+        { 4, false, &cIpol3D::Eval4Inputs },
+        { 5, true, &cIpol3D::Eval5Inputs },
+        { 6, false, &cIpol3D::Eval6Inputs },
+        { 7, false, &cIpol3D::Eval7Inputs },
+        { 8, false, &cIpol3D::Eval8Inputs },
     };
     for (const auto& c : cases)
         EXPECT_EQ(cIpol3D(3, c.inputs, 3, c.tetrahedral).CalcEvaluator(), c.expected) << c.inputs;
@@ -196,7 +196,7 @@ TEST(GridInterp, EvaluatorByInputCount)
 
 TEST(GridInterp, UnsupportedInputCountsHaveNoEvaluator)
 {
-    for (int inputs : {0, 2, 9, -1}) {
+    for (int inputs : { 0, 2, 9, -1 }) {
         GridLogCapture capture;
         EXPECT_EQ(cIpol3D(3, inputs, 3, false).CalcEvaluator(), nullptr) << inputs;
         ASSERT_EQ(GridLogCapture::log().size(), 1);
@@ -221,9 +221,20 @@ struct Config
 
 // Every evaluator, on grids small enough for the reference.
 const Config kConfigs[] = {
-    {1, false, 256, 1}, {1, false, 16, 16}, {1, false, 2, 3},  {3, false, 17, 3}, {3, true, 17, 3},
-    {3, false, 2, 4},   {3, true, 33, 16},  {4, false, 9, 3},  {4, true, 2, 1},   {5, false, 5, 4},
-    {6, false, 4, 3},   {7, false, 3, 16},  {8, false, 3, 2},  {8, false, 4, 1},
+    { 1, false, 256, 1 },
+    { 1, false, 16, 16 },
+    { 1, false, 2, 3 },
+    { 3, false, 17, 3 },
+    { 3, true, 17, 3 },
+    { 3, false, 2, 4 },
+    { 3, true, 33, 16 },
+    { 4, false, 9, 3 },
+    { 4, true, 2, 1 },
+    { 5, false, 5, 4 },
+    { 6, false, 4, 3 },
+    { 7, false, 3, 16 },
+    { 8, false, 3, 2 },
+    { 8, false, 4, 1 },
 };
 
 TEST(GridInterp, LastInputHitsTheLastNode)
@@ -245,8 +256,14 @@ TEST(GridInterp, InputsOnNodesReturnTheNodes)
 {
     // 65535 is a multiple of these domains, so node k is the input k x 65535 / domain exactly.
     const Config configs[] = {
-        {1, false, 18, 2}, {3, false, 16, 3}, {3, true, 16, 3}, {3, true, 4, 1},
-        {4, false, 6, 4},  {5, false, 4, 2},  {6, false, 4, 1}, {8, false, 2, 3},
+        { 1, false, 18, 2 },
+        { 3, false, 16, 3 },
+        { 3, true, 16, 3 },
+        { 3, true, 4, 1 },
+        { 4, false, 6, 4 },
+        { 5, false, 4, 2 },
+        { 6, false, 4, 1 },
+        { 8, false, 2, 3 },
     };
     std::mt19937 rng(11);
     for (const Config& c : configs) {
@@ -276,11 +293,11 @@ TEST(GridInterp, FractionOfAnInputPosition)
         std::mt19937 rng(3);
         const auto grid = randomGrid(rng, 16, 3, 3);
         const cIpol3D ipol(16, 3, 3, false);
-        const unsigned short in[3] = {4369, 4369, 4369};
+        const unsigned short in[3] = { 4369, 4369, 4369 };
         unsigned short out[3];
         ipol.Eval3Inputs(in, out, grid.data());
         for (int o = 0; o < 3; ++o)
-            EXPECT_EQ(out[o], node(grid, 16, 3, {1, 1, 1}, o));
+            EXPECT_EQ(out[o], node(grid, 16, 3, { 1, 1, 1 }, o));
     }
     // 33 points: 0x8000 lies just past node 16 (fraction 16) and is blended with node 17.
     {
@@ -288,7 +305,7 @@ TEST(GridInterp, FractionOfAnInputPosition)
         grid[16] = 10000;
         grid[17] = 50000;
         const cIpol3D ipol(33, 1, 1, false);
-        const unsigned short in[1] = {0x8000};
+        const unsigned short in[1] = { 0x8000 };
         unsigned short out[1];
         ipol.Eval1Input(in, out, grid.data());
         EXPECT_EQ(out[0], 10000 + (40000 * 16 + 0x8000) / 65536); // 10009
@@ -305,7 +322,7 @@ TEST(GridInterp, TetrahedralAndTrilinearAgreeOnEdgesOnly)
     grid[7] = 0xFFFF; // node (1, 1, 1)
     const cIpol3D tri(2, 3, 1, false), tet(2, 3, 1, true);
     unsigned short a[1], b[1];
-    const unsigned short centre[3] = {0x8000, 0x8000, 0x8000};
+    const unsigned short centre[3] = { 0x8000, 0x8000, 0x8000 };
     tri.Eval3Inputs(centre, a, grid.data());
     tet.EvalTetrahedral16(centre, b, grid.data());
     EXPECT_NEAR(a[0], 0x10000 / 8, 2);
@@ -333,11 +350,11 @@ TEST(GridInterp, TetrahedralAndTrilinearAgreeOnEdgesOnly)
 TEST(GridInterp, OneGridPointReadsOnlyThatNode)
 {
     // Exactly sized grids: the sanitizer reports any read past them.
-    for (int inputs : {1, 3, 4, 8}) {
-        for (bool tetrahedral : {false, true}) {
-            std::vector<unsigned short> grid = {111, 222};
+    for (int inputs : { 1, 3, 4, 8 }) {
+        for (bool tetrahedral : { false, true }) {
+            std::vector<unsigned short> grid = { 111, 222 };
             const cIpol3D ipol(1, inputs, 2, tetrahedral);
-            for (unsigned short v : {0, 1, 0x8000, 0xFFFE, 0xFFFF}) {
+            for (unsigned short v : { 0, 1, 0x8000, 0xFFFE, 0xFFFF }) {
                 const std::vector<unsigned short> in(static_cast<size_t>(inputs), v);
                 unsigned short out[2];
                 eval(ipol, in.data(), out, grid.data());
@@ -377,8 +394,7 @@ TEST(GridInterp, RandomGridsMatchTheReference)
                 worst = std::max(worst, std::abs(out[size_t(o)] - expected));
             }
         }
-        EXPECT_LE(worst, tolerance) << c.inputs << " inputs, " << c.points << " points, tetrahedral "
-                                    << c.tetrahedral;
+        EXPECT_LE(worst, tolerance) << c.inputs << " inputs, " << c.points << " points, tetrahedral " << c.tetrahedral;
     }
 }
 
@@ -405,31 +421,31 @@ TEST(GridInterp, FourInputsAreTetrahedralWhateverTheFlag)
 TEST(GridInterp, PatchLUTIndex)
 {
     const cIpol3D g16(16, 3, 3, false);
-    const unsigned short a[3] = {4369, 0, 0};
+    const unsigned short a[3] = { 4369, 0, 0 };
     EXPECT_EQ(g16.PatchLUTIndex(a, 3), g16.Stride(2));
-    const unsigned short b[3] = {0xFFFF, 4369 * 2, 0xFFFF};
+    const unsigned short b[3] = { 0xFFFF, 4369 * 2, 0xFFFF };
     EXPECT_EQ(g16.PatchLUTIndex(b, 3), 15 * g16.Stride(2) + 2 * g16.Stride(1) + 15 * g16.Stride(0));
 
     const cIpol3D g3(3, 3, 3, false);
-    const unsigned short c[3] = {0x8000, 0, 0};
+    const unsigned short c[3] = { 0x8000, 0, 0 };
     EXPECT_EQ(g3.PatchLUTIndex(c, 3), -1);
 
     const cIpol3D one(4, 1, 2, false);
-    const unsigned short d[1] = {21845 * 2};
+    const unsigned short d[1] = { 21845 * 2 };
     EXPECT_EQ(one.PatchLUTIndex(d, 1), 2 * one.Stride(0));
 
     const cIpol3D four(6, 4, 3, false);
-    const unsigned short e[4] = {13107, 0, 0xFFFF, 13107 * 3};
+    const unsigned short e[4] = { 13107, 0, 0xFFFF, 13107 * 3 };
     EXPECT_EQ(four.PatchLUTIndex(e, 4), four.Stride(3) + 5 * four.Stride(1) + 3 * four.Stride(0));
-    const unsigned short f[4] = {13107, 0, 0xFFFF, 13108};
+    const unsigned short f[4] = { 13107, 0, 0xFFFF, 13108 };
     EXPECT_EQ(four.PatchLUTIndex(f, 4), -1);
 
-    for (int channels : {0, 2, 5}) {
+    for (int channels : { 0, 2, 5 }) {
         GridLogCapture capture;
         EXPECT_EQ(four.PatchLUTIndex(e, channels), -1);
         ASSERT_EQ(GridLogCapture::log().size(), 1);
         EXPECT_EQ(GridLogCapture::log().front(),
-                  QString("(internal) %1 Channels are not supported on PatchLUT\n").arg(channels));
+            QString("(internal) %1 Channels are not supported on PatchLUT\n").arg(channels));
     }
 }
 

@@ -67,7 +67,7 @@ void fillSmoothGrid(cLUT& lut, unsigned seed)
     {
         int nIn, nOut;
         double phase[16];
-    } cargo{lut.InputChannels(), lut.OutputChannels(), {}};
+    } cargo { lut.InputChannels(), lut.OutputChannels(), {} };
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> d(0.0, 6.28);
     for (double& p : cargo.phase)
@@ -100,7 +100,8 @@ class Pipeline
 {
 public:
     // lcms2 takes at most 15 channels.
-    Pipeline(int in, int out) : m_lut(cmsPipelineAlloc(nullptr, cmsUInt32Number(in), cmsUInt32Number(out)))
+    Pipeline(int in, int out)
+        : m_lut(cmsPipelineAlloc(nullptr, cmsUInt32Number(in), cmsUInt32Number(out)))
     {
         EXPECT_NE(m_lut, nullptr);
     }
@@ -122,7 +123,8 @@ public:
     {
         std::vector<cmsToneCurve*> c(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            c[std::size_t(i)] = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(curves[i].Size()), curves[i].Data());
+            c[std::size_t(i)]
+                = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(curves[i].Size()), curves[i].Data());
         add(cmsStageAllocToneCurves(nullptr, cmsUInt32Number(n), c.data()));
         for (cmsToneCurve* t : c)
             cmsFreeToneCurve(t);
@@ -140,13 +142,13 @@ public:
         }
         add(cmsStageAllocMatrix(nullptr, cmsUInt32Number(n), cmsUInt32Number(n), mm.data(), oo.data()));
         // The table clips and quantises after each matrix; an identity curve does the same here.
-        std::vector<cGammaTable> identity(std::size_t(n), tableFrom({0, 65535}));
+        std::vector<cGammaTable> identity(std::size_t(n), tableFrom({ 0, 65535 }));
         addCurves(identity.data(), n);
     }
     void addGrid(const cLUT& lut)
     {
         add(cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(lut.GridPoints()), cmsUInt32Number(lut.InputChannels()),
-                                   cmsUInt32Number(lut.OutputChannels()), lut.GridData()));
+            cmsUInt32Number(lut.OutputChannels()), lut.GridData()));
     }
     std::vector<unsigned short> eval(std::vector<unsigned short> in, int nOut) const
     {
@@ -211,7 +213,7 @@ TEST(cLUTTest, DefaultTableIsEmptyAndNotUsable)
     EXPECT_EQ(lut.GridPrecision(), 2u);
     EXPECT_EQ(lut.Matrix(LUT_HAS_MATRIX), mat33fixed_t::Identity());
     EXPECT_EQ(lut.Matrix(LUT_HAS_MATRIX4), mat33fixed_t::Identity());
-    EXPECT_EQ(lut.Offset(LUT_HAS_MATRIX3), vec3fixed_t{});
+    EXPECT_EQ(lut.Offset(LUT_HAS_MATRIX3), vec3fixed_t {});
 }
 
 TEST(cLUTTest, GridConstructorAllocatesZeroedGrid)
@@ -221,7 +223,7 @@ TEST(cLUTTest, GridConstructorAllocatesZeroedGrid)
     EXPECT_EQ(lut.Flags(), unsigned(LUT_HAS_GRID));
     EXPECT_EQ(lut.GridSize(), 3u * 17 * 17 * 17 * 17);
     EXPECT_TRUE(std::all_of(lut.GridData(), lut.GridData() + lut.GridSize(), [](unsigned short v) { return v == 0; }));
-    EXPECT_EQ(eval(lut, {1000, 2000, 3000, 4000}), (std::vector<unsigned short>{0, 0, 0}));
+    EXPECT_EQ(eval(lut, { 1000, 2000, 3000, 4000 }), (std::vector<unsigned short> { 0, 0, 0 }));
 }
 
 TEST(cLUTTest, IdentityWithoutStages)
@@ -235,13 +237,13 @@ TEST(cLUTTest, IdentityWithoutStages)
         std::vector<unsigned short> input, expected;
     };
     const Case cases[] = {
-        {3, 3, 0, {1, 0x8000, 0xFFFF}, {1, 0x8000, 0xFFFF}},
-        {3, 4, 0, {10, 20, 30}, {10, 20, 30, 0}},
-        {4, 3, 0, {10, 20, 30, 40}, {10, 20, 30}},
-        {1, 1, 0, {777}, {777}},
-        {2, 5, 0, {5, 6}, {5, 6, 0, 0, 0}},
-        {3, 3, LUT_LAB_V4_TO_V2_OUT, {0xFFFF, 0x8080, 0}, {0xFFFF, 0x8080, 0}},
-        {3, 3, LUT_LAB_V4_TO_V2_OUT | LUT_LAB_V2_TO_V4_IN, {0xFF00, 0x8000, 1}, {0xFF00, 0x8000, 1}},
+        { 3, 3, 0, { 1, 0x8000, 0xFFFF }, { 1, 0x8000, 0xFFFF } },
+        { 3, 4, 0, { 10, 20, 30 }, { 10, 20, 30, 0 } },
+        { 4, 3, 0, { 10, 20, 30, 40 }, { 10, 20, 30 } },
+        { 1, 1, 0, { 777 }, { 777 } },
+        { 2, 5, 0, { 5, 6 }, { 5, 6, 0, 0, 0 } },
+        { 3, 3, LUT_LAB_V4_TO_V2_OUT, { 0xFFFF, 0x8080, 0 }, { 0xFFFF, 0x8080, 0 } },
+        { 3, 3, LUT_LAB_V4_TO_V2_OUT | LUT_LAB_V2_TO_V4_IN, { 0xFF00, 0x8000, 1 }, { 0xFF00, 0x8000, 1 } },
     };
     for (const Case& c : cases) {
         cLUT lut(0, c.in, c.out, false);
@@ -257,23 +259,23 @@ TEST(cLUTTest, LabEncodingChangesWithOtherStages)
 {
     // With any stage present the encoding changes apply: v2 -> v4 at the input, v4 -> v2 at the
     // output. A curve set of identity ramps keeps the values otherwise unchanged.
-    const cGammaTable ramp = tableFrom({0, 65535});
+    const cGammaTable ramp = tableFrom({ 0, 65535 });
     struct Case
     {
         unsigned bits;
         unsigned short in, out;
     };
     const Case cases[] = {
-        {LUT_LAB_V2_TO_V4_IN, 0, 0},
-        {LUT_LAB_V2_TO_V4_IN, 0x8000, 0x8080},
-        {LUT_LAB_V2_TO_V4_IN, 0xFF00, 0xFFFF},
-        {LUT_LAB_V2_TO_V4_IN, 0xFF01, 0xFFFF},
-        {LUT_LAB_V2_TO_V4_IN, 0xFFFF, 0xFFFF},
-        {LUT_LAB_V4_TO_V2_OUT, 0, 0},
-        {LUT_LAB_V4_TO_V2_OUT, 0x8080, 0x8000},
-        {LUT_LAB_V4_TO_V2_OUT, 0xFFFF, 0xFF00},
-        {LUT_LAB_V4_TO_V2_OUT | LUT_LAB_V2_TO_V4_IN, 0x8000, 0x8000},
-        {LUT_LAB_V4_TO_V2_OUT | LUT_LAB_V2_TO_V4_IN, 0xFF00, 0xFF00},
+        { LUT_LAB_V2_TO_V4_IN, 0, 0 },
+        { LUT_LAB_V2_TO_V4_IN, 0x8000, 0x8080 },
+        { LUT_LAB_V2_TO_V4_IN, 0xFF00, 0xFFFF },
+        { LUT_LAB_V2_TO_V4_IN, 0xFF01, 0xFFFF },
+        { LUT_LAB_V2_TO_V4_IN, 0xFFFF, 0xFFFF },
+        { LUT_LAB_V4_TO_V2_OUT, 0, 0 },
+        { LUT_LAB_V4_TO_V2_OUT, 0x8080, 0x8000 },
+        { LUT_LAB_V4_TO_V2_OUT, 0xFFFF, 0xFF00 },
+        { LUT_LAB_V4_TO_V2_OUT | LUT_LAB_V2_TO_V4_IN, 0x8000, 0x8000 },
+        { LUT_LAB_V4_TO_V2_OUT | LUT_LAB_V2_TO_V4_IN, 0xFF00, 0xFF00 },
     };
     for (const Case& c : cases) {
         cLUT lut(0, 4, 4, false);
@@ -281,20 +283,21 @@ TEST(cLUTTest, LabEncodingChangesWithOtherStages)
         lut.SetLabEncoding(c.bits, true);
         ASSERT_TRUE(lut.IsUsable());
         // Channel 3 is never converted.
-        const auto out = eval(lut, {c.in, c.in, c.in, c.in});
-        EXPECT_EQ(out, (std::vector<unsigned short>{c.out, c.out, c.out, c.in})) << std::hex << c.bits << " " << c.in;
+        const auto out = eval(lut, { c.in, c.in, c.in, c.in });
+        EXPECT_EQ(out, (std::vector<unsigned short> { c.out, c.out, c.out, c.in }))
+            << std::hex << c.bits << " " << c.in;
     }
 }
 
 TEST(cLUTTest, WithoutGridExtraOutputChannelsAreZero)
 {
     cLUT lut(0, 3, 4, false);
-    const cGammaTable ramp = tableFrom({0, 65535});
-    const cGammaTable curves[4] = {ramp, ramp, ramp, ramp};
+    const cGammaTable ramp = tableFrom({ 0, 65535 });
+    const cGammaTable curves[4] = { ramp, ramp, ramp, ramp };
     lut.SetLinearTable(1, curves);
     lut.SetLinearTable(2, curves);
     ASSERT_TRUE(lut.IsUsable());
-    EXPECT_EQ(eval(lut, {100, 40000, 65535}), (std::vector<unsigned short>{100, 40000, 65535, 0}));
+    EXPECT_EQ(eval(lut, { 100, 40000, 65535 }), (std::vector<unsigned short> { 100, 40000, 65535, 0 }));
 }
 
 TEST(cLUTTest, SetMatrixSetsAndClearsStages)
@@ -304,7 +307,7 @@ TEST(cLUTTest, SetMatrixSetsAndClearsStages)
     nearId[1][2] = 6; // 6 / 65536 < 1e-4
     mat33fixed_t scale = id;
     scale[0][0] = 0x8000;
-    const vec3fixed_t zero{};
+    const vec3fixed_t zero {};
     vec3fixed_t tiny;
     tiny[2] = 1;
 
@@ -316,12 +319,12 @@ TEST(cLUTTest, SetMatrixSetsAndClearsStages)
         bool expectSet;
     };
     const Step steps[] = {
-        {LUT_HAS_MATRIX3, id, tiny, true},     // a non-zero offset keeps the stage
-        {LUT_HAS_MATRIX3, id, zero, false},    // identity and zero offset clear it
-        {LUT_HAS_MATRIX4, scale, zero, true},
-        {LUT_HAS_MATRIX4, nearId, zero, false}, // within the tolerance counts as identity
-        {LUT_HAS_MATRIX, scale, tiny, true},
-        {LUT_HAS_MATRIX, id, tiny, false},      // the first matrix ignores the offset
+        { LUT_HAS_MATRIX3, id, tiny, true }, // a non-zero offset keeps the stage
+        { LUT_HAS_MATRIX3, id, zero, false }, // identity and zero offset clear it
+        { LUT_HAS_MATRIX4, scale, zero, true },
+        { LUT_HAS_MATRIX4, nearId, zero, false }, // within the tolerance counts as identity
+        { LUT_HAS_MATRIX, scale, tiny, true },
+        { LUT_HAS_MATRIX, id, tiny, false }, // the first matrix ignores the offset
     };
     cLUT lut(0, 3, 3, false);
     for (const Step& s : steps) {
@@ -355,16 +358,16 @@ TEST(cLUTTest, MatrixStagesFixedPoint)
         unsigned short in, out;
     };
     const Case cases[] = {
-        {LUT_HAS_MATRIX, 0.5, 0.0, 65535, 32768},
-        {LUT_HAS_MATRIX, 0.5, 0.0, 1, 1},
-        {LUT_HAS_MATRIX, 0.5, 0.0, 3, 2},
-        {LUT_HAS_MATRIX, 2.0, 0.0, 40000, 65535}, // clipped
-        {LUT_HAS_MATRIX, -1.0, 0.0, 1000, 0},     // clipped at 0
-        {LUT_HAS_MATRIX4, 1.0, 0.5, 0, 32768},    // offset 0.5 after the grid
-        {LUT_HAS_MATRIX4, 1.0, 0.5, 65535, 65535},
-        {LUT_HAS_MATRIX3, 1.0, -0.25, 32768, 16385},
-        {LUT_HAS_MATRIX3, 1.0, 32767.0, 5, 65535}, // huge offsets saturate, never wrap
-        {LUT_HAS_MATRIX3, 1.0, -32768.0, 65535, 0},
+        { LUT_HAS_MATRIX, 0.5, 0.0, 65535, 32768 },
+        { LUT_HAS_MATRIX, 0.5, 0.0, 1, 1 },
+        { LUT_HAS_MATRIX, 0.5, 0.0, 3, 2 },
+        { LUT_HAS_MATRIX, 2.0, 0.0, 40000, 65535 }, // clipped
+        { LUT_HAS_MATRIX, -1.0, 0.0, 1000, 0 }, // clipped at 0
+        { LUT_HAS_MATRIX4, 1.0, 0.5, 0, 32768 }, // offset 0.5 after the grid
+        { LUT_HAS_MATRIX4, 1.0, 0.5, 65535, 65535 },
+        { LUT_HAS_MATRIX3, 1.0, -0.25, 32768, 16385 },
+        { LUT_HAS_MATRIX3, 1.0, 32767.0, 5, 65535 }, // huge offsets saturate, never wrap
+        { LUT_HAS_MATRIX3, 1.0, -32768.0, 65535, 0 },
     };
     for (const Case& c : cases) {
         cLUT lut(2, 3, 3, false);
@@ -373,32 +376,32 @@ TEST(cLUTTest, MatrixStagesFixedPoint)
         for (int n = 0; n < 8; ++n)
             for (int o = 0; o < 3; ++o)
                 g[n * 3 + o] = (n >> (2 - o)) & 1 ? 0xFFFF : 0;
-        const double m[3][3] = {{c.diag0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const double m[3][3] = { { c.diag0, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } };
         lut.SetMatrix(c.which, fixedMatrix(m), fixedVector(c.off0, 0, 0));
         ASSERT_TRUE(lut.HasStage(c.which));
-        EXPECT_EQ(eval(lut, {c.in, 1234, 65535}), (std::vector<unsigned short>{c.out, 1234, 65535}))
+        EXPECT_EQ(eval(lut, { c.in, 1234, 65535 }), (std::vector<unsigned short> { c.out, 1234, 65535 }))
             << std::hex << c.which << " " << c.diag0 << " " << c.off0 << " " << c.in;
     }
 }
 
 TEST(cLUTTest, GrayAxisCorrectionLowersChannelsOneAndTwo)
 {
-    const double m[3][3] = {{0.9, 0.05, 0.05}, {0.1, 0.8, 0.1}, {0.0, 0.2, 0.8}};
+    const double m[3][3] = { { 0.9, 0.05, 0.05 }, { 0.1, 0.8, 0.1 }, { 0.0, 0.2, 0.8 } };
     cLUT plain(0, 3, 3, false);
     plain.SetMatrix(LUT_HAS_MATRIX, fixedMatrix(m), {});
     cLUT gray(plain);
     gray.SetGrayAxisCorrection(true);
     ASSERT_TRUE(gray.GrayAxisCorrection());
-    const unsigned short inputs[][3] = {{0, 0, 0}, {500, 127, 128}, {65535, 200, 65535}, {1, 40000, 100}};
+    const unsigned short inputs[][3] = { { 0, 0, 0 }, { 500, 127, 128 }, { 65535, 200, 65535 }, { 1, 40000, 100 } };
     for (const auto& in : inputs) {
         const unsigned short lowered1 = in[1] >= 128 ? in[1] - 128 : 0;
         const unsigned short lowered2 = in[2] >= 128 ? in[2] - 128 : 0;
-        EXPECT_EQ(eval(gray, {in[0], in[1], in[2]}), eval(plain, {in[0], lowered1, lowered2}));
+        EXPECT_EQ(eval(gray, { in[0], in[1], in[2] }), eval(plain, { in[0], lowered1, lowered2 }));
     }
     // The correction belongs to the first matrix only.
     cLUT noMatrix(0, 3, 3, false);
     noMatrix.SetGrayAxisCorrection(true);
-    EXPECT_EQ(eval(noMatrix, {5, 6, 7}), (std::vector<unsigned short>{5, 6, 7}));
+    EXPECT_EQ(eval(noMatrix, { 5, 6, 7 }), (std::vector<unsigned short> { 5, 6, 7 }));
 }
 
 TEST(cLUTTest, RemovingTheGridKeepsOtherStages)
@@ -406,14 +409,14 @@ TEST(cLUTTest, RemovingTheGridKeepsOtherStages)
     cLUT lut(9, 3, 3, false);
     fillSmoothGrid(lut, 3);
     const cGammaTable c = gentleCurve(1024, 0.4);
-    const cGammaTable curves[3] = {c, c, c};
+    const cGammaTable curves[3] = { c, c, c };
     lut.SetLinearTable(2, curves);
     lut.Set3DGrid(0, 3, 3, false);
     EXPECT_FALSE(lut.HasStage(LUT_HAS_GRID));
     EXPECT_EQ(lut.GridSize(), 0u);
     ASSERT_TRUE(lut.IsUsable());
-    for (unsigned short v : {0, 1000, 30000, 65535})
-        EXPECT_EQ(eval(lut, {v, v, v}), (std::vector<unsigned short>(3, c.Eval(v))));
+    for (unsigned short v : { 0, 1000, 30000, 65535 })
+        EXPECT_EQ(eval(lut, { v, v, v }), (std::vector<unsigned short>(3, c.Eval(v))));
 }
 
 TEST(cLUTTest, GrowingTheGridKeepsExistingSamples)
@@ -434,7 +437,7 @@ TEST(cLUTTest, TetrahedralSwitchChangesThreeInputInterpolation)
     cLUT lut(3, 3, 1, false);
     // Only the centre node is lit: trilinear and tetrahedral differ inside the cells.
     lut.GridData()[13] = 0xFFFF;
-    const std::vector<unsigned short> in{10000, 20000, 30000};
+    const std::vector<unsigned short> in { 10000, 20000, 30000 };
     const auto trilinear = eval(lut, in);
     lut.SetTetrahedralCLUT(true);
     EXPECT_TRUE(lut.IsTetrahedral());
@@ -444,7 +447,7 @@ TEST(cLUTTest, TetrahedralSwitchChangesThreeInputInterpolation)
     EXPECT_EQ(eval(lut, in), trilinear);
     // On the nodes both agree.
     lut.SetTetrahedralCLUT(true);
-    EXPECT_EQ(eval(lut, {32768, 32768, 32768})[0], 0xFFFF);
+    EXPECT_EQ(eval(lut, { 32768, 32768, 32768 })[0], 0xFFFF);
 }
 
 // ---- limits --------------------------------------------------------------------------------
@@ -457,18 +460,15 @@ TEST(cLUTTest, OversizeAndUnsupportedTablesAreRefused)
         bool allocated; // a grid of the requested size exists
     };
     const Case cases[] = {
-        {256, 3, 3, false},  // more grid points than the format can state
-        {-1, 3, 3, false},
-        {2, 17, 3, false},   // more channels than a table holds
-        {2, 3, 17, false},
-        {2, -1, 3, false},
-        {255, 8, 3, false},  // far beyond the sample cap (and 32 bits)
-        {255, 4, 16, false}, // 67 G samples
-        {65, 5, 16, false},  // 18.5 G samples
-        {2, 2, 3, true},     // the interpolator has no two-input form
-        {2, 9, 1, true},     // nor more than eight inputs
-        {3, 0, 3, true},     // a grid without inputs
-        {3, 3, 0, true},     // a grid without outputs
+        { 256, 3, 3, false }, // more grid points than the format can state
+        { -1, 3, 3, false }, { 2, 17, 3, false }, // more channels than a table holds
+        { 2, 3, 17, false }, { 2, -1, 3, false }, { 255, 8, 3, false }, // far beyond the sample cap (and 32 bits)
+        { 255, 4, 16, false }, // 67 G samples
+        { 65, 5, 16, false }, // 18.5 G samples
+        { 2, 2, 3, true }, // the interpolator has no two-input form
+        { 2, 9, 1, true }, // nor more than eight inputs
+        { 3, 0, 3, true }, // a grid without inputs
+        { 3, 3, 0, true }, // a grid without outputs
     };
     for (const Case& c : cases) {
         MessageCatcher quiet;
@@ -479,7 +479,10 @@ TEST(cLUTTest, OversizeAndUnsupportedTablesAreRefused)
         EXPECT_EQ(expected >= 0, c.allocated);
         EXPECT_EQ(lut.GridSize(), c.allocated ? std::size_t(expected) : 0u);
         // Sampling a refused grid does not pretend to succeed.
-        auto never = [](const unsigned short*, unsigned short*, void*) -> int { ADD_FAILURE(); return 0; };
+        auto never = [](const unsigned short*, unsigned short*, void*) -> int {
+            ADD_FAILURE();
+            return 0;
+        };
         if (!c.allocated) {
             EXPECT_FALSE(lut.Sample3DGrid(never, nullptr, {}));
         }
@@ -516,9 +519,9 @@ TEST(cLUTTest, InconsistentCurveSetsAreRefused)
         std::vector<cGammaTable> tables;
     };
     const Case cases[] = {
-        {"differing lengths", {a, b, a}},
-        {"shorter later table", {b, b, a}},
-        {"empty tables", {cGammaTable(), cGammaTable(), cGammaTable()}},
+        { "differing lengths", { a, b, a } },
+        { "shorter later table", { b, b, a } },
+        { "empty tables", { cGammaTable(), cGammaTable(), cGammaTable() } },
     };
     for (const Case& c : cases) {
         for (int set = 1; set <= 4; ++set) {
@@ -526,14 +529,14 @@ TEST(cLUTTest, InconsistentCurveSetsAreRefused)
             lut.SetLinearTable(set, c.tables.data());
             EXPECT_FALSE(lut.IsUsable()) << c.name << " set " << set;
             // A consistent set of the same number repairs the table.
-            const cGammaTable good[3] = {a, a, a};
+            const cGammaTable good[3] = { a, a, a };
             lut.SetLinearTable(set, good);
             EXPECT_TRUE(lut.IsUsable()) << c.name << " set " << set;
         }
     }
     // Curves installed for three inputs do not cover a fourth input added later.
     cLUT lut(5, 3, 3, false);
-    const cGammaTable good[3] = {a, a, a};
+    const cGammaTable good[3] = { a, a, a };
     lut.SetLinearTable(1, good);
     lut.Set3DGrid(5, 4, 3, false);
     EXPECT_FALSE(lut.IsUsable());
@@ -543,7 +546,7 @@ TEST(cLUTTest, OtherCurveSetNumbersChangeNothing)
 {
     cLUT lut(0, 3, 3, false);
     const cGammaTable c = gentleCurve(16, 0.5);
-    const cGammaTable curves[3] = {c, c, c};
+    const cGammaTable curves[3] = { c, c, c };
     lut.SetLinearTable(0, curves).SetLinearTable(5, curves);
     EXPECT_EQ(lut.Flags(), 0u);
     EXPECT_TRUE(lut.IsUsable());
@@ -572,26 +575,26 @@ TEST(cLUTTest, CopyTakesCurvesOfTheUsedChannelsOnly)
     EXPECT_TRUE(copy.Curves(2)[2].IsEmpty());
     EXPECT_FALSE(lut.Curves(1)[3].IsEmpty());
     ASSERT_TRUE(copy.IsUsable());
-    for (unsigned short v : {0, 12345, 65535})
-        EXPECT_EQ(eval(copy, {v, 3, v}), eval(lut, {v, 3, v}));
+    for (unsigned short v : { 0, 12345, 65535 })
+        EXPECT_EQ(eval(copy, { v, 3, v }), eval(lut, { v, 3, v }));
 
     cLUT assigned;
     assigned = copy;
-    EXPECT_EQ(eval(assigned, {1, 2, 3}), eval(lut, {1, 2, 3}));
+    EXPECT_EQ(eval(assigned, { 1, 2, 3 }), eval(lut, { 1, 2, 3 }));
     cLUT other(0, 1, 1, false);
     other.swap(assigned);
     EXPECT_EQ(other.InputChannels(), 3);
     EXPECT_EQ(assigned.InputChannels(), 1);
-    EXPECT_EQ(eval(other, {1, 2, 3}), eval(lut, {1, 2, 3}));
+    EXPECT_EQ(eval(other, { 1, 2, 3 }), eval(lut, { 1, 2, 3 }));
     const cLUT moved(std::move(other));
-    EXPECT_EQ(eval(moved, {1, 2, 3}), eval(lut, {1, 2, 3}));
+    EXPECT_EQ(eval(moved, { 1, 2, 3 }), eval(lut, { 1, 2, 3 }));
 }
 
 // ---- patching ------------------------------------------------------------------------------
 
 TEST(cLUTTest, PatchLUTWritesExactNodesOnly)
 {
-    const unsigned short white[3] = {0xAAAA, 0xBBBB, 0xCCCC};
+    const unsigned short white[3] = { 0xAAAA, 0xBBBB, 0xCCCC };
     struct Case
     {
         const char* name;
@@ -600,13 +603,13 @@ TEST(cLUTTest, PatchLUTWritesExactNodesOnly)
         int node; // -1: nothing written
     };
     const Case cases[] = {
-        {"corner", {65535, 65535, 65535}, 3, 3, 15 * 16 * 16 * 3 + 15 * 16 * 3 + 15 * 3},
-        {"node 1 of axis 0", {4369, 0, 0}, 3, 3, 16 * 16 * 3},
-        {"inner node", {8738, 4369, 13107}, 3, 3, 2 * 16 * 16 * 3 + 1 * 16 * 3 + 3 * 3},
-        {"between nodes", {4370, 0, 0}, 3, 3, -1},
-        {"two outputs", {0, 0, 4369}, 2, 3, 3},
-        {"wrong input count", {0, 0, 0}, 3, 1, -1},
-        {"unsupported count", {0, 0}, 3, 2, -1},
+        { "corner", { 65535, 65535, 65535 }, 3, 3, 15 * 16 * 16 * 3 + 15 * 16 * 3 + 15 * 3 },
+        { "node 1 of axis 0", { 4369, 0, 0 }, 3, 3, 16 * 16 * 3 },
+        { "inner node", { 8738, 4369, 13107 }, 3, 3, 2 * 16 * 16 * 3 + 1 * 16 * 3 + 3 * 3 },
+        { "between nodes", { 4370, 0, 0 }, 3, 3, -1 },
+        { "two outputs", { 0, 0, 4369 }, 2, 3, 3 },
+        { "wrong input count", { 0, 0, 0 }, 3, 1, -1 },
+        { "unsupported count", { 0, 0 }, 3, 2, -1 },
     };
     for (const Case& c : cases) {
         MessageCatcher quiet;
@@ -620,9 +623,9 @@ TEST(cLUTTest, PatchLUTWritesExactNodesOnly)
     // A table with input curves is never patched.
     cLUT lut(17, 3, 3, false);
     const cGammaTable ramp = gentleCurve(256, 0.0);
-    const cGammaTable curves[3] = {ramp, ramp, ramp};
+    const cGammaTable curves[3] = { ramp, ramp, ramp };
     lut.SetLinearTable(1, curves);
-    const unsigned short corner[3] = {65535, 65535, 65535};
+    const unsigned short corner[3] = { 65535, 65535, 65535 };
     lut.PatchLUT(corner, white, 3, 3);
     EXPECT_TRUE(std::all_of(lut.GridData(), lut.GridData() + lut.GridSize(), [](unsigned short v) { return v == 0; }));
     // Neither is a table without a grid.
@@ -664,21 +667,20 @@ TEST(cLUTTest, SamplingVisitsNodesInGridOrder)
     ASSERT_TRUE(lut.Sample3DGrid(recordingSampler, &visit, {}));
     ASSERT_EQ(visit.inputs.size(), 8u);
     for (int n = 0; n < 8; ++n) {
-        const std::vector<unsigned short> expected{static_cast<unsigned short>(n & 4 ? 65535 : 0),
-                                                   static_cast<unsigned short>(n & 2 ? 65535 : 0),
-                                                   static_cast<unsigned short>(n & 1 ? 65535 : 0), 0};
+        const std::vector<unsigned short> expected { static_cast<unsigned short>(n & 4 ? 65535 : 0),
+            static_cast<unsigned short>(n & 2 ? 65535 : 0), static_cast<unsigned short>(n & 1 ? 65535 : 0), 0 };
         EXPECT_EQ(visit.inputs[std::size_t(n)], expected) << n;
         EXPECT_EQ(lut.GridData()[n * 3], n);
         EXPECT_EQ(lut.GridData()[n * 3 + 2], 9);
     }
     // The written grid is what evaluation sees.
-    EXPECT_EQ(eval(lut, {0, 0, 65535}), (std::vector<unsigned short>{1, 7, 9}));
+    EXPECT_EQ(eval(lut, { 0, 0, 65535 }), (std::vector<unsigned short> { 1, 7, 9 }));
 
     // Inspect mode shows the samples and writes nothing.
     Visit inspect;
     inspect.write = [](unsigned short* out) { out[0] = 0xFFFF; };
     ASSERT_TRUE(lut.Sample3DGrid(recordingSampler, &inspect, SAMPLER_INSPECT));
-    EXPECT_EQ(inspect.outputs[5], (std::vector<unsigned short>{5, 7, 9}));
+    EXPECT_EQ(inspect.outputs[5], (std::vector<unsigned short> { 5, 7, 9 }));
     EXPECT_EQ(lut.GridData()[15], 5);
 
     // A zero from the sampler stops at once.
@@ -696,7 +698,8 @@ TEST(cLUTTest, SamplingNodeValuesRoundHalfAwayFromZero)
         int digit;
         unsigned short value;
     };
-    const Case cases[] = {{33, 16, 32768}, {33, 1, 2048}, {17, 1, 4096}, {3, 1, 32768}, {256 - 1, 254, 65535}, {7, 3, 32768}};
+    const Case cases[] = { { 33, 16, 32768 }, { 33, 1, 2048 }, { 17, 1, 4096 }, { 3, 1, 32768 },
+        { 256 - 1, 254, 65535 }, { 7, 3, 32768 } };
     for (const Case& c : cases) {
         cLUT lut(c.points, 1, 1, false);
         Visit visit;
@@ -718,8 +721,8 @@ TEST(cLUTTest, SamplingThroughCurves)
     cLUT lut(5, 3, 3, false);
     const cGammaTable c1 = gentleCurve(1024, 0.5);
     const cGammaTable c2 = gentleCurve(1024, -0.4);
-    const cGammaTable set1[3] = {c1, c1, c1};
-    const cGammaTable set2[3] = {c2, c2, c2};
+    const cGammaTable set1[3] = { c1, c1, c1 };
+    const cGammaTable set2[3] = { c2, c2, c2 };
     lut.SetLinearTable(1, set1).SetLinearTable(2, set2);
     for (std::size_t i = 0; i < lut.GridSize(); ++i)
         lut.GridData()[i] = static_cast<unsigned short>(i * 300);
@@ -751,11 +754,13 @@ struct LabSampler
     cmsHTRANSFORM xform = nullptr;
     int inputs = 3;
 
-    explicit LabSampler(int nIn) : inputs(nIn)
+    explicit LabSampler(int nIn)
+        : inputs(nIn)
     {
         cmsHPROFILE srgb = cmsCreate_sRGBProfile();
         cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
-        xform = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_LabV2_16, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        xform
+            = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_LabV2_16, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
         cmsCloseProfile(srgb);
         cmsCloseProfile(lab);
     }
@@ -802,15 +807,15 @@ TEST(cLUTTest, ReverseEvaluationFindsDeviceValues)
         unsigned short hint[4];
     };
     const Case cases[] = {
-        {{13107, 32768, 45875}, {0, 0, 0, 0}},
-        {{60000, 10000, 20000}, {30000, 30000, 30000, 1}},
-        {{65535, 40000, 20000}, {65535, 30000, 30000, 1}}, // starts at 1.0: the step goes down
-        {{2000, 65535, 65535}, {0, 65535, 65535, 1}},
+        { { 13107, 32768, 45875 }, { 0, 0, 0, 0 } },
+        { { 60000, 10000, 20000 }, { 30000, 30000, 30000, 1 } },
+        { { 65535, 40000, 20000 }, { 65535, 30000, 30000, 1 } }, // starts at 1.0: the step goes down
+        { { 2000, 65535, 65535 }, { 0, 65535, 65535, 1 } },
     };
     for (const Case& c : cases) {
         unsigned short target[16] = {};
         lut.Eval(c.rgb, target);
-        unsigned short result[4] = {1, 1, 1, 1};
+        unsigned short result[4] = { 1, 1, 1, 1 };
         const float error = lut.EvalReverse(target, result, c.hint);
         EXPECT_LT(error, 0.5f) << c.rgb[0] << " " << c.rgb[1] << " " << c.rgb[2];
         EXPECT_EQ(result[3], 0);
@@ -826,31 +831,32 @@ TEST(cLUTTest, ReverseEvaluationStartsAtHintOnlyWhenFlagged)
 {
     const cLUT lut = labTable(3, 17);
     // The target is the exact output at rgb: a hint there is already the answer.
-    const unsigned short rgb[3] = {50000, 1000, 40000};
+    const unsigned short rgb[3] = { 50000, 1000, 40000 };
     unsigned short target[16] = {};
     lut.Eval(rgb, target);
     unsigned short fromDefault[4], fromIgnoredHint[4], fromHint[4];
-    const unsigned short zero[4] = {0, 0, 0, 0};
-    const unsigned short ignored[4] = {50000, 1000, 40000, 0};
-    const unsigned short used[4] = {50000, 1000, 40000, 7};
+    const unsigned short zero[4] = { 0, 0, 0, 0 };
+    const unsigned short ignored[4] = { 50000, 1000, 40000, 0 };
+    const unsigned short used[4] = { 50000, 1000, 40000, 7 };
     const float e1 = lut.EvalReverse(target, fromDefault, zero);
     const float e2 = lut.EvalReverse(target, fromIgnoredHint, ignored);
     EXPECT_EQ(e1, e2);
     EXPECT_TRUE(std::equal(fromDefault, fromDefault + 4, fromIgnoredHint));
     EXPECT_GT(e1, 0.0f);
     EXPECT_EQ(lut.EvalReverse(target, fromHint, used), 0.0f);
-    EXPECT_EQ(std::vector<unsigned short>(fromHint, fromHint + 4), (std::vector<unsigned short>{50000, 1000, 40000, 0}));
+    EXPECT_EQ(
+        std::vector<unsigned short>(fromHint, fromHint + 4), (std::vector<unsigned short> { 50000, 1000, 40000, 0 }));
 }
 
 TEST(cLUTTest, ReverseEvaluationKeepsBlackFixed)
 {
     const cLUT lut = labTable(4, 9);
-    const unsigned short cmyk[4] = {20000, 40000, 10000, 30000};
+    const unsigned short cmyk[4] = { 20000, 40000, 10000, 30000 };
     unsigned short target[16] = {};
     lut.Eval(cmyk, target);
     target[3] = cmyk[3];
     unsigned short result[4] = {};
-    const unsigned short hint[4] = {0, 0, 0, 0};
+    const unsigned short hint[4] = { 0, 0, 0, 0 };
     const float error = lut.EvalReverse(target, result, hint);
     EXPECT_EQ(result[3], cmyk[3]);
     EXPECT_LT(error, 1.0f);
@@ -862,9 +868,9 @@ TEST(cLUTTest, ReverseEvaluationOfUnusableTable)
 {
     const cLUT lut;
     MessageCatcher catcher;
-    const unsigned short target[4] = {30000, 32768, 32768, 0};
-    unsigned short result[4] = {1, 2, 3, 4};
-    const unsigned short hint[4] = {0, 0, 0, 0};
+    const unsigned short target[4] = { 30000, 32768, 32768, 0 };
+    unsigned short result[4] = { 1, 2, 3, 4 };
+    const unsigned short hint[4] = { 0, 0, 0, 0 };
     EXPECT_EQ(lut.EvalReverse(target, result, hint), 0.0f);
     EXPECT_EQ(result[0], 1);
     EXPECT_EQ(result[3], 4);
@@ -877,9 +883,9 @@ TEST(cLUTTest, ReverseEvaluationStopsOnSingularJacobian)
     // A constant table gives a zero Jacobian: one evaluation, then the start is the answer.
     cLUT lut(2, 3, 3, false);
     std::fill(lut.GridData(), lut.GridData() + lut.GridSize(), 0x8000);
-    const unsigned short target[3] = {0xFF00, 0x8000, 0x8000};
+    const unsigned short target[3] = { 0xFF00, 0x8000, 0x8000 };
     unsigned short result[4];
-    const unsigned short hint[4] = {0, 0, 0, 0};
+    const unsigned short hint[4] = { 0, 0, 0, 0 };
     const float error = lut.EvalReverse(target, result, hint);
     EXPECT_EQ(result[0], 19661);
     EXPECT_EQ(result[2], 19661);
@@ -895,8 +901,8 @@ TEST(cLUTOracle, GridAloneMatchesLcms)
         int points, in, out;
     };
     // lcms2 interpolates three inputs tetrahedrally and reduces four or more inputs to three.
-    const Case cases[] = {{2, 1, 1}, {256 - 1, 1, 3}, {17, 3, 3}, {33, 3, 4}, {2, 3, 3}, {9, 4, 3},
-                          {5, 5, 2}, {4, 6, 1}, {3, 7, 3}, {3, 8, 15}, {7, 3, 15}};
+    const Case cases[] = { { 2, 1, 1 }, { 256 - 1, 1, 3 }, { 17, 3, 3 }, { 33, 3, 4 }, { 2, 3, 3 }, { 9, 4, 3 },
+        { 5, 5, 2 }, { 4, 6, 1 }, { 3, 7, 3 }, { 3, 8, 15 }, { 7, 3, 15 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " points " << c.in << "->" << c.out);
         cLUT lut(c.points, c.in, c.out, true);
@@ -915,8 +921,8 @@ TEST(cLUTOracle, CurvesAndGridMatchLcms)
         int points, in, out, entries;
     };
     // (lcms2 overflows on curves of more than 32768 entries, so none of those here.)
-    const Case cases[] = {{17, 3, 3, 256}, {33, 3, 4, 4096}, {9, 4, 4, 1024}, {9, 4, 1, 2}, {65, 1, 1, 16384},
-                          {5, 5, 3, 300}};
+    const Case cases[] = { { 17, 3, 3, 256 }, { 33, 3, 4, 4096 }, { 9, 4, 4, 1024 }, { 9, 4, 1, 2 },
+        { 65, 1, 1, 16384 }, { 5, 5, 3, 300 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " points " << c.in << "->" << c.out << " entries " << c.entries);
         cLUT lut(c.points, c.in, c.out, true);
@@ -939,19 +945,19 @@ TEST(cLUTTest, OneEntryCurvesAreConstant)
     cLUT lut(9, 4, 3, true);
     fillSmoothGrid(lut, 5);
     const cLUT gridOnly(lut);
-    const std::vector<cGammaTable> curves(4, tableFrom({30000}));
+    const std::vector<cGammaTable> curves(4, tableFrom({ 30000 }));
     lut.SetLinearTable(1, curves.data());
     ASSERT_TRUE(lut.IsUsable());
-    const auto expected = eval(gridOnly, {30000, 30000, 30000, 30000});
-    for (unsigned short v : {0, 1, 40000, 65535})
-        EXPECT_EQ(eval(lut, {v, 0, 65535, v}), expected);
+    const auto expected = eval(gridOnly, { 30000, 30000, 30000, 30000 });
+    for (unsigned short v : { 0, 1, 40000, 65535 })
+        EXPECT_EQ(eval(lut, { v, 0, 65535, v }), expected);
 }
 
 TEST(cLUTOracle, AllStagesMatchLcms)
 {
-    const double m1[3][3] = {{0.8, 0.15, 0.05}, {0.1, 0.7, 0.2}, {0.05, 0.1, 0.85}};
-    const double m3[3][3] = {{0.9, -0.1, 0.15}, {0.05, 0.95, 0.0}, {-0.05, 0.1, 0.9}};
-    const double m4[3][3] = {{1.1, -0.05, -0.05}, {0.0, 0.9, 0.05}, {0.1, 0.0, 0.8}};
+    const double m1[3][3] = { { 0.8, 0.15, 0.05 }, { 0.1, 0.7, 0.2 }, { 0.05, 0.1, 0.85 } };
+    const double m3[3][3] = { { 0.9, -0.1, 0.15 }, { 0.05, 0.95, 0.0 }, { -0.05, 0.1, 0.9 } };
+    const double m4[3][3] = { { 1.1, -0.05, -0.05 }, { 0.0, 0.9, 0.05 }, { 0.1, 0.0, 0.8 } };
     enum : unsigned { M1 = 1, C1 = 2, M3 = 4, C3 = 8, G = 16, C4 = 32, M4 = 64, C2 = 128 };
     // Each fixed-point matrix stage and the tetrahedral rounding differ from lcms2's float
     // pipeline by up to 1-2 codes; later curves, matrices and the grid carry such differences on
@@ -966,25 +972,14 @@ TEST(cLUTOracle, AllStagesMatchLcms)
     };
     const Case cases[] = {
         // single stages and pairs
-        {3, 3, M1, 0, 1},
-        {3, 3, M3, 0, 1},
-        {3, 3, M4, 0, 2},
-        {3, 3, C1 | C3, 0, 0},
-        {3, 3, C4 | C2, 0, 0},
-        {3, 3, M1 | C1, 0, 2},
-        {3, 3, C1 | M3, 0, 2},
-        {3, 3, M3 | M4, 0, 2},
-        {3, 3, G | C4, 17, 2},
-        {3, 3, G | C2, 33, 2},
-        {3, 3, M1 | G, 33, 2},
-        {1, 1, C1 | C3 | G | C4 | C2, 33, 0},
+        { 3, 3, M1, 0, 1 }, { 3, 3, M3, 0, 1 }, { 3, 3, M4, 0, 2 }, { 3, 3, C1 | C3, 0, 0 }, { 3, 3, C4 | C2, 0, 0 },
+        { 3, 3, M1 | C1, 0, 2 }, { 3, 3, C1 | M3, 0, 2 }, { 3, 3, M3 | M4, 0, 2 }, { 3, 3, G | C4, 17, 2 },
+        { 3, 3, G | C2, 33, 2 }, { 3, 3, M1 | G, 33, 2 }, { 1, 1, C1 | C3 | G | C4 | C2, 33, 0 },
         // chains through the fixed-count and general routines
-        {3, 3, M1 | C1 | M3 | C3 | G | C4 | M4 | C2, 17, 4},
-        {3, 4, M1 | C1 | G | C2, 17, 3},
-        {4, 3, C1 | M3 | G | M4 | C2, 9, 3},
-        {4, 4, C3 | G | C4, 9, 2},
-        {3, 3, M1 | C1 | M3 | C3 | C4 | M4 | C2, 0, 4}, // no grid
-        {5, 3, C1 | C3 | G | M4, 5, 2},                 // general routine
+        { 3, 3, M1 | C1 | M3 | C3 | G | C4 | M4 | C2, 17, 4 }, { 3, 4, M1 | C1 | G | C2, 17, 3 },
+        { 4, 3, C1 | M3 | G | M4 | C2, 9, 3 }, { 4, 4, C3 | G | C4, 9, 2 },
+        { 3, 3, M1 | C1 | M3 | C3 | C4 | M4 | C2, 0, 4 }, // no grid
+        { 5, 3, C1 | C3 | G | M4, 5, 2 }, // general routine
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in << "->" << c.out << " stages " << c.stages);

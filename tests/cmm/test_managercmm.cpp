@@ -1,8 +1,8 @@
 #include "cmm/managercmm.h"
 
 #include "cmm/builtinprofiles.h"
-#include "cmm/gammatable.h"
 #include "cmm/cmmformat.h"
+#include "cmm/gammatable.h"
 #include "platform/displayprofile.h"
 #include "support/criticalcapture.h"
 
@@ -63,7 +63,10 @@ const XFormFlags NoPrecalc = XFORM_NO_PRECALC;
 class FixedDisplaySource : public Platform::IDisplayProfileSource
 {
 public:
-    explicit FixedDisplaySource(Platform::DisplayProfile answer) : m_answer(std::move(answer)) {}
+    explicit FixedDisplaySource(Platform::DisplayProfile answer)
+        : m_answer(std::move(answer))
+    {
+    }
     Platform::DisplayProfile mainDisplayProfile() override { return m_answer; }
 
 private:
@@ -75,7 +78,10 @@ private:
 class ScreenRestorer
 {
 public:
-    ScreenRestorer() : m_screen(registry().Get(QStringLiteral("*SCREEN0"))) {}
+    ScreenRestorer()
+        : m_screen(registry().Get(QStringLiteral("*SCREEN0")))
+    {
+    }
     ~ScreenRestorer()
     {
         Platform::SetDisplayProfileSource(nullptr);
@@ -92,7 +98,8 @@ private:
 class DebugCapture
 {
 public:
-    DebugCapture() : m_previous(qInstallMessageHandler(&DebugCapture::handler))
+    DebugCapture()
+        : m_previous(qInstallMessageHandler(&DebugCapture::handler))
     {
         s_previous = m_previous;
         messages().clear();
@@ -147,9 +154,12 @@ TEST(ManagerCMMProfile, BuiltinProfilesAndMetaTypes)
         icProfileClassSignature deviceClass;
         icColorSpaceSignature space;
     } builtins[] = {
-        {"*sRGB", icSigDisplayClass, icSigRgbData},     {"*XYZ", icSigAbstractClass, icSigXYZData},
-        {"*CMYK", icSigOutputClass, icSigCmykData},     {"*Lab", icSigAbstractClass, icSigLabData},
-        {"*LabD65", icSigAbstractClass, icSigLabData},  {"*Gray22", icSigDisplayClass, icSigGrayData},
+        { "*sRGB", icSigDisplayClass, icSigRgbData },
+        { "*XYZ", icSigAbstractClass, icSigXYZData },
+        { "*CMYK", icSigOutputClass, icSigCmykData },
+        { "*Lab", icSigAbstractClass, icSigLabData },
+        { "*LabD65", icSigAbstractClass, icSigLabData },
+        { "*Gray22", icSigDisplayClass, icSigGrayData },
     };
     for (const auto& b : builtins) {
         const cProfile::ptr_t p = first->Get(QString::fromLatin1(b.name));
@@ -173,7 +183,7 @@ TEST(ManagerCMMProfile, BuiltinProfilesAndMetaTypes)
     EXPECT_NEAR(lab->mediaWhitePoint.X, 0.9642, 1e-3);
     EXPECT_NEAR(lab65->mediaWhitePoint.X, 0.9504, 2e-3);
 
-    for (const char* name : {"Nuvra::CMM::sCIELab", "Nuvra::CMM::cProfile::ptr_t", "Nuvra::CMM::cXForm::ptr_t"})
+    for (const char* name : { "Nuvra::CMM::sCIELab", "Nuvra::CMM::cProfile::ptr_t", "Nuvra::CMM::cXForm::ptr_t" })
         EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
 }
 
@@ -188,11 +198,11 @@ TEST(ManagerCMMProfile, NamesThatAreNotRegistered)
 
     // Every screen shares the main display's profile.
     const cProfile::ptr_t screen = r.Get(QStringLiteral("*SCREEN0"));
-    for (const char* name : {"*SCREEN3", "*SCREEN1", "*SCREEN12", "*SCREEN"})
+    for (const char* name : { "*SCREEN3", "*SCREEN1", "*SCREEN12", "*SCREEN" })
         EXPECT_EQ(r.Get(QString::fromLatin1(name)), screen) << name;
     EXPECT_EQ(CriticalCapture::count(), 0);
 
-    for (const char* name : {"*NoSuchProfile", "*srgb", "*SCREEN07"}) {
+    for (const char* name : { "*NoSuchProfile", "*srgb", "*SCREEN07" }) {
         CriticalCapture::messages().clear();
         EXPECT_FALSE(r.Get(QString::fromLatin1(name))) << name;
         EXPECT_EQ(CriticalCapture::all(), QStringLiteral("Constant profile %1 not found\n").arg(QLatin1String(name)));
@@ -214,8 +224,14 @@ TEST(ManagerCMMProfile, ProfileNames)
         ColorSpace space;
         const char* name; // null: none
     } table[] = {
-        {CsNone, nullptr}, {CsGray, "*Gray22"}, {CsRGB, "*sRGB"}, {CsCMYK, "*CMYK"}, {CsLab, "*Lab"},
-        {CsIndexed, "*sRGB"}, {6, nullptr}, {-1, nullptr},
+        { CsNone, nullptr },
+        { CsGray, "*Gray22" },
+        { CsRGB, "*sRGB" },
+        { CsCMYK, "*CMYK" },
+        { CsLab, "*Lab" },
+        { CsIndexed, "*sRGB" },
+        { 6, nullptr },
+        { -1, nullptr },
     };
     for (const auto& t : table) {
         const QString name = r.ProfileName(t.space);
@@ -240,7 +256,7 @@ TEST(ManagerCMMProfile, FilesAreCachedByPath)
     const cProfile::ptr_t first = r.Get(path);
     ASSERT_TRUE(first);
     EXPECT_EQ(r.Get(path), first);
-    EXPECT_EQ(r.Names(), QStringList{path});
+    EXPECT_EQ(r.Names(), QStringList { path });
 
     // Another spelling of the same file is another entry and another object.
     const QString other = dir.path() + QStringLiteral("/./a.icc");
@@ -288,9 +304,9 @@ TEST(ManagerCMMProfile, CleanupFromTheHundredAndFirstEntryKeepsFixedAndUsed)
     // The next load removes every unused file entry first; the names stay even though nothing
     // outside the registry holds their profiles.
     ASSERT_TRUE(r.Get(paths[94]));
-    QStringList expected = {QStringLiteral("*CMYK"), QStringLiteral("*Gray22"), QStringLiteral("*Lab"),
-                            QStringLiteral("*LabD65"), QStringLiteral("*SCREEN0"), QStringLiteral("*XYZ"),
-                            QStringLiteral("*sRGB"), paths[10], paths[94]};
+    QStringList expected
+        = { QStringLiteral("*CMYK"), QStringLiteral("*Gray22"), QStringLiteral("*Lab"), QStringLiteral("*LabD65"),
+              QStringLiteral("*SCREEN0"), QStringLiteral("*XYZ"), QStringLiteral("*sRGB"), paths[10], paths[94] };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(r.Names(), expected);
     EXPECT_EQ(r.Get(paths[10]), used);
@@ -338,7 +354,8 @@ TEST(ManagerCMMProfile, ScreenProfileFromTheDisplaySource)
     CriticalCapture quiet; // the garbage file's messages
 
     // A file: a new object on every run, so every run signals.
-    Platform::SetDisplayProfileSource(std::make_unique<FixedDisplaySource>(Platform::DisplayProfile{SystemAdobe, {}}));
+    Platform::SetDisplayProfileSource(
+        std::make_unique<FixedDisplaySource>(Platform::DisplayProfile { SystemAdobe, {} }));
     {
         DebugCapture debug;
         r.NotifyDisplayChanged();
@@ -356,14 +373,14 @@ TEST(ManagerCMMProfile, ScreenProfileFromTheDisplaySource)
 
     // Bytes, as the X11 root window gives them.
     Platform::SetDisplayProfileSource(
-        std::make_unique<FixedDisplaySource>(Platform::DisplayProfile{{}, readFile(SystemAdobe)}));
+        std::make_unique<FixedDisplaySource>(Platform::DisplayProfile { {}, readFile(SystemAdobe) }));
     r.NotifyDisplayChanged();
     const cProfile::ptr_t fromBytes = r.Get(QStringLiteral("*SCREEN0"));
     EXPECT_NE(fromBytes, sRGB);
     EXPECT_EQ(fromBytes->colorSpace, icSigRgbData);
 
     // Nothing, or nothing that loads: the "*sRGB" object itself, and once it is there no signal.
-    const Platform::DisplayProfile fallbacks[] = {{}, {garbage, {}}, {{}, QByteArray(500, 'g')}};
+    const Platform::DisplayProfile fallbacks[] = { {}, { garbage, {} }, { {}, QByteArray(500, 'g') } };
     for (const Platform::DisplayProfile& found : fallbacks) {
         Platform::SetDisplayProfileSource(std::make_unique<FixedDisplaySource>(found));
         r.NotifyDisplayChanged();
@@ -649,7 +666,7 @@ TEST(ManagerCMMXForm, ConcurrentUseFromManyThreads)
     ScreenChangeFixture f;
     cManagerCMM_XForm* cache = ManagerCMM_XForm();
     std::vector<std::thread> threads;
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 20; ++i) {
@@ -672,7 +689,7 @@ TEST(ManagerCMMXForm, ConcurrentUseFromManyThreads)
 
 namespace {
 
-std::atomic<bool> g_probeArmed{false};
+std::atomic<bool> g_probeArmed { false };
 
 // Destroyed after the exit handlers of both objects (it was made before either existed).
 struct ExitProbe

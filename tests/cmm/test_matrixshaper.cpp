@@ -24,7 +24,7 @@ using Rgb16 = std::array<unsigned short, 3>;
 
 Rgb16 Apply(const cMatrixShaper& s, Rgb16 in)
 {
-    Rgb16 out{};
+    Rgb16 out {};
     s.Evaluate(in.data(), out.data());
     return out;
 }
@@ -99,14 +99,14 @@ TEST(cMatrixShaper, EvaluatorFollowsFlags)
 {
     const mat33real_t identity = mat33real_t::Identity();
     const mat33real_t scale = mat33real_t::Diagonal(0.5f, 1.0f, 1.0f);
-    const cGammaTable gamma[3] = {Gamma(256, 2.2), Gamma(256, 2.2), Gamma(256, 2.2)};
-    const cGammaTable ramps[3] = {Ramp(256), Ramp(4096), Ramp(2)};
+    const cGammaTable gamma[3] = { Gamma(256, 2.2), Gamma(256, 2.2), Gamma(256, 2.2) };
+    const cGammaTable ramps[3] = { Ramp(256), Ramp(4096), Ramp(2) };
 
     struct Case
     {
         const char* name;
         const mat33real_t* m;
-        const cGammaTable* in;  // second set (two-set form only)
+        const cGammaTable* in; // second set (two-set form only)
         const cGammaTable* out; // first set
         bool twoSets;
         QFlags<eMtxShaper_Flags> direction;
@@ -114,31 +114,34 @@ TEST(cMatrixShaper, EvaluatorFollowsFlags)
         Shaper::evaluator_t eval;
     };
     const Case cases[] = {
-        {"to PCS, nothing", &identity, nullptr, nullptr, false, MTX_TO_PCS, MTX_TO_PCS, &Shaper::Eval_ToPCS<0>},
-        {"to PCS, linear curves", &identity, nullptr, ramps, false, MTX_TO_PCS, MTX_TO_PCS, &Shaper::Eval_ToPCS<0>},
-        {"to PCS, matrix", &scale, nullptr, nullptr, false, MTX_TO_PCS, MTX_TO_PCS | MTX_MATRIX, &Shaper::Eval_ToPCS<1>},
-        {"to PCS, curves", &identity, nullptr, gamma, false, MTX_TO_PCS, MTX_TO_PCS | MTX_CURVES, &Shaper::Eval_ToPCS<2>},
-        {"to PCS, both", &scale, nullptr, gamma, false, MTX_TO_PCS, MTX_TO_PCS | MTX_MATRIX | MTX_CURVES,
-         &Shaper::Eval_ToPCS<3>},
-        {"from PCS, nothing", &identity, nullptr, nullptr, false, MTX_FROM_PCS, MTX_FROM_PCS, &Shaper::Eval_FromPCS<0>},
-        {"from PCS, both", &scale, nullptr, gamma, false, MTX_FROM_PCS, MTX_FROM_PCS | MTX_MATRIX | MTX_CURVES,
-         &Shaper::Eval_FromPCS<3>},
-        {"no direction is from PCS", &scale, nullptr, nullptr, false, {}, MTX_MATRIX, &Shaper::Eval_FromPCS<1>},
-        {"stray bits are dropped", &identity, nullptr, nullptr, false, MTX_TO_PCS | MTX_MATRIX | MTX_INPUT_CURVES,
-         MTX_TO_PCS, &Shaper::Eval_ToPCS<0>},
-        {"device to device, nothing", &identity, ramps, ramps, true, MTX_TO_PCS | MTX_FROM_PCS,
-         MTX_TO_PCS | MTX_FROM_PCS, &Shaper::Eval_NonePCS<0>},
-        {"device to device, output curves", &identity, nullptr, gamma, true, MTX_TO_PCS | MTX_FROM_PCS,
-         MTX_TO_PCS | MTX_FROM_PCS | MTX_CURVES, &Shaper::Eval_NonePCS<2>},
-        {"device to device, input curves and matrix", &scale, gamma, ramps, true, MTX_TO_PCS | MTX_FROM_PCS,
-         MTX_TO_PCS | MTX_FROM_PCS | MTX_MATRIX | MTX_INPUT_CURVES, &Shaper::Eval_NonePCS<5>},
-        {"device to device, all", &scale, gamma, gamma, true, MTX_TO_PCS | MTX_FROM_PCS,
-         MTX_TO_PCS | MTX_FROM_PCS | MTX_MATRIX | MTX_CURVES | MTX_INPUT_CURVES, &Shaper::Eval_NonePCS<7>},
+        { "to PCS, nothing", &identity, nullptr, nullptr, false, MTX_TO_PCS, MTX_TO_PCS, &Shaper::Eval_ToPCS<0> },
+        { "to PCS, linear curves", &identity, nullptr, ramps, false, MTX_TO_PCS, MTX_TO_PCS, &Shaper::Eval_ToPCS<0> },
+        { "to PCS, matrix", &scale, nullptr, nullptr, false, MTX_TO_PCS, MTX_TO_PCS | MTX_MATRIX,
+            &Shaper::Eval_ToPCS<1> },
+        { "to PCS, curves", &identity, nullptr, gamma, false, MTX_TO_PCS, MTX_TO_PCS | MTX_CURVES,
+            &Shaper::Eval_ToPCS<2> },
+        { "to PCS, both", &scale, nullptr, gamma, false, MTX_TO_PCS, MTX_TO_PCS | MTX_MATRIX | MTX_CURVES,
+            &Shaper::Eval_ToPCS<3> },
+        { "from PCS, nothing", &identity, nullptr, nullptr, false, MTX_FROM_PCS, MTX_FROM_PCS,
+            &Shaper::Eval_FromPCS<0> },
+        { "from PCS, both", &scale, nullptr, gamma, false, MTX_FROM_PCS, MTX_FROM_PCS | MTX_MATRIX | MTX_CURVES,
+            &Shaper::Eval_FromPCS<3> },
+        { "no direction is from PCS", &scale, nullptr, nullptr, false, {}, MTX_MATRIX, &Shaper::Eval_FromPCS<1> },
+        { "stray bits are dropped", &identity, nullptr, nullptr, false, MTX_TO_PCS | MTX_MATRIX | MTX_INPUT_CURVES,
+            MTX_TO_PCS, &Shaper::Eval_ToPCS<0> },
+        { "device to device, nothing", &identity, ramps, ramps, true, MTX_TO_PCS | MTX_FROM_PCS,
+            MTX_TO_PCS | MTX_FROM_PCS, &Shaper::Eval_NonePCS<0> },
+        { "device to device, output curves", &identity, nullptr, gamma, true, MTX_TO_PCS | MTX_FROM_PCS,
+            MTX_TO_PCS | MTX_FROM_PCS | MTX_CURVES, &Shaper::Eval_NonePCS<2> },
+        { "device to device, input curves and matrix", &scale, gamma, ramps, true, MTX_TO_PCS | MTX_FROM_PCS,
+            MTX_TO_PCS | MTX_FROM_PCS | MTX_MATRIX | MTX_INPUT_CURVES, &Shaper::Eval_NonePCS<5> },
+        { "device to device, all", &scale, gamma, gamma, true, MTX_TO_PCS | MTX_FROM_PCS,
+            MTX_TO_PCS | MTX_FROM_PCS | MTX_MATRIX | MTX_CURVES | MTX_INPUT_CURVES, &Shaper::Eval_NonePCS<7> },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const cMatrixShaper s = c.twoSets ? cMatrixShaper(*c.m, c.in, c.out, c.direction)
-                                          : cMatrixShaper(*c.m, c.out, c.direction);
+        const cMatrixShaper s
+            = c.twoSets ? cMatrixShaper(*c.m, c.in, c.out, c.direction) : cMatrixShaper(*c.m, c.out, c.direction);
         EXPECT_EQ(s.Flags().toInt(), c.flags);
         EXPECT_TRUE(s.Evaluator() == c.eval);
     }
@@ -149,7 +152,7 @@ TEST(cMatrixShaper, NearIdentityAndNearLinearAreDropped)
     mat33real_t m = mat33real_t::Identity();
     m.m[0][1] = 0.9e-5f;
     m.m[2][2] = 1.0f - 0.9e-5f;
-    cGammaTable curves[3] = {Ramp(1024), Ramp(1024), Ramp(1024)};
+    cGammaTable curves[3] = { Ramp(1024), Ramp(1024), Ramp(1024) };
     curves[0][100] = static_cast<unsigned short>(curves[0][100] + 3);
     curves[2][900] = static_cast<unsigned short>(curves[2][900] - 3);
     const cMatrixShaper s(m, curves, MTX_TO_PCS);
@@ -165,13 +168,13 @@ TEST(cMatrixShaper, NearIdentityAndNearLinearAreDropped)
 TEST(cMatrixShaper, OneCurveFourCodesOffKeepsTheWholeSet)
 {
     // Curve 2 departs by 4 at one entry; curves 0 and 1 are linear but stay in the set.
-    cGammaTable curves[3] = {Ramp(256), Ramp(256), Ramp(256)};
+    cGammaTable curves[3] = { Ramp(256), Ramp(256), Ramp(256) };
     curves[2][128] = static_cast<unsigned short>(curves[2][128] + 4);
     const cMatrixShaper s(mat33real_t::Identity(), curves, MTX_FROM_PCS);
     EXPECT_EQ(s.Flags().toInt(), MTX_FROM_PCS | MTX_CURVES);
     EXPECT_TRUE(s.Evaluator() == &Shaper::Eval_FromPCS<2>);
     // PCS 0x4000 (0.5) is device 32768 before the curves, between entries 127 and 128.
-    const Rgb16 out = Apply(s, {0x4000, 0x4000, 0x4000});
+    const Rgb16 out = Apply(s, { 0x4000, 0x4000, 0x4000 });
     const unsigned short straight = Ramp(256).Eval(32768);
     EXPECT_EQ(out[0], straight);
     EXPECT_EQ(out[1], straight);
@@ -180,10 +183,10 @@ TEST(cMatrixShaper, OneCurveFourCodesOffKeepsTheWholeSet)
 
 TEST(cMatrixShaper, CopyAndSwap)
 {
-    const cGammaTable gamma[3] = {Gamma(256, 2.2), Gamma(256, 1.8), Gamma(256, 1.0 / 2.2)};
+    const cGammaTable gamma[3] = { Gamma(256, 2.2), Gamma(256, 1.8), Gamma(256, 1.0 / 2.2) };
     cMatrixShaper a(mat33real_t::Diagonal(0.5f, 1.0f, 1.0f), gamma, MTX_TO_PCS);
     cMatrixShaper b;
-    const Rgb16 in{1000, 30000, 60000};
+    const Rgb16 in { 1000, 30000, 60000 };
     const Rgb16 expected = Apply(a, in);
     b.swap(a);
     EXPECT_FALSE(a.HasEvaluator());
@@ -205,67 +208,70 @@ TEST(cMatrixShaper, PlainEncodings)
         unsigned short device, pcs;
     };
     // Device code v on the 65536 scale is v + (v + 0x7FFF) / 0xFFFF; PCS XYZ is half of that.
-    const Case toCases[] = {{0, 0}, {1, 0}, {2, 1}, {0x7FFF, 0x3FFF}, {0x8000, 0x4000}, {0xFFFE, 0x7FFF}, {0xFFFF, 0x8000}};
+    const Case toCases[] = { { 0, 0 }, { 1, 0 }, { 2, 1 }, { 0x7FFF, 0x3FFF }, { 0x8000, 0x4000 }, { 0xFFFE, 0x7FFF },
+        { 0xFFFF, 0x8000 } };
     for (const Case& c : toCases)
-        EXPECT_EQ(Apply(to, {c.device, c.device, c.device})[0], c.pcs) << c.device;
+        EXPECT_EQ(Apply(to, { c.device, c.device, c.device })[0], c.pcs) << c.device;
     // PCS 0x8000 (1.0) and everything above it is device white.
-    const Case fromCases[] = {{0, 0}, {2, 1}, {0x8000, 0x4000}, {0xFFFF, 0x8000}, {0xFFFF, 0x8001}, {0xFFFF, 0xFFFF}};
+    const Case fromCases[]
+        = { { 0, 0 }, { 2, 1 }, { 0x8000, 0x4000 }, { 0xFFFF, 0x8000 }, { 0xFFFF, 0x8001 }, { 0xFFFF, 0xFFFF } };
     for (const Case& c : fromCases)
-        EXPECT_EQ(Apply(from, {c.pcs, c.pcs, c.pcs})[1], c.device) << c.pcs;
-    for (unsigned v : {0u, 1u, 255u, 32767u, 32768u, 65534u, 65535u}) {
+        EXPECT_EQ(Apply(from, { c.pcs, c.pcs, c.pcs })[1], c.device) << c.pcs;
+    for (unsigned v : { 0u, 1u, 255u, 32767u, 32768u, 65534u, 65535u }) {
         const auto w = static_cast<unsigned short>(v);
-        EXPECT_EQ(Apply(none, {w, w, w}), (Rgb16{w, w, w}));
+        EXPECT_EQ(Apply(none, { w, w, w }), (Rgb16 { w, w, w }));
     }
 }
 
 TEST(cMatrixShaper, ToPCSWithCurvesTakes65535AsOne)
 {
     // With curves the curve value enters unscaled: 0xFFFF gives 0x7FFF, not 0x8000.
-    const cGammaTable curves[3] = {Gamma(4096, 2.2), Gamma(4096, 2.2), Gamma(4096, 2.2)};
+    const cGammaTable curves[3] = { Gamma(4096, 2.2), Gamma(4096, 2.2), Gamma(4096, 2.2) };
     const cMatrixShaper s(mat33real_t::Identity(), curves, MTX_TO_PCS);
-    EXPECT_EQ(Apply(s, {0xFFFF, 0, 0x8000}), (Rgb16{0x7FFF, 0, static_cast<unsigned short>(curves[0].Eval(0x8000) >> 1)}));
+    EXPECT_EQ(Apply(s, { 0xFFFF, 0, 0x8000 }),
+        (Rgb16 { 0x7FFF, 0, static_cast<unsigned short>(curves[0].Eval(0x8000) >> 1) }));
 }
 
 TEST(cMatrixShaper, OutOfGamutClipsBeforeTheOutputCurve)
 {
     // Row 1 subtracts X from Y: a PCS colour with much X and little Y is negative there. The
     // output curve maps 0 to 1000, so the clipped value is visible through it.
-    const mat33real_t m = Matrix({1, 0, 0, -1, 1, 0, 0, 0, 1});
-    const cGammaTable curves[3] = {Sampled(256, [](double x) { return 1000.0 / 65535 + x * 0.9; }),
-                                   Sampled(256, [](double x) { return 1000.0 / 65535 + x * 0.9; }),
-                                   Sampled(256, [](double x) { return 1000.0 / 65535 + x * 0.9; })};
+    const mat33real_t m = Matrix({ 1, 0, 0, -1, 1, 0, 0, 0, 1 });
+    const cGammaTable curves[3] = { Sampled(256, [](double x) { return 1000.0 / 65535 + x * 0.9; }),
+        Sampled(256, [](double x) { return 1000.0 / 65535 + x * 0.9; }),
+        Sampled(256, [](double x) { return 1000.0 / 65535 + x * 0.9; }) };
     const cMatrixShaper s(m, curves, MTX_FROM_PCS);
     ASSERT_TRUE(s.Evaluator() == &Shaper::Eval_FromPCS<3>);
-    const Rgb16 out = Apply(s, {0x6000, 0x1000, 0x2000});
+    const Rgb16 out = Apply(s, { 0x6000, 0x1000, 0x2000 });
     EXPECT_EQ(out[1], curves[1].Eval(0));
     EXPECT_EQ(out[1], 1000);
     // Beyond the range clips to 0xFFFF before the curve.
-    const Rgb16 high = Apply(s, {0xFFFF, 0xFFFF, 0xFFFF});
+    const Rgb16 high = Apply(s, { 0xFFFF, 0xFFFF, 0xFFFF });
     EXPECT_EQ(high[0], curves[0].Eval(0xFFFF));
 }
 
 TEST(cMatrixShaper, LargeCoefficientsClipInsteadOfWrapping)
 {
     // Coefficients near the top of the s15Fixed16 range times a doubled PCS value exceed 32 bits.
-    const mat33real_t m = Matrix({30000, 0, 0, -30000, 0, 0, 0, 30000, -30000});
+    const mat33real_t m = Matrix({ 30000, 0, 0, -30000, 0, 0, 0, 30000, -30000 });
     const cMatrixShaper from(m, nullptr, MTX_FROM_PCS);
-    EXPECT_EQ(Apply(from, {0xFFFF, 0x1234, 0x4321}), (Rgb16{0xFFFF, 0, 0}));
+    EXPECT_EQ(Apply(from, { 0xFFFF, 0x1234, 0x4321 }), (Rgb16 { 0xFFFF, 0, 0 }));
     const cMatrixShaper to(m, nullptr, MTX_TO_PCS);
-    EXPECT_EQ(Apply(to, {0xFFFF, 0xFFFF, 0}), (Rgb16{0xFFFF, 0, 0xFFFF}));
+    EXPECT_EQ(Apply(to, { 0xFFFF, 0xFFFF, 0 }), (Rgb16 { 0xFFFF, 0, 0xFFFF }));
     const cMatrixShaper none(m, nullptr, nullptr, MTX_TO_PCS | MTX_FROM_PCS);
-    EXPECT_EQ(Apply(none, {0xFFFF, 0x8000, 0x8000}), (Rgb16{0xFFFF, 0, 0}));
+    EXPECT_EQ(Apply(none, { 0xFFFF, 0x8000, 0x8000 }), (Rgb16 { 0xFFFF, 0, 0 }));
 }
 
 TEST(cMatrixShaper, CurvesOfDifferentLengths)
 {
     // Each curve is read within its own length.
-    const cGammaTable curves[3] = {Gamma(2, 1.0), Gamma(4096, 2.0), Gamma(17, 0.5)};
+    const cGammaTable curves[3] = { Gamma(2, 1.0), Gamma(4096, 2.0), Gamma(17, 0.5) };
     const cMatrixShaper s(mat33real_t::Identity(), curves, MTX_FROM_PCS);
     ASSERT_TRUE(s.Flags().testFlag(MTX_CURVES));
-    for (unsigned pcs : {0u, 0x1000u, 0x4000u, 0x7FFFu, 0x8000u, 0xFFFFu}) {
+    for (unsigned pcs : { 0u, 0x1000u, 0x4000u, 0x7FFFu, 0x8000u, 0xFFFFu }) {
         const auto p = static_cast<unsigned short>(pcs);
-        const Rgb16 out = Apply(s, {p, p, p});
-        const Rgb16 plain = Apply(cMatrixShaper(mat33real_t::Identity(), nullptr, MTX_FROM_PCS), {p, p, p});
+        const Rgb16 out = Apply(s, { p, p, p });
+        const Rgb16 plain = Apply(cMatrixShaper(mat33real_t::Identity(), nullptr, MTX_FROM_PCS), { p, p, p });
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(out[size_t(c)], curves[c].Eval(plain[size_t(c)])) << pcs << " channel " << c;
     }
@@ -281,11 +287,11 @@ TEST(cMatrixShaperBuild, DeviceWhiteIsD50)
     cMatrixShaper::BuildToPCS(*srgb, s);
     ASSERT_TRUE(s.HasEvaluator());
     EXPECT_EQ(s.Flags().toInt(), MTX_TO_PCS | MTX_MATRIX | MTX_CURVES);
-    const Rgb16 out = Apply(s, {0xFFFF, 0xFFFF, 0xFFFF});
+    const Rgb16 out = Apply(s, { 0xFFFF, 0xFFFF, 0xFFFF });
     EXPECT_NEAR(out[0] / 32768.0, 0.9642, 1e-3);
     EXPECT_NEAR(out[1] / 32768.0, 1.0, 1e-3);
     EXPECT_NEAR(out[2] / 32768.0, 0.8249, 1e-3);
-    EXPECT_EQ(Apply(s, {0, 0, 0}), (Rgb16{0, 0, 0}));
+    EXPECT_EQ(Apply(s, { 0, 0, 0 }), (Rgb16 { 0, 0, 0 }));
 }
 
 TEST(cMatrixShaperBuild, MissingTagsGiveEmptyShapers)
@@ -307,10 +313,10 @@ TEST(cMatrixShaperBuild, MissingTagsGiveEmptyShapers)
         bool toPCS, fromPCS;
     };
     const Case cases[] = {
-        {"complete", srgb.get(), true, true},
-        {"no bTRC", &noBlue, false, false},
-        {"no gXYZ", &noColorant, false, false},
-        {"singular colorants", &singular, true, false},
+        { "complete", srgb.get(), true, true },
+        { "no bTRC", &noBlue, false, false },
+        { "no gXYZ", &noColorant, false, false },
+        { "singular colorants", &singular, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,9 +352,9 @@ TEST(cMatrixShaperBuild, GrayRoundTrip)
     const float g22 = 2.2f;
     cGammaTable parametric;
     parametric.Build(4096, 1, &g22);
-    const cGammaTable gammas[] = {parametric, Gamma(1024, 1.0 / 1.8), Gamma(2, 1.0)};
+    const cGammaTable gammas[] = { parametric, Gamma(1024, 1.0 / 1.8), Gamma(2, 1.0) };
     for (const cGammaTable& k : gammas) {
-        for (icColorSpaceSignature pcs : {icSigXYZData, icSigLabData}) {
+        for (icColorSpaceSignature pcs : { icSigXYZData, icSigLabData }) {
             SCOPED_TRACE(testing::Message() << "entries " << k.Size() << " pcs " << std::hex << unsigned(pcs));
             cProfile::ptr_t gray = cProfile::CreateGray(&d50, &k);
             ASSERT_TRUE(gray);
@@ -359,7 +365,7 @@ TEST(cMatrixShaperBuild, GrayRoundTrip)
             ASSERT_TRUE(to.HasEvaluator());
             ASSERT_TRUE(from.HasEvaluator());
             // White is the illuminant.
-            const Rgb16 white = Apply(to, {0xFFFF, 0xFFFF, 0xFFFF});
+            const Rgb16 white = Apply(to, { 0xFFFF, 0xFFFF, 0xFFFF });
             EXPECT_NEAR(white[0] / 32768.0, 0.9642, 1e-3);
             EXPECT_NEAR(white[1] / 32768.0, 1.0, 1e-3);
             EXPECT_NEAR(white[2] / 32768.0, 0.8249, 1e-3);
@@ -369,10 +375,10 @@ TEST(cMatrixShaperBuild, GrayRoundTrip)
             int worstPcs = 0, worstDevice = 0;
             for (int g = 0; g <= 0xFFFF; g += 257) {
                 const auto v = static_cast<unsigned short>(g);
-                const Rgb16 pcs = Apply(to, {v, v, v});
+                const Rgb16 pcs = Apply(to, { v, v, v });
                 const Rgb16 back = Apply(from, pcs);
                 const unsigned short b = back[0]; // a one-channel format packs the first channel
-                worstPcs = std::max(worstPcs, std::abs(int(Apply(to, {b, b, b})[1]) - int(pcs[1])));
+                worstPcs = std::max(worstPcs, std::abs(int(Apply(to, { b, b, b })[1]) - int(pcs[1])));
                 if (g >= 0x4000)
                     worstDevice = std::max(worstDevice, std::abs(int(b) - g));
             }
@@ -395,7 +401,7 @@ TEST(cMatrixShaperBuild, GrayBuildersAreChosenByColourSpace)
     cMatrixShaper::BuildToPCS(*gray, a);
     cMatrixShaper::BuildGrayToPCS(*gray, b);
     ASSERT_TRUE(a.HasEvaluator());
-    const Rgb16 in{0x4000, 0x4000, 0x4000};
+    const Rgb16 in { 0x4000, 0x4000, 0x4000 };
     EXPECT_EQ(Apply(a, in), Apply(b, in));
     cMatrixShaper::BuildFromPCS(*gray, a);
     cMatrixShaper::BuildGrayFromPCS(*gray, b);
@@ -407,8 +413,15 @@ TEST(cMatrixShaperBuild, GrayBuildersAreChosenByColourSpace)
 namespace {
 
 const Rgb16 kDeviceColours[] = {
-    {0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0}, {0, 0xFFFF, 0}, {0, 0, 0xFFFF}, {0x8000, 0x8000, 0x8000},
-    {0x2000, 0x9000, 0xF000}, {0xC000, 0x4000, 0x1000}, {0x0400, 0x0400, 0x0400}, {0, 0, 0},
+    { 0xFFFF, 0xFFFF, 0xFFFF },
+    { 0xFFFF, 0, 0 },
+    { 0, 0xFFFF, 0 },
+    { 0, 0, 0xFFFF },
+    { 0x8000, 0x8000, 0x8000 },
+    { 0x2000, 0x9000, 0xF000 },
+    { 0xC000, 0x4000, 0x1000 },
+    { 0x0400, 0x0400, 0x0400 },
+    { 0, 0, 0 },
 };
 
 } // namespace
@@ -426,9 +439,9 @@ TEST(cMatrixShaperOracle, SRGBToXYZAgreesWithLcms)
     CmsProfile theirs(cmsCreate_sRGBProfile());
     CmsProfile ours = ToCms(*srgb);
     ASSERT_TRUE(ours);
-    for (void* rgb : {theirs.get(), ours.get()}) {
+    for (void* rgb : { theirs.get(), ours.get() }) {
         CmsTransform t(cmsCreateTransform(rgb, TYPE_RGB_16, xyz.get(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                          cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
+            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
         ASSERT_TRUE(t);
         for (const Rgb16& in : kDeviceColours) {
             cmsCIEXYZ expected;
@@ -458,12 +471,12 @@ TEST(cMatrixShaperOracle, XYZToSRGBAgreesWithLcms)
     CmsProfile ours = ToCms(*srgb);
     ASSERT_TRUE(ours);
     CmsTransform t(cmsCreateTransform(xyz.get(), TYPE_XYZ_DBL, ours.get(), TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC,
-                                      cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
+        cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
     ASSERT_TRUE(t);
     for (const Rgb16& device : kDeviceColours) {
         const Rgb16 pcs = Apply(to, device);
-        const cmsCIEXYZ in{pcs[0] / 32768.0, pcs[1] / 32768.0, pcs[2] / 32768.0};
-        Rgb16 expected{};
+        const cmsCIEXYZ in { pcs[0] / 32768.0, pcs[1] / 32768.0, pcs[2] / 32768.0 };
+        Rgb16 expected {};
         cmsDoTransform(t.get(), &in, expected.data(), 1);
         const Rgb16 out = Apply(from, pcs);
         SCOPED_TRACE(testing::Message() << device[0] << "," << device[1] << "," << device[2]);
@@ -484,7 +497,7 @@ TEST(cMatrixShaperOracle, DeviceToDeviceAgreesWithLcms)
     primaries.blue = sCIExyY(0.15f, 0.06f, 1.0f);
     // A curve with a linear toe (ITU-R BT.709): a pure power curve starts with a run of zeros,
     // whose inverse at black is a free choice within the run.
-    const float bt709[5] = {1.0f / 0.45f, 1.0f / 1.099f, 0.099f / 1.099f, 1.0f / 4.5f, 0.081f};
+    const float bt709[5] = { 1.0f / 0.45f, 1.0f / 1.099f, 0.099f / 1.099f, 1.0f / 4.5f, 0.081f };
     cGammaTable curves[3];
     curves[0].Build(1024, 4, bt709);
     curves[1] = curves[2] = curves[0];
@@ -504,11 +517,11 @@ TEST(cMatrixShaperOracle, DeviceToDeviceAgreesWithLcms)
         ASSERT_TRUE(s.HasEvaluator());
         EXPECT_EQ(s.Flags().toInt(), MTX_TO_PCS | MTX_FROM_PCS | MTX_MATRIX | MTX_CURVES | MTX_INPUT_CURVES);
         CmsTransform t(cmsCreateTransform(direction == 0 ? in.get() : out.get(), TYPE_RGB_16,
-                                          direction == 0 ? out.get() : in.get(), TYPE_RGB_16,
-                                          INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
+            direction == 0 ? out.get() : in.get(), TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC,
+            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
         ASSERT_TRUE(t);
         for (const Rgb16& device : kDeviceColours) {
-            Rgb16 expected{};
+            Rgb16 expected {};
             cmsDoTransform(t.get(), device.data(), expected.data(), 1);
             const Rgb16 got = Apply(s, device);
             SCOPED_TRACE(testing::Message() << direction << ": " << device[0] << "," << device[1] << "," << device[2]);
@@ -537,9 +550,9 @@ TEST(cMatrixShaperOracle, RealProfilesAgreeWithLcms)
     };
     // (The log-curve profiles are left out: their curves are flat beyond white and below black,
     // and the 16-bit reverse search lands short of the knee there.)
-    const Rgb16 colours[] = {{0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0x2000, 0x1000}, {0x3000, 0xE000, 0x6000},
-                             {0x1000, 0x5000, 0xC000}, {0x8000, 0x8000, 0x8000}, {0x2000, 0x2000, 0x2000},
-                             {0xA000, 0x9000, 0x7000}};
+    const Rgb16 colours[] = { { 0xFFFF, 0xFFFF, 0xFFFF }, { 0xFFFF, 0x2000, 0x1000 }, { 0x3000, 0xE000, 0x6000 },
+        { 0x1000, 0x5000, 0xC000 }, { 0x8000, 0x8000, 0x8000 }, { 0x2000, 0x2000, 0x2000 },
+        { 0xA000, 0x9000, 0x7000 } };
     CmsProfile xyz(cmsCreateXYZProfile());
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -561,7 +574,7 @@ TEST(cMatrixShaperOracle, RealProfilesAgreeWithLcms)
         ASSERT_TRUE(from.HasEvaluator());
         const cmsUInt32Number deviceType = gray ? TYPE_GRAY_16 : TYPE_RGB_16;
         CmsTransform toXYZ(cmsCreateTransform(cms.get(), deviceType, xyz.get(), TYPE_XYZ_DBL,
-                                              INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
+            INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
         ASSERT_TRUE(toXYZ);
         for (Rgb16 device : colours) {
             if (gray) // a one-channel format unpacks gray into all three channels

@@ -23,7 +23,10 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-SmartPtr<RecordXForm> MakeX(unsigned in, unsigned out) { return SmartPtr<RecordXForm>(new RecordXForm(in, out)); }
+SmartPtr<RecordXForm> MakeX(unsigned in, unsigned out)
+{
+    return SmartPtr<RecordXForm>(new RecordXForm(in, out));
+}
 
 // Converts count pixels through the static member for x's codes; a guard sample after the last
 // output pixel must survive.
@@ -44,7 +47,7 @@ std::vector<TOut> Convert(const RecordXForm& x, const std::vector<TIn>& in, int 
 
 std::vector<unsigned short> Slots(const RecordXForm& x, int first, int n, int call = 0)
 {
-    return {x.Input(call).begin() + first, x.Input(call).begin() + first + n};
+    return { x.Input(call).begin() + first, x.Input(call).begin() + first + n };
 }
 
 constexpr unsigned FMT_GRAYA_16 = 0x5008A;
@@ -54,83 +57,83 @@ constexpr unsigned FMT_GRAYA_16 = 0x5008A;
 TEST(ProcessingStatic, EightBitRoundTripAndWorkingValues)
 {
     auto x = MakeX(FMT_RGB_8, FMT_RGB_8);
-    EXPECT_EQ(Convert<unsigned char>(*x, std::vector<unsigned char>{200, 100, 50}),
-              (std::vector<unsigned char>{200, 100, 50}));
-    EXPECT_EQ(Slots(*x, 0, 3), (std::vector<unsigned short>{51400, 25700, 12850}));
+    EXPECT_EQ(Convert<unsigned char>(*x, std::vector<unsigned char> { 200, 100, 50 }),
+        (std::vector<unsigned char> { 200, 100, 50 }));
+    EXPECT_EQ(Slots(*x, 0, 3), (std::vector<unsigned short> { 51400, 25700, 12850 }));
 }
 
 TEST(ProcessingStatic, AlphaCarriedFilledOrDropped)
 {
     auto fill = MakeX(FMT_RGB_8, FMT_RGBA_8);
-    EXPECT_EQ(Convert<unsigned char>(*fill, std::vector<unsigned char>{1, 2, 3, 4, 5, 6}, 2),
-              (std::vector<unsigned char>{1, 2, 3, 255, 4, 5, 6, 255}));
+    EXPECT_EQ(Convert<unsigned char>(*fill, std::vector<unsigned char> { 1, 2, 3, 4, 5, 6 }, 2),
+        (std::vector<unsigned char> { 1, 2, 3, 255, 4, 5, 6, 255 }));
 
     auto carry = MakeX(FMT_RGBA_8, FMT_CMYKA_8);
-    carry->Emit({10, 20, 30, 40, 999});
-    EXPECT_EQ(Convert<unsigned char>(*carry, std::vector<unsigned char>{1, 2, 3, 128}),
-              (std::vector<unsigned char>{0, 0, 0, 0, 128}));
+    carry->Emit({ 10, 20, 30, 40, 999 });
+    EXPECT_EQ(Convert<unsigned char>(*carry, std::vector<unsigned char> { 1, 2, 3, 128 }),
+        (std::vector<unsigned char> { 0, 0, 0, 0, 128 }));
     EXPECT_EQ(carry->Input()[3], 128 * 257);
 
     auto drop = MakeX(FMT_GRAYA_16, FMT_RGB_8);
-    EXPECT_EQ(Convert<unsigned char>(*drop, std::vector<unsigned short>{51400, 1234}),
-              (std::vector<unsigned char>{200, 200, 200}));
+    EXPECT_EQ(Convert<unsigned char>(*drop, std::vector<unsigned short> { 51400, 1234 }),
+        (std::vector<unsigned char> { 200, 200, 200 }));
 
     // Float alpha: 1.0 when the input has none.
     auto fillF = MakeX(FMT_CMYK_FLT, 0x800A0);
-    EXPECT_EQ(Convert<float>(*fillF, std::vector<float>{0.f, 0.f, 0.f, 0.f})[4], 1.0f);
+    EXPECT_EQ(Convert<float>(*fillF, std::vector<float> { 0.f, 0.f, 0.f, 0.f })[4], 1.0f);
 }
 
 TEST(ProcessingStatic, GreyWithAlphaSlots)
 {
     auto x = MakeX(FMT_GRAYA_8, FMT_GRAYA_8);
-    EXPECT_EQ(Convert<unsigned char>(*x, std::vector<unsigned char>{200, 77, 10, 20}, 2),
-              (std::vector<unsigned char>{200, 77, 10, 20}));
-    EXPECT_EQ(Slots(*x, 0, 4), (std::vector<unsigned short>{51400, 51400, 51400, 77 * 257}));
-    EXPECT_EQ(Slots(*x, 0, 4, 1), (std::vector<unsigned short>{2570, 2570, 2570, 20 * 257}));
+    EXPECT_EQ(Convert<unsigned char>(*x, std::vector<unsigned char> { 200, 77, 10, 20 }, 2),
+        (std::vector<unsigned char> { 200, 77, 10, 20 }));
+    EXPECT_EQ(Slots(*x, 0, 4), (std::vector<unsigned short> { 51400, 51400, 51400, 77 * 257 }));
+    EXPECT_EQ(Slots(*x, 0, 4, 1), (std::vector<unsigned short> { 2570, 2570, 2570, 20 * 257 }));
 }
 
 TEST(ProcessingStatic, LabEncodings)
 {
     auto l16 = MakeX(FMT_Lab_16, FMT_Lab_16);
-    EXPECT_EQ(Convert<unsigned short>(*l16, std::vector<unsigned short>{65535, 32896, 0}),
-              (std::vector<unsigned short>{65535, 32896, 0}));
-    EXPECT_EQ(Slots(*l16, 0, 3), (std::vector<unsigned short>{65280, 32768, 0}));
-    for (unsigned w : {65281u, 65400u, 65535u}) {
-        l16->Emit({static_cast<unsigned short>(w), 65280, 65279});
+    EXPECT_EQ(Convert<unsigned short>(*l16, std::vector<unsigned short> { 65535, 32896, 0 }),
+        (std::vector<unsigned short> { 65535, 32896, 0 }));
+    EXPECT_EQ(Slots(*l16, 0, 3), (std::vector<unsigned short> { 65280, 32768, 0 }));
+    for (unsigned w : { 65281u, 65400u, 65535u }) {
+        l16->Emit({ static_cast<unsigned short>(w), 65280, 65279 });
         EXPECT_EQ(Convert<unsigned short>(*l16, std::vector<unsigned short>(3)),
-                  (std::vector<unsigned short>{65535, 65535, 65534}))
+            (std::vector<unsigned short> { 65535, 65535, 65534 }))
             << w;
     }
 
     auto l8 = MakeX(FMT_Lab_8, FMT_LabA_8);
     for (unsigned w = 65408; w <= 65535; ++w) {
-        l8->Emit({static_cast<unsigned short>(w), 32768, 65407});
-        ASSERT_EQ(Convert<unsigned char>(*l8, std::vector<unsigned char>{128, 128, 128}),
-                  (std::vector<unsigned char>{255, 128, 255, 255}))
+        l8->Emit({ static_cast<unsigned short>(w), 32768, 65407 });
+        ASSERT_EQ(Convert<unsigned char>(*l8, std::vector<unsigned char> { 128, 128, 128 }),
+            (std::vector<unsigned char> { 255, 128, 255, 255 }))
             << w;
     }
-    EXPECT_EQ(Slots(*l8, 0, 3), (std::vector<unsigned short>{32768, 32768, 32768}));
+    EXPECT_EQ(Slots(*l8, 0, 3), (std::vector<unsigned short> { 32768, 32768, 32768 }));
 
     auto lf = MakeX(0x40098, 0x40098);
-    Convert<float>(*lf, std::vector<float>{1.0f, 0.5f, 2.0f, 0.5f});
-    EXPECT_EQ(Slots(*lf, 0, 4), (std::vector<unsigned short>{65280, 32640, 65535, 32768}));
+    Convert<float>(*lf, std::vector<float> { 1.0f, 0.5f, 2.0f, 0.5f });
+    EXPECT_EQ(Slots(*lf, 0, 4), (std::vector<unsigned short> { 65280, 32640, 65535, 32768 }));
     lf->Reset();
-    Convert<float>(*lf, std::vector<float>{-1.0f, kNaN, 1e10f, kNaN});
-    EXPECT_EQ(Slots(*lf, 0, 4), (std::vector<unsigned short>{0, 0, 65535, 0}));
-    lf->Emit({65280, 65281, 65535, 65535});
-    EXPECT_EQ(Convert<float>(*lf, std::vector<float>{0, 0, 0, 1.0f}),
-              (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    Convert<float>(*lf, std::vector<float> { -1.0f, kNaN, 1e10f, kNaN });
+    EXPECT_EQ(Slots(*lf, 0, 4), (std::vector<unsigned short> { 0, 0, 65535, 0 }));
+    lf->Emit({ 65280, 65281, 65535, 65535 });
+    EXPECT_EQ(
+        Convert<float>(*lf, std::vector<float> { 0, 0, 0, 1.0f }), (std::vector<float> { 1.0f, 1.0f, 1.0f, 1.0f }));
 }
 
 TEST(ProcessingStatic, FloatSamplesClamp)
 {
     auto x = MakeX(FMT_RGBA_FLT, FMT_RGBA_FLT);
-    Convert<float>(*x, std::vector<float>{1.5f, -0.2f, 0.5f, kNaN, 1e10f, 1.0f, 0.0f, -1e10f}, 2);
-    EXPECT_EQ(Slots(*x, 0, 4), (std::vector<unsigned short>{65535, 0, 32768, 0}));
-    EXPECT_EQ(Slots(*x, 0, 4, 1), (std::vector<unsigned short>{65535, 65535, 0, 0}));
-    x->Emit({65535, 0, 32768, 1});
-    const auto f = Convert<float>(*x, std::vector<float>{0, 0, 0, 1.0f});
-    EXPECT_EQ(f, (std::vector<float>{1.0f, 0.0f, 32768.0f * (1.0f / 65535.0f), 1.0f}));
+    Convert<float>(*x, std::vector<float> { 1.5f, -0.2f, 0.5f, kNaN, 1e10f, 1.0f, 0.0f, -1e10f }, 2);
+    EXPECT_EQ(Slots(*x, 0, 4), (std::vector<unsigned short> { 65535, 0, 32768, 0 }));
+    EXPECT_EQ(Slots(*x, 0, 4, 1), (std::vector<unsigned short> { 65535, 65535, 0, 0 }));
+    x->Emit({ 65535, 0, 32768, 1 });
+    const auto f = Convert<float>(*x, std::vector<float> { 0, 0, 0, 1.0f });
+    EXPECT_EQ(f, (std::vector<float> { 1.0f, 0.0f, 32768.0f * (1.0f / 65535.0f), 1.0f }));
 }
 
 TEST(ProcessingStatic, CountZeroOrNegativeTouchesNothing)
@@ -138,7 +141,7 @@ TEST(ProcessingStatic, CountZeroOrNegativeTouchesNothing)
     auto x = MakeX(FMT_RGBA_8, FMT_CMYK_16);
     const cProcessing::ptr_t proc = MakeStaticProcessing(*x);
     ASSERT_TRUE(proc);
-    for (int count : {0, -1, -65536}) {
+    for (int count : { 0, -1, -65536 }) {
         std::vector<unsigned short> out(8, 0xA5A5);
         proc->Do(nullptr, out.data(), count);
         EXPECT_EQ(out, std::vector<unsigned short>(8, 0xA5A5));
@@ -166,18 +169,19 @@ TEST(ProcessingStatic, TextureConverters)
     auto bgra = MakeX(FMT_RGBA_8, FMT_BGRA_8);
     cProcessing::ptr_t tex = GetTextureProcessing(bgra.get());
     ASSERT_TRUE(tex);
-    const unsigned char rgba[8] = {10, 20, 30, 40, 50, 60, 70, 80};
-    unsigned char out[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0xEE};
+    const unsigned char rgba[8] = { 10, 20, 30, 40, 50, 60, 70, 80 };
+    unsigned char out[9] = { 0, 0, 0, 0, 0, 0, 0, 0, 0xEE };
     tex->Do(rgba, out, 2);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + 9), (std::vector<unsigned char>{30, 20, 10, 40, 70, 60, 50, 80, 0xEE}));
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 9),
+        (std::vector<unsigned char> { 30, 20, 10, 40, 70, 60, 50, 80, 0xEE }));
 
     auto grey = MakeX(FMT_GRAY_16, FMT_BGR_8);
     tex = GetTextureProcessing(grey.get());
     ASSERT_TRUE(tex);
     const unsigned short g = 51400;
-    unsigned char bgr[4] = {0, 0, 0, 0xEE};
+    unsigned char bgr[4] = { 0, 0, 0, 0xEE };
     tex->Do(&g, bgr, 1);
-    EXPECT_EQ(std::vector<unsigned char>(bgr, bgr + 4), (std::vector<unsigned char>{200, 200, 200, 0xEE}));
+    EXPECT_EQ(std::vector<unsigned char>(bgr, bgr + 4), (std::vector<unsigned char> { 200, 200, 200, 0xEE }));
 
     // Input alpha to BGR is no member; neither is a layout outside the static ones.
     EXPECT_EQ(TextureOutputFormat(FMT_RGBA_8), FMT_BGRA_8);
@@ -205,7 +209,7 @@ struct Layout
 {
     int space, channels;
 };
-constexpr Layout kLayouts[4] = {{CMMCS_Lab, 3}, {CMMCS_Gray, 1}, {CMMCS_RGB, 3}, {CMMCS_CMYK, 4}};
+constexpr Layout kLayouts[4] = { { CMMCS_Lab, 3 }, { CMMCS_Gray, 1 }, { CMMCS_RGB, 3 }, { CMMCS_CMYK, 4 } };
 
 std::vector<unsigned> StaticLayouts(unsigned bytes)
 {
@@ -262,7 +266,8 @@ void ExpectAgreement(unsigned in, unsigned out, std::mt19937& rng, bool texture)
     stat->Do(pixels.data(), a.data(), kPixels);
     dyn->Do(pixels.data(), b.data(), kPixels);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(std::vector<unsigned char>(a.begin() + std::ptrdiff_t(outBytes), a.end()), std::vector<unsigned char>(4, 0xEE));
+    EXPECT_EQ(
+        std::vector<unsigned char>(a.begin() + std::ptrdiff_t(outBytes), a.end()), std::vector<unsigned char>(4, 0xEE));
     // The static converter evaluates a run of equal colours once; it must see exactly the
     // dynamic converter's inputs with repeats of the colour slots removed.
     ASSERT_EQ(xd->Calls(), kPixels);
@@ -285,7 +290,7 @@ void ExpectAgreement(unsigned in, unsigned out, std::mt19937& rng, bool texture)
 TEST(ProcessingStatic, EveryMemberAgreesWithTheDynamicConverter)
 {
     std::mt19937 rng(20240);
-    const unsigned pairs[5][2] = {{2, 2}, {2, 1}, {1, 2}, {1, 1}, {0, 0}};
+    const unsigned pairs[5][2] = { { 2, 2 }, { 2, 1 }, { 1, 2 }, { 1, 1 }, { 0, 0 } };
     int general = 0;
     for (const auto& pair : pairs)
         for (unsigned in : StaticLayouts(pair[0]))
@@ -295,7 +300,7 @@ TEST(ProcessingStatic, EveryMemberAgreesWithTheDynamicConverter)
                 ++general;
             }
     EXPECT_EQ(general, 320);
-    for (unsigned bytes : {0u, 1u, 2u})
+    for (unsigned bytes : { 0u, 1u, 2u })
         for (unsigned in : StaticLayouts(bytes))
             ExpectAgreement(in, TextureOutputFormat(in), rng, true);
 }
@@ -312,7 +317,7 @@ TEST(ProcessingStatic, MembersAreExactlyTheStaticPairs)
         EXPECT_FALSE(HasStaticProcessing(in, f[0]));
         EXPECT_FALSE(HasStaticProcessing(in, FMT_BGRA_8));
     }
-    for (unsigned code : {FMT_BGR_8, FMT_BGRA_8, 0x60119u, 0xAu, 0x22u, 0x60019u | CMM_FIRST_TO_LAST, 0x6001Bu})
+    for (unsigned code : { FMT_BGR_8, FMT_BGRA_8, 0x60119u, 0xAu, 0x22u, 0x60019u | CMM_FIRST_TO_LAST, 0x6001Bu })
         EXPECT_FALSE(IsStaticLayout(code)) << std::hex << code;
     auto x = MakeX(FMT_RGB_8, FMT_RGB_FLT);
     EXPECT_FALSE(MakeStaticProcessing(*x));

@@ -87,7 +87,7 @@ void expectSameLUT(const cLUT& a, const cLUT& b)
         ASSERT_EQ(a.GridSize(), b.GridSize());
         EXPECT_TRUE(std::equal(a.GridData(), a.GridData() + a.GridSize(), b.GridData()));
     }
-    for (eLUT_Flags m : {LUT_HAS_MATRIX, LUT_HAS_MATRIX3, LUT_HAS_MATRIX4}) {
+    for (eLUT_Flags m : { LUT_HAS_MATRIX, LUT_HAS_MATRIX3, LUT_HAS_MATRIX4 }) {
         if (!a.HasStage(m))
             continue;
         EXPECT_EQ(a.Matrix(m), b.Matrix(m));
@@ -98,10 +98,8 @@ void expectSameLUT(const cLUT& a, const cLUT& b)
         int set;
         eLUT_Flags bit;
         int channels;
-    } sets[] = {{1, LUT_HAS_CURVES1, a.InputChannels()},
-                {2, LUT_HAS_CURVES2, a.OutputChannels()},
-                {3, LUT_HAS_CURVES3, a.InputChannels()},
-                {4, LUT_HAS_CURVES4, a.OutputChannels()}};
+    } sets[] = { { 1, LUT_HAS_CURVES1, a.InputChannels() }, { 2, LUT_HAS_CURVES2, a.OutputChannels() },
+        { 3, LUT_HAS_CURVES3, a.InputChannels() }, { 4, LUT_HAS_CURVES4, a.OutputChannels() } };
     for (const auto& s : sets) {
         if (!a.HasStage(s.bit))
             continue;
@@ -132,8 +130,9 @@ void expectSameProfile(const cProfile& a, const cProfile& b)
 
     ASSERT_EQ(a.Tags().size(), b.Tags().size());
     for (const auto& [sig, object] : a.Tags()) {
-        SCOPED_TRACE(QByteArray::fromStdString(std::string{char(sig >> 24), char(sig >> 16), char(sig >> 8), char(sig)})
-                         .toStdString());
+        SCOPED_TRACE(
+            QByteArray::fromStdString(std::string { char(sig >> 24), char(sig >> 16), char(sig >> 8), char(sig) })
+                .toStdString());
         ASSERT_TRUE(b.HasTag(sig));
         switch (TagFamily(sig)) {
         case eTagFamily::Text:
@@ -183,7 +182,7 @@ void expectSameLcmsTransform(const QByteArray& original, const QByteArray& saved
         return;
     ASSERT_NE(tb, nullptr);
     const int channels = int(T_CHANNELS(format));
-    const uint16_t levels[] = {0, 0x1234, 0x5555, 0x8000, 0xC000, 0xFFFF};
+    const uint16_t levels[] = { 0, 0x1234, 0x5555, 0x8000, 0xC000, 0xFFFF };
     for (int k = 0; k < 216; ++k) {
         uint16_t in[16] = {};
         for (int c = 0; c < channels; ++c)
@@ -309,7 +308,6 @@ TEST(ProfileIO, SystemProfilesArePresent)
     EXPECT_GE(systemProfiles().size(), 30);
 }
 
-
 // ---- captured diagnostics ------------------------------------------------------------------
 
 using MessageCapture = Nuvra::Test::CriticalCapture;
@@ -318,7 +316,7 @@ using MessageCapture = Nuvra::Test::CriticalCapture;
 
 QByteArray minimalProfile()
 {
-    return makeProfile({{sig("desc"), descTag("minimal")}, {sig("wtpt"), xyzTag(0.9642, 1.0, 0.8249)}});
+    return makeProfile({ { sig("desc"), descTag("minimal") }, { sig("wtpt"), xyzTag(0.9642, 1.0, 0.8249) } });
 }
 
 TEST(ProfileIO, HeaderAndTagTableChecks)
@@ -368,7 +366,8 @@ TEST(ProfileIO, HeaderAndTagTableChecks)
         set32(b, 132 + 12 + 4, 100); // second entry's offset below 128
         cProfile p;
         EXPECT_FALSE(loadBytes(p, b));
-        EXPECT_TRUE(capture.contains("Invalid icTags2[77747074], offset: 100, size: 20")) << capture.all().toStdString();
+        EXPECT_TRUE(capture.contains("Invalid icTags2[77747074], offset: 100, size: 20"))
+            << capture.all().toStdString();
     }
     {
         MessageCapture capture;
@@ -394,18 +393,18 @@ TEST(ProfileIO, HeaderFieldsAreReadAndWritten)
         uint32_t (*read)(const cProfile&);
     };
     const Field fields[] = {
-        {"CMM type", 4, sig("abcd"), [](const cProfile& p) { return uint32_t(p.cmmType); }},
-        {"version", 8, 0x02400000, [](const cProfile& p) { return p.version; }},
-        {"device class", 12, sig("prtr"), [](const cProfile& p) { return uint32_t(p.deviceClass); }},
-        {"colour space", 16, sig("CMYK"), [](const cProfile& p) { return uint32_t(p.colorSpace); }},
-        {"PCS", 20, sig("Lab "), [](const cProfile& p) { return uint32_t(p.pcs); }},
-        {"platform", 40, sig("SUNW"), [](const cProfile& p) { return uint32_t(p.platform); }},
-        {"flags", 44, 0x80000001, [](const cProfile& p) { return p.flags; }},
-        {"manufacturer", 48, sig("mnfr"), [](const cProfile& p) { return uint32_t(p.manufacturer); }},
-        {"model", 52, 0x12345678, [](const cProfile& p) { return p.model; }},
-        {"attributes", 56, 0x0000000F, [](const cProfile& p) { return p.attributes; }},
-        {"rendering intent", 64, 2, [](const cProfile& p) { return uint32_t(p.renderingIntent); }},
-        {"creator", 80, sig("crtr"), [](const cProfile& p) { return uint32_t(p.creator); }},
+        { "CMM type", 4, sig("abcd"), [](const cProfile& p) { return uint32_t(p.cmmType); } },
+        { "version", 8, 0x02400000, [](const cProfile& p) { return p.version; } },
+        { "device class", 12, sig("prtr"), [](const cProfile& p) { return uint32_t(p.deviceClass); } },
+        { "colour space", 16, sig("CMYK"), [](const cProfile& p) { return uint32_t(p.colorSpace); } },
+        { "PCS", 20, sig("Lab "), [](const cProfile& p) { return uint32_t(p.pcs); } },
+        { "platform", 40, sig("SUNW"), [](const cProfile& p) { return uint32_t(p.platform); } },
+        { "flags", 44, 0x80000001, [](const cProfile& p) { return p.flags; } },
+        { "manufacturer", 48, sig("mnfr"), [](const cProfile& p) { return uint32_t(p.manufacturer); } },
+        { "model", 52, 0x12345678, [](const cProfile& p) { return p.model; } },
+        { "attributes", 56, 0x0000000F, [](const cProfile& p) { return p.attributes; } },
+        { "rendering intent", 64, 2, [](const cProfile& p) { return uint32_t(p.renderingIntent); } },
+        { "creator", 80, sig("crtr"), [](const cProfile& p) { return uint32_t(p.creator); } },
     };
     for (const Field& f : fields) {
         QByteArray b = minimalProfile();
@@ -437,9 +436,9 @@ TEST(ProfileIO, ReadsAProfileInsideALargerStream)
 {
     // An embedded profile: the stream starts in the middle of the data and tag offsets are
     // relative to the profile's first byte.
-    const QByteArray profile = makeProfile({{sig("desc"), descTag("inner")},
-                                            {sig("A2B0"), mABTag("mAB ", 3, 3, {2, 2, 2})}},
-                                           0x04200000, sig("scnr"));
+    const QByteArray profile
+        = makeProfile({ { sig("desc"), descTag("inner") }, { sig("A2B0"), mABTag("mAB ", 3, 3, { 2, 2, 2 }) } },
+            0x04200000, sig("scnr"));
     QByteArray data = QByteArray("0123456789") + profile + QByteArray("tail");
     QBuffer buffer(&data);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
@@ -462,7 +461,7 @@ struct Malformed
 
 QByteArray withTag(uint32_t signature, const QByteArray& data, uint32_t version = 0x02300000)
 {
-    return makeProfile({{sig("desc"), descTag("x")}, {signature, data}}, version);
+    return makeProfile({ { sig("desc"), descTag("x") }, { signature, data } }, version);
 }
 
 QByteArray mft2Header(int inputs, int outputs, int points, int n, int m)
@@ -476,148 +475,182 @@ QByteArray mft2Header(int inputs, int outputs, int points, int n, int m)
 }
 
 const Malformed kMalformed[] = {
-    {"truncated header", [] { return minimalProfile().left(100); }},
-    {"truncated after the header", [] { return minimalProfile().left(140); }},
-    {"size larger than the data", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 0, uint32_t(b.size() + 4));
-         return b;
-     }},
-    {"tag offset past the end", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 132 + 4, uint32_t(b.size() + 64));
-         return b;
-     }},
-    {"tag offset plus size overflows", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 132 + 4, 0xFFFFFFF0u);
-         set32(b, 132 + 8, 0x20);
-         return b;
-     }},
-    {"tag inside the tag table", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 132 + 4, 132);
-         return b;
-     }},
-    {"tag of size zero", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 132 + 8, 0);
-         return b;
-     }},
-    {"oversized tag", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 132 + 12 + 8, uint32_t(b.size()));
-         return b;
-     }},
-    {"partly overlapping tags", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 132 + 8, get32(b, 132 + 8) + 8); // desc runs into wtpt
-         return b;
-     }},
-    {"huge tag count", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 128, 0x7FFFFFFF);
-         return b;
-     }},
-    {"negative tag count", [] {
-         QByteArray b = minimalProfile();
-         set32(b, 128, 0x80000000u);
-         return b;
-     }},
-    {"tags repeating one block", [] {
-         // 2000 signatures sharing one 64 KiB raw block would read 128 MiB.
-         std::vector<Tag> tags;
-         for (uint32_t i = 0; i < 2000; ++i)
-             tags.push_back({sig("zz00") + i, {}});
-         QByteArray b = makeProfile(tags);
-         const uint32_t offset = uint32_t(b.size());
-         b.append(typeBase("blob")).append(QByteArray(65536, 'x'));
-         for (uint32_t i = 0; i < 2000; ++i) {
-             set32(b, 132 + 12 * i + 4, offset);
-             set32(b, 132 + 12 * i + 8, 65544);
-         }
-         set32(b, 0, uint32_t(b.size()));
-         return b;
-     }},
-    {"tag type zero", [] {
-         QByteArray t = xyzTag(1, 1, 1);
-         set32(t, 0, 0);
-         return withTag(sig("wtpt"), t);
-     }},
-    {"tag type of another family", [] { return withTag(sig("wtpt"), curvTag({0, 65535})); }},
-    {"XYZ too short", [] { return withTag(sig("wtpt"), xyzTag(1, 1, 1).left(16)); }},
-    {"desc count beyond the tag", [] {
-         QByteArray t = descTag("abc");
-         set32(t, 8, 1000);
-         return withTag(sig("desc"), t);
-     }},
-    {"mluc with a huge record count", [] {
-         QByteArray t = mlucTag({{"en", "US", "x"}});
-         set32(t, 8, 0x10000000);
-         return withTag(sig("desc"), t, 0x04000000);
-     }},
-    {"sf32 of the wrong size", [] { return withTag(sig("chad"), typeBase("sf32") + QByteArray(12, '\0')); }},
-    {"chrm with four channels", [] {
-         QByteArray t = typeBase("chrm");
-         put16(t, 4);
-         put16(t, 0);
-         t.append(QByteArray(32, '\0'));
-         return withTag(sig("chrm"), t);
-     }},
-    {"zero-length curve", [] { return withTag(sig("rTRC"), typeBase("curv")); }},
-    {"curve shorter than its count", [] {
-         QByteArray t = curvTag({0, 100, 200});
-         set32(t, 8, 100);
-         return withTag(sig("rTRC"), t);
-     }},
-    {"curve count above 65535", [] {
-         QByteArray t = curvTag({0, 65535});
-         set32(t, 8, 70000);
-         return withTag(sig("rTRC"), t);
-     }},
-    {"parametric type 5", [] { return withTag(sig("rTRC"), paraTag(5, {1, 1, 1, 1, 1, 1, 1})); }},
-    {"parametric curve without parameters", [] { return withTag(sig("rTRC"), paraTag(4, {})); }},
-    {"huge mft2 grid", [] { return withTag(sig("A2B0"), mft2Header(15, 15, 255, 2, 2)); }},
-    {"mft2 grid beyond the tag", [] { return withTag(sig("A2B0"), mft2Header(3, 3, 200, 2, 2)); }},
-    {"mft2 with one-entry tables", [] { return withTag(sig("A2B0"), mft2Tag(3, 3, 2, 1, 2)); }},
-    {"mft2 with one grid point", [] { return withTag(sig("A2B0"), mft2Tag(3, 3, 1, 2, 2)); }},
-    {"mft2 with 17 channels", [] { return withTag(sig("A2B0"), mft2Tag(3, 17, 2, 2, 2)); }},
-    {"mft1 with no input channel", [] { return withTag(sig("A2B0"), mft1Tag(0, 3, 2)); }},
-    {"mft2 grid of nine dimensions", [] { return withTag(sig("A2B0"), mft2Tag(9, 1, 2, 2, 2)); }},
-    {"mAB with differing grid points", [] { return withTag(sig("A2B0"), mABTag("mAB ", 3, 3, {3, 3, 5}), 0x04200000); }},
-    {"mAB grid of nine dimensions", [] {
-         return withTag(sig("A2B0"), mABTag("mAB ", 9, 1, {2, 2, 2, 2, 2, 2, 2, 2, 2}), 0x04200000);
-     }},
-    {"mAB grid precision 3", [] { return withTag(sig("A2B0"), mABTag("mAB ", 3, 3, {2, 2, 2}, 3), 0x04200000); }},
-    {"mAB element offset beyond the tag", [] {
-         QByteArray t = mABTag("mAB ", 3, 3, {2, 2, 2});
-         set32(t, 12 + 12, uint32_t(t.size() + 100));
-         return withTag(sig("A2B0"), t, 0x04200000);
-     }},
-    {"mAB grid element cut short", [] {
-         QByteArray t = mABTag("mAB ", 3, 3, {2, 2, 2});
-         set32(t, 12 + 12, uint32_t(t.size() - 10));
-         return withTag(sig("A2B0"), t, 0x04200000);
-     }},
-    {"mAB elements pointing back into the table", [] {
-         // Curve offset at the table's own header: its bytes are read as a curve element and refused.
-         QByteArray t = mABTag("mAB ", 3, 3, {2, 2, 2});
-         set32(t, 12 + 16, 8);
-         return withTag(sig("A2B0"), t, 0x04200000);
-     }},
-    {"mAB whose curves point at a nested table", [] {
-         // The A curves point at a complete mAB element: tables never nest, so it is refused.
-         QByteArray t = mABTag("mAB ", 3, 3, {2, 2, 2});
-         const uint32_t inner = uint32_t(t.size());
-         t.append(mABTag("mAB ", 3, 3, {2, 2, 2}));
-         set32(t, 12 + 16, inner);
-         return withTag(sig("A2B0"), t, 0x04200000);
-     }},
-    {"mAB matrix on four channels", [] {
-         QByteArray t = mABTag("mAB ", 3, 4, {2, 2, 2});
-         set32(t, 12 + 4, 12); // matrix offset on a four-output table
-         return withTag(sig("A2B0"), t, 0x04200000);
-     }},
+    { "truncated header", [] { return minimalProfile().left(100); } },
+    { "truncated after the header", [] { return minimalProfile().left(140); } },
+    { "size larger than the data",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 0, uint32_t(b.size() + 4));
+            return b;
+        } },
+    { "tag offset past the end",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 132 + 4, uint32_t(b.size() + 64));
+            return b;
+        } },
+    { "tag offset plus size overflows",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 132 + 4, 0xFFFFFFF0u);
+            set32(b, 132 + 8, 0x20);
+            return b;
+        } },
+    { "tag inside the tag table",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 132 + 4, 132);
+            return b;
+        } },
+    { "tag of size zero",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 132 + 8, 0);
+            return b;
+        } },
+    { "oversized tag",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 132 + 12 + 8, uint32_t(b.size()));
+            return b;
+        } },
+    { "partly overlapping tags",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 132 + 8, get32(b, 132 + 8) + 8); // desc runs into wtpt
+            return b;
+        } },
+    { "huge tag count",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 128, 0x7FFFFFFF);
+            return b;
+        } },
+    { "negative tag count",
+        [] {
+            QByteArray b = minimalProfile();
+            set32(b, 128, 0x80000000u);
+            return b;
+        } },
+    { "tags repeating one block",
+        [] {
+            // 2000 signatures sharing one 64 KiB raw block would read 128 MiB.
+            std::vector<Tag> tags;
+            for (uint32_t i = 0; i < 2000; ++i)
+                tags.push_back({ sig("zz00") + i, {} });
+            QByteArray b = makeProfile(tags);
+            const uint32_t offset = uint32_t(b.size());
+            b.append(typeBase("blob")).append(QByteArray(65536, 'x'));
+            for (uint32_t i = 0; i < 2000; ++i) {
+                set32(b, 132 + 12 * i + 4, offset);
+                set32(b, 132 + 12 * i + 8, 65544);
+            }
+            set32(b, 0, uint32_t(b.size()));
+            return b;
+        } },
+    { "tag type zero",
+        [] {
+            QByteArray t = xyzTag(1, 1, 1);
+            set32(t, 0, 0);
+            return withTag(sig("wtpt"), t);
+        } },
+    { "tag type of another family",
+        [] {
+            return withTag(sig("wtpt"), curvTag({ 0, 65535 }));
+        } },
+    { "XYZ too short", [] { return withTag(sig("wtpt"), xyzTag(1, 1, 1).left(16)); } },
+    { "desc count beyond the tag",
+        [] {
+            QByteArray t = descTag("abc");
+            set32(t, 8, 1000);
+            return withTag(sig("desc"), t);
+        } },
+    { "mluc with a huge record count",
+        [] {
+            QByteArray t = mlucTag({ { "en", "US", "x" } });
+            set32(t, 8, 0x10000000);
+            return withTag(sig("desc"), t, 0x04000000);
+        } },
+    { "sf32 of the wrong size", [] { return withTag(sig("chad"), typeBase("sf32") + QByteArray(12, '\0')); } },
+    { "chrm with four channels",
+        [] {
+            QByteArray t = typeBase("chrm");
+            put16(t, 4);
+            put16(t, 0);
+            t.append(QByteArray(32, '\0'));
+            return withTag(sig("chrm"), t);
+        } },
+    { "zero-length curve", [] { return withTag(sig("rTRC"), typeBase("curv")); } },
+    { "curve shorter than its count",
+        [] {
+            QByteArray t = curvTag({ 0, 100, 200 });
+            set32(t, 8, 100);
+            return withTag(sig("rTRC"), t);
+        } },
+    { "curve count above 65535",
+        [] {
+            QByteArray t = curvTag({ 0, 65535 });
+            set32(t, 8, 70000);
+            return withTag(sig("rTRC"), t);
+        } },
+    { "parametric type 5",
+        [] {
+            return withTag(sig("rTRC"), paraTag(5, { 1, 1, 1, 1, 1, 1, 1 }));
+        } },
+    { "parametric curve without parameters", [] { return withTag(sig("rTRC"), paraTag(4, {})); } },
+    { "huge mft2 grid", [] { return withTag(sig("A2B0"), mft2Header(15, 15, 255, 2, 2)); } },
+    { "mft2 grid beyond the tag", [] { return withTag(sig("A2B0"), mft2Header(3, 3, 200, 2, 2)); } },
+    { "mft2 with one-entry tables", [] { return withTag(sig("A2B0"), mft2Tag(3, 3, 2, 1, 2)); } },
+    { "mft2 with one grid point", [] { return withTag(sig("A2B0"), mft2Tag(3, 3, 1, 2, 2)); } },
+    { "mft2 with 17 channels", [] { return withTag(sig("A2B0"), mft2Tag(3, 17, 2, 2, 2)); } },
+    { "mft1 with no input channel", [] { return withTag(sig("A2B0"), mft1Tag(0, 3, 2)); } },
+    { "mft2 grid of nine dimensions", [] { return withTag(sig("A2B0"), mft2Tag(9, 1, 2, 2, 2)); } },
+    { "mAB with differing grid points",
+        [] {
+            return withTag(sig("A2B0"), mABTag("mAB ", 3, 3, { 3, 3, 5 }), 0x04200000);
+        } },
+    { "mAB grid of nine dimensions",
+        [] {
+            return withTag(sig("A2B0"), mABTag("mAB ", 9, 1, { 2, 2, 2, 2, 2, 2, 2, 2, 2 }), 0x04200000);
+        } },
+    { "mAB grid precision 3",
+        [] {
+            return withTag(sig("A2B0"), mABTag("mAB ", 3, 3, { 2, 2, 2 }, 3), 0x04200000);
+        } },
+    { "mAB element offset beyond the tag",
+        [] {
+            QByteArray t = mABTag("mAB ", 3, 3, { 2, 2, 2 });
+            set32(t, 12 + 12, uint32_t(t.size() + 100));
+            return withTag(sig("A2B0"), t, 0x04200000);
+        } },
+    { "mAB grid element cut short",
+        [] {
+            QByteArray t = mABTag("mAB ", 3, 3, { 2, 2, 2 });
+            set32(t, 12 + 12, uint32_t(t.size() - 10));
+            return withTag(sig("A2B0"), t, 0x04200000);
+        } },
+    { "mAB elements pointing back into the table",
+        [] {
+            // Curve offset at the table's own header: its bytes are read as a curve element and refused.
+            QByteArray t = mABTag("mAB ", 3, 3, { 2, 2, 2 });
+            set32(t, 12 + 16, 8);
+            return withTag(sig("A2B0"), t, 0x04200000);
+        } },
+    { "mAB whose curves point at a nested table",
+        [] {
+            // The A curves point at a complete mAB element: tables never nest, so it is refused.
+            QByteArray t = mABTag("mAB ", 3, 3, { 2, 2, 2 });
+            const uint32_t inner = uint32_t(t.size());
+            t.append(mABTag("mAB ", 3, 3, { 2, 2, 2 }));
+            set32(t, 12 + 16, inner);
+            return withTag(sig("A2B0"), t, 0x04200000);
+        } },
+    { "mAB matrix on four channels",
+        [] {
+            QByteArray t = mABTag("mAB ", 3, 4, { 2, 2, 2 });
+            set32(t, 12 + 4, 12); // matrix offset on a four-output table
+            return withTag(sig("A2B0"), t, 0x04200000);
+        } },
 };
 
 class MalformedProfile : public ::testing::TestWithParam<Malformed>
@@ -633,41 +666,39 @@ TEST_P(MalformedProfile, IsRefusedCleanly)
     EXPECT_FALSE(capture.log().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MalformedProfile, ::testing::ValuesIn(kMalformed),
-                         [](const ::testing::TestParamInfo<Malformed>& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedProfile, ::testing::ValuesIn(kMalformed), [](const ::testing::TestParamInfo<Malformed>& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
 
 // ---- tag types -----------------------------------------------------------------------------
 
 TEST(ProfileIO, CurveTags)
 {
     cProfile p;
-    ASSERT_TRUE(loadBytes(p, makeProfile({{sig("rTRC"), curvGamma(0x0233)},
-                                          {sig("gTRC"), curvTag({})},
-                                          {sig("bTRC"), curvTag({0, 1000, 65535})},
-                                          {sig("kTRC"), [] {
-                                               QByteArray t = curvTag({0, 65535});
-                                               set32(t, 0, 0x9478EE00u); // older writers' 'curv'
-                                               return t;
-                                           }()}})));
+    ASSERT_TRUE(loadBytes(p,
+        makeProfile({ { sig("rTRC"), curvGamma(0x0233) }, { sig("gTRC"), curvTag({}) },
+            { sig("bTRC"), curvTag({ 0, 1000, 65535 }) }, { sig("kTRC"), [] {
+                                                               QByteArray t = curvTag({ 0, 65535 });
+                                                               set32(t, 0, 0x9478EE00u); // older writers' 'curv'
+                                                               return t;
+                                                           }() } })));
     const cGammaTable* r = p.Tag<cGammaTable>(icSigRedTRCTag);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Type(), 1);
     EXPECT_EQ(r->Params()[0], 2.19921875f);
     EXPECT_EQ(r->Size(), 4096u);
-    EXPECT_EQ(p.Tag<cGammaTable>(icSigGreenTRCTag)->Table(), (std::vector<unsigned short>{0, 65535}));
-    EXPECT_EQ(p.Tag<cGammaTable>(icSigBlueTRCTag)->Table(), (std::vector<unsigned short>{0, 1000, 65535}));
-    EXPECT_EQ(p.Tag<cGammaTable>(icSigGrayTRCTag)->Table(), (std::vector<unsigned short>{0, 65535}));
+    EXPECT_EQ(p.Tag<cGammaTable>(icSigGreenTRCTag)->Table(), (std::vector<unsigned short> { 0, 65535 }));
+    EXPECT_EQ(p.Tag<cGammaTable>(icSigBlueTRCTag)->Table(), (std::vector<unsigned short> { 0, 1000, 65535 }));
+    EXPECT_EQ(p.Tag<cGammaTable>(icSigGrayTRCTag)->Table(), (std::vector<unsigned short> { 0, 65535 }));
 
     // Parametric types 0 to 4 take 1, 3, 4, 5 and 7 parameters and build 4096 entries.
-    const std::initializer_list<double> params[5] = {
-        {2.2}, {2.2, 1.1, -0.1}, {2.2, 1.1, -0.1, 0.05}, {2.4, 0.9479, 0.0521, 0.0774, 0.04045},
-        {2.4, 0.9479, 0.0521, 0.0774, 0.04045, 0.01, 0.02}};
+    const std::initializer_list<double> params[5] = { { 2.2 }, { 2.2, 1.1, -0.1 }, { 2.2, 1.1, -0.1, 0.05 },
+        { 2.4, 0.9479, 0.0521, 0.0774, 0.04045 }, { 2.4, 0.9479, 0.0521, 0.0774, 0.04045, 0.01, 0.02 } };
     for (uint16_t f = 0; f < 5; ++f) {
         cProfile q;
         ASSERT_TRUE(loadBytes(q, withTag(sig("rTRC"), paraTag(f, params[f])))) << f;
@@ -688,14 +719,14 @@ TEST(ProfileIO, CurvesAreWrittenByTheirForm)
         uint32_t writtenCount; // curv entry count, or para function type
     };
     const Case cases[] = {
-        {curvGamma(0x0233), 0x02300000, sig("curv"), 1},
-        {curvGamma(0x0233), 0x04200000, sig("curv"), 1},
-        {paraTag(0, {2.2}), 0x04200000, sig("para"), 0},   // 2.2 has no exact u8Fixed8 form
-        {paraTag(0, {2.2}), 0x02300000, sig("curv"), 4096}, // version 2: sampled
-        {paraTag(0, {2.0}), 0x04200000, sig("curv"), 1},
-        {paraTag(3, {2.4, 0.9479, 0.0521, 0.0774, 0.04045}), 0x04200000, sig("para"), 3},
-        {paraTag(3, {2.4, 0.9479, 0.0521, 0.0774, 0.04045}), 0x02300000, sig("curv"), 4096},
-        {curvTag({0, 1000, 65535}), 0x04200000, sig("curv"), 3},
+        { curvGamma(0x0233), 0x02300000, sig("curv"), 1 },
+        { curvGamma(0x0233), 0x04200000, sig("curv"), 1 },
+        { paraTag(0, { 2.2 }), 0x04200000, sig("para"), 0 }, // 2.2 has no exact u8Fixed8 form
+        { paraTag(0, { 2.2 }), 0x02300000, sig("curv"), 4096 }, // version 2: sampled
+        { paraTag(0, { 2.0 }), 0x04200000, sig("curv"), 1 },
+        { paraTag(3, { 2.4, 0.9479, 0.0521, 0.0774, 0.04045 }), 0x04200000, sig("para"), 3 },
+        { paraTag(3, { 2.4, 0.9479, 0.0521, 0.0774, 0.04045 }), 0x02300000, sig("curv"), 4096 },
+        { curvTag({ 0, 1000, 65535 }), 0x04200000, sig("curv"), 3 },
     };
     for (const Case& c : cases) {
         cProfile p;
@@ -724,38 +755,46 @@ TEST(ProfileIO, TextTags)
         QString expected;
     };
     const Case cases[] = {
-        {"text", textTag("plain text"), "plain text"},
-        {"text empty", typeBase("text"), ""},
-        {"text stops at zero", textTag(QByteArray("ab\0cd", 5)), "ab"},
-        {"text as Latin-1", textTag("caf\xe9"), QString::fromUtf8("caf\xc3\xa9")},
-        {"cprt type", [] {
-             QByteArray t = textTag("(c) nobody");
-             set32(t, 0, sig("cprt"));
-             return t;
-         }(),
-         "(c) nobody"},
-        {"desc", descTag("described"), "described"},
-        {"desc count 0", [] {
-             QByteArray t = typeBase("desc");
-             put32(t, 0);
-             return t;
-         }(),
-         ""},
-        {"mluc en-US wins", mlucTag({{"de", "DE", "Deutsch"}, {"en", "GB", "British"}, {"en", "US", "American"}}),
-         "American"},
-        {"mluc single record", mlucTag({{"fr", "FR", QString::fromUtf8("Fran\xc3\xa7" "ais")}}),
-         QString::fromUtf8("Fran\xc3\xa7" "ais")},
-        {"mluc first with text, then en", mlucTag({{"de", "DE", "Deutsch"}, {"fr", "FR", "Francais"}}), "Deutsch"},
-        {"mluc en without US", mlucTag({{"de", "DE", "Deutsch"}, {"en", "GB", "British"}, {"fr", "FR", "F"}}),
-         "British"},
-        {"mluc record size 16", mlucTag({{"en", "US", "ignored"}}, 16), ""},
-        {"mluc no record", mlucTag({}), ""},
-        {"mluc string outside the tag", [] {
-             QByteArray t = mlucTag({{"en", "US", "lost"}});
-             set32(t, 16 + 8, 4000);
-             return t;
-         }(),
-         ""},
+        { "text", textTag("plain text"), "plain text" },
+        { "text empty", typeBase("text"), "" },
+        { "text stops at zero", textTag(QByteArray("ab\0cd", 5)), "ab" },
+        { "text as Latin-1", textTag("caf\xe9"), QString::fromUtf8("caf\xc3\xa9") },
+        { "cprt type",
+            [] {
+                QByteArray t = textTag("(c) nobody");
+                set32(t, 0, sig("cprt"));
+                return t;
+            }(),
+            "(c) nobody" },
+        { "desc", descTag("described"), "described" },
+        { "desc count 0",
+            [] {
+                QByteArray t = typeBase("desc");
+                put32(t, 0);
+                return t;
+            }(),
+            "" },
+        { "mluc en-US wins",
+            mlucTag({ { "de", "DE", "Deutsch" }, { "en", "GB", "British" }, { "en", "US", "American" } }), "American" },
+        { "mluc single record",
+            mlucTag({ { "fr", "FR",
+                QString::fromUtf8("Fran\xc3\xa7"
+                                  "ais") } }),
+            QString::fromUtf8("Fran\xc3\xa7"
+                              "ais") },
+        { "mluc first with text, then en", mlucTag({ { "de", "DE", "Deutsch" }, { "fr", "FR", "Francais" } }),
+            "Deutsch" },
+        { "mluc en without US", mlucTag({ { "de", "DE", "Deutsch" }, { "en", "GB", "British" }, { "fr", "FR", "F" } }),
+            "British" },
+        { "mluc record size 16", mlucTag({ { "en", "US", "ignored" } }, 16), "" },
+        { "mluc no record", mlucTag({}), "" },
+        { "mluc string outside the tag",
+            [] {
+                QByteArray t = mlucTag({ { "en", "US", "lost" } });
+                set32(t, 16 + 8, 4000);
+                return t;
+            }(),
+            "" },
     };
     for (const Case& c : cases) {
         cProfile p;
@@ -776,14 +815,14 @@ TEST(ProfileIO, TextsAreWrittenByVersionAndSignature)
         QString readBack;
     };
     const Case cases[] = {
-        {0x02300000, icSigProfileDescriptionTag, sig("desc"), ascii},
-        {0x02300000, icSigDeviceModelDescTag, sig("desc"), ascii},
-        {0x02300000, icSigCopyrightTag, sig("text"), ascii},
-        {0x02300000, icSigCharTargetTag, sig("text"), ascii},
-        {0x04300000, icSigProfileDescriptionTag, sig("mluc"), full},
-        {0x04300000, icSigCopyrightTag, sig("mluc"), full},
-        {0x04300000, icSigViewingCondDescTag, sig("mluc"), full},
-        {0x04300000, icSigCharTargetTag, sig("text"), ascii},
+        { 0x02300000, icSigProfileDescriptionTag, sig("desc"), ascii },
+        { 0x02300000, icSigDeviceModelDescTag, sig("desc"), ascii },
+        { 0x02300000, icSigCopyrightTag, sig("text"), ascii },
+        { 0x02300000, icSigCharTargetTag, sig("text"), ascii },
+        { 0x04300000, icSigProfileDescriptionTag, sig("mluc"), full },
+        { 0x04300000, icSigCopyrightTag, sig("mluc"), full },
+        { 0x04300000, icSigViewingCondDescTag, sig("mluc"), full },
+        { 0x04300000, icSigCharTargetTag, sig("text"), ascii },
     };
     for (const Case& c : cases) {
         cProfile p;
@@ -808,27 +847,25 @@ TEST(ProfileIO, TextsAreWrittenByVersionAndSignature)
 TEST(ProfileIO, SmallFixedTags)
 {
     QByteArray chad = typeBase("sf32");
-    const double m[9] = {1.0479, 0.0229, -0.0502, 0.0296, 0.9904, -0.0171, -0.0092, 0.0151, 0.7519};
+    const double m[9] = { 1.0479, 0.0229, -0.0502, 0.0296, 0.9904, -0.0171, -0.0092, 0.0151, 0.7519 };
     for (double v : m)
         putS15(chad, v);
     QByteArray chrm = typeBase("chrm");
     put16(chrm, 3);
     put16(chrm, 1);
-    for (double v : {0.64, 0.33, 0.30, 0.60, 0.15, 0.06})
+    for (double v : { 0.64, 0.33, 0.30, 0.60, 0.15, 0.06 })
         putS15(chrm, v);
     QByteArray dtim = typeBase("dtim");
-    for (uint16_t v : {2020, 2, 29, 23, 59, 58})
+    for (uint16_t v : { 2020, 2, 29, 23, 59, 58 })
         put16(dtim, v);
     QByteArray legacyXYZ = xyzTag(0.5, 0.25, 0.125);
     set32(legacyXYZ, 0, 0x07C3B10Cu);
 
     cProfile p;
-    ASSERT_TRUE(loadBytes(p, makeProfile({{sig("wtpt"), xyzTag(96.42, 100, 82.49)},
-                                          {sig("bkpt"), legacyXYZ},
-                                          {sig("chad"), chad},
-                                          {sig("chrm"), chrm},
-                                          {sig("calt"), dtim},
-                                          {sig("zzzz"), typeBase("blob") + QByteArray("payload")}})));
+    ASSERT_TRUE(loadBytes(p,
+        makeProfile({ { sig("wtpt"), xyzTag(96.42, 100, 82.49) }, { sig("bkpt"), legacyXYZ }, { sig("chad"), chad },
+            { sig("chrm"), chrm }, { sig("calt"), dtim },
+            { sig("zzzz"), typeBase("blob") + QByteArray("payload") } })));
     const sCIEXYZ* w = p.Tag<sCIEXYZ>(icSigMediaWhitePointTag);
     EXPECT_NEAR(w->X, 0.9642f, 2e-6f);
     EXPECT_NEAR(w->Y, 1.0f, 2e-6f);
@@ -843,7 +880,7 @@ TEST(ProfileIO, SmallFixedTags)
     EXPECT_NEAR(prim->blue.y, 0.06f, 1e-5f);
     EXPECT_EQ(prim->red.Y, 1.0f);
     EXPECT_EQ(*p.Tag<QDateTime>(icSigCalibrationDateTimeTag),
-              QDateTime(QDate(2020, 2, 29), QTime(23, 59, 58), Qt::LocalTime));
+        QDateTime(QDate(2020, 2, 29), QTime(23, 59, 58), Qt::LocalTime));
     EXPECT_EQ(p.Tag<sUnknownTag>(icTagSignature(sig("zzzz")))->data, typeBase("blob") + QByteArray("payload"));
 
     // The 0..100 scale is gone after one round; from then on the tags stay as they are.
@@ -888,8 +925,8 @@ TEST(ProfileIO, EightBitLabTablesSurviveSaving)
 {
     // Lab to Lab: reading scales the matrix by 257/256 and clears the grid's low bytes; writing
     // must undo both, so that saving never changes the file's tables.
-    const QByteArray original = makeProfile({{sig("A2B0"), mft1Tag(3, 3, 3)}, {sig("B2A0"), mft1Tag(3, 3, 3)}},
-                                            0x02100000, sig("abst"), sig("Lab "), sig("Lab "));
+    const QByteArray original = makeProfile({ { sig("A2B0"), mft1Tag(3, 3, 3) }, { sig("B2A0"), mft1Tag(3, 3, 3) } },
+        0x02100000, sig("abst"), sig("Lab "), sig("Lab "));
     cProfile p;
     ASSERT_TRUE(loadBytes(p, original));
     const cLUT* a2b = p.Tag<cLUT>(icSigAToB0Tag);
@@ -917,7 +954,7 @@ TEST(ProfileIO, EightBitWriterNeeds256Entries)
     cLUT lut(2, 3, 3, false);
     lut.SetTagType(sig("mft1"));
     cGammaTable curves[16];
-    const float one[1] = {1.0f};
+    const float one[1] = { 1.0f };
     for (auto& c : curves)
         c.Build(4096, 1, one);
     lut.SetLinearTable(1, curves);
@@ -945,9 +982,9 @@ TEST(ProfileIO, EightBitWriterNeeds256Entries)
 TEST(ProfileIO, SixteenBitTables)
 {
     cProfile p;
-    ASSERT_TRUE(loadBytes(p, makeProfile({{sig("A2B0"), mft2Tag(3, 3, 2, 2, 2)},
-                                          {sig("A2B1"), mft2Tag(4, 3, 3, 0, 0)},
-                                          {sig("B2A0"), mft2Tag(3, 1, 0, 256, 256)}})));
+    ASSERT_TRUE(loadBytes(p,
+        makeProfile({ { sig("A2B0"), mft2Tag(3, 3, 2, 2, 2) }, { sig("A2B1"), mft2Tag(4, 3, 3, 0, 0) },
+            { sig("B2A0"), mft2Tag(3, 1, 0, 256, 256) } })));
     const cLUT* a = p.Tag<cLUT>(icSigAToB0Tag);
     EXPECT_FALSE(a->HasStage(LUT_HAS_CURVES1));
     EXPECT_TRUE(a->HasStage(LUT_HAS_GRID));
@@ -974,11 +1011,10 @@ TEST(ProfileIO, SixteenBitTables)
 TEST(ProfileIO, Version4Tables)
 {
     const QByteArray original = makeProfile(
-        {{sig("desc"), mlucTag({{"en", "US", "v4 tables"}})},
-         {sig("wtpt"), xyzTag(0.9642, 1.0, 0.8249)},
-         {sig("A2B0"), mABTag("mAB ", 4, 3, {3, 3, 3, 3})},
-         {sig("A2B1"), mABTag("mAB ", 4, 3, {2, 2, 2, 2}, 1)},
-         {sig("B2A0"), mABTag("mBA ", 3, 4, {5, 5, 5})}},
+        { { sig("desc"), mlucTag({ { "en", "US", "v4 tables" } }) }, { sig("wtpt"), xyzTag(0.9642, 1.0, 0.8249) },
+            { sig("A2B0"), mABTag("mAB ", 4, 3, { 3, 3, 3, 3 }) },
+            { sig("A2B1"), mABTag("mAB ", 4, 3, { 2, 2, 2, 2 }, 1) },
+            { sig("B2A0"), mABTag("mBA ", 3, 4, { 5, 5, 5 }) } },
         0x04200000, sig("prtr"), sig("CMYK"), sig("Lab "));
     cProfile p;
     ASSERT_TRUE(loadBytes(p, original));
@@ -1070,8 +1106,8 @@ TEST(ProfileIO, Version2SaveKeepsTheHeader)
 
 TEST(ProfileIO, Version4SaveWritesTheMD5ProfileID)
 {
-    for (uint32_t flags : {0u, 1u, 0xFFFFFFFFu}) {
-        for (icRenderingIntent intent : {icPerceptual, icAbsoluteColorimetric}) {
+    for (uint32_t flags : { 0u, 1u, 0xFFFFFFFFu }) {
+        for (icRenderingIntent intent : { icPerceptual, icAbsoluteColorimetric }) {
             cProfile p;
             p.deviceClass = icSigDisplayClass;
             p.version = 0x04300000;
@@ -1135,7 +1171,7 @@ TEST(ProfileIO, FuzzFindsStayFixed)
 {
     // Inputs the fuzzer found (tests/data/icc): each loads, saves, reloads, and saving again
     // gives the same bytes. Both held a text with U+0000 written into a 'desc' tag.
-    for (const char* name : {"fuzz-text-nul-1.icc", "fuzz-text-nul-2.icc"}) {
+    for (const char* name : { "fuzz-text-nul-1.icc", "fuzz-text-nul-2.icc" }) {
         SCOPED_TRACE(name);
         QFile file(QStringLiteral(NUVRA_TEST_DATA_DIR "/icc/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -1162,22 +1198,24 @@ TEST(ProfileIO, FuzzFindsStayFixed)
     }
     {
         MessageCapture capture;
-        const QByteArray broken = curvTag({0, 65535}); // a curve where a table belongs
+        const QByteArray broken = curvTag({ 0, 65535 }); // a curve where a table belongs
         cProfile onlyBroken, withGood;
-        EXPECT_FALSE(loadBytes(onlyBroken, makeProfile({{sig("B2A0"), broken}}, 0x04200000, sig("nmcl"))));
-        ASSERT_TRUE(loadBytes(withGood, makeProfile({{sig("B2A0"), broken}, {sig("wtpt"), xyzTag(0.9642, 1, 0.8249)}},
-                                                    0x04200000, sig("nmcl"))));
+        EXPECT_FALSE(loadBytes(onlyBroken, makeProfile({ { sig("B2A0"), broken } }, 0x04200000, sig("nmcl"))));
+        ASSERT_TRUE(loadBytes(withGood,
+            makeProfile(
+                { { sig("B2A0"), broken }, { sig("wtpt"), xyzTag(0.9642, 1, 0.8249) } }, 0x04200000, sig("nmcl"))));
         EXPECT_FALSE(withGood.HasTag(icSigBToA0Tag));
         EXPECT_TRUE(withGood.HasTag(icSigMediaWhitePointTag));
         // Other classes are refused for the same broken tag.
         cProfile output;
-        EXPECT_FALSE(loadBytes(output, makeProfile({{sig("B2A0"), broken}, {sig("wtpt"), xyzTag(0.9642, 1, 0.8249)}},
-                                                   0x04200000, sig("prtr"))));
+        EXPECT_FALSE(loadBytes(output,
+            makeProfile(
+                { { sig("B2A0"), broken }, { sig("wtpt"), xyzTag(0.9642, 1, 0.8249) } }, 0x04200000, sig("prtr"))));
     }
 
     // The same fault in bytes: a version 2 'vued' read from 'mluc' with a zero code unit.
     cProfile p;
-    ASSERT_TRUE(loadBytes(p, withTag(sig("vued"), mlucTag({{"en", "US", QString(QChar(0)) + "ab"}}))));
+    ASSERT_TRUE(loadBytes(p, withTag(sig("vued"), mlucTag({ { "en", "US", QString(QChar(0)) + "ab" } }))));
     EXPECT_EQ(p.Tag<QString>(icSigViewingCondDescTag)->size(), 3);
     const QByteArray once = saveToBytes(p);
     cProfile q;
@@ -1197,7 +1235,7 @@ TEST(ProfileIO, RecordConversions)
     EXPECT_EQ(FloatToS15Fixed16(-1.5 / 65536), -2); // half away from zero
 
     sCIEXYZ x;
-    Set(x, icXYZNumber{96 << 16, 100 << 16, 300 << 16});
+    Set(x, icXYZNumber { 96 << 16, 100 << 16, 300 << 16 });
     EXPECT_NEAR(x.X, 0.96f, 1e-6f);
     EXPECT_NEAR(x.Z, 3.0f, 1e-6f);
 
@@ -1205,7 +1243,7 @@ TEST(ProfileIO, RecordConversions)
     Set(d, QDateTime());
     EXPECT_EQ(d.year, 0);
     QDateTime t;
-    Set(t, icDateTimeNumber{2021, 13, 1, 0, 0, 0});
+    Set(t, icDateTimeNumber { 2021, 13, 1, 0, 0, 0 });
     EXPECT_TRUE(t.isNull());
 
     QBuffer buffer;

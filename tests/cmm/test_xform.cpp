@@ -34,8 +34,8 @@ using Pixel = std::array<unsigned short, 16>;
 constexpr unsigned short kUntouched = 0x1234;
 
 cXForm::ptr_t Make(const cProfile* input, unsigned inputFormat, const cProfile* output, unsigned outputFormat,
-                   icRenderingIntent intent, XFormFlags flags = {}, const cProfile* proof = nullptr,
-                   icRenderingIntent proofIntent = icAbsoluteColorimetric)
+    icRenderingIntent intent, XFormFlags flags = {}, const cProfile* proof = nullptr,
+    icRenderingIntent proofIntent = icAbsoluteColorimetric)
 {
     return cXForm::ptr_t(new cXForm(input, inputFormat, output, outputFormat, intent, flags, proof, proofIntent));
 }
@@ -43,7 +43,7 @@ cXForm::ptr_t Make(const cProfile* input, unsigned inputFormat, const cProfile* 
 // Evaluates one pixel; the output starts filled with kUntouched so that writes can be seen.
 Pixel Eval(const cXForm& x, std::initializer_list<unsigned short> in)
 {
-    Pixel i{};
+    Pixel i {};
     std::copy(in.begin(), in.end(), i.begin());
     Pixel o;
     o.fill(kUntouched);
@@ -106,7 +106,7 @@ cLUT LinearTable(bool invert)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k) {
                 const int node = ((i * 2 + j) * 2 + k) * 3;
-                const int v[3] = {i, j, k};
+                const int v[3] = { i, j, k };
                 for (int c = 0; c < 3; ++c)
                     g[node + c] = static_cast<unsigned short>((v[c] != 0) != invert ? 0xFFFF : 0);
             }
@@ -189,30 +189,30 @@ TEST_F(XFormTest, RefusedConstructionsLogTheirReason)
         const char* message; // null: no message at all
     };
     const Case cases[] = {
-        {"intent 4", srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icRenderingIntent(4), icAbsoluteColorimetric,
-         "CreateTransform: intent mismatch\n"},
-        {"proof intent -1", srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icAbsoluteColorimetric,
-         icRenderingIntent(-1), "CreateTransform: intent mismatch\n"},
-        {"no input", nullptr, FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
-         "Input profile cannot be NULL!\n"},
-        {"named colour, wrong format", named.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual,
-         icAbsoluteColorimetric, "Named color needs FMT_NAMED_COLOR_INDEX\n"},
-        {"named colour, index format", named.get(), FMT_NAMED_COLOR_INDEX, srgb.get(), FMT_RGB_16, icPerceptual,
-         icAbsoluteColorimetric, nullptr},
-        {"input space", srgb.get(), FMT_CMYK_16, srgb.get(), FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
-         "Input profile is operating on wrong colorspace\n"},
-        {"no output", srgb.get(), FMT_RGB_16, nullptr, FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
-         "Output profile cannot be NULL!\n"},
-        {"named colour output", srgb.get(), FMT_RGB_16, named.get(), FMT_RGB_16, icPerceptual,
-         icAbsoluteColorimetric, "Named color profiles are not supported as output\n"},
-        {"output space", srgb.get(), FMT_RGB_16, srgb.get(), FMT_Lab_16, icPerceptual, icAbsoluteColorimetric,
-         "Output profile is operating on wrong colorspace\n"},
+        { "intent 4", srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icRenderingIntent(4), icAbsoluteColorimetric,
+            "CreateTransform: intent mismatch\n" },
+        { "proof intent -1", srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icAbsoluteColorimetric,
+            icRenderingIntent(-1), "CreateTransform: intent mismatch\n" },
+        { "no input", nullptr, FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
+            "Input profile cannot be NULL!\n" },
+        { "named colour, wrong format", named.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual,
+            icAbsoluteColorimetric, "Named color needs FMT_NAMED_COLOR_INDEX\n" },
+        { "named colour, index format", named.get(), FMT_NAMED_COLOR_INDEX, srgb.get(), FMT_RGB_16, icPerceptual,
+            icAbsoluteColorimetric, nullptr },
+        { "input space", srgb.get(), FMT_CMYK_16, srgb.get(), FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
+            "Input profile is operating on wrong colorspace\n" },
+        { "no output", srgb.get(), FMT_RGB_16, nullptr, FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
+            "Output profile cannot be NULL!\n" },
+        { "named colour output", srgb.get(), FMT_RGB_16, named.get(), FMT_RGB_16, icPerceptual, icAbsoluteColorimetric,
+            "Named color profiles are not supported as output\n" },
+        { "output space", srgb.get(), FMT_RGB_16, srgb.get(), FMT_Lab_16, icPerceptual, icAbsoluteColorimetric,
+            "Output profile is operating on wrong colorspace\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CriticalCapture capture;
-        const cXForm::ptr_t x = Make(c.input, c.inputFormat, c.output, c.outputFormat, c.intent,
-                                     XFORM_NO_PRECALC, nullptr, c.proofIntent);
+        const cXForm::ptr_t x = Make(
+            c.input, c.inputFormat, c.output, c.outputFormat, c.intent, XFORM_NO_PRECALC, nullptr, c.proofIntent);
         EXPECT_FALSE(x->IsUsable());
         if (c.message)
             EXPECT_EQ(CriticalCapture::all(), QString::fromLatin1(c.message));
@@ -227,11 +227,11 @@ TEST_F(XFormTest, AcceptedArgumentCombinations)
     // field is accepted for any profile.
     CriticalCapture capture;
     const cXForm::ptr_t a = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual, XFORM_NO_PRECALC,
-                                 nullptr, icAbsoluteColorimetric);
+        nullptr, icAbsoluteColorimetric);
     EXPECT_TRUE(a->IsUsable());
     EXPECT_EQ(a->ProofIntent(), icAbsoluteColorimetric);
-    const cXForm::ptr_t b = Make(srgb.get(), FormatChannels16(3), lab.get(), FormatChannels16(3),
-                                 icRelativeColorimetric, XFORM_NO_PRECALC);
+    const cXForm::ptr_t b = Make(
+        srgb.get(), FormatChannels16(3), lab.get(), FormatChannels16(3), icRelativeColorimetric, XFORM_NO_PRECALC);
     EXPECT_TRUE(b->IsUsable());
     EXPECT_EQ(b->InputColorSpace(), icSigRgbData);
     EXPECT_EQ(b->OutputColorSpace(), icSigLabData);
@@ -248,7 +248,7 @@ TEST_F(XFormTest, InvalidPCSIsLoggedAndTakenAsXYZ)
     // The matrix-shaper speaks XYZ anyway, so the transform still works.
     ASSERT_TRUE(x->IsUsable());
     EXPECT_EQ(x->EntryPCS(), cConversion::XYZ);
-    EXPECT_TRUE(Near(Eval(*x, {0xFFFF, 0xFFFF, 0xFFFF}), {0xFF00, 0x8000, 0x8000}, 0x100));
+    EXPECT_TRUE(Near(Eval(*x, { 0xFFFF, 0xFFFF, 0xFFFF }), { 0xFF00, 0x8000, 0x8000 }, 0x100));
 }
 
 // ---- tag choice -----------------------------------------------------------------------------
@@ -264,14 +264,15 @@ TEST_F(XFormTest, InputTableFallsBackToPerceptualThenToMatrixShaper)
         unsigned short expected; // grid value of the input table used; 0: matrix-shaper
     };
     const Case cases[] = {
-        {"intent table", {{icSigAToB0Tag, 0x1000}, {icSigAToB1Tag, 0x2000}}, icRelativeColorimetric, {}, 0x2000},
-        {"perceptual instead", {{icSigAToB0Tag, 0x1000}}, icRelativeColorimetric, {}, 0x1000},
-        {"absolute uses relative", {{icSigAToB0Tag, 0x1000}, {icSigAToB1Tag, 0x2000}}, icAbsoluteColorimetric, {},
-         0x2000},
-        {"saturation", {{icSigAToB0Tag, 0x1000}, {icSigAToB2Tag, 0x3000}}, icSaturation, {}, 0x3000},
-        {"no tables", {}, icRelativeColorimetric, {}, 0},
-        {"only another intent", {{icSigAToB2Tag, 0x3000}}, icRelativeColorimetric, {}, 0},
-        {"matrix forced", {{icSigAToB0Tag, 0x1000}}, icPerceptual, XFORM_MATRIX_INPUT, 0},
+        { "intent table", { { icSigAToB0Tag, 0x1000 }, { icSigAToB1Tag, 0x2000 } }, icRelativeColorimetric, {},
+            0x2000 },
+        { "perceptual instead", { { icSigAToB0Tag, 0x1000 } }, icRelativeColorimetric, {}, 0x1000 },
+        { "absolute uses relative", { { icSigAToB0Tag, 0x1000 }, { icSigAToB1Tag, 0x2000 } }, icAbsoluteColorimetric,
+            {}, 0x2000 },
+        { "saturation", { { icSigAToB0Tag, 0x1000 }, { icSigAToB2Tag, 0x3000 } }, icSaturation, {}, 0x3000 },
+        { "no tables", {}, icRelativeColorimetric, {}, 0 },
+        { "only another intent", { { icSigAToB2Tag, 0x3000 } }, icRelativeColorimetric, {}, 0 },
+        { "matrix forced", { { icSigAToB0Tag, 0x1000 } }, icPerceptual, XFORM_MATRIX_INPUT, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,14 +307,15 @@ TEST_F(XFormTest, OutputTableFallsBackToB2A0OrA2B0ForAbstract)
         unsigned short expected; // 0: matrix-shaper
     };
     const Case cases[] = {
-        {"intent table", icSigDisplayClass, {{icSigBToA0Tag, 0x1000}, {icSigBToA1Tag, 0x2000}},
-         icRelativeColorimetric, {}, 0x2000},
-        {"perceptual instead", icSigDisplayClass, {{icSigBToA0Tag, 0x1000}}, icRelativeColorimetric, {}, 0x1000},
-        {"abstract, A2B0 only", icSigAbstractClass, {{icSigAToB0Tag, 0x4000}}, icRelativeColorimetric, {}, 0x4000},
-        {"abstract prefers B2A0", icSigAbstractClass, {{icSigAToB0Tag, 0x4000}, {icSigBToA0Tag, 0x1000}},
-         icSaturation, {}, 0x1000},
-        {"display ignores A2B0", icSigDisplayClass, {{icSigAToB0Tag, 0x4000}}, icRelativeColorimetric, {}, 0},
-        {"matrix forced", icSigDisplayClass, {{icSigBToA0Tag, 0x1000}}, icPerceptual, XFORM_MATRIX_OUTPUT, 0},
+        { "intent table", icSigDisplayClass, { { icSigBToA0Tag, 0x1000 }, { icSigBToA1Tag, 0x2000 } },
+            icRelativeColorimetric, {}, 0x2000 },
+        { "perceptual instead", icSigDisplayClass, { { icSigBToA0Tag, 0x1000 } }, icRelativeColorimetric, {}, 0x1000 },
+        { "abstract, A2B0 only", icSigAbstractClass, { { icSigAToB0Tag, 0x4000 } }, icRelativeColorimetric, {},
+            0x4000 },
+        { "abstract prefers B2A0", icSigAbstractClass, { { icSigAToB0Tag, 0x4000 }, { icSigBToA0Tag, 0x1000 } },
+            icSaturation, {}, 0x1000 },
+        { "display ignores A2B0", icSigDisplayClass, { { icSigAToB0Tag, 0x4000 } }, icRelativeColorimetric, {}, 0 },
+        { "matrix forced", icSigDisplayClass, { { icSigBToA0Tag, 0x1000 } }, icPerceptual, XFORM_MATRIX_OUTPUT, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,14 +323,14 @@ TEST_F(XFormTest, OutputTableFallsBackToB2A0OrA2B0ForAbstract)
         out->deviceClass = c.cls;
         for (const auto& [sig, value] : c.tables)
             out->SetTag(sig, ConstantTable(3, 3, value));
-        const cXForm::ptr_t x =
-            Make(lab.get(), FMT_Lab_16, out.get(), FMT_RGB_16, c.intent, c.flags | XFORM_NO_PRECALC);
+        const cXForm::ptr_t x
+            = Make(lab.get(), FMT_Lab_16, out.get(), FMT_RGB_16, c.intent, c.flags | XFORM_NO_PRECALC);
         ASSERT_TRUE(x->IsUsable());
         if (c.expected) {
             EXPECT_EQ(x->OutputStage(), &cXForm::PCStoLUT);
             ASSERT_TRUE(x->OutputTable().IsUsable());
             EXPECT_EQ(x->OutputTable().GridData()[0], c.expected);
-            EXPECT_TRUE(Near(Eval(*x, {0x8000, 0x8000, 0x8000}), {c.expected, c.expected, c.expected}, 0));
+            EXPECT_TRUE(Near(Eval(*x, { 0x8000, 0x8000, 0x8000 }), { c.expected, c.expected, c.expected }, 0));
         } else {
             EXPECT_EQ(x->OutputStage(), &cXForm::PCStoShaperMatrix);
             EXPECT_EQ(x->ExitPCS(), cConversion::XYZ);
@@ -360,20 +362,20 @@ TEST_F(XFormTest, UnsuitableProfilesAreRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"RGB without colorants to CMYK", noColorants.get(), FMT_RGB_16, cmyk.get(), FMT_CMYK_16,
-         "Profile is unsuitable for input"},
-        {"Lab to RGB without colorants", lab.get(), FMT_Lab_16, noColorants.get(), FMT_RGB_16,
-         "Profile is unsuitable for output"},
-        {"RGB shortcut without colorants", noColorants.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16,
-         "Unable to smelt shaper-matrix, required tags missing"},
-        {"unusable input table", emptyTable.get(), FMT_RGB_16, lab.get(), FMT_Lab_16,
-         "Profile is unsuitable for input"},
-        {"unusable output table", lab.get(), FMT_Lab_16, emptyTable.get(), FMT_RGB_16,
-         "Profile is unsuitable for output"},
-        {"input table of 4 inputs", wideTable.get(), FMT_RGB_16, lab.get(), FMT_Lab_16,
-         "Profile is unsuitable for input"},
-        {"output table of 6 outputs", lab.get(), FMT_Lab_16, wideTable.get(), FMT_RGB_16,
-         "Profile is unsuitable for output"},
+        { "RGB without colorants to CMYK", noColorants.get(), FMT_RGB_16, cmyk.get(), FMT_CMYK_16,
+            "Profile is unsuitable for input" },
+        { "Lab to RGB without colorants", lab.get(), FMT_Lab_16, noColorants.get(), FMT_RGB_16,
+            "Profile is unsuitable for output" },
+        { "RGB shortcut without colorants", noColorants.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16,
+            "Unable to smelt shaper-matrix, required tags missing" },
+        { "unusable input table", emptyTable.get(), FMT_RGB_16, lab.get(), FMT_Lab_16,
+            "Profile is unsuitable for input" },
+        { "unusable output table", lab.get(), FMT_Lab_16, emptyTable.get(), FMT_RGB_16,
+            "Profile is unsuitable for output" },
+        { "input table of 4 inputs", wideTable.get(), FMT_RGB_16, lab.get(), FMT_Lab_16,
+            "Profile is unsuitable for input" },
+        { "output table of 6 outputs", lab.get(), FMT_Lab_16, wideTable.get(), FMT_RGB_16,
+            "Profile is unsuitable for output" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,17 +398,17 @@ TEST_F(XFormTest, RGBMatrixShaperShortcut)
         bool shortcut;
     };
     const Case cases[] = {
-        {"perceptual", icPerceptual, {}, true},
-        {"relative", icRelativeColorimetric, {}, true},
-        {"saturation, matrix flags", icSaturation, XFORM_MATRIX_INPUT | XFORM_MATRIX_OUTPUT, true},
-        {"absolute", icAbsoluteColorimetric, {}, false},
-        {"black point compensation", icPerceptual, XFORM_BLACK_POINT_COMPENSATION, false},
+        { "perceptual", icPerceptual, {}, true },
+        { "relative", icRelativeColorimetric, {}, true },
+        { "saturation, matrix flags", icSaturation, XFORM_MATRIX_INPUT | XFORM_MATRIX_OUTPUT, true },
+        { "absolute", icAbsoluteColorimetric, {}, false },
+        { "black point compensation", icPerceptual, XFORM_BLACK_POINT_COMPENSATION, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Same profile on both sides: built like any other transform.
-        const cXForm::ptr_t x =
-            Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, c.intent, c.flags | XFORM_NO_PRECALC);
+        const cXForm::ptr_t x
+            = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, c.intent, c.flags | XFORM_NO_PRECALC);
         ASSERT_TRUE(x->IsUsable());
         EXPECT_EQ(x->Evaluator() == &cXForm::DoMatrixShaper, c.shortcut);
         EXPECT_EQ(x->DeviceShaper().HasEvaluator(), c.shortcut);
@@ -414,11 +416,12 @@ TEST_F(XFormTest, RGBMatrixShaperShortcut)
             EXPECT_EQ(x->EntryPCS(), cConversion::XYZ);
             EXPECT_EQ(x->ExitPCS(), cConversion::XYZ);
         }
-        for (const Pixel& p : {Pixel{0, 0, 0}, Pixel{0xFFFF, 0xFFFF, 0xFFFF}, Pixel{0x1234, 0x8000, 0xF000}}) {
+        for (const Pixel& p :
+            { Pixel { 0, 0, 0 }, Pixel { 0xFFFF, 0xFFFF, 0xFFFF }, Pixel { 0x1234, 0x8000, 0xF000 } }) {
             Pixel out;
             x->Eval(p.data(), out.data());
             if (c.intent != icAbsoluteColorimetric) {
-                EXPECT_TRUE(Near(out, {p[0], p[1], p[2]}, 64)) << Show(out, 3);
+                EXPECT_TRUE(Near(out, { p[0], p[1], p[2] }, 64)) << Show(out, 3);
             }
         }
     }
@@ -433,10 +436,10 @@ TEST_F(XFormTest, ShortcutBetweenTwoMatrixShaperFiles)
     const cXForm::ptr_t x = Make(a.get(), FMT_RGB_16, b.get(), FMT_RGB_16, icPerceptual, XFORM_NO_PRECALC);
     ASSERT_TRUE(x->IsUsable());
     EXPECT_EQ(x->Evaluator(), &cXForm::DoMatrixShaper);
-    EXPECT_TRUE(Near(Eval(*x, {0, 0, 0}), {0, 0, 0}, 64));
-    EXPECT_TRUE(Near(Eval(*x, {0xFFFF, 0xFFFF, 0xFFFF}), {0xFFFF, 0xFFFF, 0xFFFF}, 64));
+    EXPECT_TRUE(Near(Eval(*x, { 0, 0, 0 }), { 0, 0, 0 }, 64));
+    EXPECT_TRUE(Near(Eval(*x, { 0xFFFF, 0xFFFF, 0xFFFF }), { 0xFFFF, 0xFFFF, 0xFFFF }, 64));
     // A wider gamut: sRGB red keeps a lower red value and no green or blue.
-    const Pixel red = Eval(*x, {0xFFFF, 0, 0});
+    const Pixel red = Eval(*x, { 0xFFFF, 0, 0 });
     EXPECT_LT(red[0], 0xF000);
     EXPECT_GT(red[0], 0xC000);
     EXPECT_LT(red[1], 0x1000);
@@ -457,7 +460,7 @@ TEST_F(XFormTest, SRGBToLabThroughTheStageChain)
     EXPECT_TRUE(x->FirstConversion().HasEvaluator());
     EXPECT_FALSE(x->SecondConversion().HasEvaluator());
     EXPECT_EQ(std::vector<unsigned short>(x->OutputWhite(), x->OutputWhite() + 4),
-              (std::vector<unsigned short>{0xFF00, 0x8000, 0x8000, 0}));
+        (std::vector<unsigned short> { 0xFF00, 0x8000, 0x8000, 0 }));
 
     struct Case
     {
@@ -466,12 +469,12 @@ TEST_F(XFormTest, SRGBToLabThroughTheStageChain)
         float L, a, b; // D50 Lab of the sRGB value
     };
     const Case cases[] = {
-        {"white", {0xFFFF, 0xFFFF, 0xFFFF}, 100.0f, 0.0f, 0.0f},
-        {"black", {0, 0, 0}, 0.0f, 0.0f, 0.0f},
-        {"red", {0xFFFF, 0, 0}, 54.29f, 80.80f, 69.89f},
-        {"green", {0, 0xFFFF, 0}, 87.82f, -79.29f, 80.99f},
-        {"blue", {0, 0, 0xFFFF}, 29.57f, 68.30f, -112.03f},
-        {"mid gray", {0x8080, 0x8080, 0x8080}, 53.59f, 0.0f, 0.0f},
+        { "white", { 0xFFFF, 0xFFFF, 0xFFFF }, 100.0f, 0.0f, 0.0f },
+        { "black", { 0, 0, 0 }, 0.0f, 0.0f, 0.0f },
+        { "red", { 0xFFFF, 0, 0 }, 54.29f, 80.80f, 69.89f },
+        { "green", { 0, 0xFFFF, 0 }, 87.82f, -79.29f, 80.99f },
+        { "blue", { 0, 0, 0xFFFF }, 29.57f, 68.30f, -112.03f },
+        { "mid gray", { 0x8080, 0x8080, 0x8080 }, 53.59f, 0.0f, 0.0f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,12 +495,12 @@ TEST_F(XFormTest, GrayInputTakesItsSingleValue)
     const cProfile::ptr_t gray = Gray22();
     const cXForm::ptr_t x = Make(gray.get(), FMT_GRAY_16, lab.get(), FMT_Lab_16, icPerceptual, XFORM_NO_PRECALC);
     ASSERT_TRUE(x->IsUsable());
-    for (unsigned short g : {0, 0x4000, 0x8000, 0xFFFF}) {
+    for (unsigned short g : { 0, 0x4000, 0x8000, 0xFFFF }) {
         SCOPED_TRACE(g);
-        const Pixel alone = Eval(*x, {g});
-        const Pixel spread = Eval(*x, {g, g, g});
+        const Pixel alone = Eval(*x, { g });
+        const Pixel spread = Eval(*x, { g, g, g });
         EXPECT_EQ(Show(alone, 3), Show(spread, 3));
-        EXPECT_TRUE(Near(alone, {alone[0], 0x8000, 0x8000}, 0x80)) << Show(alone, 3);
+        EXPECT_TRUE(Near(alone, { alone[0], 0x8000, 0x8000 }, 0x80)) << Show(alone, 3);
     }
 }
 
@@ -513,14 +516,14 @@ TEST_F(XFormTest, WhiteCutOffWritesFourValuesOnAOneChannelOutput)
     out->SetTag(icSigMediaWhitePointTag, sCIEXYZ(D50_XYZ.X / 8, D50_XYZ.Y / 8, D50_XYZ.Z / 8));
     out->SetTag(icSigChromaticAdaptationTag, mat33real_t::Identity());
 
-    const cXForm::ptr_t x =
-        Make(in.get(), FMT_RGB_16, out.get(), FMT_GRAY_16, icAbsoluteColorimetric, XFORM_NO_PRECALC);
+    const cXForm::ptr_t x
+        = Make(in.get(), FMT_RGB_16, out.get(), FMT_GRAY_16, icAbsoluteColorimetric, XFORM_NO_PRECALC);
     ASSERT_TRUE(x->IsUsable());
     ASSERT_TRUE(x->FirstConversion().HasEvaluator());
-    EXPECT_EQ(Show(Eval(*x, {0xFFFF, 0xFFFF, 0xFFFF}), 4), "65535,0,0,0");
-    EXPECT_EQ(Show(Eval(*x, {0xC000, 0xC000, 0xC000}), 4), "65535,0,0,0");
+    EXPECT_EQ(Show(Eval(*x, { 0xFFFF, 0xFFFF, 0xFFFF }), 4), "65535,0,0,0");
+    EXPECT_EQ(Show(Eval(*x, { 0xC000, 0xC000, 0xC000 }), 4), "65535,0,0,0");
     // Black stays below the cut-off and goes through the gray output stage.
-    const Pixel black = Eval(*x, {0, 0, 0});
+    const Pixel black = Eval(*x, { 0, 0, 0 });
     EXPECT_LT(black[0], 0x100);
 }
 
@@ -533,7 +536,7 @@ TEST_F(XFormTest, SoftProofWithoutPreviewDropsTheProofProfile)
     proof->RemoveTag(icSigRedColorantTag);
     CriticalCapture capture;
     const cXForm::ptr_t x = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual,
-                                 XFORM_SOFT_PROOFING | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
+        XFORM_SOFT_PROOFING | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
     EXPECT_TRUE(CriticalCapture::messages().contains(
         QStringLiteral("Sorry, the proof profile has not previewing capabilities\n")));
     ASSERT_TRUE(x->IsUsable());
@@ -546,7 +549,7 @@ TEST_F(XFormTest, SoftProofWithoutPreviewDropsTheProofProfile)
     out->SetTag(icSigBToA0Tag, ConstantTable(3, 3, 0x1000));
     out->SetTag(icSigBToA1Tag, ConstantTable(3, 3, 0x2000));
     const cXForm::ptr_t y = Make(srgb.get(), FMT_RGB_16, out.get(), FMT_RGB_16, icPerceptual,
-                                 XFORM_SOFT_PROOFING | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
+        XFORM_SOFT_PROOFING | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
     ASSERT_TRUE(y->IsUsable());
     EXPECT_EQ(y->OutputStage(), &cXForm::PCStoLUT);
     EXPECT_EQ(y->OutputTable().GridData()[0], 0x2000);
@@ -562,10 +565,10 @@ TEST_F(XFormTest, SoftProofTakesThePreviewTagWhenNoPreviewCanBeComputed)
         bool found;
     };
     const Case cases[] = {
-        {"pre1 for relative", icSigPreview1Tag, icRelativeColorimetric, true},
-        {"pre1 for absolute", icSigPreview1Tag, icAbsoluteColorimetric, true},
-        {"pre0 for saturation", icSigPreview0Tag, icSaturation, true},
-        {"pre2 not for perceptual", icSigPreview2Tag, icPerceptual, false},
+        { "pre1 for relative", icSigPreview1Tag, icRelativeColorimetric, true },
+        { "pre1 for absolute", icSigPreview1Tag, icAbsoluteColorimetric, true },
+        { "pre0 for saturation", icSigPreview0Tag, icSaturation, true },
+        { "pre2 not for perceptual", icSigPreview2Tag, icPerceptual, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,18 +578,18 @@ TEST_F(XFormTest, SoftProofTakesThePreviewTagWhenNoPreviewCanBeComputed)
         proof->SetTag(c.tag, LinearTable(false));
         CriticalCapture capture;
         const cXForm::ptr_t x = Make(srgb.get(), FMT_RGB_16, lab.get(), FMT_Lab_16, c.intent,
-                                     XFORM_SOFT_PROOFING | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
+            XFORM_SOFT_PROOFING | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
         ASSERT_TRUE(x->IsUsable());
         EXPECT_EQ(x->PreviewTable().IsUsable(), c.found);
         EXPECT_EQ(CriticalCapture::messages().contains(
                       QStringLiteral("Sorry, the proof profile has not previewing capabilities\n")),
-                  !c.found);
+            !c.found);
         if (c.found) {
             // The proof PCS comes from the proof profile; the second conversion goes on to Lab.
             EXPECT_EQ(x->ProofPCS(), cConversion::XYZ);
             EXPECT_TRUE(x->SecondConversion().HasEvaluator());
             sCIELab white;
-            white.SetFromFixed(Eval(*x, {0xFFFF, 0xFFFF, 0xFFFF}).data());
+            white.SetFromFixed(Eval(*x, { 0xFFFF, 0xFFFF, 0xFFFF }).data());
             if (c.intent != icAbsoluteColorimetric) {
                 EXPECT_NEAR(white.L, 100.0f, 0.5f);
             }
@@ -604,9 +607,9 @@ TEST_F(XFormTest, GamutCheckWithoutPrecalculationUsesTheProofsGamutTable)
         bool alarm;
     };
     const Case cases[] = {
-        {"everything out of gamut", true, 1, true},
-        {"everything in gamut", true, 0, false},
-        {"no gamut table", false, 0, false},
+        { "everything out of gamut", true, 1, true },
+        { "everything in gamut", true, 0, false },
+        { "no gamut table", false, 0, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -616,19 +619,19 @@ TEST_F(XFormTest, GamutCheckWithoutPrecalculationUsesTheProofsGamutTable)
             proof->SetTag(icSigGamutTag, ConstantTable(3, 1, c.gamutValue));
         CriticalCapture capture;
         const cXForm::ptr_t x = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icRelativeColorimetric,
-                                     XFORM_GAMUT_CHECK | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
+            XFORM_GAMUT_CHECK | XFORM_NO_PRECALC, proof.get(), icRelativeColorimetric);
         ASSERT_TRUE(x->IsUsable());
         EXPECT_EQ(x->Evaluator(), &cXForm::DoNormal);
         EXPECT_EQ(x->PCSGamutTable().IsUsable(), c.hasGamut);
         EXPECT_EQ(x->ProofPCS(), cConversion::Lab);
         EXPECT_EQ(CriticalCapture::messages().contains(
                       QStringLiteral("Sorry, the proof profile has not gamut checking capabilities\n")),
-                  !c.hasGamut);
-        const Pixel out = Eval(*x, {0x4000, 0x8000, 0xC000});
+            !c.hasGamut);
+        const Pixel out = Eval(*x, { 0x4000, 0x8000, 0xC000 });
         if (c.alarm)
             EXPECT_EQ(Show(out, 4), "36863,36863,36863,0");
         else
-            EXPECT_TRUE(Near(out, {0x4000, 0x8000, 0xC000}, 0x100)) << Show(out, 4);
+            EXPECT_TRUE(Near(out, { 0x4000, 0x8000, 0xC000 }, 0x100)) << Show(out, 4);
     }
 }
 
@@ -654,25 +657,25 @@ TEST_F(XFormTest, DeviceLinkProfiles)
         bool usable;
     };
     const Case cases[] = {
-        {"plain", link.get(), FMT_RGB_16, nullptr, FMT_RGB_16, nullptr, nullptr, true},
-        {"with output profile", link.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, nullptr,
-         "Output Profile profile should be NULL, since this is a device-link transform\n", true},
-        {"with proof profile", link.get(), FMT_RGB_16, nullptr, FMT_RGB_16, srgb.get(),
-         "Proofing not supported on device link transforms\n", true},
-        {"wrong input space", link.get(), FMT_CMYK_16, nullptr, FMT_RGB_16, nullptr,
-         "Device link is operating on wrong colorspace on input\n", false},
-        {"wrong output space", link.get(), FMT_RGB_16, nullptr, FMT_Lab_16, nullptr,
-         "Device link is operating on wrong colorspace on output\n", false},
-        {"no A2B0", noTable.get(), FMT_RGB_16, nullptr, FMT_RGB_16, nullptr, "Noncompliant device-link profile\n",
-         false},
-        {"A2B0 of other counts", mismatch.get(), FMT_RGB_16, nullptr, FMT_RGB_16, nullptr,
-         "Noncompliant device-link profile\n", false},
+        { "plain", link.get(), FMT_RGB_16, nullptr, FMT_RGB_16, nullptr, nullptr, true },
+        { "with output profile", link.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, nullptr,
+            "Output Profile profile should be NULL, since this is a device-link transform\n", true },
+        { "with proof profile", link.get(), FMT_RGB_16, nullptr, FMT_RGB_16, srgb.get(),
+            "Proofing not supported on device link transforms\n", true },
+        { "wrong input space", link.get(), FMT_CMYK_16, nullptr, FMT_RGB_16, nullptr,
+            "Device link is operating on wrong colorspace on input\n", false },
+        { "wrong output space", link.get(), FMT_RGB_16, nullptr, FMT_Lab_16, nullptr,
+            "Device link is operating on wrong colorspace on output\n", false },
+        { "no A2B0", noTable.get(), FMT_RGB_16, nullptr, FMT_RGB_16, nullptr, "Noncompliant device-link profile\n",
+            false },
+        { "A2B0 of other counts", mismatch.get(), FMT_RGB_16, nullptr, FMT_RGB_16, nullptr,
+            "Noncompliant device-link profile\n", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CriticalCapture capture;
-        const cXForm::ptr_t x = Make(c.link, c.inputFormat, c.output, c.outputFormat, icPerceptual, {}, c.proof,
-                                     icPerceptual);
+        const cXForm::ptr_t x
+            = Make(c.link, c.inputFormat, c.output, c.outputFormat, icPerceptual, {}, c.proof, icPerceptual);
         EXPECT_EQ(CriticalCapture::all(), QString::fromLatin1(c.message ? c.message : ""));
         ASSERT_EQ(x->IsUsable(), c.usable);
         if (!c.usable)
@@ -682,14 +685,14 @@ TEST_F(XFormTest, DeviceLinkProfiles)
         EXPECT_EQ(x->EntryPCS(), cConversion::None);
         EXPECT_EQ(x->ExitPCS(), cConversion::None);
         EXPECT_TRUE(x->DeviceLink().IsTetrahedral());
-        EXPECT_TRUE(Near(Eval(*x, {0x1000, 0x8000, 0xF000}), {0xEFFF, 0x7FFF, 0x0FFF}, 1));
+        EXPECT_TRUE(Near(Eval(*x, { 0x1000, 0x8000, 0xF000 }), { 0xEFFF, 0x7FFF, 0x0FFF }, 1));
     }
 }
 
 TEST_F(XFormTest, DeviceLinkEvaluationRoutine)
 {
     cLUT withCurves = LinearTable(false);
-    const cGammaTable curves[3] = {Gamma(1.0), Gamma(1.0), Gamma(1.0)};
+    const cGammaTable curves[3] = { Gamma(1.0), Gamma(1.0), Gamma(1.0) };
     withCurves.SetLinearTable(2, curves);
     const cLUT plain = LinearTable(false);
     const cLUT four = ConstantTable(4, 3, 0x2222);
@@ -703,13 +706,14 @@ TEST_F(XFormTest, DeviceLinkEvaluationRoutine)
         cXForm::Routine routine;
     };
     const Case cases[] = {
-        {"RGB grid: tetrahedral", icSigRgbData, icSigRgbData, &plain, FMT_RGB_16, FMT_RGB_16,
-         &cXForm::DoPrecalcTetra16},
-        {"CMY grid: tetrahedral", icSigCmyData, icSigRgbData, &plain, FormatChannels16(3), FMT_RGB_16,
-         &cXForm::DoPrecalcTetra16},
-        {"Lab grid: trilinear", icSigLabData, icSigRgbData, &plain, FMT_Lab_16, FMT_RGB_16, &cXForm::DoPrecalc3Inputs},
-        {"grid with curves", icSigRgbData, icSigRgbData, &withCurves, FMT_RGB_16, FMT_RGB_16, &cXForm::DoPrecalc},
-        {"four inputs", icSigCmykData, icSigRgbData, &four, FMT_CMYK_16, FMT_RGB_16, &cXForm::DoPrecalc},
+        { "RGB grid: tetrahedral", icSigRgbData, icSigRgbData, &plain, FMT_RGB_16, FMT_RGB_16,
+            &cXForm::DoPrecalcTetra16 },
+        { "CMY grid: tetrahedral", icSigCmyData, icSigRgbData, &plain, FormatChannels16(3), FMT_RGB_16,
+            &cXForm::DoPrecalcTetra16 },
+        { "Lab grid: trilinear", icSigLabData, icSigRgbData, &plain, FMT_Lab_16, FMT_RGB_16,
+            &cXForm::DoPrecalc3Inputs },
+        { "grid with curves", icSigRgbData, icSigRgbData, &withCurves, FMT_RGB_16, FMT_RGB_16, &cXForm::DoPrecalc },
+        { "four inputs", icSigCmykData, icSigRgbData, &four, FMT_CMYK_16, FMT_RGB_16, &cXForm::DoPrecalc },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -718,10 +722,10 @@ TEST_F(XFormTest, DeviceLinkEvaluationRoutine)
         ASSERT_TRUE(x->IsUsable());
         EXPECT_EQ(x->Evaluator(), c.routine);
         // Whichever routine: the same values as the table's own evaluation.
-        const unsigned short in[4] = {0x1111, 0x7777, 0xEEEE, 0x3333};
-        Pixel direct{};
+        const unsigned short in[4] = { 0x1111, 0x7777, 0xEEEE, 0x3333 };
+        Pixel direct {};
         x->DeviceLink().Eval(in, direct.data());
-        Pixel got{};
+        Pixel got {};
         x->Eval(in, got.data());
         EXPECT_EQ(Show(got, 3), Show(direct, 3));
     }
@@ -736,7 +740,7 @@ TEST_F(XFormTest, PrecalculatedTransformsChooseTheirRoutine)
     const cProfile::ptr_t gray = Gray22();
     const cProfile::ptr_t linear = Copy(srgb);
     const cGammaTable one = Gamma(1.0);
-    for (icTagSignature trc : {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag})
+    for (icTagSignature trc : { icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag })
         linear->SetTag(trc, one);
 
     struct Case
@@ -752,18 +756,19 @@ TEST_F(XFormTest, PrecalculatedTransformsChooseTheirRoutine)
         bool tetrahedral;
     };
     const Case cases[] = {
-        {"RGB to Lab: bare tetrahedral grid", srgb.get(), FMT_RGB_16, lab.get(), FMT_Lab_16, {},
-         &cXForm::DoPrecalcTetra16, 33, true},
-        {"Lab to RGB: prelinearised", lab.get(), FMT_Lab_16, srgb.get(), FMT_RGB_16, {}, &cXForm::DoPrecalc, 33, false},
-        {"Gray to Gray: one input", gray.get(), FMT_GRAY_16, gray.get(), FMT_GRAY_16, {}, &cXForm::DoPrecalc, 33,
-         false},
-        {"RGB to RGB without prelinearisation", srgb.get(), FMT_RGB_16, linear.get(), FMT_RGB_16,
-         XFORM_NO_PRELINEARIZATION, &cXForm::DoPrecalcTetra16, 33, true},
-        {"Lab to RGB without prelinearisation: trilinear", lab.get(), FMT_Lab_16, srgb.get(), FMT_RGB_16,
-         XFORM_NO_PRELINEARIZATION, &cXForm::DoPrecalc3Inputs, 33, false},
-        {"CMYK to RGB", cmyk.get(), FMT_CMYK_16, srgb.get(), FMT_RGB_16, {}, &cXForm::DoPrecalc, 17, false},
-        {"RGB to CMYK, low resolution", srgb.get(), FMT_RGB_16, cmyk.get(), FMT_CMYK_16, XFORM_LOW_RES_PRECALC,
-         &cXForm::DoPrecalcTetra16, 17, true},
+        { "RGB to Lab: bare tetrahedral grid", srgb.get(), FMT_RGB_16, lab.get(), FMT_Lab_16, {},
+            &cXForm::DoPrecalcTetra16, 33, true },
+        { "Lab to RGB: prelinearised", lab.get(), FMT_Lab_16, srgb.get(), FMT_RGB_16, {}, &cXForm::DoPrecalc, 33,
+            false },
+        { "Gray to Gray: one input", gray.get(), FMT_GRAY_16, gray.get(), FMT_GRAY_16, {}, &cXForm::DoPrecalc, 33,
+            false },
+        { "RGB to RGB without prelinearisation", srgb.get(), FMT_RGB_16, linear.get(), FMT_RGB_16,
+            XFORM_NO_PRELINEARIZATION, &cXForm::DoPrecalcTetra16, 33, true },
+        { "Lab to RGB without prelinearisation: trilinear", lab.get(), FMT_Lab_16, srgb.get(), FMT_RGB_16,
+            XFORM_NO_PRELINEARIZATION, &cXForm::DoPrecalc3Inputs, 33, false },
+        { "CMYK to RGB", cmyk.get(), FMT_CMYK_16, srgb.get(), FMT_RGB_16, {}, &cXForm::DoPrecalc, 17, false },
+        { "RGB to CMYK, low resolution", srgb.get(), FMT_RGB_16, cmyk.get(), FMT_CMYK_16, XFORM_LOW_RES_PRECALC,
+            &cXForm::DoPrecalcTetra16, 17, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -776,12 +781,12 @@ TEST_F(XFormTest, PrecalculatedTransformsChooseTheirRoutine)
         EXPECT_EQ(x->DeviceLink().IsTetrahedral(), c.tetrahedral);
 
         // The grid follows the stage chain closely.
-        const cXForm::ptr_t chain = Make(c.input, c.inputFormat, c.output, c.outputFormat, icPerceptual,
-                                         c.flags | XFORM_NO_PRECALC);
+        const cXForm::ptr_t chain
+            = Make(c.input, c.inputFormat, c.output, c.outputFormat, icPerceptual, c.flags | XFORM_NO_PRECALC);
         ASSERT_TRUE(chain->IsUsable());
         const int n = FormatChannels(c.outputFormat);
-        for (const Pixel& p : {Pixel{0x2000, 0x9000, 0x5000, 0x1000}, Pixel{0xC000, 0x4000, 0x8000, 0x3000},
-                               Pixel{0x8000, 0x8000, 0x8000, 0}}) {
+        for (const Pixel& p : { Pixel { 0x2000, 0x9000, 0x5000, 0x1000 }, Pixel { 0xC000, 0x4000, 0x8000, 0x3000 },
+                 Pixel { 0x8000, 0x8000, 0x8000, 0 } }) {
             Pixel a, b;
             x->Eval(p.data(), a.data());
             chain->Eval(p.data(), b.data());
@@ -797,10 +802,10 @@ TEST_F(XFormTest, PrecalculatedWhiteIsPinnedUnlessAbsolute)
     ASSERT_TRUE(cmyk);
     const cXForm::ptr_t toRGB = Make(cmyk.get(), FMT_CMYK_16, srgb.get(), FMT_RGB_16, icPerceptual);
     ASSERT_TRUE(toRGB->IsUsable());
-    EXPECT_EQ(Show(Eval(*toRGB, {0, 0, 0, 0}), 3), "65535,65535,65535");
+    EXPECT_EQ(Show(Eval(*toRGB, { 0, 0, 0, 0 }), 3), "65535,65535,65535");
     const cXForm::ptr_t toCMYK = Make(srgb.get(), FMT_RGB_16, cmyk.get(), FMT_CMYK_16, icRelativeColorimetric);
     ASSERT_TRUE(toCMYK->IsUsable());
-    EXPECT_EQ(Show(Eval(*toCMYK, {0xFFFF, 0xFFFF, 0xFFFF}), 4), "0,0,0,0");
+    EXPECT_EQ(Show(Eval(*toCMYK, { 0xFFFF, 0xFFFF, 0xFFFF }), 4), "0,0,0,0");
 }
 
 TEST_F(XFormTest, PrecalculatedGamutCheckGivesTheAlarmColour)
@@ -808,16 +813,16 @@ TEST_F(XFormTest, PrecalculatedGamutCheckGivesTheAlarmColour)
     const cProfile::ptr_t cmyk = cProfile::Create_CMYK();
     ASSERT_TRUE(cmyk);
     const cXForm::ptr_t x = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icRelativeColorimetric,
-                                 XFORM_GAMUT_CHECK, cmyk.get(), icRelativeColorimetric);
+        XFORM_GAMUT_CHECK, cmyk.get(), icRelativeColorimetric);
     ASSERT_TRUE(x->IsUsable());
     EXPECT_EQ(x->Evaluator(), &cXForm::DoPrecalGamutCheck);
     EXPECT_TRUE(x->InputGamutTable().IsUsable());
     EXPECT_FALSE(x->PCSGamutTable().IsUsable());
     // Saturated sRGB blue and green lie outside any print gamut; grays lie inside.
-    EXPECT_EQ(Show(Eval(*x, {0, 0, 0xFFFF}), 4), "36863,36863,36863,0");
-    EXPECT_EQ(Show(Eval(*x, {0, 0xFFFF, 0}), 4), "36863,36863,36863,0");
-    const Pixel gray = Eval(*x, {0x8000, 0x8000, 0x8000});
-    EXPECT_TRUE(Near(gray, {0x8000, 0x8000, 0x8000}, 0x200)) << Show(gray, 4);
+    EXPECT_EQ(Show(Eval(*x, { 0, 0, 0xFFFF }), 4), "36863,36863,36863,0");
+    EXPECT_EQ(Show(Eval(*x, { 0, 0xFFFF, 0 }), 4), "36863,36863,36863,0");
+    const Pixel gray = Eval(*x, { 0x8000, 0x8000, 0x8000 });
+    EXPECT_TRUE(Near(gray, { 0x8000, 0x8000, 0x8000 }, 0x200)) << Show(gray, 4);
 }
 
 TEST_F(XFormTest, PrecalculatedSoftProofFollowsTheProofDevice)
@@ -825,7 +830,7 @@ TEST_F(XFormTest, PrecalculatedSoftProofFollowsTheProofDevice)
     const cProfile::ptr_t cmyk = cProfile::Create_CMYK();
     ASSERT_TRUE(cmyk);
     const cXForm::ptr_t proofed = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icRelativeColorimetric,
-                                       XFORM_SOFT_PROOFING, cmyk.get(), icRelativeColorimetric);
+        XFORM_SOFT_PROOFING, cmyk.get(), icRelativeColorimetric);
     const cXForm::ptr_t plain = Make(srgb.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icRelativeColorimetric);
     ASSERT_TRUE(proofed->IsUsable());
     ASSERT_TRUE(plain->IsUsable());
@@ -833,8 +838,8 @@ TEST_F(XFormTest, PrecalculatedSoftProofFollowsTheProofDevice)
     EXPECT_EQ(proofed->ProofPCS(), cConversion::Lab);
     EXPECT_TRUE(proofed->SecondConversion().HasEvaluator());
     // Blue survives unproofed; through the print device it loses saturation.
-    EXPECT_TRUE(Near(Eval(*plain, {0, 0, 0xFFFF}), {0, 0, 0xFFFF}, 0x100));
-    const Pixel blue = Eval(*proofed, {0, 0, 0xFFFF});
+    EXPECT_TRUE(Near(Eval(*plain, { 0, 0, 0xFFFF }), { 0, 0, 0xFFFF }, 0x100));
+    const Pixel blue = Eval(*proofed, { 0, 0, 0xFFFF });
     EXPECT_GT(int(blue[0]) + int(blue[1]), 0x2000) << Show(blue, 3);
 }
 
@@ -857,24 +862,24 @@ TEST_F(XFormTest, BlackPointCompensationDecision)
         bool compensated;
     };
     const Case cases[] = {
-        {"v2 relative", srgb.get(), icRelativeColorimetric, {}, false},
-        {"v2 perceptual", srgb.get(), icPerceptual, {}, false},
-        {"v2 relative, asked for", srgb.get(), icRelativeColorimetric, XFORM_BLACK_POINT_COMPENSATION, true},
-        {"v4 perceptual", srgb4.get(), icPerceptual, {}, true},
-        {"v4 saturation", srgb4.get(), icSaturation, {}, true},
-        {"v4 relative", srgb4.get(), icRelativeColorimetric, {}, false},
-        {"absolute, asked for", srgb4.get(), icAbsoluteColorimetric, XFORM_BLACK_POINT_COMPENSATION, false},
+        { "v2 relative", srgb.get(), icRelativeColorimetric, {}, false },
+        { "v2 perceptual", srgb.get(), icPerceptual, {}, false },
+        { "v2 relative, asked for", srgb.get(), icRelativeColorimetric, XFORM_BLACK_POINT_COMPENSATION, true },
+        { "v4 perceptual", srgb4.get(), icPerceptual, {}, true },
+        { "v4 saturation", srgb4.get(), icSaturation, {}, true },
+        { "v4 relative", srgb4.get(), icRelativeColorimetric, {}, false },
+        { "absolute, asked for", srgb4.get(), icAbsoluteColorimetric, XFORM_BLACK_POINT_COMPENSATION, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const cXForm::ptr_t x =
-            Make(c.input, FMT_RGB_16, cmyk.get(), FMT_CMYK_16, c.intent, c.flags | XFORM_NO_PRECALC);
+        const cXForm::ptr_t x
+            = Make(c.input, FMT_RGB_16, cmyk.get(), FMT_CMYK_16, c.intent, c.flags | XFORM_NO_PRECALC);
         ASSERT_TRUE(x->IsUsable());
         const cConversion& conv = x->FirstConversion();
         ASSERT_TRUE(conv.HasEvaluator()); // XYZ to the CMYK profile's Lab
         if (c.intent == icAbsoluteColorimetric)
             continue; // the absolute scaling changes the matrix anyway
-        const bool plain = conv.Matrix().IsEqual(mat33fixed_t::Identity(), 1e-4f) && conv.Offset() == vec3fixed_t{};
+        const bool plain = conv.Matrix().IsEqual(mat33fixed_t::Identity(), 1e-4f) && conv.Offset() == vec3fixed_t {};
         EXPECT_EQ(!plain, c.compensated);
     }
 }
@@ -884,10 +889,9 @@ TEST_F(XFormTest, BlackPointCompensationDecision)
 TEST_F(XFormTest, SwapExchangesEverything)
 {
     cXForm empty;
-    cXForm built(srgb.get(), FMT_RGB_16, lab.get(), FMT_Lab_16, icSaturation, XFORM_NO_PRECALC, nullptr,
-                 icPerceptual);
+    cXForm built(srgb.get(), FMT_RGB_16, lab.get(), FMT_Lab_16, icSaturation, XFORM_NO_PRECALC, nullptr, icPerceptual);
     ASSERT_TRUE(built.IsUsable());
-    const Pixel before = Eval(built, {0x1000, 0x2000, 0x3000});
+    const Pixel before = Eval(built, { 0x1000, 0x2000, 0x3000 });
     empty.swap(built);
     EXPECT_FALSE(built.IsUsable());
     EXPECT_EQ(built.InputFormat(), 0u);
@@ -900,7 +904,7 @@ TEST_F(XFormTest, SwapExchangesEverything)
     EXPECT_EQ(empty.Flags(), XFormFlags(XFORM_NO_PRECALC));
     EXPECT_EQ(empty.OutputColorSpace(), icSigLabData);
     EXPECT_EQ(empty.ExitPCS(), cConversion::Lab);
-    EXPECT_EQ(Show(Eval(empty, {0x1000, 0x2000, 0x3000}), 4), Show(before, 4));
+    EXPECT_EQ(Show(Eval(empty, { 0x1000, 0x2000, 0x3000 }), 4), Show(before, 4));
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::atomic<long> g_allocations{0};
+std::atomic<long> g_allocations { 0 };
 
 void* CountedAlloc(std::size_t size)
 {
@@ -39,8 +39,14 @@ void* CountedAlignedAlloc(std::size_t size, std::align_val_t align)
 
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void* operator new(std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAlloc(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
@@ -57,8 +63,14 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    return CountedAlignedAlloc(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align)
+{
+    return CountedAlignedAlloc(size, align);
+}
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept
 {
     try {
@@ -76,18 +88,54 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
     }
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
@@ -110,11 +158,11 @@ TEST(ProcessingAllocation, DoAllocatesNothing)
         bool wantStatic;
     };
     const Case cases[] = {
-        {FMT_RGBA_8, FMT_CMYK_8, true},
-        {FMT_Lab_FLT, 0x40098, true},
-        {FMT_BGRA_8, FMT_RGBA_16, false},
-        {FMT_Lab_FLT, FMT_Lab_16, false},
-        {MakeFormat(CMMCS_Gray, 1, 2, 0, true, true), FMT_GRAYA_8, false},
+        { FMT_RGBA_8, FMT_CMYK_8, true },
+        { FMT_Lab_FLT, 0x40098, true },
+        { FMT_BGRA_8, FMT_RGBA_16, false },
+        { FMT_Lab_FLT, FMT_Lab_16, false },
+        { MakeFormat(CMMCS_Gray, 1, 2, 0, true, true), FMT_GRAYA_8, false },
     };
     std::vector<unsigned char> in(4096, 100), out(4096);
     for (const Case& c : cases) {

@@ -20,8 +20,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 #include <mutex>
+#include <sys/stat.h>
 
 using namespace Nuvra::Platform;
 
@@ -35,7 +35,7 @@ public:
     {
         static int argc = 1;
         static char name[] = "test_platform";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         m_app = std::make_unique<QCoreApplication>(argc, argv);
         qDBusRegisterMetaType<QMap<QString, QString>>();
     }
@@ -45,8 +45,8 @@ private:
     std::unique_ptr<QCoreApplication> m_app;
 };
 
-[[maybe_unused]] ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] ::testing::Environment* const applicationEnvironment
+    = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 const QString SystemSRGB = QStringLiteral("/usr/share/color/icc/sRGB.icc");
 const QString SystemAdobe = QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc");
@@ -76,7 +76,11 @@ QByteArray header(quint32 declared, qsizetype size, const char* magic = "acsp")
 class FixedSource : public IDisplayProfileSource
 {
 public:
-    explicit FixedSource(DisplayProfile answer, int* asked = nullptr) : m_answer(std::move(answer)), m_asked(asked) {}
+    explicit FixedSource(DisplayProfile answer, int* asked = nullptr)
+        : m_answer(std::move(answer))
+        , m_asked(asked)
+    {
+    }
     DisplayProfile mainDisplayProfile() override
     {
         if (m_asked)
@@ -134,16 +138,16 @@ TEST(DisplayProfilePlausibility, HeaderChecks)
         QByteArray data;
         bool plausible;
     } cases[] = {
-        {"a real profile", real, true},
-        {"a real profile with trailing bytes", real + QByteArray(5, '\0'), true},
-        {"bare header", header(128, 128), true},
-        {"empty", QByteArray(), false},
-        {"shorter than a header", header(127, 127), false},
-        {"declared size below a header", header(100, 200), false},
-        {"declared size beyond the bytes", header(300, 200), false},
-        {"truncated profile", truncated, false},
-        {"no 'acsp'", wrongMagic, false},
-        {"declared size far beyond the limit", header(0xFFFFFFFFu, 256), false},
+        { "a real profile", real, true },
+        { "a real profile with trailing bytes", real + QByteArray(5, '\0'), true },
+        { "bare header", header(128, 128), true },
+        { "empty", QByteArray(), false },
+        { "shorter than a header", header(127, 127), false },
+        { "declared size below a header", header(100, 200), false },
+        { "declared size beyond the bytes", header(300, 200), false },
+        { "truncated profile", truncated, false },
+        { "no 'acsp'", wrongMagic, false },
+        { "declared size far beyond the limit", header(0xFFFFFFFFu, 256), false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPlausibleProfileData(c.data), c.plausible) << c.what;
@@ -196,7 +200,7 @@ TEST(DisplayProfileChain, FirstSourceWithAnAnswerWins)
 {
     TempFiles files;
     const QString garbage = files.write(QStringLiteral("garbage.icc"), QByteArray(4096, 'g'));
-    const DisplayProfile desktop{SystemAdobe, {}};
+    const DisplayProfile desktop { SystemAdobe, {} };
 
     struct Case
     {
@@ -206,10 +210,10 @@ TEST(DisplayProfileChain, FirstSourceWithAnAnswerWins)
         int desktopAsked;
     };
     const Case cases[] = {
-        {"setting wins", SystemSRGB, SystemSRGB, 0},
-        {"no setting", QString(), SystemAdobe, 1},
-        {"setting names a missing file", files.path(QStringLiteral("gone.icc")), SystemAdobe, 1},
-        {"setting names no profile", garbage, SystemAdobe, 1},
+        { "setting wins", SystemSRGB, SystemSRGB, 0 },
+        { "no setting", QString(), SystemAdobe, 1 },
+        { "setting names a missing file", files.path(QStringLiteral("gone.icc")), SystemAdobe, 1 },
+        { "setting names no profile", garbage, SystemAdobe, 1 },
     };
     for (const Case& c : cases) {
         int asked = 0;
@@ -227,9 +231,9 @@ TEST(DisplayProfileChain, NothingAnywhereIsNull)
     int asked = 0;
     ChainDisplayProfileSource chain;
     chain.append(std::make_unique<SettingDisplayProfileSource>(files.settingsNaming(QString())));
-    chain.append(std::make_unique<FixedSource>(DisplayProfile{}, &asked));
+    chain.append(std::make_unique<FixedSource>(DisplayProfile {}, &asked));
     chain.append(nullptr); // ignored
-    chain.append(std::make_unique<FixedSource>(DisplayProfile{}, &asked));
+    chain.append(std::make_unique<FixedSource>(DisplayProfile {}, &asked));
     EXPECT_TRUE(chain.mainDisplayProfile().isNull());
     EXPECT_EQ(asked, 2);
 
@@ -239,8 +243,8 @@ TEST(DisplayProfileChain, NothingAnywhereIsNull)
 TEST(DisplayProfileChain, BytesCountAsAnAnswer)
 {
     ChainDisplayProfileSource chain;
-    chain.append(std::make_unique<FixedSource>(DisplayProfile{{}, QByteArray("bytes")}));
-    chain.append(std::make_unique<FixedSource>(DisplayProfile{SystemSRGB, {}}));
+    chain.append(std::make_unique<FixedSource>(DisplayProfile { {}, QByteArray("bytes") }));
+    chain.append(std::make_unique<FixedSource>(DisplayProfile { SystemSRGB, {} }));
     const DisplayProfile found = chain.mainDisplayProfile();
     EXPECT_TRUE(found.path.isEmpty());
     EXPECT_EQ(found.data, QByteArray("bytes"));
@@ -249,7 +253,7 @@ TEST(DisplayProfileChain, BytesCountAsAnAnswer)
 TEST(DisplayProfileCurrentSource, ReplacedAndRestored)
 {
     int asked = 0;
-    SetDisplayProfileSource(std::make_unique<FixedSource>(DisplayProfile{SystemSRGB, {}}, &asked));
+    SetDisplayProfileSource(std::make_unique<FixedSource>(DisplayProfile { SystemSRGB, {} }, &asked));
     EXPECT_EQ(MainDisplayProfile().path, SystemSRGB);
     EXPECT_EQ(asked, 1);
 
@@ -290,8 +294,8 @@ public:
     {
         std::lock_guard lock(m_mutex);
         const QVariantList args = message.arguments();
-        QDBusMessage reply = message.createErrorReply(QStringLiteral("org.freedesktop.ColorManager.Failed"),
-                                                      QStringLiteral("not served"));
+        QDBusMessage reply = message.createErrorReply(
+            QStringLiteral("org.freedesktop.ColorManager.Failed"), QStringLiteral("not served"));
         if (message.member() == QLatin1String("GetDevicesByKind") && message.path() == ColordPath) {
             QList<QDBusObjectPath> paths;
             if (args.value(0).toString() == QLatin1String("display"))
@@ -334,7 +338,8 @@ protected:
         if (daemon.isEmpty())
             return;
         s_bus = new QProcess;
-        s_bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        s_bus->start(
+            daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
         if (!s_bus->waitForStarted(5000) || !s_bus->waitForReadyRead(5000))
             return;
         s_address = QString::fromUtf8(s_bus->readLine()).trimmed();
@@ -393,16 +398,16 @@ const QString Prof3 = QStringLiteral("/org/freedesktop/ColorManager/profiles/thr
 
 TEST_F(ColordSource, PrimaryDisplaysDefaultProfile)
 {
-    const QMap<QString, QVariant> files{{Prof1, SystemSRGB}, {Prof2, SystemAdobe}, {Prof3, SystemSRGB}};
-    const QMap<QString, QString> secondary{{QStringLiteral("OutputPriority"), QStringLiteral("secondary")}};
-    const QMap<QString, QString> primary{{QStringLiteral("OutputPriority"), QStringLiteral("primary")}};
+    const QMap<QString, QVariant> files { { Prof1, SystemSRGB }, { Prof2, SystemAdobe }, { Prof3, SystemSRGB } };
+    const QMap<QString, QString> secondary { { QStringLiteral("OutputPriority"), QStringLiteral("secondary") } };
+    const QMap<QString, QString> primary { { QStringLiteral("OutputPriority"), QStringLiteral("primary") } };
 
     // The primary device wins wherever it stands; its first profile is the default.
-    s_colord->set({{Dev1, secondary, {Prof1}}, {Dev2, primary, {Prof2, Prof3}}}, files);
+    s_colord->set({ { Dev1, secondary, { Prof1 } }, { Dev2, primary, { Prof2, Prof3 } } }, files);
     EXPECT_EQ(ask().path, SystemAdobe);
 
     // No device marked primary: the first one.
-    s_colord->set({{Dev1, {}, {Prof1, Prof2}}, {Dev2, secondary, {Prof2}}}, files);
+    s_colord->set({ { Dev1, {}, { Prof1, Prof2 } }, { Dev2, secondary, { Prof2 } } }, files);
     EXPECT_EQ(ask().path, SystemSRGB);
 }
 
@@ -410,7 +415,7 @@ TEST_F(ColordSource, NothingUsable)
 {
     TempFiles temp;
     const QString garbage = temp.write(QStringLiteral("garbage.icc"), QByteArray(4096, 'g'));
-    const QMap<QString, QString> primary{{QStringLiteral("OutputPriority"), QStringLiteral("primary")}};
+    const QMap<QString, QString> primary { { QStringLiteral("OutputPriority"), QStringLiteral("primary") } };
 
     const struct
     {
@@ -418,13 +423,13 @@ TEST_F(ColordSource, NothingUsable)
         QList<FakeColord::Device> devices;
         QMap<QString, QVariant> files;
     } cases[] = {
-        {"no display device", {}, {}},
-        {"primary without profiles", {{Dev1, primary, {}}}, {{Prof1, SystemSRGB}}},
-        {"profile without a file name", {{Dev1, primary, {Prof1}}}, {}},
-        {"empty file name", {{Dev1, primary, {Prof1}}}, {{Prof1, QString()}}},
-        {"file name of the wrong type", {{Dev1, primary, {Prof1}}}, {{Prof1, 42}}},
-        {"missing file", {{Dev1, primary, {Prof1}}}, {{Prof1, temp.path(QStringLiteral("gone.icc"))}}},
-        {"file that is no profile", {{Dev1, primary, {Prof1}}}, {{Prof1, garbage}}},
+        { "no display device", {}, {} },
+        { "primary without profiles", { { Dev1, primary, {} } }, { { Prof1, SystemSRGB } } },
+        { "profile without a file name", { { Dev1, primary, { Prof1 } } }, {} },
+        { "empty file name", { { Dev1, primary, { Prof1 } } }, { { Prof1, QString() } } },
+        { "file name of the wrong type", { { Dev1, primary, { Prof1 } } }, { { Prof1, 42 } } },
+        { "missing file", { { Dev1, primary, { Prof1 } } }, { { Prof1, temp.path(QStringLiteral("gone.icc")) } } },
+        { "file that is no profile", { { Dev1, primary, { Prof1 } } }, { { Prof1, garbage } } },
     };
     for (const auto& c : cases) {
         s_colord->set(c.devices, c.files);
@@ -456,7 +461,8 @@ namespace {
 class RootProperty
 {
 public:
-    explicit RootProperty(const QByteArray& name) : m_name(name)
+    explicit RootProperty(const QByteArray& name)
+        : m_name(name)
     {
         m_c = xcb_connect(nullptr, &m_screen);
         if (xcb_connection_has_error(m_c))
@@ -465,8 +471,8 @@ public:
         for (int i = 0; i < m_screen && it.rem; ++i)
             xcb_screen_next(&it);
         m_root = it.data->root;
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
         if (reply)
             m_atom = reply->atom;
         std::free(reply);
@@ -485,7 +491,7 @@ public:
             xcb_delete_property(m_c, m_root, m_atom);
         else
             xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_atom, XCB_ATOM_CARDINAL, format,
-                                uint32_t(bytes.size() / (format / 8)), bytes.constData());
+                uint32_t(bytes.size() / (format / 8)), bytes.constData());
         // A round trip, so that the change is done before another connection reads.
         std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }

@@ -13,7 +13,11 @@ namespace Nuvra::Test {
 class CriticalCapture
 {
 public:
-    CriticalCapture() : m_previous(qInstallMessageHandler(&CriticalCapture::handler)) { messages().clear(); }
+    CriticalCapture()
+        : m_previous(qInstallMessageHandler(&CriticalCapture::handler))
+    {
+        messages().clear();
+    }
     ~CriticalCapture() { qInstallMessageHandler(m_previous); }
     CriticalCapture(const CriticalCapture&) = delete;
     CriticalCapture& operator=(const CriticalCapture&) = delete;

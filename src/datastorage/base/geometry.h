@@ -6,37 +6,42 @@
 
 namespace Nuvra::Detail {
 
-template <class T>
-struct PointT
+template <class T> struct PointT
 {
     T x = 0;
     T y = 0;
 
     constexpr PointT() = default;
-    constexpr PointT(T x_, T y_) : x(x_), y(y_) {}
+    constexpr PointT(T x_, T y_)
+        : x(x_)
+        , y(y_)
+    {
+    }
 
-    constexpr PointT operator+(const PointT& o) const { return {x + o.x, y + o.y}; }
-    constexpr PointT operator-(const PointT& o) const { return {x - o.x, y - o.y}; }
-    constexpr PointT operator-() const { return {-x, -y}; }
+    constexpr PointT operator+(const PointT& o) const { return { x + o.x, y + o.y }; }
+    constexpr PointT operator-(const PointT& o) const { return { x - o.x, y - o.y }; }
+    constexpr PointT operator-() const { return { -x, -y }; }
     constexpr bool operator==(const PointT& o) const = default;
 };
 
-template <class T>
-struct SizeT
+template <class T> struct SizeT
 {
     T width = 0;
     T height = 0;
 
     constexpr SizeT() = default;
-    constexpr SizeT(T w, T h) : width(w), height(h) {}
+    constexpr SizeT(T w, T h)
+        : width(w)
+        , height(h)
+    {
+    }
 
     constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
     constexpr bool operator==(const SizeT& o) const = default;
 };
 
 // Left, top, right, bottom; right and bottom are exclusive. Empty when left >= right or top >= bottom.
-template <class T>
-struct RectT
+template <class T> struct RectT
 {
     T left = 0;
     T top = 0;
@@ -44,18 +49,31 @@ struct RectT
     T bottom = 0;
 
     constexpr RectT() = default;
-    constexpr RectT(T l, T t, T r, T b) : left(l), top(t), right(r), bottom(b) {}
-    constexpr RectT(const PointT<T>& topLeft, const SizeT<T>& size)
-        : left(topLeft.x), top(topLeft.y), right(topLeft.x + size.width), bottom(topLeft.y + size.height)
+    constexpr RectT(T l, T t, T r, T b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
     {
     }
-    explicit constexpr RectT(const SizeT<T>& size) : right(size.width), bottom(size.height) {}
+    constexpr RectT(const PointT<T>& topLeft, const SizeT<T>& size)
+        : left(topLeft.x)
+        , top(topLeft.y)
+        , right(topLeft.x + size.width)
+        , bottom(topLeft.y + size.height)
+    {
+    }
+    explicit constexpr RectT(const SizeT<T>& size)
+        : right(size.width)
+        , bottom(size.height)
+    {
+    }
 
     constexpr T width() const { return right - left; }
     constexpr T height() const { return bottom - top; }
     constexpr bool isEmpty() const { return !(left < right) || !(top < bottom); }
-    constexpr PointT<T> topLeft() const { return {left, top}; }
-    constexpr SizeT<T> size() const { return {right - left, bottom - top}; }
+    constexpr PointT<T> topLeft() const { return { left, top }; }
+    constexpr SizeT<T> size() const { return { right - left, bottom - top }; }
 
     // Bytewise equality of the four coordinates (two empty rectangles may differ).
     constexpr bool operator==(const RectT& o) const = default;
@@ -65,13 +83,12 @@ struct RectT
     {
         if (isEmpty())
             return *this;
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
     }
     constexpr RectT& operator&=(const RectT& o) { return *this = *this & o; }
 
     // Union in place: an empty other changes nothing; an empty this becomes other.
-    template <class U = T>
-    constexpr RectT& operator|=(const RectT<U>& o)
+    template <class U = T> constexpr RectT& operator|=(const RectT<U>& o)
     {
         if (o.isEmpty())
             return *this;
@@ -102,9 +119,12 @@ struct RectT
     }
     constexpr bool contains(T x, T y) const { return x >= left && x < right && y >= top && y < bottom; }
 
-    constexpr RectT translated(const PointT<T>& p) const { return {left + p.x, top + p.y, right + p.x, bottom + p.y}; }
-    constexpr RectT translated(T dx, T dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    constexpr RectT adjusted(T dl, T dt, T dr, T db) const { return {left + dl, top + dt, right + dr, bottom + db}; }
+    constexpr RectT translated(const PointT<T>& p) const
+    {
+        return { left + p.x, top + p.y, right + p.x, bottom + p.y };
+    }
+    constexpr RectT translated(T dx, T dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
+    constexpr RectT adjusted(T dl, T dt, T dr, T db) const { return { left + dl, top + dt, right + dr, bottom + db }; }
 
     // Pieces of this rectangle outside other, written to out (room for four); 0 when this or
     // other is empty, when they are equal, or when other covers this. Order: top, left, right, bottom.

@@ -90,7 +90,7 @@ void ProgressData::startIsolation()
         return;
     QMutexLocker lock(&m_mutex);
     foldDoneLocked();
-    m_isolation.push_back({m_estimate, m_offset, m_donePart, m_share, m_scale});
+    m_isolation.push_back({ m_estimate, m_offset, m_donePart, m_share, m_scale });
     m_scale *= m_share;
     m_done.store(0, std::memory_order_relaxed);
     m_offset = m_fraction.load(std::memory_order_relaxed);

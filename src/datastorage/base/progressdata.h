@@ -43,11 +43,11 @@ protected:
     void resetBase();
 
     int m_estimate = 0;
-    std::atomic<int> m_done{0};
+    std::atomic<int> m_done { 0 };
     mutable QRecursiveMutex m_mutex;
 
 public:
-    std::atomic<bool> canceled{false};
+    std::atomic<bool> canceled { false };
 };
 
 // Progress of a whole operation built from nested sub-ranges. Each sub-range maps its own
@@ -65,7 +65,10 @@ public:
     };
 
     // A flat record ignores sub-ranges and shows the plain done / estimate ratio.
-    explicit ProgressData(bool flat = false) noexcept : m_flat(flat) {}
+    explicit ProgressData(bool flat = false) noexcept
+        : m_flat(flat)
+    {
+    }
 
     void addDone() override;
     void addDone(int n) override;
@@ -112,7 +115,7 @@ private:
     void foldDoneLocked();
 
     // Written without the lock in a flat record while the GUI thread reads it.
-    std::atomic<double> m_fraction{0.0};
+    std::atomic<double> m_fraction { 0.0 };
     double m_offset = 0.0;
     double m_donePart = 0.0;
     double m_share = 1.0;
@@ -120,14 +123,15 @@ private:
     std::vector<sIsolationInfo> m_isolation;
     int m_barBase = 0;
     int m_barRange = 100;
-    std::atomic<bool> m_flat{false};
+    std::atomic<bool> m_flat { false };
 };
 
 // Scope guard: opens a sub-range on construction and closes it on every way out.
 class ProgressDataIsolation
 {
 public:
-    explicit ProgressDataIsolation(ProgressData* data) : m_data(data)
+    explicit ProgressDataIsolation(ProgressData* data)
+        : m_data(data)
     {
         if (m_data)
             m_data->startIsolation();
@@ -159,8 +163,8 @@ struct ProgressIsolation
 // Progress policy that only counts: no sub-ranges, no estimate.
 struct ProgressOnlyStep
 {
-    static void progressInit(ProgressData*, const RectT<int>&) noexcept {}
-    static void progressDone(ProgressData*) noexcept {}
+    static void progressInit(ProgressData*, const RectT<int>&) noexcept { }
+    static void progressDone(ProgressData*) noexcept { }
 };
 
 } // namespace Nuvra::DataStorage

@@ -2,7 +2,11 @@
 
 namespace Nuvra::DataStorage {
 
-progressObject::progressObject(QObject* parent) : QObject(parent), ProgressData(false) {}
+progressObject::progressObject(QObject* parent)
+    : QObject(parent)
+    , ProgressData(false)
+{
+}
 
 progressObject::~progressObject() = default;
 

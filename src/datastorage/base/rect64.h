@@ -21,16 +21,32 @@ struct Rect64
     I64 bottom = 0;
 
     Rect64() = default;
-    Rect64(I64 l, I64 t, I64 r, I64 b) : left(l), top(t), right(r), bottom(b) {}
-    Rect64(const RectT<int>& r) : left(r.left), top(r.top), right(r.right), bottom(r.bottom) {}
+    Rect64(I64 l, I64 t, I64 r, I64 b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
+    {
+    }
+    Rect64(const RectT<int>& r)
+        : left(r.left)
+        , top(r.top)
+        , right(r.right)
+        , bottom(r.bottom)
+    {
+    }
     // The whole raster of that size.
-    Rect64(const SizeT<int>& s) : right(s.width), bottom(s.height) {}
+    Rect64(const SizeT<int>& s)
+        : right(s.width)
+        , bottom(s.height)
+    {
+    }
 
     bool isEmpty() const { return !(left < right) || !(top < bottom); }
-    Rect64 moved(I64 dx, I64 dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    Rect64 moved(I64 dx, I64 dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
     Rect64 operator&(const Rect64& o) const
     {
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
     }
     // Exact for rectangles clipped to a raster; others are clamped to the int range.
     RectT<int> toInt() const

@@ -35,13 +35,18 @@ struct SingleThreadedLocks
 };
 
 // Intrusively reference-counted base; the last release deletes the object.
-template <class LockPolicy = MultiThreadedLocks>
-class RefCounted
+template <class LockPolicy = MultiThreadedLocks> class RefCounted
 {
 public:
-    RefCounted() noexcept : m_refCount(0) {}
+    RefCounted() noexcept
+        : m_refCount(0)
+    {
+    }
     // A copy is a new object: it starts unreferenced.
-    RefCounted(const RefCounted&) noexcept : m_refCount(0) {}
+    RefCounted(const RefCounted&) noexcept
+        : m_refCount(0)
+    {
+    }
     RefCounted& operator=(const RefCounted&) noexcept { return *this; }
     virtual ~RefCounted() = default;
 

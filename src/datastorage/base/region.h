@@ -8,8 +8,7 @@ namespace Nuvra::Detail {
 
 // A set of pixels held as a list of pairwise disjoint rectangles with a lazily computed
 // bounding box. The order of the rectangles carries no meaning; operations append at the end.
-template <class T>
-class tRegion
+template <class T> class tRegion
 {
 public:
     using rect_t = RectT<T>;

@@ -42,11 +42,13 @@ protected:
 };
 
 // Forwards every call to a settings object of the QSettings kind that it does not own.
-template <class S>
-class TSettings : public ISettings
+template <class S> class TSettings : public ISettings
 {
 public:
-    explicit TSettings(S* settings) noexcept : m_settings(settings) {}
+    explicit TSettings(S* settings) noexcept
+        : m_settings(settings)
+    {
+    }
 
     S* settings() const noexcept { return m_settings; }
 

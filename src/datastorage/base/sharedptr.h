@@ -7,22 +7,23 @@ namespace Nuvra {
 // Clone policy of SharedPtr: a shared value is copied with its copy constructor.
 struct CloneViaCopyConstructor
 {
-    template <class T>
-    static T* clone(const T& value)
-    {
-        return new T(value);
-    }
+    template <class T> static T* clone(const T& value) { return new T(value); }
 };
 
 // Copy-on-write holder of a reference-counted value: readers share it, a writer calls
 // exclusiveData() first and gets its own copy when anyone else holds the value.
-template <class T, class ClonePolicy = CloneViaCopyConstructor>
-class SharedPtr
+template <class T, class ClonePolicy = CloneViaCopyConstructor> class SharedPtr
 {
 public:
     SharedPtr() noexcept = default;
-    SharedPtr(T* p) noexcept : m_p(p) {}
-    SharedPtr(const SmartPtr<T>& p) noexcept : m_p(p) {}
+    SharedPtr(T* p) noexcept
+        : m_p(p)
+    {
+    }
+    SharedPtr(const SmartPtr<T>& p) noexcept
+        : m_p(p)
+    {
+    }
 
     const T* data() const noexcept { return m_p.get(); }
     const T* operator->() const noexcept { return m_p.get(); }

@@ -6,21 +6,28 @@
 namespace Nuvra {
 
 // Intrusive pointer: T provides addRef() and release() (RefCounted does; so does TileDescriptor).
-template <class T>
-class SmartPtr
+template <class T> class SmartPtr
 {
 public:
     SmartPtr() noexcept = default;
-    SmartPtr(std::nullptr_t) noexcept {}
-    SmartPtr(T* p) noexcept : m_p(p)
+    SmartPtr(std::nullptr_t) noexcept { }
+    SmartPtr(T* p) noexcept
+        : m_p(p)
     {
         if (m_p)
             m_p->addRef();
     }
-    SmartPtr(const SmartPtr& o) noexcept : SmartPtr(o.m_p) {}
-    SmartPtr(SmartPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
+    SmartPtr(const SmartPtr& o) noexcept
+        : SmartPtr(o.m_p)
+    {
+    }
+    SmartPtr(SmartPtr&& o) noexcept
+        : m_p(std::exchange(o.m_p, nullptr))
+    {
+    }
     template <class U>
-    SmartPtr(const SmartPtr<U>& o) noexcept : SmartPtr(o.get())
+    SmartPtr(const SmartPtr<U>& o) noexcept
+        : SmartPtr(o.get())
     {
     }
     ~SmartPtr()

@@ -37,7 +37,7 @@ private:
         _mm_pause();
 #endif
     }
-    mutable std::atomic<int> m_state{0};
+    mutable std::atomic<int> m_state { 0 };
 };
 
 // Takes two spin locks, always in address order so that two threads locking the same pair
@@ -46,7 +46,8 @@ class SpinLockPair
 {
 public:
     SpinLockPair(const SpinLock& a, const SpinLock& b) noexcept
-        : m_first(&a < &b ? a : b), m_second(&a == &b ? nullptr : (&a < &b ? &b : &a))
+        : m_first(&a < &b ? a : b)
+        , m_second(&a == &b ? nullptr : (&a < &b ? &b : &a))
     {
         m_first.lock();
         if (m_second)

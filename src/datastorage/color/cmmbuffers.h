@@ -4,8 +4,8 @@
 // work on interleaved pixels while planes keep each channel in its own tiles: a transfer gathers
 // the channels of a tile run into one interleaved run, converts it, and scatters the result.
 
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/plane/pixelformat.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <cstdint>
 

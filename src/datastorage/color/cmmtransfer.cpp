@@ -1,8 +1,8 @@
 #include "datastorage/color/cmmtransfer.h"
 
 #include "datastorage/color/cmmtransferdetail.h"
-#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 
 #include "datastorage/color/pixelformatbridge.h"
@@ -26,7 +26,6 @@ struct PlaneSource
     const DataChannel* channel(const RectT<int>& rect, Channel code) const { return plane.channelReadOnly(rect, code); }
 };
 
-
 struct PlaneDestination
 {
     PixelPlane& plane;
@@ -40,8 +39,9 @@ struct PlaneDestination
     DataChannel* channelFor(const RectT<int>& piece, Channel code) { return plane.channelWriteOnly(piece, code); }
 };
 
-template <class Source> void convertIntoPlane(PixelPlane& dst, const Source& src, const CMM::cProcessing* converter,
-    const RectT<int>& rect, I64 toX, I64 toY)
+template <class Source>
+void convertIntoPlane(
+    PixelPlane& dst, const Source& src, const CMM::cProcessing* converter, const RectT<int>& rect, I64 toX, I64 toY)
 {
     PlaneDestination destination { dst };
     CMMTransferDetail::convertCopy(destination, src, converter, rect, toX, toY);
@@ -115,7 +115,8 @@ void copy(PixelPlane& destination, const PixelPlane& source, const tRegion<int>&
 
 CMM::cProcessing::ptr_t tGetProcessingCMM(const PixelPlane& source, const DataPyramid& destination)
 {
-    const PixelFormat target = destination.levelCount() > 0 ? destination.level(0).pixelFormat(FilterColor) : PixelFormat();
+    const PixelFormat target
+        = destination.levelCount() > 0 ? destination.level(0).pixelFormat(FilterColor) : PixelFormat();
     return GetProcessingCMM(source.pixelFormat(FilterColor), source.profile(), target, destination.profile(),
         DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
 }

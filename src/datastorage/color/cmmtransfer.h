@@ -7,10 +7,10 @@
 //
 // Point and buffer conventions are those of planeops.h.
 
-#include "datastorage/color/cmmbuffers.h"
 #include "datastorage/base/geometry.h"
-#include "datastorage/plane/pixelplane.h"
 #include "datastorage/base/region.h"
+#include "datastorage/color/cmmbuffers.h"
+#include "datastorage/plane/pixelplane.h"
 
 #include "cmm/cmmformat.h"
 #include "cmm/cprofile.h"

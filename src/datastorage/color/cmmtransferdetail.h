@@ -6,13 +6,13 @@
 // size(), holds(code, elementSize) and channelFor(piece, code) giving the channel to overwrite.
 // Not part of the public interface.
 
+#include "datastorage/base/rect64.h"
 #include "datastorage/color/cmmbuffers.h"
 #include "datastorage/color/cmmtransfer.h"
-#include "datastorage/tiles/datachannel.h"
-#include "datastorage/tiles/fillsample.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/pyramid/pyramidlevel.h"
-#include "datastorage/base/rect64.h"
+#include "datastorage/tiles/datachannel.h"
+#include "datastorage/tiles/fillsample.h"
 
 #include "cmm/cmmformat.h"
 
@@ -134,7 +134,8 @@ bool sourceChannels(const Source& source, const RectT<int>& rect, const PixelFor
 }
 
 // Opens the source tile of each channel; true when every one is uniform.
-inline bool openSourceTiles(DataChannel::TileReadOnly* tiles, const DataChannel* const* channels, int count, int x, int y)
+inline bool openSourceTiles(
+    DataChannel::TileReadOnly* tiles, const DataChannel* const* channels, int count, int x, int y)
 {
     int uniform = 0;
     for (int k = 0; k < count; ++k) {
@@ -260,8 +261,8 @@ void convertCopy(
 
 // The source's pixels of the rectangle, converted, into a buffer of the converter's output pixels.
 template <class Source>
-void convertGetData(const Source& src, const RectT<int>& rect, void* buffer, unsigned int stride,
-    const CMM::cProcessing* converter)
+void convertGetData(
+    const Source& src, const RectT<int>& rect, void* buffer, unsigned int stride, const CMM::cProcessing* converter)
 {
     if (!converter || !buffer || rect.isEmpty())
         return;

@@ -4,9 +4,9 @@
 // or the value of a single non-colour channel (Alpha, Mask, Selection or Extra). Copying copies the
 // components and shares the profile.
 
-#include "datastorage/plane/pixelformat.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/pixelformat.h"
 
 #include "cmm/cie.h"
 #include "cmm/cprofile.h"

@@ -2,8 +2,8 @@
 
 // A colour value in the program's settings, and in the data of a drag and drop inside the process.
 
-#include "datastorage/color/colorexchange.h"
 #include "datastorage/base/settings.h"
+#include "datastorage/color/colorexchange.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QStringList>

@@ -1,19 +1,17 @@
 #include "datastorage/color/processingcmm.h"
 
 #include "cmm/managercmm.h"
-#include "datastorage/color/pixelformatbridge.h"
 #include "cmm/xform.h"
 #include "cmm/xformprocessing.h"
+#include "datastorage/color/pixelformatbridge.h"
 
 namespace Nuvra::DataStorage {
 
 using Nuvra::CMM::cProfile;
 
 Nuvra::CMM::cProcessing::ptr_t GetProcessingCMM(const PixelFormat& inputFormat, SmartPtr<cProfile> inputProfile,
-                                                const PixelFormat& outputFormat, SmartPtr<cProfile> outputProfile,
-                                                Nuvra::CMM::icRenderingIntent intent,
-                                                Nuvra::CMM::icRenderingIntent proofIntent,
-                                                QFlags<Nuvra::CMM::eXForm_Flags> flags)
+    const PixelFormat& outputFormat, SmartPtr<cProfile> outputProfile, Nuvra::CMM::icRenderingIntent intent,
+    Nuvra::CMM::icRenderingIntent proofIntent, QFlags<Nuvra::CMM::eXForm_Flags> flags)
 {
     const ColorSpace inputSpace = inputFormat.channels().colorSpace();
     const ColorSpace outputSpace = outputFormat.channels().colorSpace();
@@ -42,8 +40,8 @@ Nuvra::CMM::cProcessing::ptr_t GetProcessingCMM(const PixelFormat& inputFormat, 
     const cManagerCMM_XForm* cache = ManagerCMM_XForm();
     if (!cache)
         return {};
-    const Nuvra::CMM::cXForm::ptr_t xform =
-        cache->Get(inputProfile, inputCode, outputProfile, outputCode, {}, intent, proofIntent, flags);
+    const Nuvra::CMM::cXForm::ptr_t xform
+        = cache->Get(inputProfile, inputCode, outputProfile, outputCode, {}, intent, proofIntent, flags);
     if (!xform || !xform->IsUsable())
         return {};
     return GetXFormProcessing(xform.get());

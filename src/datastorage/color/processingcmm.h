@@ -7,8 +7,8 @@
 #include "cmm/cprofile.h"
 #include "cmm/icctypes.h"
 #include "cmm/xformflags.h"
-#include "datastorage/plane/pixelformat.h"
 #include "datastorage/base/smartptr.h"
+#include "datastorage/plane/pixelformat.h"
 
 #include <QtCore/QFlags>
 
@@ -20,11 +20,8 @@ namespace Nuvra::DataStorage {
 // profile of the format's colour space. Profiles are compared by identity. Intent, proof
 // intent or flags of -1 ask for the transform cache's defaults.
 Nuvra::CMM::cProcessing::ptr_t GetProcessingCMM(const PixelFormat& inputFormat,
-                                                SmartPtr<Nuvra::CMM::cProfile> inputProfile,
-                                                const PixelFormat& outputFormat,
-                                                SmartPtr<Nuvra::CMM::cProfile> outputProfile,
-                                                Nuvra::CMM::icRenderingIntent intent,
-                                                Nuvra::CMM::icRenderingIntent proofIntent,
-                                                QFlags<Nuvra::CMM::eXForm_Flags> flags);
+    SmartPtr<Nuvra::CMM::cProfile> inputProfile, const PixelFormat& outputFormat,
+    SmartPtr<Nuvra::CMM::cProfile> outputProfile, Nuvra::CMM::icRenderingIntent intent,
+    Nuvra::CMM::icRenderingIntent proofIntent, QFlags<Nuvra::CMM::eXForm_Flags> flags);
 
 } // namespace Nuvra::DataStorage

@@ -14,8 +14,8 @@ constexpr std::size_t MaxBandRows = std::size_t(TileSide);
 
 // ---- Make -------------------------------------------------------------------------------------
 
-Vectorizer::Maker::Maker(const DataChannel& channel, const RectT<int>& clip, unsigned char threshold,
-                         std::vector<sSegment>& segments)
+Vectorizer::Maker::Maker(
+    const DataChannel& channel, const RectT<int>& clip, unsigned char threshold, std::vector<sSegment>& segments)
     : m_channel(channel)
     , m_clip(clip)
     , m_threshold(threshold)
@@ -23,8 +23,8 @@ Vectorizer::Maker::Maker(const DataChannel& channel, const RectT<int>& clip, uns
 {
 }
 
-void Vectorizer::Make(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold,
-                      std::vector<sSegment>& segments)
+void Vectorizer::Make(
+    const DataChannel& channel, const RectT<int>& rect, unsigned char threshold, std::vector<sSegment>& segments)
 {
     RectT<int> clip = rect;
     if (!clip.isEmpty()) {
@@ -47,7 +47,7 @@ void Vectorizer::Maker::Do()
     // One extra element around the clip rectangle lets the outline end correctly at its edges;
     // what lies outside is clipped away when emitted.
     m_scan = RectT<int>(m_clip.left - 1, m_clip.top - 1, m_clip.right + 1, m_clip.bottom + 1)
-             & RectT<int>(0, 0, m_channel.width(), m_channel.height());
+        & RectT<int>(0, 0, m_channel.width(), m_channel.height());
     const int scanRight = m_scan.right;
     m_columns.assign(std::size_t(scanRight - m_scan.left) + 1, -1);
 
@@ -57,7 +57,7 @@ void Vectorizer::Maker::Do()
     for (auto& list : m_band)
         list.reserve(listCapacity);
     m_inside.assign(MaxBandRows, 0);
-    m_outside = {0, scanRight + 1};
+    m_outside = { 0, scanRight + 1 };
     m_before2 = m_outside;
     m_before1 = m_outside;
 
@@ -72,7 +72,7 @@ void Vectorizer::Maker::Do()
             processRow(bandTop - 1, m_before2, m_before1, m_band[0]);
         for (int i = 0; i + 1 < rows; ++i)
             processRow(bandTop + i, i == 0 ? m_before1 : m_band[std::size_t(i - 1)], m_band[std::size_t(i)],
-                       m_band[std::size_t(i + 1)]);
+                m_band[std::size_t(i + 1)]);
         if (rows >= 2) {
             m_before2.swap(m_band[std::size_t(rows - 2)]);
             m_before1.swap(m_band[std::size_t(rows - 1)]);
@@ -141,8 +141,8 @@ void Vectorizer::Maker::buildBand(int bandTop, int bandBottom)
     }
 }
 
-void Vectorizer::Maker::processRow(int y, const std::vector<int>& above, const std::vector<int>& row,
-                                   const std::vector<int>& below)
+void Vectorizer::Maker::processRow(
+    int y, const std::vector<int>& above, const std::vector<int>& row, const std::vector<int>& below)
 {
     // Inside runs are the pairs (row[k], row[k + 1]) for odd k before the closing S + 1.
     for (std::size_t k = 1; k + 2 < row.size(); k += 2) {
@@ -207,7 +207,7 @@ void Vectorizer::Maker::emitSegment(int x0, int y0, int x1, int y1, std::uint32_
         if (!(y0 < m_clip.bottom))
             return;
     }
-    m_segments.push_back({x0, y0, x1, y1, side});
+    m_segments.push_back({ x0, y0, x1, y1, side });
 }
 
 // ---- PolylineSegments -------------------------------------------------------------------------
@@ -227,8 +227,8 @@ int Vectorizer::PolylineSegments(std::vector<sSegment>& segments, std::vector<sP
     index.reserve(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
         const sSegment& s = segments[i];
-        index.push_back({s.x0, s.y0, std::uint32_t(i)});
-        index.push_back({s.x1, s.y1, std::uint32_t(i)});
+        index.push_back({ s.x0, s.y0, std::uint32_t(i) });
+        index.push_back({ s.x1, s.y1, std::uint32_t(i) });
     }
     const fnPolyPointLess less;
     std::sort(index.begin(), index.end(), less);
@@ -239,16 +239,16 @@ int Vectorizer::PolylineSegments(std::vector<sSegment>& segments, std::vector<sP
             continue;
         segments[i].side |= TakenMark;
         const std::size_t header = points.size();
-        points.push_back({HeaderMarker, HeaderMarker, HeaderFlag});
+        points.push_back({ HeaderMarker, HeaderMarker, HeaderFlag });
         ++count;
 
         const sSegment& first = segments[i];
         std::uint32_t side = first.side & ~TakenMark;
-        points.push_back({first.x0, first.y0, side});
+        points.push_back({ first.x0, first.y0, side });
         int cx = first.x1;
         int cy = first.y1;
         for (;;) {
-            auto it = std::lower_bound(index.begin(), index.end(), sPolyPoint{cx, cy, 0}, less);
+            auto it = std::lower_bound(index.begin(), index.end(), sPolyPoint { cx, cy, 0 }, less);
             const sSegment* next = nullptr;
             for (; it != index.end() && it->x == cx && it->y == cy; ++it) {
                 sSegment& s = segments[it->flags];
@@ -261,7 +261,7 @@ int Vectorizer::PolylineSegments(std::vector<sSegment>& segments, std::vector<sP
             if (!next)
                 break;
             side = next->side & ~TakenMark;
-            points.push_back({cx, cy, side});
+            points.push_back({ cx, cy, side });
             if (next->x0 == cx && next->y0 == cy) {
                 cx = next->x1;
                 cy = next->y1;
@@ -270,7 +270,7 @@ int Vectorizer::PolylineSegments(std::vector<sSegment>& segments, std::vector<sP
                 cy = next->y0;
             }
         }
-        points.push_back({cx, cy, side});
+        points.push_back({ cx, cy, side });
 
         // Move right-hand and lower boundaries one element inwards, so that the points run
         // through the outermost inside elements rather than along their borders.
@@ -296,8 +296,8 @@ int Vectorizer::PolylineSegments(std::vector<sSegment>& segments, std::vector<sP
 namespace {
 
 // Appends the kept points of positions [a, b) of in; b is the end point of the range.
-void reduce(std::vector<Vectorizer::sPolyPoint>& out, const std::vector<Vectorizer::sPolyPoint>& in,
-            std::size_t a, std::size_t b)
+void reduce(std::vector<Vectorizer::sPolyPoint>& out, const std::vector<Vectorizer::sPolyPoint>& in, std::size_t a,
+    std::size_t b)
 {
     while (b - a >= 2) {
         const auto& p = in[a];
@@ -356,7 +356,7 @@ int Vectorizer::Simplify(std::vector<sPolyPoint>& out, const std::vector<sPolyPo
             continue;
         }
         const std::size_t header = out.size();
-        out.push_back({HeaderMarker, HeaderMarker, HeaderFlag});
+        out.push_back({ HeaderMarker, HeaderMarker, HeaderFlag });
         reduce(out, in, h + 1, next - 1);
         out.push_back(in[next - 1]);
         out[header].y = std::int32_t(out.size());

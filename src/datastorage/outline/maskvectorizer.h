@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/base/geometry.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,8 +57,8 @@ public:
 
     // Replaces segments by the outline of the elements of an unsigned 8-bit channel that are
     // greater than threshold, as far as it lies within rect (clipped to the channel).
-    static void Make(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold,
-                     std::vector<sSegment>& segments);
+    static void Make(
+        const DataChannel& channel, const RectT<int>& rect, unsigned char threshold, std::vector<sSegment>& segments);
 
     // Replaces points by polylines joining all segments; returns their number. Sets the taken
     // marks in segments (cleared again on entry).
@@ -73,8 +73,7 @@ public:
 class Vectorizer::Maker
 {
 public:
-    Maker(const DataChannel& channel, const RectT<int>& clip, unsigned char threshold,
-          std::vector<sSegment>& segments);
+    Maker(const DataChannel& channel, const RectT<int>& clip, unsigned char threshold, std::vector<sSegment>& segments);
 
     // Scans the channel band by band and emits the segments.
     void Do();
@@ -85,8 +84,7 @@ public:
 
 private:
     void buildBand(int bandTop, int bandBottom);
-    void processRow(int y, const std::vector<int>& above, const std::vector<int>& row,
-                    const std::vector<int>& below);
+    void processRow(int y, const std::vector<int>& above, const std::vector<int>& row, const std::vector<int>& below);
     void corner(int x, int y, std::uint32_t side);
     void emitSegment(int x0, int y0, int x1, int y1, std::uint32_t side);
 

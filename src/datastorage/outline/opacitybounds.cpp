@@ -10,8 +10,7 @@ namespace {
 // Measures the box of the counted elements from the outside inwards, so that as few elements
 // as possible are read: top and bottom from the outer tile rows, left and right only between
 // them and only outside the box found so far. Uniform tiles are judged by their one value.
-template <class T>
-class BoundsScan
+template <class T> class BoundsScan
 {
 public:
     BoundsScan(const DataChannel& channel, const RectT<int>& rect, T background)
@@ -30,13 +29,13 @@ public:
     {
         topPass();
         if (x0 >= x1)
-            return {x0, y0, x1, y1};
+            return { x0, y0, x1, y1 };
         bottomPass();
         if (x0 > m_rect.left)
             leftPass();
         if (x1 < m_rect.right)
             rightPass();
-        return {x0, y0, x1, y1};
+        return { x0, y0, x1, y1 };
     }
 
 private:
@@ -58,10 +57,7 @@ private:
         return false;
     }
 
-    const T* row(int y) const
-    {
-        return static_cast<const T*>(m_reader.data()) + std::size_t(y - m_originY) * TileSide;
-    }
+    const T* row(int y) const { return static_cast<const T*>(m_reader.data()) + std::size_t(y - m_originY) * TileSide; }
 
     // Widens x0 and x1 by the counted elements of row y over [from, to); true when any counted.
     bool spanRow(int y, int from, int to)
@@ -235,10 +231,9 @@ private:
 
 } // namespace
 
-template <class T>
-RectT<int> tOpacityBounds(const DataChannel& channel, const RectT<int>& rect, const void* background)
+template <class T> RectT<int> tOpacityBounds(const DataChannel& channel, const RectT<int>& rect, const void* background)
 {
-    T bg{};
+    T bg {};
     if (background)
         std::memcpy(&bg, background, sizeof(T));
     return BoundsScan<T>(channel, rect, bg).run();
@@ -259,7 +254,7 @@ RectT<int> opacityBounds(const DataChannel& channel, const RectT<int>& rect)
         r.bottom = std::min(r.bottom, channel.height());
     }
     if (r.isEmpty())
-        return {0, 0, 0, 0};
+        return { 0, 0, 0, 0 };
     switch (channel.channelType()) {
     case TypeU8:
         return tOpacityBounds<unsigned char>(channel, r, nullptr);
@@ -270,7 +265,7 @@ RectT<int> opacityBounds(const DataChannel& channel, const RectT<int>& rect)
     case TypeDouble:
         return tOpacityBounds<double>(channel, r, nullptr);
     default:
-        return {0, 0, 0, 0};
+        return { 0, 0, 0, 0 };
     }
 }
 

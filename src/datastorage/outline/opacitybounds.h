@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/base/geometry.h"
+#include "datastorage/tiles/datachannel.h"
 
 namespace Nuvra::DataStorage {
 

@@ -9,11 +9,31 @@ namespace Nuvra::DataStorage {
 namespace {
 
 const char* const ChannelNames[ChannelCodeCount] = {
-    "(None)",       "Gray",         "Red",          "Green",        "Blue",
-    "Cyan",         "Magenta",      "Yellow",       "Black",        "L",
-    "A",            "B",            "Indexed",      "Alpha",        "Mask",
-    "Selection",    "Extra",        "(UserType0)",  "(UserType1)",  "(UserType2)",
-    "(UserType3)",  "(UserType4)",  "(UserType5)",  "(UserType6)",  "(UserType7)",
+    "(None)",
+    "Gray",
+    "Red",
+    "Green",
+    "Blue",
+    "Cyan",
+    "Magenta",
+    "Yellow",
+    "Black",
+    "L",
+    "A",
+    "B",
+    "Indexed",
+    "Alpha",
+    "Mask",
+    "Selection",
+    "Extra",
+    "(UserType0)",
+    "(UserType1)",
+    "(UserType2)",
+    "(UserType3)",
+    "(UserType4)",
+    "(UserType5)",
+    "(UserType6)",
+    "(UserType7)",
 };
 
 // Character at index i of a NUL-terminated text, or 0 when the text ends before it.
@@ -52,17 +72,18 @@ bool otherColorChannels(const unsigned char* present, Channel first, Channel las
 
 ColorSpace detectColorSpace(const unsigned char* present, bool complete) noexcept
 {
-    struct Range {
+    struct Range
+    {
         ColorSpace space;
         Channel first, last;
     };
     // Order matters: the first space that fits wins.
     static constexpr Range ranges[] = {
-        {CsRGB, ChRed, ChBlue},
-        {CsCMYK, ChCyan, ChBlack},
-        {CsLab, ChL, ChB},
-        {CsGray, ChGray, ChGray},
-        {CsIndexed, ChIndexed, ChIndexed},
+        { CsRGB, ChRed, ChBlue },
+        { CsCMYK, ChCyan, ChBlack },
+        { CsLab, ChL, ChB },
+        { CsGray, ChGray, ChGray },
+        { CsIndexed, ChIndexed, ChIndexed },
     };
     for (const Range& r : ranges) {
         const bool members = complete ? allOf(present, r.first, r.last) : anyOf(present, r.first, r.last);
@@ -219,13 +240,13 @@ ChannelSet ChannelSet::standardChannels(ColorSpace space, bool withAlpha) noexce
         set.addChannel(ChGray);
         break;
     case CsRGB:
-        set = ChannelSet{ChRed, ChGreen, ChBlue};
+        set = ChannelSet { ChRed, ChGreen, ChBlue };
         break;
     case CsCMYK:
-        set = ChannelSet{ChCyan, ChMagenta, ChYellow, ChBlack};
+        set = ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack };
         break;
     case CsLab:
-        set = ChannelSet{ChL, ChA, ChB};
+        set = ChannelSet { ChL, ChA, ChB };
         break;
     case CsIndexed:
         // A palette image never carries alpha in its standard set.

@@ -72,10 +72,10 @@ public:
 
     // The first `count` of the given codes (never more than are passed); repeats are added once.
     template <typename... Channels>
-        requires(std::is_convertible_v<Channels, Channel> && ...)
-    explicit ChannelSet(int count, Channels... channels) noexcept
+    requires(std::is_convertible_v<Channels, Channel>&&...) explicit ChannelSet(
+        int count, Channels... channels) noexcept
     {
-        const Channel list[sizeof...(Channels) + 1] = {static_cast<Channel>(channels)..., ChNone};
+        const Channel list[sizeof...(Channels) + 1] = { static_cast<Channel>(channels)..., ChNone };
         for (int i = 0; i < count && i < static_cast<int>(sizeof...(Channels)); ++i)
             addChannel(list[i]);
     }

@@ -19,8 +19,8 @@ public:
     DataPalette& operator=(const DataPalette&) = default;
     ~DataPalette() override = default;
 
-    std::int64_t count = 0;                // used entries, at most 256
-    std::uint8_t flag = 0;                 // carried along by copies; 0 in the palettes we build
+    std::int64_t count = 0; // used entries, at most 256
+    std::uint8_t flag = 0; // carried along by copies; 0 in the palettes we build
     std::uint32_t entries[MaxEntries] = {}; // 0xAARRGGBB
 };
 

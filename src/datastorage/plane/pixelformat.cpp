@@ -22,7 +22,7 @@ PixelFormat::PixelFormat(const ChannelSet& channels, ChannelType type) noexcept
     for (Channel c : channels) {
         if (m_count == MaxDescriptors)
             break;
-        m_descriptors[m_count++] = {c, type};
+        m_descriptors[m_count++] = { c, type };
     }
     buildTables();
 }
@@ -33,7 +33,7 @@ PixelFormat::PixelFormat(const Channel* list, ChannelType type) noexcept
     if (!list)
         return;
     for (; *list != -1 && m_count < MaxDescriptors; ++list)
-        m_descriptors[m_count++] = {*list, type};
+        m_descriptors[m_count++] = { *list, type };
     buildTables();
 }
 
@@ -68,7 +68,7 @@ void PixelFormat::addChannel(Channel channel, ChannelType type) noexcept
     if (m_count == MaxDescriptors)
         return;
     const int i = m_count++;
-    m_descriptors[i] = {channel, type};
+    m_descriptors[i] = { channel, type };
     m_offsets[i] = m_pixelSize;
     m_pixelSize += elementSize(type);
     // The index keeps naming the first element of a code, as buildTables() does; otherwise
@@ -149,8 +149,8 @@ bool PixelFormat::operator==(const PixelFormat& other) const noexcept
 const PixelFormat& PixelFormat::qrgbaFormat() noexcept
 {
     static const PixelFormat format = [] {
-        static const ChannelDescriptor bgra[] = {
-            {ChBlue, TypeU8}, {ChGreen, TypeU8}, {ChRed, TypeU8}, {ChAlpha, TypeU8}, {-1, 0}};
+        static const ChannelDescriptor bgra[]
+            = { { ChBlue, TypeU8 }, { ChGreen, TypeU8 }, { ChRed, TypeU8 }, { ChAlpha, TypeU8 }, { -1, 0 } };
         PixelFormat f;
         f.addChannels(bgra);
         return f;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/plane/channelset.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
 
 #include <type_traits>
 

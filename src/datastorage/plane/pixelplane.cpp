@@ -23,7 +23,8 @@ int tilesFor(int extent) noexcept
 PixelPlane::PixelPlane() = default;
 
 PixelPlane::PixelPlane(const ChannelSet& set, int type, const SizeT<int>& size, const ProfilePtr& profile)
-    : m_commonType(type), m_profile(profile)
+    : m_commonType(type)
+    , m_profile(profile)
 {
     setSize(size);
     for (Channel code : set) {
@@ -45,7 +46,8 @@ PixelPlane::PixelPlane(const PixelFormat& format, const SizeT<int>& size, const 
     }
 }
 
-PixelPlane::PixelPlane(const PixelPlane& other) : RefCounted(other)
+PixelPlane::PixelPlane(const PixelPlane& other)
+    : RefCounted(other)
 {
     Guard guard(other.m_lock);
     m_size = other.m_size;
@@ -65,7 +67,9 @@ PixelPlane::PixelPlane(const DataChannel& channel, Channel code)
 }
 
 PixelPlane::PixelPlane(const PyramidLevel& level)
-    : m_commonType(level.channelType(ChNone)), m_palette(level.palette()), m_profile(level.profile())
+    : m_commonType(level.channelType(ChNone))
+    , m_palette(level.palette())
+    , m_profile(level.profile())
 {
     setSize(level.size());
     const RectT<int> whole = level.rect();

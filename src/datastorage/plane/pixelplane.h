@@ -1,15 +1,15 @@
 #pragma once
 
-#include "datastorage/plane/channelset.h"
-#include "datastorage/tiles/datachannel.h"
-#include "datastorage/plane/datapalette.h"
 #include "datastorage/base/geometry.h"
-#include "datastorage/plane/pixelformat.h"
 #include "datastorage/base/refcounted.h"
 #include "datastorage/base/sharedptr.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/spinlock.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/datapalette.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include "cmm/cprofile.h"
 

@@ -1,10 +1,10 @@
 #include "datastorage/plane/planeops.h"
-#include "datastorage/tiles/bufferstrides.h"
 #include "datastorage/base/rect64.h"
+#include "datastorage/tiles/bufferstrides.h"
 
-#include "datastorage/tiles/convertmemory.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
+#include "datastorage/tiles/convertmemory.h"
 #include "datastorage/tiles/fillsample.h"
 
 #include <algorithm>
@@ -74,8 +74,7 @@ int tileIndex(const DataChannel& channel, int x, int y)
 }
 
 // Calls f(piece) for the part of `area` (non-negative coordinates) inside each tile, tile row by tile row.
-template <class F>
-void forEachTilePiece(const RectT<int>& area, F&& f)
+template <class F> void forEachTilePiece(const RectT<int>& area, F&& f)
 {
     const int firstRow = area.top / TileSide;
     const int lastRow = (area.bottom - 1) / TileSide;
@@ -128,8 +127,8 @@ void copyChannelPiece(PixelPlane& dst, Channel code, const DataChannel& source, 
     const DataChannel* current = dst.channelReadOnly(code);
     if (!current)
         return;
-    const Rect64 landed = (srcRect & Rect64(source.size())).moved(dx, dy) & Rect64(dst.size()) &
-                          Rect64(current->size());
+    const Rect64 landed
+        = (srcRect & Rect64(source.size())).moved(dx, dy) & Rect64(dst.size()) & Rect64(current->size());
     if (landed.isEmpty())
         return;
     const RectT<int> to = landed.toInt();
@@ -145,7 +144,8 @@ void tCopy(PixelPlane& dst, const Source& src, const ChannelSet& set, const Rect
 {
     if (rect.isEmpty())
         return;
-    const Rect64 wanted(to.x, to.y, I64(to.x) + (I64(rect.right) - rect.left), I64(to.y) + (I64(rect.bottom) - rect.top));
+    const Rect64 wanted(
+        to.x, to.y, I64(to.x) + (I64(rect.right) - rect.left), I64(to.y) + (I64(rect.bottom) - rect.top));
     const Rect64 dstRect = wanted & Rect64(dst.size());
     if (dstRect.isEmpty())
         return;
@@ -165,8 +165,8 @@ void tCopy(PixelPlane& dst, const Source& src, const ChannelSet& set, const Rect
 
 // Source-region form: rectangles in source coordinates, each moved by `offset`.
 template <class Source>
-void tCopy(PixelPlane& dst, const Source& src, const ChannelSet& set, const tRegion<int>& region,
-           const PointT<int>& offset)
+void tCopy(
+    PixelPlane& dst, const Source& src, const ChannelSet& set, const tRegion<int>& region, const PointT<int>& offset)
 {
     if (region.isEmpty())
         return;
@@ -206,8 +206,8 @@ void tCopy(PixelPlane& dst, const tRegion<int>& region, const ChannelSource& src
 
 // Whole-plane sharing: a copy of the whole of a compatible plane makes the destination share every
 // channel of the source instead of copying. True when it applied (or when nothing was to be done).
-bool shareWholePlane(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect,
-                     const PointT<int>& to)
+bool shareWholePlane(
+    PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
     if (!(rect == src.rect()) || !(to == PointT<int>(0, 0)) || !(dst.size() == src.size()))
         return false;
@@ -229,8 +229,8 @@ bool shareWholePlane(PixelPlane& dst, const PixelPlane& src, const ChannelSet& s
 
 // The element of the channel `code` in the pixel, converted to the channel's type. Null when the
 // pixel is null (fill with zero elements); false when the types cannot be converted.
-bool pixelValue(const void* pixel, const PixelFormat& format, Channel code, ChannelType channelType, Byte* out,
-                const void*& value)
+bool pixelValue(
+    const void* pixel, const PixelFormat& format, Channel code, ChannelType channelType, Byte* out, const void*& value)
 {
     value = nullptr;
     if (!pixel)
@@ -247,8 +247,7 @@ bool pixelValue(const void* pixel, const PixelFormat& format, Channel code, Chan
 }
 
 // Area is a rectangle (filled unclipped: fillRect clips) or a region (each rectangle clipped first).
-template <class Area>
-void tFill(PixelPlane& plane, const Area& area, const void* pixel, const PixelFormat& format)
+template <class Area> void tFill(PixelPlane& plane, const Area& area, const void* pixel, const PixelFormat& format)
 {
     for (int i = 0; i < format.count(); ++i) {
         const Channel code = format.descriptor(i).channel;
@@ -281,11 +280,11 @@ void tFill(PixelPlane& plane, const Area& area, const void* pixel, const PixelFo
 struct BufferElement
 {
     Channel code = ChNone;
-    int offset = 0;          // within the pixel, of the descriptor the index names for the code
-    ChannelType type = 0;    // that descriptor's type
+    int offset = 0; // within the pixel, of the descriptor the index names for the code
+    ChannelType type = 0; // that descriptor's type
     const DataChannel* channel = nullptr;
     SmartPtr<const DataChannel> hold;
-    bool opaque = false;     // missing Alpha: written as full opacity
+    bool opaque = false; // missing Alpha: written as full opacity
     alignas(8) Byte opaqueValue[256] = {};
 };
 
@@ -308,7 +307,7 @@ int collectElements(const PixelFormat& format, BufferElement* out)
 
 template <class Source>
 void tGetData(const Source& src, const SizeT<int>& size, const RectT<int>& rect, void* buffer, unsigned int stride,
-              const PixelFormat& format)
+    const PixelFormat& format)
 {
     if (rect.isEmpty() || !buffer)
         return;
@@ -374,17 +373,17 @@ void tGetData(const Source& src, const SizeT<int>& size, const RectT<int>& rect,
                 if (!tile.data())
                     continue;
                 const int channelSize = channel.elementSize();
-                const Byte* from = static_cast<const Byte*>(tile.data()) +
-                                   (std::size_t(part.top % TileSide) * TileSide + std::size_t(part.left % TileSide)) *
-                                       std::size_t(channelSize);
+                const Byte* from = static_cast<const Byte*>(tile.data())
+                    + (std::size_t(part.top % TileSide) * TileSide + std::size_t(part.left % TileSide))
+                        * std::size_t(channelSize);
                 convertToBuffer(dst, from, e.type, channelType, part.width(), part.height(), pixelSize, stride);
             }
         }
     });
 }
 
-void tSetData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride,
-              const PixelFormat& format)
+void tSetData(
+    PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format)
 {
     if (rect.isEmpty() || !buffer)
         return;
@@ -417,14 +416,14 @@ void tSetData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, uns
             const RectT<int> part = piece & channel->rect();
             if (part.isEmpty())
                 continue;
-            DataChannel::TileReadWrite tile(channel, tileIndex(*channel, part.left, part.top),
-                                            DataChannel::TileReadWrite::FullCheck);
+            DataChannel::TileReadWrite tile(
+                channel, tileIndex(*channel, part.left, part.top), DataChannel::TileReadWrite::FullCheck);
             if (!tile.data())
                 continue;
             const int channelSize = channel->elementSize();
-            Byte* to = static_cast<Byte*>(tile.data()) +
-                       (std::size_t(part.top % TileSide) * TileSide + std::size_t(part.left % TileSide)) *
-                           std::size_t(channelSize);
+            Byte* to = static_cast<Byte*>(tile.data())
+                + (std::size_t(part.top % TileSide) * TileSide + std::size_t(part.left % TileSide))
+                    * std::size_t(channelSize);
             const Byte* from = base + bufferOffset(part.left, part.top, rect, stride, pixelSize) + e.offset;
             convertFromBuffer(to, from, channel->channelType(), e.type, part.width(), part.height(), pixelSize, stride);
         }
@@ -437,53 +436,52 @@ void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const R
 {
     if (shareWholePlane(dst, src, set, rect, to))
         return;
-    tCopy(dst, PlaneSource{src}, set, rect, to);
+    tCopy(dst, PlaneSource { src }, set, rect, to);
 }
 
-void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to)
+void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
     if (src.levelCount() > 0)
-        tCopy(dst, LevelSource{src.level(0)}, set, rect, to);
+        tCopy(dst, LevelSource { src.level(0) }, set, rect, to);
 }
 
-void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to)
+void copy(
+    PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
-    tCopy(dst, LevelSource{src}, set, rect, to);
+    tCopy(dst, LevelSource { src }, set, rect, to);
 }
 
 void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const tRegion<int>& region,
-          const PointT<int>& offset)
+    const PointT<int>& offset)
 {
-    tCopy(dst, LevelSource{src}, set, region, offset);
+    tCopy(dst, LevelSource { src }, set, region, offset);
 }
 
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const RectT<int>& rect, const PointT<int>& to)
 {
     ChannelSet set;
     set.addChannel(code);
-    tCopy(dst, ChannelSource{src, code}, set, rect, to);
+    tCopy(dst, ChannelSource { src, code }, set, rect, to);
 }
 
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const tRegion<int>& region,
-          const PointT<int>& offset)
+    const PointT<int>& offset)
 {
     if (region.count() == 1 && offset == PointT<int>(0, 0) && shareWholePlane(dst, src, set, region[0], offset))
         return;
-    tCopy(dst, PlaneSource{src}, set, region, offset);
+    tCopy(dst, PlaneSource { src }, set, region, offset);
 }
 
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const tRegion<int>& region, const PointT<int>& offset)
 {
     ChannelSet set;
     set.addChannel(code);
-    tCopy(dst, ChannelSource{src, code}, set, region, offset);
+    tCopy(dst, ChannelSource { src, code }, set, region, offset);
 }
 
 void copy(PixelPlane& dst, const tRegion<int>& region, const DataChannel& src, Channel code, const PointT<int>& origin)
 {
-    tCopy(dst, region, ChannelSource{src, code}, origin);
+    tCopy(dst, region, ChannelSource { src, code }, origin);
 }
 
 void fill(PixelPlane& plane, const RectT<int>& rect, const void* pixel, const PixelFormat& format)
@@ -500,14 +498,14 @@ void fill(PixelPlane& plane, const tRegion<int>& region, const void* pixel, cons
     tFill(plane, region, pixel, format);
 }
 
-void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride,
-             const PixelFormat& format)
+void getData(
+    const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format)
 {
-    tGetData(PlaneSource{plane}, plane.size(), rect, buffer, stride, format);
+    tGetData(PlaneSource { plane }, plane.size(), rect, buffer, stride, format);
 }
 
-void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride,
-             const PixelFormat& format)
+void setData(
+    PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format)
 {
     tSetData(plane, rect, buffer, stride, format);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "datastorage/plane/channelset.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/base/geometry.h"
-#include "datastorage/plane/pixelformat.h"
-#include "datastorage/plane/pixelplane.h"
 #include "datastorage/base/region.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/datachannel.h"
 
 // Moving pixels into and out of planes without colour management. The destination comes first.
 //
@@ -26,23 +26,20 @@ class PyramidLevel;
 // Copies the channels of the set that both planes hold. A copy of a whole compatible plane
 // (same size, type, profile, palette presence, and the set being exactly both planes' channels)
 // makes the destination share the source's channels instead.
-void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to);
+void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to);
 // The same from a pyramid's level 0 or from a level; the source level is validated over what is read.
-void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to);
-void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to);
+void copy(
+    PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to);
+void copy(
+    PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to);
 // Copies one channel into the destination's channel of that code, when the destination has it.
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const RectT<int>& rect, const PointT<int>& to);
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const tRegion<int>& region,
-          const PointT<int>& offset);
+    const PointT<int>& offset);
 void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const tRegion<int>& region,
-          const PointT<int>& offset);
-void copy(PixelPlane& dst, const DataChannel& src, Channel code, const tRegion<int>& region,
-          const PointT<int>& offset);
-void copy(PixelPlane& dst, const tRegion<int>& region, const DataChannel& src, Channel code,
-          const PointT<int>& origin);
+    const PointT<int>& offset);
+void copy(PixelPlane& dst, const DataChannel& src, Channel code, const tRegion<int>& region, const PointT<int>& offset);
+void copy(PixelPlane& dst, const tRegion<int>& region, const DataChannel& src, Channel code, const PointT<int>& origin);
 
 // Fills every channel of the format that the plane holds with that channel's element of the pixel
 // (converted to the channel's type); a null pixel fills with zero elements.
@@ -51,10 +48,10 @@ void fill(PixelPlane& plane, const tRegion<int>& region, const void* pixel, cons
 
 // Plane to interleaved buffer. A missing Alpha channel reads as fully opaque; the bytes of other
 // missing channels are left as they were.
-void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride,
-             const PixelFormat& format);
+void getData(
+    const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format);
 // Interleaved buffer to plane; channels the plane lacks are not read.
-void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride,
-             const PixelFormat& format);
+void setData(
+    PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format);
 
 } // namespace Nuvra::DataStorage

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/refcounted.h"
 #include "datastorage/base/region.h"
 #include "datastorage/base/smartptr.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>
 
@@ -14,9 +14,9 @@ class BaseProgressData;
 
 // Shortcut codes answered by CheckMonotone; 1..N means "the piece equals argument k".
 enum ProcessingShortcut : int {
-    ShortcutNone = 0,     // run Process on the piece
+    ShortcutNone = 0, // run Process on the piece
     ShortcutUniform = -1, // one value for the whole piece: Process on one element, then fill
-    ShortcutKeep = -2,    // leave the piece as it is
+    ShortcutKeep = -2, // leave the piece as it is
 };
 
 // A per-element channel operation for fixed channel types. CheckMonotone receives, per argument,
@@ -27,7 +27,10 @@ class BaseDataProcessing : public RefCounted<MultiThreadedLocks>
 {
 public:
     BaseDataProcessing() = default;
-    explicit BaseDataProcessing(float coeff) : m_coeff(coeff) {}
+    explicit BaseDataProcessing(float coeff)
+        : m_coeff(coeff)
+    {
+    }
     ~BaseDataProcessing() override = default;
 
     virtual void SetCoeff(float value) { m_coeff = value; }
@@ -42,12 +45,12 @@ public:
 
     virtual void Process(void* r, const void* a1, const SizeT<int>& size, int tile) const;
     virtual void Process(void* r, const void* a1, const void* a2, const SizeT<int>& size, int tile) const;
-    virtual void Process(void* r, const void* a1, const void* a2, const void* a3, const SizeT<int>& size,
-                         int tile) const;
+    virtual void Process(
+        void* r, const void* a1, const void* a2, const void* a3, const SizeT<int>& size, int tile) const;
     virtual void Process(void* r, const void* a1, const void* a2, const void* a3, const void* a4,
-                         const SizeT<int>& size, int tile) const;
+        const SizeT<int>& size, int tile) const;
     virtual void Process(void* r, const void* a1, const void* a2, const void* a3, const void* a4, const void* a5,
-                         const SizeT<int>& size, int tile) const;
+        const SizeT<int>& size, int tile) const;
 
     float coeff() const noexcept { return m_coeff; }
 
@@ -79,8 +82,7 @@ struct DataProcessingArgument
 // Builders behind the factories: construct Op<codes...> for engine codes -1, -2, -3, else
 // report the unsupported tuple and return null.
 namespace Detail {
-template <class F>
-inline bool dispatchType(int code, F&& f)
+template <class F> inline bool dispatchType(int code, F&& f)
 {
     switch (code) {
     case TypeU8:
@@ -98,8 +100,7 @@ inline bool dispatchType(int code, F&& f)
 }
 } // namespace Detail
 
-template <template <int, int> class Op>
-ProcessingPtr tGetDataProcessing(int r, int a)
+template <template <int, int> class Op> ProcessingPtr tGetDataProcessing(int r, int a)
 {
     ProcessingPtr result;
     Detail::dispatchType(r, [&](auto R) {
@@ -110,15 +111,13 @@ ProcessingPtr tGetDataProcessing(int r, int a)
     return result;
 }
 
-template <template <int, int, int> class Op>
-ProcessingPtr tGetDataProcessing(int r, int a, int b)
+template <template <int, int, int> class Op> ProcessingPtr tGetDataProcessing(int r, int a, int b)
 {
     ProcessingPtr result;
     Detail::dispatchType(r, [&](auto R) {
         Detail::dispatchType(a, [&](auto A) {
-            Detail::dispatchType(b, [&](auto B) {
-                result = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value>();
-            });
+            Detail::dispatchType(
+                b, [&](auto B) { result = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value>(); });
         });
     });
     if (!result)
@@ -126,8 +125,7 @@ ProcessingPtr tGetDataProcessing(int r, int a, int b)
     return result;
 }
 
-template <template <int, int, int, int> class Op>
-ProcessingPtr tGetDataProcessing4(int r, int a, int b, int m)
+template <template <int, int, int, int> class Op> ProcessingPtr tGetDataProcessing4(int r, int a, int b, int m)
 {
     ProcessingPtr result;
     Detail::dispatchType(r, [&](auto R) {
@@ -148,27 +146,29 @@ ProcessingPtr tGetDataProcessing4(int r, int a, int b, int m)
 // all 27 tuples, NUVRA_ENGINE_TUPLES4(X) X(R, A, B, M) for all 81; used to declare and define
 // the explicit instances of the operation templates.
 #define NUVRA_ENGINE_EACH_(X, ...) X(__VA_ARGS__, TypeU8) X(__VA_ARGS__, TypeU16) X(__VA_ARGS__, TypeFloat)
-#define NUVRA_ENGINE_EACH2_(X, ...)                                                                             \
-    NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU8)                                                                  \
+#define NUVRA_ENGINE_EACH2_(X, ...)                                                                                    \
+    NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU8)                                                                         \
     NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU16) NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeFloat)
-#define NUVRA_ENGINE_EACH3_(X, ...)                                                                             \
-    NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU8)                                                                 \
+#define NUVRA_ENGINE_EACH3_(X, ...)                                                                                    \
+    NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU8)                                                                        \
     NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU16) NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeFloat)
-#define NUVRA_ENGINE_TUPLES3(X) NUVRA_ENGINE_EACH2_(X, TypeU8) NUVRA_ENGINE_EACH2_(X, TypeU16) NUVRA_ENGINE_EACH2_(X, TypeFloat)
-#define NUVRA_ENGINE_TUPLES4(X) NUVRA_ENGINE_EACH3_(X, TypeU8) NUVRA_ENGINE_EACH3_(X, TypeU16) NUVRA_ENGINE_EACH3_(X, TypeFloat)
+#define NUVRA_ENGINE_TUPLES3(X)                                                                                        \
+    NUVRA_ENGINE_EACH2_(X, TypeU8) NUVRA_ENGINE_EACH2_(X, TypeU16) NUVRA_ENGINE_EACH2_(X, TypeFloat)
+#define NUVRA_ENGINE_TUPLES4(X)                                                                                        \
+    NUVRA_ENGINE_EACH3_(X, TypeU8) NUVRA_ENGINE_EACH3_(X, TypeU16) NUVRA_ENGINE_EACH3_(X, TypeFloat)
 
 // The tile drivers: run op over result.region reading one to five arguments.
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    BaseProgressData* progress);
+    BaseProgressData* progress);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, BaseProgressData* progress);
+    const DataProcessingArgument& a2, BaseProgressData* progress);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress);
+    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, BaseProgressData* progress);
+    const DataProcessingArgument& a2, const DataProcessingArgument& a3, const DataProcessingArgument& a4,
+    BaseProgressData* progress);
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress);
+    const DataProcessingArgument& a2, const DataProcessingArgument& a3, const DataProcessingArgument& a4,
+    const DataProcessingArgument& a5, BaseProgressData* progress);
 
 } // namespace Nuvra::DataStorage

@@ -1,7 +1,7 @@
+#include "datastorage/base/progressdata.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "datastorage/tiles/fillsample.h"
-#include "datastorage/base/progressdata.h"
 
 #include <array>
 #include <climits>
@@ -33,11 +33,10 @@ void checkType(const BaseDataProcessing& op, unsigned index, const DataChannel* 
     const int expected = op.ArgumentType(index);
     if (channel->channelType() != expected)
         qFatal("Different type of argument%d ( DataChannel: %d, Function: %d )\n", int(index), channel->channelType(),
-               expected);
+            expected);
 }
 
-template <int N>
-int checkMonotone(const BaseDataProcessing& op, const std::array<const void*, N>& u)
+template <int N> int checkMonotone(const BaseDataProcessing& op, const std::array<const void*, N>& u)
 {
     if constexpr (N == 1)
         return op.CheckMonotone(u[0]);
@@ -52,8 +51,8 @@ int checkMonotone(const BaseDataProcessing& op, const std::array<const void*, N>
 }
 
 template <int N>
-void process(const BaseDataProcessing& op, void* r, const std::array<const void*, N>& a, const SizeT<int>& size,
-             int tile)
+void process(
+    const BaseDataProcessing& op, void* r, const std::array<const void*, N>& a, const SizeT<int>& size, int tile)
 {
     if constexpr (N == 1)
         op.Process(r, a[0], size, tile);
@@ -68,15 +67,14 @@ void process(const BaseDataProcessing& op, void* r, const std::array<const void*
 }
 
 // The cells into which the arguments' tile borders cut a piece, depth first from the top-left.
-template <int N>
-struct PieceSplitter
+template <int N> struct PieceSplitter
 {
     static constexpr int Capacity = (N + 1) * (N + 1);
 
     const RectT<int>& bounds;
     const std::array<RectT<int>, N>& argBoxes; // in argument coordinates
     const std::array<PointT<int>, N>& offsets;
-    std::array<RectT<int>, Capacity> pieces{};
+    std::array<RectT<int>, Capacity> pieces {};
     int count = 0;
 
     void split(const RectT<int>& p)
@@ -105,7 +103,7 @@ struct PieceSplitter
 
 template <int N>
 void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
-               const std::array<const DataProcessingArgument*, N>& args, BaseProgressData* progress)
+    const std::array<const DataProcessingArgument*, N>& args, BaseProgressData* progress)
 {
     if (progress && progress->isCanceled())
         return;
@@ -154,7 +152,7 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
         fillUncovered(tRegion<int>());
         return;
     }
-    const RectT<int> covered{int(cl), int(ct), int(cr), int(cb)};
+    const RectT<int> covered { int(cl), int(ct), int(cr), int(cb) };
 
     tRegion<int> region = result.region;
     bool clipped = false;
@@ -200,8 +198,8 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
     const int tilesAcross = target->tilesAcross();
 
     std::array<DataChannel::TileReadOnly, N> argTiles;
-    std::array<int, N> argIndex{};
-    std::array<bool, N> argUniform{};
+    std::array<int, N> argIndex {};
+    std::array<bool, N> argUniform {};
     unsigned char scratch[16];
 
     for (const RectT<int>& q : region) {
@@ -212,7 +210,7 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
                 const RectT<int> p = RectT<int>(tx * Side, ty * Side, tx * Side + Side, ty * Side + Side) & regionBox;
                 const int tileIndex = ty * tilesAcross + tx;
 
-                PieceSplitter<N> splitter{regionBox, argBoxes, offsets};
+                PieceSplitter<N> splitter { regionBox, argBoxes, offsets };
                 if (aligned) {
                     splitter.pieces[0] = p;
                     splitter.count = p.isEmpty() ? 0 : 1;
@@ -255,15 +253,16 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
                         if (code < ShortcutKeep || code > N)
                             code = ShortcutNone;
                     }
-                    const size_t resultOffset = size_t(mod64(piece.top) * Side + mod64(piece.left)) * size_t(resultSize);
+                    const size_t resultOffset
+                        = size_t(mod64(piece.top) * Side + mod64(piece.left)) * size_t(resultSize);
 
                     auto fillPiece = [&](const void* value) {
                         if (wholeTile) {
                             target->tileFill(tileIndex, value);
                         } else {
                             DataChannel::TileReadWrite out(target, tileIndex, DataChannel::TileReadWrite::QuickProbe);
-                            fillBySample2D(static_cast<unsigned char*>(out.data()) + resultOffset, value, resultSize,
-                                           w, h, Side * resultSize);
+                            fillBySample2D(static_cast<unsigned char*>(out.data()) + resultOffset, value, resultSize, w,
+                                h, Side * resultSize);
                         }
                     };
 
@@ -297,8 +296,8 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
                         } else {
                             DataChannel::TileReadWrite out(target, tileIndex, DataChannel::TileReadWrite::QuickProbe);
                             convertMemory2D(static_cast<unsigned char*>(out.data()) + resultOffset, addr[k], dstType,
-                                            srcType, w, h, resultSize, src->elementSize(), Side * resultSize,
-                                            Side * src->elementSize());
+                                srcType, w, h, resultSize, src->elementSize(), Side * resultSize,
+                                Side * src->elementSize());
                         }
                         continue;
                     }
@@ -326,35 +325,35 @@ void runDriver(const BaseDataProcessing& op, DataProcessingResult& result,
 } // namespace
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    BaseProgressData* progress)
+    BaseProgressData* progress)
 {
-    runDriver<1>(op, result, {&a1}, progress);
+    runDriver<1>(op, result, { &a1 }, progress);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, BaseProgressData* progress)
+    const DataProcessingArgument& a2, BaseProgressData* progress)
 {
-    runDriver<2>(op, result, {&a1, &a2}, progress);
+    runDriver<2>(op, result, { &a1, &a2 }, progress);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress)
+    const DataProcessingArgument& a2, const DataProcessingArgument& a3, BaseProgressData* progress)
 {
-    runDriver<3>(op, result, {&a1, &a2, &a3}, progress);
+    runDriver<3>(op, result, { &a1, &a2, &a3 }, progress);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, BaseProgressData* progress)
+    const DataProcessingArgument& a2, const DataProcessingArgument& a3, const DataProcessingArgument& a4,
+    BaseProgressData* progress)
 {
-    runDriver<4>(op, result, {&a1, &a2, &a3, &a4}, progress);
+    runDriver<4>(op, result, { &a1, &a2, &a3, &a4 }, progress);
 }
 
 void DataProcessing(const BaseDataProcessing& op, DataProcessingResult& result, const DataProcessingArgument& a1,
-                    const DataProcessingArgument& a2, const DataProcessingArgument& a3,
-                    const DataProcessingArgument& a4, const DataProcessingArgument& a5, BaseProgressData* progress)
+    const DataProcessingArgument& a2, const DataProcessingArgument& a3, const DataProcessingArgument& a4,
+    const DataProcessingArgument& a5, BaseProgressData* progress)
 {
-    runDriver<5>(op, result, {&a1, &a2, &a3, &a4, &a5}, progress);
+    runDriver<5>(op, result, { &a1, &a2, &a3, &a4, &a5 }, progress);
 }
 
 } // namespace Nuvra::DataStorage

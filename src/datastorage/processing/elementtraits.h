@@ -9,29 +9,24 @@
 
 namespace Nuvra::DataStorage {
 
-template <int Code>
-struct ElementOf;
-template <>
-struct ElementOf<TypeU8>
+template <int Code> struct ElementOf;
+template <> struct ElementOf<TypeU8>
 {
     using type = std::uint8_t;
     static constexpr type full = 255;
 };
-template <>
-struct ElementOf<TypeU16>
+template <> struct ElementOf<TypeU16>
 {
     using type = std::uint16_t;
     static constexpr type full = 65535;
 };
-template <>
-struct ElementOf<TypeFloat>
+template <> struct ElementOf<TypeFloat>
 {
     using type = float;
     static constexpr type full = 1.0f;
 };
 
-template <int Code>
-using elem_t = typename ElementOf<Code>::type;
+template <int Code> using elem_t = typename ElementOf<Code>::type;
 
 // The single-precision numbers nearest to 1/255 and 1/65535: integers become floats by
 // multiplication with these, never by division.
@@ -66,8 +61,7 @@ constexpr std::uint8_t u16To8(std::uint32_t v) noexcept
 }
 
 // Converts one element between engine types, straight from A's type to R's.
-template <int R, int A>
-inline elem_t<R> convertElement(elem_t<A> a) noexcept
+template <int R, int A> inline elem_t<R> convertElement(elem_t<A> a) noexcept
 {
     if constexpr (R == A) {
         return a;
@@ -90,13 +84,11 @@ inline elem_t<R> convertElement(elem_t<A> a) noexcept
 }
 
 // Exact zero and full tests of a value in its own type: a float negative zero is zero, NaN neither.
-template <int T>
-constexpr bool isZeroValue(elem_t<T> v) noexcept
+template <int T> constexpr bool isZeroValue(elem_t<T> v) noexcept
 {
     return v == elem_t<T>(0);
 }
-template <int T>
-constexpr bool isFullValue(elem_t<T> v) noexcept
+template <int T> constexpr bool isFullValue(elem_t<T> v) noexcept
 {
     return v == ElementOf<T>::full;
 }
@@ -112,8 +104,7 @@ constexpr std::uint32_t mul16(std::uint32_t a, std::uint32_t b) noexcept
 }
 
 // The product of two normalised values in type T: the 8- and 16-bit forms above, x y for floats.
-template <int T>
-constexpr elem_t<T> mulTyped(elem_t<T> a, elem_t<T> b) noexcept
+template <int T> constexpr elem_t<T> mulTyped(elem_t<T> a, elem_t<T> b) noexcept
 {
     if constexpr (T == TypeFloat)
         return a * b;
@@ -127,15 +118,14 @@ constexpr elem_t<T> mulTyped(elem_t<T> a, elem_t<T> b) noexcept
 // (x (255 - t) + y t + 127) / 255; 16-bit: the step (y - x) t rounded as (d t + 32767) / 65535 in
 // either direction, so a step down rounds like a step up; float: (y - x) t + x. Every integer
 // product fits in 32 bits.
-template <int T>
-constexpr elem_t<T> interpolateTyped(elem_t<T> x, elem_t<T> y, elem_t<T> t) noexcept
+template <int T> constexpr elem_t<T> interpolateTyped(elem_t<T> x, elem_t<T> y, elem_t<T> t) noexcept
 {
     if constexpr (T == TypeFloat) {
         return (y - x) * t + x;
     } else if constexpr (T == TypeU16) {
         const std::uint32_t ux = x, uy = y, ut = t;
-        return static_cast<std::uint16_t>(uy > ux ? ux + ((uy - ux) * ut + 32767u) / 65535u
-                                                  : ux - ((ux - uy) * ut + 32767u) / 65535u);
+        return static_cast<std::uint16_t>(
+            uy > ux ? ux + ((uy - ux) * ut + 32767u) / 65535u : ux - ((ux - uy) * ut + 32767u) / 65535u);
     } else {
         const std::uint32_t ux = x, uy = y, ut = t;
         return static_cast<std::uint8_t>((ux * (255u - ut) + uy * ut + 127u) / 255u);

@@ -23,14 +23,12 @@ inline void forEachElement(void* r, const void* a, const void* b, const SizeT<in
     }
 }
 
-template <int T>
-inline std::uint32_t to16(elem_t<T> v) noexcept
+template <int T> inline std::uint32_t to16(elem_t<T> v) noexcept
 {
     return convertElement<TypeU16, T>(v);
 }
 
-template <int T>
-inline float toFloat(elem_t<T> v) noexcept
+template <int T> inline float toFloat(elem_t<T> v) noexcept
 {
     return convertElement<TypeFloat, T>(v);
 }
@@ -39,12 +37,12 @@ inline float toFloat(elem_t<T> v) noexcept
 
 template <int R, int A, int B>
 DataProcessing_alpha_blend<R, A, B>::DataProcessing_alpha_blend()
-    : BaseDataProcessing(1.0f), m_opacity(ElementOf<WorkType>::full)
+    : BaseDataProcessing(1.0f)
+    , m_opacity(ElementOf<WorkType>::full)
 {
 }
 
-template <int R, int A, int B>
-void DataProcessing_alpha_blend<R, A, B>::SetCoeff(float value)
+template <int R, int A, int B> void DataProcessing_alpha_blend<R, A, B>::SetCoeff(float value)
 {
     BaseDataProcessing::SetCoeff(value);
     if constexpr (WorkType == TypeFloat)
@@ -53,8 +51,7 @@ void DataProcessing_alpha_blend<R, A, B>::SetCoeff(float value)
         m_opacity = convertElement<WorkType, TypeFloat>(value); // clamps to 0..1, NaN gives 0
 }
 
-template <int R, int A, int B>
-int DataProcessing_alpha_blend<R, A, B>::ArgumentType(unsigned index) const
+template <int R, int A, int B> int DataProcessing_alpha_blend<R, A, B>::ArgumentType(unsigned index) const
 {
     switch (index) {
     case 0:
@@ -68,8 +65,7 @@ int DataProcessing_alpha_blend<R, A, B>::ArgumentType(unsigned index) const
     }
 }
 
-template <int R, int A, int B>
-bool DataProcessing_alpha_blend<R, A, B>::AlwaysCheckMonotone() const
+template <int R, int A, int B> bool DataProcessing_alpha_blend<R, A, B>::AlwaysCheckMonotone() const
 {
     return isZeroValue<WorkType>(m_opacity) || isFullValue<WorkType>(m_opacity);
 }
@@ -118,8 +114,8 @@ int DataProcessing_alpha_blend<R, A, B>::CheckMonotone(const void* a, const void
 }
 
 template <int R, int A, int B>
-void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const void* b, const SizeT<int>& size,
-                                                  int) const
+void DataProcessing_alpha_blend<R, A, B>::Process(
+    void* r, const void* a, const void* b, const SizeT<int>& size, int) const
 {
     const int pending = m_pending;
     m_pending = General;
@@ -132,24 +128,21 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
         switch (pending) {
         case UniformB: {
             const float kb = toFloat<B>(b0) * k;
-            forEachElement<R, A, B>(r, a, b, size,
-                                    [&](elem_t<A> av, elem_t<B>) { return unite(toFloat<A>(av), kb); });
+            forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A> av, elem_t<B>) { return unite(toFloat<A>(av), kb); });
             break;
         }
         case FullOpacity:
-            forEachElement<R, A, B>(r, a, b, size,
-                                    [&](elem_t<A> av, elem_t<B> bv) { return unite(toFloat<A>(av), toFloat<B>(bv)); });
+            forEachElement<R, A, B>(
+                r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) { return unite(toFloat<A>(av), toFloat<B>(bv)); });
             break;
         case ZeroAUniformB:
         case ZeroA:
-            forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A>, elem_t<B> bv) {
-                return convertElement<R, TypeFloat>(toFloat<B>(bv) * k);
-            });
+            forEachElement<R, A, B>(r, a, b, size,
+                [&](elem_t<A>, elem_t<B> bv) { return convertElement<R, TypeFloat>(toFloat<B>(bv) * k); });
             break;
         default:
-            forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) {
-                return unite(toFloat<A>(av), toFloat<B>(bv) * k);
-            });
+            forEachElement<R, A, B>(
+                r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) { return unite(toFloat<A>(av), toFloat<B>(bv) * k); });
             break;
         }
     } else {
@@ -163,13 +156,12 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
             switch (pending) {
             case UniformB: {
                 const std::uint32_t kb = mul16(k, to16<B>(b0));
-                forEachElement<R, A, B>(r, a, b, size,
-                                        [&](elem_t<A> av, elem_t<B>) { return unite(to16<A>(av), kb); });
+                forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A> av, elem_t<B>) { return unite(to16<A>(av), kb); });
                 break;
             }
             case FullOpacity:
-                forEachElement<R, A, B>(r, a, b, size,
-                                        [&](elem_t<A> av, elem_t<B> bv) { return unite(to16<A>(av), to16<B>(bv)); });
+                forEachElement<R, A, B>(
+                    r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) { return unite(to16<A>(av), to16<B>(bv)); });
                 break;
             case ZeroAUniformB:
             case ZeroA:
@@ -178,9 +170,8 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
                 });
                 break;
             default:
-                forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) {
-                    return unite(to16<A>(av), mul16(k, to16<B>(bv)));
-                });
+                forEachElement<R, A, B>(r, a, b, size,
+                    [&](elem_t<A> av, elem_t<B> bv) { return unite(to16<A>(av), mul16(k, to16<B>(bv))); });
                 break;
             }
         } else {
@@ -189,13 +180,12 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
             switch (pending) {
             case UniformB: {
                 const std::uint32_t kb = mul8(k, b0) * 257u;
-                forEachElement<R, A, B>(r, a, b, size,
-                                        [&](elem_t<A> av, elem_t<B>) { return unite(av * 257u, kb); });
+                forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A> av, elem_t<B>) { return unite(av * 257u, kb); });
                 break;
             }
             case FullOpacity:
-                forEachElement<R, A, B>(r, a, b, size,
-                                        [&](elem_t<A> av, elem_t<B> bv) { return unite(av * 257u, bv * 257u); });
+                forEachElement<R, A, B>(
+                    r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) { return unite(av * 257u, bv * 257u); });
                 break;
             case ZeroAUniformB:
             case ZeroA:
@@ -204,9 +194,8 @@ void DataProcessing_alpha_blend<R, A, B>::Process(void* r, const void* a, const 
                 });
                 break;
             default:
-                forEachElement<R, A, B>(r, a, b, size, [&](elem_t<A> av, elem_t<B> bv) {
-                    return unite(av * 257u, mul16(k * 257u, bv * 257u));
-                });
+                forEachElement<R, A, B>(r, a, b, size,
+                    [&](elem_t<A> av, elem_t<B> bv) { return unite(av * 257u, mul16(k * 257u, bv * 257u)); });
                 break;
             }
         }

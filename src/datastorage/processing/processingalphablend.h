@@ -8,8 +8,7 @@ namespace Nuvra::DataStorage {
 // R = A + k x B - A x k x B: the union of two coverage channels, B weighted by the opacity k.
 // Argument 1 is A (usually the result channel itself), argument 2 is B. The arithmetic runs in
 // the wider of A's and B's types; R only receives the result.
-template <int R, int A, int B>
-class DataProcessing_alpha_blend final : public BaseDataProcessing
+template <int R, int A, int B> class DataProcessing_alpha_blend final : public BaseDataProcessing
 {
 public:
     static constexpr int WorkType = widerType(A, B);
@@ -17,11 +16,11 @@ public:
 
     // What CheckMonotone hands to the next Process call; Process resets it to General.
     enum PendingCase : int {
-        General = 0,       // weighted union per element
-        UniformB = 1,      // B's tile is uniform: B weighted once per piece
-        FullOpacity = 2,   // union without weighting
+        General = 0, // weighted union per element
+        UniformB = 1, // B's tile is uniform: B weighted once per piece
+        FullOpacity = 2, // union without weighting
         ZeroAUniformB = 3, // A is uniform zero, B uniform: one weighted B for the piece
-        ZeroA = 4,         // A is uniform zero: the weighted B per element
+        ZeroA = 4, // A is uniform zero: the weighted B per element
     };
 
     DataProcessing_alpha_blend();

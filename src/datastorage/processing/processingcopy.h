@@ -10,22 +10,14 @@ namespace Nuvra::DataStorage {
 // Condition "not zero": exact for integers; for floats a negative zero is zero and NaN is not.
 struct internalFuncNotZero
 {
-    template <class T>
-    constexpr bool operator()(T v) const noexcept
-    {
-        return !(v == T(0));
-    }
+    template <class T> constexpr bool operator()(T v) const noexcept { return !(v == T(0)); }
 };
 
 // Copies A, converted to R's type, into R wherever Cond holds for B; elsewhere R is not touched.
-template <class Cond, int R, int A, int B>
-class DataProcessing_copy_if : public BaseDataProcessing
+template <class Cond, int R, int A, int B> class DataProcessing_copy_if : public BaseDataProcessing
 {
 public:
-    int ArgumentType(unsigned index) const override
-    {
-        return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0;
-    }
+    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0; }
 
     using BaseDataProcessing::CheckMonotone;
     int CheckMonotone(const void* /*a1*/, const void* a2) const override

@@ -8,8 +8,7 @@
 namespace Nuvra::DataStorage {
 
 // result = full - a, converted from A's type to R's (float into 8/16 bits clamps).
-template <int R, int A>
-class DataProcessing_invert : public BaseDataProcessing
+template <int R, int A> class DataProcessing_invert : public BaseDataProcessing
 {
 public:
     using result_t = elem_t<R>;
@@ -47,8 +46,8 @@ public:
     // Noise for column c and row j of a piece of height h in result tile `tile`. Unsigned
     // arithmetic throughout: the products wrap by definition and the remainders are of
     // unsigned values, so no input can overflow a signed type.
-    static std::uint32_t noise(std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile,
-                               std::uint32_t seed) noexcept
+    static std::uint32_t noise(
+        std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile, std::uint32_t seed) noexcept
     {
         const std::uint32_t n = c + 1u;
         const std::uint32_t rowsLeft = h - j;
@@ -65,8 +64,7 @@ private:
 
 // Turns alpha into fully on / fully off elements whose density follows alpha x opacity,
 // with a deterministic noise per tile and seed.
-template <int R, int A>
-class DataProcessing_alpha_dissolve : public DataProcessing_alpha_dissolve_base
+template <int R, int A> class DataProcessing_alpha_dissolve : public DataProcessing_alpha_dissolve_base
 {
 public:
     using result_t = elem_t<R>;
@@ -136,8 +134,8 @@ public:
                     out[c] = result_t(0);
                     continue;
                 }
-                const std::uint32_t z =
-                    noise(std::uint32_t(c), std::uint32_t(j), h, static_cast<std::uint32_t>(tile), seed);
+                const std::uint32_t z
+                    = noise(std::uint32_t(c), std::uint32_t(j), h, static_cast<std::uint32_t>(tile), seed);
                 out[c] = e >= z ? on : result_t(0);
             }
         }

@@ -16,9 +16,8 @@ using namespace Kernel;
 // before the caller stores the run, so the result may be A or B itself. Kept out of line, they
 // exist once per (A, B, M) instead of once per class.
 template <int A, int B, int M>
-[[gnu::noinline]] void ipol3General(elem_t<widerType(widerType(A, B), M)>* out, const elem_t<A>* a,
-                                    const elem_t<B>* b, const elem_t<M>* m,
-                                    elem_t<widerType(widerType(A, B), M)> c, int n) noexcept
+[[gnu::noinline]] void ipol3General(elem_t<widerType(widerType(A, B), M)>* out, const elem_t<A>* a, const elem_t<B>* b,
+    const elem_t<M>* m, elem_t<widerType(widerType(A, B), M)> c, int n) noexcept
 {
     constexpr int W = widerType(widerType(A, B), M);
     for (int i = 0; i < n; ++i)
@@ -26,8 +25,8 @@ template <int A, int B, int M>
 }
 
 template <int A, int B, int M>
-[[gnu::noinline]] void ipol3FullCoeff(elem_t<widerType(A, B)>* out, const elem_t<A>* a, const elem_t<B>* b,
-                                      const elem_t<M>* m, int n) noexcept
+[[gnu::noinline]] void ipol3FullCoeff(
+    elem_t<widerType(A, B)>* out, const elem_t<A>* a, const elem_t<B>* b, const elem_t<M>* m, int n) noexcept
 {
     constexpr int P = widerType(A, B);
     for (int i = 0; i < n; ++i)
@@ -35,16 +34,15 @@ template <int A, int B, int M>
 }
 
 template <int A, int B>
-[[gnu::noinline]] void ipol3ByWeight(elem_t<widerType(A, B)>* out, const elem_t<A>* a, const elem_t<B>* b,
-                                     elem_t<widerType(A, B)> t, int n) noexcept
+[[gnu::noinline]] void ipol3ByWeight(
+    elem_t<widerType(A, B)>* out, const elem_t<A>* a, const elem_t<B>* b, elem_t<widerType(A, B)> t, int n) noexcept
 {
     constexpr int P = widerType(A, B);
     for (int i = 0; i < n; ++i)
         out[i] = interpolateTyped<P>(cv<P, A>(a[i]), cv<P, B>(b[i]), t);
 }
 
-template <int R, int T>
-[[gnu::noinline]] void storeRun(elem_t<R>* r, const elem_t<T>* v, int n) noexcept
+template <int R, int T> [[gnu::noinline]] void storeRun(elem_t<R>* r, const elem_t<T>* v, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         r[i] = cv<R, T>(v[i]);
@@ -55,7 +53,7 @@ template <int R, int T>
 // depend only on A, B and M and the 81 classes stay small.
 template <int R, int A, int B, int M>
 void ipol3Piece(int pieceCase, elem_t<widerType(widerType(A, B), M)> c, elem_t<R>* r, const elem_t<A>* a,
-                const elem_t<B>* b, const elem_t<M>* m, int width, int height) noexcept
+    const elem_t<B>* b, const elem_t<M>* m, int width, int height) noexcept
 {
     constexpr int P = widerType(A, B);
     constexpr int W = widerType(P, M);
@@ -91,12 +89,12 @@ void ipol3Piece(int pieceCase, elem_t<widerType(widerType(A, B), M)> c, elem_t<R
 
 template <int R, int A, int B, int M>
 DataProcessing_ipol3<R, A, B, M>::DataProcessing_ipol3()
-    : BaseDataProcessing(1.0f), m_typedCoeff(ElementOf<WorkType>::full)
+    : BaseDataProcessing(1.0f)
+    , m_typedCoeff(ElementOf<WorkType>::full)
 {
 }
 
-template <int R, int A, int B, int M>
-void DataProcessing_ipol3<R, A, B, M>::SetCoeff(float value)
+template <int R, int A, int B, int M> void DataProcessing_ipol3<R, A, B, M>::SetCoeff(float value)
 {
     BaseDataProcessing::SetCoeff(value);
     if constexpr (WorkType == TypeFloat)
@@ -105,8 +103,7 @@ void DataProcessing_ipol3<R, A, B, M>::SetCoeff(float value)
         m_typedCoeff = cv<WorkType, TypeFloat>(value); // clamps to 0..1, NaN gives 0
 }
 
-template <int R, int A, int B, int M>
-int DataProcessing_ipol3<R, A, B, M>::ArgumentType(unsigned index) const
+template <int R, int A, int B, int M> int DataProcessing_ipol3<R, A, B, M>::ArgumentType(unsigned index) const
 {
     switch (index) {
     case 0:
@@ -122,8 +119,7 @@ int DataProcessing_ipol3<R, A, B, M>::ArgumentType(unsigned index) const
     }
 }
 
-template <int R, int A, int B, int M>
-bool DataProcessing_ipol3<R, A, B, M>::AlwaysCheckMonotone() const
+template <int R, int A, int B, int M> bool DataProcessing_ipol3<R, A, B, M>::AlwaysCheckMonotone() const
 {
     return isZeroValue<WorkType>(m_typedCoeff) || isFullValue<WorkType>(m_typedCoeff);
 }
@@ -148,13 +144,13 @@ int DataProcessing_ipol3<R, A, B, M>::CheckMonotone(const void* a, const void* b
 }
 
 template <int R, int A, int B, int M>
-void DataProcessing_ipol3<R, A, B, M>::Process(void* r, const void* a, const void* b, const void* m,
-                                               const SizeT<int>& size, int) const
+void DataProcessing_ipol3<R, A, B, M>::Process(
+    void* r, const void* a, const void* b, const void* m, const SizeT<int>& size, int) const
 {
     const int pieceCase = m_pieceCase;
     m_pieceCase = General;
-    ipol3Piece<R, A, B, M>(pieceCase, m_typedCoeff, static_cast<elem_t<R>*>(r), typed<A>(a), typed<B>(b),
-                           typed<M>(m), size.width, size.height);
+    ipol3Piece<R, A, B, M>(pieceCase, m_typedCoeff, static_cast<elem_t<R>*>(r), typed<A>(a), typed<B>(b), typed<M>(m),
+        size.width, size.height);
 }
 
 #define NUVRA_IPOL3_DEFINE(R, A, B, M) template class DataProcessing_ipol3<R, A, B, M>;

@@ -8,8 +8,7 @@ namespace Nuvra::DataStorage {
 // R = A + (B - A) x M x k: moves from A (mask 0) toward B (full mask, k = 1). Arguments A, B, M.
 // The working type is the widest of A, B and M; the pair type the wider of A and B. With a full
 // coefficient or a uniform mask the interpolation runs in the pair type.
-template <int R, int A, int B, int M>
-class DataProcessing_ipol3 final : public BaseDataProcessing
+template <int R, int A, int B, int M> class DataProcessing_ipol3 final : public BaseDataProcessing
 {
 public:
     static constexpr int PairType = widerType(A, B);
@@ -18,8 +17,8 @@ public:
 
     // What CheckMonotone hands to the next Process call; Process resets it to General.
     enum PieceCase : int {
-        General = 0,     // mask product with the coefficient, interpolation in the working type
-        FullCoeff = 1,   // the coefficient is full: the mask interpolates in the pair type
+        General = 0, // mask product with the coefficient, interpolation in the working type
+        FullCoeff = 1, // the coefficient is full: the mask interpolates in the pair type
         UniformMask = 2, // one mask product for the piece, interpolation in the pair type
     };
 
@@ -32,8 +31,7 @@ public:
     using BaseDataProcessing::CheckMonotone;
     using BaseDataProcessing::Process;
     int CheckMonotone(const void* a, const void* b, const void* m) const override;
-    void Process(void* r, const void* a, const void* b, const void* m, const SizeT<int>& size,
-                 int tile) const override;
+    void Process(void* r, const void* a, const void* b, const void* m, const SizeT<int>& size, int tile) const override;
 
     // The coefficient clamped to 0..1 in the working type.
     Work typedCoeff() const noexcept { return m_typedCoeff; }
@@ -48,8 +46,7 @@ private:
 // colours weighted by their alphas are interpolated and divided by the interpolated alpha.
 // Arguments: colour A, alpha A (both of type A), colour B, alpha B (both of type B), mask.
 // The result never leaves the range between the two colours, each converted to R.
-template <int R, int A, int B, int M>
-class DataProcessing_ipol5 final : public BaseDataProcessing
+template <int R, int A, int B, int M> class DataProcessing_ipol5 final : public BaseDataProcessing
 {
 public:
     static constexpr bool FloatWork = R == TypeFloat || A == TypeFloat || B == TypeFloat || M == TypeFloat;
@@ -63,17 +60,17 @@ public:
     using BaseDataProcessing::CheckMonotone;
     using BaseDataProcessing::Process;
     int CheckMonotone(const void* colorA, const void* alphaA, const void* colorB, const void* alphaB,
-                      const void* mask) const override;
+        const void* mask) const override;
     void Process(void* r, const void* colorA, const void* alphaA, const void* colorB, const void* alphaB,
-                 const void* mask, const SizeT<int>& size, int tile) const override;
+        const void* mask, const SizeT<int>& size, int tile) const override;
 };
 
 ProcessingPtr GetDataProcessing_ipol3(int r, int a, int b, int m);
 ProcessingPtr GetDataProcessing_ipol5(int r, int a, int b, int m);
 
 // All 81 tuples of each are instantiated: ipol3 in processingipol.cpp, ipol5 in processingipol5.cpp.
-#define NUVRA_IPOL_DECLARE(R, A, B, M) \
-    extern template class DataProcessing_ipol3<R, A, B, M>; \
+#define NUVRA_IPOL_DECLARE(R, A, B, M)                                                                                 \
+    extern template class DataProcessing_ipol3<R, A, B, M>;                                                            \
     extern template class DataProcessing_ipol5<R, A, B, M>;
 NUVRA_ENGINE_TUPLES4(NUVRA_IPOL_DECLARE)
 #undef NUVRA_IPOL_DECLARE

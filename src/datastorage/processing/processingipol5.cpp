@@ -13,8 +13,7 @@ using namespace Kernel;
 
 // Quotient of a weighted colour by an alpha (never zero) in the working type, bounded above by
 // the full value.
-template <int T>
-inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
+template <int T> inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
 {
     if constexpr (T == TypeFloat) {
         const float q = p / d;
@@ -32,12 +31,12 @@ inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
 // ---- DataProcessing_ipol5 --------------------------------------------------------------------
 
 template <int R, int A, int B, int M>
-DataProcessing_ipol5<R, A, B, M>::DataProcessing_ipol5() : BaseDataProcessing(1.0f)
+DataProcessing_ipol5<R, A, B, M>::DataProcessing_ipol5()
+    : BaseDataProcessing(1.0f)
 {
 }
 
-template <int R, int A, int B, int M>
-int DataProcessing_ipol5<R, A, B, M>::ArgumentType(unsigned index) const
+template <int R, int A, int B, int M> int DataProcessing_ipol5<R, A, B, M>::ArgumentType(unsigned index) const
 {
     switch (index) {
     case 0:
@@ -56,8 +55,8 @@ int DataProcessing_ipol5<R, A, B, M>::ArgumentType(unsigned index) const
 }
 
 template <int R, int A, int B, int M>
-int DataProcessing_ipol5<R, A, B, M>::CheckMonotone(const void* colorA, const void* alphaA, const void* colorB,
-                                                    const void* alphaB, const void* mask) const
+int DataProcessing_ipol5<R, A, B, M>::CheckMonotone(
+    const void* colorA, const void* alphaA, const void* colorB, const void* alphaB, const void* mask) const
 {
     if (mask && isZeroValue<M>(*typed<M>(mask)))
         return 1;
@@ -75,9 +74,8 @@ int DataProcessing_ipol5<R, A, B, M>::CheckMonotone(const void* colorA, const vo
 }
 
 template <int R, int A, int B, int M>
-void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, const void* alphaA,
-                                               const void* colorB, const void* alphaB, const void* mask,
-                                               const SizeT<int>& size, int) const
+void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, const void* alphaA, const void* colorB,
+    const void* alphaB, const void* mask, const SizeT<int>& size, int) const
 {
     constexpr int W = WorkType;
     constexpr int AT = AlphaType;
@@ -116,8 +114,8 @@ void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, cons
         const TR hi = rA < rB ? rB : rA;
         return v < lo ? lo : (v > hi ? hi : v);
     };
-    forEachElement<TR>(r, size, element, typed<A>(colorA), typed<A>(alphaA), typed<B>(colorB), typed<B>(alphaB),
-                       typed<M>(mask));
+    forEachElement<TR>(
+        r, size, element, typed<A>(colorA), typed<A>(alphaA), typed<B>(colorB), typed<B>(alphaB), typed<M>(mask));
 }
 
 #define NUVRA_IPOL5_DEFINE(R, A, B, M) template class DataProcessing_ipol5<R, A, B, M>;

@@ -2,22 +2,20 @@
 
 // Small pieces shared by the kernels of the engine's operations.
 
-#include "datastorage/processing/elementtraits.h"
 #include "datastorage/base/geometry.h"
+#include "datastorage/processing/elementtraits.h"
 #include "datastorage/tiles/tiledescriptor.h"
 
 #include <cstddef>
 
 namespace Nuvra::DataStorage::Kernel {
 
-template <int To, int From>
-inline elem_t<To> cv(elem_t<From> v) noexcept
+template <int To, int From> inline elem_t<To> cv(elem_t<From> v) noexcept
 {
     return convertElement<To, From>(v);
 }
 
-template <int T>
-inline const elem_t<T>* typed(const void* p) noexcept
+template <int T> inline const elem_t<T>* typed(const void* p) noexcept
 {
     return static_cast<const elem_t<T>*>(p);
 }

@@ -10,8 +10,7 @@ namespace Nuvra::DataStorage {
 namespace MulDetail {
 
 // a x b in the working type W: integers rounded as (a x b + half) / full, float in single precision.
-template <int W>
-inline elem_t<W> productIn(elem_t<W> a, elem_t<W> b) noexcept
+template <int W> inline elem_t<W> productIn(elem_t<W> a, elem_t<W> b) noexcept
 {
     if constexpr (W == TypeU8)
         return static_cast<std::uint8_t>(mul8(a, b));
@@ -23,8 +22,7 @@ inline elem_t<W> productIn(elem_t<W> a, elem_t<W> b) noexcept
 
 // A x B (or A x (1 - B) with Invert), formed in the wider operand type and only then converted to R,
 // so the product keeps the working precision.
-template <int R, int A, int B, bool Invert>
-inline elem_t<R> mulElement(elem_t<A> a, elem_t<B> b) noexcept
+template <int R, int A, int B, bool Invert> inline elem_t<R> mulElement(elem_t<A> a, elem_t<B> b) noexcept
 {
     constexpr int W = widerType(A, B);
     if constexpr (Invert) {
@@ -53,14 +51,10 @@ inline void mulPiece(void* r, const void* a1, const void* a2, const SizeT<int>& 
 } // namespace MulDetail
 
 // R = A x B.
-template <int R, int A, int B>
-class DataProcessing_mul : public BaseDataProcessing
+template <int R, int A, int B> class DataProcessing_mul : public BaseDataProcessing
 {
 public:
-    int ArgumentType(unsigned index) const override
-    {
-        return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0;
-    }
+    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0; }
 
     using BaseDataProcessing::CheckMonotone;
     int CheckMonotone(const void* a1, const void* a2) const override
@@ -82,14 +76,10 @@ public:
 };
 
 // R = A x (1 - B), B inverted in its own type before widening.
-template <int R, int A, int B>
-class DataProcessing_invert_mul : public BaseDataProcessing
+template <int R, int A, int B> class DataProcessing_invert_mul : public BaseDataProcessing
 {
 public:
-    int ArgumentType(unsigned index) const override
-    {
-        return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0;
-    }
+    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0; }
 
     using BaseDataProcessing::CheckMonotone;
     int CheckMonotone(const void* a1, const void* a2) const override

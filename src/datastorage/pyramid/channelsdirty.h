@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datastorage/plane/channelset.h"
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/region.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
 
 namespace Nuvra::DataStorage {
 

@@ -19,7 +19,7 @@ using Guard = std::lock_guard<const SpinLock>;
 using StateGuard = std::lock_guard<std::recursive_mutex>;
 using I64 = std::int64_t;
 
-std::atomic<int> g_changeCounter{0};
+std::atomic<int> g_changeCounter { 0 };
 
 I64 tileSpan(int extent) noexcept
 {
@@ -65,8 +65,7 @@ int CalcPyramidLevels(const SizeT<int>& size)
 int takeChangeNumber()
 {
     int current = g_changeCounter.load(std::memory_order_relaxed);
-    while (!g_changeCounter.compare_exchange_weak(current, nextChangeNumber(current), std::memory_order_relaxed)) {
-    }
+    while (!g_changeCounter.compare_exchange_weak(current, nextChangeNumber(current), std::memory_order_relaxed)) { }
     return nextChangeNumber(current);
 }
 
@@ -103,8 +102,8 @@ DataPyramid::DataPyramid(const PyramidLevel& level)
 
 DataPyramid::DataPyramid(const DataChannel& channel, Channel code)
 {
-    Init(usableSize(channel.size()), singleChannelFormat(code, channel.channelType()), PalettePtr(), ProfilePtr(),
-         true);
+    Init(
+        usableSize(channel.size()), singleChannelFormat(code, channel.channelType()), PalettePtr(), ProfilePtr(), true);
     if (PyramidLevel::validSlot(code)) {
         Guard guard(m_levels.front().m_lock);
         m_levels.front().m_slots[code] = SmartPtr<DataChannel>(new DataChannel(channel));
@@ -122,8 +121,8 @@ DataPyramid::DataPyramid(ChannelType type, const SizeT<int>& size)
     Init(usableSize(size), singleChannelFormat(ChAlpha, type), PalettePtr(), ProfilePtr(), false);
 }
 
-DataPyramid::DataPyramid(const ChannelSet& channels, ChannelType type, const SizeT<int>& size,
-                         const ProfilePtr& profile)
+DataPyramid::DataPyramid(
+    const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile)
 {
     Init(usableSize(size), PixelFormat(channels, type), PalettePtr(), profile, false);
 }
@@ -133,7 +132,8 @@ DataPyramid::DataPyramid(const PixelFormat& format, const SizeT<int>& size, cons
     Init(usableSize(size), format, PalettePtr(), profile, false);
 }
 
-DataPyramid::DataPyramid(const DataPyramid& other) : QObject()
+DataPyramid::DataPyramid(const DataPyramid& other)
+    : QObject()
 {
     {
         StateGuard state(other.m_stateMutex);
@@ -157,8 +157,8 @@ DataPyramid::~DataPyramid()
     m_changed.clear();
 }
 
-void DataPyramid::Init(SizeT<int> size, const PixelFormat& format, const PalettePtr& palette,
-                       const ProfilePtr& profile, bool fillsLevel0)
+void DataPyramid::Init(
+    SizeT<int> size, const PixelFormat& format, const PalettePtr& palette, const ProfilePtr& profile, bool fillsLevel0)
 {
     ChannelType first = 0;
     bool haveFirst = false;
@@ -199,8 +199,8 @@ void DataPyramid::Init(SizeT<int> size, const PixelFormat& format, const Palette
     SizeT<int> levelSize = size;
     for (int k = 0; k < count; ++k) {
         m_levels[size_t(k)].Init(this, k, levelSize, format, k == 0 && fillsLevel0);
-        levelSize = SizeT<int>(std::max(1, int((I64(levelSize.width) + 1) >> 1)),
-                               std::max(1, int((I64(levelSize.height) + 1) >> 1)));
+        levelSize = SizeT<int>(
+            std::max(1, int((I64(levelSize.width) + 1) >> 1)), std::max(1, int((I64(levelSize.height) + 1) >> 1)));
     }
 }
 
@@ -258,7 +258,7 @@ void DataPyramid::swap(DataPyramid& other)
         other.resetOwners();
     }
     const int n = takeChangeNumber();
-    for (DataPyramid* p : {this, &other}) {
+    for (DataPyramid* p : { this, &other }) {
         {
             StateGuard state(p->m_stateMutex);
             p->m_changed = p->m_levels.empty() ? RectT<int>() : p->m_levels.front().rect();
@@ -326,8 +326,8 @@ void DataPyramid::announce(const ProfilePtr& profile, const PalettePtr& palette)
 }
 
 template <class Source>
-DataPyramid& DataPyramid::fastUpdateFrom(const Source& source, const PyramidLevel* sourceLevel,
-                                         const tRegion<int>& region)
+DataPyramid& DataPyramid::fastUpdateFrom(
+    const Source& source, const PyramidLevel* sourceLevel, const tRegion<int>& region)
 {
     if (m_levels.empty())
         return *this;
@@ -406,7 +406,7 @@ DataPyramid& DataPyramid::FastUpdate(Channel code, const DataChannel& channel, c
 
 template <class Source>
 void DataPyramid::assignCompatible(const Source& source, const PyramidLevel* sourceLevel, int w,
-                                   const ProfilePtr& profile, int filteringFlags, bool compareTiles)
+    const ProfilePtr& profile, int filteringFlags, bool compareTiles)
 {
     tRegion<int> region;
     const PyramidLevel& target = m_levels[size_t(w)];
@@ -458,11 +458,10 @@ DataPyramid& DataPyramid::operator=(const DataPyramid& other)
 {
     if (&other == this)
         return *this;
-    const bool compatible = !m_levels.empty() && !other.m_levels.empty() && other.size() == size() &&
-                            other.level(0).channelType(ChNone) == level(0).channelType(ChNone) &&
-                            other.level(0).channelSet(FilterColor | FilterExtra) ==
-                                level(0).channelSet(FilterColor | FilterExtra) &&
-                            bool(other.m_palette) == bool(m_palette);
+    const bool compatible = !m_levels.empty() && !other.m_levels.empty() && other.size() == size()
+        && other.level(0).channelType(ChNone) == level(0).channelType(ChNone)
+        && other.level(0).channelSet(FilterColor | FilterExtra) == level(0).channelSet(FilterColor | FilterExtra)
+        && bool(other.m_palette) == bool(m_palette);
     if (!compatible) {
         DataPyramid copy(other);
         swap(copy);
@@ -470,8 +469,8 @@ DataPyramid& DataPyramid::operator=(const DataPyramid& other)
     }
     const int w = other.m_baseLevel;
     const PyramidLevel& level = other.level(w);
-    assignCompatible(level, &level, w, other.m_profile, other.m_filteringFlags,
-                     m_filteringFlags == other.m_filteringFlags);
+    assignCompatible(
+        level, &level, w, other.m_profile, other.m_filteringFlags, m_filteringFlags == other.m_filteringFlags);
     return *this;
 }
 
@@ -479,11 +478,10 @@ DataPyramid& DataPyramid::operator=(const PyramidLevel& level)
 {
     if (level.m_owner == this)
         return *this;
-    const bool compatible = !m_levels.empty() && level.size() == size() &&
-                            level.channelType(ChNone) == this->level(0).channelType(ChNone) &&
-                            level.channelSet(FilterColor | FilterExtra) ==
-                                this->level(0).channelSet(FilterColor | FilterExtra) &&
-                            bool(level.palette()) == bool(m_palette);
+    const bool compatible = !m_levels.empty() && level.size() == size()
+        && level.channelType(ChNone) == this->level(0).channelType(ChNone)
+        && level.channelSet(FilterColor | FilterExtra) == this->level(0).channelSet(FilterColor | FilterExtra)
+        && bool(level.palette()) == bool(m_palette);
     if (!compatible) {
         DataPyramid copy(level);
         swap(copy);
@@ -496,10 +494,10 @@ DataPyramid& DataPyramid::operator=(const PyramidLevel& level)
 
 DataPyramid& DataPyramid::operator=(const PixelPlane& plane)
 {
-    const bool compatible = !m_levels.empty() && plane.size() == size() &&
-                            plane.channelType(ChNone) == level(0).channelType(ChNone) &&
-                            plane.channelSet(FilterAll) == level(0).channelSet(FilterColor | FilterExtra) &&
-                            bool(plane.palette()) == bool(m_palette);
+    const bool compatible = !m_levels.empty() && plane.size() == size()
+        && plane.channelType(ChNone) == level(0).channelType(ChNone)
+        && plane.channelSet(FilterAll) == level(0).channelSet(FilterColor | FilterExtra)
+        && bool(plane.palette()) == bool(m_palette);
     if (!compatible) {
         DataPyramid copy(plane);
         swap(copy);
@@ -527,8 +525,7 @@ void DataPyramid::resize(const SizeT<int>& size, bool)
         swap(fresh);
         return;
     }
-    DataPyramid fresh(level(0).channelSet(FilterColor | FilterExtra), level(0).channelType(ChNone), wanted,
-                      m_profile);
+    DataPyramid fresh(level(0).channelSet(FilterColor | FilterExtra), level(0).channelType(ChNone), wanted, m_profile);
     swap(fresh);
 }
 

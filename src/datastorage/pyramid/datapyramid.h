@@ -1,15 +1,15 @@
 #pragma once
 
-#include "datastorage/plane/channelset.h"
-#include "datastorage/tiles/datachannel.h"
-#include "datastorage/plane/datapalette.h"
 #include "datastorage/base/geometry.h"
-#include "datastorage/plane/pixelformat.h"
-#include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/base/region.h"
 #include "datastorage/base/sharedptr.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/datapalette.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/pyramid/pyramidlevel.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include "cmm/cprofile.h"
 
@@ -127,7 +127,7 @@ private:
     friend class PyramidLevel;
 
     void Init(SizeT<int> size, const PixelFormat& format, const PalettePtr& palette, const ProfilePtr& profile,
-              bool fillsLevel0);
+        bool fillsLevel0);
     void resetOwners() noexcept;
     // Shared tail of the three FastUpdate forms that take a level-like source.
     template <class Source>
@@ -136,7 +136,7 @@ private:
     // Compatible assignment from a level (or a plane when `plane` is set) with base level `w`.
     template <class Source>
     void assignCompatible(const Source& source, const PyramidLevel* sourceLevel, int w, const ProfilePtr& profile,
-                          int filteringFlags, bool compareTiles);
+        int filteringFlags, bool compareTiles);
     // Brings the validity words in line with a new base level: the new base has none, every
     // other level one zero word per tile and its whole area pending.
     void rebaseLocked(int newBase);

@@ -1,9 +1,9 @@
 #include "datastorage/pyramid/planeopsdirty.h"
 
-#include "datastorage/tiles/convertmemory.h"
-#include "datastorage/plane/planeops.h"
 #include "datastorage/base/rect64.h"
 #include "datastorage/base/smartptr.h"
+#include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/convertmemory.h"
 
 namespace Nuvra::DataStorage {
 
@@ -15,8 +15,8 @@ void copy(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, co
         if (region.isEmpty() || !dst.hasChannel(code) || !src.hasChannel(code))
             continue;
         // Coordinates moved in 64 bits: a region far out plus the origin may leave the int range.
-        const Rect64 from = Rect64(region.BoundsBox()).moved(-Rect64::I64(origin.x), -Rect64::I64(origin.y)) &
-                            Rect64(src.size());
+        const Rect64 from
+            = Rect64(region.BoundsBox()).moved(-Rect64::I64(origin.x), -Rect64::I64(origin.y)) & Rect64(src.size());
         if (from.isEmpty())
             continue;
         // Held by reference: when both are one plane, the destination may let go of the object

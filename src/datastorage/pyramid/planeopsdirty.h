@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datastorage/pyramid/channelsdirty.h"
 #include "datastorage/base/geometry.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/pyramid/channelsdirty.h"
 
 // Plane copy and fill over a dirty record: each channel over its own group's region (the colour
 // region for codes 1..12, the own region for 13..16); user channels are never touched.

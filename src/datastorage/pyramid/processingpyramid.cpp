@@ -78,7 +78,7 @@ bool spreadToCoarserLevels(std::vector<Level>& levels, const ChannelsDirty& snap
 // Fresh levels for a pyramid of the size: each a new plane of the format, dirty everywhere.
 template <class Owner, class Level>
 void initLevels(Owner* owner, std::vector<Level>& levels, const SizeT<int>& size, const PixelFormat& format,
-                const ProcessingPyramid::ProfilePtr& profile, int smallestTopSize)
+    const ProcessingPyramid::ProfilePtr& profile, int smallestTopSize)
 {
     SizeT<int> levelSize;
     const int n = ProcessingPyramid::levelCount(size, smallestTopSize, &levelSize);
@@ -126,13 +126,13 @@ RectT<int> scaleToLevel(const RectT<int>& rect, int level)
         return rect;
     const I64 m = I64(1) << std::min(level, 62);
     return RectT<int>(narrow(I64(rect.left) / m), narrow(I64(rect.top) / m), narrow((I64(rect.right) + m - 1) / m),
-                      narrow((I64(rect.bottom) + m - 1) / m));
+        narrow((I64(rect.bottom) + m - 1) / m));
 }
 
 RectT<int> snapToTiles(const RectT<int>& rect, const RectT<int>& extent)
 {
     const RectT<int> snapped(narrow(floorTo(rect.left, Grid)), narrow(floorTo(rect.top, Grid)),
-                             narrow(ceilTo(rect.right, Grid)), narrow(ceilTo(rect.bottom, Grid)));
+        narrow(ceilTo(rect.right, Grid)), narrow(ceilTo(rect.bottom, Grid)));
     return snapped & extent;
 }
 
@@ -179,8 +179,8 @@ void PyramidLevelPP::setWholeDirty(const ChannelSet& channels)
     m_dirty.Set(channels, m_plane.rect());
 }
 
-void PyramidLevelPP::Init(PyramidPP* owner, int index, const SizeT<int>& size, const PixelFormat& format,
-                          const ProfilePtr& profile)
+void PyramidLevelPP::Init(
+    PyramidPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile)
 {
     m_owner = owner;
     m_index = index;
@@ -193,7 +193,7 @@ void PyramidLevelPP::Init(PyramidPP* owner, int index, const SizeT<int>& size, c
 void PyramidLevelPP::PackDirty()
 {
     // Colour first, then Alpha, Mask, Selection, Extra.
-    static constexpr Channel order[] = {ChGray, ChAlpha, ChMask, ChSelection, ChExtra};
+    static constexpr Channel order[] = { ChGray, ChAlpha, ChMask, ChSelection, ChExtra };
     for (Channel c : order) {
         tRegion<int>* region = m_dirty.regionFor(c);
         int& grid = m_grid[gridSlot(c)];
@@ -214,14 +214,13 @@ PyramidPP::PyramidPP(const PixelPlane& plane, int smallestTopSize)
     Init(plane, smallestTopSize);
 }
 
-PyramidPP::PyramidPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
-                     int smallestTopSize)
+PyramidPP::PyramidPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize)
 {
     Init(size, format, profile, smallestTopSize);
 }
 
 PyramidPP::PyramidPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
-                     int smallestTopSize)
+    int smallestTopSize)
 {
     Init(size, PixelFormat(channels, type), profile, smallestTopSize);
 }
@@ -272,8 +271,7 @@ void PyramidPP::Init(const PixelPlane& plane, int smallestTopSize)
     }
 }
 
-void PyramidPP::Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile,
-                     int smallestTopSize)
+void PyramidPP::Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize)
 {
     m_smallestTop = smallestTopSize;
     initLevels(this, m_levels, size, format, profile, smallestTopSize);
@@ -401,8 +399,8 @@ void PyramidPP::dropChannel(Channel channel)
 
 // ---- PyramidLevelScaledPP ----------------------------------------------------------------------
 
-void PyramidLevelScaledPP::Init(PyramidScaledPP* owner, int index, const SizeT<int>& size, const PixelFormat& format,
-                                const ProfilePtr& profile)
+void PyramidLevelScaledPP::Init(
+    PyramidScaledPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile)
 {
     m_owner = owner;
     m_index = index;
@@ -434,13 +432,13 @@ void PyramidLevelScaledPP::deriveTiles(const RectT<int>& rect, Channel channel, 
     for (int row = r0; row < r1; ++row) {
         for (int column = c0; column < c1; ++column) {
             const RectT<int> tile = RectT<int>(column * Grid, row * Grid, narrow(I64(column) * Grid + Grid),
-                                               narrow(I64(row) * Grid + Grid)) &
-                                    m_plane.rect();
+                                        narrow(I64(row) * Grid + Grid))
+                & m_plane.rect();
             if (tile.isEmpty())
                 continue;
             const RectT<int> from = RectT<int>(narrow(2 * I64(tile.left)), narrow(2 * I64(tile.top)),
-                                               narrow(2 * I64(tile.right)), narrow(2 * I64(tile.bottom))) &
-                                    finerExtent;
+                                        narrow(2 * I64(tile.right)), narrow(2 * I64(tile.bottom)))
+                & finerExtent;
             if (from.isEmpty())
                 continue;
             finer->ValidateData(from, channel, exclude);
@@ -514,14 +512,14 @@ const PixelPlane& PyramidLevelScaledPP::ValidateData(const ChannelsDirty& dirty)
 
 // ---- PyramidScaledPP ---------------------------------------------------------------------------
 
-PyramidScaledPP::PyramidScaledPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile,
-                                 int smallestTopSize)
+PyramidScaledPP::PyramidScaledPP(
+    const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize)
 {
     Init(size, format, profile, smallestTopSize);
 }
 
 PyramidScaledPP::PyramidScaledPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size,
-                                 const ProfilePtr& profile, int smallestTopSize)
+    const ProfilePtr& profile, int smallestTopSize)
 {
     Init(size, PixelFormat(channels, type), profile, smallestTopSize);
 }
@@ -549,8 +547,8 @@ void PyramidScaledPP::resetOwners() noexcept
         level.m_owner = this;
 }
 
-void PyramidScaledPP::Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile,
-                           int smallestTopSize)
+void PyramidScaledPP::Init(
+    const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize)
 {
     m_smallestTop = smallestTopSize;
     initLevels(this, m_levels, size, format, profile, smallestTopSize);

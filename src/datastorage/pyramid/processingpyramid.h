@@ -1,13 +1,13 @@
 #pragma once
 
-#include "datastorage/pyramid/channelsdirty.h"
-#include "datastorage/plane/channelset.h"
 #include "datastorage/base/geometry.h"
-#include "datastorage/plane/pixelformat.h"
-#include "datastorage/plane/pixelplane.h"
 #include "datastorage/base/region.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/pyramid/channelsdirty.h"
 
 #include "cmm/cprofile.h"
 
@@ -56,7 +56,8 @@ public:
 
     // A new plane of the format, size and profile, dirty everywhere for its colour, Alpha, Mask,
     // Selection and Extra channels; every grid 64.
-    void Init(PyramidPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile);
+    void Init(
+        PyramidPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile);
     // Coarsens a region of 100 or more rectangles to twice its grid; relaxes the grid of a short
     // one step back towards 64.
     void PackDirty();
@@ -83,7 +84,7 @@ private:
     int m_index = 0;
     PixelPlane m_plane;
     ChannelsDirty m_dirty;
-    int m_grid[GridCount] = {64, 64, 64, 64, 64};
+    int m_grid[GridCount] = { 64, 64, 64, 64, 64 };
 };
 
 class PyramidPP
@@ -97,7 +98,7 @@ public:
     PyramidPP(const PixelPlane& plane, int smallestTopSize);
     PyramidPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize);
     PyramidPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
-              int smallestTopSize);
+        int smallestTopSize);
     PyramidPP(const PyramidPP& other);
     PyramidPP& operator=(const PyramidPP& other);
 
@@ -151,7 +152,7 @@ public:
 
     // A new plane of the format, size and profile, dirty everywhere.
     void Init(PyramidScaledPP* owner, int index, const SizeT<int>& size, const PixelFormat& format,
-              const ProfilePtr& profile);
+        const ProfilePtr& profile);
 
     // Derives the requested area of this level from the finer levels where it is dirty, and
     // returns the plane. With `exclude` the area leaves the channel's dirty region afterwards.
@@ -195,7 +196,7 @@ public:
     PyramidScaledPP() = default;
     PyramidScaledPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize);
     PyramidScaledPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
-                    int smallestTopSize);
+        int smallestTopSize);
     PyramidScaledPP(const PyramidScaledPP& other);
     PyramidScaledPP& operator=(const PyramidScaledPP& other);
 

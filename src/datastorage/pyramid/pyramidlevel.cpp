@@ -53,7 +53,10 @@ const SmartPtr<CMM::cProfile>& nullProfile()
 } // namespace
 
 PyramidLevel::PyramidLevel(const PyramidLevel& other)
-    : m_owner(other.m_owner), m_size(other.m_size), m_tiles(other.m_tiles), m_index(other.m_index)
+    : m_owner(other.m_owner)
+    , m_size(other.m_size)
+    , m_tiles(other.m_tiles)
+    , m_index(other.m_index)
 {
     {
         std::unique_lock<std::recursive_mutex> state;
@@ -75,8 +78,8 @@ PyramidLevel::~PyramidLevel()
         m_slots[c].reset();
 }
 
-void PyramidLevel::Init(DataPyramid* owner, int index, const SizeT<int>& size, const PixelFormat& format,
-                        bool callerFills)
+void PyramidLevel::Init(
+    DataPyramid* owner, int index, const SizeT<int>& size, const PixelFormat& format, bool callerFills)
 {
     {
         Guard guard(m_lock);
@@ -206,8 +209,8 @@ RectT<int> PyramidLevel::tileRect(int column, int row) const noexcept
 {
     const I64 x0 = I64(column) * Tile;
     const I64 y0 = I64(row) * Tile;
-    return RectT<int>(int(x0), int(y0), int(std::min<I64>(x0 + Tile, m_size.width)),
-                      int(std::min<I64>(y0 + Tile, m_size.height)));
+    return RectT<int>(
+        int(x0), int(y0), int(std::min<I64>(x0 + Tile, m_size.width)), int(std::min<I64>(y0 + Tile, m_size.height)));
 }
 
 void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
@@ -216,7 +219,7 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
         return;
     StateGuard state(m_owner->stateMutex());
     m_pending.Exclude(RectT<int>(clampInt(floorTile(rect.left)), clampInt(floorTile(rect.top)),
-                                 clampInt(ceilTile(rect.right)), clampInt(ceilTile(rect.bottom))));
+        clampInt(ceilTile(rect.right)), clampInt(ceilTile(rect.bottom))));
     const int base = m_owner->baseLevel();
     if (m_index == base || !validSlot(c))
         return;
@@ -241,12 +244,12 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
             if (index >= m_valid.size() || (m_valid[index] & bit))
                 continue;
             const RectT<int> t = tileRect(column, row);
-            const RectT<int> s =
-                coarser ? RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)),
-                                     int(std::min<I64>(2 * I64(t.right), source.width())),
-                                     int(std::min<I64>(2 * I64(t.bottom), source.height())))
-                        : RectT<int>(t.left / 2, t.top / 2, int(std::min<I64>((I64(t.right) + 1) / 2, source.width())),
-                                     int(std::min<I64>((I64(t.bottom) + 1) / 2, source.height())));
+            const RectT<int> s = coarser
+                ? RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)),
+                    int(std::min<I64>(2 * I64(t.right), source.width())),
+                    int(std::min<I64>(2 * I64(t.bottom), source.height())))
+                : RectT<int>(t.left / 2, t.top / 2, int(std::min<I64>((I64(t.right) + 1) / 2, source.width())),
+                    int(std::min<I64>((I64(t.bottom) + 1) / 2, source.height())));
             source.ValidateData(s, c);
             // Set before computing: an invalidation arriving meanwhile clears it again.
             m_valid[index] |= bit;
@@ -306,11 +309,11 @@ void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)
             return;
     }
     if (m_index >= base && m_index + 1 < m_owner->levelCount())
-        m_owner->level(m_index + 1).InvalidateData(
-            RectT<int>(int(x0 / 2), int(y0 / 2), int((x1 + 1) / 2), int((y1 + 1) / 2)), c);
+        m_owner->level(m_index + 1)
+            .InvalidateData(RectT<int>(int(x0 / 2), int(y0 / 2), int((x1 + 1) / 2), int((y1 + 1) / 2)), c);
     if (m_index <= base && m_index > 0)
-        m_owner->level(m_index - 1).InvalidateData(
-            RectT<int>(clampInt(2 * x0), clampInt(2 * y0), clampInt(2 * x1), clampInt(2 * y1)), c);
+        m_owner->level(m_index - 1)
+            .InvalidateData(RectT<int>(clampInt(2 * x0), clampInt(2 * y0), clampInt(2 * x1), clampInt(2 * y1)), c);
 }
 
 const DataChannel* PyramidLevel::channelReadOnly(const RectT<int>& rect, Channel c) const

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "datastorage/plane/channelset.h"
-#include "datastorage/tiles/datachannel.h"
-#include "datastorage/plane/datapalette.h"
 #include "datastorage/base/geometry.h"
-#include "datastorage/plane/pixelformat.h"
 #include "datastorage/base/region.h"
 #include "datastorage/base/sharedptr.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/spinlock.h"
 #include "datastorage/base/types.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/datapalette.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include "cmm/cprofile.h"
 
@@ -118,7 +118,7 @@ private:
     mutable tRegion<int> m_pending;
     mutable std::vector<std::uint32_t> m_valid;
     SpinLock m_lock;
-    mutable std::atomic<long long> m_computed{0};
+    mutable std::atomic<long long> m_computed { 0 };
 };
 
 } // namespace Nuvra::DataStorage

@@ -1,13 +1,13 @@
 #include "datastorage/pyramid/pyramidtransfer.h"
 
 #include "datastorage/color/cmmtransfer.h"
-#include "datastorage/tiles/bufferstrides.h"
 #include "datastorage/color/cmmtransferdetail.h"
-#include "datastorage/tiles/convertmemory.h"
-#include "datastorage/pyramid/datapyramid.h"
-#include "datastorage/tiles/fillsample.h"
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
+#include "datastorage/tiles/bufferstrides.h"
+#include "datastorage/tiles/convertmemory.h"
+#include "datastorage/tiles/fillsample.h"
 
 #include <climits>
 #include <cstddef>
@@ -44,7 +44,6 @@ struct PlaneSource
     bool hasChannel(Channel code) const { return plane.hasChannel(code); }
     const DataChannel* channel(const RectT<int>& rect, Channel code) const { return plane.channelReadOnly(rect, code); }
 };
-
 
 struct ChannelSource
 {
@@ -109,8 +108,8 @@ void tCopy(DataPyramid& dst, const Source& src, const ChannelSet& set, const Rec
 
 // Source-region form: every rectangle moved by `offset`.
 template <class Source>
-void tCopy(DataPyramid& dst, const Source& src, const ChannelSet& set, const tRegion<int>& region,
-           const PointT<int>& offset)
+void tCopy(
+    DataPyramid& dst, const Source& src, const ChannelSet& set, const tRegion<int>& region, const PointT<int>& offset)
 {
     if (!hasLevels(dst))
         return;
@@ -131,8 +130,8 @@ bool sameProfileAndPalettePresence(const DataPyramid& dst, const SmartPtr<CMM::c
 }
 
 // Whether a plane may be taken over whole: see copy(DataPyramid&, const PixelPlane&, set, ...).
-bool planeSharable(const DataPyramid& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect,
-                   const PointT<int>& to)
+bool planeSharable(
+    const DataPyramid& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
     if (!hasLevels(dst))
         return false;
@@ -162,19 +161,19 @@ bool channelSharable(const DataPyramid& dst, const DataChannel& src, Channel cod
 
 // The colour channels of every rectangle through the converter, then the other channels plainly.
 void copyConverted(DataPyramid& dst, const PixelPlane& src, const CMM::cProcessing* converter,
-                   const tRegion<int>& region, const PointT<int>& offset)
+    const tRegion<int>& region, const PointT<int>& offset)
 {
-    LevelDestination destination{baseOf(dst)};
+    LevelDestination destination { baseOf(dst) };
     for (const RectT<int>& r : region)
-        convertCopy(destination, PlaneSource{src}, converter, r, I64(offset.x) + r.left, I64(offset.y) + r.top);
+        convertCopy(destination, PlaneSource { src }, converter, r, I64(offset.x) + r.left, I64(offset.y) + r.top);
 }
 
 // ---- Fill and buffers --------------------------------------------------------------------------------
 
 // The element of descriptor i of the pixel, converted to the channel's type; null for a null pixel.
 // False when the types cannot be converted.
-bool sampleOf(const void* pixel, const PixelFormat& format, int i, ChannelType channelType, Byte* out,
-              const void*& value)
+bool sampleOf(
+    const void* pixel, const PixelFormat& format, int i, ChannelType channelType, Byte* out, const void*& value)
 {
     value = nullptr;
     if (!pixel)
@@ -213,7 +212,6 @@ void fillArea(PyramidLevel& base, const RectT<int>& rect, const void* pixel, con
 using Detail::convertFromBuffer;
 using Detail::convertToBuffer;
 
-
 // Whether element conversion handles the pair (an unsupported pair is reported by the conversion).
 bool convertible(ChannelType dstType, ChannelType srcType)
 {
@@ -233,34 +231,34 @@ const Byte* tileElement(const void* data, int x, int y, int esize)
 
 // ---- Into a pyramid --------------------------------------------------------------------------------
 
-void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to)
+void copy(DataPyramid& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
     if (planeSharable(dst, src, set, rect, to)) {
         dst.FastUpdate(src, tRegion<int>(rect));
         return;
     }
-    tCopy(dst, PlaneSource{src}, set, rect, to);
+    tCopy(dst, PlaneSource { src }, set, rect, to);
 }
 
-void copy(DataPyramid& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect,
-          const PointT<int>& to)
+void copy(
+    DataPyramid& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
     if (!hasLevels(dst) || !hasLevels(src))
         return;
     const PyramidLevel& srcBase = baseOf(src);
     const PyramidLevel& dstBase = baseOf(dst);
     const ChannelType type = src.level(0).channelType(ChNone);
-    if (rect == srcBase.rect() && srcBase.size() == dstBase.size() && to == PointT<int>(0, 0) && type != 0 &&
-        type == dst.level(0).channelType(ChNone) && sameProfileAndPalettePresence(dst, src.profile(), bool(src.palette())) &&
-        src.level(0).channelSet(FilterColor | FilterExtra) == set &&
-        dst.level(0).channelSet(FilterColor | FilterExtra) == set) {
+    if (rect == srcBase.rect() && srcBase.size() == dstBase.size() && to == PointT<int>(0, 0) && type != 0
+        && type == dst.level(0).channelType(ChNone)
+        && sameProfileAndPalettePresence(dst, src.profile(), bool(src.palette()))
+        && src.level(0).channelSet(FilterColor | FilterExtra) == set
+        && dst.level(0).channelSet(FilterColor | FilterExtra) == set) {
         // A pyramid copied whole onto itself stays as it is.
         if (&dst != &src)
             dst.FastUpdate(src, tRegion<int>(rect));
         return;
     }
-    tCopy(dst, LevelSource{srcBase}, set, rect, to);
+    tCopy(dst, LevelSource { srcBase }, set, rect, to);
 }
 
 void copy(DataPyramid& dst, const DataChannel& src, Channel code, const RectT<int>& rect, const PointT<int>& to)
@@ -269,31 +267,29 @@ void copy(DataPyramid& dst, const DataChannel& src, Channel code, const RectT<in
         dst.FastUpdate(code, src, tRegion<int>(rect));
         return;
     }
-    tCopy(dst, ChannelSource{src, code}, single(code), rect, to);
+    tCopy(dst, ChannelSource { src, code }, single(code), rect, to);
 }
 
-void copy(DataPyramid& dst, const DataChannel& src, Channel code, const tRegion<int>& region,
-          const PointT<int>& offset)
+void copy(DataPyramid& dst, const DataChannel& src, Channel code, const tRegion<int>& region, const PointT<int>& offset)
 {
-    if (hasLevels(dst) && offset == PointT<int>(0, 0) && region.count() == 1 &&
-        channelSharable(dst, src, code, region[0] & baseOf(dst).rect())) {
+    if (hasLevels(dst) && offset == PointT<int>(0, 0) && region.count() == 1
+        && channelSharable(dst, src, code, region[0] & baseOf(dst).rect())) {
         dst.FastUpdate(code, src, region);
         return;
     }
-    tCopy(dst, ChannelSource{src, code}, single(code), region, offset);
+    tCopy(dst, ChannelSource { src, code }, single(code), region, offset);
 }
 
-void copy(DataPyramid& dst, const tRegion<int>& region, const DataChannel& src, Channel code,
-          const PointT<int>& origin)
+void copy(DataPyramid& dst, const tRegion<int>& region, const DataChannel& src, Channel code, const PointT<int>& origin)
 {
     if (!hasLevels(dst))
         return;
-    if (origin == PointT<int>(0, 0) && region.count() == 1 &&
-        channelSharable(dst, src, code, region[0] & baseOf(dst).rect())) {
+    if (origin == PointT<int>(0, 0) && region.count() == 1
+        && channelSharable(dst, src, code, region[0] & baseOf(dst).rect())) {
         dst.FastUpdate(code, src, region);
         return;
     }
-    const ChannelSource source{src, code};
+    const ChannelSource source { src, code };
     const ChannelSet set = single(code);
     for (const RectT<int>& r : region) {
         const Rect64 from = Rect64(r).moved(-I64(origin.x), -I64(origin.y));
@@ -313,7 +309,7 @@ void copy(DataPyramid& dst, const PixelPlane& src, const RectT<int>& rect, const
     copy(dst, src, converter.get(), rect, to);
     const ChannelSet rest = src.channelSet(FilterExtra | FilterUser);
     if (!rest.isEmpty())
-        tCopy(dst, PlaneSource{src}, rest, rect, to);
+        tCopy(dst, PlaneSource { src }, rest, rect, to);
 }
 
 void copy(DataPyramid& dst, const PixelPlane& src, const tRegion<int>& region, const PointT<int>& offset)
@@ -329,22 +325,22 @@ void copy(DataPyramid& dst, const PixelPlane& src, const tRegion<int>& region, c
             dst.FastUpdate(src, region);
             return;
         }
-        tCopy(dst, PlaneSource{src}, all, region, offset);
+        tCopy(dst, PlaneSource { src }, all, region, offset);
         return;
     }
     copyConverted(dst, src, converter.get(), region, offset);
     const ChannelSet rest = src.channelSet(FilterExtra | FilterUser);
     if (!rest.isEmpty())
-        tCopy(dst, PlaneSource{src}, rest, region, offset);
+        tCopy(dst, PlaneSource { src }, rest, region, offset);
 }
 
 void copy(DataPyramid& dst, const PixelPlane& src, const CMM::cProcessing* converter, const RectT<int>& rect,
-          const PointT<int>& to)
+    const PointT<int>& to)
 {
     if (!hasLevels(dst))
         return;
-    LevelDestination destination{baseOf(dst)};
-    convertCopy(destination, PlaneSource{src}, converter, rect, to.x, to.y);
+    LevelDestination destination { baseOf(dst) };
+    convertCopy(destination, PlaneSource { src }, converter, rect, to.x, to.y);
 }
 
 void fill(DataPyramid& dst, const RectT<int>& rect, const void* pixel, const PixelFormat& format)
@@ -368,8 +364,8 @@ void fill(DataPyramid& dst, const tRegion<int>& region, const void* pixel, const
     }
 }
 
-void setData(DataPyramid& dst, const RectT<int>& rect, const void* buffer, unsigned int stride,
-             const PixelFormat& format)
+void setData(
+    DataPyramid& dst, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format)
 {
     if (!hasLevels(dst) || !buffer || rect.isEmpty())
         return;
@@ -399,26 +395,26 @@ void setData(DataPyramid& dst, const RectT<int>& rect, const void* buffer, unsig
             DataChannel* channel = base.channelWriteOnly(piece, format.descriptor(i).channel);
             if (!channel)
                 continue;
-            DataChannel::TileReadWrite tile(channel, tileIndex(*channel, piece.left, piece.top),
-                                            DataChannel::TileReadWrite::FullCheck);
+            DataChannel::TileReadWrite tile(
+                channel, tileIndex(*channel, piece.left, piece.top), DataChannel::TileReadWrite::FullCheck);
             if (!tile.data())
                 continue;
             const int esize = channel->elementSize();
-            Byte* to = static_cast<Byte*>(tile.data()) + std::size_t(tilePosition(piece.left, piece.top)) *
-                                                             std::size_t(esize);
+            Byte* to = static_cast<Byte*>(tile.data())
+                + std::size_t(tilePosition(piece.left, piece.top)) * std::size_t(esize);
             const Byte* from = data + bufferOffset(piece.left, piece.top, rect, stride, pixelSize) + format.offset(i);
             convertFromBuffer(to, from, channel->channelType(), format.descriptor(i).type, piece.width(),
-                              piece.height(), pixelSize, stride);
+                piece.height(), pixelSize, stride);
         }
     });
 }
 
 void setData(DataPyramid& dst, const RectT<int>& rect, const void* buffer, unsigned int stride,
-             const CMM::cProcessing* converter)
+    const CMM::cProcessing* converter)
 {
     if (!hasLevels(dst))
         return;
-    LevelDestination destination{baseOf(dst)};
+    LevelDestination destination { baseOf(dst) };
     convertSetData(destination, rect, buffer, stride, converter);
 }
 
@@ -437,15 +433,15 @@ void copy(DataChannel& dst, const DataPyramid& src, Channel code, const RectT<in
     if (landed.isEmpty())
         return;
     const RectT<int> from = landed.moved(-dx, -dy).toInt();
-    const LevelSource source{base};
+    const LevelSource source { base };
     const DataChannel* channel = source.channel(from, code);
     if (!channel)
         return;
     dst.copy(*channel, from, landed.toInt().topLeft());
 }
 
-void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int stride,
-             const PixelFormat& format)
+void getData(
+    const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format)
 {
     if (!buffer || rect.isEmpty())
         return;
@@ -461,7 +457,7 @@ void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, un
         alignas(8) Byte opaqueValue[256] = {};
     };
     Element elements[PixelFormat::MaxDescriptors];
-    const LevelSource source{level};
+    const LevelSource source { level };
     int used = 0;
     for (int i = 0; i < format.count(); ++i) {
         const Channel code = format.descriptor(i).channel;
@@ -518,27 +514,27 @@ void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, un
                 Detail::fillPiece(dst, sample, esize, piece.width(), piece.height(), pixelSize, stride);
             } else {
                 convertToBuffer(dst, tileElement(tile.data(), piece.left, piece.top, channel.elementSize()), type,
-                                channelType, piece.width(), piece.height(), pixelSize, stride);
+                    channelType, piece.width(), piece.height(), pixelSize, stride);
             }
         }
     });
 }
 
 void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int stride,
-             const CMM::cProcessing* converter)
+    const CMM::cProcessing* converter)
 {
-    convertGetData(LevelSource{level}, rect, buffer, stride, converter);
+    convertGetData(LevelSource { level }, rect, buffer, stride, converter);
 }
 
-void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int stride,
-             const DataPalette& palette)
+void getData(
+    const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int stride, const DataPalette& palette)
 {
     if (!buffer || rect.isEmpty())
         return;
     const RectT<int> clipped = rect & level.rect();
     if (clipped.isEmpty())
         return;
-    const LevelSource source{level};
+    const LevelSource source { level };
     const DataChannel* channel = source.channel(clipped, ChIndexed);
     if (!channel || channel->elementSize() != 1)
         return;

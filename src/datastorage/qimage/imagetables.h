@@ -2,9 +2,9 @@
 
 // Colour tables and formats shared by the bridges between rasters and QImage.
 
+#include "datastorage/base/sharedptr.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelformat.h"
-#include "datastorage/base/sharedptr.h"
 
 #include <QList>
 #include <QRgb>
@@ -39,7 +39,7 @@ inline QList<QRgb> paletteTable(const SharedPtr<DataPalette>& palette)
 // The format without Mask, Selection and Extra: a converter's code cannot place two or more extras.
 inline PixelFormat colourAndAlpha(PixelFormat format)
 {
-    for (Channel c : {ChMask, ChSelection, ChExtra})
+    for (Channel c : { ChMask, ChSelection, ChExtra })
         while (format.hasChannel(c))
             format.removeChannel(c);
     return format;

@@ -2,10 +2,10 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/datapalette.h"
-#include "datastorage/qimage/imagetables.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
+#include "datastorage/qimage/imagetables.h"
 
 #include "cmm/managercmm.h"
 #include "cmm/xformflags.h"

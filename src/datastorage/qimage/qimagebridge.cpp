@@ -1,10 +1,10 @@
 #include "datastorage/qimage/qimagebridge.h"
 
 #include "datastorage/color/cmmtransfer.h"
-#include "datastorage/pyramid/datapyramid.h"
-#include "datastorage/qimage/imagetables.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
+#include "datastorage/qimage/imagetables.h"
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
@@ -337,8 +337,7 @@ DataPyramid freshTarget(const DataPyramid*, const PixelFormat& layout, const Siz
     return DataPyramid(layout, size, nullptr);
 }
 
-template <class Target>
-bool imageToStorage(Target& target, const QImage& image, bool keepFormat, bool addAlpha)
+template <class Target> bool imageToStorage(Target& target, const QImage& image, bool keepFormat, bool addAlpha)
 {
     QImage work;
     PixelFormat source;

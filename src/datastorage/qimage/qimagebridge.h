@@ -4,8 +4,8 @@
 // the program's resources. All functions touch only their arguments and run on any thread (cursors
 // need the GUI thread, as every QPixmap does).
 
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QCursor>

@@ -22,15 +22,14 @@ int tileIndex(const DataChannel* ch, int tx, int ty)
 
 RectT<int> tileSquare(int tx, int ty)
 {
-    return {tx * TileSide, ty * TileSide, tx * TileSide + TileSide, ty * TileSide + TileSide};
+    return { tx * TileSide, ty * TileSide, tx * TileSide + TileSide, ty * TileSide + TileSide };
 }
 
 // ---- 2:1 reductions -----------------------------------------------------------------------
 
 // Integer part of a value, truncated toward zero, reduced to its low 32 bits. Exact for every
 // finite double; NaN and infinities count as 0 instead of being undefined conversions.
-template <class T>
-std::uint32_t low32(T v)
+template <class T> std::uint32_t low32(T v)
 {
     if constexpr (std::is_integral_v<T>) {
         return std::uint32_t(v);
@@ -45,8 +44,7 @@ std::uint32_t low32(T v)
     }
 }
 
-template <class T>
-struct MeanOp
+template <class T> struct MeanOp
 {
     static T block(T a, T b, T c, T d)
     {
@@ -65,8 +63,7 @@ struct MeanOp
     }
 };
 
-template <class T>
-struct SampleOp
+template <class T> struct SampleOp
 {
     static T block(T tl, T tr, T bl, T br)
     {
@@ -75,7 +72,7 @@ struct SampleOp
             return tr;
         } else {
             const std::uint32_t k = ((low32(tl) ^ low32(tr) ^ low32(bl) ^ low32(br) ^ 65536u) >> 16) & 3u;
-            const T s[4] = {tl, tr, bl, br};
+            const T s[4] = { tl, tr, bl, br };
             return s[k];
         }
     }
@@ -94,8 +91,7 @@ struct SampleOp
 // One source tile's piece P (source coordinates) into the open destination tile. Each
 // destination element (dx, dy) gathers the source columns {2dx, 2dx + 1} and rows
 // {2dy, 2dy + 1} that lie inside P: a full block, a pair, or a single sample.
-template <class T, class Op>
-void reducePiece(const T* s, T* d, const RectT<int>& P, int sOx, int sOy, int dOx, int dOy)
+template <class T, class Op> void reducePiece(const T* s, T* d, const RectT<int>& P, int sOx, int sOy, int dOx, int dOy)
 {
     auto at = [&](int x, int y) { return s[(x - sOx) + TileSide * (y - sOy)]; };
     const int dx0 = P.left / 2;
@@ -103,7 +99,7 @@ void reducePiece(const T* s, T* d, const RectT<int>& P, int sOx, int sOy, int dO
     const int dy0 = P.top / 2;
     const int dy1 = (P.bottom + 1) / 2;
     const int fx0 = (P.left + 1) / 2; // first destination column with both source columns
-    const int fx1 = P.right / 2;      // end of those columns
+    const int fx1 = P.right / 2; // end of those columns
     for (int dy = dy0; dy < dy1; ++dy) {
         const int r0 = std::max(2 * dy, P.top);
         const int r1 = std::min(2 * dy + 2, P.bottom);
@@ -140,14 +136,13 @@ void reducePiece(const T* s, T* d, const RectT<int>& P, int sOx, int sOy, int dO
     }
 }
 
-template <class T, class Op>
-void reduce(DataChannel* dst, const DataChannel* src, const RectT<int>& sR)
+template <class T, class Op> void reduce(DataChannel* dst, const DataChannel* src, const RectT<int>& sR)
 {
     // Samples outside the source are not data: clip, so a border element is made from the
     // samples that exist. Destination elements outside the destination are not written.
     RectT<int> area = sR & src->rect();
     area &= RectT<int>(0, 0, int(std::min<long long>(2LL * dst->width(), src->width())),
-                       int(std::min<long long>(2LL * dst->height(), src->height())));
+        int(std::min<long long>(2LL * dst->height(), src->height())));
     if (area.isEmpty())
         return;
     Writer writer(dst, -1, Writer::QuickProbe);
@@ -190,10 +185,18 @@ bool reduceDispatch(DataChannel* dst, const DataChannel* src, const RectT<int>& 
         || dR.bottom != int((sR.bottom + 1LL) / 2))
         return false;
     switch (src->channelType()) {
-    case TypeU8: reduce<std::uint8_t, Op<std::uint8_t>>(dst, src, sR); break;
-    case TypeU16: reduce<std::uint16_t, Op<std::uint16_t>>(dst, src, sR); break;
-    case TypeFloat: reduce<float, Op<float>>(dst, src, sR); break;
-    default: reduce<double, Op<double>>(dst, src, sR); break;
+    case TypeU8:
+        reduce<std::uint8_t, Op<std::uint8_t>>(dst, src, sR);
+        break;
+    case TypeU16:
+        reduce<std::uint16_t, Op<std::uint16_t>>(dst, src, sR);
+        break;
+    case TypeFloat:
+        reduce<float, Op<float>>(dst, src, sR);
+        break;
+    default:
+        reduce<double, Op<double>>(dst, src, sR);
+        break;
     }
     return true;
 }
@@ -202,8 +205,8 @@ bool reduceDispatch(DataChannel* dst, const DataChannel* src, const RectT<int>& 
 
 struct Mapping
 {
-    RectT<int> dR, sR;   // unclipped: they define the mapping
-    RectT<int> cd, cs;   // clipped to the channels
+    RectT<int> dR, sR; // unclipped: they define the mapping
+    RectT<int> cd, cs; // clipped to the channels
     long long dW, dH, sW, sH;
 };
 
@@ -231,7 +234,7 @@ RectT<long long> mapPiece(const Mapping& m, const RectT<int>& P)
     const long long t = ((long long)P.top - m.dR.top) * m.sH / m.dH + m.sR.top;
     const long long r = (((long long)P.right - m.dR.left) * m.sW + m.dW - 1) / m.dW + m.sR.left;
     const long long b = (((long long)P.bottom - m.dR.top) * m.sH + m.dH - 1) / m.dH + m.sR.top;
-    return {l, t, r, b};
+    return { l, t, r, b };
 }
 
 RectT<int> clipTo(const RectT<long long>& r, const RectT<int>& to)
@@ -239,7 +242,7 @@ RectT<int> clipTo(const RectT<long long>& r, const RectT<int>& to)
     const RectT<long long> c = r & RectT<long long>(to.left, to.top, to.right, to.bottom);
     if (c.isEmpty())
         return {};
-    return {int(c.left), int(c.top), int(c.right), int(c.bottom)};
+    return { int(c.left), int(c.top), int(c.right), int(c.bottom) };
 }
 
 // Walks the destination tiles of the clipped dR. A piece whose mapped source area is uniform
@@ -261,7 +264,7 @@ void walkPieces(DataChannel* dst, const DataChannel* src, const Mapping& m, Writ
                 continue;
             const int index = tileIndex(dst, tx, ty);
             const bool inside = mapped.left >= 0 && mapped.top >= 0 && mapped.right <= srcExtent.right
-                                && mapped.bottom <= srcExtent.bottom;
+                && mapped.bottom <= srcExtent.bottom;
             if (inside && src->isMonotone(mappedIn, value)) {
                 writer.done();
                 if (P == (square & dst->rect()))
@@ -285,14 +288,12 @@ long long centreSample(long long i, long long s, long long d)
     return ((2 * i + 1) * s) / (2 * d);
 }
 
-template <int ES>
-void copyElement(unsigned char* d, const unsigned char* s)
+template <int ES> void copyElement(unsigned char* d, const unsigned char* s)
 {
     std::memcpy(d, s, ES);
 }
 
-template <int ES>
-void nearest(DataChannel* dst, const DataChannel* src, const Mapping& m)
+template <int ES> void nearest(DataChannel* dst, const DataChannel* src, const Mapping& m)
 {
     Writer writer(dst, -1, Writer::FullCheck);
     Reader reader(src, -1);
@@ -337,7 +338,8 @@ void nearest(DataChannel* dst, const DataChannel* src, const Mapping& m)
                 if (!reader.hasTile())
                     continue;
                 const auto* in = static_cast<const unsigned char*>(reader.data());
-                copyElement<ES>(out + ES * i, in + std::size_t(ES) * std::size_t(rowOff + (sx - (long long)stx * TileSide)));
+                copyElement<ES>(
+                    out + ES * i, in + std::size_t(ES) * std::size_t(rowOff + (sx - (long long)stx * TileSide)));
             }
         }
     });
@@ -345,8 +347,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const Mapping& m)
 
 // ---- method 4: bicubic --------------------------------------------------------------------
 
-template <class T>
-T storeBicubic(float acc)
+template <class T> T storeBicubic(float acc)
 {
     if constexpr (std::is_integral_v<T>) {
         constexpr float hi = float(std::numeric_limits<T>::max());
@@ -364,8 +365,7 @@ T storeBicubic(float acc)
     }
 }
 
-template <class T>
-float tapProduct(float acc, T sample, float wx, float wy)
+template <class T> float tapProduct(float acc, T sample, float wx, float wy)
 {
     if constexpr (std::is_same_v<T, double>)
         return float(double(acc) + (sample * double(wx)) * double(wy));
@@ -373,8 +373,7 @@ float tapProduct(float acc, T sample, float wx, float wy)
         return acc + (float(sample) * wx) * wy;
 }
 
-template <class T>
-void bicubic(DataChannel* dst, const DataChannel* src, const Mapping& m)
+template <class T> void bicubic(DataChannel* dst, const DataChannel* src, const Mapping& m)
 {
     const std::vector<ns_Bicubic::RescaleWeights> wxs = ns_Bicubic::buildWeights(int(m.dW), int(m.sW));
     const std::vector<ns_Bicubic::RescaleWeights> wys = ns_Bicubic::buildWeights(int(m.dH), int(m.sH));
@@ -409,7 +408,8 @@ void bicubic(DataChannel* dst, const DataChannel* src, const Mapping& m)
                     continue;
                 float acc = 0.0f;
                 if (!rx.edge && !ry.edge && rowsIn && sx - 1 >= win.left && sx + 2 < win.right) {
-                    const T* p = window.data() + std::size_t(sy - 1 - win.top) * std::size_t(ww) + std::size_t(sx - 1 - win.left);
+                    const T* p = window.data() + std::size_t(sy - 1 - win.top) * std::size_t(ww)
+                        + std::size_t(sx - 1 - win.left);
                     for (int j = 0; j < 4; ++j, p += ww)
                         for (int i = 0; i < 4; ++i)
                             acc = tapProduct(acc, p[i], rx.w[i], ry.w[j]);
@@ -491,10 +491,18 @@ bool scaleData<ScaleNearest>(DataChannel* dst, const DataChannel* src, const Rec
     if (!makeMapping(m, dst, src, dR, sR))
         return true;
     switch (src->elementSize()) {
-    case 1: nearest<1>(dst, src, m); break;
-    case 2: nearest<2>(dst, src, m); break;
-    case 4: nearest<4>(dst, src, m); break;
-    default: nearest<8>(dst, src, m); break;
+    case 1:
+        nearest<1>(dst, src, m);
+        break;
+    case 2:
+        nearest<2>(dst, src, m);
+        break;
+    case 4:
+        nearest<4>(dst, src, m);
+        break;
+    default:
+        nearest<8>(dst, src, m);
+        break;
     }
     return true;
 }
@@ -508,10 +516,18 @@ bool scaleData<ScaleBicubic>(DataChannel* dst, const DataChannel* src, const Rec
     if (!makeMapping(m, dst, src, dR, sR))
         return true;
     switch (src->channelType()) {
-    case TypeU8: bicubic<std::uint8_t>(dst, src, m); break;
-    case TypeU16: bicubic<std::uint16_t>(dst, src, m); break;
-    case TypeFloat: bicubic<float>(dst, src, m); break;
-    default: bicubic<double>(dst, src, m); break;
+    case TypeU8:
+        bicubic<std::uint8_t>(dst, src, m);
+        break;
+    case TypeU16:
+        bicubic<std::uint16_t>(dst, src, m);
+        break;
+    case TypeFloat:
+        bicubic<float>(dst, src, m);
+        break;
+    default:
+        bicubic<double>(dst, src, m);
+        break;
     }
     return true;
 }

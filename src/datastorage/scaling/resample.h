@@ -3,18 +3,18 @@
 // Resampling of one channel rectangle into another: the 2:1 reductions that build coarser
 // pyramid levels, nearest sampling and bicubic interpolation between any two sizes.
 
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/base/geometry.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <vector>
 
 namespace Nuvra::DataStorage {
 
 enum ScalingMethod : int {
-    ScaleMean2x2 = 0,    // 2:1, each output the mean of its 2 x 2 block
-    ScaleSample2x2 = 1,  // 2:1, each output one sample of its 2 x 2 block (palette data)
-    ScaleNearest = 2,    // any sizes, nearest sample at pixel centres
-    ScaleBicubic = 4,    // any sizes, cubic convolution
+    ScaleMean2x2 = 0, // 2:1, each output the mean of its 2 x 2 block
+    ScaleSample2x2 = 1, // 2:1, each output one sample of its 2 x 2 block (palette data)
+    ScaleNearest = 2, // any sizes, nearest sample at pixel centres
+    ScaleBicubic = 4, // any sizes, cubic convolution
 };
 
 namespace ns_Bicubic {
@@ -22,9 +22,9 @@ namespace ns_Bicubic {
 // Resampling record of one output column (or row).
 struct RescaleWeights
 {
-    float w[4];  // weights of source positions n - 1, n, n + 1, n + 2
-    int n;       // relative to the source rectangle's left (top) edge
-    bool edge;   // one of the four taps leaves the source rectangle
+    float w[4]; // weights of source positions n - 1, n, n + 1, n + 2
+    int n; // relative to the source rectangle's left (top) edge
+    bool edge; // one of the four taps leaves the source rectangle
 };
 
 // One record per output position of a dstSize-long span sampled from a srcSize-long span.

@@ -20,8 +20,7 @@ bool isCanceled(const ProgressData* progress)
 
 // Float results: unrounded, limited to 0..1 on request. Integer results: rounded half away
 // from zero and clamped; the clamp comes first so no out-of-range float is ever converted.
-template <class T>
-T storeValue(float v, bool limit01)
+template <class T> T storeValue(float v, bool limit01)
 {
     if constexpr (std::is_integral_v<T>) {
         (void)limit01;
@@ -43,8 +42,7 @@ T storeValue(float v, bool limit01)
 
 // Takes the channels that hold one value everywhere out of the work set, filling the
 // destination channel of the same code with that value.
-template <class SrcPlane, class DstPlane>
-ChannelSet settleUniform(const SrcPlane& src, DstPlane& dst)
+template <class SrcPlane, class DstPlane> ChannelSet settleUniform(const SrcPlane& src, DstPlane& dst)
 {
     ChannelSet work = src.channelSet(FilterAll);
     ChannelSet uniform;
@@ -88,8 +86,8 @@ std::vector<ns_Bicubic::RescaleWeights> planeWeights(int dstSize, int srcSize)
 // Separable-weight bicubic of every channel in work from src to dst, in strips of 64 rows.
 // Returns false when cancelled.
 template <class T, class SrcPlane, class DstPlane>
-bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, ProgressData* progress,
-                 bool limit01, double shareBefore)
+bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, ProgressData* progress, bool limit01,
+    double shareBefore)
 {
     const int sw = src.width();
     const int sh = src.height();
@@ -117,7 +115,7 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
             const long long r1 = std::min<long long>(sh, g + bandRows);
             if (r1 > r0)
                 getData(*in, RectT<int>(0, int(r0), sw, int(r1)), band.data() + std::size_t(r0 - g) * sPitch,
-                        unsigned(sPitch * sizeof(T)));
+                    unsigned(sPitch * sizeof(T)));
             for (int y = y0; y < y1; ++y) {
                 const ns_Bicubic::RescaleWeights& ry = wy[std::size_t(y)];
                 T* out = strip.data() + std::size_t(y - y0) * std::size_t(dw);
@@ -161,8 +159,7 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
 
 } // namespace
 
-template <class T>
-void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
+template <class T> void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress)
 {
     ProgressDataIsolation isolation(progress);
     fx = std::max(1, fx);
@@ -186,8 +183,8 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
             const long long by1 = std::min(by + (long long)TileSide * fy, sh);
             writer.switchTo(ty * dst->tilesAcross() + tx);
             if (bx < bx1 && by < by1 && writer.hasTile()) {
-                getData(*src, RectT<int>(int(bx), int(by), int(bx1), int(by1)), block.data(),
-                        unsigned(pitch * sizeof(T)));
+                getData(
+                    *src, RectT<int>(int(bx), int(by), int(bx1), int(by1)), block.data(), unsigned(pitch * sizeof(T)));
                 T* out = static_cast<T*>(writer.data());
                 const int xn = std::min(TileSide, dst->width() - tx * TileSide);
                 const int yn = std::min(TileSide, dst->height() - ty * TileSide);

@@ -3,9 +3,9 @@
 // Resampling of whole planes to the size of a prepared destination plane: bicubic for mild
 // changes, box or area-weighted reduction where a side shrinks by 2 or more.
 
-#include "datastorage/tiles/datachannel.h"
-#include "datastorage/plane/pixelplane.h"
 #include "datastorage/base/progressdata.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/datachannel.h"
 
 namespace Nuvra::DataStorage {
 
@@ -21,8 +21,7 @@ void rescaleSumming(const SrcPlane& src, DstPlane& dst, ProgressData* progress, 
 
 // Mean of each fx x fy box (smaller boxes at the right and bottom border);
 // dst is ceil(src width / fx) x ceil(src height / fy).
-template <class T>
-void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress);
+template <class T> void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, ProgressData* progress);
 
 extern template void rescaleBicubic<unsigned char>(const PixelPlane*, PixelPlane*, ProgressData*, bool);
 extern template void rescaleBicubic<unsigned short>(const PixelPlane*, PixelPlane*, ProgressData*, bool);

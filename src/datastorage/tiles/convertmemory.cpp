@@ -22,8 +22,7 @@ constexpr double r16d = 1.0 / 65535.0;
 static_assert(255.0f * r8f == 1.0f && 65535.0f * r16f == 1.0f);
 static_assert(255.0 * r8d == 1.0 && 65535.0 * r16d == 1.0);
 
-template <class F, class I>
-constexpr F reciprocal()
+template <class F, class I> constexpr F reciprocal()
 {
     if constexpr (std::is_same_v<F, float>)
         return sizeof(I) == 1 ? r8f : r16f;
@@ -34,8 +33,7 @@ constexpr F reciprocal()
 // Clamps to 0..1, NaN giving 0, without branches. Bit masks instead of selects: with constant arms GCC
 // threads the selects into branches around the trapping float-to-int conversion, and the loop no
 // longer vectorises.
-template <class F>
-inline F clampUnit(F x)
+template <class F> inline F clampUnit(F x)
 {
     using Bits = std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>;
     const Bits positive = Bits(0) - Bits(x > F(0)); // all ones when x > 0; false for NaN
@@ -46,15 +44,13 @@ inline F clampUnit(F x)
 
 // Float to 8 or 16 bits in the source's precision: saturates instead of wrapping, then scales and
 // rounds half away from zero (the clamped value is never negative).
-template <class I, class F>
-inline I floatToInt(F x)
+template <class I, class F> inline I floatToInt(F x)
 {
     constexpr F scale = sizeof(I) == 1 ? F(255) : F(65535);
     return static_cast<I>(static_cast<std::int32_t>(clampUnit(x) * scale + F(0.5)));
 }
 
-template <class D, class S>
-inline D convertValue(S v)
+template <class D, class S> inline D convertValue(S v)
 {
     if constexpr (std::is_same_v<D, S>) {
         return v;
@@ -73,11 +69,10 @@ inline D convertValue(S v)
 }
 
 using RunFn = void (*)(Byte* dst, const Byte* src, std::size_t count);
-using StridedFn = void (*)(Byte* dst, const Byte* src, std::size_t count, std::ptrdiff_t dstStep,
-                           std::ptrdiff_t srcStep);
+using StridedFn
+    = void (*)(Byte* dst, const Byte* src, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep);
 
-template <class D, class S>
-void convertRun(Byte* __restrict dst, const Byte* __restrict src, std::size_t count)
+template <class D, class S> void convertRun(Byte* __restrict dst, const Byte* __restrict src, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         S s;
@@ -88,8 +83,8 @@ void convertRun(Byte* __restrict dst, const Byte* __restrict src, std::size_t co
 }
 
 template <class D, class S>
-void convertStrided(Byte* __restrict dst, const Byte* __restrict src, std::size_t count, std::ptrdiff_t dstStep,
-                    std::ptrdiff_t srcStep)
+void convertStrided(
+    Byte* __restrict dst, const Byte* __restrict src, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep)
 {
     for (std::size_t i = 0; i < count; ++i) {
         S s;
@@ -99,26 +94,26 @@ void convertStrided(Byte* __restrict dst, const Byte* __restrict src, std::size_
     }
 }
 
-struct Kernel {
+struct Kernel
+{
     RunFn run;
     StridedFn strided;
 };
 
-template <class D, class S>
-constexpr Kernel kernel()
+template <class D, class S> constexpr Kernel kernel()
 {
-    return {convertRun<D, S>, convertStrided<D, S>};
+    return { convertRun<D, S>, convertStrided<D, S> };
 }
 
 // Indexed [source][destination] by -code - 1. The diagonal is never used: equal codes copy bytes.
 constexpr Kernel numericKernels[4][4] = {
-    {kernel<std::uint8_t, std::uint8_t>(), kernel<std::uint16_t, std::uint8_t>(), kernel<float, std::uint8_t>(),
-     kernel<double, std::uint8_t>()},
-    {kernel<std::uint8_t, std::uint16_t>(), kernel<std::uint16_t, std::uint16_t>(), kernel<float, std::uint16_t>(),
-     kernel<double, std::uint16_t>()},
-    {kernel<std::uint8_t, float>(), kernel<std::uint16_t, float>(), kernel<float, float>(), kernel<double, float>()},
-    {kernel<std::uint8_t, double>(), kernel<std::uint16_t, double>(), kernel<float, double>(),
-     kernel<double, double>()},
+    { kernel<std::uint8_t, std::uint8_t>(), kernel<std::uint16_t, std::uint8_t>(), kernel<float, std::uint8_t>(),
+        kernel<double, std::uint8_t>() },
+    { kernel<std::uint8_t, std::uint16_t>(), kernel<std::uint16_t, std::uint16_t>(), kernel<float, std::uint16_t>(),
+        kernel<double, std::uint16_t>() },
+    { kernel<std::uint8_t, float>(), kernel<std::uint16_t, float>(), kernel<float, float>(), kernel<double, float>() },
+    { kernel<std::uint8_t, double>(), kernel<std::uint16_t, double>(), kernel<float, double>(),
+        kernel<double, double>() },
 };
 
 const Kernel& numericKernel(ChannelType dstType, ChannelType srcType)
@@ -140,8 +135,8 @@ bool refuse(ChannelType dstType, ChannelType srcType)
 }
 
 // Element-wise copy for equal types whose elements are not adjacent.
-void copyStrided(Byte* dst, const Byte* src, int size, std::size_t count, std::ptrdiff_t dstStep,
-                 std::ptrdiff_t srcStep)
+void copyStrided(
+    Byte* dst, const Byte* src, int size, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep)
 {
     switch (size) {
     case 1:
@@ -158,8 +153,8 @@ void copyStrided(Byte* dst, const Byte* src, int size, std::size_t count, std::p
         return;
     default:
         for (std::size_t i = 0; i < count; ++i)
-            std::memcpy(dst + std::ptrdiff_t(i) * dstStep, src + std::ptrdiff_t(i) * srcStep,
-                        static_cast<std::size_t>(size));
+            std::memcpy(
+                dst + std::ptrdiff_t(i) * dstStep, src + std::ptrdiff_t(i) * srcStep, static_cast<std::size_t>(size));
         return;
     }
 }
@@ -176,13 +171,13 @@ bool convertMemory(void* dst, const void* src, ChannelType dstType, ChannelType 
         std::memcpy(dst, src, static_cast<std::size_t>(count) * static_cast<std::size_t>(elementSize(dstType)));
         return true;
     }
-    numericKernel(dstType, srcType).run(static_cast<Byte*>(dst), static_cast<const Byte*>(src),
-                                         static_cast<std::size_t>(count));
+    numericKernel(dstType, srcType)
+        .run(static_cast<Byte*>(dst), static_cast<const Byte*>(src), static_cast<std::size_t>(count));
     return true;
 }
 
 bool convertMemory2D(void* dst, const void* src, ChannelType dstType, ChannelType srcType, int columns, int rows,
-                     int dstStep, int srcStep, int dstRowStride, int srcRowStride)
+    int dstStep, int srcStep, int dstRowStride, int srcRowStride)
 {
     if (columns <= 0 || rows <= 0)
         return true;

@@ -10,6 +10,6 @@ bool convertMemory(void* dst, const void* src, ChannelType dstType, ChannelType 
 
 // Converts a block of columns x rows elements; steps and row strides are in bytes.
 bool convertMemory2D(void* dst, const void* src, ChannelType dstType, ChannelType srcType, int columns, int rows,
-                     int dstStep, int srcStep, int dstRowStride, int srcRowStride);
+    int dstStep, int srcStep, int dstRowStride, int srcRowStride);
 
 } // namespace Nuvra::DataStorage

@@ -339,7 +339,7 @@ void DataChannel::copyImpl(const DataChannel& source, const RectT<int>& rect, co
     const long long b = std::min<long long>(src.bottom + dy, m_size.height);
     if (l >= r || t >= b)
         return;
-    const RectT<int> dst {int(l), int(t), int(r), int(b)};
+    const RectT<int> dst { int(l), int(t), int(r), int(b) };
 
     const int es = m_elementSize;
     const int ses = source.m_elementSize;
@@ -356,15 +356,15 @@ void DataChannel::copyImpl(const DataChannel& source, const RectT<int>& rect, co
             const RectT<int> tsquare = tileSquare(tindex);
             const RectT<int> area = tsquare & dst;
             // The same area in source coordinates; it lies inside src, so it fits an int.
-            const RectT<int> sarea {
-                int(area.left - dx), int(area.top - dy), int(area.right - dx), int(area.bottom - dy)};
+            const RectT<int> sarea { int(area.left - dx), int(area.top - dy), int(area.right - dx),
+                int(area.bottom - dy) };
             for (int sty = sarea.top / TileSide; sty <= (sarea.bottom - 1) / TileSide; ++sty) {
                 for (int stx = sarea.left / TileSide; stx <= (sarea.right - 1) / TileSide; ++stx) {
                     const int sindex = sty * source.m_tilesAcross + stx;
                     const RectT<int> ssquare = source.tileSquare(sindex);
                     const RectT<int> spiece = ssquare & sarea;
-                    const RectT<int> piece {
-                        int(spiece.left + dx), int(spiece.top + dy), int(spiece.right + dx), int(spiece.bottom + dy)};
+                    const RectT<int> piece { int(spiece.left + dx), int(spiece.top + dy), int(spiece.right + dx),
+                        int(spiece.bottom + dy) };
                     if (es == ses && piece == tsquare && spiece == ssquare) {
                         tileCopy(tindex, source, sindex);
                         continue;

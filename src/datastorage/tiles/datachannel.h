@@ -5,8 +5,8 @@
 #include "datastorage/base/region.h"
 #include "datastorage/base/sharedptr.h"
 #include "datastorage/base/spinlock.h"
-#include "datastorage/tiles/tiledescriptor.h"
 #include "datastorage/base/types.h"
+#include "datastorage/tiles/tiledescriptor.h"
 
 #include <vector>
 

@@ -50,8 +50,7 @@ void fillRun(Byte* dst, const void* sample, int elementSize, std::size_t count)
     }
 }
 
-template <class T>
-void fillStrided(Byte* __restrict dst, const void* sample, int count, std::ptrdiff_t elementBytes)
+template <class T> void fillStrided(Byte* __restrict dst, const void* sample, int count, std::ptrdiff_t elementBytes)
 {
     T value;
     std::memcpy(&value, sample, sizeof value);
@@ -104,8 +103,8 @@ void fillBySample2D(void* dst, const void* sample, int elementSize, int width, i
         fillRun(out + y * std::ptrdiff_t(rowBytes), sample, elementSize, static_cast<std::size_t>(width));
 }
 
-void fillBySample2D(void* dst, const void* sample, int elementSize, int width, int height, int elementBytes,
-                    int rowBytes)
+void fillBySample2D(
+    void* dst, const void* sample, int elementSize, int width, int height, int elementBytes, int rowBytes)
 {
     if (elementBytes == elementSize) {
         fillBySample2D(dst, sample, elementSize, width, height, rowBytes);

@@ -22,8 +22,8 @@ QRecursiveMutex& cacheMutex()
     return *mutex;
 }
 
-std::atomic<cMonotoneCache*> g_instance {nullptr};
-std::atomic<bool> g_destroyed {false};
+std::atomic<cMonotoneCache*> g_instance { nullptr };
+std::atomic<bool> g_destroyed { false };
 
 void destroyInstance()
 {
@@ -123,7 +123,7 @@ void cMonotoneCache::getMonotone(TilePtr& tile, int elementSize, const void* val
     if (Find(tile, k, elementSize, value))
         return;
     tile = makeUniform(elementSize, value);
-    m_map.emplace(k, CacheElement {elementSize, tile});
+    m_map.emplace(k, CacheElement { elementSize, tile });
 }
 
 void cMonotoneCache::trim()
@@ -148,7 +148,7 @@ void cMonotoneCache::cacheMonotone(TilePtr& tile, int elementSize)
         return;
     if (size() >= TrimThreshold)
         trim();
-    m_map.emplace(k, CacheElement {elementSize, tile});
+    m_map.emplace(k, CacheElement { elementSize, tile });
 }
 
 void MonotoneCache::getMonotone(TilePtr& tile, int elementSize, const void* value)

@@ -17,7 +17,7 @@ enum TileLock : int { TileLockRead = 0, TileLockWrite = 1 };
 enum TileMonotone : int {
     TileNotMonotone = 0, // not uniform, being written, or new
     TileMonotoneYes = 1, // all 4096 elements bytewise equal
-    TileUndecided = 2,   // may be uniform; checked on demand
+    TileUndecided = 2, // may be uniform; checked on demand
     TileJustDecided = 3, // reported by monotoneState(): found uniform just now (stored state is 1)
 };
 
@@ -63,15 +63,15 @@ private:
     bool allElementsEqual() const noexcept;
     void storeUniformValue() const noexcept;
 
-    mutable std::atomic<int> m_refCount{0};
-    mutable std::atomic<int> m_readers{0};
-    mutable std::atomic<int> m_writers{0};
+    mutable std::atomic<int> m_refCount { 0 };
+    mutable std::atomic<int> m_readers { 0 };
+    mutable std::atomic<int> m_writers { 0 };
     // Read without a lock while another thread may settle the state, hence atomic.
-    mutable std::atomic<std::uint32_t> m_uniformValue{0};
+    mutable std::atomic<std::uint32_t> m_uniformValue { 0 };
     unsigned char* m_data;
-    mutable std::atomic<int> m_state{TileNotMonotone};
+    mutable std::atomic<int> m_state { TileNotMonotone };
     unsigned char m_elementSize;
-    mutable std::atomic<int> m_lifetime{0}; // holders + readers + writers
+    mutable std::atomic<int> m_lifetime { 0 }; // holders + readers + writers
 };
 
 using TilePtr = SmartPtr<TileDescriptor>;

@@ -6,16 +6,17 @@ using Nuvra::Detail::IRect;
 
 TEST(RectT, SubtractGivesPiecesInOrder)
 {
-    struct Case {
+    struct Case
+    {
         IRect a, b;
         int n;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {0, 0, 10, 10}, 0},    // equal
-        {{2, 2, 4, 4}, {0, 0, 10, 10}, 0},      // covered
-        {{0, 0, 10, 10}, {5, 5, 5, 9}, 0},      // empty other
-        {{0, 0, 10, 10}, {20, 20, 30, 30}, 1},  // disjoint
-        {{0, 0, 10, 10}, {2, 2, 4, 4}, 4},      // middle
+        { { 0, 0, 10, 10 }, { 0, 0, 10, 10 }, 0 }, // equal
+        { { 2, 2, 4, 4 }, { 0, 0, 10, 10 }, 0 }, // covered
+        { { 0, 0, 10, 10 }, { 5, 5, 5, 9 }, 0 }, // empty other
+        { { 0, 0, 10, 10 }, { 20, 20, 30, 30 }, 1 }, // disjoint
+        { { 0, 0, 10, 10 }, { 2, 2, 4, 4 }, 4 }, // middle
     };
     for (const auto& c : cases) {
         IRect out[4];

@@ -11,8 +11,8 @@
 using Nuvra::DataStorage::ProgressData;
 using Nuvra::DataStorage::ProgressDataIsolation;
 using Nuvra::DataStorage::ProgressIsolation;
-using Nuvra::DataStorage::ProgressOnlyStep;
 using Nuvra::DataStorage::progressObject;
+using Nuvra::DataStorage::ProgressOnlyStep;
 using IRect = Nuvra::DataStorage::RectT<int>;
 
 namespace {
@@ -30,7 +30,7 @@ void countedStep(ProgressData& p, int n)
 
 TEST(ProgressData, ResetRestoresInitialStateButKeepsBarAndFlatFlag)
 {
-    for (bool flat : {false, true}) {
+    for (bool flat : { false, true }) {
         ProgressData p(flat);
         EXPECT_EQ(p.estimate(), 0);
         EXPECT_EQ(p.done(), 0);
@@ -84,17 +84,16 @@ TEST(ProgressData, ZeroEstimateLeavesFractionAtDonePart)
 
 TEST(ProgressData, OverCountIsCutToSubRangeUnlessFlat)
 {
-    struct Case {
+    struct Case
+    {
         bool flat;
         double share; // share of the enclosing sub-range; 0 = no sub-range
         double fraction;
         int bar;
     };
     const Case cases[] = {
-        {false, 0.0, 1.0, 100},
-        {false, 0.5, 0.5, 50},
-        {true, 0.0, 1.5, 150},
-        {true, 0.5, 1.5, 150}, // sub-ranges are off in a flat record
+        { false, 0.0, 1.0, 100 }, { false, 0.5, 0.5, 50 }, { true, 0.0, 1.5, 150 },
+        { true, 0.5, 1.5, 150 }, // sub-ranges are off in a flat record
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flat " << c.flat << " share " << c.share);
@@ -113,7 +112,7 @@ TEST(ProgressData, OverCountIsCutToSubRangeUnlessFlat)
 TEST(ProgressData, QuarterSharesEndAtQuarterSteps)
 {
     ProgressData p;
-    const double expected[] = {0.25, 0.5, 0.75, 1.0};
+    const double expected[] = { 0.25, 0.5, 0.75, 1.0 };
     for (double e : expected) {
         p.setShare(0.25);
         countedStep(p, 10);
@@ -217,22 +216,23 @@ TEST(ProgressData, FlatRecordIgnoresSubRangesAndShares)
 
 TEST(ProgressData, ProgressBarDoneRoundsHalfAwayFromZeroWithinInt)
 {
-    struct Case {
+    struct Case
+    {
         int base, range, estimate, done;
         int bar;
     };
     // The fraction of a flat record is done / estimate.
     const Case cases[] = {
-        {0, 100, 8, 1, 13},          // 12.5
-        {0, 10000, 2, 1, 5000},
-        {0, 100, 8, -1, -13},        // -12.5
-        {0, 100, 1000, 4, 0},        // 0.4
-        {7, 100, 8, 3, 45},          // 7 + 37.5
-        {-20, 10, 4, 1, -17},        // -20 + 2.5
-        {0, 100, 0, 5, 0},           // nothing estimated
-        {INT_MAX - 5, 100, 1, 1, INT_MAX},
-        {0, 100, 1, INT_MAX, INT_MAX},
-        {0, 100, 1, -INT_MAX, INT_MIN},
+        { 0, 100, 8, 1, 13 }, // 12.5
+        { 0, 10000, 2, 1, 5000 },
+        { 0, 100, 8, -1, -13 }, // -12.5
+        { 0, 100, 1000, 4, 0 }, // 0.4
+        { 7, 100, 8, 3, 45 }, // 7 + 37.5
+        { -20, 10, 4, 1, -17 }, // -20 + 2.5
+        { 0, 100, 0, 5, 0 }, // nothing estimated
+        { INT_MAX - 5, 100, 1, 1, INT_MAX },
+        { 0, 100, 1, INT_MAX, INT_MAX },
+        { 0, 100, 1, -INT_MAX, INT_MIN },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.base << " + " << c.range << " x " << c.done << "/" << c.estimate);
@@ -246,25 +246,26 @@ TEST(ProgressData, ProgressBarDoneRoundsHalfAwayFromZeroWithinInt)
 
 TEST(ProgressIsolation, EstimateIsTileCountOfRectangle)
 {
-    struct Case {
+    struct Case
+    {
         IRect rect;
         int tiles;
     };
     const Case cases[] = {
-        {{0, 0, 130, 64}, 3},
-        {{64, 0, 64, 10}, 1},         // empty extent counts one column
-        {{0, 0, 64, 64}, 1},
-        {{63, 63, 65, 65}, 4},        // straddles a tile corner
-        {{10, 10, 0, 0}, 1},          // inverted: one tile, not a wrapped count
-        {{200, 0, 10, 64}, 1},
-        {{-10, -100, 50, 64}, 1},     // negative starts are taken as 0
-        {{-200, 0, -100, 10}, 1},
-        {{-1, 0, 65, 1}, 2},
-        {{0, 0, INT_MAX, INT_MAX}, INT_MAX},
+        { { 0, 0, 130, 64 }, 3 },
+        { { 64, 0, 64, 10 }, 1 }, // empty extent counts one column
+        { { 0, 0, 64, 64 }, 1 },
+        { { 63, 63, 65, 65 }, 4 }, // straddles a tile corner
+        { { 10, 10, 0, 0 }, 1 }, // inverted: one tile, not a wrapped count
+        { { 200, 0, 10, 64 }, 1 },
+        { { -10, -100, 50, 64 }, 1 }, // negative starts are taken as 0
+        { { -200, 0, -100, 10 }, 1 },
+        { { -1, 0, 65, 1 }, 2 },
+        { { 0, 0, INT_MAX, INT_MAX }, INT_MAX },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
-                                        << c.rect.bottom);
+        SCOPED_TRACE(
+            testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
         EXPECT_EQ(ProgressIsolation::tileCount(c.rect), c.tiles);
         ProgressData p;
         p.setEstimate(99);
@@ -306,7 +307,9 @@ TEST(ProgressIsolation, NullRecordAndCountingPolicyDoNothing)
     ProgressIsolation::progressInit(nullptr, IRect(0, 0, 64, 64));
     ProgressIsolation::progressDone(nullptr);
     ProgressData::setShare(nullptr, 0.5);
-    { ProgressDataIsolation isolation(nullptr); }
+    {
+        ProgressDataIsolation isolation(nullptr);
+    }
     ProgressOnlyStep::progressInit(nullptr, IRect(0, 0, 64, 64));
     ProgressOnlyStep::progressDone(nullptr);
 
@@ -326,12 +329,12 @@ TEST(ProgressData, ThreadsCountWhileReaderPollsAndCancels)
 {
     constexpr int workers = 4;
     constexpr int perWorker = 20000;
-    for (bool flat : {false, true}) {
+    for (bool flat : { false, true }) {
         SCOPED_TRACE(flat ? "flat" : "nested");
         ProgressData p(flat);
         p.setEstimate(workers * perWorker);
-        std::atomic<int> counted{0};
-        std::atomic<bool> monotone{true};
+        std::atomic<int> counted { 0 };
+        std::atomic<bool> monotone { true };
 
         std::thread reader([&] {
             int last = 0;

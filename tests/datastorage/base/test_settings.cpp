@@ -58,8 +58,8 @@ TEST_F(TSettingsTest, RoundTripOfGroupsArraysAndValues)
     const TSettings<QSettings> adapter(store.get());
     const ISettings& s = adapter;
     EXPECT_EQ(s.status(), QSettings::NoError);
-    EXPECT_EQ(s.childKeys(), QStringList{"top"});
-    EXPECT_EQ(s.childGroups(), (QStringList{"Colors", "List"}));
+    EXPECT_EQ(s.childKeys(), QStringList { "top" });
+    EXPECT_EQ(s.childGroups(), (QStringList { "Colors", "List" }));
     EXPECT_TRUE(s.allKeys().contains("Colors/Inner/weight"));
     EXPECT_TRUE(s.contains("top"));
     EXPECT_FALSE(s.contains("name"));
@@ -100,7 +100,7 @@ TEST_F(TSettingsTest, RemoveWithEmptyKeyClearsCurrentGroupOnly)
     s.remove("");
     EXPECT_TRUE(s.allKeys().isEmpty());
     s.endGroup();
-    EXPECT_EQ(s.allKeys(), (QStringList{"B/x", "top"}));
+    EXPECT_EQ(s.allKeys(), (QStringList { "B/x", "top" }));
 
     s.clear();
     EXPECT_TRUE(s.allKeys().isEmpty());

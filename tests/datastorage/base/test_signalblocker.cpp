@@ -31,7 +31,7 @@ TEST(SignalBlocker, BlocksForItsScopeAndSkipsNull)
     }
     EXPECT_EQ(emitted(a, spyA), 1);
     {
-        SignalBlocker guard{&a, nullptr, &b};
+        SignalBlocker guard { &a, nullptr, &b };
         EXPECT_TRUE(a.signalsBlocked());
         EXPECT_TRUE(b.signalsBlocked());
     }
@@ -39,8 +39,8 @@ TEST(SignalBlocker, BlocksForItsScopeAndSkipsNull)
     EXPECT_FALSE(b.signalsBlocked());
     {
         SignalBlocker none(nullptr);
-        SignalBlocker empty{};
-        SignalBlocker nulls{nullptr, nullptr};
+        SignalBlocker empty {};
+        SignalBlocker nulls { nullptr, nullptr };
     }
     EXPECT_EQ(emitted(a, spyA), 1);
 }
@@ -50,7 +50,7 @@ TEST(SignalBlocker, LeavesPreviouslyBlockedObjectsBlocked)
     QObject a, b;
     a.blockSignals(true);
     {
-        SignalBlocker guard{&a, &b};
+        SignalBlocker guard { &a, &b };
     }
     EXPECT_TRUE(a.signalsBlocked());
     EXPECT_FALSE(b.signalsBlocked());
@@ -63,7 +63,7 @@ TEST(SignalBlocker, NestedGuardsLeaveUnblockingToOutermost)
     {
         SignalBlocker outer(&a);
         {
-            SignalBlocker inner{&a, &a};
+            SignalBlocker inner { &a, &a };
             EXPECT_EQ(emitted(a, spy), 0);
         }
         EXPECT_TRUE(a.signalsBlocked());
@@ -77,7 +77,7 @@ TEST(SignalBlocker, SkipsObjectsDestroyedWhileGuarded)
     QObject kept;
     auto* doomed = new QObject;
     {
-        SignalBlocker guard{doomed, &kept};
+        SignalBlocker guard { doomed, &kept };
         delete doomed;
     }
     EXPECT_FALSE(kept.signalsBlocked());

@@ -1,8 +1,8 @@
 #include "datastorage/color/transfertestutil.h"
 
 #include "cmm/cmmformat.h"
-#include "datastorage/color/pixelformatbridge.h"
 #include "cmm/xform.h"
+#include "datastorage/color/pixelformatbridge.h"
 
 #include <gtest/gtest.h>
 
@@ -314,7 +314,7 @@ TEST(CMMTransfer, ConverterWithTwoExtrasReadsTheColourChannels)
 {
     // 8-bit R, G, B, Alpha, Mask has a code with two extra channels; the tile side keeps the colour
     // channels at their places and passes defined (zero) extras.
-    const ChannelSet withMask{ChRed, ChGreen, ChBlue, ChAlpha, ChMask};
+    const ChannelSet withMask { ChRed, ChGreen, ChBlue, ChAlpha, ChMask };
     const PixelPlane plane = patternPlane(withMask, SizeT<int>(70, 3));
     const auto converter = converterFor(PixelFormat(withMask, TypeU8), nullptr, PixelFormat(LAB, TypeU8), nullptr);
     ASSERT_TRUE(converter);
@@ -324,7 +324,7 @@ TEST(CMMTransfer, ConverterWithTwoExtrasReadsTheColourChannels)
     for (int i = 0; i < 70 * 3; ++i) {
         const int x = i % 70;
         const int y = i / 70;
-        const unsigned char in[5] = {pattern(ChRed, x, y), pattern(ChGreen, x, y), pattern(ChBlue, x, y), 0, 0};
+        const unsigned char in[5] = { pattern(ChRed, x, y), pattern(ChGreen, x, y), pattern(ChBlue, x, y), 0, 0 };
         unsigned char expected[3];
         converter->Do(in, expected, 1);
         ASSERT_EQ(std::memcmp(lab.data() + i * 3, expected, 3), 0) << x << "," << y;

@@ -157,7 +157,8 @@ TEST(PixelFormatBridge, MixedOrEmptyFormatWritesDiagnostic)
         CriticalCapture capture;
         EXPECT_EQ(PixelFormat2CMM_PF(f), 0u);
         EXPECT_EQ(CriticalCapture::count(), 1);
-        EXPECT_EQ(CriticalCapture::lastText(), QByteArray("Not identical pixel type in Nuvra pixel format not supported\n"));
+        EXPECT_EQ(
+            CriticalCapture::lastText(), QByteArray("Not identical pixel type in Nuvra pixel format not supported\n"));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "datastorage/color/processingcmm.h"
 
 #include "cmm/managercmm.h"
-#include "datastorage/color/pixelformatbridge.h"
 #include "cmm/xform.h"
+#include "datastorage/color/pixelformatbridge.h"
 #include "support/criticalcapture.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +27,11 @@ PixelFormat format(std::initializer_list<Channel> channels, ChannelType type)
     return f;
 }
 
-const PixelFormat Rgb8 = format({ChRed, ChGreen, ChBlue}, TypeU8);
-const PixelFormat Rgba8 = format({ChRed, ChGreen, ChBlue, ChAlpha}, TypeU8);
-const PixelFormat Gray8 = format({ChGray}, TypeU8);
-const PixelFormat Alpha8 = format({ChAlpha}, TypeU8);
-const PixelFormat RgbDouble = format({ChRed, ChGreen, ChBlue}, TypeDouble);
+const PixelFormat Rgb8 = format({ ChRed, ChGreen, ChBlue }, TypeU8);
+const PixelFormat Rgba8 = format({ ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8);
+const PixelFormat Gray8 = format({ ChGray }, TypeU8);
+const PixelFormat Alpha8 = format({ ChAlpha }, TypeU8);
+const PixelFormat RgbDouble = format({ ChRed, ChGreen, ChBlue }, TypeDouble);
 
 constexpr icRenderingIntent Default = DefaultRenderingIntent;
 const XFormFlags NoPrecalc = XFORM_NO_PRECALC;
@@ -58,14 +58,14 @@ TEST(GetProcessingCMM, NoConversionNeededOrPossible)
         PixelFormat out;
         cProfile::ptr_t outProfile;
     } cases[] = {
-        {"RGB to RGB, no profiles", Rgb8, nullptr, Rgba8, nullptr},
-        {"RGB to RGB, the same profile", Rgb8, own, Rgb8, own},
-        {"no profile stands for the registry's sRGB", Rgb8, nullptr, Rgb8, sRGB},
-        {"and the other way round", Rgba8, sRGB, Rgb8, nullptr},
-        {"Alpha alone has no colour space", Alpha8, nullptr, Rgb8, nullptr},
-        {"to Alpha alone", Rgb8, own, Alpha8, nullptr},
-        {"64-bit elements have no engine code", RgbDouble, own, Rgb8, sRGB},
-        {"an empty format", PixelFormat(), own, Rgb8, sRGB},
+        { "RGB to RGB, no profiles", Rgb8, nullptr, Rgba8, nullptr },
+        { "RGB to RGB, the same profile", Rgb8, own, Rgb8, own },
+        { "no profile stands for the registry's sRGB", Rgb8, nullptr, Rgb8, sRGB },
+        { "and the other way round", Rgba8, sRGB, Rgb8, nullptr },
+        { "Alpha alone has no colour space", Alpha8, nullptr, Rgb8, nullptr },
+        { "to Alpha alone", Rgb8, own, Alpha8, nullptr },
+        { "64-bit elements have no engine code", RgbDouble, own, Rgb8, sRGB },
+        { "an empty format", PixelFormat(), own, Rgb8, sRGB },
     };
     Nuvra::Test::CriticalCapture quiet; // the bridge's message for the empty format
     for (const auto& c : cases)
@@ -74,14 +74,12 @@ TEST(GetProcessingCMM, NoConversionNeededOrPossible)
 
 TEST(GetProcessingCMM, GrayToRGBThroughTheStandardProfiles)
 {
-    const cProcessing::ptr_t converter =
-        GetProcessingCMM(Gray8, nullptr, Rgb8, nullptr, Default, Default, NoPrecalc);
+    const cProcessing::ptr_t converter = GetProcessingCMM(Gray8, nullptr, Rgb8, nullptr, Default, Default, NoPrecalc);
     ASSERT_TRUE(converter);
 
     // The converter runs the cached transform from "*Gray22" to "*sRGB".
     const cXForm::ptr_t cached = ManagerCMM_XForm()->Get(standard("*Gray22"), PixelFormat2CMM_PF(Gray8),
-                                                         standard("*sRGB"), PixelFormat2CMM_PF(Rgb8), nullptr,
-                                                         Default, Default, NoPrecalc);
+        standard("*sRGB"), PixelFormat2CMM_PF(Rgb8), nullptr, Default, Default, NoPrecalc);
     ASSERT_TRUE(cached);
     EXPECT_EQ(&converter->XForm(), cached.get());
 
@@ -91,7 +89,7 @@ TEST(GetProcessingCMM, GrayToRGBThroughTheStandardProfiles)
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM oracle = cmsCreateTransform(gray, TYPE_GRAY_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
     ASSERT_NE(oracle, nullptr);
-    const std::uint8_t in[4] = {0, 64, 128, 255};
+    const std::uint8_t in[4] = { 0, 64, 128, 255 };
     std::uint8_t out[12] = {}, expected[12] = {};
     converter->Do(in, out, 4);
     cmsDoTransform(oracle, in, expected, 4);
@@ -110,7 +108,7 @@ TEST(GetProcessingCMM, ProfilesCountByIdentity)
     const cProfile::ptr_t b = cProfile::Create_sRGB();
     const cProcessing::ptr_t converter = GetProcessingCMM(Rgb8, a, Rgb8, b, Default, Default, NoPrecalc);
     ASSERT_TRUE(converter);
-    const std::uint8_t in[6] = {0, 0, 0, 200, 100, 50};
+    const std::uint8_t in[6] = { 0, 0, 0, 200, 100, 50 };
     std::uint8_t out[6] = {};
     converter->Do(in, out, 2);
     for (int i = 0; i < 6; ++i)

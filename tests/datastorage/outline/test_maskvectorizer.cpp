@@ -1,5 +1,5 @@
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/outline/maskvectorizer.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@ struct Mask
     std::vector<unsigned char> px;
 
     Mask(int width, int height, unsigned char fill = 0)
-        : w(width), h(height), px(std::size_t(width) * std::size_t(height), fill)
+        : w(width)
+        , h(height)
+        , px(std::size_t(width) * std::size_t(height), fill)
     {
     }
     unsigned char& at(int x, int y) { return px[std::size_t(y) * std::size_t(w) + std::size_t(x)]; }
@@ -143,7 +145,7 @@ std::vector<Pt> plainPoints(std::initializer_list<std::pair<int, int>> xy, unsig
 {
     std::vector<Pt> v;
     for (auto [x, y] : xy)
-        v.push_back({x, y, flags});
+        v.push_back({ x, y, flags });
     return v;
 }
 
@@ -152,7 +154,7 @@ std::vector<Pt> polylineList(const std::vector<std::vector<Pt>>& lines)
     std::vector<Pt> list;
     for (const auto& l : lines) {
         const std::size_t h = list.size();
-        list.push_back({-777, -777, 0x80000000u});
+        list.push_back({ -777, -777, 0x80000000u });
         list.insert(list.end(), l.begin(), l.end());
         list[h].y = int(list.size());
     }
@@ -186,7 +188,8 @@ TEST(MaskVectorizer, SingleElementOutlineAndPolyline)
     m.at(5, 7) = 200;
     std::vector<Seg> segs;
     Vectorizer::Make(m.channel(), IRect(0, 0, 20, 20), 127, segs);
-    EXPECT_EQ(asTuples(segs), (std::vector<SegT>{{5, 7, 6, 7, 2}, {5, 7, 5, 8, 0}, {6, 7, 6, 8, 1}, {5, 8, 6, 8, 3}}));
+    EXPECT_EQ(asTuples(segs),
+        (std::vector<SegT> { { 5, 7, 6, 7, 2 }, { 5, 7, 5, 8, 0 }, { 6, 7, 6, 8, 1 }, { 5, 8, 6, 8, 3 } }));
 
     std::vector<Pt> pts;
     ASSERT_EQ(Vectorizer::PolylineSegments(segs, pts), 1);
@@ -194,12 +197,13 @@ TEST(MaskVectorizer, SingleElementOutlineAndPolyline)
     EXPECT_EQ(pts[0].x, -777);
     EXPECT_EQ(pts[0].y, 6);
     EXPECT_EQ(pts[0].flags, 0x80000000u);
-    const unsigned flags[] = {2, 1, 3, 0, 0};
+    const unsigned flags[] = { 2, 1, 3, 0, 0 };
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(pts[std::size_t(k + 1)].flags, flags[k]);
-        EXPECT_EQ(xyOf({pts[std::size_t(k + 1)]}), (std::vector<XY>{{5, 7}}));
+        EXPECT_EQ(xyOf({ pts[std::size_t(k + 1)] }), (std::vector<XY> { { 5, 7 } }));
     }
-    EXPECT_EQ(xyOf(splitPolylines(pts)[0].border), (std::vector<XY>{{5, 7}, {6, 7}, {6, 8}, {5, 8}, {5, 7}}));
+    EXPECT_EQ(
+        xyOf(splitPolylines(pts)[0].border), (std::vector<XY> { { 5, 7 }, { 6, 7 }, { 6, 8 }, { 5, 8 }, { 5, 7 } }));
 }
 
 TEST(MaskVectorizer, ThresholdIsExclusiveAndClipEdgesSurvive)
@@ -210,7 +214,7 @@ TEST(MaskVectorizer, ThresholdIsExclusiveAndClipEdgesSurvive)
 
     Vectorizer::Make(Mask(20, 20, 128).channel(), IRect(0, 0, 20, 20), 127, segs);
     EXPECT_EQ(asTuples(segs),
-              (std::vector<SegT>{{0, 0, 20, 0, 2}, {0, 0, 0, 20, 0}, {20, 0, 20, 20, 1}, {0, 20, 20, 20, 3}}));
+        (std::vector<SegT> { { 0, 0, 20, 0, 2 }, { 0, 0, 0, 20, 0 }, { 20, 0, 20, 20, 1 }, { 0, 20, 20, 20, 3 } }));
 
     // Uniform tiles over two bands: the vertical edges span both.
     const unsigned char full = 255;
@@ -219,7 +223,7 @@ TEST(MaskVectorizer, ThresholdIsExclusiveAndClipEdgesSurvive)
     ASSERT_TRUE(ch.isTileMonotone(0));
     Vectorizer::Make(ch, ch.rect(), 127, segs);
     EXPECT_EQ(asTuples(segs),
-              (std::vector<SegT>{{0, 0, 100, 0, 2}, {0, 0, 0, 80, 0}, {100, 0, 100, 80, 1}, {0, 80, 100, 80, 3}}));
+        (std::vector<SegT> { { 0, 0, 100, 0, 2 }, { 0, 0, 0, 80, 0 }, { 100, 0, 100, 80, 1 }, { 0, 80, 100, 80, 3 } }));
 }
 
 TEST(MaskVectorizer, BlockWholeAndClipped)
@@ -233,28 +237,28 @@ TEST(MaskVectorizer, BlockWholeAndClipped)
     std::vector<Pt> pts;
     Vectorizer::Make(ch, IRect(0, 0, 20, 20), 127, segs);
     ASSERT_EQ(Vectorizer::PolylineSegments(segs, pts), 1);
-    const std::vector<XY> closed{{3, 4}, {12, 4}, {12, 9}, {3, 9}, {3, 4}};
+    const std::vector<XY> closed { { 3, 4 }, { 12, 4 }, { 12, 9 }, { 3, 9 }, { 3, 4 } };
     EXPECT_EQ(xyOf(splitPolylines(pts)[0].points), closed);
     std::vector<Pt> simple;
     EXPECT_EQ(Vectorizer::Simplify(simple, pts, 0), 1);
     EXPECT_EQ(xyOf(splitPolylines(simple)[0].points), closed);
 
     Vectorizer::Make(ch, IRect(0, 0, 8, 20), 127, segs);
-    EXPECT_EQ(asTuples(segs), (std::vector<SegT>{{3, 4, 8, 4, 2}, {3, 4, 3, 10, 0}, {3, 10, 8, 10, 3}}));
+    EXPECT_EQ(asTuples(segs), (std::vector<SegT> { { 3, 4, 8, 4, 2 }, { 3, 4, 3, 10, 0 }, { 3, 10, 8, 10, 3 } }));
     ASSERT_EQ(Vectorizer::PolylineSegments(segs, pts), 2);
     const auto lines = splitPolylines(pts);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(xyOf(lines[0].points), (std::vector<XY>{{3, 4}, {8, 4}}));
-    EXPECT_EQ(xyOf(lines[1].points), (std::vector<XY>{{3, 4}, {3, 9}, {8, 9}}));
+    EXPECT_EQ(xyOf(lines[0].points), (std::vector<XY> { { 3, 4 }, { 8, 4 } }));
+    EXPECT_EQ(xyOf(lines[1].points), (std::vector<XY> { { 3, 4 }, { 3, 9 }, { 8, 9 } }));
 }
 
 TEST(MaskVectorizer, EmptyOrOutsideRectGivesNothing)
 {
     Mask m(20, 20, 255);
     const DataChannel ch = m.channel();
-    std::vector<Seg> segs{{1, 2, 3, 2, 2}};
-    std::vector<Pt> pts{{1, 1, 1}};
-    for (const IRect& r : {IRect(5, 5, 5, 10), IRect(10, 10, 4, 12), IRect(20, 0, 40, 20), IRect(-9, -9, -1, 30)}) {
+    std::vector<Seg> segs { { 1, 2, 3, 2, 2 } };
+    std::vector<Pt> pts { { 1, 1, 1 } };
+    for (const IRect& r : { IRect(5, 5, 5, 10), IRect(10, 10, 4, 12), IRect(20, 0, 40, 20), IRect(-9, -9, -1, 30) }) {
         Vectorizer::Make(ch, r, 127, segs);
         EXPECT_TRUE(segs.empty());
     }
@@ -305,26 +309,25 @@ TEST_P(MaskVectorizerShapes, OutlineIsTheTrueContour)
     for (const Polyline& p : lines) {
         // Closed along the element borders; after the inward shift a hole's outline may end one
         // element diagonally off its start, as its first and last legs shift in different axes.
-        EXPECT_EQ(xyOf({p.border.front()}), xyOf({p.border.back()})) << "not closed";
+        EXPECT_EQ(xyOf({ p.border.front() }), xyOf({ p.border.back() })) << "not closed";
         for (const Pt& q : p.points)
             EXPECT_TRUE(m.inside(q.x, q.y, 127)) << "shifted point off the shape at " << q.x << "," << q.y;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, MaskVectorizerShapes,
+INSTANTIATE_TEST_SUITE_P(Shapes, MaskVectorizerShapes,
     ::testing::Values(
         // Crosses tile columns and bands.
-        ShapeCase{"Disc", 150, 140, 1,
-                  [](int x, int y) { return (x - 70) * (x - 70) + (y - 66) * (y - 66) <= 50 * 50; }},
-        ShapeCase{"Ring", 150, 140, 2,
-                  [](int x, int y) {
-                      const int d = (x - 75) * (x - 75) + (y - 64) * (y - 64);
-                      return d <= 60 * 60 && d > 30 * 30;
-                  }},
-        ShapeCase{"CornerPair", 4, 4, 2, [](int x, int y) { return (x == 0 && y == 0) || (x == 1 && y == 1); }},
+        ShapeCase {
+            "Disc", 150, 140, 1, [](int x, int y) { return (x - 70) * (x - 70) + (y - 66) * (y - 66) <= 50 * 50; } },
+        ShapeCase { "Ring", 150, 140, 2,
+            [](int x, int y) {
+                const int d = (x - 75) * (x - 75) + (y - 64) * (y - 64);
+                return d <= 60 * 60 && d > 30 * 30;
+            } },
+        ShapeCase { "CornerPair", 4, 4, 2, [](int x, int y) { return (x == 0 && y == 0) || (x == 1 && y == 1); } },
         // Touching the channel's edges.
-        ShapeCase{"EdgeBars", 130, 70, 2, [](int x, int y) { return x < 3 || (y >= 66 && x > 100); }}),
+        ShapeCase { "EdgeBars", 130, 70, 2, [](int x, int y) { return x < 3 || (y >= 66 && x > 100); } }),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(MaskVectorizer, CornerPairSegmentsAndJoin)
@@ -338,8 +341,8 @@ TEST(MaskVectorizer, CornerPairSegmentsAndJoin)
     std::vector<Pt> pts;
     ASSERT_EQ(Vectorizer::PolylineSegments(segs, pts), 2);
     const auto lines = splitPolylines(pts);
-    EXPECT_EQ(xyOf(lines[0].border), (std::vector<XY>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
-    EXPECT_EQ(xyOf(lines[1].border), (std::vector<XY>{{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}));
+    EXPECT_EQ(xyOf(lines[0].border), (std::vector<XY> { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { 0, 0 } }));
+    EXPECT_EQ(xyOf(lines[1].border), (std::vector<XY> { { 1, 1 }, { 2, 1 }, { 2, 2 }, { 1, 2 }, { 1, 1 } }));
     // Taken marks left by the first call need no reset.
     for (const Seg& s : segs)
         EXPECT_NE(s.side & Vectorizer::TakenMark, 0u);
@@ -382,7 +385,7 @@ TEST(MaskVectorizer, RandomMasksMatchContourWithinClip)
             const IRect clip(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h));
             std::vector<Seg> segs;
             Vectorizer::Make(ch, r, 127, segs);
-            const auto truth = clip.isEmpty() ? std::vector<Edge>{} : trueEdges(m, 127, clip);
+            const auto truth = clip.isEmpty() ? std::vector<Edge> {} : trueEdges(m, 127, clip);
             ASSERT_EQ(segmentEdges(segs), truth) << "trial " << trial << " rect " << k;
             std::vector<Pt> pts;
             const int n = Vectorizer::PolylineSegments(segs, pts);
@@ -391,7 +394,7 @@ TEST(MaskVectorizer, RandomMasksMatchContourWithinClip)
             ASSERT_EQ(polylineEdges(lines), truth) << "trial " << trial << " rect " << k;
             if (k == 0) {
                 for (const Polyline& p : lines)
-                    EXPECT_EQ(xyOf({p.border.front()}), xyOf({p.border.back()}));
+                    EXPECT_EQ(xyOf({ p.border.front() }), xyOf({ p.border.back() }));
             }
             std::vector<Pt> simple;
             EXPECT_EQ(Vectorizer::Simplify(simple, pts, 0), n);
@@ -404,20 +407,23 @@ TEST(MaskVectorizer, RandomMasksMatchContourWithinClip)
 TEST(MaskVectorizer, SimplifyKeepsPointsFarFromTheChord)
 {
     std::vector<Pt> out;
-    EXPECT_EQ(Vectorizer::Simplify(out, polylineList({plainPoints({{0, 0}, {5, 0}, {10, 1}, {15, 0}, {20, 0}})}), 1), 1);
-    EXPECT_EQ(xyOf(out), (std::vector<XY>{{-777, 3}, {0, 0}, {20, 0}}));
+    EXPECT_EQ(Vectorizer::Simplify(
+                  out, polylineList({ plainPoints({ { 0, 0 }, { 5, 0 }, { 10, 1 }, { 15, 0 }, { 20, 0 } }) }), 1),
+        1);
+    EXPECT_EQ(xyOf(out), (std::vector<XY> { { -777, 3 }, { 0, 0 }, { 20, 0 } }));
 
     out.clear();
-    Vectorizer::Simplify(out, polylineList({plainPoints({{0, 0}, {5, 0}, {10, 2}, {15, 0}, {20, 0}})}), 1);
-    EXPECT_EQ(xyOf(out), (std::vector<XY>{{-777, 4}, {0, 0}, {10, 2}, {20, 0}}));
+    Vectorizer::Simplify(
+        out, polylineList({ plainPoints({ { 0, 0 }, { 5, 0 }, { 10, 2 }, { 15, 0 }, { 20, 0 } }) }), 1);
+    EXPECT_EQ(xyOf(out), (std::vector<XY> { { -777, 4 }, { 0, 0 }, { 10, 2 }, { 20, 0 } }));
 }
 
 TEST(MaskVectorizer, SimplifyCountsAndDropsOnePointPolylines)
 {
-    const auto in = polylineList({plainPoints({{4, 4}}), plainPoints({{0, 0}, {3, 0}, {6, 0}})});
+    const auto in = polylineList({ plainPoints({ { 4, 4 } }), plainPoints({ { 0, 0 }, { 3, 0 }, { 6, 0 } }) });
     std::vector<Pt> out;
     EXPECT_EQ(Vectorizer::Simplify(out, in, 0), 2);
-    EXPECT_EQ(xyOf(out), (std::vector<XY>{{-777, 3}, {0, 0}, {6, 0}}));
+    EXPECT_EQ(xyOf(out), (std::vector<XY> { { -777, 3 }, { 0, 0 }, { 6, 0 } }));
 
     out.clear();
     EXPECT_EQ(Vectorizer::Simplify(out, {}, 0), 0);

@@ -1,5 +1,5 @@
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/outline/opacitybounds.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,22 @@ namespace {
 using IRect = RectT<int>;
 
 template <class T> constexpr int typeCode();
-template <> constexpr int typeCode<unsigned char>() { return TypeU8; }
-template <> constexpr int typeCode<unsigned short>() { return TypeU16; }
-template <> constexpr int typeCode<float>() { return TypeFloat; }
-template <> constexpr int typeCode<double>() { return TypeDouble; }
+template <> constexpr int typeCode<unsigned char>()
+{
+    return TypeU8;
+}
+template <> constexpr int typeCode<unsigned short>()
+{
+    return TypeU16;
+}
+template <> constexpr int typeCode<float>()
+{
+    return TypeFloat;
+}
+template <> constexpr int typeCode<double>()
+{
+    return TypeDouble;
+}
 
 template <class T> void setElement(DataChannel& ch, int x, int y, T v)
 {
@@ -38,12 +50,12 @@ template <class T> IRect bruteBounds(const std::vector<T>& px, int width, const 
                 y0 = std::min(y0, y);
                 y1 = std::max(y1, y + 1);
             }
-    return {x0, y0, x1, y1};
+    return { x0, y0, x1, y1 };
 }
 
 IRect clipTo(const IRect& r, int w, int h)
 {
-    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
+    return { std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h) };
 }
 
 } // namespace
@@ -55,8 +67,8 @@ TEST(OpacityBounds, EmptyOutsideOrOpaqueTypeGiveZeroRect)
     const unsigned char v = 255;
     ch.fillRect(IRect(10, 10, 120, 60), &v);
     const IRect zero(0, 0, 0, 0);
-    for (const IRect& r : {IRect(5, 5, 5, 50), IRect(50, 40, 20, 60), IRect(130, 0, 200, 70), IRect(-20, -20, 0, 70),
-                           IRect(0, 70, 130, 90)})
+    for (const IRect& r : { IRect(5, 5, 5, 50), IRect(50, 40, 20, 60), IRect(130, 0, 200, 70), IRect(-20, -20, 0, 70),
+             IRect(0, 70, 130, 90) })
         EXPECT_EQ(opacityBounds(ch, r), zero) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
 
     DataChannel opaque(SizeT<int>(70, 70), 3);
@@ -77,8 +89,8 @@ TEST(OpacityBounds, SingleElementAnywhere)
 {
     // Positions on tile borders, channel borders and tile interiors of a 3 x 3 tile channel.
     const int w = 170, h = 140;
-    const int xs[] = {0, 1, 63, 64, 100, 127, 128, 169};
-    const int ys[] = {0, 63, 64, 70, 128, 139};
+    const int xs[] = { 0, 1, 63, 64, 100, 127, 128, 169 };
+    const int ys[] = { 0, 63, 64, 70, 128, 139 };
     for (int x : xs)
         for (int y : ys) {
             DataChannel ch(SizeT<int>(w, h), TypeU8);

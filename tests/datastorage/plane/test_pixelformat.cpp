@@ -8,7 +8,8 @@ using namespace Nuvra::DataStorage;
 
 namespace {
 
-struct Layout {
+struct Layout
+{
     std::vector<ChannelDescriptor> descriptors;
     std::vector<int> offsets;
     int pixelSize;
@@ -46,10 +47,10 @@ void PrintTo(const ChannelDescriptor& d, std::ostream* os)
 
 TEST(PixelFormat, FromChannelSet)
 {
-    expectLayout(PixelFormat(ChannelSet{ChAlpha, ChBlue, ChRed, ChGreen}, TypeU16),
-                 {{{ChRed, -2}, {ChGreen, -2}, {ChBlue, -2}, {ChAlpha, -2}}, {0, 2, 4, 6}, 8, -2});
-    expectLayout(PixelFormat(ChannelSet{ChGray}, TypeDouble), {{{ChGray, -4}}, {0}, 8, -4});
-    expectLayout(PixelFormat(ChannelSet{}, TypeU8), {{}, {}, 0, 0});
+    expectLayout(PixelFormat(ChannelSet { ChAlpha, ChBlue, ChRed, ChGreen }, TypeU16),
+        { { { ChRed, -2 }, { ChGreen, -2 }, { ChBlue, -2 }, { ChAlpha, -2 } }, { 0, 2, 4, 6 }, 8, -2 });
+    expectLayout(PixelFormat(ChannelSet { ChGray }, TypeDouble), { { { ChGray, -4 } }, { 0 }, 8, -4 });
+    expectLayout(PixelFormat(ChannelSet {}, TypeU8), { {}, {}, 0, 0 });
 }
 
 TEST(PixelFormat, KeepsSixteenLowestCodesOfALargeSet)
@@ -71,9 +72,9 @@ TEST(PixelFormat, KeepsSixteenLowestCodesOfALargeSet)
 
 TEST(PixelFormat, FromTerminatedList)
 {
-    const Channel bgr[] = {ChBlue, ChGreen, ChRed, -1, ChAlpha};
-    expectLayout(PixelFormat(bgr, TypeFloat), {{{4, -3}, {3, -3}, {2, -3}}, {0, 4, 8}, 12, -3});
-    expectLayout(PixelFormat(static_cast<const Channel*>(nullptr), TypeU8), {{}, {}, 0, 0});
+    const Channel bgr[] = { ChBlue, ChGreen, ChRed, -1, ChAlpha };
+    expectLayout(PixelFormat(bgr, TypeFloat), { { { 4, -3 }, { 3, -3 }, { 2, -3 } }, { 0, 4, 8 }, 12, -3 });
+    expectLayout(PixelFormat(static_cast<const Channel*>(nullptr), TypeU8), { {}, {}, 0, 0 });
 
     std::vector<Channel> longList(20, ChExtra);
     longList.push_back(-1);
@@ -85,40 +86,40 @@ TEST(PixelFormat, FromTerminatedList)
 
 TEST(PixelFormat, CodesOutsideTheTableAreKeptButNotIndexed)
 {
-    const Channel odd[] = {25, ChRed, -7, 1000, -1};
+    const Channel odd[] = { 25, ChRed, -7, 1000, -1 };
     const PixelFormat f(odd, TypeU8);
     ASSERT_EQ(f.count(), 4);
     EXPECT_EQ(f.pixelSize(), 4);
     EXPECT_EQ(f.offset(3), 3);
     EXPECT_EQ(f.indexOf(ChRed), 1);
-    for (Channel c : {25, -7, 1000, -1, -1000000})
+    for (Channel c : { 25, -7, 1000, -1, -1000000 })
         EXPECT_EQ(f.indexOf(c), -1) << c;
-    EXPECT_EQ(f.channels(), ChannelSet{ChRed});
+    EXPECT_EQ(f.channels(), ChannelSet { ChRed });
 
     PixelFormat g;
     g.addChannel(99, TypeU16);
     g.addChannel(-3, TypeU16);
     EXPECT_EQ(g.count(), 2);
     EXPECT_EQ(g.pixelSize(), 4);
-    g.removeChannel(99);  // not indexed, so not found
+    g.removeChannel(99); // not indexed, so not found
     EXPECT_EQ(g.count(), 2);
 }
 
 TEST(PixelFormat, QRgbaFormatIsBgraInMemory)
 {
     const PixelFormat& f = PixelFormat::qrgbaFormat();
-    expectLayout(f, {{{ChBlue, -1}, {ChGreen, -1}, {ChRed, -1}, {ChAlpha, -1}}, {0, 1, 2, 3}, 4, -1});
+    expectLayout(f, { { { ChBlue, -1 }, { ChGreen, -1 }, { ChRed, -1 }, { ChAlpha, -1 } }, { 0, 1, 2, 3 }, 4, -1 });
     EXPECT_EQ(f.indexOf(ChRed), 2);
-    EXPECT_EQ(f.channels(), (ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha}));
+    EXPECT_EQ(f.channels(), (ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }));
 }
 
 TEST(PixelFormat, AddChannelUpdatesTablesInPlace)
 {
     PixelFormat f;
     f.addChannel(ChRed, TypeU8);
-    expectLayout(f, {{{ChRed, -1}}, {0}, 1, -1});
+    expectLayout(f, { { { ChRed, -1 } }, { 0 }, 1, -1 });
     f.addChannel(ChAlpha, TypeFloat);
-    expectLayout(f, {{{ChRed, -1}, {ChAlpha, -3}}, {0, 1}, 5, 0});
+    expectLayout(f, { { { ChRed, -1 }, { ChAlpha, -3 } }, { 0, 1 }, 5, 0 });
     // The common type stays 0 once the types differ, even when the new type matches the first.
     f.addChannel(ChGreen, TypeU8);
     EXPECT_EQ(f.commonType(), 0);
@@ -132,19 +133,22 @@ TEST(PixelFormat, AddChannelUpdatesTablesInPlace)
 TEST(PixelFormat, AddChannelAgreesWithRebuiltTables)
 {
     // Built one element at a time or all at once, with repeated codes, the tables are the same.
-    const ChannelDescriptor list[] = {{ChRed, -1}, {ChNone, -2}, {ChRed, -3}, {ChNone, -1}, {ChBlue, -1}, {-1, 0}};
+    const ChannelDescriptor list[]
+        = { { ChRed, -1 }, { ChNone, -2 }, { ChRed, -3 }, { ChNone, -1 }, { ChBlue, -1 }, { -1, 0 } };
     PixelFormat incremental;
     for (const ChannelDescriptor* d = list; d->channel != -1; ++d)
         incremental.addChannel(d->channel, d->type);
     PixelFormat rebuilt;
     rebuilt.addChannels(list);
-    const Layout expected{{{ChRed, -1}, {ChNone, -2}, {ChRed, -3}, {ChNone, -1}, {ChBlue, -1}}, {0, 1, 3, 7, 8}, 9, 0};
+    const Layout expected { { { ChRed, -1 }, { ChNone, -2 }, { ChRed, -3 }, { ChNone, -1 }, { ChBlue, -1 } },
+        { 0, 1, 3, 7, 8 }, 9, 0 };
     expectLayout(incremental, expected);
     expectLayout(rebuilt, expected);
     EXPECT_EQ(incremental, rebuilt);
 
-    incremental.removeChannel(ChRed);  // the first Red goes
-    expectLayout(incremental, {{{ChNone, -2}, {ChRed, -3}, {ChNone, -1}, {ChBlue, -1}}, {0, 2, 6, 7}, 8, 0});
+    incremental.removeChannel(ChRed); // the first Red goes
+    expectLayout(
+        incremental, { { { ChNone, -2 }, { ChRed, -3 }, { ChNone, -1 }, { ChBlue, -1 } }, { 0, 2, 6, 7 }, 8, 0 });
 }
 
 TEST(PixelFormat, FullFormatTakesNoMore)
@@ -157,16 +161,16 @@ TEST(PixelFormat, FullFormatTakesNoMore)
     f.addChannel(ChUser0, TypeU8);
     EXPECT_EQ(f, before);
     EXPECT_EQ(f.indexOf(ChUser0), -1);
-    const ChannelDescriptor more[] = {{ChUser0, -1}, {-1, 0}};
+    const ChannelDescriptor more[] = { { ChUser0, -1 }, { -1, 0 } };
     f.addChannels(more);
     EXPECT_EQ(f.count(), 16);
     EXPECT_EQ(f.indexOf(ChUser0), -1);
 
     PixelFormat g;
     g.addChannel(ChGray, TypeU8);
-    const ChannelDescriptor twenty[] = {
-        {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2},
-        {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {17, -2}, {-1, 0}};
+    const ChannelDescriptor twenty[] = { { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 },
+        { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 },
+        { 17, -2 }, { 17, -2 }, { 17, -2 }, { 17, -2 }, { -1, 0 } };
     g.addChannels(twenty);
     EXPECT_EQ(g.count(), 16);
     EXPECT_EQ(g.pixelSize(), 1 + 15 * 2);
@@ -175,37 +179,37 @@ TEST(PixelFormat, FullFormatTakesNoMore)
 
 TEST(PixelFormat, AddChannelsWithNullOrEmptyArray)
 {
-    PixelFormat f(ChannelSet{ChRed}, TypeU8);
+    PixelFormat f(ChannelSet { ChRed }, TypeU8);
     const PixelFormat before = f;
     f.addChannels(nullptr);
     EXPECT_EQ(f, before);
-    const ChannelDescriptor none[] = {{-1, 0}};
+    const ChannelDescriptor none[] = { { -1, 0 } };
     f.addChannels(none);
-    expectLayout(f, {{{ChRed, -1}}, {0}, 1, -1});
+    expectLayout(f, { { { ChRed, -1 } }, { 0 }, 1, -1 });
 }
 
 TEST(PixelFormat, SkippedKeepsLayoutWithoutSkipsClosesUp)
 {
-    const PixelFormat rgb(ChannelSet{ChRed, ChGreen, ChBlue}, TypeU8);
-    const PixelFormat skipped = rgb.skipped(ChannelSet{ChGreen});
-    expectLayout(skipped, {{{ChRed, -1}, {ChNone, -1}, {ChBlue, -1}}, {0, 1, 2}, 3, -1});
+    const PixelFormat rgb(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
+    const PixelFormat skipped = rgb.skipped(ChannelSet { ChGreen });
+    expectLayout(skipped, { { { ChRed, -1 }, { ChNone, -1 }, { ChBlue, -1 } }, { 0, 1, 2 }, 3, -1 });
     EXPECT_EQ(skipped.indexOf(ChNone), 1);
-    EXPECT_EQ(skipped.channels(), (ChannelSet{ChNone, ChRed, ChBlue}));
+    EXPECT_EQ(skipped.channels(), (ChannelSet { ChNone, ChRed, ChBlue }));
 
     const PixelFormat closed = skipped.withoutSkips();
-    expectLayout(closed, {{{ChRed, -1}, {ChBlue, -1}}, {0, 1}, 2, -1});
+    expectLayout(closed, { { { ChRed, -1 }, { ChBlue, -1 } }, { 0, 1 }, 2, -1 });
 
     // Skipping channels the format lacks, or nothing, changes nothing.
-    EXPECT_EQ(rgb.skipped(ChannelSet{ChAlpha}), rgb);
+    EXPECT_EQ(rgb.skipped(ChannelSet { ChAlpha }), rgb);
     EXPECT_EQ(rgb.withoutSkips(), rgb);
     EXPECT_EQ(rgb.skipped(rgb.channels()).withoutSkips(), PixelFormat());
 }
 
 TEST(PixelFormat, RemoveChannel)
 {
-    PixelFormat one(ChannelSet{ChGray}, TypeU16);
+    PixelFormat one(ChannelSet { ChGray }, TypeU16);
     one.removeChannel(ChGray);
-    expectLayout(one, {{}, {}, 0, 0});
+    expectLayout(one, { {}, {}, 0, 0 });
     EXPECT_EQ(one, PixelFormat());
 
     PixelFormat mixed;
@@ -219,14 +223,14 @@ TEST(PixelFormat, RemoveChannel)
     EXPECT_EQ(mixed, before);
     mixed.removeChannel(ChGreen);
     // Offsets close up and the remaining types agree again.
-    expectLayout(mixed, {{{ChRed, -1}, {ChBlue, -1}}, {0, 1}, 2, -1});
+    expectLayout(mixed, { { { ChRed, -1 }, { ChBlue, -1 } }, { 0, 1 }, 2, -1 });
 }
 
 TEST(PixelFormat, ClearAndDefaultAreEmpty)
 {
     PixelFormat f = PixelFormat::qrgbaFormat();
     f.clear();
-    expectLayout(f, {{}, {}, 0, 0});
+    expectLayout(f, { {}, {}, 0, 0 });
     EXPECT_TRUE(f.isEmpty());
     EXPECT_EQ(f, PixelFormat());
     EXPECT_TRUE(f.channels().isEmpty());
@@ -234,14 +238,14 @@ TEST(PixelFormat, ClearAndDefaultAreEmpty)
 
 TEST(PixelFormat, Equality)
 {
-    const Channel rgb[] = {ChRed, ChGreen, ChBlue, -1};
-    const Channel bgr[] = {ChBlue, ChGreen, ChRed, -1};
+    const Channel rgb[] = { ChRed, ChGreen, ChBlue, -1 };
+    const Channel bgr[] = { ChBlue, ChGreen, ChRed, -1 };
     EXPECT_NE(PixelFormat(rgb, TypeU8), PixelFormat(bgr, TypeU8));
     EXPECT_NE(PixelFormat(rgb, TypeU8), PixelFormat(rgb, TypeU16));
-    EXPECT_EQ(PixelFormat(rgb, TypeU8), PixelFormat(ChannelSet{ChBlue, ChRed, ChGreen}, TypeU8));
+    EXPECT_EQ(PixelFormat(rgb, TypeU8), PixelFormat(ChannelSet { ChBlue, ChRed, ChGreen }, TypeU8));
 
     // Same descriptors by a different history.
-    PixelFormat history(ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha}, TypeU8);
+    PixelFormat history(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8);
     history.removeChannel(ChAlpha);
     history.addChannel(ChMask, TypeU8);
     history.removeChannel(ChMask);

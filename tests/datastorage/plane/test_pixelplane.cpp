@@ -11,8 +11,8 @@ using namespace Nuvra::DataStorage;
 
 namespace {
 
-const ChannelSet RGB{ChRed, ChGreen, ChBlue};
-const ChannelSet RGBA{ChRed, ChGreen, ChBlue, ChAlpha};
+const ChannelSet RGB { ChRed, ChGreen, ChBlue };
+const ChannelSet RGBA { ChRed, ChGreen, ChBlue, ChAlpha };
 
 // Element (x, y) of a channel, as raw bytes widened to 64 bits (enough for every numeric type).
 std::uint64_t elementAt(const DataChannel& channel, int x, int y)
@@ -278,20 +278,20 @@ TEST(PixelPlane, FormatAndSetFilters)
 
     const PixelFormat colour = plane.pixelFormat(FilterColor);
     ASSERT_EQ(colour.count(), 3);
-    EXPECT_EQ(colour.descriptor(0), (ChannelDescriptor{ChRed, TypeU8}));
-    EXPECT_EQ(colour.descriptor(1), (ChannelDescriptor{ChGreen, TypeU8}));
-    EXPECT_EQ(colour.descriptor(2), (ChannelDescriptor{ChBlue, TypeFloat}));
+    EXPECT_EQ(colour.descriptor(0), (ChannelDescriptor { ChRed, TypeU8 }));
+    EXPECT_EQ(colour.descriptor(1), (ChannelDescriptor { ChGreen, TypeU8 }));
+    EXPECT_EQ(colour.descriptor(2), (ChannelDescriptor { ChBlue, TypeFloat }));
     EXPECT_EQ(colour.pixelSize(), 6);
 
-    EXPECT_EQ(plane.channelSet(FilterExtra), ChannelSet{ChAlpha});
-    EXPECT_EQ(plane.channelSet(FilterUser), ChannelSet{ChUser0 + 2});
-    EXPECT_EQ(plane.channelSet(FilterAll), (ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha, ChUser0 + 2}));
+    EXPECT_EQ(plane.channelSet(FilterExtra), ChannelSet { ChAlpha });
+    EXPECT_EQ(plane.channelSet(FilterUser), ChannelSet { ChUser0 + 2 });
+    EXPECT_EQ(plane.channelSet(FilterAll), (ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha, ChUser0 + 2 }));
     EXPECT_EQ(plane.channelSet(0), ChannelSet());
 
     const PixelFormat all = plane.pixelFormat(FilterAll);
     ASSERT_EQ(all.count(), 5);
-    EXPECT_EQ(all.descriptor(3), (ChannelDescriptor{ChAlpha, TypeU8}));
-    EXPECT_EQ(all.descriptor(4), (ChannelDescriptor{ChUser0 + 2, TypeU16}));
+    EXPECT_EQ(all.descriptor(3), (ChannelDescriptor { ChAlpha, TypeU8 }));
+    EXPECT_EQ(all.descriptor(4), (ChannelDescriptor { ChUser0 + 2, TypeU16 }));
 
     // At most 16 descriptors: the lowest codes.
     ChannelSet many;
@@ -309,7 +309,7 @@ TEST(PixelPlane, SwapExchangesEverything)
     SharedPtr<DataPalette> palette(new DataPalette);
     PixelPlane a(RGB, TypeU8, SizeT<int>(10, 20), profile);
     a.setPalette(palette);
-    PixelPlane b(ChannelSet{ChGray}, TypeFloat, SizeT<int>(300, 5), nullptr);
+    PixelPlane b(ChannelSet { ChGray }, TypeFloat, SizeT<int>(300, 5), nullptr);
     const DataChannel* red = a.channelReadOnly(ChRed);
     const DataChannel* gray = b.channelReadOnly(ChGray);
 
@@ -371,7 +371,7 @@ TEST(PixelPlane, CopyCarriesPaletteAndProfile)
         p->entries[1] = 0xffffffffu;
     }
     SmartPtr<CMM::cProfile> profile(new CMM::cProfile);
-    PixelPlane plane(ChannelSet{ChIndexed}, TypeU8, SizeT<int>(4, 4), profile);
+    PixelPlane plane(ChannelSet { ChIndexed }, TypeU8, SizeT<int>(4, 4), profile);
     plane.setPalette(palette);
     PixelPlane copy(plane);
     EXPECT_EQ(copy.palette(), palette);

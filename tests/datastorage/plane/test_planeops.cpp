@@ -1,5 +1,5 @@
-#include "datastorage/tiles/convertmemory.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/convertmemory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-const ChannelSet RGB{ChRed, ChGreen, ChBlue};
-const ChannelSet RGBA{ChRed, ChGreen, ChBlue, ChAlpha};
+const ChannelSet RGB { ChRed, ChGreen, ChBlue };
+const ChannelSet RGBA { ChRed, ChGreen, ChBlue, ChAlpha };
 
 std::uint64_t elementAt(const DataChannel& channel, int x, int y)
 {
@@ -62,10 +62,10 @@ TEST(PlaneOps, EmptyAreasChangeNothing)
     PixelPlane source = gradientPlane(RGB, SizeT<int>(100, 70));
     PixelPlane plane(source);
     const PixelFormat format(RGB, TypeU8);
-    const unsigned char pixel[3] = {1, 2, 3};
+    const unsigned char pixel[3] = { 1, 2, 3 };
     Bytes buffer(64, 0xAB);
-    const std::vector<RectT<int>> empties = {RectT<int>(), RectT<int>(5, 5, 5, 20), RectT<int>(10, 10, 2, 30),
-                                             RectT<int>(200, 200, 300, 300), RectT<int>(-50, 0, -1, 70)};
+    const std::vector<RectT<int>> empties = { RectT<int>(), RectT<int>(5, 5, 5, 20), RectT<int>(10, 10, 2, 30),
+        RectT<int>(200, 200, 300, 300), RectT<int>(-50, 0, -1, 70) };
     for (const RectT<int>& r : empties) {
         fill(plane, r, pixel, format);
         fill(plane, tRegion<int>(r), pixel, format);
@@ -89,14 +89,15 @@ TEST(PlaneOps, BufferKeepsTheLayoutOfTheRequestedRectangle)
     PixelPlane plane = gradientPlane(RGB, SizeT<int>(100, 70));
     const PixelFormat format(RGB, TypeU8);
     // Reaches past the top-left and bottom-right corners.
-    for (const RectT<int>& rect : {RectT<int>(-3, -2, 5, 4), RectT<int>(95, 66, 104, 73)}) {
+    for (const RectT<int>& rect : { RectT<int>(-3, -2, 5, 4), RectT<int>(95, 66, 104, 73) }) {
         const unsigned stride = unsigned(rect.width()) * 3 + 5;
         Bytes buffer(size_t(stride) * size_t(rect.height()), 0xEE);
         getData(plane, rect, buffer.data(), stride, format);
         for (int y = rect.top; y < rect.bottom; ++y)
             for (int x = rect.left; x < rect.right; ++x)
                 for (int i = 0; i < 3; ++i) {
-                    const unsigned char b = buffer[size_t(y - rect.top) * stride + size_t(x - rect.left) * 3 + size_t(i)];
+                    const unsigned char b
+                        = buffer[size_t(y - rect.top) * stride + size_t(x - rect.left) * 3 + size_t(i)];
                     const bool inside = x >= 0 && y >= 0 && x < 100 && y < 70;
                     EXPECT_EQ(b, inside ? gradient(ChRed + i, x, y) : 0xEE) << x << "," << y;
                 }
@@ -123,7 +124,7 @@ TEST(PlaneOps, BufferKeepsTheLayoutOfTheRequestedRectangle)
 TEST(PlaneOps, MissingChannelsInBufferFormats)
 {
     PixelPlane plane(RGB, TypeU8, SizeT<int>(10, 10), nullptr);
-    const unsigned char grey[3] = {100, 100, 100};
+    const unsigned char grey[3] = { 100, 100, 100 };
     fill(plane, plane.rect(), grey, PixelFormat(RGB, TypeU8));
 
     struct Case
@@ -134,7 +135,7 @@ TEST(PlaneOps, MissingChannelsInBufferFormats)
     const float one = 1.0f;
     std::uint32_t oneBits;
     std::memcpy(&oneBits, &one, 4);
-    for (const Case& c : {Case{TypeU8, 255}, Case{TypeU16, 65535}, Case{TypeFloat, oneBits}}) {
+    for (const Case& c : { Case { TypeU8, 255 }, Case { TypeU16, 65535 }, Case { TypeFloat, oneBits } }) {
         // Red, Alpha, Mask: Alpha reads opaque, Mask stays as it was.
         PixelFormat format;
         format.addChannel(ChRed, c.type);
@@ -157,7 +158,7 @@ TEST(PlaneOps, MissingChannelsInBufferFormats)
     format.addChannel(ChAlpha, TypeU8);
     format.addChannel(ChBlue, TypeU8);
     format.addChannel(ChMask, TypeU16);
-    const unsigned char pixel[4] = {1, 2, 3, 4};
+    const unsigned char pixel[4] = { 1, 2, 3, 4 };
     setData(plane, RectT<int>(0, 0, 1, 1), pixel, 4, format);
     EXPECT_EQ(plane.channelCount(), 3);
     EXPECT_FALSE(plane.hasChannel(ChAlpha));
@@ -173,13 +174,13 @@ TEST(PlaneOps, SkippedAndRepeatedDescriptors)
     format.addChannel(ChRed, TypeU8);
     format.addChannel(ChNone, TypeU8);
     format.addChannel(ChRed, TypeU8);
-    unsigned char pixel[3] = {0x11, 0x22, 0x33};
+    unsigned char pixel[3] = { 0x11, 0x22, 0x33 };
     getData(plane, RectT<int>(1, 1, 2, 2), pixel, 3, format);
     EXPECT_EQ(pixel[0], gradient(ChRed, 1, 1));
     EXPECT_EQ(pixel[1], 0x22);
     EXPECT_EQ(pixel[2], 0x33);
 
-    const unsigned char in[3] = {7, 8, 9};
+    const unsigned char in[3] = { 7, 8, 9 };
     setData(plane, RectT<int>(1, 1, 2, 2), in, 3, format);
     EXPECT_EQ(elementAt(plane, ChRed, 1, 1), 7u);
     fill(plane, RectT<int>(2, 2, 3, 3), in, format);
@@ -234,15 +235,15 @@ TEST(PlaneOps, RectangleAndSourceRegionCoordinates)
 TEST(PlaneOps, CopyNeverAddsChannelsAndConvertsTypes)
 {
     const PixelPlane source = gradientPlane(RGBA, SizeT<int>(20, 20));
-    PixelPlane dest(ChannelSet{ChRed, ChBlue}, TypeU16, SizeT<int>(20, 20), nullptr);
+    PixelPlane dest(ChannelSet { ChRed, ChBlue }, TypeU16, SizeT<int>(20, 20), nullptr);
     copy(dest, source, RGBA, RectT<int>(0, 0, 20, 20), PointT<int>(0, 0));
-    EXPECT_EQ(dest.channelSet(FilterAll), (ChannelSet{ChRed, ChBlue}));
+    EXPECT_EQ(dest.channelSet(FilterAll), (ChannelSet { ChRed, ChBlue }));
     EXPECT_EQ(elementAt(dest, ChRed, 3, 4), gradient(ChRed, 3, 4) * 257u);
     EXPECT_EQ(elementAt(dest, ChBlue, 19, 19), gradient(ChBlue, 19, 19) * 257u);
 
     // Channels outside the set are left alone.
     PixelPlane partial(RGB, TypeU8, SizeT<int>(20, 20), nullptr);
-    copy(partial, source, ChannelSet{ChGreen}, RectT<int>(0, 0, 20, 20), PointT<int>(0, 0));
+    copy(partial, source, ChannelSet { ChGreen }, RectT<int>(0, 0, 20, 20), PointT<int>(0, 0));
     EXPECT_EQ(elementAt(partial, ChGreen, 5, 5), gradient(ChGreen, 5, 5));
     EXPECT_EQ(elementAt(partial, ChRed, 5, 5), 0u);
 }
@@ -261,7 +262,7 @@ TEST(PlaneOps, WholePlaneCopySharesChannels)
     EXPECT_EQ(viaRegion.channelReadOnly(ChRed), source.channelReadOnly(ChRed));
 
     // A later write to either does not show in the other.
-    const unsigned char white[3] = {255, 255, 255};
+    const unsigned char white[3] = { 255, 255, 255 };
     fill(dest, RectT<int>(0, 0, 10, 10), white, PixelFormat(RGB, TypeU8));
     EXPECT_EQ(elementAt(dest, ChRed, 5, 5), 255u);
     EXPECT_EQ(elementAt(source, ChRed, 5, 5), gradient(ChRed, 5, 5));
@@ -290,13 +291,13 @@ TEST(PlaneOps, WholePlaneSharingNeedsEveryCondition)
     PixelPlane otherSize(RGB, TypeU8, SizeT<int>(100, 71), nullptr);
     PixelPlane extraChannel(RGBA, TypeU8, SizeT<int>(100, 70), nullptr);
     std::vector<Case> cases = {
-        {"profile", withProfile, RGB, {0, 0}},
-        {"palette", withPalette, RGB, {0, 0}},
-        {"type", otherType, RGB, {0, 0}},
-        {"size", otherSize, RGB, {0, 0}},
-        {"channels", extraChannel, RGB, {0, 0}},
-        {"subset", PixelPlane(RGB, TypeU8, SizeT<int>(100, 70), nullptr), ChannelSet{ChRed, ChGreen}, {0, 0}},
-        {"point", PixelPlane(RGB, TypeU8, SizeT<int>(100, 70), nullptr), RGB, {1, 0}},
+        { "profile", withProfile, RGB, { 0, 0 } },
+        { "palette", withPalette, RGB, { 0, 0 } },
+        { "type", otherType, RGB, { 0, 0 } },
+        { "size", otherSize, RGB, { 0, 0 } },
+        { "channels", extraChannel, RGB, { 0, 0 } },
+        { "subset", PixelPlane(RGB, TypeU8, SizeT<int>(100, 70), nullptr), ChannelSet { ChRed, ChGreen }, { 0, 0 } },
+        { "point", PixelPlane(RGB, TypeU8, SizeT<int>(100, 70), nullptr), RGB, { 1, 0 } },
     };
     for (Case& c : cases) {
         copy(c.dest, source, c.set, source.rect(), c.to);
@@ -309,7 +310,7 @@ TEST(PlaneOps, WholePlaneSharingNeedsEveryCondition)
     }
     // The ordinary whole copy still shares the whole aligned tiles (edge tiles are copied).
     EXPECT_EQ(cases[0].dest.channelReadOnly(ChGreen)->pointer_by_number(0),
-              source.channelReadOnly(ChGreen)->pointer_by_number(0));
+        source.channelReadOnly(ChGreen)->pointer_by_number(0));
 }
 
 TEST(PlaneOps, SelfCopyOfTheWholePlaneIsANoOp)
@@ -324,9 +325,9 @@ TEST(PlaneOps, SelfCopyOfTheWholePlaneIsANoOp)
 
 TEST(PlaneOps, OverlappingSelfCopyReadsTheOriginal)
 {
-    PixelPlane plane = gradientPlane(ChannelSet{ChGray}, SizeT<int>(150, 150));
+    PixelPlane plane = gradientPlane(ChannelSet { ChGray }, SizeT<int>(150, 150));
     // Shift right and down by 5 within the same plane: every pixel must come from the unshifted original.
-    copy(plane, plane, ChannelSet{ChGray}, RectT<int>(0, 0, 140, 140), PointT<int>(5, 5));
+    copy(plane, plane, ChannelSet { ChGray }, RectT<int>(0, 0, 140, 140), PointT<int>(5, 5));
     for (int y = 5; y < 145; y += 3)
         for (int x = 5; x < 145; x += 7)
             ASSERT_EQ(elementAt(plane, ChGray, x, y), gradient(ChGray, x - 5, y - 5)) << x << "," << y;
@@ -350,7 +351,7 @@ TEST(PlaneOps, WholePlanePieceFromASmallerSourceKeepsTheRest)
 TEST(PlaneOps, FillValuesAndTypes)
 {
     PixelPlane plane(RGBA, TypeU16, SizeT<int>(100, 70), nullptr);
-    const unsigned char full[4] = {255, 255, 255, 255};
+    const unsigned char full[4] = { 255, 255, 255, 255 };
     fill(plane, plane.rect(), full, PixelFormat(RGBA, TypeU8));
     for (Channel c : RGBA)
         EXPECT_EQ(elementAt(plane, c, 99, 69), 65535u);
@@ -364,7 +365,7 @@ TEST(PlaneOps, FillValuesAndTypes)
     // Region form clips each rectangle.
     tRegion<int> region(RectT<int>(-10, -10, 5, 5));
     region.Include(RectT<int>(95, 65, 200, 200));
-    const float half[1] = {0.5f};
+    const float half[1] = { 0.5f };
     PixelFormat alphaOnly;
     alphaOnly.addChannel(ChAlpha, TypeFloat);
     fill(plane, region, half, alphaOnly);
@@ -376,7 +377,7 @@ TEST(PlaneOps, FillValuesAndTypes)
 
 TEST(PlaneOps, FillOfAHugePlaneSharesOneTile)
 {
-    PixelPlane plane(ChannelSet{ChGray}, TypeU8, SizeT<int>(20000, 20000), nullptr);
+    PixelPlane plane(ChannelSet { ChGray }, TypeU8, SizeT<int>(20000, 20000), nullptr);
     const unsigned char value = 77;
     PixelFormat format;
     format.addChannel(ChGray, TypeU8);
@@ -425,7 +426,10 @@ struct Model
 class Rng
 {
 public:
-    explicit Rng(unsigned seed) : m_gen(seed) {}
+    explicit Rng(unsigned seed)
+        : m_gen(seed)
+    {
+    }
     int range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_gen); }
     bool chance(int percent) { return range(0, 99) < percent; }
     // An element of the type: integers over their range; floats mostly in 0..1, some beyond.
@@ -458,8 +462,8 @@ private:
     std::mt19937 m_gen;
 };
 
-const Channel kCodes[] = {ChRed, ChGreen, ChBlue, ChAlpha, ChMask};
-const ChannelType kTypes[] = {TypeU8, TypeU16, TypeFloat};
+const Channel kCodes[] = { ChRed, ChGreen, ChBlue, ChAlpha, ChMask };
+const ChannelType kTypes[] = { TypeU8, TypeU16, TypeFloat };
 
 // A plane and its model with random channels; planeType 0 gives mixed channel types.
 void makePlane(Rng& rng, ChannelType planeType, const SizeT<int>& size, PixelPlane& plane, Model& model)
@@ -499,7 +503,8 @@ Bytes randomBuffer(Rng& rng, const PixelFormat& format, size_t pixels, bool cons
             if (constant && p > 0)
                 std::memcpy(&buffer[p * size_t(format.pixelSize())], &buffer[0], size_t(format.pixelSize()));
             else
-                rng.element(&buffer[p * size_t(format.pixelSize()) + size_t(format.offset(i))], format.descriptor(i).type);
+                rng.element(
+                    &buffer[p * size_t(format.pixelSize()) + size_t(format.offset(i))], format.descriptor(i).type);
         }
     return buffer;
 }
@@ -531,8 +536,8 @@ void modelSetData(Model& m, const RectT<int>& rect, const Bytes& buffer, unsigne
                 if (c == ChNone || !m.has(c))
                     continue;
                 const int j = f.indexOf(c);
-                const unsigned char* src =
-                    &buffer[size_t(y - rect.top) * stride + size_t(x - rect.left) * size_t(f.pixelSize()) + size_t(f.offset(j))];
+                const unsigned char* src = &buffer[size_t(y - rect.top) * stride
+                    + size_t(x - rect.left) * size_t(f.pixelSize()) + size_t(f.offset(j))];
                 convertOne(m.at(c, x, y), m.types[c], src, f.descriptor(j).type);
             }
 }
@@ -549,8 +554,8 @@ void modelGetData(Model& m, const RectT<int>& rect, Bytes& buffer, unsigned stri
                 if (c == ChNone)
                     continue;
                 const int j = f.indexOf(c);
-                unsigned char* dst =
-                    &buffer[size_t(y - rect.top) * stride + size_t(x - rect.left) * size_t(f.pixelSize()) + size_t(f.offset(j))];
+                unsigned char* dst = &buffer[size_t(y - rect.top) * stride
+                    + size_t(x - rect.left) * size_t(f.pixelSize()) + size_t(f.offset(j))];
                 if (m.has(c)) {
                     convertOne(dst, f.descriptor(j).type, m.at(c, x, y), m.types[c]);
                 } else if (c == ChAlpha) {
@@ -591,8 +596,8 @@ void modelCopy(Model& dst, Model& src, const ChannelSet& set, const RectT<int>& 
             for (int x = from.left; x < from.right; ++x) {
                 const int dx = to.x + (x - from.left);
                 const int dy = to.y + (y - from.top);
-                if (x < 0 || y < 0 || x >= src.size.width || y >= src.size.height || dx < 0 || dy < 0 ||
-                    dx >= dst.size.width || dy >= dst.size.height)
+                if (x < 0 || y < 0 || x >= src.size.width || y >= src.size.height || dx < 0 || dy < 0
+                    || dx >= dst.size.width || dy >= dst.size.height)
                     continue;
                 convertOne(dst.at(c, dx, dy), dst.types[c], src.at(c, x, y), src.types[c]);
             }
@@ -618,8 +623,8 @@ void makeOther(Rng& rng, ChannelType planeType, const SizeT<int>& size, PixelPla
     for (int k = 0; k < 4; ++k) {
         const RectT<int> r = rng.rect(size);
         const unsigned stride = unsigned(std::max(r.width(), 0) * f.pixelSize());
-        const Bytes buffer =
-            randomBuffer(rng, f, size_t(std::max(r.width(), 0)) * size_t(std::max(r.height(), 0)) + 1, rng.chance(50));
+        const Bytes buffer = randomBuffer(
+            rng, f, size_t(std::max(r.width(), 0)) * size_t(std::max(r.height(), 0)) + 1, rng.chance(50));
         setData(plane, r, buffer.data(), stride, f);
         modelSetData(model, r, buffer, stride, f);
     }
@@ -645,16 +650,16 @@ TEST_P(PlaneOpsRandom, MatchesInterleavedReference)
     for (int step = 0; step < 150; ++step) {
         const int op = rng.range(0, 7);
         const RectT<int> rect = rng.rect(size);
-        SCOPED_TRACE(::testing::Message() << "step " << step << " op " << op << " rect " << rect.left << ","
-                                          << rect.top << "," << rect.right << "," << rect.bottom);
+        SCOPED_TRACE(::testing::Message() << "step " << step << " op " << op << " rect " << rect.left << "," << rect.top
+                                          << "," << rect.right << "," << rect.bottom);
         switch (op) {
         case 0:
         case 1: { // setData, sometimes one constant pixel so that uniform tiles form
             const PixelFormat f = randomFormat(rng);
             const unsigned stride = unsigned(std::max(rect.width(), 0) * f.pixelSize() + rng.range(0, 7));
-            const Bytes buffer = randomBuffer(rng, f, size_t(stride) * size_t(std::max(rect.height(), 0)) /
-                                                          size_t(std::max(f.pixelSize(), 1)) + 1,
-                                              rng.chance(40));
+            const Bytes buffer = randomBuffer(rng, f,
+                size_t(stride) * size_t(std::max(rect.height(), 0)) / size_t(std::max(f.pixelSize(), 1)) + 1,
+                rng.chance(40));
             setData(plane, rect, buffer.data(), stride, f);
             modelSetData(model, rect, buffer, stride, f);
             break;
@@ -692,7 +697,7 @@ TEST_P(PlaneOpsRandom, MatchesInterleavedReference)
         case 4:
         case 5: { // copy from another random plane, rectangle or source-region form
             makeOther(rng, planeType, rng.chance(50) ? size : SizeT<int>(rng.range(1, 200), rng.range(1, 140)), other,
-                      otherModel);
+                otherModel);
             const ChannelSet set = randomSet(rng);
             const PointT<int> to(rng.range(-40, size.width), rng.range(-40, size.height));
             if (op == 4) {
@@ -729,7 +734,8 @@ TEST_P(PlaneOpsRandom, MatchesInterleavedReference)
             const PointT<int> origin(rng.range(-60, 60), rng.range(-60, 60));
             copy(plane, tRegion<int>(rect), *other.channelReadOnly(ChGreen), ChGreen, origin);
             const RectT<int> from = rect.translated(-origin);
-            modelCopy(model, otherModel, ChannelSet{ChGreen}, from, PointT<int>(from.left + origin.x, from.top + origin.y));
+            modelCopy(model, otherModel, ChannelSet { ChGreen }, from,
+                PointT<int>(from.left + origin.x, from.top + origin.y));
             break;
         }
         }
@@ -740,18 +746,18 @@ TEST_P(PlaneOpsRandom, MatchesInterleavedReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaneTypes, PlaneOpsRandom, ::testing::Values(TypeU8, TypeU16, TypeFloat, 0),
-                         [](const ::testing::TestParamInfo<ChannelType>& info) {
-                             switch (info.param) {
-                             case TypeU8:
-                                 return std::string("U8");
-                             case TypeU16:
-                                 return std::string("U16");
-                             case TypeFloat:
-                                 return std::string("Float");
-                             default:
-                                 return std::string("Mixed");
-                             }
-                         });
+    [](const ::testing::TestParamInfo<ChannelType>& info) {
+        switch (info.param) {
+        case TypeU8:
+            return std::string("U8");
+        case TypeU16:
+            return std::string("U16");
+        case TypeFloat:
+            return std::string("Float");
+        default:
+            return std::string("Mixed");
+        }
+    });
 
 // ---- Concurrency ----------------------------------------------------------------------------------------
 
@@ -785,7 +791,7 @@ TEST(PlaneOpsConcurrency, SnapshotsStayUnchangedWhileCopiesAreWritten)
         p.plane = base;
         p.image = baseImage;
     }
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
 
     std::vector<std::thread> threads;
     for (int w = 0; w < kWriters; ++w) {
@@ -796,10 +802,10 @@ TEST(PlaneOpsConcurrency, SnapshotsStayUnchangedWhileCopiesAreWritten)
                 PixelPlane* plane = mine.exclusiveData();
                 plane->channelReadWrite(ChRed);
                 const RectT<int> r = rng.rect(size);
-                const Bytes buffer = randomBuffer(rng, format, size_t(std::max(r.width(), 0)) * size_t(std::max(r.height(), 0)) + 1,
-                                                  rng.chance(30));
+                const Bytes buffer = randomBuffer(
+                    rng, format, size_t(std::max(r.width(), 0)) * size_t(std::max(r.height(), 0)) + 1, rng.chance(30));
                 setData(*plane, r, buffer.data(), unsigned(std::max(r.width(), 0) * format.pixelSize()), format);
-                const unsigned char pixel[4] = {(unsigned char)i, 1, 2, 3};
+                const unsigned char pixel[4] = { (unsigned char)i, 1, 2, 3 };
                 fill(*plane, rng.rect(size), pixel, format);
                 std::shared_ptr<Bytes> image = readAll(*plane);
                 std::lock_guard<std::mutex> lock(published[w].mutex);

@@ -4,8 +4,8 @@
 // capture of critical messages, and small whole-channel driver runs.
 
 #include "datastorage/processing/baseprocessing.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/elementtraits.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
@@ -82,10 +82,12 @@ inline const char* typeName(int code)
 }
 
 // A 64 x rows tile buffer of one type, as the driver hands them to kernels.
-template <class T>
-struct TileBuffer
+template <class T> struct TileBuffer
 {
-    explicit TileBuffer(int rows, T fill = T(0)) : data(size_t(TileSide) * size_t(rows), fill) {}
+    explicit TileBuffer(int rows, T fill = T(0))
+        : data(size_t(TileSide) * size_t(rows), fill)
+    {
+    }
     T& at(int x, int y) { return data[size_t(y) * TileSide + size_t(x)]; }
     const T& at(int x, int y) const { return data[size_t(y) * TileSide + size_t(x)]; }
     std::vector<T> data;
@@ -95,7 +97,11 @@ struct TileBuffer
 class CriticalCapture
 {
 public:
-    CriticalCapture() : m_previous(qInstallMessageHandler(&CriticalCapture::handler)) { messages().clear(); }
+    CriticalCapture()
+        : m_previous(qInstallMessageHandler(&CriticalCapture::handler))
+    {
+        messages().clear();
+    }
     ~CriticalCapture() { qInstallMessageHandler(m_previous); }
     CriticalCapture(const CriticalCapture&) = delete;
     CriticalCapture& operator=(const CriticalCapture&) = delete;
@@ -116,15 +122,13 @@ private:
 };
 
 // Tile (tx, ty) of a channel as 4096 elements (rows 64 apart).
-template <class T>
-void fillTileWith(DataChannel& ch, int tx, int ty, const std::vector<T>& tile)
+template <class T> void fillTileWith(DataChannel& ch, int tx, int ty, const std::vector<T>& tile)
 {
     const RectT<int> r(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide);
     setData(ch, r & ch.rect(), tile.data(), unsigned(TileSide * sizeof(T)));
 }
 
-template <class T>
-void fillTileUniform(DataChannel& ch, int tx, int ty, T value)
+template <class T> void fillTileUniform(DataChannel& ch, int tx, int ty, T value)
 {
     const RectT<int> r(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide);
     ch.fillRect(r & ch.rect(), &value);
@@ -136,20 +140,19 @@ inline void runWhole(const BaseDataProcessing& op, DataChannel& result, const Da
     DataProcessingResult res;
     res.channel = &result;
     res.region = result.rect();
-    DataProcessing(op, res, DataProcessingArgument{&a1, PointT<int>(0, 0)}, nullptr);
+    DataProcessing(op, res, DataProcessingArgument { &a1, PointT<int>(0, 0) }, nullptr);
 }
 inline void runWhole(const BaseDataProcessing& op, DataChannel& result, const DataChannel& a1, const DataChannel& a2)
 {
     DataProcessingResult res;
     res.channel = &result;
     res.region = result.rect();
-    DataProcessing(op, res, DataProcessingArgument{&a1, PointT<int>(0, 0)}, DataProcessingArgument{&a2, PointT<int>(0, 0)},
-                   nullptr);
+    DataProcessing(op, res, DataProcessingArgument { &a1, PointT<int>(0, 0) },
+        DataProcessingArgument { &a2, PointT<int>(0, 0) }, nullptr);
 }
 
 // A tile of values that are not all equal.
-template <class T>
-std::vector<T> rampTile(T step)
+template <class T> std::vector<T> rampTile(T step)
 {
     std::vector<T> tile(static_cast<size_t>(TileElements));
     for (size_t i = 0; i < tile.size(); ++i)

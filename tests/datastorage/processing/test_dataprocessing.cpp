@@ -1,7 +1,7 @@
 #include "datastorage/processing/processingtestutil.h"
 
-#include "datastorage/processing/baseprocessing.h"
 #include "datastorage/base/progressdata.h"
+#include "datastorage/processing/baseprocessing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ public:
     }
     void Process(void* r, const void* a1, const SizeT<int>& size, int tile) const override
     {
-        calls.push_back({size, tile});
+        calls.push_back({ size, tile });
         auto* out = static_cast<std::uint8_t*>(r);
         const auto* in = static_cast<const std::uint8_t*>(a1);
         for (int y = 0; y < size.height; ++y)
@@ -80,8 +80,8 @@ TEST(DataProcessingDriver, VisitsEveryTileOnceAndCountsProgress)
     DataChannel res(SizeT<int>(100, 70), TypeU8);
     RecordingOp op;
     ProgressData progress;
-    DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-    DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, &progress);
+    DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+    DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, &progress);
 
     EXPECT_EQ(progress.estimate(), 4);
     EXPECT_EQ(progress.done(), 4);
@@ -98,12 +98,12 @@ TEST(DataProcessingDriver, VisitsEveryTileOnceAndCountsProgress)
 
 TEST(DataProcessingDriver, RegionReachingOutsideComputesOnlyInside)
 {
-    for (bool fillOutside : {false, true}) {
+    for (bool fillOutside : { false, true }) {
         DataChannel arg = patternChannel(100, 70);
         DataChannel res(SizeT<int>(100, 70), TypeU8);
         RecordingOp op;
-        DataProcessingResult result{&res, tRegion<int>(RectT<int>(-10, -10, 110, 80)), fillOutside, 9};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(RectT<int>(-10, -10, 110, 80)), fillOutside, 9 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
         for (int y = 0; y < 70; ++y)
             for (int x = 0; x < 100; ++x)
                 ASSERT_EQ(at(res, x, y), std::uint8_t(pattern(x, y) + 1));
@@ -112,14 +112,14 @@ TEST(DataProcessingDriver, RegionReachingOutsideComputesOnlyInside)
 
 TEST(DataProcessingDriver, FillOutsideCoversWhatTheArgumentLacks)
 {
-    for (bool fillOutside : {false, true}) {
+    for (bool fillOutside : { false, true }) {
         DataChannel arg = patternChannel(50, 100);
         DataChannel res(SizeT<int>(100, 100), TypeU8);
         const std::uint8_t seven = 7;
         res.fillRect(res.rect(), &seven);
         RecordingOp op;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), fillOutside, 255};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), fillOutside, 255 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
         for (int y = 0; y < 100; y += 7) {
             for (int x = 0; x < 100; ++x) {
                 const std::uint8_t expected = x < 50 ? std::uint8_t(pattern(x, y) + 1) : (fillOutside ? 255 : 7);
@@ -138,17 +138,20 @@ TEST(DataProcessingDriver, FillValueIsConvertedToTheResultType)
         int type;
         double expected;
     };
-    for (const Case c : {Case{TypeU16, 65535.0}, Case{TypeFloat, 1.0}}) {
+    for (const Case c : { Case { TypeU16, 65535.0 }, Case { TypeFloat, 1.0 } }) {
         DataChannel arg(SizeT<int>(50, 100), c.type);
         DataChannel res(SizeT<int>(100, 100), c.type);
         struct Identity : BaseDataProcessing
         {
             int type;
-            explicit Identity(int t) : type(t) {}
+            explicit Identity(int t)
+                : type(t)
+            {
+            }
             int ArgumentType(unsigned i) const override { return i <= 1 ? type : 0; }
         } op(c.type);
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), true, 255};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), true, 255 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
         unsigned char value[4] = {};
         getData(res, RectT<int>(75, 40, 76, 41), value, 4);
         if (c.type == TypeU16) {
@@ -168,14 +171,14 @@ TEST(DataProcessingDriver, UnalignedOffsetSplitsPiecesAtArgumentTileBorders)
     DataChannel arg = patternChannel(200, 64);
     DataChannel res(SizeT<int>(200, 64), TypeU8);
     RecordingOp op;
-    DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-    DataProcessing(op, result, DataProcessingArgument{&arg, {10, 0}}, nullptr);
+    DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+    DataProcessing(op, result, DataProcessingArgument { &arg, { 10, 0 } }, nullptr);
 
     std::vector<int> widths;
     for (const auto& c : op.calls)
         widths.push_back(c.size.height == 1 ? 64 : c.size.width);
     // First column: only x from 10; then 10 + 54 per tile; last tile 200 - 192 = 8.
-    EXPECT_EQ(widths, (std::vector<int>{54, 10, 54, 10, 54, 8}));
+    EXPECT_EQ(widths, (std::vector<int> { 54, 10, 54, 10, 54, 8 }));
     for (int y = 0; y < 64; y += 5) {
         for (int x = 0; x < 200; ++x) {
             const std::uint8_t expected = x < 10 ? 0 : std::uint8_t(pattern(x - 10, y) + 1);
@@ -189,8 +192,8 @@ TEST(DataProcessingDriver, AlignedOffsetIsNotSplit)
     DataChannel arg = patternChannel(256, 256);
     DataChannel res(SizeT<int>(192, 128), TypeU8);
     RecordingOp op;
-    DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-    DataProcessing(op, result, DataProcessingArgument{&arg, {64, -128}}, nullptr);
+    DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+    DataProcessing(op, result, DataProcessingArgument { &arg, { 64, -128 } }, nullptr);
     // Columns 0..63 lie left of the argument; the other four tiles are one piece each.
     ASSERT_EQ(op.calls.size(), 4u);
     for (const auto& c : op.calls)
@@ -207,16 +210,16 @@ TEST(DataProcessingDriver, ShortcutQueriesFollowUniformityAndAlwaysCheck)
     DataChannel res(SizeT<int>(128, 64), TypeU8);
     {
         RecordingOp op;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
-        EXPECT_EQ(op.checks, (std::vector<bool>{true})); // asked only for the uniform tile
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
+        EXPECT_EQ(op.checks, (std::vector<bool> { true })); // asked only for the uniform tile
     }
     {
         RecordingOp op;
         op.always = true;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
-        EXPECT_EQ(op.checks, (std::vector<bool>{false, true}));
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
+        EXPECT_EQ(op.checks, (std::vector<bool> { false, true }));
     }
 }
 
@@ -231,8 +234,8 @@ TEST(DataProcessingDriver, ShortcutCodesUniformKeepAndCopy)
         DataChannel res(SizeT<int>(128, 64), TypeU8);
         RecordingOp op;
         op.answer = ShortcutUniform;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
         EXPECT_TRUE(res.isTileMonotone(1));
         EXPECT_EQ(at(res, 100, 30), 6);
         EXPECT_EQ(op.calls.back().size, SizeT<int>(1, 1));
@@ -244,8 +247,8 @@ TEST(DataProcessingDriver, ShortcutCodesUniformKeepAndCopy)
         res.fillRect(res.rect(), &nine);
         RecordingOp op;
         op.answer = ShortcutKeep;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
         EXPECT_EQ(at(res, 100, 30), 9);
     }
     // 1 with always-check: a non-uniform argument of equal type over a whole tile is shared.
@@ -254,8 +257,8 @@ TEST(DataProcessingDriver, ShortcutCodesUniformKeepAndCopy)
         RecordingOp op;
         op.answer = 1;
         op.always = true;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
         EXPECT_EQ(res.pointer_by_number(0), arg.pointer_by_number(0));
         EXPECT_EQ(at(res, 3, 4), pattern(3, 4));
         EXPECT_EQ(at(res, 100, 4), 5);
@@ -267,8 +270,8 @@ TEST(DataProcessingDriver, ShortcutCodesUniformKeepAndCopy)
         RecordingOp op;
         op.answer = 1;
         op.always = true;
-        DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-        DataProcessing(op, result, DataProcessingArgument{&res, {0, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &res, { 0, 0 } }, nullptr);
         EXPECT_EQ(at(res, 3, 4), pattern(3, 4));
         EXPECT_EQ(at(res, 127, 63), pattern(127, 63));
     }
@@ -285,8 +288,8 @@ TEST(DataProcessingDriver, CopyShortcutConvertsAUniformArgumentOfAnotherType)
     const std::uint8_t v = 128;
     arg.fillRect(arg.rect(), &v);
     DataChannel res(SizeT<int>(100, 70), TypeU16);
-    DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-    DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr);
+    DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+    DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr);
     std::uint16_t out = 0;
     EXPECT_TRUE(res.isMonotone(&out));
     EXPECT_EQ(out, 128 * 257);
@@ -296,11 +299,11 @@ TEST(DataProcessingDriver, UncoveredRegionIsFilledWhenAsked)
 {
     // The argument lies entirely right of the region: nothing can be computed.
     DataChannel arg = patternChannel(50, 50);
-    for (bool fillOutside : {false, true}) {
+    for (bool fillOutside : { false, true }) {
         DataChannel res(SizeT<int>(100, 100), TypeU8);
         RecordingOp op;
-        DataProcessingResult result{&res, tRegion<int>(RectT<int>(0, 0, 40, 40)), fillOutside, 200};
-        DataProcessing(op, result, DataProcessingArgument{&arg, {60, 0}}, nullptr);
+        DataProcessingResult result { &res, tRegion<int>(RectT<int>(0, 0, 40, 40)), fillOutside, 200 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, { 60, 0 } }, nullptr);
         EXPECT_TRUE(op.calls.empty());
         EXPECT_EQ(at(res, 10, 10), fillOutside ? 200 : 0);
         EXPECT_EQ(at(res, 50, 10), 0); // outside the region
@@ -316,8 +319,8 @@ TEST(DataProcessingDriver, TileTouchedByTwoRectanglesIsVisitedTwice)
     region.Include(RectT<int>(20, 20, 30, 30));
     RecordingOp op;
     ProgressData progress;
-    DataProcessingResult result{&res, region, false, 0};
-    DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, &progress);
+    DataProcessingResult result { &res, region, false, 0 };
+    DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, &progress);
     EXPECT_EQ(progress.estimate(), 2);
     EXPECT_EQ(progress.done(), 2);
     EXPECT_EQ(op.calls.size(), 2u);
@@ -333,14 +336,14 @@ TEST(DataProcessingDriver, EmptyRegionAndEarlyCancelDoNothing)
     RecordingOp op;
     ProgressData progress;
     progress.setEstimate(17);
-    DataProcessingResult empty{&res, tRegion<int>(), false, 0};
-    DataProcessing(op, empty, DataProcessingArgument{&arg16, {0, 0}}, &progress);
+    DataProcessingResult empty { &res, tRegion<int>(), false, 0 };
+    DataProcessing(op, empty, DataProcessingArgument { &arg16, { 0, 0 } }, &progress);
     EXPECT_EQ(progress.estimate(), 17);
 
     DataChannel res16(SizeT<int>(64, 64), TypeU16);
     progress.setCanceled();
-    DataProcessingResult cancelled{&res16, tRegion<int>(res16.rect()), true, 1};
-    DataProcessing(op, cancelled, DataProcessingArgument{&arg16, {0, 0}}, &progress);
+    DataProcessingResult cancelled { &res16, tRegion<int>(res16.rect()), true, 1 };
+    DataProcessing(op, cancelled, DataProcessingArgument { &arg16, { 0, 0 } }, &progress);
     EXPECT_TRUE(op.calls.empty());
 }
 
@@ -351,12 +354,12 @@ TEST(DataProcessingDriver, CancelStopsAfterTheVisitAndSkipsTheFill)
     RecordingOp op;
     ProgressData progress;
     op.cancelOn = &progress;
-    DataProcessingResult result{&res, tRegion<int>(res.rect()), true, 50};
-    DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, &progress);
+    DataProcessingResult result { &res, tRegion<int>(res.rect()), true, 50 };
+    DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, &progress);
     EXPECT_EQ(op.calls.size(), 1u);
     EXPECT_EQ(progress.done(), 1);
     EXPECT_EQ(at(res, 150, 10), 0); // no fill after a cancel
-    EXPECT_EQ(at(res, 70, 10), 0);  // second tile not computed
+    EXPECT_EQ(at(res, 70, 10), 0); // second tile not computed
 }
 
 TEST(DataProcessingDriverDeathTest, WrongChannelTypeIsFatal)
@@ -365,7 +368,7 @@ TEST(DataProcessingDriverDeathTest, WrongChannelTypeIsFatal)
     DataChannel arg(SizeT<int>(64, 64), TypeU16);
     DataChannel res(SizeT<int>(64, 64), TypeU8);
     RecordingOp op;
-    DataProcessingResult result{&res, tRegion<int>(res.rect()), false, 0};
-    EXPECT_DEATH(DataProcessing(op, result, DataProcessingArgument{&arg, {0, 0}}, nullptr),
-                 "Different type of argument1 \\( DataChannel: -2, Function: -1 \\)");
+    DataProcessingResult result { &res, tRegion<int>(res.rect()), false, 0 };
+    EXPECT_DEATH(DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr),
+        "Different type of argument1 \\( DataChannel: -2, Function: -1 \\)");
 }

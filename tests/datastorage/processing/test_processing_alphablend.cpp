@@ -1,5 +1,5 @@
-#include "datastorage/tiles/convertmemory.h"
 #include "datastorage/processing/processingalphablend.h"
+#include "datastorage/tiles/convertmemory.h"
 
 #include "datastorage/processing/processingkernelutil.h"
 #include "datastorage/processing/processingtestutil.h"
@@ -16,7 +16,7 @@ using namespace Nuvra::DataStorage::Test;
 namespace {
 
 constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
-constexpr int kCodes[] = {U8, U16, F};
+constexpr int kCodes[] = { U8, U16, F };
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 // One element as the driver produces it when the argument tiles are (or are not) uniform:
@@ -35,8 +35,7 @@ Element evalElement(const BaseDataProcessing& op, const Element& a, bool ua, con
     return out;
 }
 
-template <int A, int B>
-void expectOpacity(float v, double opacity, bool always)
+template <int A, int B> void expectOpacity(float v, double opacity, bool always)
 {
     DataProcessing_alpha_blend<U8, A, B> op;
     op.SetCoeff(v);
@@ -68,8 +67,9 @@ TEST(ProcessingAlphaBlend, FactoryAndArgumentTypes)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_alpha_blend(U8, TypeDouble, U8));
     EXPECT_FALSE(GetDataProcessing_alpha_blend(U8, U8, 4));
-    EXPECT_EQ(CriticalCapture::messages(), (std::vector<std::string>{"( -1, -4, -1 ) unsupported parameters type\n",
-                                                                     "( -1, -1, 4 ) unsupported parameters type\n"}));
+    EXPECT_EQ(CriticalCapture::messages(),
+        (std::vector<std::string> {
+            "( -1, -4, -1 ) unsupported parameters type\n", "( -1, -1, 4 ) unsupported parameters type\n" }));
 }
 
 TEST(ProcessingAlphaBlend, SetCoeffGivesTheWorkingOpacity)
@@ -102,43 +102,43 @@ TEST(ProcessingAlphaBlend, ElementTable)
         double out;
     };
     const Case cases[] = {
-        {U8, U8, U8, 1.0f, 100, false, 200, false, 222},
-        {U8, U8, U8, 1.0f, 255, false, 37, false, 255},
-        {U8, U8, U8, 1.0f, 255, true, 200, false, 255},
-        {U8, U8, U8, 1.0f, 255, false, 0, true, 255},
-        {U8, U8, U8, 1.0f, 90, false, 0, false, 90},
-        {U8, U8, U8, 1.0f, 90, false, 0, true, 90},
-        {U8, U8, U8, 0.5f, 100, false, 200, false, 161},
-        {U8, U8, U8, 0.5f, 0, false, 200, false, 100},
-        {U8, U8, U8, 0.5f, 0, true, 200, true, 100},
-        {U8, U8, U8, 0.5f, 0, true, 200, false, 100},
+        { U8, U8, U8, 1.0f, 100, false, 200, false, 222 },
+        { U8, U8, U8, 1.0f, 255, false, 37, false, 255 },
+        { U8, U8, U8, 1.0f, 255, true, 200, false, 255 },
+        { U8, U8, U8, 1.0f, 255, false, 0, true, 255 },
+        { U8, U8, U8, 1.0f, 90, false, 0, false, 90 },
+        { U8, U8, U8, 1.0f, 90, false, 0, true, 90 },
+        { U8, U8, U8, 0.5f, 100, false, 200, false, 161 },
+        { U8, U8, U8, 0.5f, 0, false, 200, false, 100 },
+        { U8, U8, U8, 0.5f, 0, true, 200, true, 100 },
+        { U8, U8, U8, 0.5f, 0, true, 200, false, 100 },
         // Working opacity 1: B weighted in 16-bit precision, or rounded to 8 bits first when uniform.
-        {U8, U8, U8, 1.0f / 255.0f, 0, false, 128, false, 0},
-        {U8, U8, U8, 1.0f / 255.0f, 0, false, 128, true, 1},
-        {U8, U8, U8, 1.0f / 255.0f, 0, true, 128, true, 1},
-        {U8, U8, U8, 0.0f, 100, false, 200, false, 100},
+        { U8, U8, U8, 1.0f / 255.0f, 0, false, 128, false, 0 },
+        { U8, U8, U8, 1.0f / 255.0f, 0, false, 128, true, 1 },
+        { U8, U8, U8, 1.0f / 255.0f, 0, true, 128, true, 1 },
+        { U8, U8, U8, 0.0f, 100, false, 200, false, 100 },
         // The union is formed in 16 bits, not widened from an 8-bit result.
-        {U16, U8, U8, 1.0f, 100, false, 200, false, 56943},
-        {U8, U8, U16, 1.0f, 100, false, 40000, false, 195},
-        {U16, U16, U16, 0.5f, 0, true, 40000, true, 20000}, // (32768 x 40000 + 32767) / 65535
-        {F, F, F, 1.0f, 0.5, false, 0.5, false, 0.75},
-        {U8, F, F, 1.0f, 0.5, false, 0.5, false, 191},
-        {F, U8, U8, 1.0f, 0, true, 51, true, double(51.0f * c255)},
+        { U16, U8, U8, 1.0f, 100, false, 200, false, 56943 },
+        { U8, U8, U16, 1.0f, 100, false, 40000, false, 195 },
+        { U16, U16, U16, 0.5f, 0, true, 40000, true, 20000 }, // (32768 x 40000 + 32767) / 65535
+        { F, F, F, 1.0f, 0.5, false, 0.5, false, 0.75 },
+        { U8, F, F, 1.0f, 0.5, false, 0.5, false, 191 },
+        { F, U8, U8, 1.0f, 0, true, 51, true, double(51.0f * c255) },
         // Out-of-range float unions clamp into integer results instead of wrapping (383 would keep 127).
-        {U8, F, F, 1.0f, 1.5, false, 0.0, false, 255},
-        {U8, U8, F, 1.0f, 100, false, 2.0, false, 255},
-        {U16, F, F, 1.0f, -0.5, false, 0.0, false, 0},
-        {U8, F, F, 1.0f, kNaNf, false, 0.25, false, 0},
-        {F, F, F, 1.0f, 1.5, false, 0.0, false, 1.5},
+        { U8, F, F, 1.0f, 1.5, false, 0.0, false, 255 },
+        { U8, U8, F, 1.0f, 100, false, 2.0, false, 255 },
+        { U16, F, F, 1.0f, -0.5, false, 0.0, false, 0 },
+        { U8, F, F, 1.0f, kNaNf, false, 0.25, false, 0 },
+        { F, F, F, 1.0f, 1.5, false, 0.0, false, 1.5 },
     };
     for (const Case& c : cases) {
         const ProcessingPtr p = GetDataProcessing_alpha_blend(c.r, c.a, c.b);
         p->SetCoeff(c.coeff);
         const Element out = evalElement(*p, Element::of(c.a, c.va), c.ua, Element::of(c.b, c.vb), c.ub);
         EXPECT_TRUE(sameResult(c.r, c.out, out.get(c.r)))
-            << typeName(c.r) << " <- " << typeName(c.a) << (c.ua ? " uniform " : " ") << c.va << ", "
-            << typeName(c.b) << (c.ub ? " uniform " : " ") << c.vb << ", k " << c.coeff << ": " << out.get(c.r)
-            << ", expected " << c.out;
+            << typeName(c.r) << " <- " << typeName(c.a) << (c.ua ? " uniform " : " ") << c.va << ", " << typeName(c.b)
+            << (c.ub ? " uniform " : " ") << c.vb << ", k " << c.coeff << ": " << out.get(c.r) << ", expected "
+            << c.out;
     }
 }
 
@@ -172,29 +172,19 @@ TEST(ProcessingAlphaBlend, ShortcutAnswers)
         int code, pending;
     };
     const Case cases[] = {
-        {U8, U8, 0.5f, true, 0, true, 200, -1, 3},
-        {U8, U8, 1.0f, true, 0, true, 200, 2, 0},
-        {U8, U8, 1.0f, false, 0, true, 255, 2, 0},
-        {U8, U8, 0.5f, true, 50, true, 255, -1, 1},
-        {U8, U8, 0.5f, false, 0, true, 255, 0, 1},
-        {U8, U8, 0.0f, false, 0, false, 0, 1, 0},
-        {U8, U8, 0.0f, true, 0, true, 200, 1, 0},
-        {U8, U8, 0.5f, true, 255, false, 0, 1, 0},
-        {U8, U8, 0.5f, true, 0, false, 0, 0, 4},
-        {U8, U8, 0.5f, false, 0, false, 0, 0, 0},
-        {U8, U8, 1.0f, false, 0, false, 0, 0, 2},
-        {U8, U8, 0.5f, true, 7, false, 0, 0, 0},
-        {U8, U8, 1.0f, true, 7, false, 0, 0, 2},
-        {U8, U8, 0.5f, false, 0, true, 0, 1, 0},
-        {U8, U8, 0.5f, true, 9, true, 0, 1, 0},
-        {U8, U16, 1.0f, true, 0, true, 65535, 2, 0},
-        {U8, U16, 0.5f, true, 0, true, 65535, -1, 3},
-        {U16, U8, 0.5f, true, 0, true, 1, -1, 3},
-        {F, F, 1.0f, true, 0, true, 0.5, 2, 0},
-        {F, F, 0.5f, true, 0, true, 0.5, -1, 3},
-        {F, F, 0.5f, true, -0.0, false, 0, 0, 4}, // negative zero is zero
-        {F, F, 0.5f, true, double(kNaNf), false, 0, 0, 0}, // NaN is neither zero nor full
-        {F, U8, 0.5f, false, 0, true, 255, 0, 1}, // full B needs full opacity
+        { U8, U8, 0.5f, true, 0, true, 200, -1, 3 }, { U8, U8, 1.0f, true, 0, true, 200, 2, 0 },
+        { U8, U8, 1.0f, false, 0, true, 255, 2, 0 }, { U8, U8, 0.5f, true, 50, true, 255, -1, 1 },
+        { U8, U8, 0.5f, false, 0, true, 255, 0, 1 }, { U8, U8, 0.0f, false, 0, false, 0, 1, 0 },
+        { U8, U8, 0.0f, true, 0, true, 200, 1, 0 }, { U8, U8, 0.5f, true, 255, false, 0, 1, 0 },
+        { U8, U8, 0.5f, true, 0, false, 0, 0, 4 }, { U8, U8, 0.5f, false, 0, false, 0, 0, 0 },
+        { U8, U8, 1.0f, false, 0, false, 0, 0, 2 }, { U8, U8, 0.5f, true, 7, false, 0, 0, 0 },
+        { U8, U8, 1.0f, true, 7, false, 0, 0, 2 }, { U8, U8, 0.5f, false, 0, true, 0, 1, 0 },
+        { U8, U8, 0.5f, true, 9, true, 0, 1, 0 }, { U8, U16, 1.0f, true, 0, true, 65535, 2, 0 },
+        { U8, U16, 0.5f, true, 0, true, 65535, -1, 3 }, { U16, U8, 0.5f, true, 0, true, 1, -1, 3 },
+        { F, F, 1.0f, true, 0, true, 0.5, 2, 0 }, { F, F, 0.5f, true, 0, true, 0.5, -1, 3 },
+        { F, F, 0.5f, true, -0.0, false, 0, 0, 4 }, // negative zero is zero
+        { F, F, 0.5f, true, double(kNaNf), false, 0, 0, 0 }, // NaN is neither zero nor full
+        { F, U8, 0.5f, false, 0, true, 255, 0, 1 }, // full B needs full opacity
     };
     for (const Case& c : cases) {
         const ProcessingPtr p = GetDataProcessing_alpha_blend(U8, c.a, c.b);
@@ -222,7 +212,7 @@ TEST(ProcessingAlphaBlend, PieceInPlaceWritesOnlyThePiece)
 {
     // The result is argument 1 (the lower plane's alpha); rows are 64 elements apart in every
     // operand. Each element must equal the kernel's own single-element answer.
-    for (float k : {1.0f, 0.5f}) {
+    for (float k : { 1.0f, 0.5f }) {
         DataProcessing_alpha_blend<U16, U16, U8> op;
         op.SetCoeff(k);
         TileBuffer<std::uint16_t> alpha(4);
@@ -241,7 +231,8 @@ TEST(ProcessingAlphaBlend, PieceInPlaceWritesOnlyThePiece)
                 const bool inside = (y == 1 || y == 2) ? (x >= 3 && x < 8) : y == 3;
                 std::uint16_t expected = before.data[size_t(y) * 64 + size_t(x)];
                 if (inside)
-                    op.Process(&expected, &before.data[size_t(y) * 64 + size_t(x)], &layer.at(x, y), SizeT<int>(1, 1), 0);
+                    op.Process(
+                        &expected, &before.data[size_t(y) * 64 + size_t(x)], &layer.at(x, y), SizeT<int>(1, 1), 0);
                 EXPECT_EQ(alpha.at(x, y), expected) << "k " << k << " at " << x << "," << y;
             }
         }
@@ -255,18 +246,18 @@ TEST(ProcessingAlphaBlend, DriverInPlaceEqualsSeparateResult)
     std::mt19937 rng(5);
     const DataChannel lower = makeRandomChannel<U8>(150, 100, rng);
     const DataChannel layer = makeRandomChannel<U8>(120, 90, rng);
-    for (float k : {1.0f, 0.4f}) {
+    for (float k : { 1.0f, 0.4f }) {
         const ProcessingPtr op = GetDataProcessing_alpha_blend(U8, U8, U8);
         op->SetCoeff(k);
         DataChannel inPlace(lower), separate(lower);
         const DataChannel source(lower);
-        for (DataChannel* target : {&inPlace, &separate}) {
+        for (DataChannel* target : { &inPlace, &separate }) {
             DataProcessingResult res;
             res.channel = target;
             res.region = target->rect();
             const DataChannel* a1 = target == &inPlace ? target : &source;
-            DataProcessing(*op, res, DataProcessingArgument{a1, PointT<int>(0, 0)},
-                           DataProcessingArgument{&layer, PointT<int>(10, -3)}, nullptr);
+            DataProcessing(*op, res, DataProcessingArgument { a1, PointT<int>(0, 0) },
+                DataProcessingArgument { &layer, PointT<int>(10, -3) }, nullptr);
         }
         EXPECT_EQ(readChannel<U8>(inPlace), readChannel<U8>(separate)) << "k " << k;
         EXPECT_NE(readChannel<U8>(inPlace), readChannel<U8>(lower)) << "k " << k;

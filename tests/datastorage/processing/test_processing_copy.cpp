@@ -14,7 +14,7 @@ using namespace Nuvra::DataStorage::Test;
 namespace {
 
 constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
-constexpr int kCodes[] = {U8, U16, F};
+constexpr int kCodes[] = { U8, U16, F };
 
 } // namespace
 
@@ -35,7 +35,7 @@ TEST(ProcessingCopyNotZero, ArgumentTypesAndFactory)
     }
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_copy_not_zero(U8, U8, TypeDouble));
-    EXPECT_EQ(CriticalCapture::messages(), std::vector<std::string>{"( -1, -1, -4 ) unsupported parameters type\n"});
+    EXPECT_EQ(CriticalCapture::messages(), std::vector<std::string> { "( -1, -1, -4 ) unsupported parameters type\n" });
 }
 
 TEST(ProcessingCopyNotZero, KernelTable)
@@ -46,28 +46,28 @@ TEST(ProcessingCopyNotZero, KernelTable)
         double va, vb, out; // out 99 marks "left unchanged" (the result starts at 99)
     };
     const Case cases[] = {
-        {F, F, U8, 0.5, 1, 0.5},
-        {U8, F, U8, 0.5, 1, 128},
-        {U16, F, U8, 0.5, 1, 32768},
-        {U8, U16, U8, 65535, 1, 255},
-        {U8, U16, U8, 129, 1, 0},
-        {U8, U16, U8, 130, 1, 1},
-        {U16, U8, U8, 1, 1, 257},
-        {F, U8, U8, 1, 1, double(c255)},
-        {F, U16, U16, 1, 65535, double(c65535)},
-        {U16, U16, F, 12345, 0.001, 12345},
-        {U8, U8, U8, 42, 0, 99},
-        {U8, U8, U16, 42, 0, 99},
-        {U8, U8, F, 42, -0.0, 99}, // negative zero counts as zero
-        {U8, U8, F, 42, 0.0, 99},
-        {U8, U8, F, 42, kNaN, 42}, // NaN counts as not zero
-        {F, F, F, kNaN, 1, kNaN},
-        {F, F, F, -0.0, 1, -0.0}, // equal types copy bit for bit
+        { F, F, U8, 0.5, 1, 0.5 },
+        { U8, F, U8, 0.5, 1, 128 },
+        { U16, F, U8, 0.5, 1, 32768 },
+        { U8, U16, U8, 65535, 1, 255 },
+        { U8, U16, U8, 129, 1, 0 },
+        { U8, U16, U8, 130, 1, 1 },
+        { U16, U8, U8, 1, 1, 257 },
+        { F, U8, U8, 1, 1, double(c255) },
+        { F, U16, U16, 1, 65535, double(c65535) },
+        { U16, U16, F, 12345, 0.001, 12345 },
+        { U8, U8, U8, 42, 0, 99 },
+        { U8, U8, U16, 42, 0, 99 },
+        { U8, U8, F, 42, -0.0, 99 }, // negative zero counts as zero
+        { U8, U8, F, 42, 0.0, 99 },
+        { U8, U8, F, 42, kNaN, 42 }, // NaN counts as not zero
+        { F, F, F, kNaN, 1, kNaN },
+        { F, F, F, -0.0, 1, -0.0 }, // equal types copy bit for bit
         // Out-of-range float sources clamp into integer results instead of wrapping.
-        {U8, F, U8, 1.5, 1, 255},
-        {U16, F, U8, -0.25, 1, 0},
-        {U8, F, U8, kNaN, 1, 0},
-        {F, F, U8, 1.5, 1, 1.5},
+        { U8, F, U8, 1.5, 1, 255 },
+        { U16, F, U8, -0.25, 1, 0 },
+        { U8, F, U8, kNaN, 1, 0 },
+        { F, F, U8, 1.5, 1, 1.5 },
     };
     for (const Case& c : cases) {
         const ProcessingPtr p = GetDataProcessing_copy_not_zero(c.r, c.a, c.b);
@@ -91,16 +91,16 @@ TEST(ProcessingCopyNotZero, CheckMonotoneLooksOnlyAtTheCondition)
         int code;
     };
     const Case cases[] = {
-        {U8, true, false, 0, 0}, // a uniform A alone gives no shortcut
-        {U8, false, false, 0, 0},
-        {U8, false, true, 7, 1},
-        {U8, true, true, 7, 1},
-        {U8, true, true, 0, -2},
-        {U16, false, true, 0, -2},
-        {U16, false, true, 1, 1},
-        {F, false, true, -0.0, -2},
-        {F, false, true, kNaN, 1},
-        {F, true, true, 1e-30, 1},
+        { U8, true, false, 0, 0 }, // a uniform A alone gives no shortcut
+        { U8, false, false, 0, 0 },
+        { U8, false, true, 7, 1 },
+        { U8, true, true, 7, 1 },
+        { U8, true, true, 0, -2 },
+        { U16, false, true, 0, -2 },
+        { U16, false, true, 1, 1 },
+        { F, false, true, -0.0, -2 },
+        { F, false, true, kNaN, 1 },
+        { F, true, true, 1e-30, 1 },
     };
     for (const Case& c : cases) {
         const ProcessingPtr p = GetDataProcessing_copy_not_zero(U16, U8, c.b);
@@ -150,7 +150,8 @@ TEST(ProcessingCopyNotZero, UniformConditionTilesAreSettledWithoutKernel)
     runWhole(*op, result, src, cond);
     EXPECT_EQ(result.pointer_by_number(0), before.pointer_by_number(0));
     EXPECT_EQ(result.pointer_by_number(1), src.pointer_by_number(1));
-    const auto out = Nuvra::DataStorage::Test::readChannel<TypeU8>(result), was = Nuvra::DataStorage::Test::readChannel<TypeU8>(before),
+    const auto out = Nuvra::DataStorage::Test::readChannel<TypeU8>(result),
+               was = Nuvra::DataStorage::Test::readChannel<TypeU8>(before),
                a = Nuvra::DataStorage::Test::readChannel<TypeU8>(src);
     for (size_t y = 0; y < 64; ++y) {
         for (size_t x = 0; x < 128; ++x)

@@ -14,7 +14,7 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-constexpr int kCodes[] = {TypeU8, TypeU16, TypeFloat};
+constexpr int kCodes[] = { TypeU8, TypeU16, TypeFloat };
 
 // The noise as the dissolve defines it, in unsigned 32-bit arithmetic.
 std::uint32_t refNoise(std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile, std::uint32_t seed)
@@ -35,8 +35,7 @@ double runOne(const BaseDataProcessing& op, int r, int a, double value)
     return out.get(r);
 }
 
-template <int A>
-DataProcessing_alpha_dissolve<TypeU8, A>& dissolve8(const ProcessingPtr& p)
+template <int A> DataProcessing_alpha_dissolve<TypeU8, A>& dissolve8(const ProcessingPtr& p)
 {
     return dynamic_cast<DataProcessing_alpha_dissolve<TypeU8, A>&>(*p);
 }
@@ -47,7 +46,8 @@ TEST(ProcessingInvert, ArgumentTypesAndFactories)
 {
     for (int r : kCodes) {
         for (int a : kCodes) {
-            for (const ProcessingPtr& op : {GetDataProcessing_invert(r, a), GetDataProcessing_alpha_dissolve(r, a, 0)}) {
+            for (const ProcessingPtr& op :
+                { GetDataProcessing_invert(r, a), GetDataProcessing_alpha_dissolve(r, a, 0) }) {
                 ASSERT_TRUE(op) << r << " " << a;
                 EXPECT_EQ(op->refCount(), 1);
                 EXPECT_EQ(op->ArgumentType(0), r);
@@ -61,8 +61,8 @@ TEST(ProcessingInvert, ArgumentTypesAndFactories)
     EXPECT_FALSE(GetDataProcessing_invert(TypeDouble, TypeU8));
     EXPECT_FALSE(GetDataProcessing_alpha_dissolve(TypeU8, 2, 5));
     EXPECT_EQ(CriticalCapture::messages(),
-              (std::vector<std::string>{"( -4, -1 ) unsupported parameters type\n",
-                                        "( -1, 2 ) unsupported parameters type\n"}));
+        (std::vector<std::string> {
+            "( -4, -1 ) unsupported parameters type\n", "( -1, 2 ) unsupported parameters type\n" }));
 }
 
 TEST(ProcessingInvert, KernelTable)
@@ -73,32 +73,18 @@ TEST(ProcessingInvert, KernelTable)
         double in, out;
     };
     const Case cases[] = {
-        {TypeU8, TypeU8, 0, 255},
-        {TypeU8, TypeU8, 100, 155},
-        {TypeU8, TypeU16, 0, 255},
-        {TypeU8, TypeU16, 65535, 0},
-        {TypeU8, TypeU16, 32768, 127},
-        {TypeU8, TypeU16, 1000, 251},
-        {TypeU8, TypeFloat, 0.5, 128},
-        {TypeU8, TypeFloat, 1.0, 0},
-        {TypeU8, TypeFloat, 0.998, 1}, // 0.51 rounds up
+        { TypeU8, TypeU8, 0, 255 }, { TypeU8, TypeU8, 100, 155 }, { TypeU8, TypeU16, 0, 255 },
+        { TypeU8, TypeU16, 65535, 0 }, { TypeU8, TypeU16, 32768, 127 }, { TypeU8, TypeU16, 1000, 251 },
+        { TypeU8, TypeFloat, 0.5, 128 }, { TypeU8, TypeFloat, 1.0, 0 },
+        { TypeU8, TypeFloat, 0.998, 1 }, // 0.51 rounds up
         // Out-of-range floats clamp instead of wrapping into the low bits; NaN gives 0.
-        {TypeU8, TypeFloat, -0.5, 255},
-        {TypeU8, TypeFloat, 1.5, 0},
-        {TypeU8, TypeFloat, kNaN, 0},
-        {TypeU16, TypeU8, 0, 65535},
-        {TypeU16, TypeU8, 1, 65278},
-        {TypeU16, TypeU16, 12345, 53190},
-        {TypeU16, TypeFloat, 0.25, 49151},
-        {TypeU16, TypeFloat, -1.0, 65535},
-        {TypeU16, TypeFloat, 2.0, 0},
-        {TypeFloat, TypeU8, 255, 0.0},
-        {TypeFloat, TypeU8, 0, 1.0},
-        {TypeFloat, TypeU8, 128, double(127.0f * c255)},
-        {TypeFloat, TypeU16, 65535, 0.0},
-        {TypeFloat, TypeU16, 32768, double(32767.0f * c65535)},
-        {TypeFloat, TypeFloat, 0.25, 0.75},
-        {TypeFloat, TypeFloat, 1.5, -0.5}, // a float result is never clamped
+        { TypeU8, TypeFloat, -0.5, 255 }, { TypeU8, TypeFloat, 1.5, 0 }, { TypeU8, TypeFloat, kNaN, 0 },
+        { TypeU16, TypeU8, 0, 65535 }, { TypeU16, TypeU8, 1, 65278 }, { TypeU16, TypeU16, 12345, 53190 },
+        { TypeU16, TypeFloat, 0.25, 49151 }, { TypeU16, TypeFloat, -1.0, 65535 }, { TypeU16, TypeFloat, 2.0, 0 },
+        { TypeFloat, TypeU8, 255, 0.0 }, { TypeFloat, TypeU8, 0, 1.0 },
+        { TypeFloat, TypeU8, 128, double(127.0f * c255) }, { TypeFloat, TypeU16, 65535, 0.0 },
+        { TypeFloat, TypeU16, 32768, double(32767.0f * c65535) }, { TypeFloat, TypeFloat, 0.25, 0.75 },
+        { TypeFloat, TypeFloat, 1.5, -0.5 }, // a float result is never clamped
     };
     for (const Case& c : cases) {
         const ProcessingPtr op = GetDataProcessing_invert(c.r, c.a);
@@ -138,7 +124,7 @@ TEST(ProcessingDissolve, FactorySeed)
     {
         int given, expected;
     };
-    for (const Case c : {Case{0, 1}, Case{7, 7}, Case{-5, -5}, Case{INT_MIN, INT_MIN}}) {
+    for (const Case c : { Case { 0, 1 }, Case { 7, 7 }, Case { -5, -5 }, Case { INT_MIN, INT_MIN } }) {
         const ProcessingPtr op = GetDataProcessing_alpha_dissolve(TypeU16, TypeFloat, c.given);
         ASSERT_TRUE(op);
         EXPECT_EQ(dynamic_cast<const DataProcessing_alpha_dissolve_base&>(*op).seed(), c.expected) << c.given;
@@ -153,15 +139,15 @@ TEST(ProcessingDissolve, SetCoeffWorkingOpacity)
         double expected8, expected16, expectedF;
     };
     const Case cases[] = {
-        {0.5f, 128, 32768, 0.5},     {1.0f, 255, 65535, 1.0},        {1.7f, 255, 65535, 1.0},
-        {-0.2f, 0, 0, 0.0},          {0.0f, 0, 0, 0.0},              {0.3f, 77, 19661, double(0.3f)},
-        {0.001f, 0, 66, double(0.001f)}, {float(kNaN), 0, 0, 0.0}, // NaN: no opacity at all
+        { 0.5f, 128, 32768, 0.5 }, { 1.0f, 255, 65535, 1.0 }, { 1.7f, 255, 65535, 1.0 }, { -0.2f, 0, 0, 0.0 },
+        { 0.0f, 0, 0, 0.0 }, { 0.3f, 77, 19661, double(0.3f) }, { 0.001f, 0, 66, double(0.001f) },
+        { float(kNaN), 0, 0, 0.0 }, // NaN: no opacity at all
     };
     for (const Case& c : cases) {
         const ProcessingPtr p8 = GetDataProcessing_alpha_dissolve(TypeU8, TypeU8, 0);
         const ProcessingPtr p16 = GetDataProcessing_alpha_dissolve(TypeU8, TypeU16, 0);
         const ProcessingPtr pf = GetDataProcessing_alpha_dissolve(TypeU8, TypeFloat, 0);
-        for (const ProcessingPtr& p : {p8, p16, pf})
+        for (const ProcessingPtr& p : { p8, p16, pf })
             p->SetCoeff(c.coeff);
         EXPECT_EQ(dissolve8<TypeU8>(p8).workingOpacity(), c.expected8) << c.coeff;
         EXPECT_EQ(dissolve8<TypeU16>(p16).workingOpacity(), c.expected16) << c.coeff;
@@ -187,12 +173,24 @@ TEST(ProcessingDissolve, CheckMonotone)
         int code;
     };
     const Case cases[] = {
-        {TypeU8, 1.0f, true, 0, 1},           {TypeU8, 1.0f, true, 255, 1},      {TypeU8, 1.0f, true, 128, 0},
-        {TypeU8, 0.5f, true, 255, 0},         {TypeU8, 0.5f, true, 0, 1},        {TypeU8, 0.5f, false, 0, 0},
-        {TypeU8, 0.0f, false, 0, -1},         {TypeU8, 0.0f, true, 128, -1},     {TypeU8, 0.0f, true, 0, 1},
-        {TypeU16, 1.0f, true, 65535, 1},      {TypeU16, 1.0f, true, 255, 0},     {TypeU16, 0.999f, true, 65535, 0},
-        {TypeFloat, 1.0f, true, 1.0, 1},      {TypeFloat, 1.0f, true, -0.0, 1},  {TypeFloat, 0.5f, true, kNaN, 0},
-        {TypeFloat, 0.0f, true, kNaN, -1},    {TypeFloat, 1.0f, true, 0.99999, 0}, {TypeFloat, 0.0f, false, 0, -1},
+        { TypeU8, 1.0f, true, 0, 1 },
+        { TypeU8, 1.0f, true, 255, 1 },
+        { TypeU8, 1.0f, true, 128, 0 },
+        { TypeU8, 0.5f, true, 255, 0 },
+        { TypeU8, 0.5f, true, 0, 1 },
+        { TypeU8, 0.5f, false, 0, 0 },
+        { TypeU8, 0.0f, false, 0, -1 },
+        { TypeU8, 0.0f, true, 128, -1 },
+        { TypeU8, 0.0f, true, 0, 1 },
+        { TypeU16, 1.0f, true, 65535, 1 },
+        { TypeU16, 1.0f, true, 255, 0 },
+        { TypeU16, 0.999f, true, 65535, 0 },
+        { TypeFloat, 1.0f, true, 1.0, 1 },
+        { TypeFloat, 1.0f, true, -0.0, 1 },
+        { TypeFloat, 0.5f, true, kNaN, 0 },
+        { TypeFloat, 0.0f, true, kNaN, -1 },
+        { TypeFloat, 1.0f, true, 0.99999, 0 },
+        { TypeFloat, 0.0f, false, 0, -1 },
     };
     for (const Case& c : cases) {
         const ProcessingPtr op = GetDataProcessing_alpha_dissolve(TypeU16, c.a, 0);
@@ -211,13 +209,13 @@ TEST(ProcessingDissolve, NoiseValues)
         std::uint32_t c, j, h, tile, seed, z;
     };
     const Case cases[] = {
-        {0, 0, 1, 0, 1, 25686},
-        {5, 3, 10, 0, 1, 7116},
-        {63, 0, 64, 7, 1, 30758},
-        {4095, 0, 1, 0, 1, 3376},
-        {10, 2, 5, 100, 7, 23128},
-        {0, 0, 1, 2147483647u, 2147483647u, 26721},
-        {3, 1, 4, 5, 4294967295u, 20780},
+        { 0, 0, 1, 0, 1, 25686 },
+        { 5, 3, 10, 0, 1, 7116 },
+        { 63, 0, 64, 7, 1, 30758 },
+        { 4095, 0, 1, 0, 1, 3376 },
+        { 10, 2, 5, 100, 7, 23128 },
+        { 0, 0, 1, 2147483647u, 2147483647u, 26721 },
+        { 3, 1, 4, 5, 4294967295u, 20780 },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DataProcessing_alpha_dissolve_base::noise(c.c, c.j, c.h, c.tile, c.seed), c.z);
@@ -226,8 +224,7 @@ TEST(ProcessingDissolve, NoiseValues)
 }
 
 // Runs a dissolve kernel over a whole 64 x 64 piece of a uniform argument value.
-template <int R, int A>
-std::vector<elem_t<R>> dissolvePiece(float opacity, elem_t<A> value, int seed, int tile)
+template <int R, int A> std::vector<elem_t<R>> dissolvePiece(float opacity, elem_t<A> value, int seed, int tile)
 {
     const ProcessingPtr op = GetDataProcessing_alpha_dissolve(R, A, seed);
     op->SetCoeff(opacity);
@@ -298,7 +295,7 @@ TEST(ProcessingDissolve, OutOfRangeFloatAlphaClamps)
     // 1.5 would give 98303, whose low 16 bits (32767) switch half of the elements off; clamped it is full.
     for (auto v : dissolvePiece<TypeU8, TypeFloat>(1.0f, 1.5f, 0, 0))
         EXPECT_EQ(v, 255);
-    for (float a : {-0.5f, float(kNaN)})
+    for (float a : { -0.5f, float(kNaN) })
         for (auto v : dissolvePiece<TypeU8, TypeFloat>(1.0f, a, 0, 0))
             EXPECT_EQ(v, 0);
 }
@@ -325,12 +322,12 @@ TEST(ProcessingDissolve, ExtremeSeedsAndTilesWrapWithoutOverflow)
     {
         int seed, tile;
     };
-    for (const Case c : {Case{INT_MAX, 1 << 20}, Case{INT_MIN, INT_MAX}, Case{-1, 123456}}) {
+    for (const Case c : { Case { INT_MAX, 1 << 20 }, Case { INT_MIN, INT_MAX }, Case { -1, 123456 } }) {
         const auto out = dissolvePiece<TypeU8, TypeU8>(1.0f, 200, c.seed, c.tile);
         for (int j = 0; j < 64; ++j) {
             for (int col = 0; col < 64; ++col) {
-                const std::uint32_t z = refNoise(std::uint32_t(col), std::uint32_t(j), 64, std::uint32_t(c.tile),
-                                                 std::uint32_t(c.seed));
+                const std::uint32_t z
+                    = refNoise(std::uint32_t(col), std::uint32_t(j), 64, std::uint32_t(c.tile), std::uint32_t(c.seed));
                 EXPECT_EQ(out[size_t(j) * 64 + size_t(col)], z <= 200u * 257u ? 255 : 0);
             }
         }

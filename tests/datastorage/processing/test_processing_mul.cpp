@@ -14,7 +14,7 @@ using namespace Nuvra::DataStorage::Test;
 namespace {
 
 constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
-constexpr int kCodes[] = {U8, U16, F};
+constexpr int kCodes[] = { U8, U16, F };
 
 enum class Op { Mul, InvertMul };
 
@@ -32,7 +32,7 @@ const char* opName(Op op)
 
 TEST(ProcessingMul, ArgumentTypesAndFactories)
 {
-    for (Op op : {Op::Mul, Op::InvertMul}) {
+    for (Op op : { Op::Mul, Op::InvertMul }) {
         for (int r : kCodes) {
             for (int a : kCodes) {
                 for (int b : kCodes) {
@@ -51,8 +51,9 @@ TEST(ProcessingMul, ArgumentTypesAndFactories)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_mul(TypeDouble, U8, U8));
     EXPECT_FALSE(GetDataProcessing_invert_mul(U8, U16, 0));
-    EXPECT_EQ(CriticalCapture::messages(), (std::vector<std::string>{"( -4, -1, -1 ) unsupported parameters type\n",
-                                                                     "( -1, -2, 0 ) unsupported parameters type\n"}));
+    EXPECT_EQ(CriticalCapture::messages(),
+        (std::vector<std::string> {
+            "( -4, -1, -1 ) unsupported parameters type\n", "( -1, -2, 0 ) unsupported parameters type\n" }));
 }
 
 TEST(ProcessingMul, KernelTable)
@@ -64,40 +65,40 @@ TEST(ProcessingMul, KernelTable)
         double va, vb, out;
     };
     const Case cases[] = {
-        {Op::Mul, U8, U8, U8, 128, 128, 64},
-        {Op::Mul, U8, U8, U8, 200, 100, 78},
-        {Op::Mul, U8, U8, U8, 255, 255, 255},
-        {Op::Mul, U8, U8, U8, 77, 255, 77},
-        {Op::Mul, U8, U8, U8, 200, 0, 0},
-        {Op::Mul, U16, U16, U16, 32768, 32768, 16384},
-        {Op::Mul, U16, U16, U16, 65535, 65535, 65535},
-        {Op::Mul, U16, U16, U16, 65535, 1, 1},
+        { Op::Mul, U8, U8, U8, 128, 128, 64 },
+        { Op::Mul, U8, U8, U8, 200, 100, 78 },
+        { Op::Mul, U8, U8, U8, 255, 255, 255 },
+        { Op::Mul, U8, U8, U8, 77, 255, 77 },
+        { Op::Mul, U8, U8, U8, 200, 0, 0 },
+        { Op::Mul, U16, U16, U16, 32768, 32768, 16384 },
+        { Op::Mul, U16, U16, U16, 65535, 65535, 65535 },
+        { Op::Mul, U16, U16, U16, 65535, 1, 1 },
         // The product keeps the working precision and is converted afterwards.
-        {Op::Mul, U16, U8, U8, 128, 128, 16448},
-        {Op::Mul, F, U8, U8, 128, 128, double(64.0f * c255)},
-        {Op::Mul, U8, U8, U16, 200, 40000, 122}, // (51400 x 40000 + 32767) / 65535 = 31373, then 8 bits
-        {Op::Mul, U8, U16, U8, 40000, 200, 122},
-        {Op::Mul, F, U16, U8, 65535, 255, 1.0},
-        {Op::Mul, U8, F, F, 0.5, 0.5, 64},
-        {Op::Mul, U16, F, F, 0.5, 0.5, 16384},
-        {Op::Mul, U8, U8, F, 128, 0.5, 64},
-        {Op::Mul, F, U16, F, 32768, 0.5, double(32768.0f * c65535 * 0.5f)},
+        { Op::Mul, U16, U8, U8, 128, 128, 16448 },
+        { Op::Mul, F, U8, U8, 128, 128, double(64.0f * c255) },
+        { Op::Mul, U8, U8, U16, 200, 40000, 122 }, // (51400 x 40000 + 32767) / 65535 = 31373, then 8 bits
+        { Op::Mul, U8, U16, U8, 40000, 200, 122 },
+        { Op::Mul, F, U16, U8, 65535, 255, 1.0 },
+        { Op::Mul, U8, F, F, 0.5, 0.5, 64 },
+        { Op::Mul, U16, F, F, 0.5, 0.5, 16384 },
+        { Op::Mul, U8, U8, F, 128, 0.5, 64 },
+        { Op::Mul, F, U16, F, 32768, 0.5, double(32768.0f * c65535 * 0.5f) },
         // Out-of-range floats clamp into integer results (1.5 x 255 would wrap to 126); float results do not.
-        {Op::Mul, U8, F, F, 1.5, 1.0, 255},
-        {Op::Mul, U16, F, U8, -0.5, 255, 0},
-        {Op::Mul, U8, F, U8, kNaN, 255, 0},
-        {Op::Mul, F, F, F, 1.5, 1.0, 1.5},
-        {Op::InvertMul, U8, U8, U8, 200, 55, 157},
-        {Op::InvertMul, U8, U8, U8, 200, 0, 200},
-        {Op::InvertMul, U8, U8, U8, 200, 255, 0},
-        {Op::InvertMul, U8, F, F, 1.0, 0.25, 191},
-        {Op::InvertMul, U16, U8, U8, 200, 0, 200 * 257},
-        {Op::InvertMul, U16, U16, U8, 30000, 55, 23529}, // (30000 x 200 x 257 + 32767) / 65535
-        {Op::InvertMul, U8, U8, F, 200, 0.25, 150},
-        {Op::InvertMul, U8, U8, U16, 255, 65535, 0},
-        {Op::InvertMul, F, F, F, 0.5, 0.75, 0.125},
-        {Op::InvertMul, U8, F, F, 1.0, -1.0, 255}, // 2.0 clamps
-        {Op::InvertMul, F, F, F, 1.0, -1.0, 2.0},
+        { Op::Mul, U8, F, F, 1.5, 1.0, 255 },
+        { Op::Mul, U16, F, U8, -0.5, 255, 0 },
+        { Op::Mul, U8, F, U8, kNaN, 255, 0 },
+        { Op::Mul, F, F, F, 1.5, 1.0, 1.5 },
+        { Op::InvertMul, U8, U8, U8, 200, 55, 157 },
+        { Op::InvertMul, U8, U8, U8, 200, 0, 200 },
+        { Op::InvertMul, U8, U8, U8, 200, 255, 0 },
+        { Op::InvertMul, U8, F, F, 1.0, 0.25, 191 },
+        { Op::InvertMul, U16, U8, U8, 200, 0, 200 * 257 },
+        { Op::InvertMul, U16, U16, U8, 30000, 55, 23529 }, // (30000 x 200 x 257 + 32767) / 65535
+        { Op::InvertMul, U8, U8, F, 200, 0.25, 150 },
+        { Op::InvertMul, U8, U8, U16, 255, 65535, 0 },
+        { Op::InvertMul, F, F, F, 0.5, 0.75, 0.125 },
+        { Op::InvertMul, U8, F, F, 1.0, -1.0, 255 }, // 2.0 clamps
+        { Op::InvertMul, F, F, F, 1.0, -1.0, 2.0 },
     };
     for (const Case& c : cases) {
         const ProcessingPtr p = make(c.op, c.r, c.a, c.b);
@@ -105,8 +106,8 @@ TEST(ProcessingMul, KernelTable)
         Element out = Element::of(c.r, 77);
         p->Process(out.ptr(), a.ptr(), b.ptr(), SizeT<int>(1, 1), 0);
         EXPECT_TRUE(sameResult(c.r, c.out, out.get(c.r)))
-            << opName(c.op) << " " << typeName(c.r) << " <- " << typeName(c.a) << " " << c.va << ", "
-            << typeName(c.b) << " " << c.vb << ": " << out.get(c.r) << ", expected " << c.out;
+            << opName(c.op) << " " << typeName(c.r) << " <- " << typeName(c.a) << " " << c.va << ", " << typeName(c.b)
+            << " " << c.vb << ": " << out.get(c.r) << ", expected " << c.out;
     }
 }
 
@@ -123,29 +124,29 @@ TEST(ProcessingMul, CheckMonotone)
         int code;
     };
     const Case cases[] = {
-        {Op::Mul, U8, U8, true, 0, true, 0, 1}, // A is tested first
-        {Op::Mul, U8, U8, true, 0, false, 0, 1},
-        {Op::Mul, U8, U8, false, 0, true, 0, 2},
-        {Op::Mul, U8, U8, true, 5, true, 0, 2},
-        {Op::Mul, U8, U8, true, 5, true, 9, -1},
-        {Op::Mul, U8, U8, true, 255, false, 0, 0}, // full A has no shortcut
-        {Op::Mul, U8, U8, false, 0, true, 255, 0},
-        {Op::Mul, U16, F, true, 65535, true, 1.0, -1},
-        {Op::Mul, F, U16, true, -0.0, false, 0, 1},
-        {Op::Mul, F, F, true, kNaN, true, kNaN, -1},
-        {Op::Mul, U16, F, false, 0, true, kNaN, 0},
-        {Op::Mul, U16, F, false, 0, true, -0.0, 2},
-        {Op::InvertMul, U8, U8, true, 0, true, 255, 1},
-        {Op::InvertMul, U8, U8, false, 0, true, 0, 1}, // A x full is A
-        {Op::InvertMul, U8, U8, false, 0, true, 255, -1},
-        {Op::InvertMul, U16, U16, false, 0, true, 65535, -1},
-        {Op::InvertMul, U8, F, false, 0, true, 1.0, -1},
-        {Op::InvertMul, U8, F, false, 0, true, -0.0, 1},
-        {Op::InvertMul, U8, F, false, 0, true, kNaN, 0},
-        {Op::InvertMul, U8, U8, true, 3, true, 4, -1},
-        {Op::InvertMul, U8, U8, true, 255, false, 0, 0},
-        {Op::InvertMul, F, U8, true, kNaN, false, 0, 0},
-        {Op::InvertMul, U8, U8, false, 0, true, 100, 0},
+        { Op::Mul, U8, U8, true, 0, true, 0, 1 }, // A is tested first
+        { Op::Mul, U8, U8, true, 0, false, 0, 1 },
+        { Op::Mul, U8, U8, false, 0, true, 0, 2 },
+        { Op::Mul, U8, U8, true, 5, true, 0, 2 },
+        { Op::Mul, U8, U8, true, 5, true, 9, -1 },
+        { Op::Mul, U8, U8, true, 255, false, 0, 0 }, // full A has no shortcut
+        { Op::Mul, U8, U8, false, 0, true, 255, 0 },
+        { Op::Mul, U16, F, true, 65535, true, 1.0, -1 },
+        { Op::Mul, F, U16, true, -0.0, false, 0, 1 },
+        { Op::Mul, F, F, true, kNaN, true, kNaN, -1 },
+        { Op::Mul, U16, F, false, 0, true, kNaN, 0 },
+        { Op::Mul, U16, F, false, 0, true, -0.0, 2 },
+        { Op::InvertMul, U8, U8, true, 0, true, 255, 1 },
+        { Op::InvertMul, U8, U8, false, 0, true, 0, 1 }, // A x full is A
+        { Op::InvertMul, U8, U8, false, 0, true, 255, -1 },
+        { Op::InvertMul, U16, U16, false, 0, true, 65535, -1 },
+        { Op::InvertMul, U8, F, false, 0, true, 1.0, -1 },
+        { Op::InvertMul, U8, F, false, 0, true, -0.0, 1 },
+        { Op::InvertMul, U8, F, false, 0, true, kNaN, 0 },
+        { Op::InvertMul, U8, U8, true, 3, true, 4, -1 },
+        { Op::InvertMul, U8, U8, true, 255, false, 0, 0 },
+        { Op::InvertMul, F, U8, true, kNaN, false, 0, 0 },
+        { Op::InvertMul, U8, U8, false, 0, true, 100, 0 },
     };
     for (const Case& c : cases) {
         const ProcessingPtr p = make(c.op, U8, c.a, c.b);
@@ -160,7 +161,7 @@ TEST(ProcessingMul, PieceInPlaceOnArgumentOne)
 {
     // Masking in place: the result is argument 1; rows are 64 elements apart for every operand
     // even though the element sizes differ.
-    for (Op op : {Op::Mul, Op::InvertMul}) {
+    for (Op op : { Op::Mul, Op::InvertMul }) {
         const ProcessingPtr p = make(op, U16, U16, U8);
         TileBuffer<std::uint16_t> alpha(3);
         TileBuffer<std::uint8_t> mask(3);

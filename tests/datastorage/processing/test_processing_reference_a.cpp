@@ -2,11 +2,11 @@
 // driver for every type tuple they accept, against a slow scalar reference of their formulas.
 
 #include "datastorage/processing/baseprocessing.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/elementtraits.h"
 #include "datastorage/processing/processingcopy.h"
 #include "datastorage/processing/processinginvert.h"
 #include "datastorage/processing/processingmul.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include "datastorage/processing/processingtestutil.h"
 
@@ -46,7 +46,7 @@ int argumentCount(Op op)
 
 std::string caseName(const RefCase& c)
 {
-    static const char* const ops[] = {"invert", "dissolve", "mul", "invert_mul", "copy_not_zero"};
+    static const char* const ops[] = { "invert", "dissolve", "mul", "invert_mul", "copy_not_zero" };
     auto type = [](int code) { return code == TypeU8 ? "u8" : code == TypeU16 ? "u16" : "f32"; };
     auto num = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
     std::ostringstream s;
@@ -61,20 +61,20 @@ std::string caseName(const RefCase& c)
 
 std::vector<RefCase> allCases()
 {
-    const int codes[] = {TypeU8, TypeU16, TypeFloat};
-    const PointT<int> offsets[] = {PointT<int>(0, 0), PointT<int>(10, -3), PointT<int>(64, -128)};
+    const int codes[] = { TypeU8, TypeU16, TypeFloat };
+    const PointT<int> offsets[] = { PointT<int>(0, 0), PointT<int>(10, -3), PointT<int>(64, -128) };
     std::vector<RefCase> out;
     for (const PointT<int>& off : offsets) {
         for (int r : codes) {
             for (int a : codes) {
-                out.push_back({Op::Invert, r, a, 0, off, 0.0f, 0});
-                out.push_back({Op::Dissolve, r, a, 0, off, 0.6f, 7});
-                out.push_back({Op::Dissolve, r, a, 0, off, 1.0f, 0});
-                out.push_back({Op::Dissolve, r, a, 0, off, 0.0f, 0});
+                out.push_back({ Op::Invert, r, a, 0, off, 0.0f, 0 });
+                out.push_back({ Op::Dissolve, r, a, 0, off, 0.6f, 7 });
+                out.push_back({ Op::Dissolve, r, a, 0, off, 1.0f, 0 });
+                out.push_back({ Op::Dissolve, r, a, 0, off, 0.0f, 0 });
                 for (int b : codes) {
-                    out.push_back({Op::Mul, r, a, b, off, 0.37f, 0});
-                    out.push_back({Op::InvertMul, r, a, b, off, 0.37f, 0});
-                    out.push_back({Op::CopyNotZero, r, a, b, off, 0.37f, 0});
+                    out.push_back({ Op::Mul, r, a, b, off, 0.37f, 0 });
+                    out.push_back({ Op::InvertMul, r, a, b, off, 0.37f, 0 });
+                    out.push_back({ Op::CopyNotZero, r, a, b, off, 0.37f, 0 });
                 }
             }
         }
@@ -85,8 +85,7 @@ std::vector<RefCase> allCases()
 // ---- Reference arithmetic, written from the operations' definitions ----
 
 // Float to 8 or 16 bits: clamp to 0..1 (NaN gives 0), scale in single precision, add 0.5, truncate.
-template <int R>
-elem_t<R> refFromFloat(float x)
+template <int R> elem_t<R> refFromFloat(float x)
 {
     if (!(x > 0.0f))
         x = 0.0f;
@@ -97,8 +96,7 @@ elem_t<R> refFromFloat(float x)
 }
 
 // Element conversion between engine types, straight from S to D.
-template <int D, int S>
-elem_t<D> refConvert(elem_t<S> v)
+template <int D, int S> elem_t<D> refConvert(elem_t<S> v)
 {
     if constexpr (D == S)
         return v;
@@ -112,19 +110,16 @@ elem_t<D> refConvert(elem_t<S> v)
         return elem_t<D>((std::uint32_t(v) + 127u) / 257u);
 }
 
-template <int T>
-bool refZero(elem_t<T> v)
+template <int T> bool refZero(elem_t<T> v)
 {
     return v == elem_t<T>(0);
 }
-template <int T>
-bool refFull(elem_t<T> v)
+template <int T> bool refFull(elem_t<T> v)
 {
     return v == ElementOf<T>::full;
 }
 
-template <int R, int A>
-elem_t<R> refInvert(elem_t<A> a)
+template <int R, int A> elem_t<R> refInvert(elem_t<A> a)
 {
     if constexpr (A == TypeFloat) {
         const float inv = 1.0f - a;
@@ -138,8 +133,7 @@ elem_t<R> refInvert(elem_t<A> a)
     }
 }
 
-template <int A>
-elem_t<A> refWorkingOpacity(float x)
+template <int A> elem_t<A> refWorkingOpacity(float x)
 {
     if (!(x >= 0.0f))
         return elem_t<A>(0);
@@ -177,8 +171,7 @@ elem_t<R> refDissolve(elem_t<A> a, elem_t<A> o, std::uint32_t c, std::uint32_t j
     return e >= z ? ElementOf<R>::full : elem_t<R>(0);
 }
 
-template <int R, int A, int B>
-elem_t<R> refMul(elem_t<A> a, elem_t<B> b, bool invertB)
+template <int R, int A, int B> elem_t<R> refMul(elem_t<A> a, elem_t<B> b, bool invertB)
 {
     if (invertB) {
         if constexpr (B == TypeFloat)
@@ -186,7 +179,9 @@ elem_t<R> refMul(elem_t<A> a, elem_t<B> b, bool invertB)
         else
             b = elem_t<B>(ElementOf<B>::full - b);
     }
-    constexpr int W = (A == TypeFloat || B == TypeFloat) ? TypeFloat : (A == TypeU16 || B == TypeU16) ? TypeU16 : TypeU8;
+    constexpr int W = (A == TypeFloat || B == TypeFloat) ? TypeFloat
+        : (A == TypeU16 || B == TypeU16)                 ? TypeU16
+                                                         : TypeU8;
     const elem_t<W> wa = refConvert<W, A>(a), wb = refConvert<W, B>(b);
     elem_t<W> p;
     if constexpr (W == TypeU8)
@@ -204,8 +199,7 @@ constexpr int kResultW = 200, kResultH = 150, kArgW = 340, kArgH = 300;
 
 // Values with the awkward cases mixed in: zero and full, and for floats negative zero, NaN and
 // values outside 0..1.
-template <int T>
-elem_t<T> refRandomValue(std::mt19937& rng)
+template <int T> elem_t<T> refRandomValue(std::mt19937& rng)
 {
     const int p = std::uniform_int_distribution<int>(0, 19)(rng);
     if (p == 0)
@@ -213,7 +207,7 @@ elem_t<T> refRandomValue(std::mt19937& rng)
     if (p == 1)
         return ElementOf<T>::full;
     if constexpr (T == TypeFloat) {
-        const float specials[] = {-0.0f, std::numeric_limits<float>::quiet_NaN(), 1.5f, -0.25f, 1e-6f};
+        const float specials[] = { -0.0f, std::numeric_limits<float>::quiet_NaN(), 1.5f, -0.25f, 1e-6f };
         if (p < 2 + 5)
             return specials[p - 2];
         return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
@@ -224,8 +218,7 @@ elem_t<T> refRandomValue(std::mt19937& rng)
     }
 }
 
-template <int T>
-struct RefChannel
+template <int T> struct RefChannel
 {
     DataChannel channel;
     std::vector<elem_t<T>> data; // row by row
@@ -238,17 +231,16 @@ struct RefChannel
     }
 };
 
-template <int T>
-RefChannel<T> makeChannel(int width, int height, unsigned seed)
+template <int T> RefChannel<T> makeChannel(int width, int height, unsigned seed)
 {
     std::mt19937 rng(seed);
-    RefChannel<T> out{DataChannel(SizeT<int>(width, height), T), {}, {}};
+    RefChannel<T> out { DataChannel(SizeT<int>(width, height), T), {}, {} };
     DataChannel& ch = out.channel;
     std::vector<elem_t<T>> buf(static_cast<size_t>(TileElements));
     for (int ty = 0; ty < ch.tilesDown(); ++ty) {
         for (int tx = 0; tx < ch.tilesAcross(); ++tx) {
-            const RectT<int> r =
-                RectT<int>(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide) & ch.rect();
+            const RectT<int> r
+                = RectT<int>(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide) & ch.rect();
             const bool uniform = std::uniform_int_distribution<int>(0, 99)(rng) < 40;
             if (uniform) {
                 const elem_t<T> v = refRandomValue<T>(rng);
@@ -270,8 +262,7 @@ RefChannel<T> makeChannel(int width, int height, unsigned seed)
 }
 
 // One set of channels per type and role, shared by all cases (channel copies share tiles).
-template <int T>
-const RefChannel<T>& testChannel(int role)
+template <int T> const RefChannel<T>& testChannel(int role)
 {
     static const RefChannel<T> channels[3] = {
         makeChannel<T>(kResultW, kResultH, 1000u + unsigned(-T)),
@@ -296,7 +287,7 @@ int floorMod(int v, int m)
 
 std::vector<int> cuts(int lo, int hi, const std::vector<int>& offsets)
 {
-    std::set<int> s{lo, hi};
+    std::set<int> s { lo, hi };
     for (int x = lo + 1; x < hi; ++x) {
         bool cut = floorMod(x, TileSide) == 0;
         for (int off : offsets)
@@ -304,7 +295,7 @@ std::vector<int> cuts(int lo, int hi, const std::vector<int>& offsets)
         if (cut)
             s.insert(x);
     }
-    return {s.begin(), s.end()};
+    return { s.begin(), s.end() };
 }
 
 std::vector<Piece> pieces(const RectT<int>& covered, const std::vector<PointT<int>>& offsets)
@@ -319,7 +310,7 @@ std::vector<Piece> pieces(const RectT<int>& covered, const std::vector<PointT<in
     std::vector<Piece> out;
     for (size_t j = 0; j + 1 < ys.size(); ++j)
         for (size_t i = 0; i + 1 < xs.size(); ++i)
-            out.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
+            out.push_back({ xs[i], ys[j], xs[i + 1], ys[j + 1] });
     return out;
 }
 
@@ -340,8 +331,7 @@ ProcessingPtr makeOperation(const RefCase& c)
     return {};
 }
 
-template <int R>
-void compareResult(const DataChannel& result, const std::vector<elem_t<R>>& expected)
+template <int R> void compareResult(const DataChannel& result, const std::vector<elem_t<R>>& expected)
 {
     const std::vector<elem_t<R>> actual = Test::readChannel<R>(result);
     ASSERT_EQ(actual.size(), expected.size());
@@ -351,8 +341,8 @@ void compareResult(const DataChannel& result, const std::vector<elem_t<R>>& expe
         if constexpr (R == TypeFloat)
             same = same || (std::isnan(actual[i]) && std::isnan(expected[i]));
         if (!same && ++mismatches <= 5) {
-            ADD_FAILURE() << "element (" << i % size_t(kResultW) << ", " << i / size_t(kResultW) << "): "
-                          << +actual[i] << ", expected " << +expected[i];
+            ADD_FAILURE() << "element (" << i % size_t(kResultW) << ", " << i / size_t(kResultW) << "): " << +actual[i]
+                          << ", expected " << +expected[i];
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -360,8 +350,7 @@ void compareResult(const DataChannel& result, const std::vector<elem_t<R>>& expe
 
 const RectT<int> kRegion(-7, -5, kResultW + 9, kResultH + 11);
 
-template <int R, int A>
-void runOneArgument(const RefCase& c)
+template <int R, int A> void runOneArgument(const RefCase& c)
 {
     const RefChannel<R>& initial = testChannel<R>(0);
     const RefChannel<A>& arg = testChannel<A>(1);
@@ -373,16 +362,15 @@ void runOneArgument(const RefCase& c)
     DataProcessingResult res;
     res.channel = &result;
     res.region = kRegion;
-    DataProcessing(*op, res, DataProcessingArgument{&arg.channel, c.offset}, nullptr);
+    DataProcessing(*op, res, DataProcessingArgument { &arg.channel, c.offset }, nullptr);
 
     std::vector<elem_t<R>> expected = initial.data;
-    const RectT<int> covered =
-        kRegion & RectT<int>(0, 0, kResultW, kResultH) &
-        RectT<int>(c.offset.x, c.offset.y, c.offset.x + kArgW, c.offset.y + kArgH);
+    const RectT<int> covered = kRegion & RectT<int>(0, 0, kResultW, kResultH)
+        & RectT<int>(c.offset.x, c.offset.y, c.offset.x + kArgW, c.offset.y + kArgH);
     const elem_t<A> o = refWorkingOpacity<A>(c.coeff);
     const int seed = c.seed == 0 ? 1 : c.seed;
     const int tilesAcross = (kResultW + TileSide - 1) / TileSide;
-    for (const Piece& p : pieces(covered, {c.offset})) {
+    for (const Piece& p : pieces(covered, { c.offset })) {
         const int w = p.x1 - p.x0, h = p.y1 - p.y0;
         const int tile = (p.y0 / TileSide) * tilesAcross + p.x0 / TileSide;
         const int ax0 = p.x0 - c.offset.x, ay0 = p.y0 - c.offset.y;
@@ -415,8 +403,7 @@ void runOneArgument(const RefCase& c)
     compareResult<R>(result, expected);
 }
 
-template <int R, int A, int B>
-void runTwoArguments(const RefCase& c)
+template <int R, int A, int B> void runTwoArguments(const RefCase& c)
 {
     const RefChannel<R>& initial = testChannel<R>(0);
     const RefChannel<A>& argA = testChannel<A>(1);
@@ -430,14 +417,14 @@ void runTwoArguments(const RefCase& c)
     DataProcessingResult res;
     res.channel = &result;
     res.region = kRegion;
-    DataProcessing(*op, res, DataProcessingArgument{&argA.channel, offA}, DataProcessingArgument{&argB.channel, offB},
-                   nullptr);
+    DataProcessing(*op, res, DataProcessingArgument { &argA.channel, offA },
+        DataProcessingArgument { &argB.channel, offB }, nullptr);
 
     std::vector<elem_t<R>> expected = initial.data;
-    const RectT<int> covered = kRegion & RectT<int>(0, 0, kResultW, kResultH) &
-                               RectT<int>(offA.x, offA.y, offA.x + kArgW, offA.y + kArgH) &
-                               RectT<int>(offB.x, offB.y, offB.x + kArgW, offB.y + kArgH);
-    for (const Piece& p : pieces(covered, {offA, offB})) {
+    const RectT<int> covered = kRegion & RectT<int>(0, 0, kResultW, kResultH)
+        & RectT<int>(offA.x, offA.y, offA.x + kArgW, offA.y + kArgH)
+        & RectT<int>(offB.x, offB.y, offB.x + kArgW, offB.y + kArgH);
+    for (const Piece& p : pieces(covered, { offA, offB })) {
         const bool ua = argA.uniformAt(p.x0 - offA.x, p.y0 - offA.y);
         const bool ub = argB.uniformAt(p.x0 - offB.x, p.y0 - offB.y);
         const elem_t<A> firstA = argA.at(p.x0 - offA.x, p.y0 - offA.y);
@@ -452,10 +439,10 @@ void runTwoArguments(const RefCase& c)
                 break;
             case Op::InvertMul:
                 code = ua && refZero<A>(firstA) ? 1
-                       : ub && refZero<B>(firstB) ? 1
-                       : ub && refFull<B>(firstB) ? -1
-                       : ua && ub                 ? -1
-                                                  : 0;
+                    : ub && refZero<B>(firstB)  ? 1
+                    : ub && refFull<B>(firstB)  ? -1
+                    : ua && ub                  ? -1
+                                                : 0;
                 break;
             default:
                 code = !ub ? 0 : refZero<B>(firstB) ? -2 : 1;
@@ -508,13 +495,12 @@ TEST_P(ProcessingReferenceA, DriverMatchesScalarReference)
             if (argumentCount(c.op) == 1) {
                 runOneArgument<decltype(R)::value, decltype(A)::value>(c);
             } else {
-                Nuvra::DataStorage::Detail::dispatchType(c.b, [&](auto B) {
-                    runTwoArguments<decltype(R)::value, decltype(A)::value, decltype(B)::value>(c);
-                });
+                Nuvra::DataStorage::Detail::dispatchType(c.b,
+                    [&](auto B) { runTwoArguments<decltype(R)::value, decltype(A)::value, decltype(B)::value>(c); });
             }
         });
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypeTuples, ProcessingReferenceA, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<RefCase>& info) { return caseName(info.param); });
+    [](const ::testing::TestParamInfo<RefCase>& info) { return caseName(info.param); });

@@ -2,9 +2,9 @@
 // tuple they accept, against a slow scalar reference of their formulas and shortcut rules.
 
 #include "datastorage/processing/baseprocessing.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingipol.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct RefCase
 
 std::string caseName(const RefCase& c)
 {
-    static const char* const ops[] = {"alpha_blend", "ipol3", "ipol5"};
+    static const char* const ops[] = { "alpha_blend", "ipol3", "ipol5" };
     auto type = [](int code) { return code == U8 ? "u8" : code == U16 ? "u16" : "f32"; };
     auto num = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
     std::ostringstream s;
@@ -51,20 +51,20 @@ std::string caseName(const RefCase& c)
 
 std::vector<RefCase> allCases()
 {
-    const int codes[] = {U8, U16, F};
-    const PointT<int> offsets[] = {PointT<int>(0, 0), PointT<int>(10, -3), PointT<int>(64, -128)};
+    const int codes[] = { U8, U16, F };
+    const PointT<int> offsets[] = { PointT<int>(0, 0), PointT<int>(10, -3), PointT<int>(64, -128) };
     std::vector<RefCase> out;
     for (const PointT<int>& off : offsets) {
         for (int r : codes) {
             for (int a : codes) {
                 for (int b : codes) {
                     // Opacity 0 and full switch the alpha union's shortcut test on for every piece.
-                    for (float k : {1.0f, 0.5f, 0.0f})
-                        out.push_back({Op::AlphaBlend, r, a, b, U8, off, k});
+                    for (float k : { 1.0f, 0.5f, 0.0f })
+                        out.push_back({ Op::AlphaBlend, r, a, b, U8, off, k });
                     for (int m : codes) {
-                        for (float k : {1.0f, 0.6f}) {
-                            out.push_back({Op::Ipol3, r, a, b, m, off, k});
-                            out.push_back({Op::Ipol5, r, a, b, m, off, k});
+                        for (float k : { 1.0f, 0.6f }) {
+                            out.push_back({ Op::Ipol3, r, a, b, m, off, k });
+                            out.push_back({ Op::Ipol5, r, a, b, m, off, k });
                         }
                     }
                 }
@@ -82,16 +82,16 @@ struct Num
 {
     int code = U8;
     std::uint32_t i = 0; // 8- and 16-bit values
-    float f = 0.0f;      // float values
+    float f = 0.0f; // float values
 };
 
 Num intNum(int code, std::uint32_t v)
 {
-    return {code, v, 0.0f};
+    return { code, v, 0.0f };
 }
 Num floatNum(float v)
 {
-    return {F, 0, v};
+    return { F, 0, v };
 }
 
 std::uint32_t fullInt(int code)
@@ -193,7 +193,8 @@ Num product(const Num& x, const Num& y)
 Num lerp(const Num& x, const Num& y, const Num& t)
 {
     if (x.code == U8) {
-        const std::int64_t n = std::int64_t(x.i) * 255 + std::int64_t(t.i) * (std::int64_t(y.i) - std::int64_t(x.i)) + 127;
+        const std::int64_t n
+            = std::int64_t(x.i) * 255 + std::int64_t(t.i) * (std::int64_t(y.i) - std::int64_t(x.i)) + 127;
         return intNum(U8, std::uint32_t(n / 255));
     }
     if (x.code == U16) {
@@ -264,9 +265,7 @@ Num refAlphaBlend(const RefCase& c, const Num& a, bool ua, const Num& b, bool ub
         const std::uint32_t kb8 = (k.i * b.i + 127u) / 255u;
         if (pending >= 3)
             return convert(intNum(U8, kb8), c.r);
-        kb = pending == 2   ? b.i * 257u
-             : pending == 1 ? kb8 * 257u
-                            : (k.i * 257u * (b.i * 257u) + 32767u) / 65535u;
+        kb = pending == 2 ? b.i * 257u : pending == 1 ? kb8 * 257u : (k.i * 257u * (b.i * 257u) + 32767u) / 65535u;
     } else {
         const std::uint32_t b16 = convert(b, U16).i;
         kb = pending == 2 ? b16 : (k.i * b16 + 32767u) / 65535u;
@@ -306,8 +305,8 @@ Num refIpol3(const RefCase& c, const Num& a, bool ua, const Num& b, bool ub, con
 }
 
 // Colour-and-alpha interpolation by a mask; u holds the five arguments' uniform flags.
-Num refIpol5(const RefCase& c, const Num& ca, const Num& aa, const Num& cb, const Num& ab, const Num& m,
-             const bool u[5])
+Num refIpol5(
+    const RefCase& c, const Num& ca, const Num& aa, const Num& cb, const Num& ab, const Num& m, const bool u[5])
 {
     const int W = (c.r == F || c.a == F || c.b == F || c.m == F) ? F : U16;
     const int AT = wider(c.a, c.b);
@@ -370,7 +369,7 @@ const RectT<int> kRegion(-7, -5, kResultW + 9, kResultH + 11);
 // zero and the float just below 1.
 Num uniformValue(int code, std::mt19937& rng)
 {
-    static const std::uint32_t palette[] = {0, 255, 1, 37, 100, 128, 200};
+    static const std::uint32_t palette[] = { 0, 255, 1, 37, 100, 128, 200 };
     const int p = std::uniform_int_distribution<int>(0, 8)(rng);
     if (code == F && p == 7)
         return floatNum(-0.0f);
@@ -385,7 +384,7 @@ Num mixedValue(int code, std::mt19937& rng)
 {
     const int p = std::uniform_int_distribution<int>(0, 19)(rng);
     if (code == F) {
-        const float specials[] = {0.0f, 0.0f, 1.0f, 1.0f, -0.0f, 1e-3f, 1.5f, -0.25f};
+        const float specials[] = { 0.0f, 0.0f, 1.0f, 1.0f, -0.0f, 1e-3f, 1.5f, -0.25f };
         if (p < 8)
             return floatNum(specials[p]);
         return floatNum(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
@@ -426,14 +425,14 @@ std::vector<Num> readAll(const DataChannel& ch)
 RefChannel makeChannel(int code, int width, int height, unsigned seed)
 {
     std::mt19937 rng(seed);
-    RefChannel out{DataChannel(SizeT<int>(width, height), code), {}, {}};
+    RefChannel out { DataChannel(SizeT<int>(width, height), code), {}, {} };
     DataChannel& ch = out.channel;
     const size_t size = size_t(elementSize(code));
     std::vector<unsigned char> buf(size_t(TileElements) * size);
     for (int ty = 0; ty < ch.tilesDown(); ++ty) {
         for (int tx = 0; tx < ch.tilesAcross(); ++tx) {
-            const RectT<int> r =
-                RectT<int>(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide) & ch.rect();
+            const RectT<int> r
+                = RectT<int>(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide) & ch.rect();
             const bool uniform = std::uniform_int_distribution<int>(0, 99)(rng) < 50;
             if (uniform) {
                 unsigned char v[4];
@@ -463,8 +462,9 @@ const RefChannel& testChannel(int code, int role)
     auto it = channels.find(key);
     if (it == channels.end()) {
         const unsigned seed = 4100u + 100u * unsigned(role) + unsigned(-code);
-        it = channels.emplace(key, role == 0 ? makeChannel(code, kResultW, kResultH, seed)
-                                             : makeChannel(code, kArgW, kArgH, seed))
+        it = channels
+                 .emplace(key,
+                     role == 0 ? makeChannel(code, kResultW, kResultH, seed) : makeChannel(code, kArgW, kArgH, seed))
                  .first;
     }
     return it->second;
@@ -516,13 +516,13 @@ TEST_P(ProcessingReferenceB, DriverMatchesScalarReference)
     std::vector<int> types;
     switch (c.op) {
     case Op::AlphaBlend:
-        types = {c.a, c.b};
+        types = { c.a, c.b };
         break;
     case Op::Ipol3:
-        types = {c.a, c.b, c.m};
+        types = { c.a, c.b, c.m };
         break;
     case Op::Ipol5:
-        types = {c.a, c.a, c.b, c.b, c.m};
+        types = { c.a, c.a, c.b, c.b, c.m };
         break;
     }
     const size_t n = types.size();
@@ -530,7 +530,7 @@ TEST_P(ProcessingReferenceB, DriverMatchesScalarReference)
     std::vector<DataProcessingArgument> da;
     for (size_t k = 0; k < n; ++k) {
         args.push_back(&testChannel(types[k], int(k) + 1));
-        da.push_back(DataProcessingArgument{&args[k]->channel, argumentOffset(c, int(k) + 1)});
+        da.push_back(DataProcessingArgument { &args[k]->channel, argumentOffset(c, int(k) + 1) });
     }
 
     const ProcessingPtr op = makeOperation(c);
@@ -590,4 +590,4 @@ TEST_P(ProcessingReferenceB, DriverMatchesScalarReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypeTuples, ProcessingReferenceB, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<RefCase>& info) { return caseName(info.param); });
+    [](const ::testing::TestParamInfo<RefCase>& info) { return caseName(info.param); });

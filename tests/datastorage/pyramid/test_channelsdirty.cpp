@@ -12,7 +12,7 @@ using namespace Nuvra::DataStorage;
 using Rect = Nuvra::Detail::RectT<int>;
 using Region = Nuvra::Detail::tRegion<int>;
 
-const ChannelSet kRGB{ChRed, ChGreen, ChBlue};
+const ChannelSet kRGB { ChRed, ChGreen, ChBlue };
 
 std::set<std::pair<int, int>> pixelsOf(const Region& region)
 {
@@ -20,7 +20,7 @@ std::set<std::pair<int, int>> pixelsOf(const Region& region)
     for (const Rect& r : region)
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                out.insert({x, y});
+                out.insert({ x, y });
     return out;
 }
 
@@ -55,7 +55,7 @@ TEST(ChannelsDirty, ColourChannelsShareOneRegion)
     EXPECT_TRUE(d.channelSet().isEmpty());
 
     // An untouched colour channel excludes nothing.
-    d.Include(ChannelSet{ChRed}, Rect(0, 0, 10, 10));
+    d.Include(ChannelSet { ChRed }, Rect(0, 0, 10, 10));
     EXPECT_FALSE(d.Exclude(ChGreen, Rect(0, 0, 10, 10)));
     EXPECT_EQ(pixelsOf(d[ChRed]), pixelsOf(Rect(0, 0, 10, 10)));
 }
@@ -63,19 +63,19 @@ TEST(ChannelsDirty, ColourChannelsShareOneRegion)
 TEST(ChannelsDirty, PartialExcludeKeepsTheRestAndTheChannels)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed, ChGreen, ChAlpha}, Rect(0, 0, 10, 10));
-    EXPECT_TRUE(d.Exclude(ChannelSet{ChGreen, ChAlpha}, Rect(0, 0, 10, 5)));
+    d.Include(ChannelSet { ChRed, ChGreen, ChAlpha }, Rect(0, 0, 10, 10));
+    EXPECT_TRUE(d.Exclude(ChannelSet { ChGreen, ChAlpha }, Rect(0, 0, 10, 5)));
     EXPECT_EQ(pixelsOf(d[ChRed]), pixelsOf(Rect(0, 5, 10, 10)));
     EXPECT_EQ(pixelsOf(d[ChAlpha]), pixelsOf(Rect(0, 5, 10, 10)));
-    EXPECT_TRUE(d.channelSet() == (ChannelSet{ChRed, ChGreen, ChAlpha}));
+    EXPECT_TRUE(d.channelSet() == (ChannelSet { ChRed, ChGreen, ChAlpha }));
 
     // A miss changes nothing; an untouched named channel is not worked on.
-    EXPECT_FALSE(d.Exclude(ChannelSet{ChRed, ChAlpha}, Rect(50, 50, 60, 60)));
-    EXPECT_FALSE(d.Exclude(ChannelSet{ChMask}, Rect(0, 0, 10, 10)));
+    EXPECT_FALSE(d.Exclude(ChannelSet { ChRed, ChAlpha }, Rect(50, 50, 60, 60)));
+    EXPECT_FALSE(d.Exclude(ChannelSet { ChMask }, Rect(0, 0, 10, 10)));
 
-    EXPECT_TRUE(d.Exclude(ChannelSet{ChAlpha}, Rect(0, 0, 10, 10)));
+    EXPECT_TRUE(d.Exclude(ChannelSet { ChAlpha }, Rect(0, 0, 10, 10)));
     EXPECT_TRUE(d[ChAlpha].isEmpty());
-    EXPECT_TRUE(d.channelSet() == (ChannelSet{ChRed, ChGreen}));
+    EXPECT_TRUE(d.channelSet() == (ChannelSet { ChRed, ChGreen }));
 }
 
 TEST(ChannelsDirty, IncludeByChannelAndSet)
@@ -85,12 +85,12 @@ TEST(ChannelsDirty, IncludeByChannelAndSet)
     EXPECT_FALSE(d.Include(ChUser0, Rect(0, 0, 5, 5)));
     EXPECT_FALSE(d.Include(ChNone, Rect(0, 0, 5, 5)));
     EXPECT_TRUE(d.isEmpty());
-    EXPECT_FALSE(d.Include(ChannelSet{ChUser0 + 1}, Rect(0, 0, 5, 5)));
+    EXPECT_FALSE(d.Include(ChannelSet { ChUser0 + 1 }, Rect(0, 0, 5, 5)));
     EXPECT_TRUE(d.channelSet().hasChannel(ChUser0 + 1));
 
     // Empty rectangle or set: nothing at all.
-    EXPECT_FALSE(d.Include(ChannelSet{ChMask}, Rect(5, 5, 5, 9)));
-    EXPECT_FALSE(d.Include(ChannelSet{}, Rect(0, 0, 5, 5)));
+    EXPECT_FALSE(d.Include(ChannelSet { ChMask }, Rect(5, 5, 5, 9)));
+    EXPECT_FALSE(d.Include(ChannelSet {}, Rect(0, 0, 5, 5)));
     EXPECT_FALSE(d.channelSet().hasChannel(ChMask));
 
     EXPECT_TRUE(d.Include(ChMask, Rect(0, 0, 5, 5)));
@@ -106,16 +106,16 @@ TEST(ChannelsDirty, IncludeRegionAndRecord)
     region.Include(Rect(128, 0, 192, 64));
 
     ChannelsDirty a;
-    EXPECT_TRUE(a.Include(ChannelSet{ChGray, ChSelection}, region));
+    EXPECT_TRUE(a.Include(ChannelSet { ChGray, ChSelection }, region));
     EXPECT_EQ(pixelsOf(a[ChGray]), pixelsOf(region));
     EXPECT_EQ(pixelsOf(a[ChSelection]), pixelsOf(region));
-    EXPECT_FALSE(a.Include(ChannelSet{ChGray}, region));
-    EXPECT_FALSE(a.Include(ChannelSet{ChGray}, Region()));
+    EXPECT_FALSE(a.Include(ChannelSet { ChGray }, region));
+    EXPECT_FALSE(a.Include(ChannelSet { ChGray }, Region()));
 
     ChannelsDirty b;
-    b.Include(ChannelSet{ChGray, ChExtra}, Rect(64, 0, 128, 64));
+    b.Include(ChannelSet { ChGray, ChExtra }, Rect(64, 0, 128, 64));
     EXPECT_TRUE(a.Include(b));
-    EXPECT_TRUE(a.channelSet() == (ChannelSet{ChGray, ChSelection, ChExtra}));
+    EXPECT_TRUE(a.channelSet() == (ChannelSet { ChGray, ChSelection, ChExtra }));
     EXPECT_EQ(pixelsOf(a[ChGray]), pixelsOf(Rect(0, 0, 192, 64)));
     EXPECT_EQ(pixelsOf(a[ChExtra]), pixelsOf(Rect(64, 0, 128, 64)));
     EXPECT_FALSE(a.Include(b));
@@ -135,19 +135,19 @@ TEST(ChannelsDirty, IncludeRegionAndRecord)
 TEST(ChannelsDirty, SetReplacesTheSetAndNamedGroupsOnly)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed, ChAlpha}, Rect(0, 0, 10, 10));
-    d.Set(ChannelSet{ChMask}, Rect(20, 20, 30, 30));
+    d.Include(ChannelSet { ChRed, ChAlpha }, Rect(0, 0, 10, 10));
+    d.Set(ChannelSet { ChMask }, Rect(20, 20, 30, 30));
     // Alpha leaves the set, but its region is kept; readers go by the regions.
-    EXPECT_TRUE(d.channelSet() == ChannelSet{ChMask});
+    EXPECT_TRUE(d.channelSet() == ChannelSet { ChMask });
     EXPECT_EQ(pixelsOf(d[ChAlpha]), pixelsOf(Rect(0, 0, 10, 10)));
     EXPECT_EQ(pixelsOf(d[ChMask]), pixelsOf(Rect(20, 20, 30, 30)));
 
-    d.Set(ChannelSet{ChBlue, ChMask}, Rect(1, 2, 3, 4));
-    EXPECT_EQ(d[ChRed].rects(), std::vector<Rect>{Rect(1, 2, 3, 4)});
-    EXPECT_EQ(d[ChMask].rects(), std::vector<Rect>{Rect(1, 2, 3, 4)});
+    d.Set(ChannelSet { ChBlue, ChMask }, Rect(1, 2, 3, 4));
+    EXPECT_EQ(d[ChRed].rects(), std::vector<Rect> { Rect(1, 2, 3, 4) });
+    EXPECT_EQ(d[ChMask].rects(), std::vector<Rect> { Rect(1, 2, 3, 4) });
 
     // An empty rectangle clears the named channels and their regions.
-    d.Set(ChannelSet{ChBlue, ChMask}, Rect());
+    d.Set(ChannelSet { ChBlue, ChMask }, Rect());
     EXPECT_TRUE(d.channelSet().isEmpty());
     EXPECT_TRUE(d[ChRed].isEmpty());
     EXPECT_TRUE(d[ChMask].isEmpty());
@@ -157,22 +157,22 @@ TEST(ChannelsDirty, SetReplacesTheSetAndNamedGroupsOnly)
 TEST(ChannelsDirty, ClearForms)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed, ChGreen, ChAlpha, ChMask}, Rect(0, 0, 8, 8));
+    d.Include(ChannelSet { ChRed, ChGreen, ChAlpha, ChMask }, Rect(0, 0, 8, 8));
 
     d.clear(ChUser0); // no region: nothing
-    d.clear(ChRed);   // the whole colour group
-    EXPECT_TRUE(d.channelSet() == (ChannelSet{ChAlpha, ChMask}));
+    d.clear(ChRed); // the whole colour group
+    EXPECT_TRUE(d.channelSet() == (ChannelSet { ChAlpha, ChMask }));
     EXPECT_TRUE(d[ChGreen].isEmpty());
 
-    d.clear(ChannelSet{ChMask, ChSelection});
-    EXPECT_TRUE(d.channelSet() == ChannelSet{ChAlpha});
+    d.clear(ChannelSet { ChMask, ChSelection });
+    EXPECT_TRUE(d.channelSet() == ChannelSet { ChAlpha });
     EXPECT_TRUE(d[ChMask].isEmpty());
     EXPECT_FALSE(d[ChAlpha].isEmpty());
 
     // The set form removes only the named colour channels, but empties the shared region.
     d.Include(kRGB, Rect(0, 0, 8, 8));
-    d.clear(ChannelSet{ChRed});
-    EXPECT_TRUE(d.channelSet() == (ChannelSet{ChGreen, ChBlue, ChAlpha}));
+    d.clear(ChannelSet { ChRed });
+    EXPECT_TRUE(d.channelSet() == (ChannelSet { ChGreen, ChBlue, ChAlpha }));
     EXPECT_TRUE(d[ChGreen].isEmpty());
 
     d.clear();
@@ -186,7 +186,7 @@ TEST(ChannelsDirty, ClearForms)
 TEST(ChannelsDirty, ExcludeRegion)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed, ChAlpha}, Rect(0, 0, 128, 64));
+    d.Include(ChannelSet { ChRed, ChAlpha }, Rect(0, 0, 128, 64));
 
     Region cut;
     cut.Include(Rect(0, 0, 64, 64));
@@ -204,15 +204,15 @@ TEST(ChannelsDirty, ExcludeRegion)
     EXPECT_TRUE(d.channelSet().isEmpty());
 
     // Another region of the same record works like any other.
-    d.Include(ChannelSet{ChRed, ChAlpha}, Rect(0, 0, 128, 64));
-    d.Exclude(ChannelSet{ChAlpha}, Rect(0, 0, 64, 64));
+    d.Include(ChannelSet { ChRed, ChAlpha }, Rect(0, 0, 128, 64));
+    d.Exclude(ChannelSet { ChAlpha }, Rect(0, 0, 64, 64));
     EXPECT_TRUE(d.Exclude(ChRed, d[ChAlpha]));
     EXPECT_EQ(pixelsOf(d[ChRed]), pixelsOf(Rect(0, 0, 64, 64)));
 
     // A colour set whose region was emptied by Set/clear loses its colour channels, result false.
     ChannelsDirty e;
     e.Set(kRGB, Rect(0, 0, 4, 4));
-    e.clear(ChannelSet{ChRed});
+    e.clear(ChannelSet { ChRed });
     ASSERT_TRUE(e.channelSet().hasChannel(ChGreen));
     EXPECT_FALSE(e.Exclude(ChGreen, cut));
     EXPECT_TRUE(e.channelSet().isEmpty());
@@ -221,8 +221,8 @@ TEST(ChannelsDirty, ExcludeRegion)
 TEST(ChannelsDirty, ClipTo)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed, ChAlpha, ChMask}, Rect(0, 0, 64, 64));
-    d.Include(ChannelSet{ChMask}, Rect(100, 100, 120, 120));
+    d.Include(ChannelSet { ChRed, ChAlpha, ChMask }, Rect(0, 0, 64, 64));
+    d.Include(ChannelSet { ChMask }, Rect(100, 100, 120, 120));
     const std::vector<Rect> colour = d[ChRed].rects();
 
     d.ClipTo(Rect(-10, -10, 200, 200)); // holds everything: nothing changes
@@ -230,7 +230,7 @@ TEST(ChannelsDirty, ClipTo)
     EXPECT_EQ(pixelsOf(d[ChMask]).size(), 64u * 64u + 400u);
 
     d.ClipTo(Rect(90, 90, 130, 130));
-    EXPECT_TRUE(d.channelSet() == ChannelSet{ChMask});
+    EXPECT_TRUE(d.channelSet() == ChannelSet { ChMask });
     EXPECT_TRUE(d[ChRed].isEmpty());
     EXPECT_EQ(pixelsOf(d[ChMask]), pixelsOf(Rect(100, 100, 120, 120)));
 
@@ -242,24 +242,24 @@ TEST(ChannelsDirty, ClipTo)
 TEST(ChannelsDirty, AlignToSnapsEveryRegion)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed, ChExtra}, Rect(70, 10, 80, 20));
+    d.Include(ChannelSet { ChRed, ChExtra }, Rect(70, 10, 80, 20));
     d.AlignTo(64, false);
-    EXPECT_EQ(d[ChRed].rects(), std::vector<Rect>{Rect(64, 0, 128, 64)});
-    EXPECT_EQ(d[ChExtra].rects(), std::vector<Rect>{Rect(64, 0, 128, 64)});
+    EXPECT_EQ(d[ChRed].rects(), std::vector<Rect> { Rect(64, 0, 128, 64) });
+    EXPECT_EQ(d[ChExtra].rects(), std::vector<Rect> { Rect(64, 0, 128, 64) });
     EXPECT_TRUE(d[ChAlpha].isEmpty());
 }
 
 TEST(ChannelsDirty, RectanglesTakenFromTheRecordItself)
 {
     ChannelsDirty d;
-    d.Include(ChannelSet{ChRed}, Rect(0, 0, 10, 10));
-    d.Include(ChannelSet{ChRed}, Rect(20, 0, 30, 10));
+    d.Include(ChannelSet { ChRed }, Rect(0, 0, 10, 10));
+    d.Include(ChannelSet { ChRed }, Rect(20, 0, 30, 10));
     // The first colour rectangle, used while the colour region and the others change.
-    d.Include(ChannelSet{ChGreen, ChAlpha, ChMask}, d[ChRed][0]);
+    d.Include(ChannelSet { ChGreen, ChAlpha, ChMask }, d[ChRed][0]);
     EXPECT_EQ(pixelsOf(d[ChMask]), pixelsOf(Rect(0, 0, 10, 10)));
-    d.Set(ChannelSet{ChBlue, ChAlpha}, d[ChRed][1]);
+    d.Set(ChannelSet { ChBlue, ChAlpha }, d[ChRed][1]);
     EXPECT_EQ(pixelsOf(d[ChAlpha]), pixelsOf(Rect(20, 0, 30, 10)));
-    d.Exclude(ChannelSet{ChBlue, ChAlpha}, d[ChAlpha][0]);
+    d.Exclude(ChannelSet { ChBlue, ChAlpha }, d[ChAlpha][0]);
     EXPECT_TRUE(d[ChAlpha].isEmpty());
     EXPECT_TRUE(d[ChBlue].isEmpty());
 }
@@ -267,15 +267,15 @@ TEST(ChannelsDirty, RectanglesTakenFromTheRecordItself)
 TEST(ChannelsDirty, CopyAndSwap)
 {
     ChannelsDirty a;
-    a.Include(ChannelSet{ChRed, ChAlpha}, Rect(0, 0, 10, 10));
+    a.Include(ChannelSet { ChRed, ChAlpha }, Rect(0, 0, 10, 10));
     ChannelsDirty b(a);
-    b.Include(ChannelSet{ChMask}, Rect(0, 0, 5, 5));
+    b.Include(ChannelSet { ChMask }, Rect(0, 0, 5, 5));
     EXPECT_TRUE(a[ChMask].isEmpty());
 
     ChannelsDirty c;
     c.swap(b);
     EXPECT_TRUE(b.isEmpty());
-    EXPECT_TRUE(c.channelSet() == (ChannelSet{ChRed, ChAlpha, ChMask}));
+    EXPECT_TRUE(c.channelSet() == (ChannelSet { ChRed, ChAlpha, ChMask }));
     swap(a, c);
     EXPECT_FALSE(a[ChMask].isEmpty());
     EXPECT_TRUE(c[ChMask].isEmpty());

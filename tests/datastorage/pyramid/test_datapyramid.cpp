@@ -1,7 +1,7 @@
 #include "datastorage/plane/datapalette.h"
-#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/datapyramid.h"
 
 #include <QSignalSpy>
 
@@ -41,7 +41,8 @@ Bytes read(const DataChannel& channel, const RectT<int>& r)
 struct GrayPyramid
 {
     explicit GrayPyramid(SizeT<int> size, int seed = 0)
-        : pyramid(ChannelSet{ChGray}, TypeU8, size, {}), base(pattern(size.width, size.height, seed))
+        : pyramid(ChannelSet { ChGray }, TypeU8, size, {})
+        , base(pattern(size.width, size.height, seed))
     {
         DataChannel* c = pyramid.level(0).channelWriteOnly(pyramid.level(0).rect(), ChGray);
         setData(*c, pyramid.level(0).rect(), base.data(), unsigned(size.width));
@@ -58,8 +59,8 @@ Bytes reduce(const Bytes& src, int w, int h)
     for (int y = 0; y < dh; ++y)
         for (int x = 0; x < dw; ++x) {
             auto at = [&](int xx, int yy) { return int(src[size_t(yy) * size_t(w) + size_t(xx)]); };
-            d[size_t(y) * size_t(dw) + size_t(x)] =
-                std::uint8_t((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) >> 2);
+            d[size_t(y) * size_t(dw) + size_t(x)] = std::uint8_t(
+                (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) >> 2);
         }
     return d;
 }
@@ -81,24 +82,28 @@ bool covers(const tRegion<int>& region, const RectT<int>& r)
 
 TEST(DataPyramidLayout, LevelCountsAndSizes)
 {
-    struct Case { SizeT<int> size; int levels; };
-    for (const Case& c : {Case{{0, 0}, 0}, Case{{64, 64}, 1}, Case{{65, 1}, 2}, Case{{129, 129}, 3},
-                          Case{{257, 10}, 4}, Case{{1000, 300}, 5}})
+    struct Case
+    {
+        SizeT<int> size;
+        int levels;
+    };
+    for (const Case& c : { Case { { 0, 0 }, 0 }, Case { { 64, 64 }, 1 }, Case { { 65, 1 }, 2 },
+             Case { { 129, 129 }, 3 }, Case { { 257, 10 }, 4 }, Case { { 1000, 300 }, 5 } })
         EXPECT_EQ(CalcPyramidLevels(c.size), c.levels) << c.size.width << "x" << c.size.height;
 
-    DataPyramid p(ChannelSet{ChRed, ChGreen, ChBlue}, TypeU8, {1000, 300}, {});
-    const SizeT<int> expected[] = {{1000, 300}, {500, 150}, {250, 75}, {125, 38}, {63, 19}};
+    DataPyramid p(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, { 1000, 300 }, {});
+    const SizeT<int> expected[] = { { 1000, 300 }, { 500, 150 }, { 250, 75 }, { 125, 38 }, { 63, 19 } };
     ASSERT_EQ(p.levelCount(), 5);
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(p.level(k).size(), expected[k]);
         EXPECT_EQ(p.level(k).levelIndex(), k);
         EXPECT_EQ(p.level(k).owner(), &p);
-        EXPECT_EQ(p.level(k).channelSet(FilterAll), (ChannelSet{ChRed, ChGreen, ChBlue}));
+        EXPECT_EQ(p.level(k).channelSet(FilterAll), (ChannelSet { ChRed, ChGreen, ChBlue }));
     }
     EXPECT_EQ(p.level(1).tileCounts(), SizeT<int>(8, 3));
     EXPECT_TRUE(covers(p.changedRegion(), RectT<int>(0, 0, 1000, 300)));
 
-    DataPyramid empty(TypeU16, {0, 100});
+    DataPyramid empty(TypeU16, { 0, 100 });
     ASSERT_EQ(empty.levelCount(), 1);
     EXPECT_EQ(empty.level(0).size(), SizeT<int>(64, 64));
     EXPECT_EQ(empty.level(0).channelType(ChNone), TypeU16);
@@ -115,7 +120,7 @@ TEST(DataPyramidLayout, ChannelQueries)
     format.addChannel(ChAlpha, TypeFloat);
     format.addChannel(ChRed, TypeFloat);
     format.buildTables();
-    DataPyramid p(format, {100, 100}, {});
+    DataPyramid p(format, { 100, 100 }, {});
     const PyramidLevel& l = p.level(1);
     EXPECT_EQ(l.channelCount(), 2);
     EXPECT_EQ(l.channelType(ChNone), TypeFloat);
@@ -123,8 +128,8 @@ TEST(DataPyramidLayout, ChannelQueries)
     EXPECT_EQ(l.channelType(ChBlue), 0);
     EXPECT_EQ(l.channelType(20), 0);
     EXPECT_FALSE(l.hasChannel(20));
-    EXPECT_EQ(l.channelSet(FilterColor), ChannelSet{ChRed});
-    EXPECT_EQ(l.channelSet(FilterExtra), ChannelSet{ChAlpha});
+    EXPECT_EQ(l.channelSet(FilterColor), ChannelSet { ChRed });
+    EXPECT_EQ(l.channelSet(FilterExtra), ChannelSet { ChAlpha });
     const PixelFormat f = l.pixelFormat(FilterColor | FilterExtra);
     ASSERT_EQ(f.count(), 2);
     EXPECT_EQ(f.descriptor(0).channel, ChRed); // ascending code
@@ -135,10 +140,15 @@ TEST(DataPyramidLayout, ChannelQueries)
 
 TEST(DataPyramidLayout, LevelForScaleAndSize)
 {
-    DataPyramid p(ChannelSet{ChGray}, TypeU8, {1000, 300}, {});
-    struct Case { double scale; int level; double residual; };
-    for (const Case& c : {Case{1.0, 0, 1.0}, Case{2.0, 0, 2.0}, Case{0.5, 1, 1.0}, Case{0.3, 1, 0.6},
-                          Case{0.2500005, 2, 1.000002}, Case{0.01, 4, 0.16}}) {
+    DataPyramid p(ChannelSet { ChGray }, TypeU8, { 1000, 300 }, {});
+    struct Case
+    {
+        double scale;
+        int level;
+        double residual;
+    };
+    for (const Case& c : { Case { 1.0, 0, 1.0 }, Case { 2.0, 0, 2.0 }, Case { 0.5, 1, 1.0 }, Case { 0.3, 1, 0.6 },
+             Case { 0.2500005, 2, 1.000002 }, Case { 0.01, 4, 0.16 } }) {
         double s = c.scale;
         EXPECT_EQ(p.GetLevelForScale(s), c.level) << c.scale;
         EXPECT_NEAR(s, c.residual, 1e-9) << c.scale;
@@ -156,7 +166,7 @@ TEST(DataPyramidLayout, LevelForScaleAndSize)
 
 TEST(DataPyramidValidation, ReadComputesOnlyTheTilesUnderIt)
 {
-    GrayPyramid g({1000, 300});
+    GrayPyramid g({ 1000, 300 });
     DataPyramid& p = g.pyramid;
     const DataChannel* c2 = p.level(2).channelReadOnly(RectT<int>(0, 0, 64, 64), ChGray);
     ASSERT_NE(c2, nullptr);
@@ -191,16 +201,16 @@ TEST(DataPyramidValidation, ReadComputesOnlyTheTilesUnderIt)
 TEST(DataPyramidValidation, MeanRoundsToNearest)
 {
     // Blocks 0,0/1,0 -> 0; 1,1/1,0 -> 1 (truncation would give 0); 0,1/0,1 -> 1 (2/4 rounds up).
-    DataPyramid p(ChannelSet{ChGray}, TypeU8, {128, 2}, {});
-    const std::uint8_t px[] = {0, 0, 1, 1, 0, 1, /**/ 1, 0, 1, 0, 0, 1};
+    DataPyramid p(ChannelSet { ChGray }, TypeU8, { 128, 2 }, {});
+    const std::uint8_t px[] = { 0, 0, 1, 1, 0, 1, /**/ 1, 0, 1, 0, 0, 1 };
     setData(*p.level(0).channelWriteOnly(p.level(0).rect(), ChGray), RectT<int>(0, 0, 6, 2), px, 6);
     const Bytes got = read(*p.level(1).channelReadOnly(RectT<int>(0, 0, 3, 1), ChGray), RectT<int>(0, 0, 3, 1));
-    EXPECT_EQ(got, (Bytes{0, 1, 1}));
+    EXPECT_EQ(got, (Bytes { 0, 1, 1 }));
 }
 
 TEST(DataPyramidValidation, FinerLevelsSampleTheCoarserBase)
 {
-    GrayPyramid g({1000, 300});
+    GrayPyramid g({ 1000, 300 });
     DataPyramid& p = g.pyramid;
     p.SetBaseLevel(2, false);
     EXPECT_EQ(p.baseLevel(), 2);
@@ -218,7 +228,7 @@ TEST(DataPyramidValidation, FinerLevelsSampleTheCoarserBase)
 TEST(DataPyramidValidation, PaletteOrNoFilteringPicksSamples)
 {
     // Each 2 x 2 block holds 0, 100, 200, 40: the mean (85) is none of them.
-    const std::uint8_t block[] = {0, 100, 200, 40};
+    const std::uint8_t block[] = { 0, 100, 200, 40 };
     auto build = [&](DataPyramid& p, Channel c) {
         Bytes b(128 * 128);
         for (int y = 0; y < 128; ++y)
@@ -228,13 +238,13 @@ TEST(DataPyramidValidation, PaletteOrNoFilteringPicksSamples)
         return read(*p.level(1).channelReadOnly(RectT<int>(0, 0, 64, 64), c), RectT<int>(0, 0, 64, 64));
     };
     SharedPtr<DataPalette> palette(new DataPalette);
-    DataPyramid indexed(palette, {128, 128}, {});
+    DataPyramid indexed(palette, { 128, 128 }, {});
     EXPECT_EQ(indexed.filteringFlags(), 0);
-    DataPyramid flags0(ChannelSet{ChGray}, TypeU8, {128, 128}, {});
+    DataPyramid flags0(ChannelSet { ChGray }, TypeU8, { 128, 128 }, {});
     flags0.setFilteringFlags(0);
-    DataPyramid flags2(ChannelSet{ChGray}, TypeU8, {128, 128}, {});
+    DataPyramid flags2(ChannelSet { ChGray }, TypeU8, { 128, 128 }, {});
     flags2.setFilteringFlags(2);
-    for (auto [p, c] : {std::pair{&indexed, ChIndexed}, std::pair{&flags0, ChGray}}) {
+    for (auto [p, c] : { std::pair { &indexed, ChIndexed }, std::pair { &flags0, ChGray } }) {
         const Bytes got = build(*p, c);
         for (std::uint8_t v : got)
             ASSERT_TRUE(v == 0 || v == 100 || v == 200 || v == 40) << int(v);
@@ -245,7 +255,7 @@ TEST(DataPyramidValidation, PaletteOrNoFilteringPicksSamples)
 
 TEST(DataPyramidValidation, WriteInvalidatesUpward)
 {
-    GrayPyramid g({1000, 300});
+    GrayPyramid g({ 1000, 300 });
     DataPyramid& p = g.pyramid;
     for (int k = 1; k < p.levelCount(); ++k)
         p.level(k).channelReadOnly(p.level(k).rect(), ChGray);
@@ -256,9 +266,9 @@ TEST(DataPyramidValidation, WriteInvalidatesUpward)
     const std::uint8_t v = 255;
     DataChannel* c = p.level(0).channelWriteOnly(RectT<int>(70, 5, 71, 6), ChGray);
     c->fillRect(RectT<int>(70, 5, 71, 6), &v);
-    EXPECT_EQ(rectsOf(p.level(0).pendingRegion()), std::vector<RectT<int>>{RectT<int>(64, 0, 128, 64)});
-    EXPECT_EQ(rectsOf(p.changedRegion()), std::vector<RectT<int>>{RectT<int>(64, 0, 128, 64)});
-    EXPECT_EQ(rectsOf(p.level(1).pendingRegion()), std::vector<RectT<int>>{RectT<int>(0, 0, 64, 64)});
+    EXPECT_EQ(rectsOf(p.level(0).pendingRegion()), std::vector<RectT<int>> { RectT<int>(64, 0, 128, 64) });
+    EXPECT_EQ(rectsOf(p.changedRegion()), std::vector<RectT<int>> { RectT<int>(64, 0, 128, 64) });
+    EXPECT_EQ(rectsOf(p.level(1).pendingRegion()), std::vector<RectT<int>> { RectT<int>(0, 0, 64, 64) });
     for (int k = 1; k < p.levelCount(); ++k) {
         EXPECT_EQ(p.level(k).tileValidity(0), 0u) << k;
         if (k < 4) {
@@ -269,27 +279,27 @@ TEST(DataPyramidValidation, WriteInvalidatesUpward)
     // The same write again stops at level 0's pending region; the changed region still grows.
     p.NotifyChanges();
     p.level(0).channelWriteOnly(RectT<int>(70, 5, 71, 6), ChGray);
-    EXPECT_EQ(rectsOf(p.changedRegion()), std::vector<RectT<int>>{RectT<int>(64, 0, 128, 64)});
+    EXPECT_EQ(rectsOf(p.changedRegion()), std::vector<RectT<int>> { RectT<int>(64, 0, 128, 64) });
 
     // The recomputed coarse levels see the new pixel.
     const Bytes l1 = reduce(g.base, 1000, 300);
     EXPECT_EQ(read(*p.level(1).channelReadOnly(RectT<int>(35, 2, 36, 3), ChGray), RectT<int>(35, 2, 36, 3))[0],
-              l1[2 * 500 + 35]);
+        l1[2 * 500 + 35]);
     EXPECT_NE(l1[2 * 500 + 35], reduce(pattern(1000, 300), 1000, 300)[2 * 500 + 35]);
 }
 
 TEST(DataPyramidValidation, InvalidationAtAHigherBaseSpreadsBothWays)
 {
-    DataPyramid p(ChannelSet{ChGray}, TypeU8, {1000, 300}, {});
+    DataPyramid p(ChannelSet { ChGray }, TypeU8, { 1000, 300 }, {});
     p.SetBaseLevel(2, false);
     for (int k = 0; k < p.levelCount(); ++k)
         p.level(k).channelReadOnly(p.level(k).rect(), ChGray);
     p.NotifyChanges();
     p.level(2).InvalidateData(RectT<int>(0, 0, 10, 10), ChGray);
-    EXPECT_EQ(rectsOf(p.level(2).pendingRegion()), std::vector<RectT<int>>{RectT<int>(0, 0, 64, 64)});
-    EXPECT_EQ(rectsOf(p.changedRegion()), std::vector<RectT<int>>{RectT<int>(0, 0, 256, 256)});
-    EXPECT_EQ(rectsOf(p.level(3).pendingRegion()), std::vector<RectT<int>>{RectT<int>(0, 0, 64, 38)});
-    EXPECT_EQ(rectsOf(p.level(1).pendingRegion()), std::vector<RectT<int>>{RectT<int>(0, 0, 128, 128)});
+    EXPECT_EQ(rectsOf(p.level(2).pendingRegion()), std::vector<RectT<int>> { RectT<int>(0, 0, 64, 64) });
+    EXPECT_EQ(rectsOf(p.changedRegion()), std::vector<RectT<int>> { RectT<int>(0, 0, 256, 256) });
+    EXPECT_EQ(rectsOf(p.level(3).pendingRegion()), std::vector<RectT<int>> { RectT<int>(0, 0, 64, 38) });
+    EXPECT_EQ(rectsOf(p.level(1).pendingRegion()), std::vector<RectT<int>> { RectT<int>(0, 0, 128, 128) });
     EXPECT_EQ(p.level(1).tileValidity(0), 0u);
     EXPECT_EQ(p.level(1).tileValidity(2), 1u << ChGray);
     EXPECT_EQ(p.level(0).tileValidity(0), 0u);
@@ -303,7 +313,7 @@ TEST(DataPyramidSignals, ChangeNumbersSkipZeroAndWrapSafely)
     EXPECT_EQ(nextChangeNumber(INT_MAX), INT_MIN);
     EXPECT_EQ(nextChangeNumber(-2), -1);
 
-    DataPyramid p(TypeU8, {10, 10});
+    DataPyramid p(TypeU8, { 10, 10 });
     QSignalSpy updated(&p, &DataPyramid::Updated);
     int previous = takeChangeNumber();
     for (int i = 0; i < 3; ++i) {
@@ -320,11 +330,11 @@ TEST(DataPyramidSignals, ChangeNumbersSkipZeroAndWrapSafely)
 
 TEST(DataPyramidSignals, IncompatibleAssignmentRecreates)
 {
-    DataPyramid source(ChannelSet{ChRed, ChGreen, ChBlue}, TypeU8, {300, 200}, {});
-    DataPyramid otherSize(ChannelSet{ChRed, ChGreen, ChBlue}, TypeU8, {301, 200}, {});
-    DataPyramid otherType(ChannelSet{ChRed, ChGreen, ChBlue}, TypeU16, {300, 200}, {});
-    DataPyramid otherSet(ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha}, TypeU8, {300, 200}, {});
-    for (DataPyramid* target : {&otherSize, &otherType, &otherSet}) {
+    DataPyramid source(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, { 300, 200 }, {});
+    DataPyramid otherSize(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, { 301, 200 }, {});
+    DataPyramid otherType(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU16, { 300, 200 }, {});
+    DataPyramid otherSet(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, { 300, 200 }, {});
+    for (DataPyramid* target : { &otherSize, &otherType, &otherSet }) {
         target->NotifyChanges();
         std::vector<tRegion<int>> during;
         QObject::connect(target, &DataPyramid::Recreated, [&](int) { during.push_back(target->changedRegion()); });
@@ -334,7 +344,7 @@ TEST(DataPyramidSignals, IncompatibleAssignmentRecreates)
         EXPECT_EQ(recreated.count(), 1);
         EXPECT_EQ(updated.count(), 0);
         ASSERT_EQ(during.size(), 1u);
-        EXPECT_EQ(rectsOf(during[0]), std::vector<RectT<int>>{RectT<int>(0, 0, 300, 200)});
+        EXPECT_EQ(rectsOf(during[0]), std::vector<RectT<int>> { RectT<int>(0, 0, 300, 200) });
         EXPECT_TRUE(target->changedRegion().isEmpty());
         EXPECT_EQ(target->size(), SizeT<int>(300, 200));
         EXPECT_EQ(target->level(0).channelType(ChNone), TypeU8);
@@ -344,7 +354,7 @@ TEST(DataPyramidSignals, IncompatibleAssignmentRecreates)
 
 TEST(DataPyramidSignals, CompatibleAssignmentReportsOnlyDifferences)
 {
-    GrayPyramid src({300, 200}, 1);
+    GrayPyramid src({ 300, 200 }, 1);
     DataPyramid target(src.pyramid);
     // Nothing pending or changed on the target: an identical assignment emits nothing.
     target.channelReadOnly(ChGray);
@@ -357,21 +367,23 @@ TEST(DataPyramidSignals, CompatibleAssignmentReportsOnlyDifferences)
 
     // One tile differs.
     const std::uint8_t v = 7;
-    src.pyramid.level(0).channelWriteOnly(RectT<int>(130, 70, 131, 71), ChGray)->fillRect(RectT<int>(130, 70, 131, 71), &v);
+    src.pyramid.level(0)
+        .channelWriteOnly(RectT<int>(130, 70, 131, 71), ChGray)
+        ->fillRect(RectT<int>(130, 70, 131, 71), &v);
     std::vector<tRegion<int>> during;
     QObject::connect(&target, &DataPyramid::Updated, [&](int) { during.push_back(target.changedRegion()); });
     target = src.pyramid;
     ASSERT_EQ(updated.count(), 1);
     EXPECT_EQ(recreated.count(), 0);
     ASSERT_EQ(during.size(), 1u);
-    EXPECT_EQ(rectsOf(during[0]), std::vector<RectT<int>>{RectT<int>(128, 64, 192, 128)});
+    EXPECT_EQ(rectsOf(during[0]), std::vector<RectT<int>> { RectT<int>(128, 64, 192, 128) });
     EXPECT_EQ(target.channelReadOnly(ChGray), src.pyramid.channelReadOnly(ChGray)); // shared object
 }
 
 TEST(DataPyramidSignals, CompatibleAssignmentWithAnotherBaseRebuildsValidity)
 {
-    GrayPyramid src({1000, 300}, 3);
-    DataPyramid target(ChannelSet{ChGray}, TypeU8, {1000, 300}, {});
+    GrayPyramid src({ 1000, 300 }, 3);
+    DataPyramid target(ChannelSet { ChGray }, TypeU8, { 1000, 300 }, {});
     target.SetBaseLevel(2, false);
     for (int k = 0; k < target.levelCount(); ++k)
         target.level(k).channelReadOnly(target.level(k).rect(), ChGray);
@@ -380,13 +392,14 @@ TEST(DataPyramidSignals, CompatibleAssignmentWithAnotherBaseRebuildsValidity)
     EXPECT_EQ(target.level(0).tileValidity(0), ~0u);
     EXPECT_EQ(target.level(2).tileValidity(0), 0u);
     const Bytes l1 = reduce(src.base, 1000, 300);
-    EXPECT_EQ(read(*target.level(1).channelReadOnly(RectT<int>(0, 0, 500, 150), ChGray), RectT<int>(0, 0, 500, 150)), l1);
+    EXPECT_EQ(
+        read(*target.level(1).channelReadOnly(RectT<int>(0, 0, 500, 150), ChGray), RectT<int>(0, 0, 500, 150)), l1);
 }
 
 TEST(DataPyramidSignals, SwapResizeProfileAndFastUpdate)
 {
-    DataPyramid a(TypeU8, {100, 100});
-    DataPyramid b(ChannelSet{ChGray}, TypeU16, {50, 70}, {});
+    DataPyramid a(TypeU8, { 100, 100 });
+    DataPyramid b(ChannelSet { ChGray }, TypeU16, { 50, 70 }, {});
     QSignalSpy ra(&a, &DataPyramid::Recreated);
     QSignalSpy rb(&b, &DataPyramid::Recreated);
     a.swap(b);
@@ -399,10 +412,10 @@ TEST(DataPyramidSignals, SwapResizeProfileAndFastUpdate)
     EXPECT_EQ(a.level(0).owner(), &a);
     EXPECT_EQ(b.level(0).owner(), &b);
 
-    a.resize({50, 70}, false);
+    a.resize({ 50, 70 }, false);
     EXPECT_EQ(ra.count(), 1);
     a.SetBaseLevel(0, false);
-    a.resize({500, 10}, true);
+    a.resize({ 500, 10 }, true);
     EXPECT_EQ(ra.count(), 2);
     EXPECT_EQ(a.baseLevel(), 0);
     EXPECT_EQ(a.level(0).channelType(ChGray), TypeU16);
@@ -429,12 +442,12 @@ TEST(DataPyramidSignals, PaletteTakeOverAndBaseLevelMoves)
     SharedPtr<DataPalette> grey(new DataPalette);
     grey.exclusiveData()->count = 2;
     grey.exclusiveData()->entries[1] = 0xffffffffu;
-    DataPyramid p(grey, {100, 100}, {});
+    DataPyramid p(grey, { 100, 100 }, {});
     p.NotifyChanges();
 
     // A plane with an equal palette in another object brings no signal beyond Updated.
     SharedPtr<DataPalette> same(new DataPalette(*grey));
-    PixelPlane plane(ChannelSet{ChIndexed}, TypeU8, {100, 100});
+    PixelPlane plane(ChannelSet { ChIndexed }, TypeU8, { 100, 100 });
     plane.setPalette(same);
     QSignalSpy paletteChanged(&p, &DataPyramid::PaletteChanged);
     QSignalSpy updated(&p, &DataPyramid::Updated);
@@ -450,7 +463,7 @@ TEST(DataPyramidSignals, PaletteTakeOverAndBaseLevelMoves)
     EXPECT_TRUE(p.palette() == other);
 
     // Moving the base with computation keeps the old base valid for every channel.
-    GrayPyramid g({300, 200}, 2);
+    GrayPyramid g({ 300, 200 }, 2);
     g.pyramid.SetBaseLevel(1, true);
     EXPECT_EQ(g.pyramid.baseLevel(), 1);
     EXPECT_EQ(g.pyramid.level(0).tileValidity(0), 1u << ChGray);
@@ -464,13 +477,13 @@ TEST(DataPyramidSignals, PaletteTakeOverAndBaseLevelMoves)
     EXPECT_EQ(copy.baseLevel(), 1);
     EXPECT_EQ(copy.level(0).tileValidity(0), 1u << ChGray);
     EXPECT_EQ(copy.level(2).owner(), &copy);
-    EXPECT_EQ(rectsOf(copy.changedRegion()), std::vector<RectT<int>>{RectT<int>(0, 0, 300, 200)});
+    EXPECT_EQ(rectsOf(copy.changedRegion()), std::vector<RectT<int>> { RectT<int>(0, 0, 300, 200) });
     EXPECT_EQ(copy.level(0).computedTiles(), 0);
 }
 
 TEST(DataPyramidPlanes, PlaneFromLevelAndCopies)
 {
-    GrayPyramid g({300, 200}, 5);
+    GrayPyramid g({ 300, 200 }, 5);
     const Bytes l1 = reduce(g.base, 300, 200);
     PixelPlane plane(g.pyramid.level(1));
     EXPECT_EQ(plane.size(), SizeT<int>(150, 100));
@@ -479,7 +492,7 @@ TEST(DataPyramidPlanes, PlaneFromLevelAndCopies)
     EXPECT_EQ(read(*plane.channelReadOnly(ChGray), plane.rect()), l1);
 
     SharedPtr<DataPalette> palette(new DataPalette);
-    PixelPlane indexedPlane(ChannelSet{ChIndexed}, TypeU8, {80, 80});
+    PixelPlane indexedPlane(ChannelSet { ChIndexed }, TypeU8, { 80, 80 });
     indexedPlane.setPalette(palette);
     DataPyramid fromIndexed(indexedPlane);
     EXPECT_EQ(fromIndexed.filteringFlags(), 1);
@@ -494,21 +507,21 @@ TEST(DataPyramidPlanes, PlaneFromLevelAndCopies)
 
     // copy from a level validates what it reads.
     DataPyramid fresh(g.pyramid);
-    PixelPlane dst(ChannelSet{ChGray}, TypeU8, {40, 40});
-    copy(dst, fresh.level(1), ChannelSet{ChGray}, RectT<int>(100, 50, 140, 90), PointT<int>(0, 0));
+    PixelPlane dst(ChannelSet { ChGray }, TypeU8, { 40, 40 });
+    copy(dst, fresh.level(1), ChannelSet { ChGray }, RectT<int>(100, 50, 140, 90), PointT<int>(0, 0));
     Bytes expected(40 * 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             expected[size_t(y) * 40 + size_t(x)] = l1[size_t(50 + y) * 150 + size_t(100 + x)];
     EXPECT_EQ(read(*dst.channelReadOnly(ChGray), dst.rect()), expected);
 
-    PixelPlane dst2(ChannelSet{ChGray}, TypeU8, {40, 40});
+    PixelPlane dst2(ChannelSet { ChGray }, TypeU8, { 40, 40 });
     tRegion<int> region(RectT<int>(100, 50, 140, 90));
-    copy(dst2, fresh.level(1), ChannelSet{ChGray}, region, PointT<int>(-100, -50));
+    copy(dst2, fresh.level(1), ChannelSet { ChGray }, region, PointT<int>(-100, -50));
     EXPECT_EQ(read(*dst2.channelReadOnly(ChGray), dst2.rect()), expected);
 
-    PixelPlane dst3(ChannelSet{ChGray}, TypeU8, {10, 10});
-    copy(dst3, g.pyramid, ChannelSet{ChGray}, RectT<int>(5, 6, 15, 16), PointT<int>(0, 0));
+    PixelPlane dst3(ChannelSet { ChGray }, TypeU8, { 10, 10 });
+    copy(dst3, g.pyramid, ChannelSet { ChGray }, RectT<int>(5, 6, 15, 16), PointT<int>(0, 0));
     EXPECT_EQ(read(*dst3.channelReadOnly(ChGray), RectT<int>(0, 0, 1, 1))[0], g.base[6 * 300 + 5]);
 
     // A pyramid made from a level shares its (validated) channels.
@@ -519,7 +532,7 @@ TEST(DataPyramidPlanes, PlaneFromLevelAndCopies)
 
 TEST(DataPyramidThreads, TwoReadersOfOnePyramid)
 {
-    GrayPyramid g({1024, 768}, 9);
+    GrayPyramid g({ 1024, 768 }, 9);
     const Bytes l1 = reduce(g.base, 1024, 768);
     const Bytes l2 = reduce(l1, 512, 384);
     const Bytes l3 = reduce(l2, 256, 192);
@@ -530,7 +543,8 @@ TEST(DataPyramidThreads, TwoReadersOfOnePyramid)
             // Opposite orders so the readers meet in the middle.
             for (int t = 0; t < 4; ++t) {
                 const int tile = i == 0 ? t : 3 - t;
-                p.level(3).channelReadOnly(RectT<int>((tile % 2) * 64, (tile / 2) * 64, (tile % 2) * 64 + 64, (tile / 2) * 64 + 64), ChGray);
+                p.level(3).channelReadOnly(
+                    RectT<int>((tile % 2) * 64, (tile / 2) * 64, (tile % 2) * 64 + 64, (tile / 2) * 64 + 64), ChGray);
             }
             results[i] = read(*p.level(3).channelReadOnly(p.level(3).rect(), ChGray), p.level(3).rect());
         };
@@ -554,7 +568,7 @@ TEST(DataPyramidDeathTest, FormatsAPyramidCannotHold)
     indexed.addChannel(ChIndexed, TypeU8);
     indexed.buildTables();
     EXPECT_DEATH({ DataPyramid p(indexed, SizeT<int>(10, 10), DataPyramid::ProfilePtr()); },
-                 "For indexed mode, palette must be defined");
+        "For indexed mode, palette must be defined");
     PixelFormat mixed;
     mixed.addChannel(ChRed, TypeU8);
     mixed.addChannel(ChGreen, TypeU16);

@@ -44,15 +44,15 @@ bool inside(const RectT<int>& r, int x, int y)
 
 TEST(PlaneOpsDirty, CopyTakesEachChannelOverItsGroupRegion)
 {
-    const ChannelSet all{ChRed, ChGreen, ChAlpha, ChMask, ChUser0};
+    const ChannelSet all { ChRed, ChGreen, ChAlpha, ChMask, ChUser0 };
     const PixelPlane source = gradientPlane(all, SizeT<int>(40, 30));
     PixelPlane plane(all, TypeU8, SizeT<int>(40, 30));
 
     const RectT<int> colourRect(2, 3, 12, 9);
     const RectT<int> alphaRect(20, 0, 40, 5);
     ChannelsDirty dirty;
-    dirty.Include(ChannelSet{ChRed, ChGreen}, colourRect);
-    dirty.Include(ChannelSet{ChAlpha, ChUser0}, alphaRect);
+    dirty.Include(ChannelSet { ChRed, ChGreen }, colourRect);
+    dirty.Include(ChannelSet { ChAlpha, ChUser0 }, alphaRect);
     // Mask has a region but is not in the set: not visited.
     dirty.regionFor(ChMask)->Include(colourRect);
 
@@ -62,8 +62,8 @@ TEST(PlaneOpsDirty, CopyTakesEachChannelOverItsGroupRegion)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
                 const RectT<int>& area = c == ChAlpha ? alphaRect : colourRect;
-                const bool copied = (c == ChRed || c == ChGreen || c == ChAlpha) && inside(area, x, y) &&
-                                    inside(source.rect(), x - origin.x, y - origin.y);
+                const bool copied = (c == ChRed || c == ChGreen || c == ChAlpha) && inside(area, x, y)
+                    && inside(source.rect(), x - origin.x, y - origin.y);
                 const std::uint64_t expected = copied ? gradient(c, x - origin.x, y - origin.y) : 0;
                 ASSERT_EQ(elementAt(plane, c, x, y), expected) << c << " " << x << "," << y;
             }
@@ -71,12 +71,12 @@ TEST(PlaneOpsDirty, CopyTakesEachChannelOverItsGroupRegion)
 
 TEST(PlaneOpsDirty, CopyOutsideTheSourceOrIntoMissingChannelsDoesNothing)
 {
-    const PixelPlane source = gradientPlane(ChannelSet{ChGray, ChSelection}, SizeT<int>(20, 20));
-    PixelPlane plane(ChannelSet{ChGray}, TypeU8, SizeT<int>(20, 20));
+    const PixelPlane source = gradientPlane(ChannelSet { ChGray, ChSelection }, SizeT<int>(20, 20));
+    PixelPlane plane(ChannelSet { ChGray }, TypeU8, SizeT<int>(20, 20));
     const DataChannel* before = plane.channelReadOnly(ChGray);
 
     ChannelsDirty dirty;
-    dirty.Include(ChannelSet{ChGray, ChSelection}, RectT<int>(0, 0, 10, 10));
+    dirty.Include(ChannelSet { ChGray, ChSelection }, RectT<int>(0, 0, 10, 10));
     copy(plane, dirty, source, PointT<int>(10, 10)); // the region lies left of and above the source
     copy(plane, dirty, source, PointT<int>(INT32_MIN, INT32_MIN));
     copy(plane, ChannelsDirty(), source, PointT<int>(0, 0));
@@ -86,9 +86,9 @@ TEST(PlaneOpsDirty, CopyOutsideTheSourceOrIntoMissingChannelsDoesNothing)
 
 TEST(PlaneOpsDirty, CopyWithinOnePlane)
 {
-    PixelPlane plane = gradientPlane(ChannelSet{ChGray}, SizeT<int>(128, 64));
+    PixelPlane plane = gradientPlane(ChannelSet { ChGray }, SizeT<int>(128, 64));
     ChannelsDirty dirty;
-    dirty.Include(ChannelSet{ChGray}, RectT<int>(64, 0, 128, 64));
+    dirty.Include(ChannelSet { ChGray }, RectT<int>(64, 0, 128, 64));
     copy(plane, dirty, plane, PointT<int>(64, 0));
     EXPECT_EQ(elementAt(plane, ChGray, 70, 5), gradient(ChGray, 6, 5));
     EXPECT_EQ(elementAt(plane, ChGray, 6, 5), gradient(ChGray, 6, 5));
@@ -96,14 +96,14 @@ TEST(PlaneOpsDirty, CopyWithinOnePlane)
 
 TEST(PlaneOpsDirty, FillByGroupRegardlessOfTheSet)
 {
-    PixelPlane plane(ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha, ChMask}, TypeU16, SizeT<int>(100, 80));
+    PixelPlane plane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha, ChMask }, TypeU16, SizeT<int>(100, 80));
     ChannelsDirty dirty;
-    dirty.Include(ChannelSet{ChRed}, RectT<int>(-5, -5, 70, 10)); // reaches outside: clipped
-    dirty.Include(ChannelSet{ChAlpha}, RectT<int>(90, 70, 120, 90));
-    dirty.Include(ChannelSet{ChMask}, RectT<int>(0, 0, 100, 80));
+    dirty.Include(ChannelSet { ChRed }, RectT<int>(-5, -5, 70, 10)); // reaches outside: clipped
+    dirty.Include(ChannelSet { ChAlpha }, RectT<int>(90, 70, 120, 90));
+    dirty.Include(ChannelSet { ChMask }, RectT<int>(0, 0, 100, 80));
 
-    const PixelFormat format(ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha}, TypeU8);
-    const unsigned char pixel[4] = {10, 20, 255, 128};
+    const PixelFormat format(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8);
+    const unsigned char pixel[4] = { 10, 20, 255, 128 };
     fill(plane, dirty, pixel, format);
 
     for (int y = 0; y < 80; ++y)

@@ -16,8 +16,8 @@ namespace {
 using Rect = RectT<int>;
 using Rects = std::vector<Rect>;
 
-const ChannelSet kRGB{ChRed, ChGreen, ChBlue};
-const ChannelSet kRGBA{ChRed, ChGreen, ChBlue, ChAlpha};
+const ChannelSet kRGB { ChRed, ChGreen, ChBlue };
+const ChannelSet kRGBA { ChRed, ChGreen, ChBlue, ChAlpha };
 
 std::set<std::pair<int, int>> pixelsOf(const tRegion<int>& region)
 {
@@ -25,7 +25,7 @@ std::set<std::pair<int, int>> pixelsOf(const tRegion<int>& region)
     for (const Rect& r : region)
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                out.insert({x, y});
+                out.insert({ x, y });
     return out;
 }
 
@@ -37,8 +37,7 @@ unsigned elementAt(const PixelPlane& plane, Channel c, int x, int y)
 }
 
 // Channel c of level 0 holds f(c, x, y).
-template <class F>
-void fillLevel0(PyramidScaledPP& pyramid, const ChannelSet& channels, F f)
+template <class F> void fillLevel0(PyramidScaledPP& pyramid, const ChannelSet& channels, F f)
 {
     PixelPlane& plane = pyramid.level(0).plane();
     for (Channel c : channels) {
@@ -59,8 +58,14 @@ TEST(ProcessingPyramid, LevelCounts)
         int levels;
     };
     const Case cases[] = {
-        {{4000, 3000}, -1, 7}, {{4000, 3000}, 512, 4}, {{100, 100}, 512, 1}, {{64, 64}, -1, 1},
-        {{65, 1}, -1, 2},      {{0, 0}, -1, 1},        {{0, 0}, 512, 1},     {{4000, 3000}, 64, 7},
+        { { 4000, 3000 }, -1, 7 },
+        { { 4000, 3000 }, 512, 4 },
+        { { 100, 100 }, 512, 1 },
+        { { 64, 64 }, -1, 1 },
+        { { 65, 1 }, -1, 2 },
+        { { 0, 0 }, -1, 1 },
+        { { 0, 0 }, 512, 1 },
+        { { 4000, 3000 }, 64, 7 },
     };
     for (const Case& c : cases) {
         const PyramidPP pp(kRGB, TypeU8, c.size, nullptr, c.top);
@@ -70,7 +75,7 @@ TEST(ProcessingPyramid, LevelCounts)
     }
 
     const PyramidPP pp(kRGB, TypeU8, SizeT<int>(4000, 3000), nullptr, 512);
-    const int widths[] = {4000, 2000, 1000, 500};
+    const int widths[] = { 4000, 2000, 1000, 500 };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(pp.level(i).size().width, widths[i]);
         EXPECT_EQ(pp.level(i).levelIndex(), i);
@@ -87,15 +92,15 @@ TEST(ProcessingPyramid, LevelCounts)
 
 TEST(ProcessingPyramid, NewPyramidsAreDirtyEverywhere)
 {
-    const ChannelSet channels{ChRed, ChGreen, ChBlue, ChAlpha, ChMask, ChUser0};
+    const ChannelSet channels { ChRed, ChGreen, ChBlue, ChAlpha, ChMask, ChUser0 };
     const PyramidPP pp(channels, TypeU8, SizeT<int>(300, 200), nullptr, -1);
     const PyramidScaledPP sp(channels, TypeU8, SizeT<int>(300, 200), nullptr, -1);
     ASSERT_EQ(pp.levelCount(), 4);
     for (int i = 0; i < pp.levelCount(); ++i) {
-        for (const ChannelsDirty* d : {&pp.level(i).dirty(), &sp.level(i).dirty()}) {
-            EXPECT_TRUE(d->channelSet() == (ChannelSet{ChRed, ChGreen, ChBlue, ChAlpha, ChMask}));
-            for (Channel c : {ChRed, ChAlpha, ChMask})
-                EXPECT_EQ((*d)[c].rects(), Rects{pp.level(i).rect()});
+        for (const ChannelsDirty* d : { &pp.level(i).dirty(), &sp.level(i).dirty() }) {
+            EXPECT_TRUE(d->channelSet() == (ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha, ChMask }));
+            for (Channel c : { ChRed, ChAlpha, ChMask })
+                EXPECT_EQ((*d)[c].rects(), Rects { pp.level(i).rect() });
         }
         for (int g = 0; g < PyramidLevelPP::GridCount; ++g)
             EXPECT_EQ(pp.level(i).gridSize(PyramidLevelPP::GridSlot(g)), 64);
@@ -108,25 +113,25 @@ TEST(ProcessingPyramid, NewPyramidsAreDirtyEverywhere)
     EXPECT_EQ(fromPlane.level(0).plane().channelReadOnly(ChRed), plane.channelReadOnly(ChRed));
     EXPECT_EQ(fromPlane.level(2).size(), SizeT<int>(33, 18));
     EXPECT_TRUE(fromPlane.level(2).plane().channelSet(FilterAll) == kRGBA);
-    EXPECT_EQ(fromPlane.level(0).dirty()[ChAlpha].rects(), Rects{Rect(0, 0, 130, 70)});
+    EXPECT_EQ(fromPlane.level(0).dirty()[ChAlpha].rects(), Rects { Rect(0, 0, 130, 70) });
 }
 
 TEST(ProcessingPyramid, InvalidateRectangleSnapsAndScales)
 {
     PyramidPP pp(kRGBA, TypeU8, SizeT<int>(1000, 700), nullptr, -1);
     pp.ClearDirty();
-    pp.InvalidateData(Rect(70, 10, 80, 20), ChannelSet{ChGreen});
-    EXPECT_EQ(pp.level(0).dirty()[ChRed].rects(), Rects{Rect(64, 0, 128, 64)});
-    EXPECT_EQ(pp.level(1).dirty()[ChRed].rects(), Rects{Rect(32, 0, 64, 32)});
-    EXPECT_EQ(pp.level(3).dirty()[ChRed].rects(), Rects{Rect(8, 0, 16, 8)});
+    pp.InvalidateData(Rect(70, 10, 80, 20), ChannelSet { ChGreen });
+    EXPECT_EQ(pp.level(0).dirty()[ChRed].rects(), Rects { Rect(64, 0, 128, 64) });
+    EXPECT_EQ(pp.level(1).dirty()[ChRed].rects(), Rects { Rect(32, 0, 64, 32) });
+    EXPECT_EQ(pp.level(3).dirty()[ChRed].rects(), Rects { Rect(8, 0, 16, 8) });
     EXPECT_TRUE(pp.level(3).dirty()[ChAlpha].isEmpty());
-    EXPECT_TRUE(pp.level(2).dirty().channelSet() == ChannelSet{ChGreen});
+    EXPECT_TRUE(pp.level(2).dirty().channelSet() == ChannelSet { ChGreen });
 
     // Negative and outside parts are clipped to level 0; a rectangle wholly outside does nothing.
     pp.ClearDirty();
-    pp.InvalidateData(Rect(-100, 650, 10, 900), ChannelSet{ChAlpha});
-    EXPECT_EQ(pp.level(0).dirty()[ChAlpha].rects(), Rects{Rect(0, 640, 64, 700)});
-    EXPECT_EQ(pp.level(1).dirty()[ChAlpha].rects(), Rects{Rect(0, 320, 32, 350)});
+    pp.InvalidateData(Rect(-100, 650, 10, 900), ChannelSet { ChAlpha });
+    EXPECT_EQ(pp.level(0).dirty()[ChAlpha].rects(), Rects { Rect(0, 640, 64, 700) });
+    EXPECT_EQ(pp.level(1).dirty()[ChAlpha].rects(), Rects { Rect(0, 320, 32, 350) });
     pp.ClearDirty();
     pp.InvalidateData(Rect(2000, 0, 2100, 10), kRGB);
     pp.InvalidateData(Rect(5, 5, 5, 10), kRGB);
@@ -142,33 +147,33 @@ TEST(ProcessingPyramid, InvalidateRegionAndRecord)
     tRegion<int> region;
     region.Include(Rect(1, 1, 2, 2));
     region.Include(Rect(300, 300, 301, 301));
-    pp.InvalidateData(region, ChannelSet{ChAlpha});
+    pp.InvalidateData(region, ChannelSet { ChAlpha });
     EXPECT_EQ(pixelsOf(pp.level(0).dirty()[ChAlpha]),
-              pixelsOf(tRegion<int>(Rect(0, 0, 64, 64)) |= tRegion<int>(Rect(256, 256, 320, 320))));
+        pixelsOf(tRegion<int>(Rect(0, 0, 64, 64)) |= tRegion<int>(Rect(256, 256, 320, 320))));
     EXPECT_EQ(pixelsOf(pp.level(2).dirty()[ChAlpha]),
-              pixelsOf(tRegion<int>(Rect(0, 0, 16, 16)) |= tRegion<int>(Rect(64, 64, 80, 80))));
+        pixelsOf(tRegion<int>(Rect(0, 0, 16, 16)) |= tRegion<int>(Rect(64, 64, 80, 80))));
 
     // A record: colour region for its colour channels, Alpha..Extra by channel.
     pp.ClearDirty();
     ChannelsDirty d;
-    d.Include(ChannelSet{ChBlue}, Rect(100, 0, 110, 10));
-    d.Include(ChannelSet{ChAlpha}, Rect(0, 490, 10, 600));
+    d.Include(ChannelSet { ChBlue }, Rect(100, 0, 110, 10));
+    d.Include(ChannelSet { ChAlpha }, Rect(0, 490, 10, 600));
     pp.InvalidateData(d);
-    EXPECT_EQ(pp.level(0).dirty()[ChBlue].rects(), Rects{Rect(64, 0, 128, 64)});
-    EXPECT_EQ(pp.level(0).dirty()[ChAlpha].rects(), Rects{Rect(0, 448, 64, 500)});
-    EXPECT_EQ(pp.level(1).dirty()[ChBlue].rects(), Rects{Rect(32, 0, 64, 32)});
-    EXPECT_EQ(pp.level(1).dirty()[ChAlpha].rects(), Rects{Rect(0, 224, 32, 250)});
-    EXPECT_TRUE(pp.level(1).dirty().channelSet() == (ChannelSet{ChBlue, ChAlpha}));
+    EXPECT_EQ(pp.level(0).dirty()[ChBlue].rects(), Rects { Rect(64, 0, 128, 64) });
+    EXPECT_EQ(pp.level(0).dirty()[ChAlpha].rects(), Rects { Rect(0, 448, 64, 500) });
+    EXPECT_EQ(pp.level(1).dirty()[ChBlue].rects(), Rects { Rect(32, 0, 64, 32) });
+    EXPECT_EQ(pp.level(1).dirty()[ChAlpha].rects(), Rects { Rect(0, 224, 32, 250) });
+    EXPECT_TRUE(pp.level(1).dirty().channelSet() == (ChannelSet { ChBlue, ChAlpha }));
 
     // The set form replaces each record's set and marks the whole level.
-    pp.InvalidateData(ChannelSet{ChMask});
-    EXPECT_TRUE(pp.level(1).dirty().channelSet() == ChannelSet{ChMask});
-    EXPECT_EQ(pp.level(1).dirty()[ChMask].rects(), Rects{Rect(0, 0, 250, 250)});
+    pp.InvalidateData(ChannelSet { ChMask });
+    EXPECT_TRUE(pp.level(1).dirty().channelSet() == ChannelSet { ChMask });
+    EXPECT_EQ(pp.level(1).dirty()[ChMask].rects(), Rects { Rect(0, 0, 250, 250) });
 }
 
 TEST(ProcessingPyramid, PackDirtyCoarsensFragmentedRegionsAndRelaxesBack)
 {
-    PyramidPP pp(ChannelSet{ChGray}, TypeU8, SizeT<int>(64 * 40, 64 * 40), nullptr, 512);
+    PyramidPP pp(ChannelSet { ChGray }, TypeU8, SizeT<int>(64 * 40, 64 * 40), nullptr, 512);
     pp.ClearDirty();
     // 100 separate tiles on a checkerboard of level 0.
     tRegion<int> region;
@@ -177,7 +182,7 @@ TEST(ProcessingPyramid, PackDirtyCoarsensFragmentedRegionsAndRelaxesBack)
         const int y = (i / 10) * 2 * 64;
         region.Include(Rect(x, y, x + 1, y + 1));
     }
-    pp.InvalidateData(region, ChannelSet{ChGray});
+    pp.InvalidateData(region, ChannelSet { ChGray });
     const PyramidLevelPP& base = pp.level(0);
     EXPECT_EQ(base.gridSize(PyramidLevelPP::GridColor), 128);
     EXPECT_LT(base.dirty()[ChGray].count(), 100);
@@ -202,7 +207,8 @@ TEST(ProcessingPyramid, GetLevelForScale)
         int level;
         double residual;
     };
-    const Case cases[] = {{1, 0, 1}, {0.5, 1, 1}, {0.3, 1, 0.6}, {0.7, 0, 0.7}, {0.01, 3, 0.08}, {2, 0, 2}, {0.25, 2, 1}};
+    const Case cases[] = { { 1, 0, 1 }, { 0.5, 1, 1 }, { 0.3, 1, 0.6 }, { 0.7, 0, 0.7 }, { 0.01, 3, 0.08 }, { 2, 0, 2 },
+        { 0.25, 2, 1 } };
     for (const Case& c : cases) {
         double scale = c.scale;
         EXPECT_EQ(pp.GetLevelForScale(scale), c.level) << c.scale;
@@ -253,8 +259,8 @@ TEST(ProcessingPyramid, ChannelsAndProfile)
     for (const PyramidLevelPP& level : pp.levels()) {
         EXPECT_TRUE(level.plane().hasChannel(ChAlpha));
         EXPECT_TRUE(level.plane().hasChannel(ChUser0));
-        EXPECT_EQ(level.dirty()[ChAlpha].rects(), Rects{level.rect()});
-        EXPECT_TRUE(level.dirty().channelSet() == ChannelSet{ChAlpha});
+        EXPECT_EQ(level.dirty()[ChAlpha].rects(), Rects { level.rect() });
+        EXPECT_TRUE(level.dirty().channelSet() == ChannelSet { ChAlpha });
     }
     pp.InvalidateData(Rect(0, 0, 10, 10), kRGB);
     pp.dropChannel(ChGreen);
@@ -268,7 +274,7 @@ TEST(ProcessingPyramid, ChannelsAndProfile)
     pp.setProfile(profile);
     for (const PyramidLevelPP& level : pp.levels()) {
         EXPECT_EQ(level.plane().profile(), profile);
-        EXPECT_TRUE(level.dirty().channelSet() == (ChannelSet{ChRed, ChBlue, ChAlpha}));
+        EXPECT_TRUE(level.dirty().channelSet() == (ChannelSet { ChRed, ChBlue, ChAlpha }));
     }
 
     PyramidScaledPP sp(kRGB, TypeU8, SizeT<int>(200, 100), nullptr, -1);
@@ -284,7 +290,7 @@ TEST(ProcessingPyramid, ScaledInvalidation)
     sp.InvalidateData(kRGBA, true);
     EXPECT_TRUE(sp.level(0).dirty().isEmpty());
     for (int i = 1; i < sp.levelCount(); ++i)
-        EXPECT_EQ(sp.level(i).dirty()[ChAlpha].rects(), Rects{sp.level(i).rect()});
+        EXPECT_EQ(sp.level(i).dirty()[ChAlpha].rects(), Rects { sp.level(i).rect() });
 
     PyramidScaledPP one(kRGB, TypeU8, SizeT<int>(30, 30), nullptr, -1);
     one.InvalidateData(kRGB, true);
@@ -296,25 +302,25 @@ TEST(ProcessingPyramid, ScaledInvalidation)
     sp.level(0).dirty().Include(kRGB, Rect(0, 0, 300, 300));
     sp.InvalidateData(tRegion<int>(Rect(130, 130, 140, 140)), kRGB, true);
     EXPECT_TRUE(sp.level(0).dirty().isEmpty());
-    EXPECT_EQ(sp.level(1).dirty()[ChRed].rects(), Rects{Rect(64, 64, 96, 96)});
+    EXPECT_EQ(sp.level(1).dirty()[ChRed].rects(), Rects { Rect(64, 64, 96, 96) });
 
     // Not filled, and already dirty in level 0: no coarser level changes.
     sp.level(0).dirty().Include(kRGB, Rect(0, 0, 300, 300));
     sp.InvalidateData(tRegion<int>(Rect(0, 0, 10, 10)), kRGB, false);
-    EXPECT_EQ(sp.level(1).dirty()[ChRed].rects(), Rects{Rect(64, 64, 96, 96)});
+    EXPECT_EQ(sp.level(1).dirty()[ChRed].rects(), Rects { Rect(64, 64, 96, 96) });
     // Not filled, new to level 0: level 0 and the coarser levels gain it.
     sp.level(0).dirty().clear();
     sp.InvalidateData(tRegion<int>(Rect(0, 0, 10, 10)), kRGB, false);
-    EXPECT_EQ(sp.level(0).dirty()[ChRed].rects(), Rects{Rect(0, 0, 64, 64)});
+    EXPECT_EQ(sp.level(0).dirty()[ChRed].rects(), Rects { Rect(0, 0, 64, 64) });
     EXPECT_EQ(pixelsOf(sp.level(1).dirty()[ChRed]),
-              pixelsOf(tRegion<int>(Rect(64, 64, 96, 96)) |= tRegion<int>(Rect(0, 0, 32, 32))));
+        pixelsOf(tRegion<int>(Rect(64, 64, 96, 96)) |= tRegion<int>(Rect(0, 0, 32, 32))));
 
     // A record, filled.
     ChannelsDirty d;
-    d.Include(ChannelSet{ChAlpha}, Rect(250, 250, 260, 260));
+    d.Include(ChannelSet { ChAlpha }, Rect(250, 250, 260, 260));
     sp.InvalidateData(d, true);
     EXPECT_TRUE(sp.level(0).dirty().isEmpty());
-    EXPECT_EQ(sp.level(2).dirty()[ChAlpha].rects(), Rects{Rect(48, 48, 75, 75)});
+    EXPECT_EQ(sp.level(2).dirty()[ChAlpha].rects(), Rects { Rect(48, 48, 75, 75) });
 }
 
 // 2 x 2 mean rounded to nearest, as the reduction computes it.
@@ -336,13 +342,13 @@ TEST(ProcessingPyramid, ValidateDerivesOnlyWhatIsDirtyAndAsked)
     // Level 2 pixel (x, y) is the mean of level 1's 2 x 2 block, each the mean of level 0's.
     auto level1 = [&](Channel c, int x, int y) {
         return mean4(value(c, 2 * x, 2 * y), value(c, 2 * x + 1, 2 * y), value(c, 2 * x, 2 * y + 1),
-                     value(c, 2 * x + 1, 2 * y + 1));
+            value(c, 2 * x + 1, 2 * y + 1));
     };
     for (Channel c : kRGB)
         for (int y = 0; y < 64; y += 9)
             for (int x = 0; x < 64; x += 7) {
                 const unsigned expected = mean4(level1(c, 2 * x, 2 * y), level1(c, 2 * x + 1, 2 * y),
-                                                level1(c, 2 * x, 2 * y + 1), level1(c, 2 * x + 1, 2 * y + 1));
+                    level1(c, 2 * x, 2 * y + 1), level1(c, 2 * x + 1, 2 * y + 1));
                 ASSERT_EQ(elementAt(plane, c, x, y), expected) << c << " " << x << "," << y;
             }
     // Only the requested rectangle left the record; level 1 was validated under it.
@@ -391,23 +397,25 @@ TEST(ProcessingPyramid, ValidateExcludeRules)
 
 TEST(ProcessingPyramid, PaletteLevelsPickSamples)
 {
-    PyramidScaledPP sp(ChannelSet{ChIndexed}, TypeU8, SizeT<int>(128, 128), nullptr, -1);
+    PyramidScaledPP sp(ChannelSet { ChIndexed }, TypeU8, SizeT<int>(128, 128), nullptr, -1);
     for (int i = 0; i < sp.levelCount(); ++i)
         sp.level(i).plane().setPalette(Nuvra::SharedPtr<DataPalette>(new DataPalette()));
     // Indices 0 and 200 on a checkerboard: a mean would give 100, which no pixel holds.
-    fillLevel0(sp, ChannelSet{ChIndexed}, [](Channel, int x, int y) { return (unsigned char)((x + y) % 2 ? 200 : 0); });
-    sp.InvalidateData(ChannelSet{ChIndexed}, true);
-    const PixelPlane& plane = sp.level(1).ValidateData(Rect(0, 0, 64, 64), ChannelSet{ChIndexed});
+    fillLevel0(
+        sp, ChannelSet { ChIndexed }, [](Channel, int x, int y) { return (unsigned char)((x + y) % 2 ? 200 : 0); });
+    sp.InvalidateData(ChannelSet { ChIndexed }, true);
+    const PixelPlane& plane = sp.level(1).ValidateData(Rect(0, 0, 64, 64), ChannelSet { ChIndexed });
     for (int y = 0; y < 64; y += 5)
         for (int x = 0; x < 64; x += 3) {
             const unsigned v = elementAt(plane, ChIndexed, x, y);
             EXPECT_TRUE(v == 0 || v == 200) << v;
         }
 
-    PyramidScaledPP mean(ChannelSet{ChGray}, TypeU8, SizeT<int>(128, 128), nullptr, -1);
-    fillLevel0(mean, ChannelSet{ChGray}, [](Channel, int x, int y) { return (unsigned char)((x + y) % 2 ? 200 : 0); });
-    mean.InvalidateData(ChannelSet{ChGray}, true);
-    EXPECT_EQ(elementAt(mean.level(1).ValidateData(Rect(0, 0, 64, 64), ChannelSet{ChGray}), ChGray, 5, 5), 100u);
+    PyramidScaledPP mean(ChannelSet { ChGray }, TypeU8, SizeT<int>(128, 128), nullptr, -1);
+    fillLevel0(
+        mean, ChannelSet { ChGray }, [](Channel, int x, int y) { return (unsigned char)((x + y) % 2 ? 200 : 0); });
+    mean.InvalidateData(ChannelSet { ChGray }, true);
+    EXPECT_EQ(elementAt(mean.level(1).ValidateData(Rect(0, 0, 64, 64), ChannelSet { ChGray }), ChGray, 5, 5), 100u);
 }
 
 } // namespace

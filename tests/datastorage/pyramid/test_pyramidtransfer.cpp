@@ -1,7 +1,7 @@
 #include "datastorage/color/transfertestutil.h"
 
-#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/color/pixelformatbridge.h"
+#include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 
@@ -73,7 +73,7 @@ TEST(PyramidTransfer, WholeCompatiblePlaneIsSharedAndAnnouncedAtOnce)
     EXPECT_NE(moved.level(0).channelReadOnly(RectT<int>(), ChRed), plane.channelReadOnly(ChRed));
     EXPECT_EQ(moved.changedRegion().BoundsBox(), RectT<int>(0, 0, 130, 70));
     EXPECT_EQ(levelPixels(moved.level(0), RectT<int>(1, 0, 130, 70), u8(RGBA)),
-              planePixels(plane, RectT<int>(0, 0, 129, 70), u8(RGBA)));
+        planePixels(plane, RectT<int>(0, 0, 129, 70), u8(RGBA)));
     EXPECT_EQ(levelByte(moved.level(0), ChGreen, 0, 5), 0); // column 0 untouched
     moved.NotifyChanges();
     EXPECT_EQ(movedUpdates.count(), 1);
@@ -94,7 +94,7 @@ TEST(PyramidTransfer, RectangleCopyIsClippedToTheBaseLevel)
     pyramid.NotifyChanges();
     copy(pyramid, plane, RGB, RectT<int>(0, 0, 100, 100), PointT<int>(-20, 950));
     EXPECT_EQ(levelPixels(pyramid.level(0), RectT<int>(0, 950, 80, 1000), u8(RGB)),
-              planePixels(plane, RectT<int>(20, 0, 100, 50), u8(RGB)));
+        planePixels(plane, RectT<int>(20, 0, 100, 50), u8(RGB)));
     EXPECT_EQ(levelByte(pyramid.level(0), ChRed, 80, 960), 0);
     EXPECT_EQ(levelByte(pyramid.level(0), ChRed, 10, 949), 0);
     // Only the touched tiles were invalidated.
@@ -110,7 +110,8 @@ TEST(PyramidTransfer, PyramidIntoPyramidSharesWholeAndCopiesParts)
     QSignalSpy updated(&target, &DataPyramid::Updated);
     copy(target, source, RGBA, RectT<int>(0, 0, 100, 90), PointT<int>(0, 0));
     EXPECT_EQ(updated.count(), 1);
-    EXPECT_EQ(target.level(0).channelReadOnly(RectT<int>(), ChBlue), source.level(0).channelReadOnly(RectT<int>(), ChBlue));
+    EXPECT_EQ(
+        target.level(0).channelReadOnly(RectT<int>(), ChBlue), source.level(0).channelReadOnly(RectT<int>(), ChBlue));
 
     DataPyramid part(RGBA, TypeU8, size, nullptr);
     copy(part, source, ChannelSet { ChGreen }, RectT<int>(10, 10, 30, 20), PointT<int>(50, 60));
@@ -135,7 +136,7 @@ TEST(PyramidTransfer, ChannelCopiesShareOnlyWholeChannels)
     copy(whole, alpha, ChAlpha, RectT<int>(0, 0, 150, 100), PointT<int>(0, 0));
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(levelPixels(whole.level(0), plane.rect(), u8(ChannelSet { ChAlpha })),
-              planePixels(plane, plane.rect(), u8(ChannelSet { ChAlpha })));
+        planePixels(plane, plane.rect(), u8(ChannelSet { ChAlpha })));
 
     // In place but only a part: pixels outside the rectangle stay as they were.
     DataPyramid part(TypeU8, size);
@@ -290,24 +291,24 @@ TEST(PyramidTransfer, ThreadsReadOneLevelTogether)
     const DataPyramid pyramid(patternPlane(RGBA, SizeT<int>(700, 500)));
     const DataPyramid reference(patternPlane(RGBA, SizeT<int>(700, 500)));
     const RectT<int> areas[4] = { RectT<int>(0, 0, 88, 63), RectT<int>(30, 20, 88, 63), RectT<int>(10, 0, 60, 30),
-                                  RectT<int>(0, 30, 88, 63) };
+        RectT<int>(0, 30, 88, 63) };
     for (int level : { 1, 3 }) {
         const PyramidLevel& read = pyramid.level(level);
         Bytes results[4];
         std::vector<std::thread> threads;
         for (int i = 0; i < 4; ++i)
             threads.emplace_back([&, i] {
-                const RectT<int> r = level == 1 ? RectT<int>(areas[i].left * 4, areas[i].top * 4, areas[i].right * 4,
-                                                              areas[i].bottom * 4)
-                                                : areas[i];
+                const RectT<int> r = level == 1
+                    ? RectT<int>(areas[i].left * 4, areas[i].top * 4, areas[i].right * 4, areas[i].bottom * 4)
+                    : areas[i];
                 results[i] = levelPixels(read, r, u8(RGBA));
             });
         for (std::thread& t : threads)
             t.join();
         for (int i = 0; i < 4; ++i) {
-            const RectT<int> r = level == 1 ? RectT<int>(areas[i].left * 4, areas[i].top * 4, areas[i].right * 4,
-                                                          areas[i].bottom * 4)
-                                            : areas[i];
+            const RectT<int> r = level == 1
+                ? RectT<int>(areas[i].left * 4, areas[i].top * 4, areas[i].right * 4, areas[i].bottom * 4)
+                : areas[i];
             EXPECT_EQ(results[i], levelPixels(reference.level(level), r, u8(RGBA))) << level << " " << i;
         }
     }
@@ -316,10 +317,10 @@ TEST(PyramidTransfer, ThreadsReadOneLevelTogether)
 // ---- Colour-managed transfers ----------------------------------------------------------------------
 
 CMM::cProcessing::ptr_t converterFor(const PixelFormat& in, const SmartPtr<CMM::cProfile>& inProfile,
-                                     const PixelFormat& out, const SmartPtr<CMM::cProfile>& outProfile)
+    const PixelFormat& out, const SmartPtr<CMM::cProfile>& outProfile)
 {
-    return GetProcessingCMM(in, inProfile, out, outProfile, DefaultRenderingIntent, DefaultRenderingIntent,
-                            DefaultXFormFlags);
+    return GetProcessingCMM(
+        in, inProfile, out, outProfile, DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
 }
 
 // What the converter makes of each pixel of the plane's rectangle, one pixel at a time.
@@ -357,7 +358,7 @@ TEST(PyramidTransfer, PlaneCopyConvertsColourAndCopiesTheRest)
     copy(regionTarget, plane, region, PointT<int>(5, 3));
     for (const RectT<int>& r : region)
         EXPECT_EQ(levelPixels(regionTarget.level(0), RectT<int>(r.left + 5, r.top + 3, r.right + 5, r.bottom + 3), out),
-                  converted(plane, r, *converter));
+            converted(plane, r, *converter));
     EXPECT_EQ(levelByte(regionTarget.level(0), ChAlpha, 75, 63), pattern(ChAlpha, 70, 60));
 
     // Same colour space and profile object: no converter, plain copy of every channel.
@@ -378,8 +379,11 @@ TEST(PyramidTransfer, PlaneCopyConvertsColourAndCopiesTheRest)
     copy(uniform, flat, &counting, RectT<int>(0, 0, 64, 64), PointT<int>(0, 0));
     EXPECT_EQ(counting.pixels.load(), 1);
     unsigned char cyan = 0;
-    EXPECT_TRUE(uniform.level(0).channelReadOnly(RectT<int>(0, 0, 64, 64), ChCyan)->isMonotone(RectT<int>(0, 0, 64, 64), &cyan));
-    EXPECT_EQ(levelPixels(uniform.level(0), RectT<int>(10, 10, 11, 11), out), converted(flat, RectT<int>(10, 10, 11, 11), *flatConverter));
+    EXPECT_TRUE(uniform.level(0)
+                    .channelReadOnly(RectT<int>(0, 0, 64, 64), ChCyan)
+                    ->isMonotone(RectT<int>(0, 0, 64, 64), &cyan));
+    EXPECT_EQ(levelPixels(uniform.level(0), RectT<int>(10, 10, 11, 11), out),
+        converted(flat, RectT<int>(10, 10, 11, 11), *flatConverter));
 }
 
 TEST(PyramidTransfer, ConvertedBuffersInAndOut)
@@ -387,30 +391,31 @@ TEST(PyramidTransfer, ConvertedBuffersInAndOut)
     const SizeT<int> size(100, 80);
     const PixelPlane plane = patternPlane(RGB, size);
     const DataPyramid pyramid(plane);
-    const auto toCMYK = converterFor(u8(RGB), nullptr, u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }),
-                                     registryProfile("*CMYK"));
+    const auto toCMYK = converterFor(
+        u8(RGB), nullptr, u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }), registryProfile("*CMYK"));
     ASSERT_TRUE(toCMYK);
     const RectT<int> rect(-4, 30, 90, 70);
     Bytes read(std::size_t(rect.width()) * std::size_t(rect.height()) * 4, 0xCD);
     getData(pyramid.level(0), rect, read.data(), unsigned(rect.width() * 4), toCMYK.get());
     const Bytes expected = converted(plane, RectT<int>(0, 30, 90, 70), *toCMYK);
     for (int y = 0; y < 40; ++y)
-        EXPECT_EQ(0, std::memcmp(read.data() + std::size_t(y) * std::size_t(rect.width()) * 4 + 16,
-                                 expected.data() + std::size_t(y) * 90 * 4, 90 * 4));
+        EXPECT_EQ(0,
+            std::memcmp(read.data() + std::size_t(y) * std::size_t(rect.width()) * 4 + 16,
+                expected.data() + std::size_t(y) * 90 * 4, 90 * 4));
     EXPECT_EQ(read[0], 0xCD); // outside the level: untouched
 
     // Back into a CMYK pyramid through the converter, then compare with a direct plane write.
     DataPyramid cmyk(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }, TypeU8, size, nullptr);
-    const auto toCMYKFromBuffer = converterFor(u8(RGB), nullptr, u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }),
-                                               registryProfile("*CMYK"));
+    const auto toCMYKFromBuffer = converterFor(
+        u8(RGB), nullptr, u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }), registryProfile("*CMYK"));
     const Bytes rgb = planePixels(plane, plane.rect(), u8(RGB));
     setData(cmyk, plane.rect(), rgb.data(), unsigned(size.width * 3), toCMYKFromBuffer.get());
     EXPECT_EQ(levelPixels(cmyk.level(0), plane.rect(), u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack })),
-              converted(plane, plane.rect(), *toCMYK));
+        converted(plane, plane.rect(), *toCMYK));
 
     // A converter naming a channel the level lacks reads nothing.
-    const auto fromCMYK = converterFor(u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }), registryProfile("*CMYK"),
-                                       u8(RGB), nullptr);
+    const auto fromCMYK = converterFor(
+        u8(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }), registryProfile("*CMYK"), u8(RGB), nullptr);
     ASSERT_TRUE(fromCMYK);
     Bytes none(12, 0xCD);
     getData(pyramid.level(0), RectT<int>(0, 0, 4, 1), none.data(), 12, fromCMYK.get());
@@ -437,18 +442,18 @@ TEST(PyramidTransfer, PlaneCopiesFromALevelAndAPyramid)
     copy(cmyk, level1, RectT<int>(0, 0, 100, 65), PointT<int>(0, 0));
     EXPECT_EQ(planePixels(cmyk, cmyk.rect(), out), converted(asPlane, asPlane.rect(), *converter));
     EXPECT_EQ(planePixels(cmyk, cmyk.rect(), u8(ChannelSet { ChAlpha })),
-              planePixels(asPlane, asPlane.rect(), u8(ChannelSet { ChAlpha })));
+        planePixels(asPlane, asPlane.rect(), u8(ChannelSet { ChAlpha })));
 
     PixelPlane regionTarget(CMYKA, TypeU8, level1.size(), registryProfile("*CMYK"));
     copy(regionTarget, level1, tRegion<int>(RectT<int>(10, 10, 20, 20)), PointT<int>(-10, 0));
     EXPECT_EQ(planePixels(regionTarget, RectT<int>(0, 10, 10, 20), out),
-              converted(asPlane, RectT<int>(10, 10, 20, 20), *converter));
+        converted(asPlane, RectT<int>(10, 10, 20, 20), *converter));
 
     PixelPlane fromPyramid(CMYKA, TypeU8, size, registryProfile("*CMYK"));
     copy(fromPyramid, pyramid, RectT<int>(0, 0, 200, 130), PointT<int>(0, 0));
     const PixelPlane base(pyramid);
     EXPECT_EQ(planePixels(fromPyramid, RectT<int>(150, 100, 200, 130), out),
-              converted(base, RectT<int>(150, 100, 200, 130), *converter));
+        converted(base, RectT<int>(150, 100, 200, 130), *converter));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "datastorage/color/transfertestutil.h"
 
 #include "datastorage/pyramid/datapyramid.h"
-#include "datastorage/qimage/levelimage.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
+#include "datastorage/qimage/levelimage.h"
 #include "datastorage/qimage/qimagebridge.h"
 
 #include <gtest/gtest.h>
@@ -49,14 +49,14 @@ TEST(LevelImage, RGBLevelsChooseRGB32OrARGB32)
     const DataPyramid rgba(patternPlane(RGBA, SizeT<int>(90, 70)));
     EXPECT_TRUE(DataStorage2QImage(image, rgba.level(0), false));
     ASSERT_EQ(image.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(image.pixel(12, 40), qRgba(pattern(ChRed, 12, 40), pattern(ChGreen, 12, 40), pattern(ChBlue, 12, 40),
-                                         pattern(ChAlpha, 12, 40)));
+    EXPECT_EQ(image.pixel(12, 40),
+        qRgba(pattern(ChRed, 12, 40), pattern(ChGreen, 12, 40), pattern(ChBlue, 12, 40), pattern(ChAlpha, 12, 40)));
 
     // A coarser level is computed and rendered at its own size: each pixel the rounded 2 x 2 mean.
     EXPECT_TRUE(DataStorage2QImage(image, rgb.level(1), false));
     ASSERT_EQ(image.size(), QSize(45, 35));
-    const int sum = pattern(ChGreen, 20, 10) + pattern(ChGreen, 21, 10) + pattern(ChGreen, 20, 11) +
-                    pattern(ChGreen, 21, 11);
+    const int sum
+        = pattern(ChGreen, 20, 10) + pattern(ChGreen, 21, 10) + pattern(ChGreen, 20, 11) + pattern(ChGreen, 21, 11);
     EXPECT_EQ(qGreen(image.pixel(10, 5)), (sum + 2) >> 2);
 }
 
@@ -231,7 +231,7 @@ TEST(LevelImage, ImageIntoAPyramidKeepingItsFormat)
     EXPECT_EQ(rebased.baseLevel(), 0);
     unsigned char pixel[4] = {};
     getData(rebased.level(0), RectT<int>(250, 180, 251, 181), pixel, 4,
-            PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue, ChMask }, TypeU8));
+        PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue, ChMask }, TypeU8));
     EXPECT_EQ(pixel[0], qRed(big.pixel(250, 180)));
     EXPECT_EQ(pixel[2], qBlue(big.pixel(250, 180)));
     EXPECT_EQ(pixel[3], 99);

@@ -178,13 +178,13 @@ TEST(QImageBridge, ConvertedPlaneWithMaskKeepsItsAlpha)
 {
     // A profile of its own (not the registry's object) makes a real conversion; the Mask, which the
     // image cannot show, does not disturb the alpha.
-    const ChannelSet withMask{ChRed, ChGreen, ChBlue, ChAlpha, ChMask};
+    const ChannelSet withMask { ChRed, ChGreen, ChBlue, ChAlpha, ChMask };
     const auto own = CMM::cProfile::Create_sRGB();
     const PixelPlane plane = patternPlane(withMask, SizeT<int>(70, 4), own);
     QImage image;
     DataStorage2QImage(image, plane, false);
     ASSERT_EQ(image.format(), QImage::Format_ARGB32);
-    for (int x : {0, 33, 69}) {
+    for (int x : { 0, 33, 69 }) {
         const QRgb p = image.pixel(x, 3);
         EXPECT_EQ(qAlpha(p), pattern(ChAlpha, x, 3));
         EXPECT_NEAR(qRed(p), pattern(ChRed, x, 3), 1);

@@ -1,6 +1,6 @@
+#include "datastorage/scaling/resample.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/monotonecache.h"
-#include "datastorage/scaling/resample.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +61,14 @@ std::vector<std::uint8_t> smoothValues(int w, int h)
     std::vector<std::uint8_t> v(std::size_t(w) * std::size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            v[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
-                std::uint8_t(std::lround(127.5 + 100.0 * std::sin(x * 0.11) * std::cos(y * 0.07) + 20.0 * std::sin(x * 0.5 + y * 0.3)));
+            v[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t(std::lround(
+                127.5 + 100.0 * std::sin(x * 0.11) * std::cos(y * 0.07) + 20.0 * std::sin(x * 0.5 + y * 0.3)));
     return v;
 }
 
 IRect half(const IRect& s)
 {
-    return {s.left / 2, s.top / 2, (s.right + 1) / 2, (s.bottom + 1) / 2};
+    return { s.left / 2, s.top / 2, (s.right + 1) / 2, (s.bottom + 1) / 2 };
 }
 
 // ---- 2:1 reductions -----------------------------------------------------------------------
@@ -77,29 +77,29 @@ TEST(ResampleReduce, MeanOfBlocksPairsAndCorner)
 {
     // 3 x 3: one block, a vertical pair at the odd right edge, a horizontal pair at the odd
     // bottom edge and the corner sample on its own.
-    const DataChannel src = channelOf<std::uint8_t>(3, 3, {1, 2, 1, 3, 4, 2, 5, 6, 9});
+    const DataChannel src = channelOf<std::uint8_t>(3, 3, { 1, 2, 1, 3, 4, 2, 5, 6, 9 });
     DataChannel dst(SizeT<int>(2, 2), TypeU8);
     ASSERT_TRUE(scaleData<ScaleMean2x2>(&dst, &src, IRect(0, 0, 2, 2), IRect(0, 0, 3, 3)));
     // Block 1,2,3,4 rounds to nearest (10 / 4 = 2.5 -> 3); the pair 1,2 rounds half up.
-    EXPECT_EQ(readAll<std::uint8_t>(dst), (std::vector<std::uint8_t>{3, 2, 6, 9}));
+    EXPECT_EQ(readAll<std::uint8_t>(dst), (std::vector<std::uint8_t> { 3, 2, 6, 9 }));
 }
 
 TEST(ResampleReduce, MeanByType)
 {
     {
-        const DataChannel src = channelOf<std::uint16_t>(2, 2, {65535, 65535, 65535, 65534});
+        const DataChannel src = channelOf<std::uint16_t>(2, 2, { 65535, 65535, 65535, 65534 });
         DataChannel dst(SizeT<int>(1, 1), TypeU16);
         ASSERT_TRUE(scaleData<ScaleMean2x2>(&dst, &src, IRect(0, 0, 1, 1), IRect(0, 0, 2, 2)));
         EXPECT_EQ(readAll<std::uint16_t>(dst)[0], 65535);
     }
     {
-        const DataChannel src = channelOf<float>(2, 2, {0.2f, 0.9f, 0.4f, 0.1f});
+        const DataChannel src = channelOf<float>(2, 2, { 0.2f, 0.9f, 0.4f, 0.1f });
         DataChannel dst(SizeT<int>(1, 1), TypeFloat);
         ASSERT_TRUE(scaleData<ScaleMean2x2>(&dst, &src, IRect(0, 0, 1, 1), IRect(0, 0, 2, 2)));
         EXPECT_EQ(readAll<float>(dst)[0], (0.2f + 0.9f + 0.4f + 0.1f) * 0.25f);
     }
     {
-        const DataChannel src = channelOf<double>(1, 2, {0.25, 0.5});
+        const DataChannel src = channelOf<double>(1, 2, { 0.25, 0.5 });
         DataChannel dst(SizeT<int>(1, 1), TypeDouble);
         ASSERT_TRUE(scaleData<ScaleMean2x2>(&dst, &src, IRect(0, 0, 1, 1), IRect(0, 0, 1, 2)));
         EXPECT_EQ(readAll<double>(dst)[0], 0.375);
@@ -108,24 +108,23 @@ TEST(ResampleReduce, MeanByType)
 
 TEST(ResampleReduce, OneSampleOfEachBlock)
 {
-    const DataChannel src8 = channelOf<std::uint8_t>(3, 3, {10, 20, 7, 30, 40, 8, 50, 60, 9});
+    const DataChannel src8 = channelOf<std::uint8_t>(3, 3, { 10, 20, 7, 30, 40, 8, 50, 60, 9 });
     DataChannel dst8(SizeT<int>(2, 2), TypeU8);
     ASSERT_TRUE(scaleData<ScaleSample2x2>(&dst8, &src8, IRect(0, 0, 2, 2), IRect(0, 0, 3, 3)));
     // Top-right of the block, lower of the vertical pair, right of the horizontal pair.
-    EXPECT_EQ(readAll<std::uint8_t>(dst8), (std::vector<std::uint8_t>{20, 8, 60, 9}));
+    EXPECT_EQ(readAll<std::uint8_t>(dst8), (std::vector<std::uint8_t> { 20, 8, 60, 9 }));
 
     struct Case
     {
         float tl, tr, bl, br, expected;
     };
     const Case cases[] = {
-        {0.2f, 0.9f, 0.4f, 0.1f, 0.9f},
-        {65536.0f, 1.0f, 2.0f, 3.0f, 65536.0f},     // integer parts select sample 0
-        {-1.0f, 0.5f, 0.25f, 0.125f, 0.25f},        // -1 has all high bits set: sample 2
-        {NAN, 0.5f, 0.25f, 0.125f, 0.5f},           // NaN counts as 0, no undefined conversion
+        { 0.2f, 0.9f, 0.4f, 0.1f, 0.9f }, { 65536.0f, 1.0f, 2.0f, 3.0f, 65536.0f }, // integer parts select sample 0
+        { -1.0f, 0.5f, 0.25f, 0.125f, 0.25f }, // -1 has all high bits set: sample 2
+        { NAN, 0.5f, 0.25f, 0.125f, 0.5f }, // NaN counts as 0, no undefined conversion
     };
     for (const Case& c : cases) {
-        const DataChannel src = channelOf<float>(2, 2, {c.tl, c.tr, c.bl, c.br});
+        const DataChannel src = channelOf<float>(2, 2, { c.tl, c.tr, c.bl, c.br });
         DataChannel dst(SizeT<int>(1, 1), TypeFloat);
         ASSERT_TRUE(scaleData<ScaleSample2x2>(&dst, &src, IRect(0, 0, 1, 1), IRect(0, 0, 2, 2)));
         EXPECT_EQ(readAll<float>(dst)[0], c.expected) << c.tl << " " << c.tr;
@@ -163,7 +162,9 @@ std::vector<std::uint16_t> referenceMean(const std::vector<std::uint16_t>& s, in
             for (int j = 2 * y; j < std::min(2 * y + 2, h); ++j)
                 for (int i = 2 * x; i < std::min(2 * x + 2, w); ++i, ++n)
                     sum += s[std::size_t(j) * std::size_t(w) + std::size_t(i)];
-            out[std::size_t(y) * std::size_t(dw) + std::size_t(x)] = std::uint16_t(n == 4 ? (sum + 2) / 4 : n == 2 ? (sum + 1) / 2 : sum);
+            out[std::size_t(y) * std::size_t(dw) + std::size_t(x)] = std::uint16_t(n == 4 ? (sum + 2) / 4
+                    : n == 2                                                              ? (sum + 1) / 2
+                                                                                          : sum);
         }
     return out;
 }
@@ -172,7 +173,7 @@ TEST(ResampleReduce, WholeChannelAcrossTilesMatchesReference)
 {
     // Odd sizes over several tiles, the source rectangle taken as twice the destination's
     // (one past the odd source edge, as a pyramid passes it).
-    for (const SizeT<int> size : {SizeT<int>(131, 77), SizeT<int>(128, 64), SizeT<int>(65, 1)}) {
+    for (const SizeT<int> size : { SizeT<int>(131, 77), SizeT<int>(128, 64), SizeT<int>(65, 1) }) {
         const auto values = randomValues<std::uint16_t>(size.width * size.height, 7u, 65535);
         const DataChannel src = channelOf(size.width, size.height, values);
         DataChannel dst(SizeT<int>((size.width + 1) / 2, (size.height + 1) / 2), TypeU16);
@@ -200,7 +201,9 @@ TEST(ResampleReduce, TileRectangleWritesOnlyItsPart)
                 ASSERT_EQ(v, 99);
             } else {
                 const auto at = [&](int i, int j) { return unsigned(values[std::size_t(j * 256 + i)]); };
-                ASSERT_EQ(v, (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                ASSERT_EQ(v,
+                    (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2)
+                        / 4);
             }
         }
 }
@@ -231,7 +234,8 @@ TEST(ResampleNearest, MatchesCentreFormula)
     {
         int sw, sh, dw, dh;
     };
-    const Case cases[] = {{50, 40, 50, 40}, {50, 40, 100, 80}, {100, 80, 50, 40}, {2, 3, 3, 7}, {150, 70, 67, 131}, {7, 200, 130, 3}};
+    const Case cases[] = { { 50, 40, 50, 40 }, { 50, 40, 100, 80 }, { 100, 80, 50, 40 }, { 2, 3, 3, 7 },
+        { 150, 70, 67, 131 }, { 7, 200, 130, 3 } };
     for (const Case& c : cases) {
         const auto values = randomValues<std::uint16_t>(c.sw * c.sh, 11u, 65535);
         const DataChannel src = channelOf(c.sw, c.sh, values);
@@ -251,20 +255,20 @@ TEST(ResampleNearest, MatchesCentreFormula)
 
 TEST(ResampleNearest, HalvingTakesLowerRightSample)
 {
-    const DataChannel src = channelOf<std::uint8_t>(4, 2, {1, 2, 3, 4, 5, 6, 7, 8});
+    const DataChannel src = channelOf<std::uint8_t>(4, 2, { 1, 2, 3, 4, 5, 6, 7, 8 });
     DataChannel dst(SizeT<int>(2, 1), TypeU8);
     ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, dst.rect(), src.rect()));
-    EXPECT_EQ(readAll<std::uint8_t>(dst), (std::vector<std::uint8_t>{6, 8}));
+    EXPECT_EQ(readAll<std::uint8_t>(dst), (std::vector<std::uint8_t> { 6, 8 }));
 }
 
 TEST(ResampleNearest, SamplesOutsideTheSourceLeaveElementsUnchanged)
 {
-    const DataChannel src = channelOf<std::uint8_t>(2, 2, {1, 2, 3, 4});
+    const DataChannel src = channelOf<std::uint8_t>(2, 2, { 1, 2, 3, 4 });
     DataChannel dst = channelOf<std::uint8_t>(4, 4, std::vector<std::uint8_t>(16, 50));
     // The source rectangle reaches one column and one row past the 2 x 2 channel.
     ASSERT_TRUE(scaleData<ScaleNearest>(&dst, &src, IRect(0, 0, 3, 3), IRect(0, 0, 3, 3)));
     EXPECT_EQ(readAll<std::uint8_t>(dst),
-              (std::vector<std::uint8_t>{1, 2, 50, 50, 3, 4, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}));
+        (std::vector<std::uint8_t> { 1, 2, 50, 50, 3, 4, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50 }));
 }
 
 // ---- bicubic ------------------------------------------------------------------------------
@@ -361,7 +365,7 @@ TEST(ResampleBicubic, MatchesReferenceAwayFromBorders)
     {
         int sw, sh, dw, dh;
     };
-    for (const Case& c : {Case{150, 100, 97, 211}, Case{90, 130, 200, 70}}) {
+    for (const Case& c : { Case { 150, 100, 97, 211 }, Case { 90, 130, 200, 70 } }) {
         const auto v = smoothValues(c.sw, c.sh);
         const DataChannel src = channelOf(c.sw, c.sh, v);
         DataChannel dst(SizeT<int>(c.dw, c.dh), TypeU8);
@@ -377,7 +381,7 @@ TEST(ResampleBicubic, MatchesReferenceAwayFromBorders)
 
 TEST(ResampleUniform, WholeTilesShareTheCachedTilePartialTilesAreFilled)
 {
-    for (const bool bicubic : {false, true}) {
+    for (const bool bicubic : { false, true }) {
         DataChannel src(SizeT<int>(100, 100), TypeU8);
         const std::uint8_t nine = 9;
         src.fillRect(src.rect(), &nine);

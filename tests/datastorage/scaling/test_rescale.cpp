@@ -1,6 +1,6 @@
+#include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/base/progressdata.h"
 #include "datastorage/scaling/rescale.h"
 
 #include <gtest/gtest.h>
@@ -35,19 +35,20 @@ template <class T> std::vector<T> readAll(const DataChannel& ch)
 
 template <class T> void write(PixelPlane& p, Channel ch, const std::vector<T>& v)
 {
-    setData(*p.channelReadWrite(ch), IRect(0, 0, p.width(), p.height()), v.data(), unsigned(p.width() * int(sizeof(T))));
+    setData(
+        *p.channelReadWrite(ch), IRect(0, 0, p.width(), p.height()), v.data(), unsigned(p.width() * int(sizeof(T))));
 }
 
 template <class T> PixelPlane planeOf(int w, int h, const std::vector<T>& gray)
 {
-    PixelPlane p(ChannelSet{ChGray}, typeOf<T>(), SizeT<int>(w, h));
+    PixelPlane p(ChannelSet { ChGray }, typeOf<T>(), SizeT<int>(w, h));
     write(p, ChGray, gray);
     return p;
 }
 
 template <class T> PixelPlane emptyLike(int w, int h)
 {
-    return PixelPlane(ChannelSet{ChGray}, typeOf<T>(), SizeT<int>(w, h));
+    return PixelPlane(ChannelSet { ChGray }, typeOf<T>(), SizeT<int>(w, h));
 }
 
 std::vector<std::uint8_t> randomBytes(int n, unsigned seed)
@@ -64,8 +65,8 @@ std::vector<std::uint8_t> smooth(int w, int h)
     std::vector<std::uint8_t> v(std::size_t(w) * std::size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            v[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
-                std::uint8_t(std::lround(127.5 + 110.0 * std::sin(x * 0.05) * std::cos(y * 0.04)));
+            v[std::size_t(y) * std::size_t(w) + std::size_t(x)]
+                = std::uint8_t(std::lround(127.5 + 110.0 * std::sin(x * 0.05) * std::cos(y * 0.04)));
     return v;
 }
 
@@ -112,7 +113,7 @@ double referenceBicubic(const std::vector<std::uint8_t>& s, int sw, int sh, int 
     for (int j = ny - 1; j <= ny + 2; ++j)
         for (int i = nx - 1; i <= nx + 2; ++i)
             sum += s[std::size_t(std::clamp(j, 0, sh - 1)) * std::size_t(sw) + std::size_t(std::clamp(i, 0, sw - 1))]
-                   * keys(px - i) * keys(py - j);
+                * keys(px - i) * keys(py - j);
     return std::clamp(sum, 0.0, 255.0);
 }
 
@@ -132,7 +133,7 @@ TEST(Rescale, BicubicMatchesReferenceAwayFromBorders)
         int sw, sh, dw, dh;
     };
     // 1.5x enlargement and a reduction by less than 2 (direct path both).
-    for (const Case& c : {Case{100, 90, 150, 135}, Case{200, 150, 120, 100}}) {
+    for (const Case& c : { Case { 100, 90, 150, 135 }, Case { 200, 150, 120, 100 } }) {
         const auto v = smooth(c.sw, c.sh);
         const PixelPlane src = planeOf(c.sw, c.sh, v);
         PixelPlane dst = emptyLike<std::uint8_t>(c.dw, c.dh);
@@ -151,7 +152,7 @@ TEST(Rescale, ExactMultiplesTakeRoundedBoxMeans)
     {
         int sw, sh, dw, dh;
     };
-    for (const Case& c : {Case{200, 160, 100, 80}, Case{200, 20, 100, 20}, Case{192, 130, 64, 65}}) {
+    for (const Case& c : { Case { 200, 160, 100, 80 }, Case { 200, 20, 100, 20 }, Case { 192, 130, 64, 65 } }) {
         const auto v = randomBytes(c.sw * c.sh, 2u);
         const PixelPlane src = planeOf(c.sw, c.sh, v);
         PixelPlane dst = emptyLike<std::uint8_t>(c.dw, c.dh);
@@ -195,7 +196,7 @@ TEST(Rescale, SummingMatchesAreaReference)
         int sw, sh, dw, dh;
     };
     // Not exact multiples, so the summing path runs; destinations span several tiles.
-    for (const Case& c : {Case{400, 300, 130, 70}, Case{301, 257, 100, 85}}) {
+    for (const Case& c : { Case { 400, 300, 130, 70 }, Case { 301, 257, 100, 85 } }) {
         const auto v = randomBytes(c.sw * c.sh, 3u);
         const PixelPlane src = planeOf(c.sw, c.sh, v);
         PixelPlane dst = emptyLike<std::uint8_t>(c.dw, c.dh);
@@ -265,12 +266,13 @@ TEST(Rescale, UniformChannelsAreFilledOnEveryPath)
     {
         int sw, sh, dw, dh;
     };
-    for (const Case& c : {Case{100, 100, 150, 150}, Case{200, 200, 100, 100}, Case{300, 300, 90, 90}, Case{300, 40, 90, 90}}) {
-        PixelPlane src(ChannelSet{ChRed, ChGreen, ChAlpha}, TypeU8, SizeT<int>(c.sw, c.sh));
+    for (const Case& c : { Case { 100, 100, 150, 150 }, Case { 200, 200, 100, 100 }, Case { 300, 300, 90, 90 },
+             Case { 300, 40, 90, 90 } }) {
+        PixelPlane src(ChannelSet { ChRed, ChGreen, ChAlpha }, TypeU8, SizeT<int>(c.sw, c.sh));
         const std::uint8_t v = 200;
         src.channelReadWrite(ChAlpha)->fillRect(src.channelReadOnly(ChAlpha)->rect(), &v);
         write(src, ChRed, randomBytes(c.sw * c.sh, 4u));
-        PixelPlane dst(ChannelSet{ChRed, ChGreen, ChAlpha}, TypeU8, SizeT<int>(c.dw, c.dh));
+        PixelPlane dst(ChannelSet { ChRed, ChGreen, ChAlpha }, TypeU8, SizeT<int>(c.dw, c.dh));
         write(dst, ChGreen, std::vector<std::uint8_t>(std::size_t(c.dw * c.dh), 77));
         rescaleBicubic<std::uint8_t>(&src, &dst, nullptr, false);
         std::uint8_t got = 0;
@@ -296,13 +298,13 @@ TEST(Rescale, EnlargementKeepsBorderSamplesAndClampsOvershoot)
     PixelPlane dst = emptyLike<std::uint8_t>(2 * sw, 2 * sh);
     rescaleBicubic<std::uint8_t>(&src, &dst, nullptr, false);
     const auto out = readAll<std::uint8_t>(*dst.channelReadOnly(ChGray));
-    EXPECT_EQ(out[0], 10);                 // column 0 maps to source position 0
+    EXPECT_EQ(out[0], 10); // column 0 maps to source position 0
     EXPECT_EQ(out[std::size_t(2 * sw - 1)], 250);
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 255); // overshoot clamped, not wrapped
     EXPECT_LT(*std::min_element(out.begin(), out.end()), 10);
 
     const PixelPlane srcF = planeOf(sw, sh, stepF);
-    for (const bool limit : {false, true}) {
+    for (const bool limit : { false, true }) {
         PixelPlane dstF = emptyLike<float>(2 * sw, 2 * sh);
         rescaleBicubic<float>(&srcF, &dstF, nullptr, limit);
         const auto of = readAll<float>(*dstF.channelReadOnly(ChGray));
@@ -322,7 +324,10 @@ TEST(Rescale, EnlargementKeepsBorderSamplesAndClampsOvershoot)
 class CancelAfter : public ProgressData
 {
 public:
-    explicit CancelAfter(int n) : m_n(n) {}
+    explicit CancelAfter(int n)
+        : m_n(n)
+    {
+    }
     void addDone() override
     {
         ProgressData::addDone();

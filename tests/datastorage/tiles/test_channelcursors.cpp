@@ -62,7 +62,7 @@ TEST(ChannelCursor, NeighboursOfEveryElementOfAnInteriorTile)
         ASSERT_EQ(cur.elementSE_T<float>(p, b), coord(X + 1, Y + 1));
     }
     // The corner reads closed the diagonal tiles again.
-    for (int i : {0, 2, 6, 8})
+    for (int i : { 0, 2, 6, 8 })
         EXPECT_EQ(ch.pointer_by_number(i)->readers(), 0) << i;
 }
 
@@ -104,7 +104,7 @@ TEST(ChannelCursor, TilesAtTheGridBorders)
     EXPECT_TRUE(cur.belowTile().hasTile());
 
     // Positions outside the grid: no centre, and no wrap into the next row.
-    for (const PointT<int> p : {PointT<int>(2, 0), PointT<int>(-1, 1), PointT<int>(0, 2), PointT<int>(5, 5)}) {
+    for (const PointT<int> p : { PointT<int>(2, 0), PointT<int>(-1, 1), PointT<int>(0, 2), PointT<int>(5, 5) }) {
         cur.prepare(p);
         EXPECT_FALSE(cur.hasTile()) << p.x << "," << p.y;
         RODataChannelPositionHolder single(&ch);

@@ -31,10 +31,22 @@ Bytes encode(ChannelType type, double v)
 {
     Bytes b(static_cast<std::size_t>(elementSize(type)));
     switch (type) {
-    case TypeU8: b[0] = static_cast<std::uint8_t>(v); break;
-    case TypeU16: { const auto x = static_cast<std::uint16_t>(v); std::memcpy(b.data(), &x, 2); break; }
-    case TypeFloat: { const auto x = static_cast<float>(v); std::memcpy(b.data(), &x, 4); break; }
-    case TypeDouble: std::memcpy(b.data(), &v, 8); break;
+    case TypeU8:
+        b[0] = static_cast<std::uint8_t>(v);
+        break;
+    case TypeU16: {
+        const auto x = static_cast<std::uint16_t>(v);
+        std::memcpy(b.data(), &x, 2);
+        break;
+    }
+    case TypeFloat: {
+        const auto x = static_cast<float>(v);
+        std::memcpy(b.data(), &x, 4);
+        break;
+    }
+    case TypeDouble:
+        std::memcpy(b.data(), &v, 8);
+        break;
     }
     return b;
 }
@@ -42,10 +54,23 @@ Bytes encode(ChannelType type, double v)
 double decode(ChannelType type, const unsigned char* p)
 {
     switch (type) {
-    case TypeU8: return *p;
-    case TypeU16: { std::uint16_t x; std::memcpy(&x, p, 2); return x; }
-    case TypeFloat: { float x; std::memcpy(&x, p, 4); return x; }
-    case TypeDouble: { double x; std::memcpy(&x, p, 8); return x; }
+    case TypeU8:
+        return *p;
+    case TypeU16: {
+        std::uint16_t x;
+        std::memcpy(&x, p, 2);
+        return x;
+    }
+    case TypeFloat: {
+        float x;
+        std::memcpy(&x, p, 4);
+        return x;
+    }
+    case TypeDouble: {
+        double x;
+        std::memcpy(&x, p, 8);
+        return x;
+    }
     }
     return kNaN;
 }
@@ -59,8 +84,7 @@ double convertOne(ChannelType dstType, ChannelType srcType, double v)
 }
 
 // The documented rule for one element, written independently of the library's kernels.
-template <class F>
-double floatToIntRule(F x, F scale)
+template <class F> double floatToIntRule(F x, F scale)
 {
     if (std::isnan(x) || x <= F(0))
         return 0;
@@ -101,7 +125,8 @@ bool sameValue(double a, double b)
 
 TEST(ConvertMemory, SingleValuesFollowTheNumericRules)
 {
-    struct Case {
+    struct Case
+    {
         ChannelType src;
         double in;
         ChannelType dst;
@@ -109,56 +134,56 @@ TEST(ConvertMemory, SingleValuesFollowTheNumericRules)
     };
     const float halfwayInFloat = 0x1.0101p-9f; // rounds up in float arithmetic, down in double
     const Case cases[] = {
-        {TypeU8, 0, TypeU16, 0},
-        {TypeU8, 128, TypeU16, 32896},
-        {TypeU8, 255, TypeU16, 65535},
-        {TypeU16, 129, TypeU8, 0},
-        {TypeU16, 130, TypeU8, 1},
-        {TypeU16, 32768, TypeU8, 127},
-        {TypeU16, 32769, TypeU8, 128},
-        {TypeU16, 65535, TypeU8, 255},
-        {TypeU8, 255, TypeFloat, 1.0},
-        {TypeU16, 65535, TypeFloat, 1.0},
-        {TypeU8, 255, TypeDouble, 1.0},
-        {TypeU16, 65535, TypeDouble, 1.0},
-        {TypeFloat, 1.0, TypeU8, 255},
-        {TypeFloat, 1.0, TypeU16, 65535},
-        {TypeFloat, 0.5, TypeU8, 128},
-        {TypeFloat, 0.5, TypeU16, 32768},
-        {TypeDouble, 0.5, TypeU8, 128},
-        {TypeDouble, 0.5, TypeU16, 32768},
-        {TypeFloat, halfwayInFloat, TypeU8, 1},
-        {TypeDouble, (0.5 - 0x1p-40) / 255.0, TypeU8, 0},
+        { TypeU8, 0, TypeU16, 0 },
+        { TypeU8, 128, TypeU16, 32896 },
+        { TypeU8, 255, TypeU16, 65535 },
+        { TypeU16, 129, TypeU8, 0 },
+        { TypeU16, 130, TypeU8, 1 },
+        { TypeU16, 32768, TypeU8, 127 },
+        { TypeU16, 32769, TypeU8, 128 },
+        { TypeU16, 65535, TypeU8, 255 },
+        { TypeU8, 255, TypeFloat, 1.0 },
+        { TypeU16, 65535, TypeFloat, 1.0 },
+        { TypeU8, 255, TypeDouble, 1.0 },
+        { TypeU16, 65535, TypeDouble, 1.0 },
+        { TypeFloat, 1.0, TypeU8, 255 },
+        { TypeFloat, 1.0, TypeU16, 65535 },
+        { TypeFloat, 0.5, TypeU8, 128 },
+        { TypeFloat, 0.5, TypeU16, 32768 },
+        { TypeDouble, 0.5, TypeU8, 128 },
+        { TypeDouble, 0.5, TypeU16, 32768 },
+        { TypeFloat, halfwayInFloat, TypeU8, 1 },
+        { TypeDouble, (0.5 - 0x1p-40) / 255.0, TypeU8, 0 },
         // Out of range saturates, NaN gives 0.
-        {TypeFloat, 1.002, TypeU8, 255},
-        {TypeFloat, -0.1, TypeU8, 0},
-        {TypeFloat, 1.002, TypeU16, 65535},
-        {TypeFloat, -0.1, TypeU16, 0},
-        {TypeFloat, kNaN, TypeU8, 0},
-        {TypeFloat, kNaN, TypeU16, 0},
-        {TypeFloat, -kNaN, TypeU8, 0},
-        {TypeFloat, kInf, TypeU8, 255},
-        {TypeFloat, -kInf, TypeU16, 0},
-        {TypeFloat, 3e38, TypeU16, 65535},
-        {TypeFloat, 1e10, TypeU8, 255},
-        {TypeFloat, -1e10, TypeU8, 0},
-        {TypeDouble, 1.002, TypeU8, 255},
-        {TypeDouble, -0.1, TypeU16, 0},
-        {TypeDouble, kNaN, TypeU16, 0},
-        {TypeDouble, kInf, TypeU16, 65535},
-        {TypeDouble, -kInf, TypeU8, 0},
-        {TypeDouble, 1e300, TypeU8, 255},
-        {TypeDouble, 5e9, TypeU16, 65535},
+        { TypeFloat, 1.002, TypeU8, 255 },
+        { TypeFloat, -0.1, TypeU8, 0 },
+        { TypeFloat, 1.002, TypeU16, 65535 },
+        { TypeFloat, -0.1, TypeU16, 0 },
+        { TypeFloat, kNaN, TypeU8, 0 },
+        { TypeFloat, kNaN, TypeU16, 0 },
+        { TypeFloat, -kNaN, TypeU8, 0 },
+        { TypeFloat, kInf, TypeU8, 255 },
+        { TypeFloat, -kInf, TypeU16, 0 },
+        { TypeFloat, 3e38, TypeU16, 65535 },
+        { TypeFloat, 1e10, TypeU8, 255 },
+        { TypeFloat, -1e10, TypeU8, 0 },
+        { TypeDouble, 1.002, TypeU8, 255 },
+        { TypeDouble, -0.1, TypeU16, 0 },
+        { TypeDouble, kNaN, TypeU16, 0 },
+        { TypeDouble, kInf, TypeU16, 65535 },
+        { TypeDouble, -kInf, TypeU8, 0 },
+        { TypeDouble, 1e300, TypeU8, 255 },
+        { TypeDouble, 5e9, TypeU16, 65535 },
         // Between the float types.
-        {TypeDouble, 0.1, TypeFloat, static_cast<float>(0.1)},
-        {TypeDouble, 1.0 + 0x1p-24, TypeFloat, 1.0}, // tie rounds to even
-        {TypeFloat, 0.1, TypeDouble, static_cast<float>(0.1)},
-        {TypeFloat, -0.0, TypeDouble, 0.0},
-        {TypeDouble, -0.0, TypeFloat, 0.0},
-        {TypeDouble, -1e-60, TypeFloat, 0.0},
-        {TypeFloat, -0.25, TypeDouble, -0.25},
-        {TypeDouble, kNaN, TypeFloat, kNaN},
-        {TypeDouble, 1e300, TypeFloat, kInf},
+        { TypeDouble, 0.1, TypeFloat, static_cast<float>(0.1) },
+        { TypeDouble, 1.0 + 0x1p-24, TypeFloat, 1.0 }, // tie rounds to even
+        { TypeFloat, 0.1, TypeDouble, static_cast<float>(0.1) },
+        { TypeFloat, -0.0, TypeDouble, 0.0 },
+        { TypeDouble, -0.0, TypeFloat, 0.0 },
+        { TypeDouble, -1e-60, TypeFloat, 0.0 },
+        { TypeFloat, -0.25, TypeDouble, -0.25 },
+        { TypeDouble, kNaN, TypeFloat, kNaN },
+        { TypeDouble, 1e300, TypeFloat, kInf },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.src << " " << c.in << " -> " << c.dst);
@@ -204,7 +229,7 @@ TEST(ConvertMemory, EveryIntegerSurvivesARoundTrip)
     for (int v = 0; v < 256; ++v)
         u8[v] = static_cast<std::uint8_t>(v);
     Bytes mid(256 * 8);
-    for (ChannelType via : {TypeU16, TypeFloat, TypeDouble}) {
+    for (ChannelType via : { TypeU16, TypeFloat, TypeDouble }) {
         SCOPED_TRACE(via);
         std::fill(back8.begin(), back8.end(), 0);
         ASSERT_TRUE(convertMemory(mid.data(), u8.data(), via, TypeU8, 256));
@@ -216,7 +241,7 @@ TEST(ConvertMemory, EveryIntegerSurvivesARoundTrip)
     for (int v = 0; v < 65536; ++v)
         u16[v] = static_cast<std::uint16_t>(v);
     Bytes mid16(65536 * 8);
-    for (ChannelType via : {TypeFloat, TypeDouble}) {
+    for (ChannelType via : { TypeFloat, TypeDouble }) {
         SCOPED_TRACE(via);
         std::fill(back16.begin(), back16.end(), 0);
         ASSERT_TRUE(convertMemory(mid16.data(), u16.data(), via, TypeU16, 65536));
@@ -231,7 +256,7 @@ TEST(ConvertMemory, EveryElementOfAnyCountFollowsTheScalarRule)
     // scalar remainder; every element must obey the same rule.
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> unit(-0.25, 1.25);
-    const ChannelType types[] = {TypeU8, TypeU16, TypeFloat, TypeDouble};
+    const ChannelType types[] = { TypeU8, TypeU16, TypeFloat, TypeDouble };
     constexpr int maxCount = 67;
     for (ChannelType src : types) {
         Bytes in(maxCount * 8 + 1);
@@ -247,9 +272,10 @@ TEST(ConvertMemory, EveryElementOfAnyCountFollowsTheScalarRule)
             std::memcpy(in.data() + 1 + i * e.size(), e.data(), e.size());
         }
         for (ChannelType dst : types) {
-            for (int offset : {0, 1}) {
+            for (int offset : { 0, 1 }) {
                 for (int count = 1; count <= maxCount; count += (count < 20 ? 1 : 7)) {
-                    SCOPED_TRACE(testing::Message() << src << " -> " << dst << " count " << count << " offset " << offset);
+                    SCOPED_TRACE(
+                        testing::Message() << src << " -> " << dst << " count " << count << " offset " << offset);
                     const int ss = elementSize(src), ds = elementSize(dst);
                     Bytes srcBuf(in.begin() + 1, in.begin() + 1 + count * ss);
                     srcBuf.insert(srcBuf.begin(), offset, 0);
@@ -271,12 +297,12 @@ TEST(ConvertMemory, EveryElementOfAnyCountFollowsTheScalarRule)
 TEST(ConvertMemory, EqualCodesCopyBytes)
 {
     // A float with a NaN payload and a negative zero pass unchanged between equal codes.
-    const std::uint32_t floats[] = {0x7FC01234u, 0x80000000u, 0x3F800001u};
+    const std::uint32_t floats[] = { 0x7FC01234u, 0x80000000u, 0x3F800001u };
     std::uint32_t out[3] = {};
     ASSERT_TRUE(convertMemory(out, floats, TypeFloat, TypeFloat, 3));
     EXPECT_EQ(std::memcmp(out, floats, sizeof floats), 0);
 
-    const unsigned char opaque[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const unsigned char opaque[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
     unsigned char copy[13];
     std::memset(copy, 0xCD, sizeof copy);
     ASSERT_TRUE(convertMemory(copy, opaque, 3, 3, 4));
@@ -286,19 +312,29 @@ TEST(ConvertMemory, EqualCodesCopyBytes)
 
 TEST(ConvertMemory, UnsupportedPairsWriteNothingAndReport)
 {
-    struct Case {
+    struct Case
+    {
         ChannelType dst, src;
     };
     const Case cases[] = {
-        {4, 3}, {1, TypeU8}, {TypeU8, 1}, {TypeFloat, 4}, {TypeU8, 0}, {0, TypeU8}, {0, 0},
-        {-5, TypeU8}, {TypeU16, -5}, {-5, -5}, {256, 256}, {256, TypeU8},
+        { 4, 3 },
+        { 1, TypeU8 },
+        { TypeU8, 1 },
+        { TypeFloat, 4 },
+        { TypeU8, 0 },
+        { 0, TypeU8 },
+        { 0, 0 },
+        { -5, TypeU8 },
+        { TypeU16, -5 },
+        { -5, -5 },
+        { 256, 256 },
+        { 256, TypeU8 },
     };
     const Bytes src(64, 0x11);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.src << " -> " << c.dst);
-        const QByteArray expected =
-            QByteArray("can't convert memory for src type: ") + QByteArray::number(c.src) + ", dst type: " +
-            QByteArray::number(c.dst) + "\n";
+        const QByteArray expected = QByteArray("can't convert memory for src type: ") + QByteArray::number(c.src)
+            + ", dst type: " + QByteArray::number(c.dst) + "\n";
         {
             CriticalCapture capture;
             Bytes dst(64, 0xCD);
@@ -341,8 +377,8 @@ TEST(ConvertMemory2D, GathersAndScattersOneChannelOfInterleavedPixels)
     Bytes plane(cols * rows, 0);
     ASSERT_TRUE(convertMemory2D(plane.data(), pixels.data() + 1, TypeU8, TypeU8, cols, rows, 1, 4, cols, pixelRow));
     std::vector<float> planeF(cols * rows, -1.0f);
-    ASSERT_TRUE(convertMemory2D(planeF.data(), pixels.data() + 1, TypeFloat, TypeU8, cols, rows, 4, 4, cols * 4,
-                                pixelRow));
+    ASSERT_TRUE(
+        convertMemory2D(planeF.data(), pixels.data() + 1, TypeFloat, TypeU8, cols, rows, 4, 4, cols * 4, pixelRow));
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             const unsigned char g = pixels[y * pixelRow + x * 4 + 1];
@@ -373,7 +409,7 @@ TEST(ConvertMemory2D, RectangleInsideATileLeavesTheRestAlone)
     // same block read back as doubles. Opaque 3-byte elements copy through a strided block as well.
     constexpr int tile = 64, cols = 3, rows = 2;
     std::vector<std::uint16_t> t(tile * tile, 0xBEEF);
-    const std::uint8_t block[cols * rows] = {0, 1, 127, 128, 254, 255};
+    const std::uint8_t block[cols * rows] = { 0, 1, 127, 128, 254, 255 };
     std::uint16_t* corner = t.data() + 7 * tile + 5;
     ASSERT_TRUE(convertMemory2D(corner, block, TypeU16, TypeU8, cols, rows, 2, 1, tile * 2, cols));
     for (int y = 0; y < tile; ++y)

@@ -1,5 +1,5 @@
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/base/sharedptr.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST(DataChannel, NewChannelSharesTheZeroTile)
     EXPECT_EQ(ch.tilesAcross(), 2);
     EXPECT_EQ(ch.tilesDown(), 2);
     EXPECT_EQ(ch.elementSize(), 1);
-    EXPECT_EQ(distinctTiles(ch), std::set<const TileDescriptor*> {cached(1, nullptr).get()});
+    EXPECT_EQ(distinctTiles(ch), std::set<const TileDescriptor*> { cached(1, nullptr).get() });
     std::uint8_t v = 99;
     EXPECT_TRUE(ch.isMonotone(&v));
     EXPECT_EQ(v, 0);
@@ -258,7 +258,7 @@ TEST(DataChannel, ResizeKeepsOrClears)
 
     DataChannel cleared(ch);
     cleared.resize(SizeT<int>(200, 150), false);
-    EXPECT_EQ(distinctTiles(cleared), std::set<const TileDescriptor*> {zero});
+    EXPECT_EQ(distinctTiles(cleared), std::set<const TileDescriptor*> { zero });
     EXPECT_EQ(cleared.channelType(), TypeU8);
 }
 
@@ -301,16 +301,16 @@ TEST(DataChannel, QuickProbeAndFullCheckSettleStates)
         int state;
     };
     const Case cases[] = {
-        {0, RW::QuickProbe, TileNotMonotone},
-        {63, RW::QuickProbe, TileNotMonotone},
-        {64, RW::QuickProbe, TileUndecided},
-        {2000, RW::QuickProbe, TileUndecided},
-        {4031, RW::QuickProbe, TileUndecided},
-        {4032, RW::QuickProbe, TileNotMonotone},
-        {4095, RW::QuickProbe, TileNotMonotone},
-        {0, RW::FullCheck, TileUndecided},
-        {2000, RW::FullCheck, TileUndecided},
-        {4095, RW::FullCheck, TileUndecided},
+        { 0, RW::QuickProbe, TileNotMonotone },
+        { 63, RW::QuickProbe, TileNotMonotone },
+        { 64, RW::QuickProbe, TileUndecided },
+        { 2000, RW::QuickProbe, TileUndecided },
+        { 4031, RW::QuickProbe, TileUndecided },
+        { 4032, RW::QuickProbe, TileNotMonotone },
+        { 4095, RW::QuickProbe, TileNotMonotone },
+        { 0, RW::FullCheck, TileUndecided },
+        { 2000, RW::FullCheck, TileUndecided },
+        { 4095, RW::FullCheck, TileUndecided },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "position " << c.position << " strategy " << c.strategy);
@@ -402,12 +402,12 @@ TEST(DataChannel, FillRectReplacesCoveredTilesAndWritesTheRest)
         std::vector<int> writtenTiles; // written element by element
     };
     const Case cases[] = {
-        {IRect(0, 0, 100, 70), {0, 1, 2, 3}, {}}, {IRect(0, 0, 64, 64), {0}, {}},
-        {IRect(PointT<int>(1, 1), SizeT<int>(64, 64)), {}, {0, 1, 2, 3}},
-        {IRect(-50, -50, 1000, 1000), {0, 1, 2, 3}, {}}, {IRect(50, 0, 1000, 64), {1}, {0}},
-        {IRect(0, 64, 99, 70), {2}, {3}}, // reaches the bottom edge, stops short of the right one
-        {IRect(10, 10, 10, 20), {}, {}}, // empty
-        {IRect(200, 0, 300, 70), {}, {}}, // outside
+        { IRect(0, 0, 100, 70), { 0, 1, 2, 3 }, {} }, { IRect(0, 0, 64, 64), { 0 }, {} },
+        { IRect(PointT<int>(1, 1), SizeT<int>(64, 64)), {}, { 0, 1, 2, 3 } },
+        { IRect(-50, -50, 1000, 1000), { 0, 1, 2, 3 }, {} }, { IRect(50, 0, 1000, 64), { 1 }, { 0 } },
+        { IRect(0, 64, 99, 70), { 2 }, { 3 } }, // reaches the bottom edge, stops short of the right one
+        { IRect(10, 10, 10, 20), {}, {} }, // empty
+        { IRect(200, 0, 300, 70), {}, {} }, // outside
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(
@@ -437,7 +437,7 @@ TEST(DataChannel, FillingAHugeChannelCostsOneTile)
     DataChannel ch(SizeT<int>(20000, 20000), TypeU8);
     const std::uint8_t v = 17;
     ch.fillRect(ch.rect(), &v);
-    EXPECT_EQ(distinctTiles(ch), std::set<const TileDescriptor*> {cachedOf<std::uint8_t>(17).get()});
+    EXPECT_EQ(distinctTiles(ch), std::set<const TileDescriptor*> { cachedOf<std::uint8_t>(17).get() });
 
     // A rectangle off the tile grid writes only the tiles along its border.
     const std::uint8_t w = 18;
@@ -493,7 +493,7 @@ TEST(DataChannel, TypedCopyConvertsUniformTilesByValue)
     DataChannel u8(SizeT<int>(100, 70), TypeU8);
     const std::uint8_t full = 255;
     u8.fillRect(u8.rect(), &full);
-    const std::uint8_t some[3] = {0, 51, 255};
+    const std::uint8_t some[3] = { 0, 51, 255 };
     setData(u8, IRect(10, 10, 13, 11), some, 3);
 
     const DataChannel f(u8, TypeFloat);
@@ -503,7 +503,7 @@ TEST(DataChannel, TypedCopyConvertsUniformTilesByValue)
         EXPECT_EQ(f.pointer_by_number(i), cachedOf<float>(1.0f).get()) << i;
     const std::vector<float> got = readRect<float>(f, IRect(9, 10, 14, 11));
     const float r = 1.0f / 255.0f;
-    EXPECT_EQ(got, (std::vector<float> {1.0f, 0.0f, 51 * r, 1.0f, 1.0f}));
+    EXPECT_EQ(got, (std::vector<float> { 1.0f, 0.0f, 51 * r, 1.0f, 1.0f }));
 
     const DataChannel same(u8, TypeU8);
     for (int i = 0; i < 4; ++i)
@@ -520,8 +520,8 @@ TEST(DataChannel, SelfCopyWithOverlapReadsTheOldContents)
         v = std::uint8_t(rng());
     setRect(ch, ref, ch.rect(), noise);
     const auto same = [](std::uint8_t v) { return v; };
-    for (const auto& [rect, to] : {std::pair {IRect(10, 10, 110, 80), PointT<int>(30, 25)},
-             std::pair {IRect(30, 25, 140, 95), PointT<int>(3, 1)}}) {
+    for (const auto& [rect, to] : { std::pair { IRect(10, 10, 110, 80), PointT<int>(30, 25) },
+             std::pair { IRect(30, 25, 140, 95), PointT<int>(3, 1) } }) {
         ch.copy(ch, rect, to);
         ref.copyFrom(ref, rect, to, same);
         expectEqualImage(ch, ref);
@@ -577,15 +577,15 @@ TEST(DataChannel, IsMonotoneOverRectanglesAndRegions)
         int value; // -1: nothing written
     };
     const Case cases[] = {
-        {IRect(1, 1, 11, 11), true, 3},
-        {IRect(0, 1, 11, 11), false, -1},
-        {IRect(5, 5, 6, 6), true, 3},
-        {IRect(150, 100, 200, 150), true, 3},
-        {IRect(-10, -10, 1, 1), true, 0},
-        {IRect(300, 0, 400, 10), true, -1},
-        {IRect(5, 5, 5, 9), true, -1},
-        {IRect(80, 0, 100, 10), true, 4},
-        {IRect(20, 20, 200, 90), true, 0},
+        { IRect(1, 1, 11, 11), true, 3 },
+        { IRect(0, 1, 11, 11), false, -1 },
+        { IRect(5, 5, 6, 6), true, 3 },
+        { IRect(150, 100, 200, 150), true, 3 },
+        { IRect(-10, -10, 1, 1), true, 0 },
+        { IRect(300, 0, 400, 10), true, -1 },
+        { IRect(5, 5, 5, 9), true, -1 },
+        { IRect(80, 0, 100, 10), true, 4 },
+        { IRect(20, 20, 200, 90), true, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(
@@ -876,7 +876,7 @@ TEST(DataChannel, ReadersKeepTheirSnapshotWhileAnotherCopyIsWritten)
     const std::vector<std::uint8_t> expected = readAll<std::uint8_t>(base);
     SharedPtr<DataChannel> shared(new DataChannel(base));
 
-    std::atomic<int> failures {0};
+    std::atomic<int> failures { 0 };
     std::vector<std::thread> threads;
     for (int k = 0; k < 3; ++k)
         threads.emplace_back([&, k] {

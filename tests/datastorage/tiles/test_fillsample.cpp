@@ -26,7 +26,7 @@ Bytes sampleOf(int size)
 TEST(FillBySample, WritesCountCopiesAndNothingBeyond)
 {
     // Sizes with and without wide stores; counts reach past a few 64-bit words and leave tails of every length.
-    for (int size : {1, 2, 3, 4, 5, 8, 16}) {
+    for (int size : { 1, 2, 3, 4, 5, 8, 16 }) {
         const Bytes sample = sampleOf(size);
         for (int count = 0; count <= 41; ++count) {
             SCOPED_TRACE(testing::Message() << "size " << size << " count " << count);
@@ -43,17 +43,17 @@ TEST(FillBySample, WritesCountCopiesAndNothingBeyond)
 
 TEST(FillBySample, ThreeByteSampleRepeats)
 {
-    const unsigned char sample[3] = {0xA1, 0xB2, 0xC3};
+    const unsigned char sample[3] = { 0xA1, 0xB2, 0xC3 };
     Bytes buf(16, kUntouched);
     fillBySample(buf.data(), sample, 3, 5);
-    const Bytes want = {0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3,
-                        kUntouched};
+    const Bytes want
+        = { 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, 0xA1, 0xB2, 0xC3, kUntouched };
     EXPECT_EQ(buf, want);
 }
 
 TEST(FillBySample, NothingToDoLeavesTheBufferAlone)
 {
-    const unsigned char sample[4] = {1, 2, 3, 4};
+    const unsigned char sample[4] = { 1, 2, 3, 4 };
     Bytes buf(64, kUntouched);
     fillBySample(buf.data(), sample, 4, 0);
     fillBySample(buf.data(), sample, 4, -2);
@@ -67,27 +67,27 @@ TEST(FillBySample, NothingToDoLeavesTheBufferAlone)
 
 TEST(FillBySample2D, FillsRowsAndKeepsTheGaps)
 {
-    struct Case {
+    struct Case
+    {
         int size, width, height, elementBytes, rowBytes;
     };
     const Case cases[] = {
-        {4, 5, 3, 4, 20},  // packed rows: one contiguous block
-        {4, 5, 3, 4, 28},  // gaps between rows
-        {2, 7, 4, 2, 16},  // odd width, 2-byte elements
-        {8, 3, 2, 8, 32},
-        {3, 4, 3, 3, 15},  // size without wide stores, one byte of gap per row
-        {1, 6, 3, 4, 24},  // one channel of 4-byte pixels: every fourth byte
-        {2, 5, 3, 6, 32},  // 16-bit channel of 6-byte pixels
-        {4, 3, 2, 16, 48}, // float channel of 4-float pixels
-        {3, 4, 2, 5, 20},  // 3-byte elements 5 bytes apart
-        {1, 9, 1, 1, 9},   // single row
+        { 4, 5, 3, 4, 20 }, // packed rows: one contiguous block
+        { 4, 5, 3, 4, 28 }, // gaps between rows
+        { 2, 7, 4, 2, 16 }, // odd width, 2-byte elements
+        { 8, 3, 2, 8, 32 }, { 3, 4, 3, 3, 15 }, // size without wide stores, one byte of gap per row
+        { 1, 6, 3, 4, 24 }, // one channel of 4-byte pixels: every fourth byte
+        { 2, 5, 3, 6, 32 }, // 16-bit channel of 6-byte pixels
+        { 4, 3, 2, 16, 48 }, // float channel of 4-float pixels
+        { 3, 4, 2, 5, 20 }, // 3-byte elements 5 bytes apart
+        { 1, 9, 1, 1, 9 }, // single row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " width " << c.width << " height " << c.height
                                         << " step " << c.elementBytes << " row " << c.rowBytes);
         const Bytes sample = sampleOf(c.size);
-        const std::size_t total = static_cast<std::size_t>(c.rowBytes) * (c.height - 1) +
-                                  static_cast<std::size_t>(c.elementBytes) * (c.width - 1) + c.size;
+        const std::size_t total = static_cast<std::size_t>(c.rowBytes) * (c.height - 1)
+            + static_cast<std::size_t>(c.elementBytes) * (c.width - 1) + c.size;
         Bytes buf(total, kUntouched);
         if (c.elementBytes == c.size)
             fillBySample2D(buf.data(), sample.data(), c.size, c.width, c.height, c.rowBytes);

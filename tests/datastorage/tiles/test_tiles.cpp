@@ -58,24 +58,24 @@ TEST(TileDescriptor, UndecidedStateIsSettledByChecks)
         int differingByte; // -1: all equal
     };
     const Case cases[] = {
-        {1, -1},
-        {1, 0},
-        {1, 4095},
-        {1, 2049},
-        {2, -1},
-        {2, 1},
-        {2, 8191},
-        {4, -1},
-        {4, 3},
-        {4, 16000},
-        {3, -1},
-        {3, 2},
-        {3, 12287},
-        {8, -1},
-        {8, 7},
-        {8, 4000},
-        {12, -1},
-        {12, 49151},
+        { 1, -1 },
+        { 1, 0 },
+        { 1, 4095 },
+        { 1, 2049 },
+        { 2, -1 },
+        { 2, 1 },
+        { 2, 8191 },
+        { 4, -1 },
+        { 4, 3 },
+        { 4, 16000 },
+        { 3, -1 },
+        { 3, 2 },
+        { 3, 12287 },
+        { 8, -1 },
+        { 8, 7 },
+        { 8, 4000 },
+        { 12, -1 },
+        { 12, 49151 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.elementSize << " byte " << c.differingByte);
@@ -138,7 +138,7 @@ TEST(TileDescriptor, CheckMonotoneOfRectangleUsesTilePosition)
 
 TEST(TileDescriptor, LargeElementValueComesFromData)
 {
-    const unsigned char value[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const unsigned char value[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
     TilePtr t = filledTile(8, value);
     t->setMonotone(true);
     unsigned char out[8] = {};
@@ -220,8 +220,8 @@ TEST(MonotoneCache, KeysFollowElementSize)
     const std::uint8_t u8 = 0xAB;
     const std::uint16_t u16 = 0x1234;
     const std::uint32_t a = 1, b = 16777217;
-    const unsigned char three[3] = {1, 2, 3};
-    const unsigned char eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const unsigned char three[3] = { 1, 2, 3 };
+    const unsigned char eight[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
     EXPECT_EQ(cMonotoneCache::key(1, &u8), 0xAB01u);
     EXPECT_EQ(cMonotoneCache::key(2, &u16), 0x123402u);
     EXPECT_EQ(cMonotoneCache::key(4, &a), cMonotoneCache::key(4, &b));
@@ -249,8 +249,8 @@ TEST(MonotoneCache, CollidingKeysFindTheirOwnTile)
     EXPECT_EQ(static_cast<const std::uint32_t*>(tb->data())[4095], b);
 
     // Eight-byte values sharing their first four bytes.
-    const unsigned char c[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const unsigned char d[8] = {1, 2, 3, 4, 9, 9, 9, 9};
+    const unsigned char c[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    const unsigned char d[8] = { 1, 2, 3, 4, 9, 9, 9, 9 };
     TilePtr tc, td;
     cache.getMonotone(tc, 8, c);
     cache.getMonotone(td, 8, d);
@@ -316,7 +316,7 @@ TEST(MonotoneCache, MissWithManyEntriesTrimsThoseOnlyTheCacheHolds)
         int expectedAfter;
     };
     // 100 entries: no trim. 101 and more: every entry only the cache holds goes.
-    const Case cases[] = {{100, 30, 101}, {101, 30, 31}, {140, 0, 1}, {120, 120, 121}};
+    const Case cases[] = { { 100, 30, 101 }, { 101, 30, 31 }, { 140, 0, 1 }, { 120, 120, 121 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entries);
         cMonotoneCache cache;
