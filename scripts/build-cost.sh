@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what a cold build of the test configuration costs: builds it from scratch without
 # ccache in a temporary folder, then prints the CPU time, the wall time and the most expensive
-# compile units (from .ninja_log, whose per-edge times are close to CPU time for a compiler).
+# compile units (from .ninja_log: wall time per edge, close to its CPU time on a machine that
+# runs nothing else).
 #   scripts/build-cost.sh [-j JOBS] [-n TOP] [SOURCE_DIR]
 set -euo pipefail
 
@@ -23,8 +24,10 @@ export CCACHE_DISABLE=1
 
 cmake -S "$src" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_SANITIZE=ON >/dev/null
 
-TIMEFORMAT='%R %U %S'
-{ time cmake --build "$builddir" -j "$jobs" >"$builddir/build.log" 2>&1 || { cat "$builddir/build.log"; exit 1; }; } 2>"$builddir/time.txt"
+if ! /usr/bin/time -f "%e %U %S" -o "$builddir/time.txt" cmake --build "$builddir" -j "$jobs" >"$builddir/build.log" 2>&1; then
+    tail -n 50 "$builddir/build.log"
+    exit 1
+fi
 read -r wall user sys <"$builddir/time.txt"
 
 units=$(grep -c '\.o$' <(awk -F'\t' 'NR > 1 { print $4 }' "$builddir/.ninja_log") || true)
