@@ -46,6 +46,15 @@ tRegion<int> snappedRegion(const tRegion<int>& region, const RectT<int>& extent)
     return copy;
 }
 
+// The same for every region of a record.
+ChannelsDirty snappedDirty(const ChannelsDirty& dirty, const RectT<int>& extent)
+{
+    ChannelsDirty copy(dirty);
+    copy.AlignTo(Grid, false);
+    copy.ClipTo(extent);
+    return copy;
+}
+
 ChannelSet extraChannels(const ChannelSet& channels)
 {
     return channels.filter(FilterExtra);
@@ -365,9 +374,7 @@ void PyramidPP::InvalidateData(const ChannelsDirty& dirty)
 {
     if (dirty.isEmpty() || m_levels.empty())
         return;
-    ChannelsDirty snapped(dirty);
-    snapped.AlignTo(Grid, false);
-    snapped.ClipTo(m_levels[0].rect());
+    const ChannelsDirty snapped = snappedDirty(dirty, m_levels[0].rect());
     if (snapped.isEmpty())
         return;
     if (m_levels[0].m_dirty.Include(snapped))
@@ -558,9 +565,7 @@ void PyramidScaledPP::InvalidateData(const ChannelsDirty& dirty, bool filled)
 {
     if (dirty.isEmpty() || m_levels.empty())
         return;
-    ChannelsDirty snapped(dirty);
-    snapped.AlignTo(Grid, false);
-    snapped.ClipTo(m_levels[0].rect());
+    const ChannelsDirty snapped = snappedDirty(dirty, m_levels[0].rect());
     if (snapped.isEmpty())
         return;
     if (filled)
