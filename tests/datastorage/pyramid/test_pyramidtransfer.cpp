@@ -337,25 +337,6 @@ TEST(PyramidTransfer, ThreadsReadOneLevelTogether)
 
 // ---- Colour-managed transfers ----------------------------------------------------------------------
 
-CMM::cProcessing::ptr_t converterFor(const PixelFormat& in, const SmartPtr<CMM::cProfile>& inProfile,
-    const PixelFormat& out, const SmartPtr<CMM::cProfile>& outProfile)
-{
-    return GetProcessingCMM(
-        in, inProfile, out, outProfile, DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
-}
-
-// What the converter makes of each pixel of the plane's rectangle, one pixel at a time.
-Bytes converted(const PixelPlane& source, const RectT<int>& rect, const CMM::cProcessing& converter)
-{
-    const PixelFormat in = CMM_PF2PixelFormat(converter.XForm().InputFormat());
-    const int outSize = CMM::FormatPixelSize(converter.XForm().OutputFormat());
-    const Bytes flat = planePixels(source, rect, in);
-    Bytes out(std::size_t(rect.width()) * std::size_t(rect.height()) * std::size_t(outSize));
-    for (std::size_t i = 0; i < std::size_t(rect.width()) * std::size_t(rect.height()); ++i)
-        converter.Do(flat.data() + i * std::size_t(in.pixelSize()), out.data() + i * std::size_t(outSize), 1);
-    return out;
-}
-
 TEST(PyramidTransfer, PlaneCopyConvertsColourAndCopiesTheRest)
 {
     const SizeT<int> size(150, 90);

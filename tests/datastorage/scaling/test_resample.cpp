@@ -1,4 +1,5 @@
 #include "datastorage/scaling/resample.h"
+#include "datastorage/scaling/scalingtestutil.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/monotonecache.h"
 #include "support/cubicreference.h"
@@ -12,36 +13,19 @@
 #include <vector>
 
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::readAll;
 using Nuvra::Test::referenceBicubic;
+using Nuvra::Test::typeOf;
 
 namespace {
 
 using IRect = RectT<int>;
-
-template <class T> constexpr int typeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else if constexpr (std::is_same_v<T, float>)
-        return TypeFloat;
-    else
-        return TypeDouble;
-}
 
 template <class T> DataChannel channelOf(int w, int h, const std::vector<T>& values)
 {
     DataChannel ch(SizeT<int>(w, h), typeOf<T>());
     setData(ch, IRect(0, 0, w, h), values.data(), unsigned(w * int(sizeof(T))));
     return ch;
-}
-
-template <class T> std::vector<T> readAll(const DataChannel& ch)
-{
-    std::vector<T> out(std::size_t(ch.width()) * std::size_t(ch.height()));
-    getData(ch, ch.rect(), out.data(), unsigned(ch.width() * int(sizeof(T))));
-    return out;
 }
 
 template <class T> std::vector<T> randomValues(int n, unsigned seed, T hi)

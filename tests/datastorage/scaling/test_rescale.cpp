@@ -2,6 +2,7 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/scaling/rescale.h"
+#include "datastorage/scaling/scalingtestutil.h"
 #include "support/cubicreference.h"
 
 #include <gtest/gtest.h>
@@ -12,28 +13,13 @@
 #include <vector>
 
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::readAll;
 using Nuvra::Test::referenceBicubic;
+using Nuvra::Test::typeOf;
 
 namespace {
 
 using IRect = RectT<int>;
-
-template <class T> constexpr int typeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
-
-template <class T> std::vector<T> readAll(const DataChannel& ch)
-{
-    std::vector<T> out(std::size_t(ch.width()) * std::size_t(ch.height()));
-    getData(ch, ch.rect(), out.data(), unsigned(ch.width() * int(sizeof(T))));
-    return out;
-}
 
 template <class T> void write(PixelPlane& p, Channel ch, const std::vector<T>& v)
 {
