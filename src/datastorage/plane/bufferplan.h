@@ -1,9 +1,9 @@
 #pragma once
 
-// Interleaved caller buffers as the buffer forms of getData and setData see them: the walk over tile
-// pieces, which element of the pixel each channel maps to, where a pixel lies, and the move of one piece between a
-// channel and the buffer. Shared by the plane forms (planeops.cpp) and the pyramid-level forms
-// (pyramidtransfer.cpp). Not part of the public interface.
+// Interleaved caller buffers as the buffer forms of getData and setData see them: the walk over
+// tile pieces, which element of the pixel each channel maps to, where a pixel lies, and the move of
+// one piece between a channel and the buffer. Shared by the plane forms (planeops.cpp) and the
+// pyramid-level forms (pyramidtransfer.cpp). Not part of the public interface.
 
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/smartptr.h"

@@ -5,13 +5,11 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/tiles/convertmemory.h"
-#include "datastorage/tiles/fillsample.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 namespace Nuvra::DataStorage {
