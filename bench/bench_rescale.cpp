@@ -3,6 +3,7 @@
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/scaling/rescale.h"
+#include "support/cubicreference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,17 +66,6 @@ void BM_RescaleBicubic(benchmark::State& state)
 }
 BENCHMARK(BM_RescaleBicubic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double keys(double x)
-{
-    const double a = -0.75;
-    x = std::fabs(x);
-    if (x <= 1.0)
-        return (a + 2) * x * x * x - (a + 3) * x * x + 1;
-    if (x < 2.0)
-        return a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a;
-    return 0.0;
-}
-
 struct Taps
 {
     int first;
@@ -90,7 +80,7 @@ std::vector<Taps> taps(int d, int s)
         const int n = int(p);
         out[std::size_t(i)].first = n - 1;
         for (int k = 0; k < 4; ++k)
-            out[std::size_t(i)].w[k] = float(keys(p - (n - 1 + k)));
+            out[std::size_t(i)].w[k] = float(Nuvra::Test::keysCubic(p - (n - 1 + k)));
     }
     return out;
 }

@@ -22,6 +22,7 @@ using namespace Nuvra;
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
 using Nuvra::Test::CriticalCapture;
+using Nuvra::Test::DebugCapture;
 
 namespace {
 
@@ -92,37 +93,6 @@ public:
 
 private:
     cProfile::ptr_t m_screen;
-};
-
-// Records the debug messages while alive; others go on to the previous handler.
-class DebugCapture
-{
-public:
-    DebugCapture()
-        : m_previous(qInstallMessageHandler(&DebugCapture::handler))
-    {
-        s_previous = m_previous;
-        messages().clear();
-    }
-    ~DebugCapture() { qInstallMessageHandler(m_previous); }
-    DebugCapture(const DebugCapture&) = delete;
-    DebugCapture& operator=(const DebugCapture&) = delete;
-    static QStringList& messages()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtDebugMsg)
-            messages().append(message);
-        else if (s_previous)
-            s_previous(type, context, message);
-    }
-    QtMessageHandler m_previous;
-    static inline QtMessageHandler s_previous = nullptr;
 };
 
 // A registry of its own, holding the seven names as the process-wide one does.

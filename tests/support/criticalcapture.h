@@ -1,7 +1,8 @@
 #pragma once
 
-// Collects the critical messages issued while a capture is alive, so tests can check the
-// diagnostics that the code writes (and keep them off the test log).
+// Collects the messages of one kind (critical, debug, ...) issued while a capture is alive, so tests
+// can check the diagnostics that the code writes and keep them off the test log. Messages of other
+// kinds go on to the handler that was installed before.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -10,17 +11,25 @@
 
 namespace Nuvra::Test {
 
-class CriticalCapture
+template <QtMsgType Kind> class MessageCapture
 {
 public:
-    CriticalCapture()
-        : m_previous(qInstallMessageHandler(&CriticalCapture::handler))
+    MessageCapture()
+        : m_previous(qInstallMessageHandler(&MessageCapture::handler))
+        , m_forward(s_forward)
     {
+        // A nested capture of the same kind forwards to what the outer one forwards to.
+        if (m_previous != &MessageCapture::handler)
+            s_forward = m_previous;
         messages().clear();
     }
-    ~CriticalCapture() { qInstallMessageHandler(m_previous); }
-    CriticalCapture(const CriticalCapture&) = delete;
-    CriticalCapture& operator=(const CriticalCapture&) = delete;
+    ~MessageCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_forward = m_forward;
+    }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
 
     static QStringList& messages()
     {
@@ -41,13 +50,20 @@ public:
     static QString all() { return messages().join(QLatin1Char('|')); }
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& msg)
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
     {
-        if (type == QtCriticalMsg)
+        if (type == Kind)
             messages().append(msg);
+        else if (s_forward)
+            s_forward(type, context, msg);
     }
 
     QtMessageHandler m_previous;
+    QtMessageHandler m_forward;
+    static inline QtMessageHandler s_forward = nullptr;
 };
+
+using CriticalCapture = MessageCapture<QtCriticalMsg>;
+using DebugCapture = MessageCapture<QtDebugMsg>;
 
 } // namespace Nuvra::Test

@@ -9,6 +9,7 @@
 #include "datastorage/base/rect64.h"
 #include "datastorage/color/cmmbuffers.h"
 #include "datastorage/color/cmmtransfer.h"
+#include "datastorage/plane/bufferplan.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/tiles/datachannel.h"
@@ -40,19 +41,7 @@ inline int tileIndex(const DataChannel& channel, int x, int y)
     return (y / TileSide) * channel.tilesAcross() + x / TileSide;
 }
 
-// Calls f(piece) for the part of `area` (inside a raster) in each tile, tile row by tile row.
-template <class F> void forEachTilePiece(const RectT<int>& area, F&& f)
-{
-    for (int ty = area.top / TileSide; ty <= (area.bottom - 1) / TileSide; ++ty) {
-        const int top = std::max(area.top, ty * TileSide);
-        const int bottom = int(std::min<I64>(area.bottom, I64(ty) * TileSide + TileSide));
-        for (int tx = area.left / TileSide; tx <= (area.right - 1) / TileSide; ++tx) {
-            const int left = std::max(area.left, tx * TileSide);
-            const int right = int(std::min<I64>(area.right, I64(tx) * TileSide + TileSide));
-            f(RectT<int>(left, top, right, bottom));
-        }
-    }
-}
+using Detail::forEachTilePiece;
 
 // Byte position of raster pixel (x, y) in a buffer whose first byte is the pixel (left, top).
 inline std::size_t bufferOffset(int x, int y, const RectT<int>& requested, unsigned int stride, int pixelSize)

@@ -1,17 +1,15 @@
 #include "datastorage/plane/planeops.h"
 #include "datastorage/base/rect64.h"
-#include "datastorage/tiles/bufferstrides.h"
+#include "datastorage/plane/bufferplan.h"
 
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/tiles/convertmemory.h"
-#include "datastorage/tiles/fillsample.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 namespace Nuvra::DataStorage {
@@ -47,49 +45,7 @@ private:
     const DataChannel* m_channel;
 };
 
-// Whether element conversion handles the pair; an unsupported pair is reported once by the
-// conversion itself and the channel is then skipped.
-bool convertible(ChannelType dstType, ChannelType srcType)
-{
-    if (dstType == srcType)
-        return elementSize(dstType) > 0;
-    alignas(16) Byte in[256] = {};
-    alignas(16) Byte out[256];
-    return convertMemory(out, in, dstType, srcType, 1);
-}
-
-using Detail::convertFromBuffer;
-using Detail::convertToBuffer;
-using Detail::fillPiece;
-
-// Byte position of plane pixel (x, y) in a buffer whose first byte is the pixel (left, top).
-std::size_t bufferOffset(int x, int y, const RectT<int>& requested, unsigned int stride, int pixelSize)
-{
-    return std::size_t(I64(y) - requested.top) * stride + std::size_t(I64(x) - requested.left) * std::size_t(pixelSize);
-}
-
-int tileIndex(const DataChannel& channel, int x, int y)
-{
-    return (y / TileSide) * channel.tilesAcross() + x / TileSide;
-}
-
-// Calls f(piece) for the part of `area` (non-negative coordinates) inside each tile, tile row by tile row.
-template <class F> void forEachTilePiece(const RectT<int>& area, F&& f)
-{
-    const int firstRow = area.top / TileSide;
-    const int lastRow = (area.bottom - 1) / TileSide;
-    const int firstColumn = area.left / TileSide;
-    const int lastColumn = (area.right - 1) / TileSide;
-    for (int ty = firstRow; ty <= lastRow; ++ty) {
-        const int top = std::max(area.top, ty * TileSide);
-        const int bottom = int(std::min<I64>(area.bottom, I64(ty) * TileSide + TileSide));
-        for (int tx = firstColumn; tx <= lastColumn; ++tx) {
-            const int left = std::max(area.left, tx * TileSide);
-            const int right = int(std::min<I64>(area.right, I64(tx) * TileSide + TileSide));
-            f(RectT<int>(left, top, right, bottom));
-        }
-    }
-}
+using Detail::forEachTilePiece;
 
 // ---- Sources of the copies ----------------------------------------------------------------------
 
@@ -204,10 +160,12 @@ void tCopy(PixelPlane& dst, const tRegion<int>& region, const ChannelSource& src
     }
 }
 
-// Whole-plane sharing: a copy of the whole of a compatible plane makes the destination share every
-// channel of the source instead of copying. True when it applied (or when nothing was to be done).
-bool shareWholePlane(
-    PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
+// Whole-raster sharing: a copy of the whole of a compatible plane or level to (0, 0) makes the
+// destination share the source's channels instead of copying them. Compatible: same size, channel
+// type, profile object and palette presence, and the set being exactly the channels of both.
+template <class Raster>
+bool wholeAndCompatible(const PixelPlane& dst, const Raster& src, const ChannelSet& srcChannels, const ChannelSet& set,
+    const RectT<int>& rect, const PointT<int>& to)
 {
     if (!(rect == src.rect()) || !(to == PointT<int>(0, 0)) || !(dst.size() == src.size()))
         return false;
@@ -216,13 +174,40 @@ bool shareWholePlane(
         return false;
     if (!(dst.profile() == src.profile()) || bool(dst.palette()) != bool(src.palette()))
         return false;
-    if (!(src.channelSet(FilterAll) == set) || !(dst.channelSet(FilterAll) == set))
+    return srcChannels == set && dst.channelSet(FilterAll) == set;
+}
+
+// True when the sharing applied (or when nothing was to be done).
+bool shareWhole(
+    PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
+{
+    if (!wholeAndCompatible(dst, src, src.channelSet(FilterAll), set, rect, to))
         return false;
     if (&dst != &src) {
         PixelPlane shared(src);
         dst.swap(shared);
     }
     return true;
+}
+
+// A level holds no user channels: its colour, Alpha, Mask, Selection and Extra channels are all it
+// has. The plane built from it brings every channel up to date before sharing it.
+bool shareWhole(
+    PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
+{
+    if (!wholeAndCompatible(dst, src, src.channelSet(FilterColor | FilterExtra), set, rect, to))
+        return false;
+    PixelPlane shared(src);
+    dst.swap(shared);
+    return true;
+}
+
+// The source-region forms share when the region is the one whole rectangle.
+template <class Raster>
+bool shareWhole(
+    PixelPlane& dst, const Raster& src, const ChannelSet& set, const tRegion<int>& region, const PointT<int>& offset)
+{
+    return region.count() == 1 && shareWhole(dst, src, set, region[0], offset);
 }
 
 // ---- Fill -----------------------------------------------------------------------------------------
@@ -275,166 +260,11 @@ template <class Area> void tFill(PixelPlane& plane, const Area& area, const void
     }
 }
 
-// ---- Buffers --------------------------------------------------------------------------------------
-
-struct BufferElement
-{
-    Channel code = ChNone;
-    int offset = 0; // within the pixel, of the descriptor the index names for the code
-    ChannelType type = 0; // that descriptor's type
-    const DataChannel* channel = nullptr;
-    SmartPtr<const DataChannel> hold;
-    bool opaque = false; // missing Alpha: written as full opacity
-    alignas(8) Byte opaqueValue[256] = {};
-};
-
-// Elements of the format in memory order, code 0 skipped, each through the descriptor the index names.
-int collectElements(const PixelFormat& format, BufferElement* out)
-{
-    int n = 0;
-    for (int i = 0; i < format.count(); ++i) {
-        const Channel code = format.descriptor(i).channel;
-        const int j = format.indexOf(code);
-        if (code == ChNone || j < 0)
-            continue;
-        BufferElement& e = out[n++];
-        e.code = code;
-        e.offset = format.offset(j);
-        e.type = format.descriptor(j).type;
-    }
-    return n;
-}
-
-template <class Source>
-void tGetData(const Source& src, const SizeT<int>& size, const RectT<int>& rect, void* buffer, unsigned int stride,
-    const PixelFormat& format)
-{
-    if (rect.isEmpty() || !buffer)
-        return;
-    const RectT<int> clipped = rect & RectT<int>(size);
-    if (clipped.isEmpty())
-        return;
-
-    BufferElement elements[PixelFormat::MaxDescriptors];
-    const int count = collectElements(format, elements);
-    int used = 0;
-    for (int i = 0; i < count; ++i) {
-        BufferElement& e = elements[i];
-        e.channel = src.channel(clipped, e.code);
-        if (e.channel) {
-            if (!convertible(e.type, e.channel->channelType()))
-                continue;
-            e.hold = SmartPtr<const DataChannel>(e.channel);
-        } else if (e.code == ChAlpha) {
-            const Byte full = 255;
-            if (!convertMemory(e.opaqueValue, &full, e.type, TypeU8, 1))
-                continue;
-            e.opaque = true;
-        } else {
-            continue; // bytes left as they are
-        }
-        if (used != i)
-            elements[used] = std::move(e);
-        ++used;
-    }
-    if (used == 0)
-        return;
-
-    Byte* base = static_cast<Byte*>(buffer);
-    const int pixelSize = format.pixelSize();
-    forEachTilePiece(clipped, [&](const RectT<int>& piece) {
-        for (int i = 0; i < used; ++i) {
-            const BufferElement& e = elements[i];
-            const int esize = elementSize(e.type);
-            if (e.opaque) {
-                Byte* dst = base + bufferOffset(piece.left, piece.top, rect, stride, pixelSize) + e.offset;
-                fillPiece(dst, e.opaqueValue, esize, piece.width(), piece.height(), pixelSize, stride);
-                continue;
-            }
-            const DataChannel& channel = *e.channel;
-            const RectT<int> part = piece & channel.rect();
-            if (part.isEmpty())
-                continue;
-            Byte* dst = base + bufferOffset(part.left, part.top, rect, stride, pixelSize) + e.offset;
-            const int index = tileIndex(channel, part.left, part.top);
-            const ChannelType channelType = channel.channelType();
-            if (channel.isTileMonotone(index)) {
-                alignas(16) Byte value[256];
-                alignas(16) Byte converted[256];
-                channel.getTileMonotoneValue(index, value);
-                const Byte* sample = value;
-                if (channelType != e.type) {
-                    convertMemory(converted, value, e.type, channelType, 1);
-                    sample = converted;
-                }
-                fillPiece(dst, sample, esize, part.width(), part.height(), pixelSize, stride);
-            } else {
-                DataChannel::TileReadOnly tile(&channel, index);
-                if (!tile.data())
-                    continue;
-                const int channelSize = channel.elementSize();
-                const Byte* from = static_cast<const Byte*>(tile.data())
-                    + (std::size_t(part.top % TileSide) * TileSide + std::size_t(part.left % TileSide))
-                        * std::size_t(channelSize);
-                convertToBuffer(dst, from, e.type, channelType, part.width(), part.height(), pixelSize, stride);
-            }
-        }
-    });
-}
-
-void tSetData(
-    PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format)
-{
-    if (rect.isEmpty() || !buffer)
-        return;
-    const RectT<int> clipped = rect & plane.rect();
-    if (clipped.isEmpty())
-        return;
-
-    BufferElement elements[PixelFormat::MaxDescriptors];
-    const int count = collectElements(format, elements);
-    int used = 0;
-    for (int i = 0; i < count; ++i) {
-        const DataChannel* channel = plane.channelReadOnly(elements[i].code);
-        if (!channel || !convertible(channel->channelType(), elements[i].type))
-            continue; // not read from the buffer
-        if (used != i)
-            elements[used] = std::move(elements[i]);
-        ++used;
-    }
-    if (used == 0)
-        return;
-
-    const Byte* base = static_cast<const Byte*>(buffer);
-    const int pixelSize = format.pixelSize();
-    forEachTilePiece(clipped, [&](const RectT<int>& piece) {
-        for (int i = 0; i < used; ++i) {
-            const BufferElement& e = elements[i];
-            DataChannel* channel = plane.channelWriteOnly(piece, e.code);
-            if (!channel)
-                continue;
-            const RectT<int> part = piece & channel->rect();
-            if (part.isEmpty())
-                continue;
-            DataChannel::TileReadWrite tile(
-                channel, tileIndex(*channel, part.left, part.top), DataChannel::TileReadWrite::FullCheck);
-            if (!tile.data())
-                continue;
-            const int channelSize = channel->elementSize();
-            Byte* to = static_cast<Byte*>(tile.data())
-                + (std::size_t(part.top % TileSide) * TileSide + std::size_t(part.left % TileSide))
-                    * std::size_t(channelSize);
-            const Byte* from = base + bufferOffset(part.left, part.top, rect, stride, pixelSize) + e.offset;
-            convertFromBuffer(to, from, channel->channelType(), e.type, part.width(), part.height(), pixelSize, stride);
-        }
-    });
-}
-
 } // namespace
 
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
-    if (shareWholePlane(dst, src, set, rect, to))
+    if (shareWhole(dst, src, set, rect, to))
         return;
     tCopy(dst, PlaneSource { src }, set, rect, to);
 }
@@ -442,18 +272,22 @@ void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const R
 void copy(PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
     if (src.levelCount() > 0)
-        tCopy(dst, LevelSource { src.level(0) }, set, rect, to);
+        copy(dst, src.level(0), set, rect, to);
 }
 
 void copy(
     PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to)
 {
+    if (shareWhole(dst, src, set, rect, to))
+        return;
     tCopy(dst, LevelSource { src }, set, rect, to);
 }
 
 void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const tRegion<int>& region,
     const PointT<int>& offset)
 {
+    if (shareWhole(dst, src, set, region, offset))
+        return;
     tCopy(dst, LevelSource { src }, set, region, offset);
 }
 
@@ -467,7 +301,7 @@ void copy(PixelPlane& dst, const DataChannel& src, Channel code, const RectT<int
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const tRegion<int>& region,
     const PointT<int>& offset)
 {
-    if (region.count() == 1 && offset == PointT<int>(0, 0) && shareWholePlane(dst, src, set, region[0], offset))
+    if (shareWhole(dst, src, set, region, offset))
         return;
     tCopy(dst, PlaneSource { src }, set, region, offset);
 }
@@ -501,13 +335,25 @@ void fill(PixelPlane& plane, const tRegion<int>& region, const void* pixel, cons
 void getData(
     const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int stride, const PixelFormat& format)
 {
-    tGetData(PlaneSource { plane }, plane.size(), rect, buffer, stride, format);
+    if (rect.isEmpty() || !buffer)
+        return;
+    const RectT<int> clipped = rect & plane.rect();
+    if (clipped.isEmpty())
+        return;
+    Detail::readBuffer(PlaneSource { plane }, clipped, static_cast<Byte*>(buffer),
+        Detail::BufferLayout { rect, stride, format.pixelSize() }, format, Detail::RepeatedCodes::FirstElement);
 }
 
 void setData(
     PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int stride, const PixelFormat& format)
 {
-    tSetData(plane, rect, buffer, stride, format);
+    if (rect.isEmpty() || !buffer)
+        return;
+    const RectT<int> clipped = rect & plane.rect();
+    if (clipped.isEmpty())
+        return;
+    Detail::writeBuffer(plane, clipped, static_cast<const Byte*>(buffer),
+        Detail::BufferLayout { rect, stride, format.pixelSize() }, format, Detail::RepeatedCodes::FirstElement);
 }
 
 } // namespace Nuvra::DataStorage

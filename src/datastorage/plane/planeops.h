@@ -28,12 +28,16 @@ class PyramidLevel;
 // makes the destination share the source's channels instead.
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to);
 // The same from a pyramid's level 0 or from a level; the source level is validated over what is read.
+// A whole compatible level (its colour, Alpha, Mask, Selection and Extra channels being the set)
+// copied to (0, 0) replaces the destination by a plane built from the level, sharing its channels.
 void copy(
     PixelPlane& dst, const DataPyramid& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to);
 void copy(
     PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const RectT<int>& rect, const PointT<int>& to);
 // Copies one channel into the destination's channel of that code, when the destination has it.
 void copy(PixelPlane& dst, const DataChannel& src, Channel code, const RectT<int>& rect, const PointT<int>& to);
+// The source-region forms share like the rectangle forms when the region is one whole rectangle
+// and the offset is (0, 0).
 void copy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& set, const tRegion<int>& region,
     const PointT<int>& offset);
 void copy(PixelPlane& dst, const PyramidLevel& src, const ChannelSet& set, const tRegion<int>& region,

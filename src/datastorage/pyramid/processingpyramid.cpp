@@ -46,6 +46,15 @@ tRegion<int> snappedRegion(const tRegion<int>& region, const RectT<int>& extent)
     return copy;
 }
 
+// The same for every region of a record.
+ChannelsDirty snappedDirty(const ChannelsDirty& dirty, const RectT<int>& extent)
+{
+    ChannelsDirty copy(dirty);
+    copy.AlignTo(Grid, false);
+    copy.ClipTo(extent);
+    return copy;
+}
+
 ChannelSet extraChannels(const ChannelSet& channels)
 {
     return channels.filter(FilterExtra);
@@ -73,22 +82,6 @@ bool spreadToCoarserLevels(std::vector<Level>& levels, const ChannelsDirty& snap
                 changed = levels[i].dirty().Include(c, ProcessingPyramid::scaleToLevel(r, int(i))) || changed;
     }
     return changed;
-}
-
-// Fresh levels for a pyramid of the size: each a new plane of the format, dirty everywhere.
-template <class Owner, class Level>
-void initLevels(Owner* owner, std::vector<Level>& levels, const SizeT<int>& size, const PixelFormat& format,
-    const ProcessingPyramid::ProfilePtr& profile, int smallestTopSize)
-{
-    SizeT<int> levelSize;
-    const int n = ProcessingPyramid::levelCount(size, smallestTopSize, &levelSize);
-    levels.clear();
-    levels.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            levelSize = ProcessingPyramid::halfSize(levelSize);
-        levels[size_t(i)].Init(owner, i, levelSize, format, profile);
-    }
 }
 
 } // namespace
@@ -158,6 +151,87 @@ int levelForScale(double& scale, int levels)
 
 } // namespace ProcessingPyramid
 
+// ---- LevelStack ---------------------------------------------------------------------------------
+
+namespace ProcessingPyramid {
+
+template <class Level>
+LevelStack<Level>::LevelStack(
+    const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize)
+{
+    Init(size, format, profile, smallestTopSize);
+}
+
+template <class Level>
+LevelStack<Level>::LevelStack(const ChannelSet& channels, ChannelType type, const SizeT<int>& size,
+    const ProfilePtr& profile, int smallestTopSize)
+{
+    Init(size, PixelFormat(channels, type), profile, smallestTopSize);
+}
+
+template <class Level>
+LevelStack<Level>::LevelStack(const LevelStack& other)
+    : m_smallestTop(other.m_smallestTop)
+    , m_levels(other.m_levels)
+{
+    resetOwners();
+}
+
+template <class Level> LevelStack<Level>& LevelStack<Level>::operator=(const LevelStack& other)
+{
+    if (this != &other) {
+        m_smallestTop = other.m_smallestTop;
+        m_levels = other.m_levels;
+        resetOwners();
+    }
+    return *this;
+}
+
+template <class Level> void LevelStack<Level>::resetOwners() noexcept
+{
+    for (Level& level : m_levels)
+        level.m_owner = this;
+}
+
+template <class Level>
+void LevelStack<Level>::Init(
+    const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize)
+{
+    m_smallestTop = smallestTopSize;
+    SizeT<int> levelSize;
+    const int n = ProcessingPyramid::levelCount(size, smallestTopSize, &levelSize);
+    m_levels.clear();
+    m_levels.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            levelSize = halfSize(levelSize);
+        m_levels[size_t(i)].Init(this, i, levelSize, format, profile);
+    }
+}
+
+template <class Level> void LevelStack<Level>::SetEmpty()
+{
+    m_levels.clear();
+}
+
+template <class Level> void LevelStack<Level>::swap(LevelStack& other) noexcept
+{
+    std::swap(m_smallestTop, other.m_smallestTop);
+    m_levels.swap(other.m_levels);
+    resetOwners();
+    other.resetOwners();
+}
+
+template <class Level> int LevelStack<Level>::GetLevelForScale(double& scale) const
+{
+    return levelForScale(scale, int(m_levels.size()));
+}
+
+template class LevelStack<PyramidLevelPP>;
+template class LevelStack<PyramidLevelScaledPP>;
+
+} // namespace ProcessingPyramid
+
 // ---- PyramidLevelPP ----------------------------------------------------------------------------
 
 PyramidLevelPP::GridSlot PyramidLevelPP::gridSlot(Channel channel) noexcept
@@ -179,8 +253,8 @@ void PyramidLevelPP::setWholeDirty(const ChannelSet& channels)
     m_dirty.Set(channels, m_plane.rect());
 }
 
-void PyramidLevelPP::Init(
-    PyramidPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile)
+void PyramidLevelPP::Init(ProcessingPyramid::LevelStack<PyramidLevelPP>* owner, int index, const SizeT<int>& size,
+    const PixelFormat& format, const ProfilePtr& profile)
 {
     m_owner = owner;
     m_index = index;
@@ -214,40 +288,6 @@ PyramidPP::PyramidPP(const PixelPlane& plane, int smallestTopSize)
     Init(plane, smallestTopSize);
 }
 
-PyramidPP::PyramidPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize)
-{
-    Init(size, format, profile, smallestTopSize);
-}
-
-PyramidPP::PyramidPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
-    int smallestTopSize)
-{
-    Init(size, PixelFormat(channels, type), profile, smallestTopSize);
-}
-
-PyramidPP::PyramidPP(const PyramidPP& other)
-    : m_smallestTop(other.m_smallestTop)
-    , m_levels(other.m_levels)
-{
-    resetOwners();
-}
-
-PyramidPP& PyramidPP::operator=(const PyramidPP& other)
-{
-    if (this != &other) {
-        m_smallestTop = other.m_smallestTop;
-        m_levels = other.m_levels;
-        resetOwners();
-    }
-    return *this;
-}
-
-void PyramidPP::resetOwners() noexcept
-{
-    for (PyramidLevelPP& level : m_levels)
-        level.m_owner = this;
-}
-
 void PyramidPP::Init(const PixelPlane& plane, int smallestTopSize)
 {
     SizeT<int> size;
@@ -271,25 +311,6 @@ void PyramidPP::Init(const PixelPlane& plane, int smallestTopSize)
     }
 }
 
-void PyramidPP::Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize)
-{
-    m_smallestTop = smallestTopSize;
-    initLevels(this, m_levels, size, format, profile, smallestTopSize);
-}
-
-void PyramidPP::SetEmpty()
-{
-    m_levels.clear();
-}
-
-void PyramidPP::swap(PyramidPP& other) noexcept
-{
-    std::swap(m_smallestTop, other.m_smallestTop);
-    m_levels.swap(other.m_levels);
-    resetOwners();
-    other.resetOwners();
-}
-
 void PyramidPP::setProfile(const ProfilePtr& profile)
 {
     if (m_levels.empty())
@@ -300,11 +321,6 @@ void PyramidPP::setProfile(const ProfilePtr& profile)
         level.setWholeDirty(channels);
         level.resetGrids();
     }
-}
-
-int PyramidPP::GetLevelForScale(double& scale) const
-{
-    return ProcessingPyramid::levelForScale(scale, levelCount());
 }
 
 void PyramidPP::InvalidateData(const ChannelSet& channels)
@@ -358,9 +374,7 @@ void PyramidPP::InvalidateData(const ChannelsDirty& dirty)
 {
     if (dirty.isEmpty() || m_levels.empty())
         return;
-    ChannelsDirty snapped(dirty);
-    snapped.AlignTo(Grid, false);
-    snapped.ClipTo(m_levels[0].rect());
+    const ChannelsDirty snapped = snappedDirty(dirty, m_levels[0].rect());
     if (snapped.isEmpty())
         return;
     if (m_levels[0].m_dirty.Include(snapped))
@@ -399,8 +413,8 @@ void PyramidPP::dropChannel(Channel channel)
 
 // ---- PyramidLevelScaledPP ----------------------------------------------------------------------
 
-void PyramidLevelScaledPP::Init(
-    PyramidScaledPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile)
+void PyramidLevelScaledPP::Init(ProcessingPyramid::LevelStack<PyramidLevelScaledPP>* owner, int index,
+    const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile)
 {
     m_owner = owner;
     m_index = index;
@@ -512,70 +526,10 @@ const PixelPlane& PyramidLevelScaledPP::ValidateData(const ChannelsDirty& dirty)
 
 // ---- PyramidScaledPP ---------------------------------------------------------------------------
 
-PyramidScaledPP::PyramidScaledPP(
-    const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize)
-{
-    Init(size, format, profile, smallestTopSize);
-}
-
-PyramidScaledPP::PyramidScaledPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size,
-    const ProfilePtr& profile, int smallestTopSize)
-{
-    Init(size, PixelFormat(channels, type), profile, smallestTopSize);
-}
-
-PyramidScaledPP::PyramidScaledPP(const PyramidScaledPP& other)
-    : m_smallestTop(other.m_smallestTop)
-    , m_levels(other.m_levels)
-{
-    resetOwners();
-}
-
-PyramidScaledPP& PyramidScaledPP::operator=(const PyramidScaledPP& other)
-{
-    if (this != &other) {
-        m_smallestTop = other.m_smallestTop;
-        m_levels = other.m_levels;
-        resetOwners();
-    }
-    return *this;
-}
-
-void PyramidScaledPP::resetOwners() noexcept
-{
-    for (PyramidLevelScaledPP& level : m_levels)
-        level.m_owner = this;
-}
-
-void PyramidScaledPP::Init(
-    const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize)
-{
-    m_smallestTop = smallestTopSize;
-    initLevels(this, m_levels, size, format, profile, smallestTopSize);
-}
-
-void PyramidScaledPP::SetEmpty()
-{
-    m_levels.clear();
-}
-
-void PyramidScaledPP::swap(PyramidScaledPP& other) noexcept
-{
-    std::swap(m_smallestTop, other.m_smallestTop);
-    m_levels.swap(other.m_levels);
-    resetOwners();
-    other.resetOwners();
-}
-
 void PyramidScaledPP::setProfile(const ProfilePtr& profile)
 {
     for (PyramidLevelScaledPP& level : m_levels)
         level.m_plane.setProfile(profile);
-}
-
-int PyramidScaledPP::GetLevelForScale(double& scale) const
-{
-    return ProcessingPyramid::levelForScale(scale, levelCount());
 }
 
 void PyramidScaledPP::InvalidateData(const ChannelSet& channels, bool filled)
@@ -611,9 +565,7 @@ void PyramidScaledPP::InvalidateData(const ChannelsDirty& dirty, bool filled)
 {
     if (dirty.isEmpty() || m_levels.empty())
         return;
-    ChannelsDirty snapped(dirty);
-    snapped.AlignTo(Grid, false);
-    snapped.ClipTo(m_levels[0].rect());
+    const ChannelsDirty snapped = snappedDirty(dirty, m_levels[0].rect());
     if (snapped.isEmpty())
         return;
     if (filled)

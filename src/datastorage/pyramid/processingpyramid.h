@@ -40,9 +40,49 @@ RectT<int> snapToTiles(const RectT<int>& rect, const RectT<int>& extent);
 // The level for a zoom factor among `levels`; the factor becomes the residual scale of that level.
 int levelForScale(double& scale, int levels);
 
+// The levels of a processing pyramid and what both kinds do alike with them: building fresh
+// levels, copying (the copy's levels name the copy as their owner), swapping and emptying.
+// Instantiated for PyramidLevelPP and PyramidLevelScaledPP only; never used on its own.
+template <class Level> class LevelStack
+{
+public:
+    // No levels; smallest top size -1.
+    LevelStack() = default;
+    LevelStack(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize);
+    LevelStack(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
+        int smallestTopSize);
+    LevelStack(const LevelStack& other);
+    LevelStack& operator=(const LevelStack& other);
+
+    // Every level a new plane of the format, dirty everywhere.
+    void Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize);
+    // Destroys every level; the smallest top size stays.
+    void SetEmpty();
+    void swap(LevelStack& other) noexcept;
+
+    int GetLevelForScale(double& scale) const;
+
+    int smallestTopSize() const noexcept { return m_smallestTop; }
+    int levelCount() const noexcept { return int(m_levels.size()); }
+    bool isEmpty() const noexcept { return m_levels.empty(); }
+    Level& level(int index) { return m_levels[size_t(index)]; }
+    const Level& level(int index) const { return m_levels[size_t(index)]; }
+    const std::vector<Level>& levels() const noexcept { return m_levels; }
+
+protected:
+    // Only the pyramid classes are destroyed: the levels take their stack for one of them.
+    ~LevelStack() = default;
+
+    void resetOwners() noexcept;
+
+    int m_smallestTop = -1;
+    std::vector<Level> m_levels;
+};
+
 } // namespace ProcessingPyramid
 
 class PyramidPP;
+class PyramidScaledPP;
 
 class PyramidLevelPP
 {
@@ -56,13 +96,13 @@ public:
 
     // A new plane of the format, size and profile, dirty everywhere for its colour, Alpha, Mask,
     // Selection and Extra channels; every grid 64.
-    void Init(
-        PyramidPP* owner, int index, const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile);
+    void Init(ProcessingPyramid::LevelStack<PyramidLevelPP>* owner, int index, const SizeT<int>& size,
+        const PixelFormat& format, const ProfilePtr& profile);
     // Coarsens a region of 100 or more rectangles to twice its grid; relaxes the grid of a short
     // one step back towards 64.
     void PackDirty();
 
-    PyramidPP* owner() const noexcept { return m_owner; }
+    PyramidPP* owner() const noexcept;
     int levelIndex() const noexcept { return m_index; }
     PixelPlane& plane() noexcept { return m_plane; }
     const PixelPlane& plane() const noexcept { return m_plane; }
@@ -76,42 +116,33 @@ public:
 
 private:
     friend class PyramidPP;
+    friend class ProcessingPyramid::LevelStack<PyramidLevelPP>;
 
     void resetGrids() noexcept;
     void setWholeDirty(const ChannelSet& channels);
 
-    PyramidPP* m_owner = nullptr;
+    ProcessingPyramid::LevelStack<PyramidLevelPP>* m_owner = nullptr;
     int m_index = 0;
     PixelPlane m_plane;
     ChannelsDirty m_dirty;
     int m_grid[GridCount] = { 64, 64, 64, 64, 64 };
 };
 
-class PyramidPP
+class PyramidPP : public ProcessingPyramid::LevelStack<PyramidLevelPP>
 {
 public:
     using ProfilePtr = ProcessingPyramid::ProfilePtr;
 
-    // No levels; smallest top size -1.
+    using LevelStack::LevelStack;
     PyramidPP() = default;
     // Level 0 shares the plane's channels.
     PyramidPP(const PixelPlane& plane, int smallestTopSize);
-    PyramidPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize);
-    PyramidPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
-        int smallestTopSize);
-    PyramidPP(const PyramidPP& other);
-    PyramidPP& operator=(const PyramidPP& other);
 
+    using LevelStack::Init;
     void Init(const PixelPlane& plane, int smallestTopSize);
-    void Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize);
 
-    // Destroys every level; the smallest top size stays.
-    void SetEmpty();
-    void swap(PyramidPP& other) noexcept;
     // Sets every level's profile and makes every level dirty everywhere again.
     void setProfile(const ProfilePtr& profile);
-
-    int GetLevelForScale(double& scale) const;
 
     // Every level dirty everywhere for the set (the records' sets become it).
     void InvalidateData(const ChannelSet& channels);
@@ -126,22 +157,7 @@ public:
     // level holding it (its group's record cleared).
     void addChannel(Channel channel, int type);
     void dropChannel(Channel channel);
-
-    int smallestTopSize() const noexcept { return m_smallestTop; }
-    int levelCount() const noexcept { return int(m_levels.size()); }
-    bool isEmpty() const noexcept { return m_levels.empty(); }
-    PyramidLevelPP& level(int index) { return m_levels[size_t(index)]; }
-    const PyramidLevelPP& level(int index) const { return m_levels[size_t(index)]; }
-    const std::vector<PyramidLevelPP>& levels() const noexcept { return m_levels; }
-
-private:
-    void resetOwners() noexcept;
-
-    int m_smallestTop = -1;
-    std::vector<PyramidLevelPP> m_levels;
 };
-
-class PyramidScaledPP;
 
 class PyramidLevelScaledPP
 {
@@ -151,8 +167,8 @@ public:
     PyramidLevelScaledPP() = default;
 
     // A new plane of the format, size and profile, dirty everywhere.
-    void Init(PyramidScaledPP* owner, int index, const SizeT<int>& size, const PixelFormat& format,
-        const ProfilePtr& profile);
+    void Init(ProcessingPyramid::LevelStack<PyramidLevelScaledPP>* owner, int index, const SizeT<int>& size,
+        const PixelFormat& format, const ProfilePtr& profile);
 
     // Derives the requested area of this level from the finer levels where it is dirty, and
     // returns the plane. With `exclude` the area leaves the channel's dirty region afterwards.
@@ -164,7 +180,7 @@ public:
     const PixelPlane& ValidateData(const tRegion<int>& region, const ChannelSet& channels) const;
     const PixelPlane& ValidateData(const ChannelsDirty& dirty) const;
 
-    PyramidScaledPP* owner() const noexcept { return m_owner; }
+    PyramidScaledPP* owner() const noexcept;
     int levelIndex() const noexcept { return m_index; }
     // Level 0 is the user's to fill; the coarser planes are written by ValidateData.
     PixelPlane& plane() noexcept { return m_plane; }
@@ -176,59 +192,46 @@ public:
 
 private:
     friend class PyramidScaledPP;
+    friend class ProcessingPyramid::LevelStack<PyramidLevelScaledPP>;
 
     // Derives the tiles under rect (already known to be dirty) from the level below.
     void deriveTiles(const RectT<int>& rect, Channel channel, bool exclude) const;
     const PyramidLevelScaledPP* finerLevel() const noexcept;
 
-    PyramidScaledPP* m_owner = nullptr;
+    ProcessingPyramid::LevelStack<PyramidLevelScaledPP>* m_owner = nullptr;
     int m_index = 0;
     // Validation of a const level computes into its plane and shrinks its record.
     mutable PixelPlane m_plane;
     mutable ChannelsDirty m_dirty;
 };
 
-class PyramidScaledPP
+class PyramidScaledPP : public ProcessingPyramid::LevelStack<PyramidLevelScaledPP>
 {
 public:
     using ProfilePtr = ProcessingPyramid::ProfilePtr;
 
-    PyramidScaledPP() = default;
-    PyramidScaledPP(const PixelFormat& format, const SizeT<int>& size, const ProfilePtr& profile, int smallestTopSize);
-    PyramidScaledPP(const ChannelSet& channels, ChannelType type, const SizeT<int>& size, const ProfilePtr& profile,
-        int smallestTopSize);
-    PyramidScaledPP(const PyramidScaledPP& other);
-    PyramidScaledPP& operator=(const PyramidScaledPP& other);
-
     // Every level, level 0 included, starts dirty everywhere.
-    void Init(const SizeT<int>& size, const PixelFormat& format, const ProfilePtr& profile, int smallestTopSize);
+    using LevelStack::LevelStack;
 
-    void SetEmpty();
-    void swap(PyramidScaledPP& other) noexcept;
     // Sets the profile of every level's plane; the records stay.
     void setProfile(const ProfilePtr& profile);
-
-    int GetLevelForScale(double& scale) const;
 
     // `filled`: level 0 has just been (or is about to be) filled over the area by the caller, so
     // level 0's record is emptied and only the coarser levels are marked.
     void InvalidateData(const ChannelSet& channels, bool filled);
     void InvalidateData(const tRegion<int>& region, const ChannelSet& channels, bool filled);
     void InvalidateData(const ChannelsDirty& dirty, bool filled);
-
-    int smallestTopSize() const noexcept { return m_smallestTop; }
-    int levelCount() const noexcept { return int(m_levels.size()); }
-    bool isEmpty() const noexcept { return m_levels.empty(); }
-    PyramidLevelScaledPP& level(int index) { return m_levels[size_t(index)]; }
-    const PyramidLevelScaledPP& level(int index) const { return m_levels[size_t(index)]; }
-    const std::vector<PyramidLevelScaledPP>& levels() const noexcept { return m_levels; }
-
-private:
-    void resetOwners() noexcept;
-
-    int m_smallestTop = -1;
-    std::vector<PyramidLevelScaledPP> m_levels;
 };
+
+inline PyramidPP* PyramidLevelPP::owner() const noexcept
+{
+    return static_cast<PyramidPP*>(m_owner);
+}
+
+inline PyramidScaledPP* PyramidLevelScaledPP::owner() const noexcept
+{
+    return static_cast<PyramidScaledPP*>(m_owner);
+}
 
 inline void swap(PyramidPP& a, PyramidPP& b) noexcept
 {

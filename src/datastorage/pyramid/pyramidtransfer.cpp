@@ -2,6 +2,7 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/color/cmmtransferdetail.h"
+#include "datastorage/plane/bufferplan.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidlevel.h"
@@ -209,19 +210,6 @@ void fillArea(PyramidLevel& base, const RectT<int>& rect, const void* pixel, con
     }
 }
 
-using Detail::convertFromBuffer;
-using Detail::convertToBuffer;
-
-// Whether element conversion handles the pair (an unsupported pair is reported by the conversion).
-bool convertible(ChannelType dstType, ChannelType srcType)
-{
-    if (dstType == srcType)
-        return elementSize(dstType) > 0;
-    alignas(16) Byte in[256] = {};
-    alignas(16) Byte out[256];
-    return convertMemory(out, in, dstType, srcType, 1);
-}
-
 const Byte* tileElement(const void* data, int x, int y, int esize)
 {
     return static_cast<const Byte*>(data) + std::size_t(tilePosition(x, y)) * std::size_t(esize);
@@ -374,39 +362,8 @@ void setData(
     if (clipped.isEmpty())
         return;
 
-    int entries[PixelFormat::MaxDescriptors];
-    int used = 0;
-    for (int i = 0; i < format.count(); ++i) {
-        const Channel code = format.descriptor(i).channel;
-        if (code == ChNone)
-            continue;
-        const ChannelType type = base.channelType(code);
-        if (type != 0 && convertible(type, format.descriptor(i).type))
-            entries[used++] = i;
-    }
-    if (used == 0)
-        return;
-
-    const Byte* data = static_cast<const Byte*>(buffer);
-    const int pixelSize = format.pixelSize();
-    forEachTilePiece(clipped, [&](const RectT<int>& piece) {
-        for (int k = 0; k < used; ++k) {
-            const int i = entries[k];
-            DataChannel* channel = base.channelWriteOnly(piece, format.descriptor(i).channel);
-            if (!channel)
-                continue;
-            DataChannel::TileReadWrite tile(
-                channel, tileIndex(*channel, piece.left, piece.top), DataChannel::TileReadWrite::FullCheck);
-            if (!tile.data())
-                continue;
-            const int esize = channel->elementSize();
-            Byte* to = static_cast<Byte*>(tile.data())
-                + std::size_t(tilePosition(piece.left, piece.top)) * std::size_t(esize);
-            const Byte* from = data + bufferOffset(piece.left, piece.top, rect, stride, pixelSize) + format.offset(i);
-            convertFromBuffer(to, from, channel->channelType(), format.descriptor(i).type, piece.width(),
-                piece.height(), pixelSize, stride);
-        }
-    });
+    Detail::writeBuffer(base, clipped, static_cast<const Byte*>(buffer),
+        Detail::BufferLayout { rect, stride, format.pixelSize() }, format, Detail::RepeatedCodes::OwnElement);
 }
 
 void setData(DataPyramid& dst, const RectT<int>& rect, const void* buffer, unsigned int stride,
@@ -449,75 +406,8 @@ void getData(
     if (clipped.isEmpty())
         return;
 
-    struct Element
-    {
-        int index = 0;
-        const DataChannel* channel = nullptr;
-        bool opaque = false; // missing Alpha: written as full opacity
-        alignas(8) Byte opaqueValue[256] = {};
-    };
-    Element elements[PixelFormat::MaxDescriptors];
-    const LevelSource source { level };
-    int used = 0;
-    for (int i = 0; i < format.count(); ++i) {
-        const Channel code = format.descriptor(i).channel;
-        if (code == ChNone)
-            continue;
-        const ChannelType type = format.descriptor(i).type;
-        Element& e = elements[used];
-        e = Element();
-        e.index = i;
-        e.channel = source.channel(clipped, code);
-        if (e.channel) {
-            if (!convertible(type, e.channel->channelType()))
-                continue;
-        } else if (code == ChAlpha) {
-            const Byte full = 255;
-            if (!convertMemory(e.opaqueValue, &full, type, TypeU8, 1))
-                continue;
-            e.opaque = true;
-        } else {
-            continue; // bytes left as they are
-        }
-        ++used;
-    }
-    if (used == 0)
-        return;
-
-    Byte* base = static_cast<Byte*>(buffer);
-    const int pixelSize = format.pixelSize();
-    forEachTilePiece(clipped, [&](const RectT<int>& piece) {
-        for (int k = 0; k < used; ++k) {
-            const Element& e = elements[k];
-            const ChannelType type = format.descriptor(e.index).type;
-            const int esize = elementSize(type);
-            Byte* dst = base + bufferOffset(piece.left, piece.top, rect, stride, pixelSize) + format.offset(e.index);
-            if (e.opaque) {
-                Detail::fillPiece(dst, e.opaqueValue, esize, piece.width(), piece.height(), pixelSize, stride);
-                continue;
-            }
-            const DataChannel& channel = *e.channel;
-            const int index = tileIndex(channel, piece.left, piece.top);
-            const ChannelType channelType = channel.channelType();
-            DataChannel::TileReadOnly tile(&channel, index);
-            if (!tile.data())
-                continue;
-            if (tile.tile() && tile.tile()->monotoneState() != TileNotMonotone) {
-                alignas(16) Byte value[256];
-                alignas(16) Byte converted[256];
-                tile.getMonotoneValue(value);
-                const Byte* sample = value;
-                if (channelType != type) {
-                    convertMemory(converted, value, type, channelType, 1);
-                    sample = converted;
-                }
-                Detail::fillPiece(dst, sample, esize, piece.width(), piece.height(), pixelSize, stride);
-            } else {
-                convertToBuffer(dst, tileElement(tile.data(), piece.left, piece.top, channel.elementSize()), type,
-                    channelType, piece.width(), piece.height(), pixelSize, stride);
-            }
-        }
-    });
+    Detail::readBuffer(LevelSource { level }, clipped, static_cast<Byte*>(buffer),
+        Detail::BufferLayout { rect, stride, format.pixelSize() }, format, Detail::RepeatedCodes::OwnElement);
 }
 
 void getData(const PyramidLevel& level, const RectT<int>& rect, void* buffer, unsigned int stride,

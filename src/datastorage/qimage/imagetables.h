@@ -1,6 +1,6 @@
 #pragma once
 
-// Colour tables and formats shared by the bridges between rasters and QImage.
+// Colour tables, pixel formats and image formats shared by the bridges between rasters and QImage.
 
 #include "datastorage/base/sharedptr.h"
 #include "datastorage/plane/datapalette.h"
@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QRgb>
+#include <QtGui/QImage>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,28 @@ inline PixelFormat colourAndAlpha(PixelFormat format)
         while (format.hasChannel(c))
             format.removeChannel(c);
     return format;
+}
+
+// The image format that shows the channels: without forceRGB, Indexed8 for an indexed raster, for
+// a grey one without Alpha or with a uniform Alpha (then dropped from `shown`) and for one of a
+// single channel; otherwise RGB32, or ARGB32 when there is an Alpha. `alphaIsUniform()` is asked
+// only for a grey raster with an Alpha.
+template <class AlphaIsUniform>
+QImage::Format imageFormat(PixelFormat& shown, bool forceRGB, AlphaIsUniform&& alphaIsUniform)
+{
+    const bool alpha = shown.hasChannel(ChAlpha);
+    const QImage::Format wide = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (forceRGB)
+        return wide;
+    if (shown.hasChannel(ChIndexed))
+        return QImage::Format_Indexed8;
+    if (shown.hasChannel(ChGray)) {
+        if (alpha && !alphaIsUniform())
+            return wide;
+        shown.removeChannel(ChAlpha);
+        return QImage::Format_Indexed8;
+    }
+    return shown.count() == 1 ? QImage::Format_Indexed8 : wide;
 }
 
 } // namespace Nuvra::DataStorage::Detail

@@ -94,33 +94,14 @@ bool DataStorage2QImage(QImage& image, const PyramidLevel& level, bool forceRGB)
     }
     PixelFormat shown = level.pixelFormat(FilterColor | FilterExtra);
     const bool indexed = shown.hasChannel(ChIndexed);
-    const bool alpha = shown.hasChannel(ChAlpha);
-    const QImage::Format wide = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage::Format format = wide;
-    bool grayTable = false;
-    if (!forceRGB) {
-        if (indexed) {
-            format = QImage::Format_Indexed8;
-        } else if (shown.hasChannel(ChGray)) {
-            if (!alpha) {
-                format = QImage::Format_Indexed8;
-                grayTable = true;
-            } else {
-                alignas(8) Byte value[256];
-                // Held: another reader may replace the level's channel object meanwhile.
-                level.channelReadOnly(level.rect(), ChAlpha);
-                const SmartPtr<DataChannel> channel = level.sharedChannel(ChAlpha);
-                if (channel && channel->isMonotone(value)) {
-                    shown.removeChannel(ChAlpha);
-                    format = QImage::Format_Indexed8;
-                    grayTable = true;
-                }
-            }
-        } else if (shown.count() == 1) {
-            format = QImage::Format_Indexed8;
-            grayTable = true;
-        }
-    }
+    const QImage::Format format = Detail::imageFormat(shown, forceRGB, [&level] {
+        alignas(8) Byte value[256];
+        // Held: another reader may replace the level's channel object meanwhile.
+        level.channelReadOnly(level.rect(), ChAlpha);
+        const SmartPtr<DataChannel> channel = level.sharedChannel(ChAlpha);
+        return channel && channel->isMonotone(value);
+    });
+    const bool grayTable = format == QImage::Format_Indexed8 && !indexed;
 
     QImage result(level.width(), level.height(), format);
     if (result.isNull()) { // too large to allocate

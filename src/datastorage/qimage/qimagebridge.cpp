@@ -204,24 +204,11 @@ bool DataStorage2QImage(QImage& image, const PixelPlane& plane, bool forceRGB)
     PixelFormat shown = plane.pixelFormat(FilterColor | FilterExtra);
     const bool indexed = shown.hasChannel(ChIndexed);
     const bool alpha = shown.hasChannel(ChAlpha);
-    QImage::Format format;
-    if (indexed && !forceRGB) {
-        format = QImage::Format_Indexed8;
-    } else if (!shown.hasChannel(ChGray) || forceRGB) {
-        format = shown.count() == 1 && !forceRGB ? QImage::Format_Indexed8
-                                                 : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    } else if (!alpha) {
-        format = QImage::Format_Indexed8;
-    } else {
+    const QImage::Format format = Detail::imageFormat(shown, forceRGB, [&plane] {
         alignas(8) Byte value[256];
         const DataChannel* channel = plane.channelReadOnly(ChAlpha);
-        if (channel && channel->isMonotone(value)) {
-            shown.removeChannel(ChAlpha);
-            format = QImage::Format_Indexed8;
-        } else {
-            format = QImage::Format_ARGB32;
-        }
-    }
+        return channel && channel->isMonotone(value);
+    });
 
     QImage result(plane.width(), plane.height(), format);
     if (result.isNull()) { // too large to allocate

@@ -22,24 +22,11 @@ const ChannelSet CMYK { ChCyan, ChMagenta, ChYellow, ChBlack };
 const ChannelSet CMYKA { ChCyan, ChMagenta, ChYellow, ChBlack, ChAlpha };
 const ChannelSet LAB { ChL, ChA, ChB };
 
-CMM::cProcessing::ptr_t converterFor(const PixelFormat& in, const SmartPtr<CMM::cProfile>& inProfile,
-    const PixelFormat& out, const SmartPtr<CMM::cProfile>& outProfile)
-{
-    return GetProcessingCMM(
-        in, inProfile, out, outProfile, DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
-}
-
-// What the converter makes of every pixel of the source's rectangle, pixel by pixel.
+// The pixel-by-pixel reference, which must say something: a converter that wrote nothing would
+// match an untouched plane.
 Bytes convertedPixels(const PixelPlane& source, const RectT<int>& rect, const CMM::cProcessing& converter)
 {
-    const PixelFormat in = CMM_PF2PixelFormat(converter.XForm().InputFormat());
-    const int outSize = CMM::FormatPixelSize(converter.XForm().OutputFormat());
-    Bytes flat(std::size_t(rect.width()) * std::size_t(rect.height()) * std::size_t(in.pixelSize()));
-    getData(source, rect, flat.data(), unsigned(rect.width() * in.pixelSize()), in);
-    Bytes out(std::size_t(rect.width()) * std::size_t(rect.height()) * std::size_t(outSize));
-    for (std::size_t i = 0; i < std::size_t(rect.width()) * std::size_t(rect.height()); ++i)
-        converter.Do(flat.data() + i * std::size_t(in.pixelSize()), out.data() + i * std::size_t(outSize), 1);
-    // The reference must say something: a converter that wrote nothing would match an untouched plane.
+    const Bytes out = converted(source, rect, converter);
     EXPECT_NE(std::count(out.begin(), out.end(), 0), std::ptrdiff_t(out.size()));
     return out;
 }

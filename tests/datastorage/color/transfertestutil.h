@@ -3,10 +3,13 @@
 // Small helpers of the colour-managed transfer, colour value and QImage bridge tests.
 
 #include "datastorage/color/cmmtransfer.h"
+#include "datastorage/color/pixelformatbridge.h"
 #include "datastorage/plane/planeops.h"
 
 #include "cmm/builtinprofiles.h"
+#include "cmm/cmmformat.h"
 #include "cmm/managercmm.h"
+#include "cmm/xform.h"
 
 #include <atomic>
 #include <cstdint>
@@ -50,6 +53,28 @@ inline Bytes interleaved(const PixelPlane& plane, const PixelFormat& format)
     Bytes data(std::size_t(plane.width()) * std::size_t(plane.height()) * std::size_t(format.pixelSize()));
     getData(plane, plane.rect(), data.data(), unsigned(plane.width() * format.pixelSize()), format);
     return data;
+}
+
+inline CMM::cProcessing::ptr_t converterFor(const PixelFormat& in, const SmartPtr<CMM::cProfile>& inProfile,
+    const PixelFormat& out, const SmartPtr<CMM::cProfile>& outProfile)
+{
+    return GetProcessingCMM(
+        in, inProfile, out, outProfile, DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
+}
+
+// What the converter makes of every pixel of the plane's rectangle, one pixel at a time: the
+// reference for the tiled conversions.
+inline Bytes converted(const PixelPlane& source, const RectT<int>& rect, const CMM::cProcessing& converter)
+{
+    const PixelFormat in = CMM_PF2PixelFormat(converter.XForm().InputFormat());
+    const int outSize = CMM::FormatPixelSize(converter.XForm().OutputFormat());
+    const std::size_t pixels = std::size_t(rect.width()) * std::size_t(rect.height());
+    Bytes flat(pixels * std::size_t(in.pixelSize()));
+    getData(source, rect, flat.data(), unsigned(rect.width() * in.pixelSize()), in);
+    Bytes out(pixels * std::size_t(outSize));
+    for (std::size_t i = 0; i < pixels; ++i)
+        converter.Do(flat.data() + i * std::size_t(in.pixelSize()), out.data() + i * std::size_t(outSize), 1);
+    return out;
 }
 
 // Forwards to another converter and counts the calls and the pixels.

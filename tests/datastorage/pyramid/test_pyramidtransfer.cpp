@@ -9,7 +9,9 @@
 
 #include <QtTest/QSignalSpy>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace Nuvra;
@@ -214,6 +216,14 @@ TEST(PyramidTransfer, SetDataAddressesTheBufferFromTheRequestedCorner)
     EXPECT_EQ(levelByte(pyramid.level(0), ChRed, 0, 0), 10 + 20);
     EXPECT_EQ(levelByte(pyramid.level(0), ChBlue, 19, 19), 29 + 58 + 2);
     EXPECT_EQ(levelByte(pyramid.level(0), ChRed, 20, 20), 0);
+
+    // A repeated code is written from each of its elements in turn: the last one wins.
+    PixelFormat twice;
+    twice.addChannel(ChRed, TypeU8);
+    twice.addChannel(ChRed, TypeU8);
+    const unsigned char pixel[2] = { 7, 9 };
+    setData(pyramid, RectT<int>(40, 40, 41, 41), pixel, 2, twice);
+    EXPECT_EQ(levelByte(pyramid.level(0), ChRed, 40, 40), 9);
 }
 
 TEST(PyramidTransfer, GetDataFillsMissingAlphaAndLeavesOtherMissingChannels)
@@ -229,6 +239,17 @@ TEST(PyramidTransfer, GetDataFillsMissingAlphaAndLeavesOtherMissingChannels)
 
     const Bytes withMask = levelPixels(pyramid.level(0), one, u8(ChannelSet { ChRed, ChMask }));
     EXPECT_EQ(withMask, (Bytes { pattern(ChRed, 70, 3), 0xCD }));
+
+    // A repeated code reads into each of its elements' own bytes (16-bit for the second Red).
+    PixelFormat twice;
+    twice.addChannel(ChRed, TypeU8);
+    twice.addChannel(ChRed, TypeU16);
+    unsigned char pixel[3] = { 0xCD, 0xCD, 0xCD };
+    getData(pyramid.level(0), one, pixel, 3, twice);
+    std::uint16_t wide = 0;
+    std::memcpy(&wide, pixel + 1, 2);
+    EXPECT_EQ(pixel[0], pattern(ChRed, 70, 3));
+    EXPECT_EQ(wide, pattern(ChRed, 70, 3) * 257);
 }
 
 TEST(PyramidTransfer, BaseLevelTwoIsWrittenInItsOwnTileGrid)
@@ -316,25 +337,6 @@ TEST(PyramidTransfer, ThreadsReadOneLevelTogether)
 
 // ---- Colour-managed transfers ----------------------------------------------------------------------
 
-CMM::cProcessing::ptr_t converterFor(const PixelFormat& in, const SmartPtr<CMM::cProfile>& inProfile,
-    const PixelFormat& out, const SmartPtr<CMM::cProfile>& outProfile)
-{
-    return GetProcessingCMM(
-        in, inProfile, out, outProfile, DefaultRenderingIntent, DefaultRenderingIntent, DefaultXFormFlags);
-}
-
-// What the converter makes of each pixel of the plane's rectangle, one pixel at a time.
-Bytes converted(const PixelPlane& source, const RectT<int>& rect, const CMM::cProcessing& converter)
-{
-    const PixelFormat in = CMM_PF2PixelFormat(converter.XForm().InputFormat());
-    const int outSize = CMM::FormatPixelSize(converter.XForm().OutputFormat());
-    const Bytes flat = planePixels(source, rect, in);
-    Bytes out(std::size_t(rect.width()) * std::size_t(rect.height()) * std::size_t(outSize));
-    for (std::size_t i = 0; i < std::size_t(rect.width()) * std::size_t(rect.height()); ++i)
-        converter.Do(flat.data() + i * std::size_t(in.pixelSize()), out.data() + i * std::size_t(outSize), 1);
-    return out;
-}
-
 TEST(PyramidTransfer, PlaneCopyConvertsColourAndCopiesTheRest)
 {
     const SizeT<int> size(150, 90);
@@ -420,6 +422,65 @@ TEST(PyramidTransfer, ConvertedBuffersInAndOut)
     Bytes none(12, 0xCD);
     getData(pyramid.level(0), RectT<int>(0, 0, 4, 1), none.data(), 12, fromCMYK.get());
     EXPECT_EQ(none, Bytes(12, 0xCD));
+}
+
+TEST(PyramidTransfer, WholeCompatibleLevelIntoAPlaneSharesItsChannels)
+{
+    const SizeT<int> size(200, 130);
+    const DataPyramid pyramid(patternPlane(RGBA, size));
+    const PyramidLevel& level0 = pyramid.level(0);
+    const PyramidLevel& level1 = pyramid.level(1);
+    SmartPtr<CMM::cProfile> profile(new CMM::cProfile);
+
+    // Whole and compatible: the plane afterwards holds the level's own channel objects.
+    struct Shared
+    {
+        const char* name;
+        const PyramidLevel& level;
+        std::function<void(PixelPlane&)> copyWhole;
+    };
+    const Shared shared[] = {
+        { "level", level1, [&](PixelPlane& dst) { copy(dst, level1, RGBA, level1.rect(), PointT<int>(0, 0)); } },
+        { "level region", level1,
+            [&](PixelPlane& dst) { copy(dst, level1, RGBA, tRegion<int>(level1.rect()), PointT<int>(0, 0)); } },
+        { "pyramid", level0, [&](PixelPlane& dst) { copy(dst, pyramid, RGBA, level0.rect(), PointT<int>(0, 0)); } },
+    };
+    for (const Shared& c : shared) {
+        PixelPlane dst(RGBA, TypeU8, c.level.size());
+        c.copyWhole(dst);
+        for (Channel code : RGBA)
+            EXPECT_EQ(dst.channelReadOnly(code), c.level.sharedChannel(code).get()) << c.name << " " << code;
+        EXPECT_EQ(planePixels(dst, dst.rect(), u8(RGBA)), levelPixels(c.level, c.level.rect(), u8(RGBA))) << c.name;
+    }
+
+    // Anything less is copied element by element into the plane's own channels (16-bit ones read
+    // back as 8-bit give the same value).
+    struct Copied
+    {
+        const char* name;
+        PixelPlane dst;
+        ChannelSet set;
+        RectT<int> rect;
+        PointT<int> to;
+        int x; // a destination column that receives source column 20
+    };
+    const RectT<int> whole = level1.rect();
+    Copied copied[] = {
+        { "part", PixelPlane(RGBA, TypeU8, level1.size()), RGBA, RectT<int>(0, 0, 99, 65), { 0, 0 }, 20 },
+        { "point", PixelPlane(RGBA, TypeU8, level1.size()), RGBA, whole, { 1, 0 }, 21 },
+        { "type", PixelPlane(RGBA, TypeU16, level1.size()), RGBA, whole, { 0, 0 }, 20 },
+        { "size", PixelPlane(RGBA, TypeU8, SizeT<int>(101, 65)), RGBA, whole, { 0, 0 }, 20 },
+        { "profile", PixelPlane(RGBA, TypeU8, level1.size(), profile), RGBA, whole, { 0, 0 }, 20 },
+        { "subset", PixelPlane(RGBA, TypeU8, level1.size()), RGB, whole, { 0, 0 }, 20 },
+        { "channels", PixelPlane(RGB, TypeU8, level1.size()), RGB, whole, { 0, 0 }, 20 },
+    };
+    const unsigned char expected = levelByte(level1, ChRed, 20, 30);
+    for (Copied& c : copied) {
+        copy(c.dst, level1, c.set, c.rect, c.to);
+        EXPECT_NE(c.dst.channelReadOnly(ChRed), level1.sharedChannel(ChRed).get()) << c.name;
+        EXPECT_EQ(planePixels(c.dst, RectT<int>(c.x, 30, c.x + 1, 31), u8(ChannelSet { ChRed }))[0], expected)
+            << c.name;
+    }
 }
 
 TEST(PyramidTransfer, PlaneCopiesFromALevelAndAPyramid)

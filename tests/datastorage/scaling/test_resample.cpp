@@ -1,6 +1,8 @@
 #include "datastorage/scaling/resample.h"
+#include "datastorage/scaling/scalingtestutil.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/monotonecache.h"
+#include "support/cubicreference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +13,19 @@
 #include <vector>
 
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::readAll;
+using Nuvra::Test::referenceBicubic;
+using Nuvra::Test::typeOf;
 
 namespace {
 
 using IRect = RectT<int>;
-
-template <class T> constexpr int typeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else if constexpr (std::is_same_v<T, float>)
-        return TypeFloat;
-    else
-        return TypeDouble;
-}
 
 template <class T> DataChannel channelOf(int w, int h, const std::vector<T>& values)
 {
     DataChannel ch(SizeT<int>(w, h), typeOf<T>());
     setData(ch, IRect(0, 0, w, h), values.data(), unsigned(w * int(sizeof(T))));
     return ch;
-}
-
-template <class T> std::vector<T> readAll(const DataChannel& ch)
-{
-    std::vector<T> out(std::size_t(ch.width()) * std::size_t(ch.height()));
-    getData(ch, ch.rect(), out.data(), unsigned(ch.width() * int(sizeof(T))));
-    return out;
 }
 
 template <class T> std::vector<T> randomValues(int n, unsigned seed, T hi)
@@ -331,32 +317,6 @@ TEST(ResampleBicubic, OvershootIsClamped)
     const auto of = readAll<float>(df);
     EXPECT_EQ(*std::max_element(of.begin(), of.end()), 1.0f);
     EXPECT_EQ(*std::min_element(of.begin(), of.end()), 0.0f);
-}
-
-// Cubic convolution (Keys) with a = -0.75, sampled at pixel centres, border samples repeated.
-double keys(double x)
-{
-    const double a = -0.75;
-    x = std::fabs(x);
-    if (x <= 1.0)
-        return (a + 2) * x * x * x - (a + 3) * x * x + 1;
-    if (x < 2.0)
-        return a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a;
-    return 0.0;
-}
-
-double referenceBicubic(const std::vector<std::uint8_t>& s, int sw, int sh, int dw, int dh, int x, int y)
-{
-    const double px = (x + 0.5) * sw / dw - 0.5;
-    const double py = (y + 0.5) * sh / dh - 0.5;
-    const int nx = int(std::floor(px)), ny = int(std::floor(py));
-    double sum = 0.0;
-    for (int j = ny - 1; j <= ny + 2; ++j)
-        for (int i = nx - 1; i <= nx + 2; ++i) {
-            const int ci = std::clamp(i, 0, sw - 1), cj = std::clamp(j, 0, sh - 1);
-            sum += s[std::size_t(cj) * std::size_t(sw) + std::size_t(ci)] * keys(px - i) * keys(py - j);
-        }
-    return std::clamp(sum, 0.0, 255.0);
 }
 
 TEST(ResampleBicubic, MatchesReferenceAwayFromBorders)

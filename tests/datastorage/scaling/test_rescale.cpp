@@ -2,6 +2,8 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/scaling/rescale.h"
+#include "datastorage/scaling/scalingtestutil.h"
+#include "support/cubicreference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +13,13 @@
 #include <vector>
 
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::readAll;
+using Nuvra::Test::referenceBicubic;
+using Nuvra::Test::typeOf;
 
 namespace {
 
 using IRect = RectT<int>;
-
-template <class T> constexpr int typeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
-
-template <class T> std::vector<T> readAll(const DataChannel& ch)
-{
-    std::vector<T> out(std::size_t(ch.width()) * std::size_t(ch.height()));
-    getData(ch, ch.rect(), out.data(), unsigned(ch.width() * int(sizeof(T))));
-    return out;
-}
 
 template <class T> void write(PixelPlane& p, Channel ch, const std::vector<T>& v)
 {
@@ -90,31 +78,6 @@ template <class T> std::vector<double> referenceArea(const std::vector<T>& s, in
             out[std::size_t(Y) * std::size_t(dw) + std::size_t(X)] = sum / (kx * ky);
         }
     return out;
-}
-
-double keys(double x)
-{
-    const double a = -0.75;
-    x = std::fabs(x);
-    if (x <= 1.0)
-        return (a + 2) * x * x * x - (a + 3) * x * x + 1;
-    if (x < 2.0)
-        return a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a;
-    return 0.0;
-}
-
-// Cubic convolution at pixel centres, border samples repeated.
-double referenceBicubic(const std::vector<std::uint8_t>& s, int sw, int sh, int dw, int dh, int x, int y)
-{
-    const double px = (x + 0.5) * sw / dw - 0.5;
-    const double py = (y + 0.5) * sh / dh - 0.5;
-    const int nx = int(std::floor(px)), ny = int(std::floor(py));
-    double sum = 0.0;
-    for (int j = ny - 1; j <= ny + 2; ++j)
-        for (int i = nx - 1; i <= nx + 2; ++i)
-            sum += s[std::size_t(std::clamp(j, 0, sh - 1)) * std::size_t(sw) + std::size_t(std::clamp(i, 0, sw - 1))]
-                * keys(px - i) * keys(py - j);
-    return std::clamp(sum, 0.0, 255.0);
 }
 
 TEST(Rescale, EqualSizesReproduce)
