@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+namespace test_adaptation {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -263,3 +265,5 @@ TEST(AdaptationGridpoints, ByColorspaceAndFlags)
         EXPECT_EQ(ReasonableGridpointsByColorspace(c.space, c.flags), c.points)
             << std::hex << uint32_t(c.space) << " flags " << c.flags.toInt();
 }
+
+} // namespace test_adaptation

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+namespace test_blackpoint {
+
 using namespace Nuvra::CMM;
 using namespace PrecalcTest;
 
@@ -219,3 +221,5 @@ TEST(BlackPoint, AgreesWithReferenceEngine)
         cmsCloseProfile(ref);
     }
 }
+
+} // namespace test_blackpoint

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace test_builtinprofiles {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -456,3 +458,5 @@ TEST(BuiltinProfiles, CreateCMYKLoadsTheResource)
     // A second call reads a new profile.
     EXPECT_NE(cProfile::Create_CMYK().get(), cmyk.get());
 }
+
+} // namespace test_builtinprofiles

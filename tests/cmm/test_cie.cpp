@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_cie {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -775,3 +777,5 @@ TEST(CIEConversionStage, SwapExchangesEverything)
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(r[2], 3);
 }
+
+} // namespace test_cie

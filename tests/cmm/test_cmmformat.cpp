@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace test_cmmformat {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -229,3 +231,5 @@ TEST(CMMFormat, ColorSpaceNumbers)
     EXPECT_EQ(ColorSpace_ICC2CMM(icMaxEnumData), 0);
     EXPECT_EQ(ColorSpace_ICC2CMM(icColorSpaceSignature(0)), 0);
 }
+
+} // namespace test_cmmformat

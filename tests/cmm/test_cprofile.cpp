@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_cprofile {
+
 using namespace Nuvra::CMM;
 using namespace ProfileTest;
 
@@ -359,3 +361,5 @@ TEST(cProfileDeathTest, RawBlockMisuseStopsTheProgram)
     EXPECT_DEATH(Tag2ClassAction(icTagSignature(sig("meta")), eTagCopy, &bad, 0), "invalid memory block");
     EXPECT_DEATH(Tag2ClassAction(icTagSignature(sig("meta")), eTagCopy, nullptr, 0), "Block size not defined");
 }
+
+} // namespace test_cprofile

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace test_gammatable {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -850,3 +852,5 @@ TEST(GammaTableOracle, TabulatedCurvesAndInversesAgree)
 }
 
 } // namespace
+
+} // namespace test_gammatable

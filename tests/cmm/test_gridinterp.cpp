@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace test_gridinterp {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -450,3 +452,5 @@ TEST(GridInterp, PatchLUTIndex)
 }
 
 } // namespace
+
+} // namespace test_gridinterp

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace test_lut {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -1033,3 +1035,5 @@ TEST(cLUTOracle, AllStagesMatchLcms)
 }
 
 } // namespace
+
+} // namespace test_lut

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace test_lutcompute {
+
 using namespace Nuvra::CMM;
 using namespace PrecalcTest;
 
@@ -383,3 +385,5 @@ TEST(LutComputeGamut, UnbuildableGamutProfileLeavesEmptyTable)
         EXPECT_EQ(lut.GridSize(), 0u);
     }
 }
+
+} // namespace test_lutcompute

@@ -18,6 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace test_managercmm {
+
 using namespace Nuvra;
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
@@ -687,3 +689,5 @@ TEST(ManagerCMMDeathTest, NullAfterTheExitCleanUp)
         ::testing::ExitedWithCode(42), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
+
+} // namespace test_managercmm

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace test_matrixshaper {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -601,3 +603,5 @@ TEST(cMatrixShaperOracle, RealProfilesAgreeWithLcms)
         }
     }
 }
+
+} // namespace test_matrixshaper

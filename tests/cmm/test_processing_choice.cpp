@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace test_processing_choice {
+
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
 using Nuvra::SmartPtr;
@@ -182,3 +184,5 @@ TEST(ProcessingChoice, RealTransformStaticAndDynamicAgree)
         EXPECT_EQ(a, b);
     }
 }
+
+} // namespace test_processing_choice

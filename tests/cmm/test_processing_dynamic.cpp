@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace test_processing_dynamic {
+
 using namespace Nuvra::CMM;
 using Nuvra::SmartPtr;
 using Nuvra::DataStorage::cDefCMMProcessing;
@@ -556,3 +558,5 @@ TEST(ProcessingDynamic, AdapterReturnsPositionAfterPixel)
     EXPECT_EQ(G::Pack(w, f, 3), f + 3);
     EXPECT_EQ(f[2], 1.0f);
 }
+
+} // namespace test_processing_dynamic

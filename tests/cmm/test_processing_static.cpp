@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace test_processing_static {
+
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
 using Nuvra::SmartPtr;
@@ -322,3 +324,5 @@ TEST(ProcessingStatic, MembersAreExactlyTheStaticPairs)
     auto x = MakeX(FMT_RGB_8, FMT_RGB_FLT);
     EXPECT_FALSE(MakeStaticProcessing(*x));
 }
+
+} // namespace test_processing_static

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace test_xform {
+
 using namespace Nuvra::CMM;
 using Nuvra::Test::CriticalCapture;
 
@@ -908,3 +910,5 @@ TEST_F(XFormTest, SwapExchangesEverything)
 }
 
 } // namespace
+
+} // namespace test_xform

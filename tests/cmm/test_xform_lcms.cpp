@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace test_xform_lcms {
+
 using namespace Nuvra::CMM;
 
 namespace {
@@ -651,3 +653,5 @@ TEST_F(XFormLcmsAgreement, GamutCheckMarksTheSamePixels)
 }
 
 } // namespace
+
+} // namespace test_xform_lcms

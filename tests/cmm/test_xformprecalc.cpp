@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace test_xformprecalc {
+
 using namespace Nuvra::CMM;
 using namespace PrecalcTest;
 
@@ -435,3 +437,5 @@ TEST(XFormPreserveBlackInk, LimitInk)
         EXPECT_EQ(p, c.expected) << c.in[0] << " " << c.in[1] << " " << c.in[2] << " " << c.in[3] << " / " << c.tac;
     }
 }
+
+} // namespace test_xformprecalc

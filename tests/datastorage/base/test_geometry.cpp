@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_geometry {
+
 using Nuvra::Detail::IRect;
 
 TEST(RectT, SubtractGivesPiecesInOrder)
@@ -38,3 +40,5 @@ TEST(RectT, IntersectionOfEmptyLeftSideIsUnchanged)
     EXPECT_EQ(empty & IRect(0, 0, 100, 100), empty);
     EXPECT_TRUE((IRect(0, 0, 4, 4) & IRect(4, 0, 8, 4)).isEmpty());
 }
+
+} // namespace test_geometry

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_progressdata {
+
 using Nuvra::DataStorage::ProgressData;
 using Nuvra::DataStorage::ProgressDataIsolation;
 using Nuvra::DataStorage::ProgressIsolation;
@@ -391,3 +393,5 @@ TEST(progressObject, SlotSetsCancelFlag)
     EXPECT_TRUE(QMetaObject::invokeMethod(progress, "setCanceled"));
     EXPECT_TRUE(progress->canceled.load());
 }
+
+} // namespace test_progressdata

@@ -19,6 +19,8 @@ template <class T> static void PrintTo(const RectT<T>& r, std::ostream* os)
 }
 } // namespace Nuvra::Detail
 
+namespace test_region {
+
 namespace {
 
 using Nuvra::Detail::DRect;
@@ -619,3 +621,5 @@ TEST(Region, MatchesBitmapModelUnderRandomOperations)
 }
 
 } // namespace
+
+} // namespace test_region

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace test_settings {
+
 using Nuvra::ISettings;
 using Nuvra::TSettings;
 
@@ -116,3 +118,5 @@ TEST_F(TSettingsTest, AdapterDoesNotOwnTheStore)
     }
     EXPECT_TRUE(store->value("kept").toBool());
 }
+
+} // namespace test_settings

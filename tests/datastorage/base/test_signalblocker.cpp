@@ -5,6 +5,8 @@
 #include <QtCore/QObject>
 #include <QtTest/QSignalSpy>
 
+namespace test_signalblocker {
+
 using Nuvra::SignalBlocker;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(SignalBlocker, SkipsObjectsDestroyedWhileGuarded)
     }
     EXPECT_FALSE(kept.signalsBlocked());
 }
+
+} // namespace test_signalblocker

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_cmmbuffers {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 
@@ -210,3 +212,5 @@ TEST(Interleaving, RunIsCutAtTheTileEnd)
 }
 
 } // namespace
+
+} // namespace test_cmmbuffers

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace test_cmmtransfer {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -390,3 +392,5 @@ TEST(CMMTransfer, SetDataWritesOnlyDestinationChannelsItHas)
 }
 
 } // namespace
+
+} // namespace test_cmmtransfer

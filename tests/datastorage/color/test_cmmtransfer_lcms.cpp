@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace test_cmmtransfer_lcms {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -94,3 +96,5 @@ TEST(CMMTransferOracle, RGBAOntoCMYKAMatchesLcms)
 }
 
 } // namespace
+
+} // namespace test_cmmtransfer_lcms

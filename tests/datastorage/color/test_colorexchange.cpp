@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace test_colorexchange {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -326,3 +328,5 @@ TEST(ColorExchange, Equality)
 }
 
 } // namespace
+
+} // namespace test_colorexchange

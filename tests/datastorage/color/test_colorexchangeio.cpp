@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+namespace test_colorexchangeio {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -203,3 +205,5 @@ TEST(ColorDragAndDrop, CastOnlyOurCarrier)
 }
 
 } // namespace
+
+} // namespace test_colorexchangeio

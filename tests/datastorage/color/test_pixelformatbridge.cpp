@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace test_pixelformatbridge {
+
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
 using Nuvra::Test::CriticalCapture;
@@ -260,3 +262,5 @@ TEST(PixelFormatBridge, RoundTrips)
 }
 
 } // namespace
+
+} // namespace test_pixelformatbridge

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace test_processingcmm {
+
 using namespace Nuvra;
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
@@ -127,3 +129,5 @@ TEST(GetProcessingCMM, UnbuildableTransformGivesNull)
     Nuvra::Test::CriticalCapture quiet;
     EXPECT_FALSE(GetProcessingCMM(Rgb8, standard("*Gray22"), Rgb8, nullptr, Default, Default, NoPrecalc));
 }
+
+} // namespace test_processingcmm

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+namespace test_maskvectorizer {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -429,3 +431,5 @@ TEST(MaskVectorizer, SimplifyCountsAndDropsOnePointPolylines)
     EXPECT_EQ(Vectorizer::Simplify(out, {}, 0), 0);
     EXPECT_TRUE(out.empty());
 }
+
+} // namespace test_maskvectorizer

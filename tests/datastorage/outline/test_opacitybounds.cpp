@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_opacitybounds {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(OpacityBounds, ConcurrentReadersAgree)
     for (const IRect& r : results)
         EXPECT_EQ(r, expected);
 }
+
+} // namespace test_opacitybounds

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace test_channelset {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -422,3 +424,5 @@ TEST(ChannelSet, TravelsInsideQVariant)
     const QVariant fromName(type);
     EXPECT_TRUE(fromName.value<ChannelSet>().isEmpty());
 }
+
+} // namespace test_channelset

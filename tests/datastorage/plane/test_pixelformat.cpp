@@ -4,6 +4,15 @@
 
 #include <vector>
 
+namespace Nuvra::DataStorage {
+void PrintTo(const ChannelDescriptor& d, std::ostream* os)
+{
+    *os << "{" << d.channel << ", " << d.type << "}";
+}
+} // namespace Nuvra::DataStorage
+
+namespace test_pixelformat {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -37,13 +46,6 @@ void expectLayout(const PixelFormat& f, const Layout& l)
 }
 
 } // namespace
-
-namespace Nuvra::DataStorage {
-void PrintTo(const ChannelDescriptor& d, std::ostream* os)
-{
-    *os << "{" << d.channel << ", " << d.type << "}";
-}
-} // namespace Nuvra::DataStorage
 
 TEST(PixelFormat, FromChannelSet)
 {
@@ -256,3 +258,5 @@ TEST(PixelFormat, Equality)
     EXPECT_EQ(copy, history);
     EXPECT_EQ(copy.indexOf(ChBlue), 2);
 }
+
+} // namespace test_pixelformat

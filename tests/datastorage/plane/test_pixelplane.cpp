@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace test_pixelplane {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 
@@ -392,3 +394,5 @@ TEST(PixelPlane, CopyCarriesPaletteAndProfile)
 }
 
 } // namespace
+
+} // namespace test_pixelplane

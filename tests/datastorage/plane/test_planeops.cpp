@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_planeops {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 
@@ -844,3 +846,5 @@ TEST(PlaneOpsConcurrency, SnapshotsStayUnchangedWhileCopiesAreWritten)
 }
 
 } // namespace
+
+} // namespace test_planeops

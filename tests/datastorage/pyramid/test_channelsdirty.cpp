@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_channelsdirty {
+
 namespace {
 
 using namespace Nuvra::DataStorage;
@@ -282,3 +284,5 @@ TEST(ChannelsDirty, CopyAndSwap)
 }
 
 } // namespace
+
+} // namespace test_channelsdirty

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_datapyramid {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 
@@ -575,3 +577,5 @@ TEST(DataPyramidDeathTest, FormatsAPyramidCannotHold)
     mixed.buildTables();
     EXPECT_DEATH({ DataPyramid p(mixed, SizeT<int>(10, 10), DataPyramid::ProfilePtr()); }, "Expected ChannelType: -1");
 }
+
+} // namespace test_datapyramid

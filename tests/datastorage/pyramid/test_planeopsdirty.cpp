@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace test_planeopsdirty {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(PlaneOpsDirty, FillByGroupRegardlessOfTheSet)
 }
 
 } // namespace
+
+} // namespace test_planeopsdirty

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_processingpyramid {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -419,3 +421,5 @@ TEST(ProcessingPyramid, PaletteLevelsPickSamples)
 }
 
 } // namespace
+
+} // namespace test_processingpyramid

@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+namespace test_pyramidtransfer {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -518,3 +520,5 @@ TEST(PyramidTransfer, PlaneCopiesFromALevelAndAPyramid)
 }
 
 } // namespace
+
+} // namespace test_pyramidtransfer

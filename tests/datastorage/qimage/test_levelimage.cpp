@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace test_levelimage {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -238,3 +240,5 @@ TEST(LevelImage, ImageIntoAPyramidKeepingItsFormat)
 }
 
 } // namespace
+
+} // namespace test_levelimage

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+namespace test_qimagebridge {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Test;
@@ -543,3 +545,5 @@ TEST(QImageBridge, CursorPicturesWithTheirHotSpots)
 }
 
 } // namespace
+
+} // namespace test_qimagebridge

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace test_resample {
+
 using namespace Nuvra::DataStorage;
 using Nuvra::Test::readAll;
 using Nuvra::Test::referenceBicubic;
@@ -387,3 +389,5 @@ TEST(ResampleWeights, EqualSizesAreIdentityAndEdgesFlagged)
 }
 
 } // namespace
+
+} // namespace test_resample

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace test_rescale {
+
 using namespace Nuvra::DataStorage;
 using Nuvra::Test::readAll;
 using Nuvra::Test::referenceBicubic;
@@ -317,3 +319,5 @@ TEST(Rescale, CancelStopsBeforeTheStripIsStored)
 }
 
 } // namespace
+
+} // namespace test_rescale

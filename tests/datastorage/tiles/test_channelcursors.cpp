@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace test_channelcursors {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(ChannelCursor, WritingLeavesSharersAndUniformTileAlone)
     cur.unprepare();
     EXPECT_FALSE(b.isMonotone(&v));
 }
+
+} // namespace test_channelcursors

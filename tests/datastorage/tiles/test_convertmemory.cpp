@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace test_convertmemory {
+
 using namespace Nuvra::DataStorage;
 using Nuvra::Test::CriticalCapture;
 
@@ -465,3 +467,5 @@ TEST(ConvertMemory2D, PackedBlocksMatchTheRun)
             EXPECT_EQ(std::bit_cast<std::uint32_t>(copied[y * gapStride + x]), std::bit_cast<std::uint32_t>(want));
         }
 }
+
+} // namespace test_convertmemory

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_datachannel {
+
 using namespace Nuvra::DataStorage;
 using Nuvra::SharedPtr;
 
@@ -926,3 +928,5 @@ TEST(DataChannel, ReadersKeepTheirSnapshotWhileAnotherCopyIsWritten)
     EXPECT_EQ(readAll<std::uint8_t>(*shared), expected);
     EXPECT_EQ(readAll<std::uint8_t>(base), expected);
 }
+
+} // namespace test_datachannel

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace test_fillsample {
+
 using Nuvra::fillBySample;
 using Nuvra::fillBySample2D;
 
@@ -108,3 +110,5 @@ TEST(FillBySample2D, FillsRowsAndKeepsTheGaps)
         }
     }
 }
+
+} // namespace test_fillsample

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_tiles {
+
 using namespace Nuvra::DataStorage;
 
 namespace {
@@ -406,3 +408,5 @@ TEST(MonotoneCacheDeathTest, StillWorksAfterDestructionAtExit)
         },
         testing::ExitedWithCode(0), "");
 }
+
+} // namespace test_tiles
