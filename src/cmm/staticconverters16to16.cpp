@@ -1,0 +1,14 @@
+// The general static converters from 16-bit to 16-bit samples.
+
+#include "cmm/staticconverter.h"
+
+namespace Nuvra::DataStorage::Detail {
+
+namespace {
+constexpr auto kSlice = BuildGeneralSlice<kPair16To16>();
+static_assert(GeneralSliceConsistent<kPair16To16>(kSlice));
+} // namespace
+
+template <> constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair16To16>::kMembers = kSlice;
+
+} // namespace Nuvra::DataStorage::Detail
