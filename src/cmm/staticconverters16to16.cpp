@@ -4,11 +4,9 @@
 
 namespace Nuvra::DataStorage::Detail {
 
-namespace {
-constexpr auto kSlice = BuildGeneralSlice<kPair16To16>();
-static_assert(GeneralSliceConsistent<kPair16To16>(kSlice));
-} // namespace
-
-template <> constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair16To16>::kMembers = kSlice;
+template <>
+constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair16To16>::kMembers
+    = BuildGeneralSlice<kPair16To16>();
+static_assert(GeneralSliceConsistent<kPair16To16>(BuildGeneralSlice<kPair16To16>()));
 
 } // namespace Nuvra::DataStorage::Detail

@@ -4,11 +4,9 @@
 
 namespace Nuvra::DataStorage::Detail {
 
-namespace {
-constexpr auto kSlice = BuildGeneralSlice<kPair16To8>();
-static_assert(GeneralSliceConsistent<kPair16To8>(kSlice));
-} // namespace
-
-template <> constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair16To8>::kMembers = kSlice;
+template <>
+constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair16To8>::kMembers
+    = BuildGeneralSlice<kPair16To8>();
+static_assert(GeneralSliceConsistent<kPair16To8>(BuildGeneralSlice<kPair16To8>()));
 
 } // namespace Nuvra::DataStorage::Detail

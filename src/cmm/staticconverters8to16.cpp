@@ -4,11 +4,9 @@
 
 namespace Nuvra::DataStorage::Detail {
 
-namespace {
-constexpr auto kSlice = BuildGeneralSlice<kPair8To16>();
-static_assert(GeneralSliceConsistent<kPair8To16>(kSlice));
-} // namespace
-
-template <> constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair8To16>::kMembers = kSlice;
+template <>
+constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair8To16>::kMembers
+    = BuildGeneralSlice<kPair8To16>();
+static_assert(GeneralSliceConsistent<kPair8To16>(BuildGeneralSlice<kPair8To16>()));
 
 } // namespace Nuvra::DataStorage::Detail

@@ -4,11 +4,9 @@
 
 namespace Nuvra::DataStorage::Detail {
 
-namespace {
-constexpr auto kSlice = BuildGeneralSlice<kPair8To8>();
-static_assert(GeneralSliceConsistent<kPair8To8>(kSlice));
-} // namespace
-
-template <> constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair8To8>::kMembers = kSlice;
+template <>
+constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPair8To8>::kMembers
+    = BuildGeneralSlice<kPair8To8>();
+static_assert(GeneralSliceConsistent<kPair8To8>(BuildGeneralSlice<kPair8To8>()));
 
 } // namespace Nuvra::DataStorage::Detail

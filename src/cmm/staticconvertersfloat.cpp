@@ -4,11 +4,9 @@
 
 namespace Nuvra::DataStorage::Detail {
 
-namespace {
-constexpr auto kSlice = BuildGeneralSlice<kPairFloat>();
-static_assert(GeneralSliceConsistent<kPairFloat>(kSlice));
-} // namespace
-
-template <> constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPairFloat>::kMembers = kSlice;
+template <>
+constinit const std::array<StaticMember, kSliceCount> tGeneralSlice<kPairFloat>::kMembers
+    = BuildGeneralSlice<kPairFloat>();
+static_assert(GeneralSliceConsistent<kPairFloat>(BuildGeneralSlice<kPairFloat>()));
 
 } // namespace Nuvra::DataStorage::Detail

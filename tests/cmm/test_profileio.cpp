@@ -17,6 +17,8 @@
 #include <cstring>
 #include <memory>
 
+namespace test_profileio {
+
 using namespace Nuvra::CMM;
 using namespace ProfileTest;
 
@@ -455,3 +457,5 @@ TEST(ProfileIO, RecordConversions)
 }
 
 } // namespace
+
+} // namespace test_profileio

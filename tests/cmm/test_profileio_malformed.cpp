@@ -9,6 +9,8 @@
 #include <cctype>
 #include <string>
 
+namespace test_profileio_malformed {
+
 using namespace Nuvra::CMM;
 using namespace ProfileTest;
 
@@ -232,3 +234,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+} // namespace test_profileio_malformed

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace test_profileio_tagtypes {
+
 using namespace Nuvra::CMM;
 using namespace ProfileTest;
 
@@ -391,3 +393,5 @@ TEST(ProfileIO, Version4Tables)
 }
 
 } // namespace
+
+} // namespace test_profileio_tagtypes
