@@ -2,8 +2,8 @@
 
 // The ICC profile file format (versions 2 and 4): header and tag-table records, the byte-level
 // conversions, and the helpers of the tag readers and writers. cProfile::Load and cProfile::Save
-// (cprofile.h) and the tag forms of cGammaTable and cLUT (Load/Save members) are defined in
-// profileio.cpp.
+// (cprofile.h) are defined in profileio.cpp; the tag types, among them the tag forms of
+// cGammaTable and cLUT (Load/Save members), in the icctag*.cpp files.
 //
 // Every count, offset and size read from a profile is checked against the bytes actually present
 // and against the caps below before anything is allocated; a bad profile is refused.

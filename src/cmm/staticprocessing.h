@@ -6,8 +6,9 @@
 //
 // Members: 320 general converters (Lab, Gray, RGB, CMYK, each without or with one trailing
 // alpha, for the sample-type pairs 16->16, 16->8, 8->16, 8->8 and float->float) and 24 texture
-// converters (every static layout to 8-bit BGR, or to BGRA when the input has alpha). All are
-// instantiated in staticprocessing.cpp; use the factories below to make one.
+// converters (every static layout to 8-bit BGR, or to BGRA when the input has alpha). Each is
+// instantiated once, in the slice of its sample-type pair (staticconverters*.cpp); use the
+// factories below to make one.
 
 #include "cmm/cmmformat.h"
 #include "cmm/processingsamples.h"
