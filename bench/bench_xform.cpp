@@ -5,11 +5,11 @@
 // The argument picks the content: 0 random pixels (no two neighbours alike, the worst case for
 // branch prediction and caches), 1 a smooth gradient (as photographs mostly are).
 
-#include "cmm/builtinprofiles.h"
-#include "cmm/cmmformat.h"
-#include "cmm/cprofile.h"
-#include "cmm/xform.h"
-#include "cmm/xformprocessing.h"
+#include "cmm/converters/cmmformat.h"
+#include "cmm/converters/xformprocessing.h"
+#include "cmm/profile/builtinprofiles.h"
+#include "cmm/profile/cprofile.h"
+#include "cmm/xform/xform.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // libFuzzer harness of the ICC profile reader: any bytes must be refused cleanly or loaded; what
 // loads must save, the saved profile must load again, and saving that gives the same bytes.
 
-#include "cmm/cprofile.h"
+#include "cmm/profile/cprofile.h"
 
 #include <QBuffer>
 #include <QByteArray>

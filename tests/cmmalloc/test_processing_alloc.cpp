@@ -2,11 +2,11 @@
 // executable to count calls; every form is replaced (plain, array, nothrow, sized, aligned), all
 // on malloc/free, so allocation and release always match under the address sanitizer as well.
 
-#include "cmm/dynamicprocessing.h"
-#include "cmm/staticprocessing.h"
-#include "cmm/xformprocessing.h"
+#include "cmm/converters/dynamicprocessing.h"
+#include "cmm/converters/staticprocessing.h"
+#include "cmm/converters/xformprocessing.h"
 
-#include "cmm/processingtestutil.h"
+#include "cmm/converters/processingtestutil.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "datastorage/color/cmmbuffers.h"
 #include "datastorage/plane/pixelplane.h"
 
-#include "cmm/cmmformat.h"
-#include "cmm/cprofile.h"
-#include "cmm/managercmm.h"
+#include "cmm/converters/cmmformat.h"
+#include "cmm/profile/cprofile.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/color/processingcmm.h"
 
 namespace Nuvra::DataStorage {

@@ -15,7 +15,7 @@
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/fillsample.h"
 
-#include "cmm/cmmformat.h"
+#include "cmm/converters/cmmformat.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/tiles/convertmemory.h"
 
-#include "cmm/managercmm.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/color/processingcmm.h"
 
 #include <cmath>

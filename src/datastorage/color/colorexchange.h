@@ -8,8 +8,8 @@
 #include "datastorage/base/types.h"
 #include "datastorage/plane/pixelformat.h"
 
-#include "cmm/cie.h"
-#include "cmm/cprofile.h"
+#include "cmm/math/cie.h"
+#include "cmm/profile/cprofile.h"
 
 #include <QtCore/QMetaType>
 #include <QtGui/QColor>

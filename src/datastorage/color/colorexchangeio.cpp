@@ -2,7 +2,7 @@
 
 #include "datastorage/plane/channelset.h"
 
-#include "cmm/managercmm.h"
+#include "cmm/xform/managercmm.h"
 
 namespace Nuvra::DataStorage {
 

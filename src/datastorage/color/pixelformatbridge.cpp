@@ -1,6 +1,6 @@
 #include "datastorage/color/pixelformatbridge.h"
 
-#include "cmm/cmmformat.h"
+#include "cmm/converters/cmmformat.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,8 +1,8 @@
 #include "datastorage/color/processingcmm.h"
 
-#include "cmm/managercmm.h"
-#include "cmm/xform.h"
-#include "cmm/xformprocessing.h"
+#include "cmm/converters/xformprocessing.h"
+#include "cmm/xform/managercmm.h"
+#include "cmm/xform/xform.h"
 #include "datastorage/color/pixelformatbridge.h"
 
 namespace Nuvra::DataStorage {

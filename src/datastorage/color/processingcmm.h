@@ -3,10 +3,10 @@
 // The pixel converter between two interleaved pixel formats with their profiles: the one door
 // through which pixels and colour values of the storage reach colour management.
 
-#include "cmm/cmmformat.h"
-#include "cmm/cprofile.h"
-#include "cmm/icctypes.h"
-#include "cmm/xformflags.h"
+#include "cmm/converters/cmmformat.h"
+#include "cmm/profile/cprofile.h"
+#include "cmm/profile/icctypes.h"
+#include "cmm/xform/xformflags.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/plane/pixelformat.h"
 

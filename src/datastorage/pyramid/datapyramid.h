@@ -11,7 +11,7 @@
 #include "datastorage/pyramid/pyramidlevel.h"
 #include "datastorage/tiles/datachannel.h"
 
-#include "cmm/cprofile.h"
+#include "cmm/profile/cprofile.h"
 
 #include <QObject>
 

@@ -9,7 +9,7 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/channelsdirty.h"
 
-#include "cmm/cprofile.h"
+#include "cmm/profile/cprofile.h"
 
 #include <vector>
 

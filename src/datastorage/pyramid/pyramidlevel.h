@@ -11,7 +11,7 @@
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/tiles/datachannel.h"
 
-#include "cmm/cprofile.h"
+#include "cmm/profile/cprofile.h"
 
 #include <atomic>
 #include <cstdint>

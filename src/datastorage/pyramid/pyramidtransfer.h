@@ -22,7 +22,7 @@
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/tiles/datachannel.h"
 
-#include "cmm/cmmformat.h"
+#include "cmm/converters/cmmformat.h"
 
 namespace Nuvra::DataStorage {
 

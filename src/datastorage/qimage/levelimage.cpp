@@ -7,8 +7,8 @@
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "datastorage/qimage/imagetables.h"
 
-#include "cmm/managercmm.h"
-#include "cmm/xformflags.h"
+#include "cmm/xform/managercmm.h"
+#include "cmm/xform/xformflags.h"
 #include "datastorage/color/processingcmm.h"
 
 #include <QtGui/QColor>

@@ -1,7 +1,7 @@
 #include "datastorage/color/transfertestutil.h"
 
-#include "cmm/cmmformat.h"
-#include "cmm/xform.h"
+#include "cmm/converters/cmmformat.h"
+#include "cmm/xform/xform.h"
 #include "datastorage/color/pixelformatbridge.h"
 
 #include <gtest/gtest.h>

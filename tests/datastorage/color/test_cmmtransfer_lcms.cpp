@@ -2,8 +2,8 @@
 
 #include "datastorage/color/transfertestutil.h"
 
-#include "cmm/builtinprofiles.h"
-#include "cmm/cprofile.h"
+#include "cmm/profile/builtinprofiles.h"
+#include "cmm/profile/cprofile.h"
 
 #include <gtest/gtest.h>
 

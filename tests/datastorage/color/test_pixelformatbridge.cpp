@@ -1,6 +1,6 @@
 #include "datastorage/color/pixelformatbridge.h"
 
-#include "cmm/cmmformat.h"
+#include "cmm/converters/cmmformat.h"
 #include "support/criticalcapture.h"
 
 #include <QtCore/QByteArray>

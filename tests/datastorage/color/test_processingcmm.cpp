@@ -1,7 +1,7 @@
 #include "datastorage/color/processingcmm.h"
 
-#include "cmm/managercmm.h"
-#include "cmm/xform.h"
+#include "cmm/xform/managercmm.h"
+#include "cmm/xform/xform.h"
 #include "datastorage/color/pixelformatbridge.h"
 #include "support/criticalcapture.h"
 

@@ -6,10 +6,10 @@
 #include "datastorage/color/pixelformatbridge.h"
 #include "datastorage/plane/planeops.h"
 
-#include "cmm/builtinprofiles.h"
-#include "cmm/cmmformat.h"
-#include "cmm/managercmm.h"
-#include "cmm/xform.h"
+#include "cmm/converters/cmmformat.h"
+#include "cmm/profile/builtinprofiles.h"
+#include "cmm/xform/managercmm.h"
+#include "cmm/xform/xform.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,0 +1,116 @@
+#pragma once
+
+// The bodies of the static converter templates and the builders of the member slices. Included
+// only by the files that instantiate a slice: every member is instantiated in exactly one file.
+
+#include "cmm/converters/staticmembers.h"
+#include "cmm/converters/staticprocessing.h"
+#include "cmm/xform/xform.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace Nuvra::CMM {
+
+template <class IN, class OUT>
+void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const cXForm* transform) const
+{
+    if (count <= 0)
+        return;
+    const cXForm::Routine routine = transform->Evaluator();
+    if (!routine)
+        return;
+
+    // The transform may write up to four values (alarm colour, white cut-off) and its profile's
+    // channel count; a full working pixel each side keeps every write inside.
+    unsigned short inPixel[CMM_WORKING_PIXEL_SIZE] = {};
+    unsigned short outPixel[CMM_WORKING_PIXEL_SIZE] = {};
+
+    // Images repeat colours in runs (flat areas, gradients): a pixel whose colour equals the
+    // previous one reuses its result. The routine is a pure function of the colour slots, so the
+    // output is the same as evaluating every pixel.
+    constexpr int kColourSlots = IN::kInputAlphaSlot;
+    unsigned short lastColour[kColourSlots];
+
+    const auto* src = static_cast<const typename IN::sample_t*>(in);
+    auto* dst = static_cast<typename OUT::sample_t*>(out);
+    for (int i = 0; i < count; ++i) {
+        IN::Unpack(src, inPixel);
+        if (i == 0 || std::memcmp(lastColour, inPixel, sizeof lastColour) != 0) {
+            std::memcpy(lastColour, inPixel, sizeof lastColour);
+            (transform->*routine)(inPixel, outPixel);
+        }
+        [&]<std::size_t... E>(std::index_sequence<E...>)
+        {
+            ((outPixel[OUT::kOutputAlphaSlot + int(E)]
+                 = int(E) < IN::kExtra ? inPixel[IN::kInputAlphaSlot + int(E)] : 0xFFFF),
+                ...);
+        }
+        (std::make_index_sequence<std::size_t(OUT::kExtra)>());
+        OUT::Pack(outPixel, dst);
+        src += IN::kSamples;
+        dst += OUT::kSamples;
+    }
+}
+
+} // namespace Nuvra::CMM
+
+namespace Nuvra::DataStorage {
+
+template <unsigned IN, unsigned OUT>
+tDefCMMProcessing<IN, OUT>::tDefCMMProcessing(const Nuvra::CMM::cXForm& xform)
+    : Nuvra::CMM::cProcessing(xform, xform)
+{
+}
+
+template <unsigned IN, unsigned OUT> void tDefCMMProcessing<IN, OUT>::Do(const void* in, void* out, int count) const
+{
+    this->_Do(in, out, count, &XForm());
+}
+
+namespace Detail {
+
+template <unsigned IN, unsigned OUT> Nuvra::CMM::cProcessing* MakeStatic(const Nuvra::CMM::cXForm& xform)
+{
+    return new tDefCMMProcessing<IN, OUT>(xform);
+}
+
+// Instantiates the members of one sample-type pair: one entry per layout pair, built from the
+// index functions.
+template <int PAIR, std::size_t... I>
+constexpr std::array<StaticMember, sizeof...(I)> BuildGeneralSlice(std::index_sequence<I...>)
+{
+    return { { { GeneralInput(PAIR * kSliceCount + int(I)), GeneralOutput(PAIR * kSliceCount + int(I)),
+        &MakeStatic<GeneralInput(PAIR * kSliceCount + int(I)), GeneralOutput(PAIR * kSliceCount + int(I))> }... } };
+}
+template <int PAIR> constexpr std::array<StaticMember, kSliceCount> BuildGeneralSlice()
+{
+    return BuildGeneralSlice<PAIR>(std::make_index_sequence<kSliceCount>());
+}
+
+template <std::size_t... I>
+constexpr std::array<StaticMember, sizeof...(I)> BuildTextureMembers(std::index_sequence<I...>)
+{
+    return {
+        { { TextureInput(int(I)), TextureOutput(int(I)), &MakeStatic<TextureInput(int(I)), TextureOutput(int(I))> }... }
+    };
+}
+
+// The slice and the lookup's index arithmetic agree.
+template <int PAIR> constexpr bool GeneralSliceConsistent(const std::array<StaticMember, kSliceCount>& slice)
+{
+    for (int i = 0; i < kSliceCount; ++i) {
+        unsigned inBytes = 0, outBytes = 0;
+        const int inLayout = LayoutIndex(slice[std::size_t(i)].input, inBytes);
+        const int outLayout = LayoutIndex(slice[std::size_t(i)].output, outBytes);
+        if (inLayout * kLayoutCount + outLayout != i || kTypePairs[PAIR][0] != inBytes
+            || kTypePairs[PAIR][1] != outBytes)
+            return false;
+    }
+    return true;
+}
+
+} // namespace Detail
+
+} // namespace Nuvra::DataStorage

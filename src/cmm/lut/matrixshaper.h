@@ -1,0 +1,100 @@
+#pragma once
+
+#include "cmm/math/cie.h"
+#include "cmm/math/gammatable.h"
+
+#include <QFlags>
+
+#include <array>
+#include <vector>
+
+namespace Nuvra::CMM {
+
+class cProfile;
+
+enum eMtxShaper_Flags : unsigned int {
+    MTX_MATRIX = 0x01, // the matrix is not the identity and is applied
+    MTX_CURVES = 0x02, // first curve set present (input curves to PCS, output curves otherwise)
+    MTX_INPUT_CURVES = 0x04, // second curve set present (input curves of a device-to-device shaper)
+    MTX_TO_PCS = 0x08, // device to PCS XYZ
+    MTX_FROM_PCS = 0x10, // PCS XYZ to device; with MTX_TO_PCS: device to device
+};
+Q_DECLARE_FLAGS(MtxShaperFlags, eMtxShaper_Flags)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MtxShaperFlags)
+
+// Three 16-bit channels through up to two sets of three tone curves and one fixed-point 3 x 3
+// matrix: the fast path of matrix-shaper profiles. Failure of a builder is an empty shaper
+// (no evaluator). Immutable once built; the evaluators may run on any number of threads.
+class cMatrixShaper
+{
+public:
+    using evaluator_t = void (cMatrixShaper::*)(const unsigned short in[3], unsigned short out[3]) const;
+
+    cMatrixShaper();
+    // One curve set; curves points to three curves or is null.
+    cMatrixShaper(const mat33real_t& m, const cGammaTable* curves, QFlags<eMtxShaper_Flags> direction);
+    // Two curve sets: inputCurves go to the second set, outputCurves to the first (each three
+    // curves or null).
+    cMatrixShaper(const mat33real_t& m, const cGammaTable* inputCurves, const cGammaTable* outputCurves,
+        QFlags<eMtxShaper_Flags> direction);
+    cMatrixShaper(const cMatrixShaper&) = default;
+    cMatrixShaper& operator=(const cMatrixShaper&) = default;
+    cMatrixShaper(cMatrixShaper&&) noexcept = default;
+    cMatrixShaper& operator=(cMatrixShaper&&) noexcept = default;
+    ~cMatrixShaper() = default;
+
+    void swap(cMatrixShaper& other) noexcept;
+
+    // Picks the evaluator from the flags.
+    void CalcEvaluator();
+
+    // Builders: fill the shaper and return it; an empty shaper on failure.
+    static cMatrixShaper& BuildToPCS(const cProfile& profile, cMatrixShaper& shaper);
+    static cMatrixShaper& BuildFromPCS(const cProfile& profile, cMatrixShaper& shaper);
+    static cMatrixShaper& BuildGrayToPCS(const cProfile& profile, cMatrixShaper& shaper);
+    static cMatrixShaper& BuildGrayFromPCS(const cProfile& profile, cMatrixShaper& shaper);
+    static cMatrixShaper& BuildNonePCS(const cProfile& input, const cProfile& output, cMatrixShaper& shaper);
+
+    // Evaluators; k holds the flag bits MTX_MATRIX, MTX_CURVES (and MTX_INPUT_CURVES for NonePCS).
+    template <int k> void Eval_ToPCS(const unsigned short in[3], unsigned short out[3]) const;
+    template <int k> void Eval_FromPCS(const unsigned short in[3], unsigned short out[3]) const;
+    template <int k> void Eval_NonePCS(const unsigned short in[3], unsigned short out[3]) const;
+
+    // The chosen evaluator, null when the shaper is empty.
+    evaluator_t Evaluator() const { return m_evaluator; }
+    bool HasEvaluator() const { return m_evaluator != nullptr; }
+    // Runs the chosen evaluator; the shaper must have one.
+    void Evaluate(const unsigned short in[3], unsigned short out[3]) const { (this->*m_evaluator)(in, out); }
+
+    QFlags<eMtxShaper_Flags> Flags() const { return m_flags; }
+    const mat33fixed_t& Matrix() const { return m_matrix; }
+
+private:
+    // Three curves of one set. Each curve keeps its own interpolation record, so curves of
+    // different lengths never read past their own end.
+    struct CurveSet
+    {
+        std::array<std::vector<unsigned short>, 3> table;
+        std::array<cLinearIpol1D, 3> ipol;
+        void clear();
+        // Copies the curves; returns false (and clears the set) when all three are linear.
+        bool assign(const cGammaTable* curves);
+    };
+
+    void setMatrix(const mat33real_t& m);
+    int inputCurve(int c, unsigned short v) const;
+    unsigned short outputCurve(int c, unsigned short v) const;
+
+    QFlags<eMtxShaper_Flags> m_flags;
+    mat33fixed_t m_matrix;
+    CurveSet m_curves; // first set
+    CurveSet m_inputCurves; // second set
+    evaluator_t m_evaluator = nullptr;
+};
+
+inline void swap(cMatrixShaper& a, cMatrixShaper& b) noexcept
+{
+    a.swap(b);
+}
+
+} // namespace Nuvra::CMM
