@@ -58,6 +58,23 @@ private:
     float m_coeff = 0.0f;
 };
 
+// An operation over fixed channel types, listed in operand order: the result's first, then one
+// per argument (an operation whose arguments share a type repeats its code). ArgumentType
+// answers from the list and 0 beyond it.
+template <int... Codes> class TypedDataProcessing : public BaseDataProcessing
+{
+public:
+    static constexpr unsigned OperandCount = sizeof...(Codes);
+
+    using BaseDataProcessing::BaseDataProcessing;
+
+    int ArgumentType(unsigned index) const final
+    {
+        constexpr int codes[] = { Codes... };
+        return index < OperandCount ? codes[index] : 0;
+    }
+};
+
 using ProcessingPtr = SmartPtr<BaseDataProcessing>;
 
 // The result of a driver run: the channel written, the rectangles to compute (result

@@ -8,13 +8,11 @@
 namespace Nuvra::DataStorage {
 
 // result = full - a, converted from A's type to R's (float into 8/16 bits clamps).
-template <int R, int A> class DataProcessing_invert : public BaseDataProcessing
+template <int R, int A> class DataProcessing_invert : public TypedDataProcessing<R, A>
 {
 public:
     using result_t = elem_t<R>;
     using arg_t = elem_t<A>;
-
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : 0; }
 
     static result_t invert(arg_t a) noexcept
     {
@@ -37,7 +35,7 @@ public:
 };
 
 // Seed and noise shared by every instance of the dissolve.
-class DataProcessing_alpha_dissolve_base : public BaseDataProcessing
+class DataProcessing_alpha_dissolve_base
 {
 public:
     int seed() const noexcept { return m_seed; }
@@ -64,7 +62,8 @@ private:
 
 // Turns alpha into fully on / fully off elements whose density follows alpha x opacity,
 // with a deterministic noise per tile and seed.
-template <int R, int A> class DataProcessing_alpha_dissolve : public DataProcessing_alpha_dissolve_base
+template <int R, int A>
+class DataProcessing_alpha_dissolve : public TypedDataProcessing<R, A>, public DataProcessing_alpha_dissolve_base
 {
 public:
     using result_t = elem_t<R>;
@@ -85,8 +84,6 @@ public:
     }
 
     arg_t workingOpacity() const noexcept { return m_opacity; }
-
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : 0; }
 
     bool AlwaysCheckMonotone() const override { return isZeroValue<A>(m_opacity); }
 

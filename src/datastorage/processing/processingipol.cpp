@@ -89,7 +89,7 @@ void ipol3Piece(int pieceCase, elem_t<widerType(widerType(A, B), M)> c, elem_t<R
 
 template <int R, int A, int B, int M>
 DataProcessing_ipol3<R, A, B, M>::DataProcessing_ipol3()
-    : BaseDataProcessing(1.0f)
+    : TypedDataProcessing<R, A, B, M>(1.0f)
     , m_typedCoeff(ElementOf<WorkType>::full)
 {
 }
@@ -101,22 +101,6 @@ template <int R, int A, int B, int M> void DataProcessing_ipol3<R, A, B, M>::Set
         m_typedCoeff = clampToUnit(value);
     else
         m_typedCoeff = cv<WorkType, TypeFloat>(value); // clamps to 0..1, NaN gives 0
-}
-
-template <int R, int A, int B, int M> int DataProcessing_ipol3<R, A, B, M>::ArgumentType(unsigned index) const
-{
-    switch (index) {
-    case 0:
-        return R;
-    case 1:
-        return A;
-    case 2:
-        return B;
-    case 3:
-        return M;
-    default:
-        return 0;
-    }
 }
 
 template <int R, int A, int B, int M> bool DataProcessing_ipol3<R, A, B, M>::AlwaysCheckMonotone() const

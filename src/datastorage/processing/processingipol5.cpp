@@ -32,26 +32,8 @@ template <int T> inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
 
 template <int R, int A, int B, int M>
 DataProcessing_ipol5<R, A, B, M>::DataProcessing_ipol5()
-    : BaseDataProcessing(1.0f)
+    : TypedDataProcessing<R, A, A, B, B, M>(1.0f)
 {
-}
-
-template <int R, int A, int B, int M> int DataProcessing_ipol5<R, A, B, M>::ArgumentType(unsigned index) const
-{
-    switch (index) {
-    case 0:
-        return R;
-    case 1:
-    case 2:
-        return A;
-    case 3:
-    case 4:
-        return B;
-    case 5:
-        return M;
-    default:
-        return 0;
-    }
 }
 
 template <int R, int A, int B, int M>
@@ -60,7 +42,7 @@ int DataProcessing_ipol5<R, A, B, M>::CheckMonotone(
 {
     if (mask && isZeroValue<M>(*typed<M>(mask)))
         return 1;
-    if (mask && isFullValue<M>(*typed<M>(mask)) && coeff() == 1.0f)
+    if (mask && isFullValue<M>(*typed<M>(mask)) && this->coeff() == 1.0f)
         return 3;
     if (alphaB && isZeroValue<B>(*typed<B>(alphaB)))
         return 1;
@@ -83,8 +65,8 @@ void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, cons
     using TR = elem_t<R>;
 
     // The opacity in the working type, clamped to 0..1 in both forms.
-    const float k = clampToUnit(coeff());
-    const std::uint32_t k16 = floatTo16(coeff());
+    const float k = clampToUnit(this->coeff());
+    const std::uint32_t k16 = floatTo16(this->coeff());
 
     const auto element = [k, k16](elem_t<A> ca, elem_t<A> aa, elem_t<B> cb, elem_t<B> ab, elem_t<M> m) -> TR {
         const TR rA = cv<R, A>(ca);
