@@ -41,19 +41,21 @@ public:
     int seed() const noexcept { return m_seed; }
     void setSeed(int seed) noexcept { m_seed = seed; }
 
-    // Noise for column c and row j of a piece of height h in result tile `tile`. Unsigned
-    // arithmetic throughout: the products wrap by definition and the remainders are of
-    // unsigned values, so no input can overflow a signed type.
+    // Noise for column c and row j of a piece of height h in result tile `tile`: 32-bit two's
+    // complement that wraps, with remainders that take the dividend's sign. Products and sums are
+    // formed unsigned (wrapping without undefined behaviour), then read back as int32_t (modulo
+    // 2^32) wherever a remainder is taken.
     static std::uint32_t noise(
         std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile, std::uint32_t seed) noexcept
     {
         const std::uint32_t n = c + 1u;
         const std::uint32_t rowsLeft = h - j;
-        const std::uint32_t m = (c + rowsLeft) % 67u + 1u;
+        const std::uint32_t m = std::uint32_t(std::int32_t(c + rowsLeft) % 67 + 1);
         const std::uint32_t f = seed * (23u * tile + 23u);
         const std::uint32_t g = (m * 214013u + f + 2531011u) * n * 16807u;
         const std::uint32_t k = (n * 69069u + f + 5u) * m * 16807u;
-        return ((g + k) * (g % 31u + k % 13u)) & 0xFFFFu;
+        const std::int32_t spread = std::int32_t(g) % 31 + std::int32_t(k) % 13;
+        return ((g + k) * std::uint32_t(spread)) & 0xFFFFu;
     }
 
 private:

@@ -145,14 +145,21 @@ template <int A> elem_t<A> refWorkingOpacity(float x)
         return elem_t<A>(std::int32_t(x * float(ElementOf<A>::full) + 0.5f));
 }
 
+// 32-bit two's complement that wraps, remainders with the dividend's sign; 64-bit products wrapped
+// by hand.
+std::int64_t wrap32(std::int64_t v)
+{
+    return std::int64_t(std::int32_t(std::uint32_t(std::uint64_t(v) & 0xFFFFFFFFu)));
+}
+
 std::uint32_t refNoise(std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile, std::uint32_t seed)
 {
-    const std::uint32_t n = c + 1, rows = h - j;
-    const std::uint32_t m = (c + rows) % 67 + 1;
-    const std::uint32_t f = seed * (23 * tile + 23);
-    const std::uint32_t g = (m * 214013 + f + 2531011) * n * 16807;
-    const std::uint32_t k = (n * 69069 + f + 5) * m * 16807;
-    return ((g + k) * (g % 31 + k % 13)) & 0xFFFF;
+    const std::int64_t n = wrap32(std::int64_t(c) + 1), rows = wrap32(std::int64_t(h) - std::int64_t(j));
+    const std::int64_t m = wrap32(std::int64_t(c) + rows) % 67 + 1;
+    const std::int64_t f = wrap32(wrap32(seed) * wrap32(23 * std::int64_t(tile) + 23));
+    const std::int64_t g = wrap32(wrap32(wrap32(m * 214013 + f + 2531011) * n) * 16807);
+    const std::int64_t k = wrap32(wrap32(wrap32(n * 69069 + f + 5) * m) * 16807);
+    return std::uint32_t(wrap32(wrap32(g + k) * (g % 31 + k % 13))) & 0xFFFFu;
 }
 
 template <int R, int A>
