@@ -67,7 +67,7 @@ TEST(ProcessingInvert, ArgumentTypesAndFactories)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_invert(TypeDouble, TypeU8));
     EXPECT_FALSE(GetDataProcessing_alpha_dissolve(TypeU8, 2, 5));
-    EXPECT_EQ(CriticalCapture::messages(),
+    EXPECT_EQ(CriticalCapture::texts(),
         (std::vector<std::string> {
             "( -4, -1 ) unsupported parameters type\n", "( -1, 2 ) unsupported parameters type\n" }));
 }
