@@ -65,7 +65,8 @@ public:
 ProcessingPtr GetDataProcessing_ipol3(int r, int a, int b, int m);
 ProcessingPtr GetDataProcessing_ipol5(int r, int a, int b, int m);
 
-// All 81 tuples of each are instantiated: ipol3 in processingipol.cpp, ipol5 in processingipol5.cpp.
+// All 81 tuples of each are instantiated (every one can come from its factory): ipol3 in
+// processingipol3_*.cpp by the type of A, ipol5 in processingipol5_*.cpp by the result type.
 #define NUVRA_IPOL_DECLARE(R, A, B, M)                                                                                 \
     extern template class DataProcessing_ipol3<R, A, B, M>;                                                            \
     extern template class DataProcessing_ipol5<R, A, B, M>;

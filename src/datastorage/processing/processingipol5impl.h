@@ -1,13 +1,15 @@
+#pragma once
+
+// The members of DataProcessing_ipol5, for the files that instantiate its tuples.
+
 #include "datastorage/processing/processingipol.h"
 #include "datastorage/processing/processingkernel.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// DataProcessing_ipol5 (the ipol3 half of processingipol.h is in processingipol.cpp).
-
 namespace Nuvra::DataStorage {
-namespace {
+namespace Ipol5Detail {
 
 using namespace Kernel;
 
@@ -26,7 +28,7 @@ template <int T> inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
     }
 }
 
-} // namespace
+} // namespace Ipol5Detail
 
 // ---- DataProcessing_ipol5 --------------------------------------------------------------------
 
@@ -40,6 +42,7 @@ template <int R, int A, int B, int M>
 int DataProcessing_ipol5<R, A, B, M>::CheckMonotone(
     const void* colorA, const void* alphaA, const void* colorB, const void* alphaB, const void* mask) const
 {
+    using namespace Kernel;
     if (mask && isZeroValue<M>(*typed<M>(mask)))
         return 1;
     if (mask && isFullValue<M>(*typed<M>(mask)) && this->coeff() == 1.0f)
@@ -59,6 +62,8 @@ template <int R, int A, int B, int M>
 void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, const void* alphaA, const void* colorB,
     const void* alphaB, const void* mask, const SizeT<int>& size, int) const
 {
+    using namespace Kernel;
+    using Ipol5Detail::quotient;
     constexpr int W = WorkType;
     constexpr int AT = AlphaType;
     using Work = elem_t<W>;
@@ -98,15 +103,6 @@ void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, cons
     };
     forEachElement<TR>(
         r, size, element, typed<A>(colorA), typed<A>(alphaA), typed<B>(colorB), typed<B>(alphaB), typed<M>(mask));
-}
-
-#define NUVRA_IPOL5_DEFINE(R, A, B, M) template class DataProcessing_ipol5<R, A, B, M>;
-NUVRA_ENGINE_TUPLES4(NUVRA_IPOL5_DEFINE)
-#undef NUVRA_IPOL5_DEFINE
-
-ProcessingPtr GetDataProcessing_ipol5(int r, int a, int b, int m)
-{
-    return tGetDataProcessing4<DataProcessing_ipol5>(r, a, b, m);
 }
 
 } // namespace Nuvra::DataStorage
