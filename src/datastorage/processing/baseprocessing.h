@@ -117,46 +117,48 @@ template <class F> inline bool dispatchType(int code, F&& f)
 }
 } // namespace Detail
 
+// The builders keep a plain pointer while they dispatch and wrap it once: one SmartPtr per
+// builder rather than one per tuple keeps the factories quick to compile.
 template <template <int, int> class Op> ProcessingPtr tGetDataProcessing(int r, int a)
 {
-    ProcessingPtr result;
+    BaseDataProcessing* made = nullptr;
     Detail::dispatchType(r, [&](auto R) {
-        Detail::dispatchType(a, [&](auto A) { result = new Op<decltype(R)::value, decltype(A)::value>(); });
+        Detail::dispatchType(a, [&](auto A) { made = new Op<decltype(R)::value, decltype(A)::value>(); });
     });
-    if (!result)
+    if (!made)
         qCritical("( %d, %d ) unsupported parameters type\n", r, a);
-    return result;
+    return ProcessingPtr(made);
 }
 
 template <template <int, int, int> class Op> ProcessingPtr tGetDataProcessing(int r, int a, int b)
 {
-    ProcessingPtr result;
+    BaseDataProcessing* made = nullptr;
     Detail::dispatchType(r, [&](auto R) {
         Detail::dispatchType(a, [&](auto A) {
             Detail::dispatchType(
-                b, [&](auto B) { result = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value>(); });
+                b, [&](auto B) { made = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value>(); });
         });
     });
-    if (!result)
+    if (!made)
         qCritical("( %d, %d, %d ) unsupported parameters type\n", r, a, b);
-    return result;
+    return ProcessingPtr(made);
 }
 
 template <template <int, int, int, int> class Op> ProcessingPtr tGetDataProcessing4(int r, int a, int b, int m)
 {
-    ProcessingPtr result;
+    BaseDataProcessing* made = nullptr;
     Detail::dispatchType(r, [&](auto R) {
         Detail::dispatchType(a, [&](auto A) {
             Detail::dispatchType(b, [&](auto B) {
                 Detail::dispatchType(m, [&](auto M) {
-                    result = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value, decltype(M)::value>();
+                    made = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value, decltype(M)::value>();
                 });
             });
         });
     });
-    if (!result)
+    if (!made)
         qCritical("( %d, %d, %d ) unsupported parameters type\n", r, a, b);
-    return result;
+    return ProcessingPtr(made);
 }
 
 // Expand X once for every tuple of engine types: NUVRA_ENGINE_TUPLES2(X) calls X(R, A) for all 9
