@@ -161,10 +161,10 @@ template <template <int, int, int, int> class Op> ProcessingPtr tGetDataProcessi
     return ProcessingPtr(made);
 }
 
-// Expand X once for every tuple of engine types: NUVRA_ENGINE_TUPLES2(X) calls X(R, A) for all 9
-// pairs, NUVRA_ENGINE_TUPLES3(X) X(R, A, B) for all 27 tuples, NUVRA_ENGINE_TUPLES4(X)
-// X(R, A, B, M) for all 81; used to declare and define the explicit instances of the operation
-// templates (an instance file that fixes one code expands the smaller list).
+// Expand X once for every tuple of engine types: NUVRA_ENGINE_TUPLES3(X) calls X(R, A, B) for
+// all 27 tuples, NUVRA_ENGINE_TUPLES4(X) X(R, A, B, M) for all 81; used to declare and define
+// the explicit instances of the operation templates (a file that instantiates the tuples sharing
+// one code expands the shorter list over the other codes).
 #define NUVRA_ENGINE_EACH_(X, ...) X(__VA_ARGS__, TypeU8) X(__VA_ARGS__, TypeU16) X(__VA_ARGS__, TypeFloat)
 #define NUVRA_ENGINE_EACH2_(X, ...)                                                                                    \
     NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU8)                                                                         \
@@ -172,8 +172,6 @@ template <template <int, int, int, int> class Op> ProcessingPtr tGetDataProcessi
 #define NUVRA_ENGINE_EACH3_(X, ...)                                                                                    \
     NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU8)                                                                        \
     NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeU16) NUVRA_ENGINE_EACH2_(X, __VA_ARGS__, TypeFloat)
-#define NUVRA_ENGINE_TUPLES2(X)                                                                                        \
-    NUVRA_ENGINE_EACH_(X, TypeU8) NUVRA_ENGINE_EACH_(X, TypeU16) NUVRA_ENGINE_EACH_(X, TypeFloat)
 #define NUVRA_ENGINE_TUPLES3(X)                                                                                        \
     NUVRA_ENGINE_EACH2_(X, TypeU8) NUVRA_ENGINE_EACH2_(X, TypeU16) NUVRA_ENGINE_EACH2_(X, TypeFloat)
 #define NUVRA_ENGINE_TUPLES4(X)                                                                                        \

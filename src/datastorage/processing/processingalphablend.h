@@ -44,8 +44,7 @@ private:
 
 ProcessingPtr GetDataProcessing_alpha_blend(int r, int a, int b);
 
-// All 27 tuples are instantiated (every one can come from the factory), in
-// processingalphablend_*.cpp by the result type.
+// All 27 tuples are instantiated in processingalphablend.cpp.
 #define NUVRA_ALPHABLEND_DECLARE(R, A, B) extern template class DataProcessing_alpha_blend<R, A, B>;
 NUVRA_ENGINE_TUPLES3(NUVRA_ALPHABLEND_DECLARE)
 #undef NUVRA_ALPHABLEND_DECLARE
