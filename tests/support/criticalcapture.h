@@ -9,6 +9,9 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
+#include <string>
+#include <vector>
+
 namespace Nuvra::Test {
 
 template <QtMsgType Kind> class MessageCapture
@@ -48,6 +51,14 @@ public:
     // The last message as UTF-8, empty when there is none.
     static QByteArray lastText() { return messages().isEmpty() ? QByteArray() : messages().last().toUtf8(); }
     static QString all() { return messages().join(QLatin1Char('|')); }
+    // The messages as UTF-8 strings, which test failures print as text.
+    static std::vector<std::string> texts()
+    {
+        std::vector<std::string> out;
+        for (const QString& m : messages())
+            out.push_back(m.toStdString());
+        return out;
+    }
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& msg)

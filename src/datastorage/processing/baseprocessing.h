@@ -58,6 +58,23 @@ private:
     float m_coeff = 0.0f;
 };
 
+// An operation over fixed channel types, listed in operand order: the result's first, then one
+// per argument (an operation whose arguments share a type repeats its code). ArgumentType
+// answers from the list and 0 beyond it.
+template <int... Codes> class TypedDataProcessing : public BaseDataProcessing
+{
+public:
+    static constexpr unsigned OperandCount = sizeof...(Codes);
+
+    using BaseDataProcessing::BaseDataProcessing;
+
+    int ArgumentType(unsigned index) const final
+    {
+        constexpr int codes[] = { Codes... };
+        return index < OperandCount ? codes[index] : 0;
+    }
+};
+
 using ProcessingPtr = SmartPtr<BaseDataProcessing>;
 
 // The result of a driver run: the channel written, the rectangles to compute (result
@@ -100,51 +117,54 @@ template <class F> inline bool dispatchType(int code, F&& f)
 }
 } // namespace Detail
 
+// The builders keep a plain pointer while they dispatch and wrap it once: one SmartPtr per
+// builder rather than one per tuple keeps the factories quick to compile.
 template <template <int, int> class Op> ProcessingPtr tGetDataProcessing(int r, int a)
 {
-    ProcessingPtr result;
+    BaseDataProcessing* made = nullptr;
     Detail::dispatchType(r, [&](auto R) {
-        Detail::dispatchType(a, [&](auto A) { result = new Op<decltype(R)::value, decltype(A)::value>(); });
+        Detail::dispatchType(a, [&](auto A) { made = new Op<decltype(R)::value, decltype(A)::value>(); });
     });
-    if (!result)
+    if (!made)
         qCritical("( %d, %d ) unsupported parameters type\n", r, a);
-    return result;
+    return ProcessingPtr(made);
 }
 
 template <template <int, int, int> class Op> ProcessingPtr tGetDataProcessing(int r, int a, int b)
 {
-    ProcessingPtr result;
+    BaseDataProcessing* made = nullptr;
     Detail::dispatchType(r, [&](auto R) {
         Detail::dispatchType(a, [&](auto A) {
             Detail::dispatchType(
-                b, [&](auto B) { result = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value>(); });
+                b, [&](auto B) { made = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value>(); });
         });
     });
-    if (!result)
+    if (!made)
         qCritical("( %d, %d, %d ) unsupported parameters type\n", r, a, b);
-    return result;
+    return ProcessingPtr(made);
 }
 
 template <template <int, int, int, int> class Op> ProcessingPtr tGetDataProcessing4(int r, int a, int b, int m)
 {
-    ProcessingPtr result;
+    BaseDataProcessing* made = nullptr;
     Detail::dispatchType(r, [&](auto R) {
         Detail::dispatchType(a, [&](auto A) {
             Detail::dispatchType(b, [&](auto B) {
                 Detail::dispatchType(m, [&](auto M) {
-                    result = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value, decltype(M)::value>();
+                    made = new Op<decltype(R)::value, decltype(A)::value, decltype(B)::value, decltype(M)::value>();
                 });
             });
         });
     });
-    if (!result)
+    if (!made)
         qCritical("( %d, %d, %d ) unsupported parameters type\n", r, a, b);
-    return result;
+    return ProcessingPtr(made);
 }
 
 // Expand X once for every tuple of engine types: NUVRA_ENGINE_TUPLES3(X) calls X(R, A, B) for
 // all 27 tuples, NUVRA_ENGINE_TUPLES4(X) X(R, A, B, M) for all 81; used to declare and define
-// the explicit instances of the operation templates.
+// the explicit instances of the operation templates (a file that instantiates the tuples sharing
+// one code expands the shorter list over the other codes).
 #define NUVRA_ENGINE_EACH_(X, ...) X(__VA_ARGS__, TypeU8) X(__VA_ARGS__, TypeU16) X(__VA_ARGS__, TypeFloat)
 #define NUVRA_ENGINE_EACH2_(X, ...)                                                                                    \
     NUVRA_ENGINE_EACH_(X, __VA_ARGS__, TypeU8)                                                                         \

@@ -37,7 +37,7 @@ template <int T> inline float toFloat(elem_t<T> v) noexcept
 
 template <int R, int A, int B>
 DataProcessing_alpha_blend<R, A, B>::DataProcessing_alpha_blend()
-    : BaseDataProcessing(1.0f)
+    : TypedDataProcessing<R, A, B>(1.0f)
     , m_opacity(ElementOf<WorkType>::full)
 {
 }
@@ -49,20 +49,6 @@ template <int R, int A, int B> void DataProcessing_alpha_blend<R, A, B>::SetCoef
         m_opacity = clampToUnit(value); // NaN gives 0
     else
         m_opacity = convertElement<WorkType, TypeFloat>(value); // clamps to 0..1, NaN gives 0
-}
-
-template <int R, int A, int B> int DataProcessing_alpha_blend<R, A, B>::ArgumentType(unsigned index) const
-{
-    switch (index) {
-    case 0:
-        return R;
-    case 1:
-        return A;
-    case 2:
-        return B;
-    default:
-        return 0;
-    }
 }
 
 template <int R, int A, int B> bool DataProcessing_alpha_blend<R, A, B>::AlwaysCheckMonotone() const

@@ -8,7 +8,7 @@ namespace Nuvra::DataStorage {
 // R = A + k x B - A x k x B: the union of two coverage channels, B weighted by the opacity k.
 // Argument 1 is A (usually the result channel itself), argument 2 is B. The arithmetic runs in
 // the wider of A's and B's types; R only receives the result.
-template <int R, int A, int B> class DataProcessing_alpha_blend final : public BaseDataProcessing
+template <int R, int A, int B> class DataProcessing_alpha_blend final : public TypedDataProcessing<R, A, B>
 {
 public:
     static constexpr int WorkType = widerType(A, B);
@@ -26,7 +26,6 @@ public:
     DataProcessing_alpha_blend();
 
     void SetCoeff(float value) override;
-    int ArgumentType(unsigned index) const override;
     bool AlwaysCheckMonotone() const override;
 
     using BaseDataProcessing::CheckMonotone;

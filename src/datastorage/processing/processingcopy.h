@@ -14,11 +14,9 @@ struct internalFuncNotZero
 };
 
 // Copies A, converted to R's type, into R wherever Cond holds for B; elsewhere R is not touched.
-template <class Cond, int R, int A, int B> class DataProcessing_copy_if : public BaseDataProcessing
+template <class Cond, int R, int A, int B> class DataProcessing_copy_if : public TypedDataProcessing<R, A, B>
 {
 public:
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0; }
-
     using BaseDataProcessing::CheckMonotone;
     int CheckMonotone(const void* /*a1*/, const void* a2) const override
     {

@@ -11,7 +11,7 @@ ProcessingPtr GetDataProcessing_alpha_dissolve(int r, int a, int seed)
 {
     ProcessingPtr result = tGetDataProcessing<DataProcessing_alpha_dissolve>(r, a);
     if (result && seed != 0)
-        static_cast<DataProcessing_alpha_dissolve_base*>(result.get())->setSeed(seed);
+        dynamic_cast<DataProcessing_alpha_dissolve_base&>(*result).setSeed(seed);
     return result;
 }
 

@@ -8,13 +8,11 @@
 namespace Nuvra::DataStorage {
 
 // result = full - a, converted from A's type to R's (float into 8/16 bits clamps).
-template <int R, int A> class DataProcessing_invert : public BaseDataProcessing
+template <int R, int A> class DataProcessing_invert : public TypedDataProcessing<R, A>
 {
 public:
     using result_t = elem_t<R>;
     using arg_t = elem_t<A>;
-
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : 0; }
 
     static result_t invert(arg_t a) noexcept
     {
@@ -37,25 +35,27 @@ public:
 };
 
 // Seed and noise shared by every instance of the dissolve.
-class DataProcessing_alpha_dissolve_base : public BaseDataProcessing
+class DataProcessing_alpha_dissolve_base
 {
 public:
     int seed() const noexcept { return m_seed; }
     void setSeed(int seed) noexcept { m_seed = seed; }
 
-    // Noise for column c and row j of a piece of height h in result tile `tile`. Unsigned
-    // arithmetic throughout: the products wrap by definition and the remainders are of
-    // unsigned values, so no input can overflow a signed type.
+    // Noise for column c and row j of a piece of height h in result tile `tile`: 32-bit two's
+    // complement that wraps, with remainders that take the dividend's sign. Products and sums are
+    // formed unsigned (wrapping without undefined behaviour), then read back as int32_t (modulo
+    // 2^32) wherever a remainder is taken.
     static std::uint32_t noise(
         std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile, std::uint32_t seed) noexcept
     {
         const std::uint32_t n = c + 1u;
         const std::uint32_t rowsLeft = h - j;
-        const std::uint32_t m = (c + rowsLeft) % 67u + 1u;
+        const std::uint32_t m = std::uint32_t(std::int32_t(c + rowsLeft) % 67 + 1);
         const std::uint32_t f = seed * (23u * tile + 23u);
         const std::uint32_t g = (m * 214013u + f + 2531011u) * n * 16807u;
         const std::uint32_t k = (n * 69069u + f + 5u) * m * 16807u;
-        return ((g + k) * (g % 31u + k % 13u)) & 0xFFFFu;
+        const std::int32_t spread = std::int32_t(g) % 31 + std::int32_t(k) % 13;
+        return ((g + k) * std::uint32_t(spread)) & 0xFFFFu;
     }
 
 private:
@@ -64,7 +64,8 @@ private:
 
 // Turns alpha into fully on / fully off elements whose density follows alpha x opacity,
 // with a deterministic noise per tile and seed.
-template <int R, int A> class DataProcessing_alpha_dissolve : public DataProcessing_alpha_dissolve_base
+template <int R, int A>
+class DataProcessing_alpha_dissolve : public TypedDataProcessing<R, A>, public DataProcessing_alpha_dissolve_base
 {
 public:
     using result_t = elem_t<R>;
@@ -85,8 +86,6 @@ public:
     }
 
     arg_t workingOpacity() const noexcept { return m_opacity; }
-
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : 0; }
 
     bool AlwaysCheckMonotone() const override { return isZeroValue<A>(m_opacity); }
 

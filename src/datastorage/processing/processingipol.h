@@ -8,7 +8,7 @@ namespace Nuvra::DataStorage {
 // R = A + (B - A) x M x k: moves from A (mask 0) toward B (full mask, k = 1). Arguments A, B, M.
 // The working type is the widest of A, B and M; the pair type the wider of A and B. With a full
 // coefficient or a uniform mask the interpolation runs in the pair type.
-template <int R, int A, int B, int M> class DataProcessing_ipol3 final : public BaseDataProcessing
+template <int R, int A, int B, int M> class DataProcessing_ipol3 final : public TypedDataProcessing<R, A, B, M>
 {
 public:
     static constexpr int PairType = widerType(A, B);
@@ -25,7 +25,6 @@ public:
     DataProcessing_ipol3();
 
     void SetCoeff(float value) override;
-    int ArgumentType(unsigned index) const override;
     bool AlwaysCheckMonotone() const override;
 
     using BaseDataProcessing::CheckMonotone;
@@ -46,7 +45,7 @@ private:
 // colours weighted by their alphas are interpolated and divided by the interpolated alpha.
 // Arguments: colour A, alpha A (both of type A), colour B, alpha B (both of type B), mask.
 // The result never leaves the range between the two colours, each converted to R.
-template <int R, int A, int B, int M> class DataProcessing_ipol5 final : public BaseDataProcessing
+template <int R, int A, int B, int M> class DataProcessing_ipol5 final : public TypedDataProcessing<R, A, A, B, B, M>
 {
 public:
     static constexpr bool FloatWork = R == TypeFloat || A == TypeFloat || B == TypeFloat || M == TypeFloat;
@@ -54,8 +53,6 @@ public:
     static constexpr int AlphaType = widerType(A, B);
 
     DataProcessing_ipol5();
-
-    int ArgumentType(unsigned index) const override;
 
     using BaseDataProcessing::CheckMonotone;
     using BaseDataProcessing::Process;
@@ -68,7 +65,8 @@ public:
 ProcessingPtr GetDataProcessing_ipol3(int r, int a, int b, int m);
 ProcessingPtr GetDataProcessing_ipol5(int r, int a, int b, int m);
 
-// All 81 tuples of each are instantiated: ipol3 in processingipol.cpp, ipol5 in processingipol5.cpp.
+// All 81 tuples of each are instantiated (every one can come from its factory): ipol3 in
+// processingipol3_*.cpp by the type of A, ipol5 in processingipol5_*.cpp by the result type.
 #define NUVRA_IPOL_DECLARE(R, A, B, M)                                                                                 \
     extern template class DataProcessing_ipol3<R, A, B, M>;                                                            \
     extern template class DataProcessing_ipol5<R, A, B, M>;

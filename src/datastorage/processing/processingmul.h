@@ -51,11 +51,9 @@ inline void mulPiece(void* r, const void* a1, const void* a2, const SizeT<int>& 
 } // namespace MulDetail
 
 // R = A x B.
-template <int R, int A, int B> class DataProcessing_mul : public BaseDataProcessing
+template <int R, int A, int B> class DataProcessing_mul : public TypedDataProcessing<R, A, B>
 {
 public:
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0; }
-
     using BaseDataProcessing::CheckMonotone;
     int CheckMonotone(const void* a1, const void* a2) const override
     {
@@ -76,11 +74,9 @@ public:
 };
 
 // R = A x (1 - B), B inverted in its own type before widening.
-template <int R, int A, int B> class DataProcessing_invert_mul : public BaseDataProcessing
+template <int R, int A, int B> class DataProcessing_invert_mul : public TypedDataProcessing<R, A, B>
 {
 public:
-    int ArgumentType(unsigned index) const override { return index == 0 ? R : index == 1 ? A : index == 2 ? B : 0; }
-
     using BaseDataProcessing::CheckMonotone;
     int CheckMonotone(const void* a1, const void* a2) const override
     {

@@ -1,14 +1,12 @@
 #pragma once
 
 // Helpers for operation tests: single elements of a type given by its code, 64-pitch buffers,
-// capture of critical messages, and small whole-channel driver runs.
+// the shared capture of critical messages, and small whole-channel driver runs.
 
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/processing/elementtraits.h"
 #include "datastorage/tiles/datachannel.h"
-
-#include <QtCore/QString>
-#include <QtCore/QtGlobal>
+#include "support/criticalcapture.h"
 
 #include <cmath>
 #include <cstdint>
@@ -93,33 +91,7 @@ template <class T> struct TileBuffer
     std::vector<T> data;
 };
 
-// Collects critical messages while alive.
-class CriticalCapture
-{
-public:
-    CriticalCapture()
-        : m_previous(qInstallMessageHandler(&CriticalCapture::handler))
-    {
-        messages().clear();
-    }
-    ~CriticalCapture() { qInstallMessageHandler(m_previous); }
-    CriticalCapture(const CriticalCapture&) = delete;
-    CriticalCapture& operator=(const CriticalCapture&) = delete;
-
-    static std::vector<std::string>& messages()
-    {
-        static std::vector<std::string> list;
-        return list;
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtCriticalMsg)
-            messages().push_back(text.toStdString());
-    }
-    QtMessageHandler m_previous;
-};
+using Nuvra::Test::CriticalCapture;
 
 // Tile (tx, ty) of a channel as 4096 elements (rows 64 apart).
 template <class T> void fillTileWith(DataChannel& ch, int tx, int ty, const std::vector<T>& tile)

@@ -67,7 +67,7 @@ TEST(ProcessingAlphaBlend, FactoryAndArgumentTypes)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_alpha_blend(U8, TypeDouble, U8));
     EXPECT_FALSE(GetDataProcessing_alpha_blend(U8, U8, 4));
-    EXPECT_EQ(CriticalCapture::messages(),
+    EXPECT_EQ(CriticalCapture::texts(),
         (std::vector<std::string> {
             "( -1, -4, -1 ) unsupported parameters type\n", "( -1, -1, 4 ) unsupported parameters type\n" }));
 }

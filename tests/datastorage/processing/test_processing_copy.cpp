@@ -35,7 +35,7 @@ TEST(ProcessingCopyNotZero, ArgumentTypesAndFactory)
     }
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_copy_not_zero(U8, U8, TypeDouble));
-    EXPECT_EQ(CriticalCapture::messages(), std::vector<std::string> { "( -1, -1, -4 ) unsupported parameters type\n" });
+    EXPECT_EQ(CriticalCapture::texts(), std::vector<std::string> { "( -1, -1, -4 ) unsupported parameters type\n" });
 }
 
 TEST(ProcessingCopyNotZero, KernelTable)

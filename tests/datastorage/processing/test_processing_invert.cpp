@@ -16,15 +16,22 @@ namespace {
 
 constexpr int kCodes[] = { TypeU8, TypeU16, TypeFloat };
 
-// The noise as the dissolve defines it, in unsigned 32-bit arithmetic.
+// The noise as the dissolve defines it: 32-bit two's complement that wraps, remainders with the
+// dividend's sign. Written independently of the kernel: 64-bit products wrapped by hand.
+std::int32_t wrap32(std::int64_t v)
+{
+    const std::uint64_t low = std::uint64_t(v) & 0xFFFFFFFFu;
+    return low >= 0x80000000u ? std::int32_t(std::int64_t(low) - 0x100000000LL) : std::int32_t(low);
+}
+
 std::uint32_t refNoise(std::uint32_t c, std::uint32_t j, std::uint32_t h, std::uint32_t tile, std::uint32_t seed)
 {
-    const std::uint32_t n = c + 1, r = h - j;
-    const std::uint32_t m = (c + r) % 67 + 1;
-    const std::uint32_t f = seed * (23 * tile + 23);
-    const std::uint32_t g = (m * 214013 + f + 2531011) * n * 16807;
-    const std::uint32_t k = (n * 69069 + f + 5) * m * 16807;
-    return ((g + k) * (g % 31 + k % 13)) & 0xFFFF;
+    const std::int64_t n = wrap32(std::int64_t(c) + 1), r = wrap32(std::int64_t(h) - std::int64_t(j));
+    const std::int64_t m = wrap32(std::int64_t(c) + r) % 67 + 1;
+    const std::int64_t f = wrap32(std::int64_t(wrap32(seed)) * wrap32(23 * std::int64_t(tile) + 23));
+    const std::int64_t g = wrap32(std::int64_t(wrap32(wrap32(m * 214013 + f + 2531011) * n)) * 16807);
+    const std::int64_t k = wrap32(std::int64_t(wrap32(wrap32(n * 69069 + f + 5) * m)) * 16807);
+    return std::uint32_t(wrap32(wrap32(g + k) * (g % 31 + k % 13))) & 0xFFFFu;
 }
 
 double runOne(const BaseDataProcessing& op, int r, int a, double value)
@@ -60,7 +67,7 @@ TEST(ProcessingInvert, ArgumentTypesAndFactories)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_invert(TypeDouble, TypeU8));
     EXPECT_FALSE(GetDataProcessing_alpha_dissolve(TypeU8, 2, 5));
-    EXPECT_EQ(CriticalCapture::messages(),
+    EXPECT_EQ(CriticalCapture::texts(),
         (std::vector<std::string> {
             "( -4, -1 ) unsupported parameters type\n", "( -1, 2 ) unsupported parameters type\n" }));
 }
@@ -203,24 +210,27 @@ TEST(ProcessingDissolve, CheckMonotone)
 
 TEST(ProcessingDissolve, NoiseValues)
 {
-    // Reference values worked out independently in unsigned 32-bit arithmetic.
+    // Reference values worked out independently; the first is the formula's worked example.
     struct Case
     {
         std::uint32_t c, j, h, tile, seed, z;
     };
     const Case cases[] = {
-        { 0, 0, 1, 0, 1, 25686 },
-        { 5, 3, 10, 0, 1, 7116 },
-        { 63, 0, 64, 7, 1, 30758 },
-        { 4095, 0, 1, 0, 1, 3376 },
-        { 10, 2, 5, 100, 7, 23128 },
-        { 0, 0, 1, 2147483647u, 2147483647u, 26721 },
-        { 3, 1, 4, 5, 4294967295u, 20780 },
+        { 0, 0, 1, 0, 1, 55198 }, { 5, 3, 10, 0, 1, 31016 }, { 63, 0, 64, 7, 1, 30758 }, { 4095, 0, 1, 0, 1, 43336 },
+        { 10, 2, 5, 100, 7, 13880 }, { 0, 0, 1, 2147483647u, 2147483647u, 2018 }, { 3, 1, 4, 5, 4294967295u, 11429 },
+        { 0, 5, 1, 0, 1, 8400 }, // c + rows left is negative: so is its remainder
+        { 2147483647u, 0, 1, 0, 1, 29144 }, // n wraps to the most negative value
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DataProcessing_alpha_dissolve_base::noise(c.c, c.j, c.h, c.tile, c.seed), c.z);
         EXPECT_EQ(refNoise(c.c, c.j, c.h, c.tile, c.seed), c.z);
     }
+    // The worked example through the kernel: a one-element piece of tile 0 with the default seed
+    // is on exactly from a 16-bit alpha of 55198.
+    const ProcessingPtr op = GetDataProcessing_alpha_dissolve(TypeU8, TypeU16, 0);
+    op->SetCoeff(1.0f);
+    for (const double alpha : { 55197.0, 55198.0 })
+        EXPECT_EQ(runOne(*op, TypeU8, TypeU16, alpha), alpha >= 55198.0 ? 255.0 : 0.0) << alpha;
 }
 
 // Runs a dissolve kernel over a whole 64 x 64 piece of a uniform argument value.
@@ -247,11 +257,11 @@ TEST(ProcessingDissolve, EffectiveAlphaAgainstNoise)
                 on += expectOn;
             }
         }
-        EXPECT_EQ(on, 33); // counted independently
-        // The noise is 0 at (2, 2) of this piece: alpha 0 still gives 0 there, alpha 1 gives on.
-        EXPECT_EQ(refNoise(2, 2, 64, 0, 1), 0u);
-        EXPECT_EQ(out[2 * 64 + 2], 255);
-        EXPECT_EQ((dissolvePiece<TypeU8, TypeU8>(1.0f, 0, 0, 0)[2 * 64 + 2]), 0);
+        EXPECT_EQ(on, 101); // counted independently
+        // The noise is 0 at (17, 0) of this piece: alpha 0 still gives 0 there, alpha 1 gives on.
+        EXPECT_EQ(refNoise(17, 0, 64, 0, 1), 0u);
+        EXPECT_EQ(out[17], 255);
+        EXPECT_EQ((dissolvePiece<TypeU8, TypeU8>(1.0f, 0, 0, 0)[17]), 0);
     }
     // Full opacity: full alpha is always on, zero alpha never, half alpha roughly half.
     for (auto v : dissolvePiece<TypeU8, TypeU8>(1.0f, 255, 3, 9))

@@ -146,7 +146,7 @@ TEST(ProcessingIpol3, FactoryAndArgumentTypes)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_ipol3(U8, U8, U8, TypeDouble));
     EXPECT_FALSE(GetDataProcessing_ipol3(U16, 2, U8, U8));
-    EXPECT_EQ(CriticalCapture::messages(),
+    EXPECT_EQ(CriticalCapture::texts(),
         (std::vector<std::string> {
             "( -1, -1, -1 ) unsupported parameters type\n", "( -2, 2, -1 ) unsupported parameters type\n" }));
 }
@@ -329,8 +329,7 @@ TEST(ProcessingIpol5, FactoryAndArgumentTypes)
     }
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_ipol5(TypeDouble, U8, U8, U8));
-    EXPECT_EQ(
-        CriticalCapture::messages(), (std::vector<std::string> { "( -4, -1, -1 ) unsupported parameters type\n" }));
+    EXPECT_EQ(CriticalCapture::texts(), (std::vector<std::string> { "( -4, -1, -1 ) unsupported parameters type\n" }));
 }
 
 TEST(ProcessingIpol5, WorkedExampleInEveryPrecision)

@@ -51,7 +51,7 @@ TEST(ProcessingMul, ArgumentTypesAndFactories)
     CriticalCapture capture;
     EXPECT_FALSE(GetDataProcessing_mul(TypeDouble, U8, U8));
     EXPECT_FALSE(GetDataProcessing_invert_mul(U8, U16, 0));
-    EXPECT_EQ(CriticalCapture::messages(),
+    EXPECT_EQ(CriticalCapture::texts(),
         (std::vector<std::string> {
             "( -4, -1, -1 ) unsupported parameters type\n", "( -1, -2, 0 ) unsupported parameters type\n" }));
 }

@@ -1,13 +1,15 @@
+#pragma once
+
+// The members of DataProcessing_ipol5, for the files that instantiate its tuples.
+
 #include "datastorage/processing/processingipol.h"
 #include "datastorage/processing/processingkernel.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// DataProcessing_ipol5 (the ipol3 half of processingipol.h is in processingipol.cpp).
-
 namespace Nuvra::DataStorage {
-namespace {
+namespace Ipol5Detail {
 
 using namespace Kernel;
 
@@ -26,41 +28,24 @@ template <int T> inline elem_t<T> quotient(elem_t<T> p, elem_t<T> d) noexcept
     }
 }
 
-} // namespace
+} // namespace Ipol5Detail
 
 // ---- DataProcessing_ipol5 --------------------------------------------------------------------
 
 template <int R, int A, int B, int M>
 DataProcessing_ipol5<R, A, B, M>::DataProcessing_ipol5()
-    : BaseDataProcessing(1.0f)
+    : TypedDataProcessing<R, A, A, B, B, M>(1.0f)
 {
-}
-
-template <int R, int A, int B, int M> int DataProcessing_ipol5<R, A, B, M>::ArgumentType(unsigned index) const
-{
-    switch (index) {
-    case 0:
-        return R;
-    case 1:
-    case 2:
-        return A;
-    case 3:
-    case 4:
-        return B;
-    case 5:
-        return M;
-    default:
-        return 0;
-    }
 }
 
 template <int R, int A, int B, int M>
 int DataProcessing_ipol5<R, A, B, M>::CheckMonotone(
     const void* colorA, const void* alphaA, const void* colorB, const void* alphaB, const void* mask) const
 {
+    using namespace Kernel;
     if (mask && isZeroValue<M>(*typed<M>(mask)))
         return 1;
-    if (mask && isFullValue<M>(*typed<M>(mask)) && coeff() == 1.0f)
+    if (mask && isFullValue<M>(*typed<M>(mask)) && this->coeff() == 1.0f)
         return 3;
     if (alphaB && isZeroValue<B>(*typed<B>(alphaB)))
         return 1;
@@ -77,14 +62,16 @@ template <int R, int A, int B, int M>
 void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, const void* alphaA, const void* colorB,
     const void* alphaB, const void* mask, const SizeT<int>& size, int) const
 {
+    using namespace Kernel;
+    using Ipol5Detail::quotient;
     constexpr int W = WorkType;
     constexpr int AT = AlphaType;
     using Work = elem_t<W>;
     using TR = elem_t<R>;
 
     // The opacity in the working type, clamped to 0..1 in both forms.
-    const float k = clampToUnit(coeff());
-    const std::uint32_t k16 = floatTo16(coeff());
+    const float k = clampToUnit(this->coeff());
+    const std::uint32_t k16 = floatTo16(this->coeff());
 
     const auto element = [k, k16](elem_t<A> ca, elem_t<A> aa, elem_t<B> cb, elem_t<B> ab, elem_t<M> m) -> TR {
         const TR rA = cv<R, A>(ca);
@@ -116,15 +103,6 @@ void DataProcessing_ipol5<R, A, B, M>::Process(void* r, const void* colorA, cons
     };
     forEachElement<TR>(
         r, size, element, typed<A>(colorA), typed<A>(alphaA), typed<B>(colorB), typed<B>(alphaB), typed<M>(mask));
-}
-
-#define NUVRA_IPOL5_DEFINE(R, A, B, M) template class DataProcessing_ipol5<R, A, B, M>;
-NUVRA_ENGINE_TUPLES4(NUVRA_IPOL5_DEFINE)
-#undef NUVRA_IPOL5_DEFINE
-
-ProcessingPtr GetDataProcessing_ipol5(int r, int a, int b, int m)
-{
-    return tGetDataProcessing4<DataProcessing_ipol5>(r, a, b, m);
 }
 
 } // namespace Nuvra::DataStorage

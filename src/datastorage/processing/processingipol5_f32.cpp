@@ -1,0 +1,11 @@
+#include "datastorage/processing/processingipol5impl.h"
+
+// The 27 ipol5 instances whose result is float.
+
+namespace Nuvra::DataStorage {
+
+#define NUVRA_IPOL5_DEFINE(A, B, M) template class DataProcessing_ipol5<TypeFloat, A, B, M>;
+NUVRA_ENGINE_TUPLES3(NUVRA_IPOL5_DEFINE)
+#undef NUVRA_IPOL5_DEFINE
+
+} // namespace Nuvra::DataStorage
