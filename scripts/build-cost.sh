@@ -3,7 +3,7 @@
 # ccache in a temporary folder, then prints the CPU time, the wall time and the most expensive
 # compile units (from .ninja_log: wall time per edge, close to its CPU time on a machine that
 # runs nothing else).
-#   scripts/build-cost.sh [-j JOBS] [-n TOP] [SOURCE_DIR]
+#   scripts/build-cost.sh [-j JOBS] [-n TOP] [SOURCE_DIR] [-- CMAKE_OPTIONS...]
 set -euo pipefail
 
 jobs=$(nproc)
@@ -12,17 +12,23 @@ while getopts "j:n:" opt; do
     case $opt in
         j) jobs=$OPTARG ;;
         n) top=$OPTARG ;;
-        *) echo "usage: $0 [-j JOBS] [-n TOP] [SOURCE_DIR]" >&2; exit 2 ;;
+        *) echo "usage: $0 [-j JOBS] [-n TOP] [SOURCE_DIR] [-- CMAKE_OPTIONS...]" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-src=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+srcarg=$(dirname "$0")/..
+if (($#)) && [[ "$1" != -* ]]; then
+    srcarg=$1
+    shift
+fi
+if (($#)) && [ "$1" = "--" ]; then shift; fi
+src=$(cd "$srcarg" && pwd)
 
 builddir=$(mktemp -d "${TMPDIR:-/tmp}/build-cost.XXXXXX")
 trap 'rm -rf "$builddir"' EXIT
 export CCACHE_DISABLE=1
 
-cmake -S "$src" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_SANITIZE=ON >/dev/null
+cmake -S "$src" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_SANITIZE=ON "$@" >/dev/null
 
 if ! /usr/bin/time -f "%e %U %S" -o "$builddir/time.txt" cmake --build "$builddir" -j "$jobs" >"$builddir/build.log" 2>&1; then
     tail -n 50 "$builddir/build.log"

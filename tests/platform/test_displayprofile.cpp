@@ -23,6 +23,8 @@
 #include <mutex>
 #include <sys/stat.h>
 
+namespace test_displayprofile {
+
 using namespace Nuvra::Platform;
 
 namespace {
@@ -569,3 +571,5 @@ TEST(X11SourceWithoutDisplay, FindsNothing)
     else
         qputenv("DISPLAY", display);
 }
+
+} // namespace test_displayprofile

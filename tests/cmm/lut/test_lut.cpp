@@ -1,10 +1,8 @@
 #include "cmm/lut/lut.h"
 #include "support/criticalcapture.h"
+#include "support/lcms2oracle.h"
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
-// lcms2 has a macro of the same name as the table's sampler flag.
-#undef SAMPLER_INSPECT
 
 #include <QString>
 #include <QStringList>

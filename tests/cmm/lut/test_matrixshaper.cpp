@@ -2,12 +2,12 @@
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
+#include "support/lcms2oracle.h"
 
 #include <QBuffer>
 #include <QFile>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <algorithm>
 #include <array>

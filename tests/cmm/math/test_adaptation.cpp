@@ -1,6 +1,6 @@
 #include "cmm/math/adaptation.h"
+#include "support/lcms2oracle.h"
 
-#include <lcms2.h>
 #include <lcms2_plugin.h>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 #include "cmm/math/adaptation.h"
 #include "cmm/math/cie.h"
 #include "support/criticalcapture.h"
-
-#include <lcms2.h>
+#include "support/lcms2oracle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/cprofile.h"
 #include "support/criticalcapture.h"
+#include "support/lcms2oracle.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "cmm/lut/lut.h"
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/profileio.h"
+#include "support/lcms2oracle.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
+#include "support/lcms2oracle.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <cmath>
 #include <functional>

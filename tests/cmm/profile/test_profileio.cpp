@@ -5,6 +5,7 @@
 #include "cmm/profile/cprofile.h"
 #include "cmm/profile/profileiotestutil.h"
 #include "cmm/profile/profiletestutil.h"
+#include "support/lcms2oracle.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <cstring>
 #include <memory>

@@ -6,12 +6,12 @@
 #include "cmm/profile/profileio.h"
 #include "cmm/profile/profileiotestutil.h"
 #include "cmm/profile/profiletestutil.h"
+#include "support/lcms2oracle.h"
 
 #include <QBuffer>
 #include <QDataStream>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <cmath>
 #include <cstring>

@@ -5,9 +5,9 @@
 #include "cmm/math/adaptation.h"
 #include "cmm/xform/blackpoint.h"
 #include "support/criticalcapture.h"
+#include "support/lcms2oracle.h"
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <QFile>
 

@@ -15,13 +15,13 @@
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
 #include "cmm/xform/xformflags.h"
+#include "support/lcms2oracle.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 
 #include <gtest/gtest.h>
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>

@@ -4,13 +4,12 @@
 
 #include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
+#include "support/lcms2oracle.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
-
-#include <lcms2.h>
 
 #include <cstdlib>
 #include <vector>

@@ -4,10 +4,9 @@
 #include "cmm/xform/xform.h"
 #include "datastorage/color/pixelformatbridge.h"
 #include "support/criticalcapture.h"
+#include "support/lcms2oracle.h"
 
 #include <gtest/gtest.h>
-
-#include <lcms2.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace test_dataprocessing {
+
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
 
@@ -372,3 +374,5 @@ TEST(DataProcessingDriverDeathTest, WrongChannelTypeIsFatal)
     EXPECT_DEATH(DataProcessing(op, result, DataProcessingArgument { &arg, { 0, 0 } }, nullptr),
         "Different type of argument1 \\( DataChannel: -2, Function: -1 \\)");
 }
+
+} // namespace test_dataprocessing

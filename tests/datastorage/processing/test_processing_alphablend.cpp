@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace test_processing_alphablend {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -263,3 +265,5 @@ TEST(ProcessingAlphaBlend, DriverInPlaceEqualsSeparateResult)
         EXPECT_NE(readChannel<U8>(inPlace), readChannel<U8>(lower)) << "k " << k;
     }
 }
+
+} // namespace test_processing_alphablend

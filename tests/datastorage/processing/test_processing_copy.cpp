@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace test_processing_copy {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -158,3 +160,5 @@ TEST(ProcessingCopyNotZero, UniformConditionTilesAreSettledWithoutKernel)
             ASSERT_EQ(out[y * 128 + x], x < 64 ? was[y * 128 + x] : a[y * 128 + x]) << x << "," << y;
     }
 }
+
+} // namespace test_processing_copy

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 
+namespace test_processing_invert {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -393,3 +395,5 @@ TEST(ProcessingDissolve, DriverRuns)
     EXPECT_EQ(first, run(1));
     EXPECT_NE(first, run(2));
 }
+
+} // namespace test_processing_invert

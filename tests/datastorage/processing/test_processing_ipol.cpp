@@ -13,6 +13,8 @@
 #include <limits>
 #include <sstream>
 
+namespace test_processing_ipol {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -531,3 +533,5 @@ TEST(ProcessingIpol, DriverInPlaceEqualsSeparateResult)
         }
     }
 }
+
+} // namespace test_processing_ipol

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace test_processing_mul {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -199,3 +201,5 @@ TEST(ProcessingMul, InvertMulByUniformFullMaskClearsTheTile)
     alpha.getTileMonotoneValue(0, &v);
     EXPECT_EQ(v, 0);
 }
+
+} // namespace test_processing_mul

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace test_processing_reference_a {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -216,3 +218,5 @@ TEST_P(ProcessingReferenceA, DriverMatchesScalarReference)
 
 INSTANTIATE_TEST_SUITE_P(AllTypeTuples, ProcessingReferenceA, ::testing::ValuesIn(allCases()),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+
+} // namespace test_processing_reference_a

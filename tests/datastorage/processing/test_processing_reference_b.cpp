@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace test_processing_reference_b {
+
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::DataStorage::Test;
@@ -276,3 +278,5 @@ TEST_P(ProcessingReferenceB, DriverMatchesScalarReference)
 
 INSTANTIATE_TEST_SUITE_P(AllTypeTuples, ProcessingReferenceB, ::testing::ValuesIn(allCases()),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+
+} // namespace test_processing_reference_b
