@@ -331,6 +331,14 @@ private:
     QMap<QString, QVariant> m_filenames;
 };
 
+const QString Dev1 = QStringLiteral("/org/freedesktop/ColorManager/devices/xrandr_one");
+const QString Dev2 = QStringLiteral("/org/freedesktop/ColorManager/devices/xrandr_two");
+const QString Prof1 = QStringLiteral("/org/freedesktop/ColorManager/profiles/one");
+const QString Prof2 = QStringLiteral("/org/freedesktop/ColorManager/profiles/two");
+const QString Prof3 = QStringLiteral("/org/freedesktop/ColorManager/profiles/three");
+
+} // namespace
+
 class ColordSource : public ::testing::Test
 {
 protected:
@@ -390,14 +398,6 @@ protected:
     static inline QString s_address;
 };
 
-const QString Dev1 = QStringLiteral("/org/freedesktop/ColorManager/devices/xrandr_one");
-const QString Dev2 = QStringLiteral("/org/freedesktop/ColorManager/devices/xrandr_two");
-const QString Prof1 = QStringLiteral("/org/freedesktop/ColorManager/profiles/one");
-const QString Prof2 = QStringLiteral("/org/freedesktop/ColorManager/profiles/two");
-const QString Prof3 = QStringLiteral("/org/freedesktop/ColorManager/profiles/three");
-
-} // namespace
-
 TEST_F(ColordSource, PrimaryDisplaysDefaultProfile)
 {
     const QMap<QString, QVariant> files { { Prof1, SystemSRGB }, { Prof2, SystemAdobe }, { Prof3, SystemSRGB } };
@@ -456,8 +456,6 @@ TEST(ColordSourceWithoutBus, FindsNothing)
 }
 
 // ---- X11 -------------------------------------------------------------------------------------
-
-namespace {
 
 // Sets (or with empty bytes removes) a property on the default screen's root window.
 class RootProperty
@@ -522,8 +520,6 @@ protected:
     const QByteArray m_atomName = "_NUVRA_TEST_ICC_PROFILE_" + QByteArray::number(QCoreApplication::applicationPid());
     std::unique_ptr<RootProperty> m_property;
 };
-
-} // namespace
 
 TEST_F(X11Source, ReadsTheRootWindowsProfileBytes)
 {

@@ -12,8 +12,6 @@ namespace test_settings {
 using Nuvra::ISettings;
 using Nuvra::TSettings;
 
-namespace {
-
 class TSettingsTest : public testing::Test
 {
 protected:
@@ -23,8 +21,6 @@ protected:
 
     QTemporaryDir m_dir;
 };
-
-} // namespace
 
 TEST_F(TSettingsTest, RoundTripOfGroupsArraysAndValues)
 {

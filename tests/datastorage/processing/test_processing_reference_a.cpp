@@ -205,11 +205,11 @@ std::vector<ReferenceCase> allCases()
     return out;
 }
 
+} // namespace
+
 class ProcessingReferenceA : public ::testing::TestWithParam<ReferenceCase>
 {
 };
-
-} // namespace
 
 TEST_P(ProcessingReferenceA, DriverMatchesScalarReference)
 {

@@ -265,11 +265,11 @@ std::vector<ReferenceCase> allCases()
     return out;
 }
 
+} // namespace
+
 class ProcessingReferenceB : public ::testing::TestWithParam<ReferenceCase>
 {
 };
-
-} // namespace
 
 TEST_P(ProcessingReferenceB, DriverMatchesScalarReference)
 {
