@@ -146,6 +146,8 @@ TEST(ProcessingAllocation, CountingWorks)
 {
     const long before = g_allocations.load();
     auto* v = new std::vector<int>(100);
+    // The compiler may drop a new/delete pair whose memory nothing else sees.
+    asm volatile("" : : "g"(v) : "memory");
     delete v;
     EXPECT_GE(g_allocations.load() - before, 2);
 }
