@@ -5,10 +5,10 @@
 // colorimetric intent.
 //
 // Every iteration runs both engines, alternating which goes first. Counters: ours_ms and
-// lcms2_ms (time of one image), ratio (lcms2 over ours; above 1 ours is faster), diff_mean and
-// diff_max (colour samples of the two results apart, in 8-bit steps, over every 97th pixel: a
-// large value means the two engines did different work) and alpha_bad (sampled pixels whose
-// alpha we did not carry).
+// lcms2_ms (time of one image), ratio (lcms2 over ours; above 1 ours is faster), err_ours_* and
+// err_lcms2_* (mean and largest distance of the colour samples from lcms2's unoptimised
+// pipeline, in 8-bit steps, over every 97th pixel: the speed a precalculated grid buys is paid
+// in these) and alpha_bad (sampled pixels whose alpha we did not carry).
 //
 // Profiles come from Debian's argyll and icc-profiles-free packages and from our built-in CMYK
 // and Lab profiles; a benchmark whose profile file is missing is skipped with the file's name.
@@ -314,6 +314,12 @@ Fixture& Shared()
     return f;
 }
 
+// The 16-bit layout of a code's colour channels, without extras.
+cmsUInt32Number Plain16(cmsUInt32Number lcmsFormat)
+{
+    return COLORSPACE_SH(T_COLORSPACE(lcmsFormat)) | CHANNELS_SH(T_CHANNELS(lcmsFormat)) | BYTES_SH(2);
+}
+
 unsigned Sample(const std::uint8_t* data, size_t index, bool sixteen)
 {
     if (sixteen) {
@@ -374,30 +380,52 @@ void ConvertPath(benchmark::State& state, const Path& path, bool sixteen, icRend
     }
     cmsDeleteTransform(t);
 
-    double diffSum = 0.0, diffMax = 0.0;
-    size_t compared = 0, alphaBad = 0;
-    const double step = sixteen ? 257.0 : 1.0;
-    for (size_t i = 0; i < Pixels; i += CheckStride) {
+    // Accuracy of both results against lcms2's unoptimised pipeline (profiles evaluated as they
+    // stand, no precalculated grid) on 16-bit samples of every CheckStride-th pixel.
+    const size_t inSamples = size_t(in.channels + 1), outSamples = size_t(out.channels + 1);
+    const size_t checked = (Pixels + CheckStride - 1) / CheckStride;
+    const unsigned widen = sixteen ? 1 : 257;
+    std::vector<std::uint16_t> refIn(checked * size_t(in.channels)), refOut(checked * size_t(out.channels));
+    for (size_t k = 0; k < checked; ++k)
+        for (int c = 0; c < in.channels; ++c)
+            refIn[k * size_t(in.channels) + size_t(c)]
+                = std::uint16_t(widen * Sample(image->data(), k * CheckStride * inSamples + size_t(c), sixteen));
+    const cmsHTRANSFORM ref = cmsCreateTransform(input.lcms, Plain16(in.lcms), output.lcms, Plain16(out.lcms),
+        cmsUInt32Number(intent), cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    if (ref) {
+        cmsDoTransform(ref, refIn.data(), refOut.data(), cmsUInt32Number(checked));
+        cmsDeleteTransform(ref);
+    }
+    double errSum[2] = { 0.0, 0.0 }, errMax[2] = { 0.0, 0.0 };
+    size_t alphaBad = 0;
+    for (size_t k = 0; k < checked; ++k) {
+        const size_t i = k * CheckStride;
         for (int c = 0; c < out.channels; ++c) {
-            const size_t at = i * size_t(out.channels + 1) + size_t(c);
-            const double d
-                = std::abs(double(Sample(f.ours.data(), at, sixteen)) - double(Sample(f.lcms.data(), at, sixteen)))
-                / step;
-            diffSum += d;
-            diffMax = std::max(diffMax, d);
-            ++compared;
+            const double r = refOut[k * size_t(out.channels) + size_t(c)];
+            const size_t at = i * outSamples + size_t(c);
+            const double e[2] = { std::abs(double(widen * Sample(f.ours.data(), at, sixteen)) - r) / 257.0,
+                std::abs(double(widen * Sample(f.lcms.data(), at, sixteen)) - r) / 257.0 };
+            for (int j = 0; j < 2; ++j) {
+                errSum[j] += e[j];
+                errMax[j] = std::max(errMax[j], e[j]);
+            }
         }
-        const unsigned alphaIn = Sample(image->data(), i * size_t(in.channels + 1) + size_t(in.channels), sixteen);
-        if (Sample(f.ours.data(), i * size_t(out.channels + 1) + size_t(out.channels), sixteen) != alphaIn)
+        const unsigned alphaIn = Sample(image->data(), i * inSamples + size_t(in.channels), sixteen);
+        if (Sample(f.ours.data(), i * outSamples + size_t(out.channels), sixteen) != alphaIn)
             ++alphaBad;
     }
+    const double compared = double(checked) * out.channels;
 
     const double n = double(state.iterations());
     state.counters["ours_ms"] = 1000.0 * oursTime / n;
     state.counters["lcms2_ms"] = 1000.0 * lcmsTime / n;
     state.counters["ratio"] = oursTime > 0.0 ? lcmsTime / oursTime : 0.0;
-    state.counters["diff_mean"] = compared ? diffSum / double(compared) : 0.0;
-    state.counters["diff_max"] = diffMax;
+    if (ref) {
+        state.counters["err_ours_mean"] = errSum[0] / compared;
+        state.counters["err_ours_max"] = errMax[0];
+        state.counters["err_lcms2_mean"] = errSum[1] / compared;
+        state.counters["err_lcms2_max"] = errMax[1];
+    }
     state.counters["alpha_bad"] = double(alphaBad);
     state.SetItemsProcessed(state.iterations() * int64_t(Pixels) * 2);
 }
