@@ -1,0 +1,152 @@
+// Matrix-shaper RGB to matrix-shaper RGB throughput beside lcms2: a 24-megapixel photo-like 8-bit
+// RGBA image (smooth gradients plus noise) from a wide-gamut RGB (D50, gamma 1.8) to sRGB and back,
+// at intent 0, default flags, one thread; ours through the static
+// converter, lcms2 through cmsDoTransform with the alpha copied.
+// The argument picks the direction: 0 wide gamut to sRGB, 1 sRGB to wide gamut.
+
+#include "cmm/converters/cmmformat.h"
+#include "cmm/converters/xformprocessing.h"
+#include "cmm/math/gammatable.h"
+#include "cmm/profile/builtinprofiles.h"
+#include "cmm/profile/cprofile.h"
+#include "cmm/xform/xform.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using namespace Nuvra::CMM;
+
+namespace {
+
+constexpr int Width = 6000;
+constexpr int Height = 4000;
+constexpr size_t Pixels = size_t(Width) * size_t(Height);
+
+constexpr unsigned OurRGBA8 = 0x60099; // 8-bit RGBA
+
+QByteArray SaveToBytes(const cProfile& p)
+{
+    QBuffer b;
+    return p.Save(b) ? b.data() : QByteArray();
+}
+
+cProfile::ptr_t LoadOurs(const QByteArray& bytes)
+{
+    cProfile::ptr_t p(new cProfile);
+    if (!p->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size())))
+        return {};
+    return p;
+}
+
+// A wide-gamut RGB with the primaries of the ROMM space, D50 white, gamma 1.8.
+cProfile::ptr_t CreateWideGamut()
+{
+    const sCIExyY white(0.3457f, 0.3585f, 1.0f);
+    const sCIExyYTriple primaries { { 0.7347f, 0.2653f, 1.0f }, { 0.1596f, 0.8404f, 1.0f },
+        { 0.0366f, 0.0001f, 1.0f } };
+    const float gamma = 1.8f;
+    cGammaTable curves[3];
+    for (cGammaTable& c : curves)
+        c.Build(4096, 1, &gamma);
+    return cProfile::CreateRGB(&white, &primaries, curves);
+}
+
+struct Fixture
+{
+    QByteArray bytes[2]; // wide gamut, sRGB
+    cProfile::ptr_t ours[2];
+    cmsHPROFILE lcms[2] = { nullptr, nullptr };
+    std::vector<std::uint8_t> image; // RGBA
+    std::vector<std::uint8_t> out;
+
+    Fixture()
+    {
+        InitBuiltinProfileResources();
+        const cProfile::ptr_t wide = CreateWideGamut();
+        const cProfile::ptr_t srgb = cProfile::Create_sRGB();
+        if (wide)
+            bytes[0] = SaveToBytes(*wide);
+        bytes[1] = SaveToBytes(*srgb);
+        for (int i = 0; i < 2; ++i) {
+            ours[i] = LoadOurs(bytes[i]);
+            lcms[i] = cmsOpenProfileFromMem(bytes[i].constData(), cmsUInt32Number(bytes[i].size()));
+        }
+        // Smooth gradients with a little noise, as a photograph: neighbours are close but
+        // seldom equal.
+        image.resize(Pixels * 4);
+        std::mt19937 rng(12345);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                std::uint8_t* p = &image[(size_t(y) * Width + size_t(x)) * 4];
+                const std::uint32_t r = rng();
+                const int base[3]
+                    = { x * 255 / (Width - 1), y * 255 / (Height - 1), (x + y) * 255 / (Width + Height - 2) };
+                for (int c = 0; c < 3; ++c) {
+                    const int v = base[c] + int((r >> (8 * c)) & 7) - 3;
+                    p[c] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+                }
+                p[3] = std::uint8_t(r >> 24);
+            }
+        out.assign(Pixels * 4, 0);
+    }
+    bool ok() const { return ours[0] && ours[1] && lcms[0] && lcms[1]; }
+};
+
+Fixture& Shared()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_MatrixShaperOurs(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const int from = int(state.range(0));
+    if (!f.ok()) {
+        state.SkipWithError("no profiles");
+        return;
+    }
+    const cXForm::ptr_t xf(new cXForm(
+        f.ours[from].get(), OurRGBA8, f.ours[1 - from].get(), OurRGBA8, icPerceptual, {}, nullptr, icPerceptual));
+    const cProcessing::ptr_t proc = xf->IsUsable() ? Nuvra::DataStorage::GetXFormProcessing(xf.get()) : nullptr;
+    if (!proc) {
+        state.SkipWithError("no converter");
+        return;
+    }
+    for (auto _ : state) {
+        proc->Do(f.image.data(), f.out.data(), int(Pixels));
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(Pixels));
+}
+BENCHMARK(BM_MatrixShaperOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MatrixShaperLcms2(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    const int from = int(state.range(0));
+    cmsHTRANSFORM t = f.ok() ? cmsCreateTransform(f.lcms[from], TYPE_RGBA_8, f.lcms[1 - from], TYPE_RGBA_8,
+                          INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA)
+                             : nullptr;
+    if (!t) {
+        state.SkipWithError("no lcms2 transform");
+        return;
+    }
+    for (auto _ : state) {
+        cmsDoTransform(t, f.image.data(), f.out.data(), cmsUInt32Number(Pixels));
+        benchmark::DoNotOptimize(f.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(Pixels));
+    cmsDeleteTransform(t);
+}
+BENCHMARK(BM_MatrixShaperLcms2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
