@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace Nuvra::CMM {
@@ -21,6 +22,18 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
     const cXForm::Routine routine = transform->Evaluator();
     if (!routine)
         return;
+
+    // 8-bit RGB to 8-bit RGB through a tetrahedral device link: whole rows at once, same bytes.
+    if constexpr (std::is_same_v<typename IN::sample_t,
+                      unsigned char> && std::is_same_v<typename OUT::sample_t, unsigned char> && IN::kChannels == 3
+        && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
+        && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
+        if (routine == &cXForm::DoPrecalcTetra16 && transform->RGB8Path().IsUsable()) {
+            transform->RGB8Path().template Convert<IN::kSamples, OUT::kSamples>(static_cast<const unsigned char*>(in),
+                static_cast<unsigned char*>(out), count, transform->DeviceLink().GridData());
+            return;
+        }
+    }
 
     // The transform may write up to four values (alarm colour, white cut-off) and its profile's
     // channel count; a full working pixel each side keeps every write inside.
