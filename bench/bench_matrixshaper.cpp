@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -104,6 +105,21 @@ Fixture& Shared()
     return f;
 }
 
+// Our converter of a fresh transform from profile `from` to the other (kept alive in xf); null
+// when either cannot be made.
+cProcessing::ptr_t OurConverter(const Fixture& f, int from, cXForm::ptr_t& xf)
+{
+    xf = cXForm::ptr_t(new cXForm(
+        f.ours[from].get(), OurRGBA8, f.ours[1 - from].get(), OurRGBA8, icPerceptual, {}, nullptr, icPerceptual));
+    return xf->IsUsable() ? Nuvra::DataStorage::GetXFormProcessing(xf.get()) : cProcessing::ptr_t();
+}
+
+cmsHTRANSFORM LcmsXForm(const Fixture& f, int from)
+{
+    return cmsCreateTransform(
+        f.lcms[from], TYPE_RGBA_8, f.lcms[1 - from], TYPE_RGBA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+}
+
 void BM_MatrixShaperOurs(benchmark::State& state)
 {
     Fixture& f = Shared();
@@ -112,9 +128,8 @@ void BM_MatrixShaperOurs(benchmark::State& state)
         state.SkipWithError("no profiles");
         return;
     }
-    const cXForm::ptr_t xf(new cXForm(
-        f.ours[from].get(), OurRGBA8, f.ours[1 - from].get(), OurRGBA8, icPerceptual, {}, nullptr, icPerceptual));
-    const cProcessing::ptr_t proc = xf->IsUsable() ? Nuvra::DataStorage::GetXFormProcessing(xf.get()) : nullptr;
+    cXForm::ptr_t xf;
+    const cProcessing::ptr_t proc = OurConverter(f, from, xf);
     if (!proc) {
         state.SkipWithError("no converter");
         return;
@@ -132,9 +147,7 @@ void BM_MatrixShaperLcms2(benchmark::State& state)
 {
     Fixture& f = Shared();
     const int from = int(state.range(0));
-    cmsHTRANSFORM t = f.ok() ? cmsCreateTransform(f.lcms[from], TYPE_RGBA_8, f.lcms[1 - from], TYPE_RGBA_8,
-                          INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA)
-                             : nullptr;
+    cmsHTRANSFORM t = f.ok() ? LcmsXForm(f, from) : nullptr;
     if (!t) {
         state.SkipWithError("no lcms2 transform");
         return;
@@ -148,5 +161,44 @@ void BM_MatrixShaperLcms2(benchmark::State& state)
     cmsDeleteTransform(t);
 }
 BENCHMARK(BM_MatrixShaperLcms2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Both in each iteration, alternating which goes first, so that a shared machine's load falls on
+// both alike; reports the times and lcms2's time over ours ("ratio" above 1: ours is faster).
+void BM_MatrixShaperRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Fixture& f = Shared();
+    const int from = int(state.range(0));
+    cXForm::ptr_t xf;
+    const cProcessing::ptr_t proc = f.ok() ? OurConverter(f, from, xf) : cProcessing::ptr_t();
+    cmsHTRANSFORM t = f.ok() ? LcmsXForm(f, from) : nullptr;
+    if (!proc || !t) {
+        if (t)
+            cmsDeleteTransform(t);
+        state.SkipWithError("no converter");
+        return;
+    }
+    double ours = 0.0, lcms = 0.0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const auto t0 = Clock::now();
+            if (oursFirst == (k == 0))
+                proc->Do(f.image.data(), f.out.data(), int(Pixels));
+            else
+                cmsDoTransform(t, f.image.data(), f.out.data(), cmsUInt32Number(Pixels));
+            benchmark::ClobberMemory();
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            (oursFirst == (k == 0) ? ours : lcms) += s;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = 1000.0 * ours / n;
+    state.counters["lcms2_ms"] = 1000.0 * lcms / n;
+    state.counters["ratio"] = ours > 0.0 ? lcms / ours : 0.0;
+    cmsDeleteTransform(t);
+}
+BENCHMARK(BM_MatrixShaperRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
