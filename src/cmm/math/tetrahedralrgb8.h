@@ -1,6 +1,6 @@
 #pragma once
 
-// Rows of 8-bit RGB pixels through a 3-input, 3-output 16-bit grid by tetrahedral interpolation.
+// Rows of 8-bit (or 16-bit) RGB pixels through a 3-input, 3-output 16-bit grid by tetrahedral interpolation.
 // The node offsets and fractions of the 256 input codes are tabulated once, so a pixel costs the
 // interpolation alone. Each result equals cIpol3D::EvalTetrahedral16 on the codes' 16-bit values
 // (v x 257), rounded to 8 bits as the pixel converters do.
@@ -26,6 +26,10 @@ public:
     // grid is the grid the interpolator was built for; only on a usable object.
     template <int IN_STEP, int OUT_STEP>
     void Convert(const unsigned char* in, unsigned char* out, int count, const unsigned short* grid) const;
+    // The same for 16-bit samples, each result equal to EvalTetrahedral16 itself; an alpha is
+    // copied or set to 65535.
+    template <int IN_STEP, int OUT_STEP>
+    void Convert16(const unsigned short* in, unsigned short* out, int count, const unsigned short* grid) const;
 
 private:
     // Per input code: offset of the lower node along the axis, step to the upper node.
@@ -36,6 +40,9 @@ private:
     };
     Axis m_axis[3] = {};
     std::int64_t m_fraction[256] = {};
+    // Cells per axis and node stride of each axis (red first).
+    int m_domain = 0;
+    std::int64_t m_stride[3] = {};
     bool m_usable = false;
 };
 

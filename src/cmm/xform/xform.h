@@ -80,7 +80,7 @@ public:
     const cMatrixShaper& InputShaper() const noexcept { return m_inputShaper; }
     const cMatrixShaper& OutputShaper() const noexcept { return m_outputShaper; }
     const cMatrixShaper& DeviceShaper() const noexcept { return m_deviceShaper; }
-    // Rows of 8-bit RGB through the device link; usable when the evaluation routine is
+    // Rows of 8-bit or 16-bit RGB through the device link; usable when the evaluation routine is
     // DoPrecalcTetra16 on a 3-output grid, and then equal to it pixel by pixel.
     const cTetrahedralRGB8& RGB8Path() const noexcept { return m_rgb8; }
     cConversion::eMode EntryPCS() const noexcept { return m_entryPCS; }

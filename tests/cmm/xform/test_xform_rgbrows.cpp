@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-namespace test_xform_rgb8 {
+namespace test_xform_rgbrows {
 
 using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
@@ -54,11 +54,52 @@ struct Case
     unsigned outputFormat;
 };
 
+// Runs every 8-bit colour (16-bit: each with a random offset of up to half a code either side)
+// through both converters, one red value per block, in an order that also repeats colours;
+// reports the first differing samples.
+template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows, const cProcessing& perPixel)
+{
+    const int inStep = int(FormatSamples(c.inputFormat));
+    const int outStep = int(FormatSamples(c.outputFormat));
+    constexpr int kBlock = 65536 + 3;
+    std::vector<T> src(std::size_t(kBlock) * std::size_t(inStep));
+    std::vector<T> fast(std::size_t(kBlock) * std::size_t(outStep));
+    std::vector<T> reference(fast.size());
+    std::mt19937 rng(7);
+    const auto sample = [&rng](int code) {
+        if constexpr (sizeof(T) == 1)
+            return T(code);
+        const int v = code * 257 + int(rng() % 257u) - 128;
+        return T(v < 0 ? 0 : v > 65535 ? 65535 : v);
+    };
+    int mismatches = 0;
+    for (int r = 0; r < 256 && mismatches == 0; ++r) {
+        for (int i = 0; i < kBlock; ++i) {
+            const int gb = i < 65536 ? i : 65535;
+            T* p = &src[std::size_t(i) * std::size_t(inStep)];
+            p[0] = sample(r);
+            p[1] = sample(gb >> 8);
+            p[2] = sample(gb & 0xFF);
+            if (inStep == 4)
+                p[3] = T(rng());
+        }
+        rows.Do(src.data(), fast.data(), kBlock);
+        perPixel.Do(src.data(), reference.data(), kBlock);
+        for (std::size_t k = 0; k < fast.size() && mismatches < 5; ++k) {
+            if (fast[k] != reference[k]) {
+                ++mismatches;
+                ADD_FAILURE() << "pixel " << r << "," << (k / std::size_t(outStep)) << " sample "
+                              << (k % std::size_t(outStep)) << ": " << int(fast[k]) << " != " << int(reference[k]);
+            }
+        }
+    }
+}
+
 } // namespace
 
-// The row path of 8-bit RGB must give the bytes of the per-pixel routine (through the
-// general converter) for every 8-bit colour, with alpha copied or filled the same way.
-TEST(XFormRGB8, RowPathEqualsPerPixelRoutine)
+// The row path of RGB must give the samples of the per-pixel routine (through the general
+// converter), with alpha copied or filled the same way.
+TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
 {
     const Case cases[] = {
         { "wide gamut to sRGB, perceptual, RGBA", WideGamut, cProfile::Create_sRGB, icPerceptual, FMT_RGBA_8,
@@ -70,6 +111,12 @@ TEST(XFormRGB8, RowPathEqualsPerPixelRoutine)
         { "sRGB to gamma 2.2, absolute, RGB to RGBA", cProfile::Create_sRGB, Gamma22, icAbsoluteColorimetric, FMT_RGB_8,
             FMT_RGBA_8 },
         { "gamma 2.2 to wide gamut, saturation, RGB", Gamma22, WideGamut, icSaturation, FMT_RGB_8, FMT_RGB_8 },
+        { "16-bit wide gamut to sRGB, perceptual, RGBA", WideGamut, cProfile::Create_sRGB, icPerceptual, FMT_RGBA_16,
+            FMT_RGBA_16 },
+        { "16-bit sRGB to wide gamut, perceptual, RGB to RGBA", cProfile::Create_sRGB, WideGamut, icPerceptual,
+            FMT_RGB_16, FMT_RGBA_16 },
+        { "16-bit gamma 2.2 to sRGB, relative, RGBA to RGB", Gamma22, cProfile::Create_sRGB, icRelativeColorimetric,
+            FMT_RGBA_16, FMT_RGB_16 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,37 +133,11 @@ TEST(XFormRGB8, RowPathEqualsPerPixelRoutine)
         const cDefCMMProcessing perPixel(*xf);
         ASSERT_TRUE(rows);
         ASSERT_TRUE(perPixel.IsValid());
-
-        // Every colour, one red value per block, in an order that also repeats colours.
-        const int inStep = int(FormatSamples(c.inputFormat));
-        const int outStep = int(FormatSamples(c.outputFormat));
-        constexpr int kBlock = 65536 + 3;
-        std::vector<std::uint8_t> src(std::size_t(kBlock) * std::size_t(inStep));
-        std::vector<std::uint8_t> fast(std::size_t(kBlock) * std::size_t(outStep));
-        std::vector<std::uint8_t> reference(fast.size());
-        std::mt19937 rng(7);
-        int mismatches = 0;
-        for (int r = 0; r < 256 && mismatches == 0; ++r) {
-            for (int i = 0; i < kBlock; ++i) {
-                const int gb = i < 65536 ? i : 65535;
-                std::uint8_t* p = &src[std::size_t(i) * std::size_t(inStep)];
-                p[0] = std::uint8_t(r);
-                p[1] = std::uint8_t(gb >> 8);
-                p[2] = std::uint8_t(gb);
-                if (inStep == 4)
-                    p[3] = std::uint8_t(rng());
-            }
-            rows->Do(src.data(), fast.data(), kBlock);
-            perPixel.Do(src.data(), reference.data(), kBlock);
-            for (std::size_t k = 0; k < fast.size() && mismatches < 5; ++k) {
-                if (fast[k] != reference[k]) {
-                    ++mismatches;
-                    ADD_FAILURE() << "pixel " << r << "," << (k / std::size_t(outStep)) << " byte "
-                                  << (k % std::size_t(outStep)) << ": " << int(fast[k]) << " != " << int(reference[k]);
-                }
-            }
-        }
+        if (FormatBytesField(c.inputFormat) == 1)
+            ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
+        else
+            ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
     }
 }
 
-} // namespace test_xform_rgb8
+} // namespace test_xform_rgbrows
