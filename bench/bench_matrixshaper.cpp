@@ -2,7 +2,8 @@
 // RGBA image (smooth gradients plus noise) from a wide-gamut RGB (D50, gamma 1.8) to sRGB and back,
 // at intent 0, default flags, one thread; ours through the static
 // converter, lcms2 through cmsDoTransform with the alpha copied.
-// The argument picks the direction: 0 wide gamut to sRGB, 1 sRGB to wide gamut.
+// The argument picks the direction: 0 wide gamut to sRGB, 1 sRGB to wide gamut; the ratio
+// benchmark also takes the sample size (8 or 16 bits).
 
 #include "cmm/converters/cmmformat.h"
 #include "cmm/converters/xformprocessing.h"
@@ -30,6 +31,7 @@ constexpr int Height = 4000;
 constexpr size_t Pixels = size_t(Width) * size_t(Height);
 
 constexpr unsigned OurRGBA8 = 0x60099; // 8-bit RGBA
+constexpr unsigned OurRGBA16 = 0x6009A; // 16-bit RGBA
 
 QByteArray SaveToBytes(const cProfile& p)
 {
@@ -105,19 +107,41 @@ Fixture& Shared()
     return f;
 }
 
+// The same image with 16-bit samples (each 8-bit code spread over its 257 neighbours).
+struct Fixture16
+{
+    std::vector<std::uint16_t> image;
+    std::vector<std::uint16_t> out;
+
+    Fixture16()
+    {
+        const std::vector<std::uint8_t>& eight = Shared().image;
+        image.resize(eight.size());
+        std::mt19937 rng(54321);
+        for (size_t i = 0; i < eight.size(); ++i)
+            image[i] = std::uint16_t(eight[i] * 257 + int(rng() % 257u) * (eight[i] < 255 ? 1 : 0));
+        out.assign(image.size(), 0);
+    }
+};
+
+Fixture16& Shared16()
+{
+    static Fixture16 f;
+    return f;
+}
+
 // Our converter of a fresh transform from profile `from` to the other (kept alive in xf); null
 // when either cannot be made.
-cProcessing::ptr_t OurConverter(const Fixture& f, int from, cXForm::ptr_t& xf)
+cProcessing::ptr_t OurConverter(const Fixture& f, int from, cXForm::ptr_t& xf, unsigned format = OurRGBA8)
 {
     xf = cXForm::ptr_t(new cXForm(
-        f.ours[from].get(), OurRGBA8, f.ours[1 - from].get(), OurRGBA8, icPerceptual, {}, nullptr, icPerceptual));
+        f.ours[from].get(), format, f.ours[1 - from].get(), format, icPerceptual, {}, nullptr, icPerceptual));
     return xf->IsUsable() ? Nuvra::DataStorage::GetXFormProcessing(xf.get()) : cProcessing::ptr_t();
 }
 
-cmsHTRANSFORM LcmsXForm(const Fixture& f, int from)
+cmsHTRANSFORM LcmsXForm(const Fixture& f, int from, cmsUInt32Number format = TYPE_RGBA_8)
 {
-    return cmsCreateTransform(
-        f.lcms[from], TYPE_RGBA_8, f.lcms[1 - from], TYPE_RGBA_8, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
+    return cmsCreateTransform(f.lcms[from], format, f.lcms[1 - from], format, INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA);
 }
 
 void BM_MatrixShaperOurs(benchmark::State& state)
@@ -169,24 +193,28 @@ void BM_MatrixShaperRatio(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     Fixture& f = Shared();
     const int from = int(state.range(0));
+    const bool sixteen = state.range(1) == 16;
     cXForm::ptr_t xf;
-    const cProcessing::ptr_t proc = f.ok() ? OurConverter(f, from, xf) : cProcessing::ptr_t();
-    cmsHTRANSFORM t = f.ok() ? LcmsXForm(f, from) : nullptr;
+    const cProcessing::ptr_t proc
+        = f.ok() ? OurConverter(f, from, xf, sixteen ? OurRGBA16 : OurRGBA8) : cProcessing::ptr_t();
+    cmsHTRANSFORM t = f.ok() ? LcmsXForm(f, from, sixteen ? TYPE_RGBA_16 : TYPE_RGBA_8) : nullptr;
     if (!proc || !t) {
         if (t)
             cmsDeleteTransform(t);
         state.SkipWithError("no converter");
         return;
     }
+    const void* image = sixteen ? static_cast<const void*>(Shared16().image.data()) : f.image.data();
+    void* out = sixteen ? static_cast<void*>(Shared16().out.data()) : f.out.data();
     double ours = 0.0, lcms = 0.0;
     bool oursFirst = true;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             const auto t0 = Clock::now();
             if (oursFirst == (k == 0))
-                proc->Do(f.image.data(), f.out.data(), int(Pixels));
+                proc->Do(image, out, int(Pixels));
             else
-                cmsDoTransform(t, f.image.data(), f.out.data(), cmsUInt32Number(Pixels));
+                cmsDoTransform(t, image, out, cmsUInt32Number(Pixels));
             benchmark::ClobberMemory();
             const double s = std::chrono::duration<double>(Clock::now() - t0).count();
             (oursFirst == (k == 0) ? ours : lcms) += s;
@@ -199,6 +227,10 @@ void BM_MatrixShaperRatio(benchmark::State& state)
     state.counters["ratio"] = ours > 0.0 ? lcms / ours : 0.0;
     cmsDeleteTransform(t);
 }
-BENCHMARK(BM_MatrixShaperRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_MatrixShaperRatio)
+    ->ArgsProduct({ { 0, 1 }, { 8, 16 } })
+    ->ArgNames({ "from", "bits" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 } // namespace
