@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace Nuvra::CMM {
@@ -21,6 +22,25 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
     const cXForm::Routine routine = transform->Evaluator();
     if (!routine)
         return;
+
+    // RGB to RGB of 8-bit or of 16-bit samples through a tetrahedral device link: whole rows at
+    // once, same samples.
+    using InSample = typename IN::sample_t;
+    if constexpr (std::is_same_v<InSample,
+                      typename OUT::sample_t> && !std::is_same_v<InSample, float> && IN::kChannels == 3
+        && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
+        && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
+        if (routine == &cXForm::DoPrecalcTetra16 && transform->RGB8Path().IsUsable()) {
+            const auto* src = static_cast<const InSample*>(in);
+            auto* dst = static_cast<InSample*>(out);
+            const unsigned short* grid = transform->DeviceLink().GridData();
+            if constexpr (std::is_same_v<InSample, unsigned char>)
+                transform->RGB8Path().template Convert<IN::kSamples, OUT::kSamples>(src, dst, count, grid);
+            else
+                transform->RGB8Path().template Convert16<IN::kSamples, OUT::kSamples>(src, dst, count, grid);
+            return;
+        }
+    }
 
     // The transform may write up to four values (alarm colour, white cut-off) and its profile's
     // channel count; a full working pixel each side keeps every write inside.
