@@ -11,6 +11,7 @@
 #include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
+#include "support/testprofiles.h"
 
 #include <QBuffer>
 
@@ -33,33 +34,6 @@ constexpr size_t Pixels = size_t(Width) * size_t(Height);
 constexpr unsigned OurRGBA8 = 0x60099; // 8-bit RGBA
 constexpr unsigned OurRGBA16 = 0x6009A; // 16-bit RGBA
 
-QByteArray SaveToBytes(const cProfile& p)
-{
-    QBuffer b;
-    return p.Save(b) ? b.data() : QByteArray();
-}
-
-cProfile::ptr_t LoadOurs(const QByteArray& bytes)
-{
-    cProfile::ptr_t p(new cProfile);
-    if (!p->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size())))
-        return {};
-    return p;
-}
-
-// A wide-gamut RGB with the primaries of the ROMM space, D50 white, gamma 1.8.
-cProfile::ptr_t CreateWideGamut()
-{
-    const sCIExyY white(0.3457f, 0.3585f, 1.0f);
-    const sCIExyYTriple primaries { { 0.7347f, 0.2653f, 1.0f }, { 0.1596f, 0.8404f, 1.0f },
-        { 0.0366f, 0.0001f, 1.0f } };
-    const float gamma = 1.8f;
-    cGammaTable curves[3];
-    for (cGammaTable& c : curves)
-        c.Build(4096, 1, &gamma);
-    return cProfile::CreateRGB(&white, &primaries, curves);
-}
-
 struct Fixture
 {
     QByteArray bytes[2]; // wide gamut, sRGB
@@ -71,13 +45,13 @@ struct Fixture
     Fixture()
     {
         InitBuiltinProfileResources();
-        const cProfile::ptr_t wide = CreateWideGamut();
+        const cProfile::ptr_t wide = Nuvra::Test::CreateWideGamutProfile();
         const cProfile::ptr_t srgb = cProfile::Create_sRGB();
         if (wide)
-            bytes[0] = SaveToBytes(*wide);
-        bytes[1] = SaveToBytes(*srgb);
+            bytes[0] = Nuvra::Test::SaveProfileToBytes(*wide);
+        bytes[1] = Nuvra::Test::SaveProfileToBytes(*srgb);
         for (int i = 0; i < 2; ++i) {
-            ours[i] = LoadOurs(bytes[i]);
+            ours[i] = Nuvra::Test::LoadProfileFromBytes(bytes[i]);
             lcms[i] = cmsOpenProfileFromMem(bytes[i].constData(), cmsUInt32Number(bytes[i].size()));
         }
         // Smooth gradients with a little noise, as a photograph: neighbours are close but

@@ -10,6 +10,7 @@
 #include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
+#include "support/testprofiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,20 +37,6 @@ constexpr unsigned OurOutput = 0x800A1; // 8-bit CMYK + alpha
 constexpr cmsUInt32Number LcmsInput = TYPE_RGBA_8;
 constexpr cmsUInt32Number LcmsOutput = COLORSPACE_SH(PT_CMYK) | CHANNELS_SH(4) | EXTRA_SH(1) | BYTES_SH(1);
 
-QByteArray SaveToBytes(const cProfile& p)
-{
-    QBuffer b;
-    return p.Save(b) ? b.data() : QByteArray();
-}
-
-cProfile::ptr_t LoadOurs(const QByteArray& bytes)
-{
-    cProfile::ptr_t p(new cProfile);
-    if (!p->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size())))
-        return {};
-    return p;
-}
-
 // Profiles and image shared by every benchmark; built on first use.
 struct Fixture
 {
@@ -63,12 +50,12 @@ struct Fixture
     {
         InitBuiltinProfileResources();
         const cProfile::ptr_t builtin = cProfile::Create_sRGB();
-        srgbBytes = SaveToBytes(*builtin);
+        srgbBytes = Nuvra::Test::SaveProfileToBytes(*builtin);
         QFile f(QString::fromLatin1(BuiltinCMYKResource));
         if (f.open(QIODevice::ReadOnly))
             cmykBytes = f.readAll();
-        srgb = LoadOurs(srgbBytes);
-        cmyk = LoadOurs(cmykBytes);
+        srgb = Nuvra::Test::LoadProfileFromBytes(srgbBytes);
+        cmyk = Nuvra::Test::LoadProfileFromBytes(cmykBytes);
         lsrgb = cmsOpenProfileFromMem(srgbBytes.constData(), cmsUInt32Number(srgbBytes.size()));
         lcmyk = cmsOpenProfileFromMem(cmykBytes.constData(), cmsUInt32Number(cmykBytes.size()));
 
@@ -254,8 +241,8 @@ void BM_BuildFromBytesOurs(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const cProfile::ptr_t s = LoadOurs(f.srgbBytes);
-        const cProfile::ptr_t c = LoadOurs(f.cmykBytes);
+        const cProfile::ptr_t s = Nuvra::Test::LoadProfileFromBytes(f.srgbBytes);
+        const cProfile::ptr_t c = Nuvra::Test::LoadProfileFromBytes(f.cmykBytes);
         const cXForm::ptr_t xf(
             new cXForm(s.get(), OurInput, c.get(), OurOutput, icPerceptual, {}, nullptr, icPerceptual));
         benchmark::DoNotOptimize(xf.get());

@@ -4,6 +4,7 @@
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
+#include "support/testprofiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,6 @@ using namespace Nuvra::CMM;
 using namespace Nuvra::DataStorage;
 
 namespace {
-
-// A wide-gamut RGB with the primaries of the ROMM space, D50 white, gamma 1.8.
-cProfile::ptr_t WideGamut()
-{
-    const sCIExyY white(0.3457f, 0.3585f, 1.0f);
-    const sCIExyYTriple primaries { { 0.7347f, 0.2653f, 1.0f }, { 0.1596f, 0.8404f, 1.0f },
-        { 0.0366f, 0.0001f, 1.0f } };
-    const float gamma = 1.8f;
-    cGammaTable curves[3];
-    for (cGammaTable& c : curves)
-        c.Build(4096, 1, &gamma);
-    return cProfile::CreateRGB(&white, &primaries, curves);
-}
 
 // sRGB primaries under D65 with a plain gamma 2.2.
 cProfile::ptr_t Gamma22()
@@ -102,19 +90,20 @@ template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows
 TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
 {
     const Case cases[] = {
-        { "wide gamut to sRGB, perceptual, RGBA", WideGamut, cProfile::Create_sRGB, icPerceptual, FMT_RGBA_8,
-            FMT_RGBA_8 },
-        { "sRGB to wide gamut, perceptual, RGBA", cProfile::Create_sRGB, WideGamut, icPerceptual, FMT_RGBA_8,
-            FMT_RGBA_8 },
-        { "wide gamut to sRGB, relative, RGBA to RGB", WideGamut, cProfile::Create_sRGB, icRelativeColorimetric,
-            FMT_RGBA_8, FMT_RGB_8 },
+        { "wide gamut to sRGB, perceptual, RGBA", Nuvra::Test::CreateWideGamutProfile, cProfile::Create_sRGB,
+            icPerceptual, FMT_RGBA_8, FMT_RGBA_8 },
+        { "sRGB to wide gamut, perceptual, RGBA", cProfile::Create_sRGB, Nuvra::Test::CreateWideGamutProfile,
+            icPerceptual, FMT_RGBA_8, FMT_RGBA_8 },
+        { "wide gamut to sRGB, relative, RGBA to RGB", Nuvra::Test::CreateWideGamutProfile, cProfile::Create_sRGB,
+            icRelativeColorimetric, FMT_RGBA_8, FMT_RGB_8 },
         { "sRGB to gamma 2.2, absolute, RGB to RGBA", cProfile::Create_sRGB, Gamma22, icAbsoluteColorimetric, FMT_RGB_8,
             FMT_RGBA_8 },
-        { "gamma 2.2 to wide gamut, saturation, RGB", Gamma22, WideGamut, icSaturation, FMT_RGB_8, FMT_RGB_8 },
-        { "16-bit wide gamut to sRGB, perceptual, RGBA", WideGamut, cProfile::Create_sRGB, icPerceptual, FMT_RGBA_16,
-            FMT_RGBA_16 },
-        { "16-bit sRGB to wide gamut, perceptual, RGB to RGBA", cProfile::Create_sRGB, WideGamut, icPerceptual,
-            FMT_RGB_16, FMT_RGBA_16 },
+        { "gamma 2.2 to wide gamut, saturation, RGB", Gamma22, Nuvra::Test::CreateWideGamutProfile, icSaturation,
+            FMT_RGB_8, FMT_RGB_8 },
+        { "16-bit wide gamut to sRGB, perceptual, RGBA", Nuvra::Test::CreateWideGamutProfile, cProfile::Create_sRGB,
+            icPerceptual, FMT_RGBA_16, FMT_RGBA_16 },
+        { "16-bit sRGB to wide gamut, perceptual, RGB to RGBA", cProfile::Create_sRGB,
+            Nuvra::Test::CreateWideGamutProfile, icPerceptual, FMT_RGB_16, FMT_RGBA_16 },
         { "16-bit gamma 2.2 to sRGB, relative, RGBA to RGB", Gamma22, cProfile::Create_sRGB, icRelativeColorimetric,
             FMT_RGBA_16, FMT_RGB_16 },
     };
