@@ -30,14 +30,13 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
                       typename OUT::sample_t> && !std::is_same_v<InSample, float> && IN::kChannels == 3
         && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
         && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
-        if (routine == &cXForm::DoPrecalcTetra16 && transform->RGB8Path().IsUsable()) {
+        if (routine == &cXForm::DoPrecalcTetra16 && transform->RowPath().IsUsable()) {
             const auto* src = static_cast<const InSample*>(in);
             auto* dst = static_cast<InSample*>(out);
-            const unsigned short* grid = transform->DeviceLink().GridData();
             if constexpr (std::is_same_v<InSample, unsigned char>)
-                transform->RGB8Path().template Convert<IN::kSamples, OUT::kSamples>(src, dst, count, grid);
+                transform->RowPath().template Convert<IN::kSamples, OUT::kSamples>(src, dst, count);
             else
-                transform->RGB8Path().template Convert16<IN::kSamples, OUT::kSamples>(src, dst, count, grid);
+                transform->RowPath().template Convert16<IN::kSamples, OUT::kSamples>(src, dst, count);
             return;
         }
     }

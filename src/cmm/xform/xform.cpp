@@ -411,9 +411,9 @@ void cXForm::ChoosePrecalcRoutine()
         else if (grid == &cIpol3D::EvalTetrahedral16)
             m_evaluator = &cXForm::DoPrecalcTetra16;
     }
-    m_rgb8 = cTetrahedralRGB8();
+    m_rows = cTetrahedralRows();
     if (m_evaluator == &cXForm::DoPrecalcTetra16)
-        m_rgb8 = cTetrahedralRGB8(m_deviceLink.Interpolator());
+        m_rows = cTetrahedralRows(m_deviceLink.Interpolator(), m_deviceLink.GridData());
 }
 
 void cXForm::swap(cXForm& other) noexcept
@@ -443,7 +443,7 @@ void cXForm::swap(cXForm& other) noexcept
     m_inputShaper.swap(other.m_inputShaper);
     m_outputShaper.swap(other.m_outputShaper);
     m_deviceShaper.swap(other.m_deviceShaper);
-    swap(m_rgb8, other.m_rgb8);
+    swap(m_rows, other.m_rows);
     swap(m_entryPCS, other.m_entryPCS);
     swap(m_proofPCS, other.m_proofPCS);
     swap(m_exitPCS, other.m_exitPCS);

@@ -7,7 +7,7 @@
 #include "cmm/lut/lut.h"
 #include "cmm/lut/matrixshaper.h"
 #include "cmm/math/cie.h"
-#include "cmm/math/tetrahedralrgb8.h"
+#include "cmm/math/tetrahedralrows.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xformflags.h"
 #include "datastorage/base/refcounted.h"
@@ -82,7 +82,7 @@ public:
     const cMatrixShaper& DeviceShaper() const noexcept { return m_deviceShaper; }
     // Rows of 8-bit or 16-bit RGB through the device link; usable when the evaluation routine is
     // DoPrecalcTetra16 on a 3-output grid, and then equal to it pixel by pixel.
-    const cTetrahedralRGB8& RGB8Path() const noexcept { return m_rgb8; }
+    const cTetrahedralRows& RowPath() const noexcept { return m_rows; }
     cConversion::eMode EntryPCS() const noexcept { return m_entryPCS; }
     cConversion::eMode ProofPCS() const noexcept { return m_proofPCS; }
     cConversion::eMode ExitPCS() const noexcept { return m_exitPCS; }
@@ -152,7 +152,7 @@ private:
     cMatrixShaper m_inputShaper;
     cMatrixShaper m_outputShaper;
     cMatrixShaper m_deviceShaper;
-    cTetrahedralRGB8 m_rgb8;
+    cTetrahedralRows m_rows;
     cConversion::eMode m_entryPCS = cConversion::None;
     cConversion::eMode m_proofPCS = cConversion::None;
     cConversion::eMode m_exitPCS = cConversion::None;

@@ -117,7 +117,7 @@ TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
         ASSERT_TRUE(xf->IsUsable());
         // Otherwise both sides would run the same code.
         ASSERT_TRUE(xf->Evaluator() == &cXForm::DoPrecalcTetra16);
-        ASSERT_TRUE(xf->RGB8Path().IsUsable());
+        ASSERT_TRUE(xf->RowPath().IsUsable());
         const cProcessing::ptr_t rows = MakeStaticProcessing(*xf);
         const cDefCMMProcessing perPixel(*xf);
         ASSERT_TRUE(rows);
