@@ -23,20 +23,22 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
     if (!routine)
         return;
 
-    // RGB to RGB of 8-bit or of 16-bit samples through a tetrahedral device link: whole rows at
-    // once, same samples.
+    // Three channels (RGB-like or Lab in, RGB-like out) of 8-bit or of 16-bit samples through a
+    // precalculated device link: whole rows at once, same samples.
     using InSample = typename IN::sample_t;
-    if constexpr (std::is_same_v<InSample,
-                      typename OUT::sample_t> && !std::is_same_v<InSample, float> && IN::kChannels == 3
-        && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
-        && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
-        if (routine == &cXForm::DoPrecalcTetra16 && transform->RowPath().IsUsable()) {
+    if constexpr (std::is_same_v<InSample, typename OUT::sample_t> && !std::is_same_v<InSample, float>
+        && IN::kChannels == 3 && OUT::kChannels == 3 && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1
+        && !IN::kReversed && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
+        const bool precalc = routine == &cXForm::DoPrecalcTetra16 || routine == &cXForm::DoPrecalc3Inputs
+            || routine == &cXForm::DoPrecalc;
+        if (precalc && transform->RowPath().IsUsable()) {
+            constexpr cGridRows::eInput input = IN::kLab ? cGridRows::eInput::Lab : cGridRows::eInput::RGB;
             const auto* src = static_cast<const InSample*>(in);
             auto* dst = static_cast<InSample*>(out);
             if constexpr (std::is_same_v<InSample, unsigned char>)
-                transform->RowPath().template Convert<IN::kSamples, OUT::kSamples>(src, dst, count);
+                transform->RowPath().template Convert<input, IN::kSamples, OUT::kSamples>(src, dst, count);
             else
-                transform->RowPath().template Convert16<IN::kSamples, OUT::kSamples>(src, dst, count);
+                transform->RowPath().template Convert16<input, IN::kSamples, OUT::kSamples>(src, dst, count);
             return;
         }
     }

@@ -399,6 +399,7 @@ void cXForm::CreateDeviceLinkTransform(const cProfile& link, const cProfile* out
 
 void cXForm::ChoosePrecalcRoutine()
 {
+    m_rows = cGridRows();
     if ((m_flags & XFORM_GAMUT_CHECK) && m_inputGamutLUT.IsUsable()) {
         m_evaluator = &cXForm::DoPrecalGamutCheck;
         return;
@@ -411,9 +412,8 @@ void cXForm::ChoosePrecalcRoutine()
         else if (grid == &cIpol3D::EvalTetrahedral16)
             m_evaluator = &cXForm::DoPrecalcTetra16;
     }
-    m_rows = cTetrahedralRows();
-    if (m_evaluator == &cXForm::DoPrecalcTetra16)
-        m_rows = cTetrahedralRows(m_deviceLink.Interpolator(), m_deviceLink.GridData());
+    // Rows of 3-channel pixels can go through the link without the per-pixel calls.
+    m_rows = cGridRows(m_deviceLink, m_inputFormat);
 }
 
 void cXForm::swap(cXForm& other) noexcept

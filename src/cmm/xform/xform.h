@@ -4,10 +4,10 @@
 // device. Built once from two profiles, two CMM pixel-format codes, intents and flags; then
 // evaluated pixel by pixel on 16-bit working values by the pixel converters.
 
+#include "cmm/converters/gridrows.h"
 #include "cmm/lut/lut.h"
 #include "cmm/lut/matrixshaper.h"
 #include "cmm/math/cie.h"
-#include "cmm/math/tetrahedralrows.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xformflags.h"
 #include "datastorage/base/refcounted.h"
@@ -80,9 +80,10 @@ public:
     const cMatrixShaper& InputShaper() const noexcept { return m_inputShaper; }
     const cMatrixShaper& OutputShaper() const noexcept { return m_outputShaper; }
     const cMatrixShaper& DeviceShaper() const noexcept { return m_deviceShaper; }
-    // Rows of 8-bit or 16-bit RGB through the device link; usable when the evaluation routine is
-    // DoPrecalcTetra16 on a 3-output grid, and then equal to it pixel by pixel.
-    const cTetrahedralRows& RowPath() const noexcept { return m_rows; }
+    // Rows of 3-channel 8-bit or 16-bit pixels through the device link; usable when the
+    // evaluation routine is one of the DoPrecalc routines on a link the row path takes, and then
+    // equal to it pixel by pixel.
+    const cGridRows& RowPath() const noexcept { return m_rows; }
     cConversion::eMode EntryPCS() const noexcept { return m_entryPCS; }
     cConversion::eMode ProofPCS() const noexcept { return m_proofPCS; }
     cConversion::eMode ExitPCS() const noexcept { return m_exitPCS; }
@@ -152,7 +153,7 @@ private:
     cMatrixShaper m_inputShaper;
     cMatrixShaper m_outputShaper;
     cMatrixShaper m_deviceShaper;
-    cTetrahedralRows m_rows;
+    cGridRows m_rows;
     cConversion::eMode m_entryPCS = cConversion::None;
     cConversion::eMode m_proofPCS = cConversion::None;
     cConversion::eMode m_exitPCS = cConversion::None;

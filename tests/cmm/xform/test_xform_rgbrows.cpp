@@ -32,6 +32,13 @@ cProfile::ptr_t Gamma22()
     return cProfile::CreateRGB(&white, &primaries, curves);
 }
 
+// Lab under D50, the PCS white.
+cProfile::ptr_t LabD50()
+{
+    const sCIExyY d50(0.3457f, 0.3585f, 1.0f);
+    return cProfile::CreateLab(&d50);
+}
+
 struct Case
 {
     const char* name;
@@ -42,9 +49,11 @@ struct Case
     unsigned outputFormat;
 };
 
-// Runs every 8-bit colour (16-bit: each with a random offset of up to half a code either side)
-// through both converters, one red value per block, in an order that also repeats colours;
-// reports the first differing samples.
+// Runs the 8-bit colours of every fifth first channel value (0 and 255 included) with every
+// second and third (16-bit: each with a random offset of up to half a code either side) through
+// both converters, one first value per block, in an order that also repeats colours; reports
+// the first differing samples. The row path's own tests check its arithmetic on extreme grids;
+// these check the routing and the sample encodings on real transforms.
 template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows, const cProcessing& perPixel)
 {
     const int inStep = int(FormatSamples(c.inputFormat));
@@ -61,7 +70,7 @@ template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows
         return T(v < 0 ? 0 : v > 65535 ? 65535 : v);
     };
     int mismatches = 0;
-    for (int r = 0; r < 256 && mismatches == 0; ++r) {
+    for (int r = 0; r < 256 && mismatches == 0; r += 5) {
         for (int i = 0; i < kBlock; ++i) {
             const int gb = i < 65536 ? i : 65535;
             T* p = &src[std::size_t(i) * std::size_t(inStep)];
@@ -85,7 +94,7 @@ template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows
 
 } // namespace
 
-// The row path of RGB must give the samples of the per-pixel routine (through the general
+// The row path of RGB and Lab must give the samples of the per-pixel routine (through the general
 // converter), with alpha copied or filled the same way.
 TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
 {
@@ -106,6 +115,12 @@ TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
             Nuvra::Test::CreateWideGamutProfile, icPerceptual, FMT_RGB_16, FMT_RGBA_16 },
         { "16-bit gamma 2.2 to sRGB, relative, RGBA to RGB", Gamma22, cProfile::Create_sRGB, icRelativeColorimetric,
             FMT_RGBA_16, FMT_RGB_16 },
+        { "Lab to sRGB, perceptual, with alpha", LabD50, cProfile::Create_sRGB, icPerceptual, FMT_LabA_8,
+            FMT_RGBA_8 },
+        { "Lab to wide gamut, relative", LabD50, Nuvra::Test::CreateWideGamutProfile, icRelativeColorimetric,
+            FMT_Lab_8, FMT_RGB_8 },
+        { "16-bit Lab to sRGB, relative, with alpha", LabD50, cProfile::Create_sRGB, icRelativeColorimetric,
+            MakeFormat(CMMCS_Lab, 3, 1, 2), FMT_RGBA_16 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +131,8 @@ TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
             new cXForm(in.get(), c.inputFormat, out.get(), c.outputFormat, c.intent, {}, nullptr, c.intent));
         ASSERT_TRUE(xf->IsUsable());
         // Otherwise both sides would run the same code.
-        ASSERT_TRUE(xf->Evaluator() == &cXForm::DoPrecalcTetra16);
+        ASSERT_TRUE(xf->Evaluator() == &cXForm::DoPrecalcTetra16 || xf->Evaluator() == &cXForm::DoPrecalc3Inputs
+            || xf->Evaluator() == &cXForm::DoPrecalc);
         ASSERT_TRUE(xf->RowPath().IsUsable());
         const cProcessing::ptr_t rows = MakeStaticProcessing(*xf);
         const cDefCMMProcessing perPixel(*xf);

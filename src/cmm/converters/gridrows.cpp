@@ -1,0 +1,388 @@
+#include "cmm/converters/gridrows.h"
+
+#include "cmm/converters/cmmformat.h"
+#include "cmm/converters/processingsamples.h"
+#include "cmm/lut/lut.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Nuvra::CMM {
+
+// Results are assembled in integers and stored as sample sequences.
+static_assert(std::endian::native == std::endian::little);
+
+// ---- the interpolation -----------------------------------------------------------------------
+//
+// Tetrahedral: the interpolator gives d0 + trunc((c1 r0 + c2 r1 + c3 r2 + 0x7FFF) / 0xFFFF)
+// with the edge differences c and the sorted fractions r0 >= r1 >= r2. Regrouped over the four
+// nodes that is d0 + trunc((T + 0x7FFF - 0xFFFF d0) / 0xFFFF) with T = w0 d0 + w1 d1 + w2 d2 +
+// w3 d3 and the weights w = (0xFFFF - r0, r0 - r1, r1 - r2, r2): non-negative and summing to
+// 0xFFFF, so U = T + 0x7FFF fits 32 unsigned bits. The result is floor(U / 0xFFFF) when
+// U >= 0xFFFF d0 and ceil(U / 0xFFFF) otherwise (truncation toward zero of a negative
+// quotient), exactly.
+//
+// Trilinear: each step low + floor(((high - low) r + 0x8000) / 0x10000) equals
+// (0x10000 low + high r - low r + 0x8000) >> 16, whose sum lies in 0 .. 2^32 - 1: exact in
+// unsigned 32-bit lanes, wrapping intermediate differences included.
+
+namespace {
+
+// The fraction and node step of one axis, sorted together.
+struct Edge
+{
+    std::int32_t r;
+    std::int32_t step;
+};
+
+// Puts the larger fraction first. Masks instead of branches: the order is random in noisy images.
+inline void SortDown(Edge& a, Edge& b)
+{
+    const std::int32_t mask = -std::int32_t(a.r < b.r);
+    const std::int32_t r = (a.r ^ b.r) & mask;
+    const std::int32_t step = (a.step ^ b.step) & mask;
+    a.r ^= r;
+    b.r ^= r;
+    a.step ^= step;
+    b.step ^= step;
+}
+
+// The tetrahedron of a cell: its four nodes (padded offsets) and their weights. Where fractions
+// tie, every order gives the same weighted sum.
+struct Tetrahedron
+{
+    std::int32_t node[4];
+    std::uint32_t weight[4];
+};
+
+inline Tetrahedron Walk(std::int32_t v0, Edge e0, Edge e1, Edge e2)
+{
+    SortDown(e0, e1);
+    SortDown(e1, e2);
+    SortDown(e0, e1);
+    const std::int32_t v1 = v0 + e0.step;
+    const std::int32_t v2 = v1 + e1.step;
+    return { { v0, v1, v2, v2 + e2.step },
+        { std::uint32_t(0xFFFF - e0.r), std::uint32_t(e0.r - e1.r), std::uint32_t(e1.r - e2.r),
+            std::uint32_t(e2.r) } };
+}
+
+// The eight nodes of a trilinear cell, lower and upper along each axis.
+struct Cell
+{
+    std::int32_t x[2], y[2], z[2];
+    std::int32_t rx, ry, rz;
+};
+
+#if defined(__SSE2__)
+
+using Lanes = __m128i;
+
+inline __m128i LoadNode(const std::uint16_t* nodes, std::int32_t at)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + at));
+}
+
+inline __m128i LoadNodes(const std::uint16_t* nodes, std::int32_t a, std::int32_t b)
+{
+    return _mm_unpacklo_epi64(LoadNode(nodes, a), LoadNode(nodes, b));
+}
+
+// U / 0xFFFF rounded as above, for the four 32-bit lanes; d0 holds the lower node's samples.
+// floor(U / 0xFFFF) = (U + (U >> 16) + 1) >> 16 for every U below 0xFFFF x 0xFFFF + 0x8000.
+inline __m128i DivideRounded(__m128i u, __m128i d0)
+{
+    const __m128i q = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(u, _mm_srli_epi32(u, 16)), _mm_set1_epi32(1)), 16);
+    const __m128i rest = _mm_sub_epi32(u, _mm_sub_epi32(_mm_slli_epi32(q, 16), q));
+    const __m128i floorLimit = _mm_sub_epi32(_mm_slli_epi32(d0, 16), d0);
+    const __m128i sign = _mm_set1_epi32(std::int32_t(0x80000000u));
+    const __m128i below = _mm_cmplt_epi32(_mm_xor_si128(u, sign), _mm_xor_si128(floorLimit, sign));
+    const __m128i inexact = _mm_xor_si128(_mm_cmpeq_epi32(rest, _mm_setzero_si128()), _mm_set1_epi32(-1));
+    return _mm_sub_epi32(q, _mm_and_si128(below, inexact));
+}
+
+// The three results (lane 3 is padding) in 32-bit lanes.
+inline __m128i Interpolate(const std::uint16_t* nodes, const Tetrahedron& t)
+{
+    const __m128i d01 = LoadNodes(nodes, t.node[0], t.node[1]);
+    const __m128i d23 = LoadNodes(nodes, t.node[2], t.node[3]);
+    const __m128i w01 = _mm_unpacklo_epi64(_mm_set1_epi16(short(t.weight[0])), _mm_set1_epi16(short(t.weight[1])));
+    const __m128i w23 = _mm_unpacklo_epi64(_mm_set1_epi16(short(t.weight[2])), _mm_set1_epi16(short(t.weight[3])));
+    // 16 x 16-bit products widened to 32 bits from their low and high halves.
+    const __m128i lo01 = _mm_mullo_epi16(d01, w01), hi01 = _mm_mulhi_epu16(d01, w01);
+    const __m128i lo23 = _mm_mullo_epi16(d23, w23), hi23 = _mm_mulhi_epu16(d23, w23);
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo01, hi01), _mm_unpackhi_epi16(lo01, hi01)),
+        _mm_add_epi32(_mm_unpacklo_epi16(lo23, hi23), _mm_unpackhi_epi16(lo23, hi23)));
+    const __m128i d0 = _mm_unpacklo_epi16(d01, _mm_setzero_si128());
+    return DivideRounded(_mm_add_epi32(sum, _mm_set1_epi32(0x7FFF)), d0);
+}
+
+// Eight 16-bit lanes from low towards high by the fraction r.
+inline __m128i Lerp(__m128i low, __m128i high, std::int32_t r)
+{
+    const __m128i f = _mm_set1_epi16(short(r));
+    const __m128i lowR = _mm_mullo_epi16(low, f), lowRHigh = _mm_mulhi_epu16(low, f);
+    const __m128i highR = _mm_mullo_epi16(high, f), highRHigh = _mm_mulhi_epu16(high, f);
+    const __m128i half = _mm_set1_epi32(0x8000);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i t0 = _mm_sub_epi32(_mm_unpacklo_epi16(highR, highRHigh), _mm_unpacklo_epi16(lowR, lowRHigh));
+    __m128i t1 = _mm_sub_epi32(_mm_unpackhi_epi16(highR, highRHigh), _mm_unpackhi_epi16(lowR, lowRHigh));
+    t0 = _mm_add_epi32(_mm_add_epi32(t0, half), _mm_unpacklo_epi16(zero, low));
+    t1 = _mm_add_epi32(_mm_add_epi32(t1, half), _mm_unpackhi_epi16(zero, low));
+    // The high halves, each 0..0xFFFF, back into 16-bit lanes (the signed pack keeps the bits).
+    return _mm_packs_epi32(_mm_srai_epi32(t0, 16), _mm_srai_epi32(t1, 16));
+}
+
+inline __m128i Interpolate(const std::uint16_t* nodes, const Cell& c)
+{
+    const std::int32_t x0y0 = c.x[0] + c.y[0], x0y1 = c.x[0] + c.y[1];
+    const std::int32_t x1y0 = c.x[1] + c.y[0], x1y1 = c.x[1] + c.y[1];
+    // Lanes 0-3 at the lower z, 4-7 at the upper.
+    const __m128i e0 = Lerp(LoadNodes(nodes, x0y0 + c.z[0], x0y0 + c.z[1]),
+        LoadNodes(nodes, x1y0 + c.z[0], x1y0 + c.z[1]), c.rx);
+    const __m128i e1 = Lerp(LoadNodes(nodes, x0y1 + c.z[0], x0y1 + c.z[1]),
+        LoadNodes(nodes, x1y1 + c.z[0], x1y1 + c.z[1]), c.rx);
+    const __m128i f = Lerp(e0, e1, c.ry);
+    const __m128i g = Lerp(f, _mm_unpackhi_epi64(f, f), c.rz);
+    return _mm_unpacklo_epi16(g, _mm_setzero_si128());
+}
+
+// The three results of 32-bit lanes as 16-bit samples in the low 48 bits.
+inline std::uint64_t Pack16(__m128i w)
+{
+    // Unsigned 16-bit lanes through the signed pack: shift down by 0x8000 and back.
+    const __m128i q = _mm_sub_epi32(w, _mm_set1_epi32(0x8000));
+    const __m128i packed = _mm_add_epi16(_mm_packs_epi32(q, q), _mm_set1_epi16(short(0x8000)));
+    std::uint64_t v;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&v), packed);
+    return v;
+}
+
+// The three results of 32-bit lanes rounded to 8 bits in the low 24 bits:
+// (w + 127) / 257 = (255 w + 32640) >> 16 for every 16-bit w.
+inline std::uint32_t Pack8(__m128i w)
+{
+    const __m128i scaled = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(w, 8), w), _mm_set1_epi32(32640));
+    const __m128i bytes = _mm_srli_epi32(scaled, 16);
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), _mm_setzero_si128());
+    return std::uint32_t(_mm_cvtsi128_si32(packed));
+}
+
+#else
+
+// Portable form: the three results as plain integers.
+struct Lanes
+{
+    std::uint32_t v[3];
+};
+
+inline Lanes Interpolate(const std::uint16_t* nodes, const Tetrahedron& t)
+{
+    Lanes out;
+    for (int o = 0; o < 3; ++o) {
+        const std::uint32_t d0 = nodes[t.node[0] + o];
+        std::uint32_t u = 0x7FFF;
+        for (int n = 0; n < 4; ++n)
+            u += t.weight[n] * nodes[t.node[n] + o];
+        const std::uint32_t q = u / 0xFFFF;
+        out.v[o] = q + std::uint32_t(u < 0xFFFF * d0 && q * 0xFFFF != u);
+    }
+    return out;
+}
+
+inline std::uint32_t Lerp(std::uint32_t low, std::uint32_t high, std::int32_t r)
+{
+    return ((low << 16) + high * std::uint32_t(r) - low * std::uint32_t(r) + 0x8000u) >> 16;
+}
+
+inline Lanes Interpolate(const std::uint16_t* nodes, const Cell& c)
+{
+    Lanes out;
+    for (int o = 0; o < 3; ++o) {
+        const auto d = [&](int i, int j, int k) { return std::uint32_t(nodes[c.x[i] + c.y[j] + c.z[k] + o]); };
+        const std::uint32_t f0 = Lerp(Lerp(d(0, 0, 0), d(1, 0, 0), c.rx), Lerp(d(0, 1, 0), d(1, 1, 0), c.rx), c.ry);
+        const std::uint32_t f1 = Lerp(Lerp(d(0, 0, 1), d(1, 0, 1), c.rx), Lerp(d(0, 1, 1), d(1, 1, 1), c.rx), c.ry);
+        out.v[o] = Lerp(f0, f1, c.rz);
+    }
+    return out;
+}
+
+inline std::uint64_t Pack16(const Lanes& w)
+{
+    return std::uint64_t(w.v[0]) | std::uint64_t(w.v[1]) << 16 | std::uint64_t(w.v[2]) << 32;
+}
+
+inline std::uint32_t Pack8(const Lanes& w)
+{
+    std::uint32_t v = 0;
+    for (int o = 0; o < 3; ++o)
+        v |= ((w.v[o] + 127u) / 257u) << (8 * o);
+    return v;
+}
+
+#endif
+
+} // namespace
+
+// ---- construction ----------------------------------------------------------------------------
+
+cGridRows::cGridRows(const cLUT& link, unsigned inputFormat)
+{
+    const unsigned stages = link.Flags();
+    const int points = link.GridPoints();
+    if (!link.IsUsable() || link.InputChannels() != 3 || link.OutputChannels() != 3 || points < 2
+        || points > kMaxGridPoints || (stages != LUT_HAS_GRID && stages != (LUT_HAS_GRID | LUT_HAS_CURVES1)))
+        return;
+    const cIpol3D& ipol = link.Interpolator();
+    m_domain = ipol.Domain();
+    m_tetrahedral = ipol.Tetrahedral();
+    if (stages & LUT_HAS_CURVES1) {
+        const cGammaTable* curves = link.Curves(1);
+        for (int axis = 0; axis < 3; ++axis)
+            m_curves[axis] = curves[axis].Table();
+        m_curveIpol = curves[0].Ipol();
+    }
+
+    // Input 0 varies slowest; a node is kNodeSamples samples apart instead of 3.
+    for (int axis = 0; axis < 3; ++axis)
+        m_stride[axis] = ipol.Stride(2 - axis) / 3 * kNodeSamples;
+    for (int v = 0; v < 256; ++v) {
+        for (int axis = 0; axis < 3; ++axis) {
+            m_axis[0][axis][v] = Locate(axis, Detail::ToWord(static_cast<unsigned char>(v)));
+            m_axis[1][axis][v] = Locate(axis, Detail::LabToWord(static_cast<unsigned char>(v)));
+        }
+    }
+
+    if (!m_curves[0].empty() && FormatBytesField(inputFormat) == 2) {
+        // Before the table exists, Locate16 computes each entry.
+        m_curved16Input = FormatColorSpace(inputFormat) == CMMCS_Lab ? eInput::Lab : eInput::RGB;
+        for (int axis = 0; axis < 3; ++axis) {
+            std::vector<unsigned short> table(65536);
+            for (int v = 0; v < 65536; ++v) {
+                const auto sample = static_cast<unsigned short>(v);
+                const unsigned short word
+                    = m_curved16Input == eInput::Lab ? Detail::LabToWord(sample) : Detail::ToWord(sample);
+                table[std::size_t(v)] = m_curveIpol.Eval016(word, m_curves[axis].data());
+            }
+            m_curved16[axis] = std::move(table);
+        }
+    }
+
+    const std::size_t nodes = std::size_t(points) * std::size_t(points) * std::size_t(points);
+    const unsigned short* grid = link.GridData();
+    m_nodes.assign(nodes * kNodeSamples, 0);
+    for (std::size_t n = 0; n < nodes; ++n)
+        std::memcpy(&m_nodes[n * kNodeSamples], grid + n * 3, 3 * sizeof(unsigned short));
+}
+
+// The curve, then the axis position as the grid interpolators find it.
+cGridRows::AxisPos cGridRows::Locate(int axis, unsigned short word) const
+{
+    if (!m_curves[axis].empty())
+        word = m_curveIpol.Eval016(word, m_curves[axis].data());
+    return Position(axis, word);
+}
+
+cGridRows::AxisPos cGridRows::Position(int axis, unsigned short word) const
+{
+    std::uint32_t p = std::uint32_t(m_domain) * word;
+    p += (p + 0x7FFF) / 0xFFFF;
+    const std::int32_t k = std::int32_t(p >> 16);
+    return { k * m_stride[axis], k >= m_domain ? 0 : m_stride[axis], std::int32_t(p & 0xFFFF), 0 };
+}
+
+template <cGridRows::eInput INPUT> cGridRows::AxisPos cGridRows::Locate16(int axis, unsigned short sample) const
+{
+    if (INPUT == m_curved16Input && !m_curved16[axis].empty())
+        return Position(axis, m_curved16[axis][sample]);
+    if constexpr (INPUT == eInput::Lab)
+        return Locate(axis, Detail::LabToWord(sample));
+    else
+        return Locate(axis, sample);
+}
+
+// ---- rows ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class POS> inline auto InterpolateAt(const std::uint16_t* nodes, bool tetrahedral, const POS& x,
+    const POS& y, const POS& z)
+{
+    if (tetrahedral)
+        return Interpolate(nodes, Walk(x.low + y.low + z.low, { x.fraction, x.step }, { y.fraction, y.step },
+                                      { z.fraction, z.step }));
+    return Interpolate(nodes,
+        Cell { { x.low, x.low + x.step }, { y.low, y.low + y.step }, { z.low, z.low + z.step }, x.fraction,
+            y.fraction, z.fraction });
+}
+
+} // namespace
+
+template <cGridRows::eInput INPUT, int IN_STEP, int OUT_STEP>
+void cGridRows::Convert16(const unsigned short* in, unsigned short* out, int count) const
+{
+    static_assert((IN_STEP == 3 || IN_STEP == 4) && (OUT_STEP == 3 || OUT_STEP == 4));
+    const std::uint16_t* nodes = m_nodes.data();
+    unsigned short last[3] = { 0, 0, 0 };
+    std::uint64_t result = 0;
+    for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
+        if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
+            std::memcpy(last, in, sizeof last);
+            result = Pack16(InterpolateAt(nodes, m_tetrahedral, Locate16<INPUT>(0, in[0]), Locate16<INPUT>(1, in[1]),
+                Locate16<INPUT>(2, in[2])));
+        }
+        if constexpr (OUT_STEP == 4) {
+            const std::uint64_t alpha = IN_STEP == 4 ? in[3] : 0xFFFF;
+            const std::uint64_t pixel = (result & 0xFFFFFFFFFFFFull) | alpha << 48;
+            std::memcpy(out, &pixel, sizeof pixel);
+        } else {
+            std::memcpy(out, &result, 3 * sizeof(unsigned short));
+        }
+    }
+}
+
+template <cGridRows::eInput INPUT, int IN_STEP, int OUT_STEP>
+void cGridRows::Convert(const unsigned char* in, unsigned char* out, int count) const
+{
+    static_assert((IN_STEP == 3 || IN_STEP == 4) && (OUT_STEP == 3 || OUT_STEP == 4));
+    const std::uint16_t* nodes = m_nodes.data();
+    const auto& axes = m_axis[INPUT == eInput::Lab ? 1 : 0];
+    unsigned char last[3] = { 0, 0, 0 };
+    std::uint32_t result = 0;
+    for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
+        // Neighbouring pixels often share a colour.
+        if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
+            std::memcpy(last, in, sizeof last);
+            result = Pack8(InterpolateAt(nodes, m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]]));
+        }
+        if constexpr (OUT_STEP == 4) {
+            const std::uint32_t alpha = IN_STEP == 4 ? in[3] : 255u;
+            const std::uint32_t pixel = (result & 0xFFFFFFu) | alpha << 24;
+            std::memcpy(out, &pixel, sizeof pixel);
+        } else {
+            std::memcpy(out, &result, 3);
+        }
+    }
+}
+
+#define NUVRA_GRID_ROWS(INPUT, IN_STEP, OUT_STEP)                                                                    \
+    template void cGridRows::Convert<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                  \
+        const unsigned char*, unsigned char*, int) const;                                                             \
+    template void cGridRows::Convert16<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                \
+        const unsigned short*, unsigned short*, int) const;
+#define NUVRA_GRID_ROWS_STEPS(INPUT)                                                                                  \
+    NUVRA_GRID_ROWS(INPUT, 3, 3)                                                                                      \
+    NUVRA_GRID_ROWS(INPUT, 3, 4)                                                                                      \
+    NUVRA_GRID_ROWS(INPUT, 4, 3)                                                                                      \
+    NUVRA_GRID_ROWS(INPUT, 4, 4)
+NUVRA_GRID_ROWS_STEPS(RGB)
+NUVRA_GRID_ROWS_STEPS(Lab)
+#undef NUVRA_GRID_ROWS_STEPS
+#undef NUVRA_GRID_ROWS
+
+} // namespace Nuvra::CMM
