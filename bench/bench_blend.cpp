@@ -262,7 +262,8 @@ void BM_NormalBlend(benchmark::State& state)
     const VipsPair vips(lower, upper, k8);
 #endif
 
-    double engineTime = 0, loopTime = 0, vipsTime = 0;
+    double engineTime = 0, loopTime = 0;
+    [[maybe_unused]] double vipsTime = 0;
     std::array<DataChannel, 4> work = lowerCh;
     for (auto _ : state) {
         state.PauseTiming();
