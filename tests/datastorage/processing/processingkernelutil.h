@@ -122,6 +122,16 @@ inline void runWhole(const BaseDataProcessing& op, DataChannel& result, const Da
     DataProcessing(op, res, DataProcessingArgument { &a1, PointT<int>(0, 0) },
         DataProcessingArgument { &a2, PointT<int>(0, 0) }, nullptr);
 }
+inline void runWhole(const BaseDataProcessing& op, DataChannel& result, const DataChannel& a1, const DataChannel& a2,
+    const DataChannel& a3, const DataChannel& a4)
+{
+    DataProcessingResult res;
+    res.channel = &result;
+    res.region = result.rect();
+    DataProcessing(op, res, DataProcessingArgument { &a1, PointT<int>(0, 0) },
+        DataProcessingArgument { &a2, PointT<int>(0, 0) }, DataProcessingArgument { &a3, PointT<int>(0, 0) },
+        DataProcessingArgument { &a4, PointT<int>(0, 0) }, nullptr);
+}
 
 // A tile of values that are not all equal.
 template <class T> std::vector<T> rampTile(T step)
