@@ -1,0 +1,12 @@
+#include "datastorage/processing/processingblendimpl.h"
+
+// The 27 Normal blend instances whose lower colour and alpha are float: split by the lower type,
+// so that each file compiles the kernels of nine upper-type pairs for three result types.
+
+namespace Nuvra::DataStorage {
+
+#define NUVRA_BLEND_DEFINE(R, X2, A2) template class DataProcessing_blend<R, TypeFloat, TypeFloat, X2, A2>;
+NUVRA_ENGINE_TUPLES3(NUVRA_BLEND_DEFINE)
+#undef NUVRA_BLEND_DEFINE
+
+} // namespace Nuvra::DataStorage
