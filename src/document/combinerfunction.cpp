@@ -1,0 +1,143 @@
+#include "document/combinerfunction.h"
+
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/processing/processingalphablend.h"
+#include "datastorage/processing/processingblend.h"
+#include "datastorage/processing/processingcopy.h"
+
+#include <QtCore/QtGlobal>
+
+namespace Nuvra::Document::CombinerFunctions {
+
+using namespace DataStorage;
+
+namespace {
+
+bool engineType(int type) noexcept
+{
+    return type == TypeU8 || type == TypeU16 || type == TypeFloat;
+}
+
+// The destination's Alpha when the destination meets what every blend function expects of it;
+// null, reported, otherwise.
+const DataChannel* lowerAlpha(const PixelPlane& destination, const char* mode)
+{
+    const DataChannel* alpha = destination.channelReadOnly(ChAlpha);
+    if (!alpha) {
+        qCritical("%s blend: the destination has no Alpha channel\n", mode);
+        return nullptr;
+    }
+    const int colorType = destination.colorChannelType();
+    if (!engineType(alpha->channelType()) || (colorType != 0 && colorType != alpha->channelType())) {
+        qCritical("%s blend: destination colour type %d and Alpha type %d do not match\n", mode, colorType,
+            alpha->channelType());
+        return nullptr;
+    }
+    return alpha;
+}
+
+// The colour channels of the list that both planes hold, in ascending order.
+ChannelSet blendedColors(const PixelPlane& destination, const PixelPlane& source, const ChannelSet& channels)
+{
+    ChannelSet out;
+    for (Channel c : channels.filter(FilterColor))
+        if (destination.hasChannel(c) && source.hasChannel(c))
+            out.addChannel(c);
+    return out;
+}
+
+// The alpha union a + m x k - a x m x k of the destination's Alpha with the mask, built before
+// anything is written so that a refused operation leaves the destination whole.
+ProcessingPtr alphaUnion(const DataChannel& alpha, const DataChannel& mask, float coeff)
+{
+    ProcessingPtr op = GetDataProcessing_alpha_blend(alpha.channelType(), alpha.channelType(), mask.channelType());
+    if (op)
+        op->SetCoeff(coeff);
+    return op;
+}
+
+void runAlphaUnion(const BaseDataProcessing& op, PixelPlane& destination, const tRegion<int>& region,
+    const DataChannel& mask, const PointT<int>& maskOffset)
+{
+    DataChannel* alpha = destination.channelReadWrite(ChAlpha);
+    DataProcessingResult result;
+    result.channel = alpha;
+    result.region = region;
+    DataProcessing(op, result, DataProcessingArgument { alpha, PointT<int>(0, 0) },
+        DataProcessingArgument { &mask, maskOffset }, nullptr);
+}
+
+} // namespace
+
+void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+    const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,
+    bool maskAtSource)
+{
+    const DataChannel* alpha = lowerAlpha(destination, "Normal");
+    if (!alpha)
+        return;
+    const PointT<int> maskOffset = maskAtSource ? sourceOffset : PointT<int>(0, 0);
+    const ChannelSet colors = blendedColors(destination, source, channels);
+    const bool withAlpha = channels.hasChannel(ChAlpha);
+
+    ProcessingPtr kernel;
+    if (!colors.isEmpty()) {
+        const int lowerType = destination.colorChannelType();
+        kernel = GetDataProcessing_blend(
+            lowerType, lowerType, alpha->channelType(), source.colorChannelType(), mask.channelType());
+        if (!kernel)
+            return;
+        kernel->SetCoeff(opacity);
+    }
+    ProcessingPtr unite;
+    if (withAlpha && !(unite = alphaUnion(*alpha, mask, opacity)))
+        return;
+
+    // Colour first: the kernel reads the alpha from before the union.
+    for (Channel c : colors) {
+        DataChannel* lower = destination.channelReadWrite(c);
+        DataProcessingResult result;
+        result.channel = lower;
+        result.region = region;
+        DataProcessing(*kernel, result, DataProcessingArgument { lower, PointT<int>(0, 0) },
+            DataProcessingArgument { alpha, PointT<int>(0, 0) },
+            DataProcessingArgument { source.channelReadOnly(c), sourceOffset },
+            DataProcessingArgument { &mask, maskOffset }, nullptr);
+    }
+    if (unite)
+        runAlphaUnion(*unite, destination, region, mask, maskOffset);
+}
+
+void Dissolve(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+    const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float /*opacity*/,
+    bool maskAtSource)
+{
+    const DataChannel* alpha = lowerAlpha(destination, "Dissolve");
+    if (!alpha)
+        return;
+    const PointT<int> maskOffset = maskAtSource ? sourceOffset : PointT<int>(0, 0);
+    const ChannelSet colors = blendedColors(destination, source, channels);
+
+    ProcessingPtr copy;
+    if (!colors.isEmpty()) {
+        copy = GetDataProcessing_copy_not_zero(
+            destination.colorChannelType(), source.colorChannelType(), mask.channelType());
+        if (!copy)
+            return;
+    }
+    ProcessingPtr unite;
+    if (channels.hasChannel(ChAlpha) && !(unite = alphaUnion(*alpha, mask, 1.0f)))
+        return;
+
+    for (Channel c : colors) {
+        DataProcessingResult result;
+        result.channel = destination.channelReadWrite(c);
+        result.region = region;
+        DataProcessing(*copy, result, DataProcessingArgument { source.channelReadOnly(c), sourceOffset },
+            DataProcessingArgument { &mask, maskOffset }, nullptr);
+    }
+    if (unite)
+        runAlphaUnion(*unite, destination, region, mask, maskOffset);
+}
+
+} // namespace Nuvra::Document::CombinerFunctions

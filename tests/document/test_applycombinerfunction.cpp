@@ -1,0 +1,135 @@
+#include "document/applycombinerfunction.h"
+
+#include "datastorage/processing/processingtestutil.h"
+#include "document/documenttestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+namespace test_applycombinerfunction {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using Nuvra::DataStorage::Test::makeRandomChannel;
+using Nuvra::DataStorage::Test::readChannel;
+using Nuvra::Document::Test::makePlane;
+using Nuvra::Document::Test::readElement;
+
+constexpr int U8 = TypeU8;
+const ChannelSet RGB = ChannelSet::standardChannels(CsRGB, false);
+
+PixelPlane randomPlane(const ChannelSet& channels, const SizeT<int>& size, std::mt19937& rng)
+{
+    PixelPlane plane(channels, U8, size);
+    for (Channel c : channels)
+        *plane.channelReadWrite(c) = makeRandomChannel<U8>(size.width, size.height, rng);
+    return plane;
+}
+
+// On a destination without Alpha, Normal mixes each listed channel as
+// destination x (1 - m x opacity) + source x m x opacity, and the destination gains no Alpha.
+TEST(ApplyCombinerFunction, NormalOnOpaqueDestinationMixes)
+{
+    std::mt19937 rng(42);
+    const SizeT<int> size(150, 90);
+    const PixelPlane lower = randomPlane(RGB, size, rng);
+    const PixelPlane source = randomPlane(RGB, size, rng);
+    const DataChannel mask = makeRandomChannel<U8>(size.width, size.height, rng);
+    const float opacity = 0.7f;
+
+    PixelPlane destination = lower;
+    Helpers::ApplyCombinerFunction(destination, tRegion<int>(destination.rect()), source, RGB, mask, {}, {}, opacity,
+        LayerCombiner::Normal, false, 0);
+    EXPECT_FALSE(destination.hasChannel(ChAlpha));
+
+    const auto m = readChannel<U8>(mask);
+    int worst = 0;
+    for (Channel c : RGB) {
+        const auto x1 = readChannel<U8>(*lower.channelReadOnly(c));
+        const auto x2 = readChannel<U8>(*source.channelReadOnly(c));
+        const auto r = readChannel<U8>(*destination.channelReadOnly(c));
+        for (size_t i = 0; i < r.size(); ++i) {
+            const double w = m[i] / 255.0 * opacity;
+            const double mixed = x1[i] * (1.0 - w) + x2[i] * w;
+            worst = std::max(worst, std::abs(int(r[i]) - int(std::lround(mixed))));
+        }
+    }
+    EXPECT_LE(worst, 1);
+}
+
+// The mask has its own offset; Alpha is united only on request; unlisted channels stay.
+TEST(ApplyCombinerFunction, MaskOffsetAndAlphaUpdate)
+{
+    const PixelPlane lower = makePlane({ ChRed, ChGreen, ChAlpha }, U8, { 0, 0, 0 }, true, SizeT<int>(128, 128));
+    const PixelPlane source = makePlane({ ChRed, ChGreen }, U8, { 255, 255 }, true, SizeT<int>(128, 128));
+    DataChannel mask(SizeT<int>(128, 128), U8);
+    Nuvra::Document::Test::fillChannel(mask, 0, true);
+    Nuvra::Document::Test::writeElement(mask, 10, 10, 255); // lands on (13, 14)
+
+    for (bool update : { false, true }) {
+        PixelPlane destination = lower;
+        Helpers::ApplyCombinerFunction(destination, tRegion<int>(destination.rect()), source, ChannelSet { ChRed },
+            mask, {}, PointT<int>(3, 4), 1.0f, LayerCombiner::Normal, update, 0);
+        EXPECT_EQ(readElement(*destination.channelReadOnly(ChRed), 13, 14), 255) << update;
+        EXPECT_EQ(readElement(*destination.channelReadOnly(ChRed), 10, 10), 0) << update;
+        EXPECT_EQ(readElement(*destination.channelReadOnly(ChGreen), 13, 14), 0) << update;
+        EXPECT_EQ(readElement(*destination.channelReadOnly(ChAlpha), 13, 14), update ? 255 : 0);
+    }
+}
+
+// Dissolve thins the mask itself: every element ends as the destination's or the source's value,
+// the source's only where the mask is set, and the same seed gives the same pattern.
+TEST(ApplyCombinerFunction, DissolveTakesTheSourceOrKeeps)
+{
+    const SizeT<int> size(128, 64);
+    const PixelPlane lower = makePlane({ ChRed, ChAlpha }, U8, { 10, 255 }, true, size);
+    const PixelPlane source = makePlane({ ChRed }, U8, { 200 }, true, size);
+    DataChannel mask(size, U8);
+    const std::uint8_t full = 255;
+    mask.fillRect(RectT<int>(0, 0, 64, 64), &full);
+
+    auto run = [&](int seed) {
+        PixelPlane destination = lower;
+        Helpers::ApplyCombinerFunction(destination, tRegion<int>(destination.rect()), source, ChannelSet { ChRed },
+            mask, {}, {}, 0.5f, LayerCombiner::Dissolve, true, seed);
+        return readChannel<U8>(*destination.channelReadOnly(ChRed));
+    };
+    const auto first = run(0);
+    int taken = 0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const int v = first[size_t(y * size.width + x)];
+            ASSERT_TRUE(v == 10 || v == 200) << x << "," << y;
+            if (v == 200) {
+                ASSERT_LT(x, 64) << "outside the mask";
+                ++taken;
+            }
+        }
+    }
+    // About half of the masked elements at opacity 0.5.
+    EXPECT_GT(taken, 4096 / 4);
+    EXPECT_LT(taken, 4096 * 3 / 4);
+    EXPECT_EQ(run(0), first);
+    EXPECT_NE(run(77), first);
+}
+
+// Modes whose kernels the engine does not have yet change nothing, as through the combiner.
+TEST(ApplyCombinerFunction, ModesWithoutKernelLeaveTheDestination)
+{
+    const PixelPlane lower = makePlane({ ChRed, ChAlpha }, U8, { 10, 255 }, false);
+    const PixelPlane source = makePlane({ ChRed }, U8, { 200 }, false);
+    const DataChannel mask = *lower.channelReadOnly(ChAlpha);
+    for (int code : { 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43 }) {
+        PixelPlane destination = lower;
+        Helpers::ApplyCombinerFunction(destination, tRegion<int>(destination.rect()), source, ChannelSet { ChRed },
+            mask, {}, {}, 1.0f, LayerCombiner::eMode(code), true, 0);
+        EXPECT_EQ(destination.channelReadOnly(ChRed), lower.channelReadOnly(ChRed)) << code;
+        EXPECT_EQ(destination.channelReadOnly(ChAlpha), lower.channelReadOnly(ChAlpha)) << code;
+    }
+}
+
+} // namespace test_applycombinerfunction

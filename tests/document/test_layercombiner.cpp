@@ -1,0 +1,272 @@
+#include "document/layercombiner.h"
+
+#include "datastorage/processing/processingalphablend.h"
+#include "datastorage/processing/processingblend.h"
+#include "document/scriptableptr.h"
+
+#include "datastorage/processing/processingtestutil.h"
+#include "document/documenttestutil.h"
+#include "support/criticalcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace test_layercombiner {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using Nuvra::DataStorage::Test::makeRandomChannel;
+using Nuvra::DataStorage::Test::readChannel;
+using Nuvra::Document::Test::fillChannel;
+using Nuvra::Document::Test::makePlane;
+using Nuvra::Document::Test::readElement;
+
+constexpr int U8 = TypeU8;
+const ChannelSet RGB = ChannelSet::standardChannels(CsRGB, false);
+const ChannelSet RGBA = ChannelSet::standardChannels(CsRGB, true);
+
+// An 8-bit RGBA plane of random channels, uniform and non-uniform tiles mixed.
+PixelPlane randomRGBA(const SizeT<int>& size, std::mt19937& rng)
+{
+    PixelPlane plane(RGBA, U8, size);
+    for (Channel c : RGBA)
+        *plane.channelReadWrite(c) = makeRandomChannel<U8>(size.width, size.height, rng);
+    return plane;
+}
+
+void expectSamePlanes(const PixelPlane& actual, const PixelPlane& expected, const char* what)
+{
+    ASSERT_EQ(actual.channelSet(FilterAll), expected.channelSet(FilterAll)) << what;
+    for (Channel c : expected.channelSet(FilterAll))
+        EXPECT_EQ(readChannel<U8>(*actual.channelReadOnly(c)), readChannel<U8>(*expected.channelReadOnly(c)))
+            << what << ": channel " << c;
+}
+
+TEST(LayerCombiner, ModesAndTheirFunctions)
+{
+    const CombinerFunction normal = LayerCombiner().BlendFunction();
+    ASSERT_NE(normal, nullptr);
+    struct Case
+    {
+        const char* name;
+        int code;
+        bool hasFunction;
+        bool isNormal;
+    };
+    const Case cases[] = {
+        { "Pass Through has none", LayerCombiner::PassThrough, false, false },
+        { "Dissolve has its own", LayerCombiner::Dissolve, true, false },
+        { "unknown code blends like Normal", 99, true, true },
+        { "code 0 blends like Normal", 0, true, true },
+        { "negative code blends like Normal", -5, true, true },
+        // No kernel for these modes yet.
+        { "Multiply without its kernel", LayerCombiner::Multiply, false, false },
+        { "Divide without its kernel", LayerCombiner::Divide, false, false },
+    };
+    for (const Case& c : cases) {
+        LayerCombiner combiner;
+        combiner.SetMode(LayerCombiner::eMode(c.code));
+        EXPECT_EQ(combiner.Mode(), c.code) << c.name;
+        EXPECT_EQ(combiner.BlendFunction() != nullptr, c.hasFunction) << c.name;
+        EXPECT_EQ(combiner.BlendFunction() == normal, c.isNormal) << c.name;
+        // The same code again changes nothing.
+        const CombinerFunction installed = combiner.BlendFunction();
+        combiner.SetMode(LayerCombiner::eMode(c.code));
+        EXPECT_EQ(combiner.BlendFunction(), installed) << c.name;
+    }
+}
+
+TEST(LayerCombiner, OpacityClampsAndComparisons)
+{
+    const struct
+    {
+        float given;
+        float stored;
+    } opacities[] = { { 0.25f, 0.25f }, { 1.5f, 1.0f }, { -0.2f, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { std::numeric_limits<float>::infinity(), 1.0f } };
+    for (const auto& o : opacities) {
+        LayerCombiner combiner;
+        combiner.SetOpacityCoeff(o.given);
+        EXPECT_EQ(combiner.Opacity(), o.stored) << o.given;
+    }
+
+    LayerCombiner a;
+    a.SetMode(LayerCombiner::Dissolve);
+    a.SetOpacityCoeff(0.5f);
+    LayerCombiner* clone = a.Clone();
+    EXPECT_TRUE(clone->IsEqualParameters(&a));
+    EXPECT_EQ(clone->BlendFunction(), a.BlendFunction());
+    EXPECT_EQ(clone->refCount(), 0);
+    clone->SetOpacityCoeff(0.6f);
+    EXPECT_FALSE(clone->IsEqualParameters(&a));
+    EXPECT_FALSE(a.IsEqualParameters(nullptr));
+    delete clone;
+    EXPECT_EQ(a.MakePropertyUI(nullptr), nullptr);
+}
+
+// A document's holder clones a shared combiner before a write and leaves an unshared one alone.
+TEST(LayerCombiner, ExclusiveDataClonesOnlyShared)
+{
+    Document::shared_ptr<LayerCombiner> holder(new LayerCombiner);
+    const LayerCombiner* first = holder.get();
+    EXPECT_EQ(holder.ExclusiveData(), first);
+
+    Document::shared_ptr<LayerCombiner> other = holder;
+    EXPECT_EQ(first->refCount(), 2);
+    LayerCombiner* own = holder.ExclusiveData();
+    EXPECT_NE(own, first);
+    own->SetMode(LayerCombiner::Screen);
+    EXPECT_EQ(other->Mode(), LayerCombiner::Normal);
+    EXPECT_EQ(first->refCount(), 1);
+    EXPECT_EQ(own->refCount(), 1);
+}
+
+// Normal through the combiner is the Normal kernel per colour channel, in place on the lower
+// plane with the lower alpha, then the alpha union of the lower alpha with mask x opacity.
+TEST(LayerCombiner, NormalIsTheKernelThenTheAlphaUnion)
+{
+    std::mt19937 rng(1305);
+    const SizeT<int> size(200, 150);
+    const PixelPlane source = randomRGBA(SizeT<int>(180, 140), rng);
+    const PixelPlane lower = randomRGBA(size, rng);
+    const DataChannel& mask = *source.channelReadOnly(ChAlpha);
+    const PointT<int> offset(10, 7);
+    const tRegion<int> region(RectT<int>(5, 3, 170, 130));
+    const float opacity = 0.6f;
+
+    PixelPlane expected = lower;
+    const ProcessingPtr kernel = GetDataProcessing_blend(U8, U8, U8, U8, U8);
+    ASSERT_TRUE(kernel);
+    kernel->SetCoeff(opacity);
+    for (Channel c : RGB) {
+        DataChannel* out = expected.channelReadWrite(c);
+        DataProcessingResult result { out, region };
+        DataProcessing(*kernel, result, { out, PointT<int>(0, 0) }, { expected.channelReadOnly(ChAlpha), {} },
+            { source.channelReadOnly(c), offset }, { &mask, offset }, nullptr);
+    }
+    const ProcessingPtr unite = GetDataProcessing_alpha_blend(U8, U8, U8);
+    unite->SetCoeff(opacity);
+    DataChannel* alpha = expected.channelReadWrite(ChAlpha);
+    DataProcessingResult alphaResult { alpha, region };
+    DataProcessing(*unite, alphaResult, { alpha, {} }, { &mask, offset }, nullptr);
+
+    const auto lowerRed = readChannel<U8>(*lower.channelReadOnly(ChRed));
+    const auto lowerAlpha = readChannel<U8>(*lower.channelReadOnly(ChAlpha));
+    PixelPlane actual = lower;
+    LayerCombiner combiner;
+    combiner.SetOpacityCoeff(opacity);
+    combiner.Apply(actual, region, source, offset, RGBA, mask, true);
+    expectSamePlanes(actual, expected, "Normal");
+    // The plane whose channels the blended copy shared is untouched.
+    EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChRed)), lowerRed);
+    EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChAlpha)), lowerAlpha);
+}
+
+// Only the colour channels listed that both planes hold are blended, and Alpha only when listed.
+TEST(LayerCombiner, ChannelSelection)
+{
+    const PixelPlane lower = makePlane({ ChRed, ChGreen, ChBlue, ChAlpha }, U8, { 10, 20, 30, 255 }, true);
+    const PixelPlane source = makePlane({ ChRed, ChGreen, ChAlpha }, U8, { 200, 200, 128 }, true);
+    const DataChannel& mask = *source.channelReadOnly(ChAlpha);
+    const tRegion<int> region(lower.rect());
+
+    PixelPlane withoutAlpha = lower;
+    LayerCombiner().Apply(withoutAlpha, region, source, {}, ChannelSet { ChRed, ChBlue }, mask, false);
+    EXPECT_NE(readElement(*withoutAlpha.channelReadOnly(ChRed), 5, 5), 10);
+    EXPECT_EQ(readElement(*withoutAlpha.channelReadOnly(ChGreen), 5, 5), 20); // not listed
+    EXPECT_EQ(readElement(*withoutAlpha.channelReadOnly(ChBlue), 5, 5), 30); // the source has none
+    EXPECT_EQ(withoutAlpha.channelReadOnly(ChAlpha), lower.channelReadOnly(ChAlpha)); // not even copied
+
+    PixelPlane transparent = makePlane({ ChRed, ChGreen, ChBlue, ChAlpha }, U8, { 10, 20, 30, 0 }, false);
+    LayerCombiner().Apply(transparent, region, source, {}, RGBA, mask, false);
+    EXPECT_EQ(readElement(*transparent.channelReadOnly(ChAlpha), 5, 5), 128);
+}
+
+// Modes without a blend function (Pass Through, and the modes whose kernels are still to come)
+// leave the destination exactly as it was.
+TEST(LayerCombiner, ModesWithoutFunctionLeaveTheDestination)
+{
+    std::mt19937 rng(7);
+    const PixelPlane source = randomRGBA(SizeT<int>(100, 100), rng);
+    const PixelPlane lower = randomRGBA(SizeT<int>(100, 100), rng);
+    for (int code : { 1, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43 }) {
+        LayerCombiner combiner;
+        combiner.SetMode(LayerCombiner::eMode(code));
+        PixelPlane destination = lower;
+        combiner.Apply(destination, tRegion<int>(lower.rect()), source, {}, RGBA, *source.channelReadOnly(ChAlpha), false);
+        for (Channel c : RGBA)
+            EXPECT_EQ(destination.channelReadOnly(c), lower.channelReadOnly(c)) << "mode " << code << " channel " << c;
+    }
+}
+
+TEST(LayerCombiner, UnknownCodeBlendsLikeNormal)
+{
+    std::mt19937 rng(99);
+    const PixelPlane source = randomRGBA(SizeT<int>(100, 100), rng);
+    const PixelPlane lower = randomRGBA(SizeT<int>(100, 100), rng);
+    const tRegion<int> region(lower.rect());
+    PixelPlane normal = lower;
+    LayerCombiner().Apply(normal, region, source, {}, RGBA, *source.channelReadOnly(ChAlpha), false);
+    PixelPlane unknown = lower;
+    LayerCombiner combiner;
+    combiner.SetMode(LayerCombiner::eMode(99));
+    combiner.Apply(unknown, region, source, {}, RGBA, *source.channelReadOnly(ChAlpha), false);
+    expectSamePlanes(unknown, normal, "code 99");
+}
+
+// Dissolve copies the source wherever the mask is not zero, whatever the opacity, and unites the
+// alpha at full weight: the thinning must come from the caller's mask.
+TEST(LayerCombiner, DissolveCopiesWhereTheMaskIsSet)
+{
+    const PixelPlane lower = makePlane({ ChRed, ChGreen, ChBlue, ChAlpha }, U8, { 10, 20, 30, 100 }, true);
+    const PixelPlane source = makePlane({ ChRed, ChGreen, ChBlue }, U8, { 200, 210, 220 }, true);
+    DataChannel mask(lower.size(), U8);
+    fillChannel(mask, 0, true);
+    Nuvra::Document::Test::writeElement(mask, 7, 9, 1);
+
+    LayerCombiner combiner;
+    combiner.SetMode(LayerCombiner::Dissolve);
+    combiner.SetOpacityCoeff(0.3f);
+    PixelPlane destination = lower;
+    combiner.Apply(destination, tRegion<int>(lower.rect()), source, {}, RGBA, mask, false);
+    EXPECT_EQ(readElement(*destination.channelReadOnly(ChGreen), 7, 9), 210);
+    EXPECT_EQ(readElement(*destination.channelReadOnly(ChGreen), 8, 9), 20);
+    // 100 + 1 - (100 x 1 + 127) / 255 at coefficient 1; the opacity 0.3 would have left 100.
+    EXPECT_EQ(readElement(*destination.channelReadOnly(ChAlpha), 7, 9), 101);
+    EXPECT_EQ(readElement(*destination.channelReadOnly(ChAlpha), 8, 9), 100);
+}
+
+// A destination that breaks the blend's preconditions is left whole and the refusal reported.
+TEST(LayerCombiner, BrokenDestinationIsLeftAsItWas)
+{
+    const PixelPlane source = makePlane({ ChRed, ChAlpha }, U8, { 200, 255 }, true);
+    const struct
+    {
+        const char* name;
+        PixelPlane destination;
+    } cases[] = {
+        { "no Alpha", makePlane({ ChRed }, U8, { 10 }, true) },
+        { "Alpha of another type", [] {
+             PixelPlane p = makePlane({ ChRed }, U8, { 10 }, true);
+             p.addChannel(ChAlpha, TypeU16);
+             return p;
+         }() },
+    };
+    for (int mode : { LayerCombiner::Normal, LayerCombiner::Dissolve }) {
+        for (const auto& c : cases) {
+            PixelPlane destination = c.destination;
+            LayerCombiner combiner;
+            combiner.SetMode(LayerCombiner::eMode(mode));
+            Nuvra::Test::CriticalCapture capture;
+            combiner.Apply(destination, tRegion<int>(destination.rect()), source, {}, RGBA,
+                *source.channelReadOnly(ChAlpha), false);
+            EXPECT_EQ(readElement(*destination.channelReadOnly(ChRed), 5, 5), 10) << c.name << " mode " << mode;
+            EXPECT_EQ(Nuvra::Test::CriticalCapture::count(), 1) << c.name << " mode " << mode;
+        }
+    }
+}
+
+} // namespace test_layercombiner
