@@ -90,25 +90,9 @@ bool prepare(Operands& out, const PixelPlane& destination, const tRegion<int>& r
 // Kernels whose factories the engine does not have yet (the separable modes) give null.
 ProcessingPtr modeKernel(LayerCombiner::eMode mode, const Operands& ops, int maskType)
 {
-    switch (mode) {
-    case LayerCombiner::Darken:
-    case LayerCombiner::Multiply:
-    case LayerCombiner::ColorBurn:
-    case LayerCombiner::Lighten:
-    case LayerCombiner::Screen:
-    case LayerCombiner::ColorDodge:
-    case LayerCombiner::LinearDodge:
-    case LayerCombiner::Overlay:
-    case LayerCombiner::SoftLight:
-    case LayerCombiner::HardLight:
-    case LayerCombiner::Difference:
-    case LayerCombiner::Exclusion:
-    case LayerCombiner::Subtract:
-    case LayerCombiner::Divide:
+    if (LayerCombiner::IsSeparable(mode))
         return ProcessingPtr();
-    default:
-        return GetDataProcessing_blend(ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
-    }
+    return GetDataProcessing_blend(ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
 }
 
 // The union of the destination's Alpha, over the region, with the lower alpha and `upper`.

@@ -13,28 +13,9 @@ namespace {
 // Through does, rather than pretending to be another mode.
 CombinerFunction functionForMode(LayerCombiner::eMode mode)
 {
-    switch (mode) {
-    case LayerCombiner::PassThrough:
-    case LayerCombiner::Darken:
-    case LayerCombiner::Multiply:
-    case LayerCombiner::ColorBurn:
-    case LayerCombiner::Lighten:
-    case LayerCombiner::Screen:
-    case LayerCombiner::ColorDodge:
-    case LayerCombiner::LinearDodge:
-    case LayerCombiner::Overlay:
-    case LayerCombiner::SoftLight:
-    case LayerCombiner::HardLight:
-    case LayerCombiner::Difference:
-    case LayerCombiner::Exclusion:
-    case LayerCombiner::Subtract:
-    case LayerCombiner::Divide:
+    if (mode == LayerCombiner::PassThrough || LayerCombiner::IsSeparable(mode))
         return nullptr;
-    case LayerCombiner::Dissolve:
-        return &CombinerFunctions::Dissolve;
-    default:
-        return &CombinerFunctions::Normal;
-    }
+    return mode == LayerCombiner::Dissolve ? &CombinerFunctions::Dissolve : &CombinerFunctions::Normal;
 }
 
 // The combo box's blocks of modes; code 0 stands for a separator.
@@ -122,6 +103,29 @@ void amendModes(QComboBox* box, int stored, bool withPassThrough, bool withoutDi
 }
 
 } // namespace
+
+bool LayerCombiner::IsSeparable(eMode mode) noexcept
+{
+    switch (mode) {
+    case Darken:
+    case Multiply:
+    case ColorBurn:
+    case Lighten:
+    case Screen:
+    case ColorDodge:
+    case LinearDodge:
+    case Overlay:
+    case SoftLight:
+    case HardLight:
+    case Difference:
+    case Exclusion:
+    case Subtract:
+    case Divide:
+        return true;
+    default:
+        return false;
+    }
+}
 
 LayerCombiner::LayerCombiner()
     : m_function(&CombinerFunctions::Normal)

@@ -59,6 +59,10 @@ public:
     // Same mode code and opacity; the function follows from the code.
     bool IsEqualParameters(const LayerCombiner* other) const;
 
+    // Darken to Divide: the modes that blend through a kernel of their own, which the engine
+    // does not have yet.
+    static bool IsSeparable(eMode mode) noexcept;
+
     // Clamped to 0..1; NaN gives 0.
     void SetOpacityCoeff(float opacity);
     void SetMode(eMode mode);

@@ -18,6 +18,11 @@
 namespace Nuvra::DataStorage::Test {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+
+// The engine's element type codes, short, and all three in order.
+inline constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
+inline constexpr int kCodes[] = { U8, U16, F };
 
 // One element of any engine type, written from and read back as a double.
 struct Element

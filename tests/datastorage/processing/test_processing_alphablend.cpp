@@ -17,9 +17,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
-constexpr int kCodes[] = { U8, U16, F };
-constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 // One element as the driver produces it when the argument tiles are (or are not) uniform:
 // the shortcut test where the driver asks for it, then a copy of an argument or the kernel.

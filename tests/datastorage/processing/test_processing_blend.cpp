@@ -21,9 +21,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
-constexpr int kCodes[] = { U8, U16, F };
-constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 // Which operand tiles are uniform in a driver run.
 enum : unsigned { None = 0, UX1 = 1, UA1 = 2, UX2 = 4, UA2 = 8, All = 15 };

@@ -15,8 +15,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
-constexpr int kCodes[] = { U8, U16, F };
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "datastorage/processing/processinginvert.h"
 #include "datastorage/processing/processingmul.h"
 
+#include "datastorage/processing/processingkernelutil.h"
 #include "datastorage/processing/referenceharness.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
 
 // ---- Reference arithmetic, written from the operations' definitions ----
 

@@ -4,6 +4,7 @@
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingipol.h"
 
+#include "datastorage/processing/processingkernelutil.h"
 #include "datastorage/processing/referenceharness.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
 
 // ---- Reference arithmetic, written from the operations' definitions ----
 
