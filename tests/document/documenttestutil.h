@@ -7,10 +7,12 @@
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/processing/elementtraits.h"
+#include "datastorage/processing/processingtestutil.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace Nuvra::Document::Test {
@@ -88,6 +90,15 @@ inline PixelPlane makePlane(const std::vector<Channel>& channels, int type, cons
     PixelPlane plane(set, type, size);
     for (size_t i = 0; i < channels.size(); ++i)
         fillChannel(*plane.channelReadWrite(channels[i]), values[i], uniform);
+    return plane;
+}
+
+// An 8-bit plane of random channels, uniform and non-uniform tiles mixed.
+inline PixelPlane randomPlane8(const ChannelSet& channels, const SizeT<int>& size, std::mt19937& rng)
+{
+    PixelPlane plane(channels, TypeU8, size);
+    for (Channel c : channels)
+        *plane.channelReadWrite(c) = Nuvra::DataStorage::Test::makeRandomChannel<TypeU8>(size.width, size.height, rng);
     return plane;
 }
 

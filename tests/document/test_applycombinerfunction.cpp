@@ -17,18 +17,11 @@ using namespace Nuvra::Document;
 using Nuvra::DataStorage::Test::makeRandomChannel;
 using Nuvra::DataStorage::Test::readChannel;
 using Nuvra::Document::Test::makePlane;
+using Nuvra::Document::Test::randomPlane8;
 using Nuvra::Document::Test::readElement;
 
 constexpr int U8 = TypeU8;
 const ChannelSet RGB = ChannelSet::standardChannels(CsRGB, false);
-
-PixelPlane randomPlane(const ChannelSet& channels, const SizeT<int>& size, std::mt19937& rng)
-{
-    PixelPlane plane(channels, U8, size);
-    for (Channel c : channels)
-        *plane.channelReadWrite(c) = makeRandomChannel<U8>(size.width, size.height, rng);
-    return plane;
-}
 
 // On a destination without Alpha, Normal mixes each listed channel as
 // destination x (1 - m x opacity) + source x m x opacity, and the destination gains no Alpha.
@@ -36,8 +29,8 @@ TEST(ApplyCombinerFunction, NormalOnOpaqueDestinationMixes)
 {
     std::mt19937 rng(42);
     const SizeT<int> size(150, 90);
-    const PixelPlane lower = randomPlane(RGB, size, rng);
-    const PixelPlane source = randomPlane(RGB, size, rng);
+    const PixelPlane lower = randomPlane8(RGB, size, rng);
+    const PixelPlane source = randomPlane8(RGB, size, rng);
     const DataChannel mask = makeRandomChannel<U8>(size.width, size.height, rng);
     const float opacity = 0.7f;
 

@@ -22,20 +22,12 @@ using Nuvra::DataStorage::Test::makeRandomChannel;
 using Nuvra::DataStorage::Test::readChannel;
 using Nuvra::Document::Test::fillChannel;
 using Nuvra::Document::Test::makePlane;
+using Nuvra::Document::Test::randomPlane8;
 using Nuvra::Document::Test::readElement;
 
 constexpr int U8 = TypeU8;
 const ChannelSet RGB = ChannelSet::standardChannels(CsRGB, false);
 const ChannelSet RGBA = ChannelSet::standardChannels(CsRGB, true);
-
-// An 8-bit RGBA plane of random channels, uniform and non-uniform tiles mixed.
-PixelPlane randomRGBA(const SizeT<int>& size, std::mt19937& rng)
-{
-    PixelPlane plane(RGBA, U8, size);
-    for (Channel c : RGBA)
-        *plane.channelReadWrite(c) = makeRandomChannel<U8>(size.width, size.height, rng);
-    return plane;
-}
 
 void expectSamePlanes(const PixelPlane& actual, const PixelPlane& expected, const char* what)
 {
@@ -130,8 +122,8 @@ TEST(LayerCombiner, NormalIsTheKernelThenTheAlphaUnion)
 {
     std::mt19937 rng(1305);
     const SizeT<int> size(200, 150);
-    const PixelPlane source = randomRGBA(SizeT<int>(180, 140), rng);
-    const PixelPlane lower = randomRGBA(size, rng);
+    const PixelPlane source = randomPlane8(RGBA, SizeT<int>(180, 140), rng);
+    const PixelPlane lower = randomPlane8(RGBA, size, rng);
     const DataChannel& mask = *source.channelReadOnly(ChAlpha);
     const PointT<int> offset(10, 7);
     const tRegion<int> region(RectT<int>(5, 3, 170, 130));
@@ -190,8 +182,8 @@ TEST(LayerCombiner, ChannelSelection)
 TEST(LayerCombiner, ModesWithoutFunctionLeaveTheDestination)
 {
     std::mt19937 rng(7);
-    const PixelPlane source = randomRGBA(SizeT<int>(100, 100), rng);
-    const PixelPlane lower = randomRGBA(SizeT<int>(100, 100), rng);
+    const PixelPlane source = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
+    const PixelPlane lower = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
     for (int code : { 1, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43 }) {
         LayerCombiner combiner;
         combiner.SetMode(LayerCombiner::eMode(code));
@@ -205,8 +197,8 @@ TEST(LayerCombiner, ModesWithoutFunctionLeaveTheDestination)
 TEST(LayerCombiner, UnknownCodeBlendsLikeNormal)
 {
     std::mt19937 rng(99);
-    const PixelPlane source = randomRGBA(SizeT<int>(100, 100), rng);
-    const PixelPlane lower = randomRGBA(SizeT<int>(100, 100), rng);
+    const PixelPlane source = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
+    const PixelPlane lower = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
     const tRegion<int> region(lower.rect());
     PixelPlane normal = lower;
     LayerCombiner().Apply(normal, region, source, {}, RGBA, *source.channelReadOnly(ChAlpha), false);
