@@ -250,11 +250,16 @@ TEST(MetaData, WritingACopyClonesOnlyTheWrittenPath)
     EXPECT_EQ(std->GetValue("XResolution").toInt(), 72);
     EXPECT_EQ(copy->GetSection("/STD")->GetValue("XResolution").toInt(), 300);
 
+    // Two levels down: the intermediate section is cloned too.
+    copy->rwGetSection("/TMP/FileHints").ExclusiveData()->SetValue("FileFormat", 1);
+    EXPECT_FALSE(first->GetSection("/TMP/FileHints")->IsExistValue("FileFormat"));
+    EXPECT_NE(copy->GetSection("/TMP").get(), tmp);
+    EXPECT_EQ(tmp->refCount(), 1);
+
     // Deleting in the copy clones the path down to the parent and leaves the first tree whole.
     EXPECT_TRUE(copy->DeleteSection("/TMP/FileHints"));
     EXPECT_TRUE(first->IsExistSection("/TMP/FileHints"));
     EXPECT_FALSE(copy->IsExistSection("/TMP/FileHints"));
-    EXPECT_EQ(tmp->refCount(), 1);
 }
 
 class Params : public VariantDataHolder
