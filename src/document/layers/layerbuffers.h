@@ -6,7 +6,9 @@
 namespace Nuvra::Document {
 
 // The scratch store that the caller of a geometry operation lends it.
-class LayerBufferMgrPending;
+class LayerBufferMgrPending
+{
+};
 using LayerBufferMgr = LayerBufferMgrPending;
 
 } // namespace Nuvra::Document
