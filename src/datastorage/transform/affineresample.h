@@ -26,9 +26,16 @@
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/transform/affinetransform.h"
 
+#include <type_traits>
+
 namespace Nuvra::DataStorage {
 
 using AffineMap = tAffineTransform<double>;
+
+// The plane forms take planes only, so that a one-channel call with a literal background never
+// reaches them.
+template <class Source, class Destination>
+concept PlaneForm = !std::is_same_v<Source, DataChannel> && !std::is_same_v<Destination, DataChannel>;
 
 namespace ns_nearestTransform {
 // The source pixels that the map of the continuous rectangle covers: every truncated sample
@@ -41,6 +48,7 @@ template <class T>
 bool nearestTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
     const AffineMap& map, ProgressData* progress, T background);
 template <class T, class Source, class Destination>
+    requires PlaneForm<Source, Destination>
 bool nearestTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 
@@ -49,6 +57,7 @@ template <class T>
 bool bilinearTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
     const AffineMap& map, ProgressData* progress, T background);
 template <class T, class Source, class Destination>
+    requires PlaneForm<Source, Destination>
 bool bilinearTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 
@@ -58,6 +67,7 @@ template <class T>
 bool bicubicTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
     const AffineMap& map, ProgressData* progress, T background, bool clampResult);
 template <class T, class Source, class Destination>
+    requires PlaneForm<Source, Destination>
 bool bicubicTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 

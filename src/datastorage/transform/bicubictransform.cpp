@@ -19,6 +19,7 @@ double cubicWeight(double d) noexcept
 // The 4 x 4 samples around the position; taps beyond the source edge repeat the edge.
 struct BicubicKernel
 {
+    static constexpr bool Truncates = false;
     static constexpr int Margin = 2;
 
     void taps(const PointT<double>& p, const RectT<int>& e, ResampleDetail::Taps& t) const noexcept
@@ -55,6 +56,7 @@ bool bicubicTransform(const DataChannel& source, DataChannel& destination, const
 }
 
 template <class T, class Source, class Destination>
+    requires PlaneForm<Source, Destination>
 bool bicubicTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {

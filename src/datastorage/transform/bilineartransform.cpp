@@ -8,6 +8,7 @@ namespace {
 // beyond the source edge repeat the edge.
 struct BilinearKernel
 {
+    static constexpr bool Truncates = false;
     static constexpr int Margin = 1;
 
     void taps(const PointT<double>& p, const RectT<int>& e, ResampleDetail::Taps& t) const noexcept
@@ -41,6 +42,7 @@ bool bilinearTransform(const DataChannel& source, DataChannel& destination, cons
 }
 
 template <class T, class Source, class Destination>
+    requires PlaneForm<Source, Destination>
 bool bilinearTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {

@@ -15,6 +15,7 @@ int truncToInt(double v) noexcept
 // The source pixel whose index is the position truncated toward zero; no 0.5 is subtracted.
 struct NearestKernel
 {
+    static constexpr bool Truncates = true;
     static constexpr int Margin = 1;
 
     void taps(const PointT<double>& p, const RectT<int>& e, ResampleDetail::Taps& t) const noexcept
@@ -67,6 +68,7 @@ bool nearestTransform(const DataChannel& source, DataChannel& destination, const
 }
 
 template <class T, class Source, class Destination>
+    requires PlaneForm<Source, Destination>
 bool nearestTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {

@@ -76,10 +76,14 @@ inline int units(const RectT<int>& r) noexcept
     return int(std::min<long long>(area(r), INT_MAX));
 }
 
-inline bool insideSource(const PointT<double>& p, const SizeT<int>& size) noexcept
+// Whether a sample position lies on the source: from `low` (exclusive below 0 for samplers that
+// truncate toward zero) up to the size. NaN fails every comparison and so takes no sample.
+inline bool insideSource(const PointT<double>& p, const SizeT<int>& size, bool truncates) noexcept
 {
-    // NaN fails every comparison and so takes no sample.
-    return p.x >= 0.0 && p.x < double(size.width) && p.y >= 0.0 && p.y < double(size.height);
+    const double low = truncates ? -1.0 : 0.0;
+    const bool x = truncates ? p.x > low : p.x >= low;
+    const bool y = truncates ? p.y > low : p.y >= low;
+    return x && y && p.x < double(size.width) && p.y < double(size.height);
 }
 
 // The destination tiles that cover r, rows then columns, as (index, tile rectangle clipped to r).
@@ -165,7 +169,7 @@ bool resampleChannel(const DataChannel& source, DataChannel& destination, RectT<
         for (int y = tile.top; y < tile.bottom; ++y) {
             for (int x = tile.left; x < tile.right; ++x) {
                 const PointT<double> p = map.map(x + 0.5, y + 0.5);
-                if (!insideSource(p, source.size()))
+                if (!insideSource(p, source.size(), Kernel::Truncates))
                     continue;
                 kernel.taps(p, e, taps);
                 T& element = out[(y % TileSide) * TileSide + x % TileSide];
@@ -255,7 +259,7 @@ public:
         for (int y = tile.top; y < tile.bottom; ++y) {
             for (int x = tile.left; x < tile.right; ++x) {
                 const PointT<double> p = map.map(x + 0.5, y + 0.5);
-                if (!insideSource(p, sourceSize))
+                if (!insideSource(p, sourceSize, Kernel::Truncates))
                     continue;
                 kernel.taps(p, e, taps);
                 samplePixel(taps, (y % TileSide) * TileSide + x % TileSide, alphaOut);

@@ -34,8 +34,7 @@ Layer::~Layer() = default;
 
 const shared_ptr<Layer>& Layer::EmptyLayer()
 {
-    static const shared_ptr<Layer> empty;
-    return empty;
+    return shared_ptr<Layer>::Empty();
 }
 
 shared_ptr<Layer>& Layer::EmptyLayerSlot()

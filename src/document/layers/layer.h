@@ -52,6 +52,7 @@ public:
     Layer(const Layer& other);
     ~Layer() override;
 
+    Layer* Clone() const override = 0;
     virtual eLayerType LayerType() const = 0;
     virtual unsigned LayerTypeFlags() const = 0;
     // Shown: the visible bit and at least one blend channel.

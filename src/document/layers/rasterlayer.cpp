@@ -134,7 +134,8 @@ void RasterLayer::InitValidation(const DocumentLayout& document) const
 
 void RasterLayer::ValidateProfile(const DocumentLayout& document) const
 {
-    if (!m_plane || m_plane->profile() || m_plane->channelCount() == 0 || !isCompatible(*m_plane, document.profile))
+    if (!m_plane || !document.profile || m_plane->profile() || m_plane->channelCount() == 0
+        || !isCompatible(*m_plane, document.profile))
         return;
     const_cast<RasterLayer*>(this)->m_plane.exclusiveData()->setProfile(document.profile);
 }

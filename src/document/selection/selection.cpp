@@ -41,8 +41,7 @@ Selection* Selection::Clone() const
 
 const shared_ptr<Selection>& Selection::EmptySelection()
 {
-    static const shared_ptr<Selection> empty;
-    return empty;
+    return shared_ptr<Selection>::Empty();
 }
 
 unsigned Selection::State() const
