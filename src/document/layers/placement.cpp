@@ -200,8 +200,13 @@ using namespace Nuvra::DataStorage;
 // from before are exactly those the new content does not cover.
 void clearOutside(DataChannel& channel, const RectT<int>& keep)
 {
+    const RectT<int> kept = keep & channel.rect();
+    if (kept.isEmpty()) {
+        channel.fillRect(channel.rect(), nullptr);
+        return;
+    }
     RectT<int> pieces[4];
-    const int n = channel.rect().subtract(keep & channel.rect(), pieces);
+    const int n = channel.rect().subtract(kept, pieces);
     for (int i = 0; i < n; ++i) {
         const RectT<int>& r = pieces[i];
         const RectT<int> aligned(r.left / TileSide * TileSide, r.top / TileSide * TileSide,

@@ -276,6 +276,37 @@ TEST(Placement, TransformResamplesThroughTheRecord)
     EXPECT_EQ(layer->Offset(), PointT<int>());
 }
 
+// A private target plane of the right size is written in place: what the new content does not
+// cover is cleared, also when a crop leaves nothing of it.
+TEST(Placement, TransformReusesAPrivatePlane)
+{
+    LayerBufferMgr mgr;
+    struct Case
+    {
+        const char* name;
+        double shift;
+        unsigned strategy;
+        PointT<int> probe;
+        int alpha;
+    };
+    const Case cases[] = {
+        { "moved content", 10, eXFormQuick, { 30, 20 }, 255 },
+        { "left behind", 10, eXFormQuick, { 150, 80 }, 0 },
+        { "cropped away", -500, eXFormQuick | eXFormCrop, { 30, 20 }, 0 },
+    };
+    for (const Case& c : cases) {
+        const auto source = contentLayer();
+        auto target = rasterLayer(2, boxPlane(Document, RectT<int>(0, 0, 200, 100)));
+        const PixelPlane* own = &target->RasterPlane();
+        sDocXForm xform = source->GetXForm(mgr, true);
+        xform.imagePivot.x += c.shift;
+        xform.UpdateMatrices();
+        target.ExclusiveData()->Transform(source.get(), xform, Document, mgr, XFormStrategy::fromInt(c.strategy), nullptr);
+        EXPECT_EQ(&target->RasterPlane(), own) << c.name;
+        EXPECT_EQ(at(*target->RasterPlane().channelReadOnly(ChAlpha), c.probe.x, c.probe.y), c.alpha) << c.name;
+    }
+}
+
 TEST(Placement, TransformMaskResamplesTheMask)
 {
     LayerBufferMgr mgr;
