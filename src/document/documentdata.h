@@ -6,6 +6,7 @@
 #include "datastorage/base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
+#include "document/layers/documentlayout.h"
 #include "document/layers/layertypes.h"
 #include "document/metadata.h"
 #include "document/scriptable.h"
@@ -61,6 +62,8 @@ public:
     DataStorage::ChannelType GetChannelType() const noexcept { return m_channelType; }
     const ProfilePtr& GetProfile() const noexcept { return m_profile; }
     const Detail::SizeT<int>& GetSize() const noexcept { return m_size; }
+    // What the validation of this version's layers and selections reads of it.
+    DocumentLayout Layout() const { return { this, m_channels, m_channelType, m_profile, m_size }; }
     const shared_ptr<MetaData>& GetMetaData() const noexcept { return m_metaData; }
     const shared_ptr<LayerGroup>& GetRoot() const noexcept { return m_root; }
     const ActiveLayers& GetActiveLayers() const noexcept { return m_activeLayers; }
