@@ -70,15 +70,12 @@ void collectModel(const std::vector<ModelLayer>& list, std::vector<const ModelLa
     }
 }
 
-unsigned smallestFree(std::vector<unsigned> ids)
+unsigned smallestFree(const std::vector<unsigned>& ids)
 {
-    std::sort(ids.begin(), ids.end());
+    const std::set<unsigned> taken(ids.begin(), ids.end());
     unsigned candidate = 1;
-    for (unsigned id : ids) {
-        if (candidate < id)
-            break;
-        candidate = id + 1;
-    }
+    while (taken.count(candidate))
+        ++candidate;
     return candidate;
 }
 

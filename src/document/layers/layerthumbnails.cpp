@@ -1,19 +1,7 @@
 #include "document/layers/layer.h"
 
-#include "datastorage/qimage/qimagebridge.h"
 
 namespace Nuvra::Document {
-
-namespace {
-
-const char* const ThumbnailKey = "Thumbnail";
-
-QImage fitted(const QImage& image, int side)
-{
-    return std::max(image.width(), image.height()) > side ? DataStorage::CheatScaled_FitToSize(image, side) : image;
-}
-
-} // namespace
 
 std::vector<QImage> Layer::Thumbnails(bool mask) const
 {
@@ -31,41 +19,22 @@ QString Layer::GetThumbnailTag(bool mask) const
 bool Layer::GetThumbnail(QImage& out, bool mask, int size) const
 {
     std::lock_guard lock(m_cacheLock);
-    std::vector<QImage>& list = ThumbnailList(mask);
-    if (list.empty() || (mask && !m_mask)) {
+    if (mask && !m_mask) {
         out = QImage();
         return false;
     }
-    if (size < 0) {
-        out = list.front();
-        return true;
-    }
-    for (const QImage& image : list) {
-        if (std::max(image.width(), image.height()) == size) {
-            out = image;
-            return true;
-        }
-    }
-    if (list.front().isNull()) {
-        out = QImage();
-        return false;
-    }
-    out = DataStorage::CheatScaled_FitToSize(list.front(), size);
-    out.setText(ThumbnailKey, list.front().text(ThumbnailKey));
-    list.push_back(out);
-    return true;
+    return PickThumbnail(ThumbnailList(mask), size, out);
 }
 
 void Layer::UpdateThumbnail(const QImage& image, bool mask, const QString& tag) const
 {
     std::lock_guard lock(m_cacheLock);
     std::vector<QImage>& list = ThumbnailList(mask);
-    list.clear();
-    if ((mask && !m_mask) || (image.isNull() && tag.isEmpty()))
+    if (mask && !m_mask) {
+        list.clear();
         return;
-    QImage stored = fitted(image, MaxThumbnailSide);
-    stored.setText(ThumbnailKey, tag);
-    list.push_back(stored);
+    }
+    StoreThumbnail(list, image, tag, MaxThumbnailSide);
 }
 
 } // namespace Nuvra::Document

@@ -6,12 +6,6 @@ namespace Nuvra::Document {
 
 using namespace Nuvra::DataStorage;
 
-namespace {
-
-const char* const ThumbnailKey = "Thumbnail";
-
-} // namespace
-
 void Layer::InitValidation(const DocumentLayout& document) const
 {
     if (refCount() > 1)

@@ -257,55 +257,79 @@ tAffineTransform<double> SourceToDocument(const PointT<int>& sourceOrigin, const
         * M::translation(-double(xform.contents.left), -double(xform.contents.top)) * xform.forward;
 }
 
-eXFormOutcome TransformRaster(const DataChannel& source, const RectT<int>& bounds, const tAffineTransform<double>& mapping,
-    const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<DataChannel>& own,
+namespace {
+
+// What differs between a channel and a plane in TransformRaster.
+void clearReused(DataChannel& target, const RectT<int>& keep)
+{
+    clearOutside(target, keep);
+}
+void clearReused(PixelPlane& target, const RectT<int>& keep)
+{
+    if (DataChannel* alpha = target.channelReadWrite(ChAlpha))
+        clearOutside(*alpha, keep);
+}
+DataChannel* makeTarget(const DataChannel&, const SizeT<int>& size)
+{
+    return new DataChannel(size, TypeU8);
+}
+PixelPlane* makeTarget(const PixelPlane& source, const SizeT<int>& size)
+{
+    return new PixelPlane(source.pixelFormat(FilterAll), size, source.profile());
+}
+void resample(const DataChannel& source, DataChannel& target, const RectT<int>& rect,
+    const tAffineTransform<double>& targetToSource, unsigned strategy, ProgressData* progress)
+{
+    TransformChannel(source, target, rect, targetToSource, SamplingOf(strategy), progress);
+}
+void resample(const PixelPlane& source, PixelPlane& target, const RectT<int>& rect,
+    const tAffineTransform<double>& targetToSource, unsigned strategy, ProgressData* progress)
+{
+    TransformPlane(source, target, rect, targetToSource, SamplingOf(strategy), progress);
+}
+
+// Resamples into the raster `own` holds when it can be reused, else into a new one that
+// replaces it only once the work was not cancelled.
+template <class Raster>
+eXFormOutcome transformRaster(const Raster& source, const RectT<int>& bounds, const tAffineTransform<double>& mapping,
+    const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<Raster>& own,
     PointT<int>& origin)
 {
     const sXFormTarget t = planTransform(bounds, source.size(), mapping, documentSize, strategy);
     origin = t.placement.origin;
     if (t.placement.size.isEmpty())
         return eXFormOutcome::Moved;
-    SmartPtr<DataChannel> made;
-    DataChannel* target;
+    SmartPtr<Raster> made;
+    Raster* target;
     if (reusable(own, source, t.placement.size)) {
         target = own.exclusiveData();
-        clearOutside(*target, t.targetRect);
+        clearReused(*target, t.targetRect);
     } else {
-        made = new DataChannel(t.placement.size, TypeU8);
+        made = makeTarget(source, t.placement.size);
         target = made.get();
     }
-    TransformChannel(source, *target, t.targetRect, t.targetToSource, SamplingOf(strategy), progress);
+    resample(source, *target, t.targetRect, t.targetToSource, strategy, progress);
     if (cancelled(progress))
         return eXFormOutcome::Cancelled;
     if (made)
-        own = SharedPtr<DataChannel>(made);
+        own = SharedPtr<Raster>(made);
     return eXFormOutcome::Resampled;
+}
+
+} // namespace
+
+eXFormOutcome TransformRaster(const DataChannel& source, const RectT<int>& bounds, const tAffineTransform<double>& mapping,
+    const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<DataChannel>& own,
+    PointT<int>& origin)
+{
+    return transformRaster(source, bounds, mapping, documentSize, strategy, progress, own, origin);
 }
 
 eXFormOutcome TransformRaster(const PixelPlane& source, const RectT<int>& bounds, const tAffineTransform<double>& mapping,
     const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<PixelPlane>& own,
     PointT<int>& origin)
 {
-    const sXFormTarget t = planTransform(bounds, source.size(), mapping, documentSize, strategy);
-    origin = t.placement.origin;
-    if (t.placement.size.isEmpty())
-        return eXFormOutcome::Moved;
-    SmartPtr<PixelPlane> made;
-    PixelPlane* target;
-    if (reusable(own, source, t.placement.size)) {
-        target = own.exclusiveData();
-        if (DataChannel* alpha = target->channelReadWrite(ChAlpha))
-            clearOutside(*alpha, t.targetRect);
-    } else {
-        made = new PixelPlane(source.pixelFormat(FilterAll), t.placement.size, source.profile());
-        target = made.get();
-    }
-    TransformPlane(source, *target, t.targetRect, t.targetToSource, SamplingOf(strategy), progress);
-    if (cancelled(progress))
-        return eXFormOutcome::Cancelled;
-    if (made)
-        own = SharedPtr<PixelPlane>(made);
-    return eXFormOutcome::Resampled;
+    return transformRaster(source, bounds, mapping, documentSize, strategy, progress, own, origin);
 }
 
 } // namespace Nuvra::Document::Detail

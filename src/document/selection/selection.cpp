@@ -8,12 +8,6 @@ namespace Nuvra::Document {
 
 using namespace Nuvra::DataStorage;
 
-namespace {
-
-const char* const ThumbnailKey = "Thumbnail";
-
-} // namespace
-
 Selection::Selection()
 {
     setObjectName(QStringLiteral("Selection"));
@@ -150,41 +144,13 @@ void Selection::Transform(const Selection* source, const sDocXForm& xform, const
 bool Selection::GetThumbnail(QImage& out, int size) const
 {
     std::lock_guard lock(m_cacheLock);
-    if (m_thumbnails.empty()) {
-        out = QImage();
-        return false;
-    }
-    if (size < 0) {
-        out = m_thumbnails.front();
-        return true;
-    }
-    for (const QImage& image : m_thumbnails) {
-        if (std::max(image.width(), image.height()) == size) {
-            out = image;
-            return true;
-        }
-    }
-    if (m_thumbnails.front().isNull()) {
-        out = QImage();
-        return false;
-    }
-    out = CheatScaled_FitToSize(m_thumbnails.front(), size);
-    out.setText(ThumbnailKey, m_thumbnails.front().text(ThumbnailKey));
-    m_thumbnails.push_back(out);
-    return true;
+    return PickThumbnail(m_thumbnails, size, out);
 }
 
 void Selection::UpdateThumbnail(const QImage& image, const QString& tag) const
 {
     std::lock_guard lock(m_cacheLock);
-    m_thumbnails.clear();
-    if (image.isNull() && tag.isEmpty())
-        return;
-    QImage stored = std::max(image.width(), image.height()) > MaxThumbnailSide
-        ? CheatScaled_FitToSize(image, MaxThumbnailSide)
-        : image;
-    stored.setText(ThumbnailKey, tag);
-    m_thumbnails.push_back(stored);
+    StoreThumbnail(m_thumbnails, image, tag, MaxThumbnailSide);
 }
 
 void Selection::InitValidation(const DocumentLayout& document) const
