@@ -65,7 +65,8 @@ public:
     std::function<void(TestContext&)> onEval; // inside EvalJob, before the result
     std::atomic<int> prepared { 0 };
     std::atomic<int> evaluated { 0 };
-    std::atomic<bool> evalStarted { false };
+    std::atomic<bool> evalEntered { false }; // before the started report
+    std::atomic<bool> evalStarted { false }; // after it
     std::atomic<bool> sawCancelFlag { false };
 
     using WorkJobContext::SendSignalToGUI;
@@ -90,6 +91,7 @@ protected:
     void EvalJob() override
     {
         sawCancelFlag = progress().isCanceled();
+        evalEntered = true;
         SendSignalToGUI(StartedCode, nullptr);
         evalStarted = true;
         if (onEval)
@@ -323,28 +325,22 @@ TEST_F(WorkJobs, TheProgressRecordIsResetBeforeEachJobUnlessFlat)
 
 TEST_F(WorkJobs, StoppingDropsTheBlockedReportAndTheContextStartsAgain)
 {
-    std::atomic<bool> sending { false };
-    context.onEval = [&](TestContext& c) {
-        sending = true;
-        c.SendSignalToGUI(42, nullptr);
-    };
     init(true);
     fill(1);
-    // The started report blocks the worker until it is handled; handle only that one.
-    ASSERT_TRUE(processUntil([&] { return !receiver.reports.empty(); }));
-    ASSERT_TRUE(sleepUntil([&] { return sending.load(); }));
+    // The started report blocks the worker until it is handled, which never happens here.
+    ASSERT_TRUE(sleepUntil([&] { return context.evalEntered.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     context.StopJobContext();
+    EXPECT_EQ(context.evaluated.load(), 1) << "the job went on after its report was dropped";
     QCoreApplication::processEvents();
-    ASSERT_EQ(receiver.reports.size(), 1u) << "reports after the stop are dropped";
+    EXPECT_TRUE(receiver.reports.empty()) << "reports of a stopped context are dropped";
     EXPECT_FALSE(context.JobInProcessing());
     context.WaitEndProcessing(); // returns at once: the thread has ended
 
-    context.onEval = nullptr;
     init(true);
     fill(8);
-    ASSERT_TRUE(processUntil([&] { return receiver.results() == std::vector<int> { 80 }; }))
-        << "the first job's result came after the stop and was dropped; the second job reports";
+    ASSERT_TRUE(processUntil([&] { return receiver.results() == std::vector<int> { 80 }; }));
 }
 
 TEST_F(WorkJobs, AReportToADestroyedReceiverReleasesTheWorker)
