@@ -1,26 +1,25 @@
 #include "document/jobs/reportchannel.h"
 
-#include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 
 namespace Nuvra::Document::Detail {
 
-struct ReportChannel::PostedReport
+ReportPostbox::ReportPostbox(std::weak_ptr<ReportChannel> channel)
+    : m_channel(std::move(channel))
 {
-    PostedReport(std::shared_ptr<ReportChannel> c, std::uint64_t s)
-        : channel(std::move(c))
-        , serial(s)
-    {
-    }
-    PostedReport(const PostedReport&) = delete;
-    PostedReport& operator=(const PostedReport&) = delete;
-    ~PostedReport() { channel->drop(serial); }
+    connect(this, &ReportPostbox::posted, this, &ReportPostbox::deliverPosted, Qt::QueuedConnection);
+}
 
-    const std::shared_ptr<ReportChannel> channel;
-    const std::uint64_t serial;
-};
+ReportPostbox::~ReportPostbox() = default;
 
-void ReportChannel::attach(QObject* receiver, QObject* postbox, ReportFunction report)
+void ReportPostbox::deliverPosted()
+{
+    // A report that a waiting thread delivered already leaves nothing to do here.
+    if (const std::shared_ptr<ReportChannel> channel = m_channel.lock())
+        channel->deliverPending();
+}
+
+void ReportChannel::attach(QObject* receiver, ReportPostbox* postbox, ReportFunction report)
 {
     std::lock_guard lock(m_mutex);
     m_receiver = receiver;
@@ -77,26 +76,15 @@ void ReportChannel::send(int code, const void* data)
         return;
     const std::uint64_t serial = ++m_lastSerial;
     m_pending = Pending { code, data, serial, false };
-    QObject* postbox = m_postbox;
     m_changed.notify_all();
-    lock.unlock();
-
-    // The posted call alone holds the record: its destructor takes the lock.
-    QMetaObject::invokeMethod(
-        postbox,
-        [posted = std::make_shared<PostedReport>(shared_from_this(), serial)] {
-            posted->channel->deliver(posted->serial);
-        },
-        Qt::QueuedConnection);
-
-    lock.lock();
+    emit m_postbox->posted();
     m_changed.wait(lock, [&] { return !m_pending || m_pending->serial != serial; });
 }
 
-bool ReportChannel::deliver(std::uint64_t serial)
+bool ReportChannel::deliverPending()
 {
     std::unique_lock lock(m_mutex);
-    if (!m_pending || m_pending->taken || (serial != 0 && m_pending->serial != serial))
+    if (!m_pending || m_pending->taken)
         return false;
     m_pending->taken = true;
     const Pending report = *m_pending;
@@ -120,20 +108,6 @@ bool ReportChannel::deliver(std::uint64_t serial)
     if (receiver && handler)
         handler(report.code, report.data);
     return true;
-}
-
-void ReportChannel::drop(std::uint64_t serial)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_pending && !m_pending->taken && m_pending->serial == serial) {
-        m_pending.reset();
-        m_changed.notify_all();
-    }
-}
-
-bool ReportChannel::deliverPending()
-{
-    return deliver(0);
 }
 
 void ReportChannel::waitForReport(std::chrono::milliseconds timeout)

@@ -4,11 +4,13 @@
 // worker waits until the receiver has handled it, so that the report's data may point into the
 // context and the handler may touch what the job used.
 //
-// A report is posted to the receiver's thread as a queued call; a thread that waits for the job
-// delivers the pending report itself instead of running its event loop, so that waiting for a
-// job runs the job's own reports and nothing else. A report that can no longer be delivered
-// (the channel closed, the posted call discarded) releases the worker without being handled.
+// The worker wakes the receiver's thread through a postbox object there, which then delivers
+// the pending report; a thread that waits for the job delivers the pending report itself
+// instead of running its event loop, so that waiting for a job runs the job's own reports and
+// nothing else. A report that can no longer be delivered (the channel closed, the receiver
+// gone) releases the worker without being handled.
 
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
 
 #include <chrono>
@@ -25,6 +27,28 @@ namespace Nuvra::Document::Detail {
 
 using ReportFunction = std::function<void(int code, const void* data)>;
 
+class ReportChannel;
+
+// Lives on the receiver's thread and delivers the channel's pending report there whenever the
+// worker posts. The wake-up carries no data: the report itself passes under the channel's lock.
+class ReportPostbox : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReportPostbox(std::weak_ptr<ReportChannel> channel);
+    ~ReportPostbox() override;
+
+signals:
+    // Emitted by the worker; queued to deliverPosted() on the postbox's thread.
+    void posted();
+
+private:
+    void deliverPosted();
+
+    std::weak_ptr<ReportChannel> m_channel;
+};
+
 class ReportChannel : public std::enable_shared_from_this<ReportChannel>
 {
 public:
@@ -34,7 +58,7 @@ public:
 
     // Reports go to `report`, called on the thread of `postbox`, while `receiver` exists.
     // A null postbox or function drops every report. Called before any report is sent.
-    void attach(QObject* receiver, QObject* postbox, ReportFunction report);
+    void attach(QObject* receiver, ReportPostbox* postbox, ReportFunction report);
     // After detach every report is dropped; called once no report can be sent any more.
     void detach();
 
@@ -64,16 +88,11 @@ private:
         std::uint64_t serial;
         bool taken; // being handled
     };
-    // Keeps the channel alive in a posted call; drops its report when the call is discarded.
-    struct PostedReport;
-
-    bool deliver(std::uint64_t serial); // 0: whatever is pending
-    void drop(std::uint64_t serial);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     QPointer<QObject> m_receiver; // read on the receiver's thread only
-    QObject* m_postbox = nullptr;
+    ReportPostbox* m_postbox = nullptr;
     QThread* m_receiverThread = nullptr;
     ReportFunction m_report;
     bool m_open = false;

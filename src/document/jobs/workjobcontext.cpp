@@ -25,7 +25,7 @@ void WorkJobContext::InitJobContext(QObject* receiver, ReportFunction report, bo
     if (!m_worker) {
         m_worker = std::make_unique<WorkThread>(this, enabled);
         if (receiver) {
-            m_postbox = std::make_unique<QObject>();
+            m_postbox = std::make_unique<Detail::ReportPostbox>(m_reports);
             m_postbox->moveToThread(receiver->thread());
         }
         m_reports->attach(receiver, m_postbox.get(), std::move(report));

@@ -113,7 +113,7 @@ private:
     DataStorage::ProgressData m_progress;
     std::shared_ptr<Detail::ReportChannel> m_reports;
     // Lives on the receiver's thread; posted reports are delivered there.
-    std::unique_ptr<QObject> m_postbox;
+    std::unique_ptr<Detail::ReportPostbox> m_postbox;
 };
 
 } // namespace Nuvra::Document
