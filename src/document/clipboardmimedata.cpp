@@ -1,0 +1,7 @@
+#include "document/clipboardmimedata.h"
+
+namespace Nuvra::Document {
+
+ClipboardMimeData::~ClipboardMimeData() = default;
+
+} // namespace Nuvra::Document

@@ -1,0 +1,144 @@
+#include "document/jobs/workjobcontext.h"
+
+#include "document/jobs/workthread.h"
+
+namespace Nuvra::Document {
+
+WorkJobContext::WorkJobContext()
+    : m_reports(std::make_shared<Detail::ReportChannel>())
+{
+}
+
+WorkJobContext::~WorkJobContext()
+{
+    if (m_worker && m_worker->isRunning())
+        StopJobContext();
+    m_worker.reset();
+    m_reports->detach();
+    // Deleted where it lives; from elsewhere its thread may be delivering to it right now.
+    if (m_postbox && m_postbox->thread() != QThread::currentThread())
+        m_postbox.release()->deleteLater();
+}
+
+void WorkJobContext::InitJobContext(QObject* receiver, ReportFunction report, bool enabled, QThread::Priority priority)
+{
+    if (!m_worker) {
+        m_worker = std::make_unique<WorkThread>(this, enabled);
+        if (receiver) {
+            m_postbox = std::make_unique<QObject>();
+            m_postbox->moveToThread(receiver->thread());
+        }
+        m_reports->attach(receiver, m_postbox.get(), std::move(report));
+    } else if (m_worker->enabled() != enabled) {
+        WorkThread::Lock lock(*m_worker);
+        m_worker->setEnabled(enabled);
+        if (enabled)
+            m_worker->setPending();
+        m_worker->wake();
+    }
+    if (!m_worker->isRunning()) {
+        m_worker->clearStop();
+        m_reports->setOpen(true);
+        m_worker->start(priority);
+    }
+}
+
+void WorkJobContext::FillJobData(const void* data)
+{
+    if (!m_worker || m_fillingThread.load() == QThread::currentThreadId())
+        return;
+    WorkThread::Lock lock(*m_worker);
+    m_fillingThread.store(QThread::currentThreadId());
+    struct Filled
+    {
+        WorkJobContext& context;
+        ~Filled() { context.m_fillingThread.store(nullptr); }
+    };
+    {
+        Filled filled { *this };
+        DoFillJobData(data);
+    }
+    m_worker->setPending();
+    m_worker->wake();
+}
+
+void WorkJobContext::SendSignalToGUI(int code, const void* data)
+{
+    if (m_worker)
+        m_reports->send(code, data);
+}
+
+bool WorkJobContext::JobInProcessing() const
+{
+    // A thread that has ended runs nothing, whatever its flags were left at.
+    if (!m_worker || !m_worker->isRunning())
+        return false;
+    const bool filling = m_fillingThread.load() != nullptr;
+    return (!filling && m_worker->pending()) || (!m_worker->waiting() && (!filling || m_worker->running()));
+}
+
+void WorkJobContext::WaitEndProcessing()
+{
+    if (!m_worker || QThread::currentThread() == m_worker.get())
+        return;
+    const bool deliverHere = m_reports->onReceiverThread();
+    if (deliverHere && m_reports->delivering())
+        return;
+    while (JobInProcessing()) {
+        if (deliverHere && m_reports->deliverPending())
+            continue;
+        m_reports->waitForReport(PollInterval);
+    }
+}
+
+bool WorkJobContext::IsEnabledJobContext() const
+{
+    return m_worker && m_worker->enabled();
+}
+
+void WorkJobContext::SetEnableJobContext(bool enable)
+{
+    if (!m_worker || m_worker->enabled() == enable)
+        return;
+    {
+        WorkThread::Lock lock(*m_worker);
+        m_worker->setEnabled(enable);
+        if (enable)
+            m_worker->setPending();
+        m_worker->wake();
+    }
+    if (!enable)
+        WaitEndProcessing();
+}
+
+void WorkJobContext::StopJobContext()
+{
+    if (!m_worker)
+        return;
+    if (QThread::currentThread() == m_worker.get()) {
+        // The job itself asks: the thread ends after it.
+        m_worker->StopThread();
+        return;
+    }
+    if (m_worker->holdsLock())
+        qFatal("WorkJobContext::StopJobContext under the job lock: the worker could never end");
+    if (m_reports->onReceiverThread() && m_reports->delivering())
+        qFatal("WorkJobContext::StopJobContext inside one of the job's reports: the worker waits for it");
+    m_worker->StopThread();
+    m_reports->setOpen(false);
+    m_worker->wait();
+}
+
+void WorkJobContext::RunJob()
+{
+    if (!m_progress.isFlat())
+        m_progress.reset();
+    EvalJob();
+}
+
+void WorkJobContext::WorkerAsleep()
+{
+    m_reports->poke();
+}
+
+} // namespace Nuvra::Document

@@ -1,0 +1,119 @@
+#pragma once
+
+// The background-job pattern: a component that computes something slow derives from
+// WorkJobContext, hands job descriptions to its own worker thread and receives the results as
+// reports on the receiver's thread (the GUI thread).
+//
+// Each context owns one WorkThread, made on first use. Jobs never queue up in the thread: the
+// context keeps whatever job data it needs (the latest request, or a queue of its own), and the
+// worker asks for the next job each time it wakes. DoFillJobData and PrepareJobData run under
+// the job lock, so they never overlap; EvalJob runs without it and reads only what
+// PrepareJobData copied out, or copy-on-write objects.
+//
+// Reports (SendSignalToGUI) block the worker until the receiver has handled them, so a report's
+// data may point into the context. A thread that waits for the job (WaitEndProcessing,
+// SetEnableJobContext(false)) handles the job's own reports meanwhile and runs no other event:
+// nothing else re-enters the caller in the middle of what it is doing.
+//
+// A derived class stops the job (StopJobContext) in its own destructor: by the time this base's
+// destructor runs, a job still running would be using a destroyed object.
+
+#include "datastorage/base/progressdata.h"
+#include "document/jobs/reportchannel.h"
+
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+namespace Nuvra::Document {
+
+class WorkThread;
+
+class WorkJobContext
+{
+public:
+    using ReportFunction = Detail::ReportFunction;
+
+    // How often a waiting thread looks at the worker's state between reports.
+    static constexpr std::chrono::milliseconds PollInterval { 10 };
+
+    WorkJobContext(const WorkJobContext&) = delete;
+    WorkJobContext& operator=(const WorkJobContext&) = delete;
+    virtual ~WorkJobContext();
+
+    // Makes and starts the worker on first use; reports go to receiver->slot on the receiver's
+    // thread while the receiver exists. Later calls only change the enabled state, and start the
+    // thread again after StopJobContext (same receiver).
+    template <class Receiver>
+    void InitJobContext(
+        Receiver* receiver, void (Receiver::*slot)(int, const void*), bool enabled, QThread::Priority priority)
+    {
+        InitJobContext(
+            static_cast<QObject*>(receiver),
+            [receiver, slot](int code, const void* data) { (receiver->*slot)(code, data); }, enabled, priority);
+    }
+    void InitJobContext(QObject* receiver, ReportFunction report, bool enabled, QThread::Priority priority);
+
+    // Stores a job description (DoFillJobData under the job lock) and wakes the worker. Ignored
+    // without a worker and when called again from inside DoFillJobData.
+    void FillJobData(const void* data);
+
+    // From the job: hands a report to the receiver and waits until it has been handled. Dropped
+    // without a worker, without a receiver, and once the context is being stopped.
+    void SendSignalToGUI(int code, const void* data);
+
+    // Whether a job is being prepared, evaluated or about to be picked up.
+    bool JobInProcessing() const;
+
+    // Waits until no job is in processing, handling the job's reports meanwhile. Returns at once
+    // without a worker, on the worker thread, and inside one of this context's reports (the job
+    // is waiting for that report to end).
+    void WaitEndProcessing();
+
+    bool IsEnabledJobContext() const;
+
+    // Enabling wakes the worker, which then prepares a job even without new data. Disabling
+    // returns once the running job has ended and its reports are handled (see WaitEndProcessing
+    // for where it cannot wait).
+    virtual void SetEnableJobContext(bool enable);
+
+    // Tells the worker to stop and waits until its thread has ended. Reports not yet handled and
+    // those sent from now on are dropped: their receiver may be going away. Fatal when called
+    // where the job cannot end: from inside one of its reports or under the job lock.
+    void StopJobContext();
+
+    // The running job's progress and cancellation record, reset before each job unless flat.
+    DataStorage::ProgressData& progress() noexcept { return m_progress; }
+    const DataStorage::ProgressData& progress() const noexcept { return m_progress; }
+
+protected:
+    WorkJobContext();
+
+    // Copies the caller's job description into the context; caller's thread, job lock held.
+    virtual void DoFillJobData(const void* data) = 0;
+    // Picks the next job from the stored data; worker thread, job lock held. True when there
+    // is one.
+    virtual bool PrepareJobData() = 0;
+    // Computes the job prepared last; worker thread, no lock. Catches its own exceptions and
+    // reports failures through SendSignalToGUI.
+    virtual void EvalJob() = 0;
+
+private:
+    friend class WorkThread;
+    // Worker thread: the progress record's reset and EvalJob.
+    void RunJob();
+    // Worker thread: it went to sleep or ends, so a waiting thread looks again.
+    void WorkerAsleep();
+
+    std::unique_ptr<WorkThread> m_worker;
+    // The thread inside DoFillJobData, null when none.
+    std::atomic<Qt::HANDLE> m_fillingThread { nullptr };
+    DataStorage::ProgressData m_progress;
+    std::shared_ptr<Detail::ReportChannel> m_reports;
+    // Lives on the receiver's thread; posted reports are delivered there.
+    std::unique_ptr<QObject> m_postbox;
+};
+
+} // namespace Nuvra::Document

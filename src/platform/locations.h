@@ -1,0 +1,29 @@
+#pragma once
+
+// Facts about the user's account that the desktop knows.
+
+#include <QtCore/QString>
+
+namespace Nuvra {
+
+class Locations
+{
+public:
+    // The full name of the account that runs the program (the real user id's password entry,
+    // its full-name field), empty when the account has none or no entry. GUI thread only: the
+    // lookup may ask a directory service, and a job gets the value with its job data.
+    //
+    // For showing to the user only. It is never written into a document or file on its own
+    // account - a document's author comes from the user's own setting (NewDocumentSettings).
+    static QString getRealUserName();
+};
+
+namespace Platform::Detail {
+
+// The full-name part of a password entry's comment field ("Full Name,room,phone,...", the
+// other fields optional), decoded as UTF-8; empty for null.
+QString FullNameFromGecos(const char* gecos);
+
+} // namespace Platform::Detail
+
+} // namespace Nuvra
