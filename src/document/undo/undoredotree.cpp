@@ -256,6 +256,9 @@ void UndoRedoTree::ClearTransaction()
 
 void UndoRedoTree::Commit(const shared_ptr<DocumentData>& document)
 {
+    // Without a record there is no start to compare with: nothing would tell a change apart.
+    if (!m_transactionOpen)
+        return;
     UndoRedo::DataHolder& record = m_transaction.holder;
     if (document != record.document) {
         record.document = document;
@@ -278,6 +281,9 @@ void UndoRedoTree::Commit(const shared_ptr<DocumentData>& document)
 
 void UndoRedoTree::Rollback(shared_ptr<DocumentData>& document)
 {
+    // Without a record the caller's version stays: there is no start to go back to.
+    if (!m_transactionOpen)
+        return;
     Transaction record = std::move(m_transaction);
     ClearTransaction();
     document = std::move(record.holder.document);

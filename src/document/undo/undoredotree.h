@@ -53,6 +53,7 @@ public:
     void BeginTransaction(const UndoRedo::DataHolder& holder, bool merge);
     // Appends a step (or, merging, replaces the current step of the same kind and name) when the
     // document is not the version the transaction began with; closes the transaction either way.
+    // Without an open transaction, Commit and Rollback change nothing.
     void Commit(const shared_ptr<DocumentData>& document);
     // Hands back the version the transaction began with, with the view state it had then; a
     // version that others share gets that view state in an exclusive copy, never in place.

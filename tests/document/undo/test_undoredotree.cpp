@@ -201,6 +201,16 @@ TEST(UndoRedoTree, CommitKeepsTheHistoryBeforeItAsBackup)
     EXPECT_EQ(tree.ActiveState().name, "S2");
 }
 
+TEST(UndoRedoTree, CommitAndRollbackWithoutATransactionChangeNothing)
+{
+    UndoRedoTree tree = openedTree();
+    tree.Commit(makeVersion(1));
+    shared_ptr<DocumentData> current = makeVersion(2);
+    tree.Rollback(current);
+    EXPECT_EQ(serialOf(current), 2);
+    EXPECT_EQ(rootOf(tree), "base 100 [Open:1:100]@0");
+}
+
 TEST(UndoRedoTree, SecondBeginReplacesTheRecord)
 {
     UndoRedoTree tree = openedTree();
