@@ -1,0 +1,424 @@
+#include "document/workspace/workspace.h"
+
+#include "cmm/xform/managercmm.h"
+#include "document/clipboardmimedata.h"
+#include "document/layers/layergroup.h"
+#include "document/metadata.h"
+#include "platform/clipboard.h"
+
+#include <QtCore/QThread>
+#include <QtCore/QtGlobal>
+#include <QtGui/QGuiApplication>
+
+#include <cmath>
+#include <limits>
+
+namespace Nuvra::Document {
+
+namespace {
+
+    const char* const GuidesSection = "/NUVRA";
+
+    // The clipboard's data forgets a workspace that drops its document or goes away. Only where
+    // the clipboard lives: a GUI application and its thread.
+    void detachClipboard(const WorkSpace* workSpace)
+    {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        auto* data = qobject_cast<ClipboardMimeData*>(NuvraClipboard()->mimeData(TMacPasteboard::Clipboard));
+        if (data && data->workSpace() == workSpace)
+            data->setWorkSpace(nullptr);
+    }
+
+    // The highest number that ends a snapshot name (after its last space), 0 when none does.
+    // Unsigned, so that numbering on from the largest number a file may hold cannot overflow.
+    quint64 highestNameNumber(const std::vector<SnapshotInfo>& snapshots)
+    {
+        quint64 highest = 0;
+        for (const SnapshotInfo& snapshot : snapshots) {
+            bool ok = false;
+            const qint64 n = snapshot.name.mid(snapshot.name.lastIndexOf(QLatin1Char(' ')) + 1).toLongLong(&ok);
+            if (ok && n > 0)
+                highest = std::max(highest, quint64(n));
+        }
+        return highest;
+    }
+
+    // A loaded version without profile or metadata is completed on an exclusive copy.
+    void completeVersion(shared_ptr<DocumentData>& version)
+    {
+        if (!version)
+            return;
+        if (!version->GetProfile()) {
+            DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
+            const QString name = registry->ProfileName(version->GetChannelSet().colorSpace());
+            if (!name.isEmpty()) {
+                if (const auto profile = registry->Get(name))
+                    version.ExclusiveData()->SetProfile(profile);
+            }
+        }
+        if (!version->GetMetaData())
+            version.ExclusiveData()->SetMetaData(shared_ptr<MetaData>(new MetaData));
+    }
+
+} // namespace
+
+WorkSpace::WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph)
+    : QObject(nullptr)
+    , m_sceneGraph(std::move(sceneGraph))
+{
+}
+
+WorkSpace::~WorkSpace()
+{
+    if (m_sceneGraph)
+        m_sceneGraph->StopJobContext();
+    detachClipboard(this);
+    m_sceneGraph.reset();
+    disconnect(this, nullptr, this, nullptr);
+}
+
+// ---- transactions -----------------------------------------------------------------------------
+
+bool WorkSpace::BeginTransaction(const QString& name, const QString& icon, int mode)
+{
+    if (m_history.IsTransactionOpen()) {
+        qCritical("WorkSpace: transaction \"%s\" refused, another transaction is open\n", qPrintable(name));
+        return false;
+    }
+    m_history.BeginTransaction(UndoRedo::DataHolder(m_document, name, icon, UndoRedo::eStep), (mode & eBusyMergeFlag) != 0);
+    EmitWorkSpaceBusy(true, mode & ~eBusyMergeFlag);
+    return true;
+}
+
+shared_ptr<DocumentData>& WorkSpace::rwDocument()
+{
+    if (!m_history.IsTransactionOpen())
+        qFatal("Attempt change document outside transaction\n");
+    return m_document;
+}
+
+void WorkSpace::Commit()
+{
+    if (!m_history.IsTransactionOpen()) {
+        qCritical("WorkSpace: commit without an open transaction ignored\n");
+        return;
+    }
+    m_history.Commit(m_document);
+    WriteViewState(m_document);
+    SendWorkSpaceChanges(eWSC_History);
+    if (!m_sceneGraph || !m_sceneGraph->IsValidated())
+        m_deferred |= eDeferThumbnails;
+    PopBusy();
+}
+
+void WorkSpace::Rollback()
+{
+    if (!m_history.IsTransactionOpen()) {
+        qCritical("WorkSpace: rollback without an open transaction ignored\n");
+        return;
+    }
+    const shared_ptr<DocumentData> previous = m_document;
+    m_history.Rollback(m_document);
+    if (const unsigned flags = TakeRestoredVersion(previous))
+        SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(flags));
+    PopBusy();
+}
+
+unsigned WorkSpace::TakeRestoredVersion(const shared_ptr<DocumentData>& previous)
+{
+    if (m_document == previous)
+        return 0;
+    if (m_document)
+        TakeViewState(*m_document);
+    return WorkSpaceRollbackChanges | ViewDifferences(previous.get(), m_document.get());
+}
+
+// The resolution and guides go to the image window, so they count only with one attached; none
+// is attached to this workspace yet.
+unsigned WorkSpace::ViewDifferences(const DocumentData*, const DocumentData*) const
+{
+    return 0;
+}
+
+void WorkSpace::TakeViewState(const DocumentData& document)
+{
+    m_activeLayers = document.GetActiveLayers();
+    m_activeSelectionId = document.GetActiveSelectionId();
+    m_intMap = document.GetIntMap();
+    m_fallbackSelectionId = 0;
+}
+
+// Writes the view state only where it differs, and never into a version someone else holds: the
+// history, a saved file or a render thread may share it.
+void WorkSpace::WriteViewState(shared_ptr<DocumentData>& document) const
+{
+    if (!document)
+        return;
+    const bool layers = document->GetActiveLayers() != m_activeLayers;
+    const bool selection = document->GetActiveSelectionId() != m_activeSelectionId;
+    const bool map = document->GetIntMap() != m_intMap;
+    if (!layers && !selection && !map)
+        return;
+    DocumentData* exclusive = document.ExclusiveData();
+    if (layers)
+        exclusive->SetActiveLayers(m_activeLayers);
+    if (selection)
+        exclusive->SetActiveSelection(m_activeSelectionId);
+    if (map)
+        exclusive->SetIntMap(m_intMap);
+}
+
+// ---- busy modes -------------------------------------------------------------------------------
+
+eBusyMode WorkSpace::BusyMode() const
+{
+    return m_busy.empty() ? eBusyNone : eBusyMode(m_busy.back());
+}
+
+void WorkSpace::EmitWorkSpaceBusy(bool push, int mode)
+{
+    const eBusyMode before = BusyMode();
+    if (push) {
+        if (mode == eBusyNone)
+            return;
+        m_busy.push_back(mode);
+    } else {
+        if (m_busy.empty())
+            return;
+        m_busy.pop_back();
+    }
+    if (BusyMode() != before)
+        emit WorkSpaceBusyChanged();
+}
+
+void WorkSpace::PopBusy()
+{
+    EmitWorkSpaceBusy(false, eBusyNone);
+}
+
+// ---- the dispatch -----------------------------------------------------------------------------
+
+void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags flags)
+{
+    // Resolution and guides are handed to the image window (none attached yet), never passed on.
+    flags &= ~WorkSpaceChangeFlags(eWSC_Resolution | eWSC_Guides);
+    if (!flags)
+        return;
+    if (flags & eWSC_History) {
+        if (flags & eWSC_AllDetails)
+            flags |= WorkSpaceChangeFlags::fromInt(eWSC_DetailBits);
+        flags |= eWSC_DeliverNow;
+        const int group = m_history.ActiveState().activeGroupId;
+        if (group != m_announcedGroupId) {
+            m_announcedGroupId = group;
+            flags |= eWSC_ActiveGroup;
+        }
+    }
+    if (m_document.get() != m_announcedDocument) {
+        m_announcedDocument = m_document.get();
+        flags |= eWSC_Document;
+    }
+    if (!(flags & eWSC_DeliverNow)) {
+        m_pending |= flags;
+        if (!(m_pending & eWSC_ApplyPending))
+            return;
+        RebuildTree(m_pending, false);
+        ApplyViewFlags(m_pending);
+        m_pending &= ~WorkSpaceChangeFlags(eWSC_Rebuild | eWSC_RebuildMode2 | eWSC_ApplyPending | eWSC_RebuildMode4);
+        return;
+    }
+    flags |= m_pending;
+    m_pending = {};
+    RebuildTree(flags, true);
+    if ((flags & eWSC_History) && m_sceneGraph)
+        m_sceneGraph->UpdateInitLayerPtr();
+    ApplyViewFlags(flags);
+    emit WorkSpaceChanges(int(flags.toInt()));
+}
+
+// Build modes 1, 2 and 4; a rebuild applied without announcing also drops the cached root (+8).
+void WorkSpace::RebuildTree(WorkSpaceChangeFlags& flags, bool announced)
+{
+    if (!m_sceneGraph || !(flags & (eWSC_Rebuild | eWSC_RebuildMode2)))
+        return;
+    int mode = (flags & eWSC_RebuildMode2) ? 2 : (flags & eWSC_RebuildMode4) ? 4 : 1;
+    if (!announced)
+        mode += 8;
+    flags |= WorkSpaceChangeFlags::fromInt(m_sceneGraph->BuildTree(m_document, m_activeSelectionId, m_activeLayers, mode));
+}
+
+// The view follows the working channels and the selection once the scene graph is validated;
+// until then the actions wait.
+void WorkSpace::ApplyViewFlags(WorkSpaceChangeFlags flags)
+{
+    if (!(flags & (eWSC_WorkingChannels | eWSC_SelectionDisplay)))
+        return;
+    if (m_sceneGraph && m_sceneGraph->IsValidated())
+        return;
+    if (flags & eWSC_WorkingChannels)
+        m_deferred |= eDeferDrawMode;
+    if (flags & eWSC_SelectionDisplay)
+        m_deferred |= eDeferSelectionPyramid;
+}
+
+// ---- documents --------------------------------------------------------------------------------
+
+void WorkSpace::ReleaseDocuments()
+{
+    detachClipboard(this);
+    if (m_sceneGraph) {
+        m_sceneGraph->Clear();
+        m_sceneGraph->DropThumbnailRequests();
+    }
+    m_document.reset();
+    m_storedDocument = nullptr;
+    m_announcedDocument = nullptr;
+    m_activeLayers.Clear();
+    m_activeSelectionId = 0;
+    m_fallbackSelectionId = 0;
+    m_intMap.clear();
+    m_documentName.clear();
+    UndoRedoTree fresh;
+    fresh.SetMaxSize(m_history.MaxSize());
+    m_history.swap(fresh);
+    m_pending = {};
+    m_announcedGroupId = 0;
+    m_deferred = 0;
+}
+
+void WorkSpace::SetDocuments(const snapshots_t& loaded, const QString& name, bool stored)
+{
+    if (m_document)
+        ReleaseDocuments();
+    m_documentName = name;
+
+    snapshots_t snapshots = loaded;
+    for (SnapshotInfo& snapshot : snapshots.snapshots) {
+        completeVersion(snapshot.document);
+        if (m_sceneGraph && m_sceneGraph->HasThumbnailRequests() && snapshot.document
+            && !snapshot.document->GetRoot()->GetThumbnailTag(false).isEmpty()) {
+            m_sceneGraph->RemoveThumbnailRequest(eThumbnailLayer, 0);
+            m_deferred |= eDeferThumbnails;
+        }
+    }
+    // Unnamed snapshots before the last are numbered on from the highest number the names end in.
+    quint64 next = highestNameNumber(snapshots.snapshots);
+    for (size_t i = 0; i + 1 < snapshots.snapshots.size(); ++i) {
+        if (snapshots.snapshots[i].name.isEmpty())
+            snapshots.snapshots[i].name = QString::number(++next);
+    }
+
+    // Without snapshots the workspace stays as the release above left it: no document.
+    if (snapshots.snapshots.empty())
+        return;
+    const SnapshotInfo* active = m_history.Init(snapshots);
+    m_document = active->document;
+    m_announcedDocument = m_document.get();
+    m_storedDocument = stored ? m_document.get() : nullptr;
+    TakeViewState(*m_document);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(WorkSpaceDocumentsSetChanges));
+}
+
+void WorkSpace::GetSnapshots(snapshots_t& out) const
+{
+    m_history.GetSnapshots(out);
+    if (out.snapshots.empty())
+        return;
+    SnapshotInfo& active = out.active < 0 ? out.snapshots.back() : out.snapshots[size_t(out.active)];
+    WriteViewState(active.document);
+}
+
+const DataStorage::ChannelSet& WorkSpace::WorkingChannels() const
+{
+    static const DataStorage::ChannelSet none;
+    return m_sceneGraph ? m_sceneGraph->WorkingChannels() : none;
+}
+
+// ---- history ----------------------------------------------------------------------------------
+
+int WorkSpace::CreateIsolationGroup(const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode)
+{
+    const int id = m_history.CreateIsolationGroup(name, icon, key, mode);
+    SendWorkSpaceChanges(eWSC_History);
+    return id;
+}
+
+void WorkSpace::EndIsolationGroup(int id, bool accept)
+{
+    const UndoRedo* group = m_history.FindGroup(id);
+    const UndoRedo::eIsolationSyncMode mode = group ? group->syncMode : UndoRedo::eKeepAll;
+    const bool rolledBack = m_history.IsTransactionOpen();
+    bool versionRestored = false;
+    if (rolledBack) {
+        const shared_ptr<DocumentData> previous = m_document;
+        m_history.Rollback(m_document);
+        if (const unsigned flags = TakeRestoredVersion(previous)) {
+            m_pending |= WorkSpaceChangeFlags::fromInt(flags);
+            versionRestored = true;
+        }
+    }
+    m_history.EndIsolationGroup(id, accept);
+    if (mode == UndoRedo::eReplaceOpened)
+        m_storedDocument = m_history.ActualDocument().get();
+    if (!versionRestored && m_sceneGraph && !m_sceneGraph->IsValidated())
+        m_sceneGraph->Validate(1);
+    UseUndoPosition();
+    if (rolledBack)
+        PopBusy();
+}
+
+void WorkSpace::UseUndoPosition()
+{
+    const shared_ptr<DocumentData> d = m_history.ActualDocument();
+    WorkSpaceChangeFlags flags = WorkSpaceChangeFlags::fromInt(WorkSpaceUndoPositionChanges);
+    if (d != m_document) {
+        flags |= WorkSpaceChangeFlags::fromInt(ViewDifferences(m_document.get(), d.get())) | eWSC_Rebuild;
+        m_document = d;
+        if (!(m_pending & eWSC_RebuildMode4) && m_document) {
+            const int before = m_activeLayers.aux;
+            TakeViewState(*m_document);
+            if (m_activeLayers.aux != before)
+                RecomputeWorkingChannels(flags);
+        }
+    }
+    RequestDocumentThumbnail();
+    SendWorkSpaceChanges(flags);
+}
+
+// A mask value on one active layer shows that mask; otherwise the colour channels, or the
+// document's channels when the scene graph composes a single one.
+void WorkSpace::RecomputeWorkingChannels(WorkSpaceChangeFlags& flags)
+{
+    DataStorage::ChannelSet channels;
+    const bool single = m_activeLayers.ids.size() == 1;
+    if (m_activeLayers.aux != 0 && single)
+        channels.addChannel(DataStorage::ChMask);
+    else if (m_sceneGraph && m_sceneGraph->WorksOnSingleChannel())
+        channels = m_document->GetChannelSet();
+    if (m_sceneGraph) {
+        if (single)
+            flags |= WorkSpaceChangeFlags::fromInt(
+                m_sceneGraph->SetActiveLayer(m_document->GetLayer(m_activeLayers.ids.front()).get(), m_activeLayers.aux));
+        m_sceneGraph->SetWorkingChannels(channels);
+    }
+    m_visibleChannels = channels;
+    flags |= WorkSpaceChangeFlags::fromInt(WorkSpaceActiveLayerChanges);
+}
+
+void WorkSpace::RequestDocumentThumbnail()
+{
+    if (!m_sceneGraph || !m_document || !m_document->GetRoot() || !m_document->GetRoot()->GetThumbnailTag(false).isEmpty())
+        return;
+    m_sceneGraph->GenLayersThumbnail(m_document.get(), 0, -4);
+    m_deferred |= eDeferThumbnails;
+}
+
+void WorkSpace::SetUndoMaxSize(int size)
+{
+    m_history.SetMaxSize(size);
+    SendWorkSpaceChanges(eWSC_History);
+}
+
+} // namespace Nuvra::Document

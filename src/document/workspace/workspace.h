@@ -1,0 +1,127 @@
+#pragma once
+
+#include "datastorage/base/refcounted.h"
+#include "datastorage/plane/channelset.h"
+#include "document/activelayers.h"
+#include "document/documentdata.h"
+#include "document/scriptableptr.h"
+#include "document/snapshots.h"
+#include "document/undo/undoredotree.h"
+#include "document/workspace/workspacechanges.h"
+#include "document/workspace/workspacescenegraph.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+namespace Nuvra::Document {
+
+// The editing context of the open document: the current version, the transactions through which
+// every change is made, the history, and the dispatch of change flags to the scene graph and the
+// listeners.
+//
+// Between transactions the current version is shared and never written; inside one, writers take
+// the slot (rwDocument) and un-share it first. The workspace's copies of the view state (active
+// layers, active selection, int map) are the master while editing and reach the version at each
+// commit, through an exclusive copy whenever the version is shared. Transactions do not nest: a
+// second BeginTransaction while one is open is refused. GUI thread only.
+class WorkSpace : public QObject, public RefCounted<MultiThreadedLocks>
+{
+    Q_OBJECT
+
+public:
+    // Deferred view actions.
+    enum : unsigned {
+        eDeferDrawMode = 0x01,
+        eDeferSelectionPyramid = 0x02,
+        eDeferThumbnails = 0x10,
+    };
+    // Differences of resolution smaller than this are no change.
+    static constexpr double ResolutionTolerance = 0.000001;
+    // The draw mode of the extra pyramid when none is chosen.
+    static constexpr int NoExtraDrawMode = 4;
+
+    // Without a scene graph the workspace keeps history and versions only (as the tests do).
+    explicit WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph = nullptr);
+    ~WorkSpace() override;
+
+    // Transactions.
+    // False, with a critical message, while another transaction is open: its start would be lost.
+    bool BeginTransaction(const QString& name, const QString& icon, int mode);
+    void Commit();
+    void Rollback();
+    // The current version's slot for writing (the caller un-shares it); fatal outside a transaction.
+    shared_ptr<DocumentData>& rwDocument();
+    bool IsTransactionOpen() const noexcept { return m_history.IsTransactionOpen(); }
+    const shared_ptr<DocumentData>& Document() const noexcept { return m_document; }
+    const DocumentData* StoredDocument() const noexcept { return m_storedDocument; }
+    const QString& DocumentName() const noexcept { return m_documentName; }
+    const UndoRedoTree& History() const noexcept { return m_history; }
+
+    // The workspace's view state.
+    const ActiveLayers& GetActiveLayers() const noexcept { return m_activeLayers; }
+    unsigned ActiveSelectionId() const noexcept { return m_activeSelectionId; }
+    const DocumentData::IntMap& IntMap() const noexcept { return m_intMap; }
+
+    // Busy modes.
+    eBusyMode BusyMode() const;
+    void EmitWorkSpaceBusy(bool push, int mode);
+    size_t BusyDepth() const noexcept { return m_busy.size(); }
+
+    void SendWorkSpaceChanges(WorkSpaceChangeFlags flags);
+    unsigned DeferredViewActions() const noexcept { return m_deferred; }
+
+    // Replaces the document and the history by the loaded snapshots.
+    void SetDocuments(const snapshots_t& snapshots, const QString& name, bool stored);
+    // The document and its checkpoints for saving, the active one with the workspace's view state.
+    void GetSnapshots(snapshots_t& out) const;
+    // The scene graph's working channels; empty without a scene graph.
+    const DataStorage::ChannelSet& WorkingChannels() const;
+
+    // History.
+    int CreateIsolationGroup(const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode);
+    void EndIsolationGroup(int id, bool accept);
+    // Makes the history's current version the workspace's.
+    void UseUndoPosition();
+    // 0 or less: unlimited.
+    void SetUndoMaxSize(int size);
+
+signals:
+    void WorkSpaceBusyChanged();
+    void ThumbnailReady(int kind, int id);
+    void WorkSpaceChanges(int flags);
+
+private:
+    void ReleaseDocuments();
+    // The restored version's view state becomes the workspace's; the flags of a rollback.
+    unsigned TakeRestoredVersion(const shared_ptr<DocumentData>& previous);
+    unsigned ViewDifferences(const DocumentData* from, const DocumentData* to) const;
+    void TakeViewState(const DocumentData& document);
+    void WriteViewState(shared_ptr<DocumentData>& document) const;
+    void RebuildTree(WorkSpaceChangeFlags& flags, bool announced);
+    void ApplyViewFlags(WorkSpaceChangeFlags flags);
+    void PopBusy();
+    void RecomputeWorkingChannels(WorkSpaceChangeFlags& flags);
+    void RequestDocumentThumbnail();
+
+    shared_ptr<DocumentData> m_document;
+    const DocumentData* m_storedDocument = nullptr;
+    const DocumentData* m_announcedDocument = nullptr;
+    QString m_documentName;
+    ActiveLayers m_activeLayers;
+    unsigned m_activeSelectionId = 0;
+    unsigned m_fallbackSelectionId = 0;
+    DocumentData::IntMap m_intMap;
+    UndoRedoTree m_history;
+    int m_announcedGroupId = 0;
+    std::vector<int> m_busy;
+    WorkSpaceChangeFlags m_pending;
+    unsigned m_deferred = 0;
+    DataStorage::ChannelSet m_visibleChannels;
+    int m_extraDrawMode = NoExtraDrawMode;
+    std::unique_ptr<WorkSpaceSceneGraph> m_sceneGraph;
+};
+
+} // namespace Nuvra::Document

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "datastorage/plane/channelset.h"
+#include "document/activelayers.h"
+#include "document/documentdata.h"
+#include "document/scriptableptr.h"
+
+namespace Nuvra::Document {
+
+class Layer;
+
+// What the workspace asks of the scene graph that renders its document: rebuilding the render
+// tree for a version, validation, the working channels and the thumbnail requests. The renderer
+// implements it; the workspace owns it and calls it on the GUI thread only.
+class WorkSpaceSceneGraph
+{
+public:
+    virtual ~WorkSpaceSceneGraph() = default;
+
+    // Drops every render node and cache.
+    virtual void Clear() = 0;
+    // Rebuilds the render tree for the version (modes 1, 2, 4, plus 8 to drop the cached root)
+    // and returns further change bits for the workspace to dispatch.
+    virtual unsigned BuildTree(const shared_ptr<DocumentData>& document, unsigned activeSelectionId,
+        const ActiveLayers& active, int mode)
+        = 0;
+    // Every render node re-reads its initial layer pointer.
+    virtual void UpdateInitLayerPtr() = 0;
+    virtual bool IsValidated() const = 0;
+    virtual void Validate(int mode) = 0;
+
+    virtual const DataStorage::ChannelSet& WorkingChannels() const = 0;
+    virtual void SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
+    // Whether it composes a single channel of the active layer rather than the colour channels.
+    virtual bool WorksOnSingleChannel() const = 0;
+    virtual unsigned SetActiveLayer(const Layer* layer, int value) = 0;
+
+    virtual bool ThumbnailGeneration() const = 0;
+    virtual bool HasThumbnailRequests() const = 0;
+    virtual void DropThumbnailRequests() = 0;
+    // Forgets the request of that kind and object id.
+    virtual void RemoveThumbnailRequest(int kind, unsigned id) = 0;
+    // Queues a thumbnail: -1 the layer, -2 its mask, other codes (such as -4) the document.
+    virtual void GenLayersThumbnail(const DocumentData* document, unsigned id, int code) = 0;
+
+    // Ends its render job; it is deleted right after.
+    virtual void StopJobContext() = 0;
+};
+
+} // namespace Nuvra::Document
