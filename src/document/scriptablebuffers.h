@@ -41,7 +41,7 @@ public:
     // The plane named `name` for this element type (each type has its own plane), made when
     // missing. With `exact` its size becomes `size`; otherwise it only grows to cover `size`.
     // Missing channels of `channels` are added with `type`. The manager keeps ownership.
-    PixelPlane* Get(const QString& name, DataStorage::ChannelType type, const Detail::SizeT<int>& size,
+    PixelPlane* Get(const QString& name, DataStorage::ChannelType type, const Nuvra::Detail::SizeT<int>& size,
         const DataStorage::ChannelSet& channels, bool exact);
 
     // At least `count` elements of T under `name` (shared by every T), grown when smaller.
