@@ -73,6 +73,14 @@ public:
 
     // The layer with the id, depth first in child order; never the root, not for id 0.
     const shared_ptr<Layer>& GetLayer(unsigned id) const;
+    // The layer with the id when it is a T (a QMetaObject cast), else an empty holder. A copy of
+    // the holder: the tree holds its layers as Layer.
+    template <class T> shared_ptr<T> Get(unsigned id) const
+    {
+        const shared_ptr<Layer>& layer = GetLayer(id);
+        const QObject* found = T::staticMetaObject.cast(layer.get());
+        return shared_ptr<T>(const_cast<T*>(static_cast<const T*>(found)));
+    }
     // With `nonEmptyOnly`, only a selection with a raster whose opacity bounds are not empty.
     const shared_ptr<Selection>& GetSelection(unsigned id, bool nonEmptyOnly) const;
     // The groups enclosing the layer or group, innermost first (root last) or, without
