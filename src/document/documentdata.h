@@ -61,7 +61,7 @@ public:
     const DataStorage::ChannelSet& GetChannelSet() const noexcept { return m_channels; }
     DataStorage::ChannelType GetChannelType() const noexcept { return m_channelType; }
     const ProfilePtr& GetProfile() const noexcept { return m_profile; }
-    const Detail::SizeT<int>& GetSize() const noexcept { return m_size; }
+    const Nuvra::Detail::SizeT<int>& GetSize() const noexcept { return m_size; }
     // What the validation of this version's layers and selections reads of it.
     DocumentLayout Layout() const { return { this, m_channels, m_channelType, m_profile, m_size }; }
     const shared_ptr<MetaData>& GetMetaData() const noexcept { return m_metaData; }
@@ -73,6 +73,14 @@ public:
 
     // The layer with the id, depth first in child order; never the root, not for id 0.
     const shared_ptr<Layer>& GetLayer(unsigned id) const;
+    // The layer with the id when it is a T (a QMetaObject cast), else an empty holder. A copy of
+    // the holder: the tree holds its layers as Layer.
+    template <class T> shared_ptr<T> Get(unsigned id) const
+    {
+        const shared_ptr<Layer>& layer = GetLayer(id);
+        const QObject* found = T::staticMetaObject.cast(layer.get());
+        return shared_ptr<T>(const_cast<T*>(static_cast<const T*>(found)));
+    }
     // With `nonEmptyOnly`, only a selection with a raster whose opacity bounds are not empty.
     const shared_ptr<Selection>& GetSelection(unsigned id, bool nonEmptyOnly) const;
     // The groups enclosing the layer or group, innermost first (root last) or, without
@@ -87,7 +95,7 @@ public:
 
     const shared_ptr<MetaDataSection>& MetaData_GetSection(QAnyStringView path) const;
     // From "/STD" (per inch, or per centimetre with unit 3); 72 x 72 without a usable record.
-    Detail::PointT<double> MetaData_GetDPI() const;
+    Nuvra::Detail::PointT<double> MetaData_GetDPI() const;
 
     QString genThumbnailTag(const Layer* layer) const;
     QString genThumbnailTag(const Selection* selection) const;
@@ -97,7 +105,7 @@ public:
     void SetChannelSet(const DataStorage::ChannelSet& channels);
     void SetChannelType(DataStorage::ChannelType type) noexcept { m_channelType = type; }
     void SetProfile(const ProfilePtr& profile) { m_profile = profile; }
-    void SetSize(const Detail::SizeT<int>& size) noexcept { m_size = size; }
+    void SetSize(const Nuvra::Detail::SizeT<int>& size) noexcept { m_size = size; }
     void SetMetaData(const shared_ptr<MetaData>& metaData) { m_metaData = metaData; }
     void SetActiveLayers(const ActiveLayers& active) { m_activeLayers = active; }
     void SetIntMap(const IntMap& map) { m_intMap = map; }
@@ -128,7 +136,7 @@ private:
     DataStorage::ChannelSet m_channels;
     DataStorage::ChannelType m_channelType = DataStorage::TypeU8;
     ProfilePtr m_profile;
-    Detail::SizeT<int> m_size;
+    Nuvra::Detail::SizeT<int> m_size;
     shared_ptr<MetaData> m_metaData;
     shared_ptr<LayerGroup> m_root;
     ActiveLayers m_activeLayers;

@@ -1,0 +1,127 @@
+#include "document/thumbnailthread.h"
+
+#include "datastorage/qimage/qimagebridge.h"
+
+#include <QtGui/QColor>
+
+#include <new>
+#include <thread>
+
+namespace Nuvra::Document::Detail {
+
+namespace {
+
+// How often the pause looks whether jobs were disabled meanwhile.
+constexpr std::chrono::milliseconds PauseSlice { 5 };
+
+// What an object without pixels shows: nothing over a layer, and an empty (black) mask or
+// selection.
+QImage Placeholder(int type)
+{
+    QImage image(ThumbnailThread::ThumbnailSize, ThumbnailThread::ThumbnailSize, QImage::Format_ARGB32);
+    image.fill(type == eThumbnailLayer ? QColor(255, 255, 255, 0) : QColor(0, 0, 0, 255));
+    return image;
+}
+
+QImage Render(const DataStorage::PixelPlane& plane)
+{
+    QImage image;
+    if (plane.width() <= 0 || plane.height() <= 0)
+        return image;
+    try {
+        if (!DataStorage::ThumbnailToQImage(image, plane, ThumbnailThread::ThumbnailSize))
+            image = QImage();
+    } catch (const std::bad_alloc&) {
+        qCritical("Memory insufficient.\n");
+        image = QImage();
+    }
+    return image;
+}
+
+} // namespace
+
+ThumbnailThread::ThumbnailThread() = default;
+
+ThumbnailThread::~ThumbnailThread()
+{
+    // The worker must be gone before the queue it reads.
+    StopJobContext();
+}
+
+int ThumbnailThread::FindWaitingJob(const sJob& job) const
+{
+    if (job.document.isNull())
+        return -1;
+    for (int i = 0; i < int(m_queue.size()); ++i) {
+        const sJob& queued = *m_queue[i];
+        if (i != m_current && queued.type == job.type && queued.document == job.document
+            && queued.object == job.object)
+            return i;
+    }
+    return -1;
+}
+
+void ThumbnailThread::DoFillJobData(const void* data)
+{
+    const sJob& job = *static_cast<const sJob*>(data);
+    const int waiting = FindWaitingJob(job);
+    if (waiting >= 0) {
+        m_queue[waiting]->plane = job.plane;
+        return;
+    }
+    m_queue.push_back(std::make_unique<sJob>(job));
+    QueueChanged();
+}
+
+bool ThumbnailThread::PrepareJobData()
+{
+    m_current = -1;
+    m_evaluated = nullptr;
+    int found = int(m_queue.size()) - 1;
+    while (found >= 0 && (m_queue[found]->document.isNull() || m_queue[found]->object.isNull()))
+        --found;
+    if (found < 0) {
+        m_queue.clear();
+        QueueChanged();
+        return false;
+    }
+    // Whatever lies after the newest live job is spent or dead.
+    const int last = int(m_queue.size()) - 1;
+    if (found != 0 && found != last) {
+        m_queue.erase(m_queue.begin() + found + 1, m_queue.end());
+        QueueChanged();
+    }
+    m_current = found;
+    m_evaluated = m_queue[found].get();
+    return true;
+}
+
+void ThumbnailThread::EvalJob()
+{
+    sJob* job = m_evaluated;
+    if (!job)
+        return;
+    job->image = Render(job->plane);
+    if (job->image.isNull())
+        job->image = Placeholder(job->type);
+    SendSignalToGUI(ResultReport, job);
+    // Spent: a later PrepareJobData passes over it.
+    job->document.clear();
+    job->object.clear();
+    if (m_queued.load() >= 2)
+        Pause();
+}
+
+void ThumbnailThread::Pause() const
+{
+    // Disabling waits for the job, so the rest ends once nobody wants more jobs.
+    const auto end = std::chrono::steady_clock::now() + PauseBetweenJobs;
+    while (IsEnabledJobContext()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(PauseSlice, end - now));
+    }
+}
+
+} // namespace Nuvra::Document::Detail
