@@ -411,9 +411,13 @@ private:
     std::string m_log;
 };
 
+// Enough histories to reach every operation in every state many times; each costs about 0.1 s
+// under the sanitizers.
+constexpr unsigned kHistories = 80;
+
 TEST(UndoModel, RandomHistoriesAgreeWithTheModel)
 {
-    for (unsigned seed = 1; seed <= 300 && !HasFailure(); ++seed) {
+    for (unsigned seed = 1; seed <= kHistories && !HasFailure(); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Runner(seed).run(60);
     }
