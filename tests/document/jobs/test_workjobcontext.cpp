@@ -69,8 +69,6 @@ public:
     std::atomic<bool> evalStarted { false }; // after it
     std::atomic<bool> sawCancelFlag { false };
 
-    using WorkJobContext::SendSignalToGUI;
-
 protected:
     void DoFillJobData(const void* data) override
     {
