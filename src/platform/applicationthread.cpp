@@ -14,8 +14,7 @@ bool IsApplicationThread()
 void RequireApplicationThread(const char* service)
 {
     if (!IsApplicationThread())
-        qFatal("%s is used on a thread other than the application's; read it there and hand the value over",
-            service);
+        qFatal("%s is used on a thread other than the application's; read it there and hand the value over", service);
 }
 
 } // namespace Nuvra::Platform

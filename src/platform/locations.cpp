@@ -33,11 +33,11 @@ QString Locations::getRealUserName()
             size *= 2;
             continue;
         }
-        return error == 0 && found ? Platform::Detail::FullNameFromGecos(found->pw_gecos) : QString();
+        return error == 0 && found ? Platform::FullNameFromGecos(found->pw_gecos) : QString();
     }
 }
 
-namespace Platform::Detail {
+namespace Platform {
 
 QString FullNameFromGecos(const char* gecos)
 {
@@ -48,6 +48,6 @@ QString FullNameFromGecos(const char* gecos)
     return QString::fromUtf8(gecos, length).trimmed();
 }
 
-} // namespace Platform::Detail
+} // namespace Platform
 
 } // namespace Nuvra

@@ -18,12 +18,12 @@ public:
     static QString getRealUserName();
 };
 
-namespace Platform::Detail {
+namespace Platform {
 
 // The full-name part of a password entry's comment field ("Full Name,room,phone,...", the
 // other fields optional), decoded as UTF-8; empty for null.
 QString FullNameFromGecos(const char* gecos);
 
-} // namespace Platform::Detail
+} // namespace Platform
 
 } // namespace Nuvra

@@ -26,7 +26,7 @@ TEST(Locations, TheFullNameIsTheFirstFieldOfTheComment)
         { "UTF-8", "J\xc3\xb6rg M\xc3\xbcller,,,", QString::fromUtf8("Jörg Müller") },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Nuvra::Platform::Detail::FullNameFromGecos(c.gecos), c.expected) << c.name;
+        EXPECT_EQ(Nuvra::Platform::FullNameFromGecos(c.gecos), c.expected) << c.name;
 }
 
 TEST(Locations, TheAccountsNameIsReadOnTheApplicationThreadOnly)

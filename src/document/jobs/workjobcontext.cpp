@@ -5,7 +5,7 @@
 namespace Nuvra::Document {
 
 WorkJobContext::WorkJobContext()
-    : m_reports(std::make_shared<Detail::ReportChannel>())
+    : m_reports(std::make_shared<JobReportChannel>())
 {
 }
 
@@ -20,12 +20,13 @@ WorkJobContext::~WorkJobContext()
         m_postbox.release()->deleteLater();
 }
 
-void WorkJobContext::InitJobContext(QObject* receiver, ReportFunction report, bool enabled, QThread::Priority priority)
+void WorkJobContext::InitJobContext(
+    QObject* receiver, JobReportFunction report, bool enabled, QThread::Priority priority)
 {
     if (!m_worker) {
         m_worker = std::make_unique<WorkThread>(this, enabled);
         if (receiver) {
-            m_postbox = std::make_unique<Detail::ReportPostbox>(m_reports);
+            m_postbox = std::make_unique<JobReportPostbox>(m_reports);
             m_postbox->moveToThread(receiver->thread());
         }
         m_reports->attach(receiver, m_postbox.get(), std::move(report));

@@ -19,7 +19,7 @@
 // destructor runs, a job still running would be using a destroyed object.
 
 #include "datastorage/base/progressdata.h"
-#include "document/jobs/reportchannel.h"
+#include "document/jobs/jobreportchannel.h"
 
 #include <QtCore/QThread>
 
@@ -34,8 +34,6 @@ class WorkThread;
 class WorkJobContext
 {
 public:
-    using ReportFunction = Detail::ReportFunction;
-
     // How often a waiting thread looks at the worker's state between reports.
     static constexpr std::chrono::milliseconds PollInterval { 10 };
 
@@ -54,7 +52,7 @@ public:
             static_cast<QObject*>(receiver),
             [receiver, slot](int code, const void* data) { (receiver->*slot)(code, data); }, enabled, priority);
     }
-    void InitJobContext(QObject* receiver, ReportFunction report, bool enabled, QThread::Priority priority);
+    void InitJobContext(QObject* receiver, JobReportFunction report, bool enabled, QThread::Priority priority);
 
     // Stores a job description (DoFillJobData under the job lock) and wakes the worker. Ignored
     // without a worker and when called again from inside DoFillJobData.
@@ -111,9 +109,9 @@ private:
     // The thread inside DoFillJobData, null when none.
     std::atomic<Qt::HANDLE> m_fillingThread { nullptr };
     DataStorage::ProgressData m_progress;
-    std::shared_ptr<Detail::ReportChannel> m_reports;
+    std::shared_ptr<JobReportChannel> m_reports;
     // Lives on the receiver's thread; posted reports are delivered there.
-    std::unique_ptr<Detail::ReportPostbox> m_postbox;
+    std::unique_ptr<JobReportPostbox> m_postbox;
 };
 
 } // namespace Nuvra::Document

@@ -69,8 +69,6 @@ public:
     std::atomic<bool> evalStarted { false }; // after it
     std::atomic<bool> sawCancelFlag { false };
 
-    using WorkJobContext::SendSignalToGUI;
-
 protected:
     void DoFillJobData(const void* data) override
     {
@@ -215,7 +213,8 @@ TEST_F(WorkJobs, WaitingRunsTheJobsReportsAndNoOtherEvent)
     ASSERT_TRUE(processUntil([&] { return context.evalStarted.load(); }));
 
     bool otherEventRan = false;
-    QMetaObject::invokeMethod(&receiver, [&] { otherEventRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [&] { otherEventRan = true; }, Qt::QueuedConnection);
     std::thread opener = gate.openLater(std::chrono::milliseconds(20));
     context.WaitEndProcessing();
     opener.join();

@@ -1,25 +1,25 @@
-#include "document/jobs/reportchannel.h"
+#include "document/jobs/jobreportchannel.h"
 
 #include <QtCore/QThread>
 
-namespace Nuvra::Document::Detail {
+namespace Nuvra::Document {
 
-ReportPostbox::ReportPostbox(std::weak_ptr<ReportChannel> channel)
+JobReportPostbox::JobReportPostbox(std::weak_ptr<JobReportChannel> channel)
     : m_channel(std::move(channel))
 {
-    connect(this, &ReportPostbox::posted, this, &ReportPostbox::deliverPosted, Qt::QueuedConnection);
+    connect(this, &JobReportPostbox::posted, this, &JobReportPostbox::deliverPosted, Qt::QueuedConnection);
 }
 
-ReportPostbox::~ReportPostbox() = default;
+JobReportPostbox::~JobReportPostbox() = default;
 
-void ReportPostbox::deliverPosted()
+void JobReportPostbox::deliverPosted()
 {
     // A report that a waiting thread delivered already leaves nothing to do here.
-    if (const std::shared_ptr<ReportChannel> channel = m_channel.lock())
+    if (const std::shared_ptr<JobReportChannel> channel = m_channel.lock())
         channel->deliverPending();
 }
 
-void ReportChannel::attach(QObject* receiver, ReportPostbox* postbox, ReportFunction report)
+void JobReportChannel::attach(QObject* receiver, JobReportPostbox* postbox, JobReportFunction report)
 {
     std::lock_guard lock(m_mutex);
     m_receiver = receiver;
@@ -28,7 +28,7 @@ void ReportChannel::attach(QObject* receiver, ReportPostbox* postbox, ReportFunc
     m_report = std::move(report);
 }
 
-void ReportChannel::detach()
+void JobReportChannel::detach()
 {
     std::lock_guard lock(m_mutex);
     m_open = false;
@@ -36,7 +36,7 @@ void ReportChannel::detach()
     m_report = nullptr;
 }
 
-void ReportChannel::setOpen(bool open)
+void JobReportChannel::setOpen(bool open)
 {
     std::lock_guard lock(m_mutex);
     m_open = open;
@@ -46,20 +46,20 @@ void ReportChannel::setOpen(bool open)
     }
 }
 
-void ReportChannel::send(int code, const void* data)
+void JobReportChannel::send(int code, const void* data)
 {
     std::unique_lock lock(m_mutex);
     if (!m_open || !m_postbox || !m_report)
         return;
     if (QThread::currentThread() == m_receiverThread) {
         // Nobody else could deliver it: the receiver's thread is here.
-        const ReportFunction report = m_report;
+        const JobReportFunction report = m_report;
         const QPointer<QObject> receiver = m_receiver;
         ++m_delivering;
         lock.unlock();
         struct Done
         {
-            ReportChannel& channel;
+            JobReportChannel& channel;
             ~Done()
             {
                 std::lock_guard relock(channel.m_mutex);
@@ -81,14 +81,14 @@ void ReportChannel::send(int code, const void* data)
     m_changed.wait(lock, [&] { return !m_pending || m_pending->serial != serial; });
 }
 
-bool ReportChannel::deliverPending()
+bool JobReportChannel::deliverPending()
 {
     std::unique_lock lock(m_mutex);
     if (!m_pending || m_pending->taken)
         return false;
     m_pending->taken = true;
     const Pending report = *m_pending;
-    const ReportFunction handler = m_report;
+    const JobReportFunction handler = m_report;
     const QPointer<QObject> receiver = m_receiver;
     ++m_delivering;
     lock.unlock();
@@ -96,7 +96,7 @@ bool ReportChannel::deliverPending()
     // Released also when the handler throws: the worker must not wait for ever.
     struct Done
     {
-        ReportChannel& channel;
+        JobReportChannel& channel;
         ~Done()
         {
             std::lock_guard relock(channel.m_mutex);
@@ -110,30 +110,30 @@ bool ReportChannel::deliverPending()
     return true;
 }
 
-void ReportChannel::waitForReport(std::chrono::milliseconds timeout)
+void JobReportChannel::waitForReport(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
     const std::uint64_t pokes = m_pokes;
     m_changed.wait_for(lock, timeout, [&] { return (m_pending && !m_pending->taken) || m_pokes != pokes; });
 }
 
-void ReportChannel::poke()
+void JobReportChannel::poke()
 {
     std::lock_guard lock(m_mutex);
     ++m_pokes;
     m_changed.notify_all();
 }
 
-bool ReportChannel::onReceiverThread() const
+bool JobReportChannel::onReceiverThread() const
 {
     std::lock_guard lock(m_mutex);
     return m_receiverThread && QThread::currentThread() == m_receiverThread;
 }
 
-bool ReportChannel::delivering() const
+bool JobReportChannel::delivering() const
 {
     std::lock_guard lock(m_mutex);
     return m_delivering > 0;
 }
 
-} // namespace Nuvra::Document::Detail
+} // namespace Nuvra::Document

@@ -23,21 +23,21 @@
 
 class QThread;
 
-namespace Nuvra::Document::Detail {
+namespace Nuvra::Document {
 
-using ReportFunction = std::function<void(int code, const void* data)>;
+using JobReportFunction = std::function<void(int code, const void* data)>;
 
-class ReportChannel;
+class JobReportChannel;
 
 // Lives on the receiver's thread and delivers the channel's pending report there whenever the
 // worker posts. The wake-up carries no data: the report itself passes under the channel's lock.
-class ReportPostbox : public QObject
+class JobReportPostbox : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ReportPostbox(std::weak_ptr<ReportChannel> channel);
-    ~ReportPostbox() override;
+    explicit JobReportPostbox(std::weak_ptr<JobReportChannel> channel);
+    ~JobReportPostbox() override;
 
 signals:
     // Emitted by the worker; queued to deliverPosted() on the postbox's thread.
@@ -46,19 +46,19 @@ signals:
 private:
     void deliverPosted();
 
-    std::weak_ptr<ReportChannel> m_channel;
+    std::weak_ptr<JobReportChannel> m_channel;
 };
 
-class ReportChannel : public std::enable_shared_from_this<ReportChannel>
+class JobReportChannel : public std::enable_shared_from_this<JobReportChannel>
 {
 public:
-    ReportChannel() = default;
-    ReportChannel(const ReportChannel&) = delete;
-    ReportChannel& operator=(const ReportChannel&) = delete;
+    JobReportChannel() = default;
+    JobReportChannel(const JobReportChannel&) = delete;
+    JobReportChannel& operator=(const JobReportChannel&) = delete;
 
     // Reports go to `report`, called on the thread of `postbox`, while `receiver` exists.
     // A null postbox or function drops every report. Called before any report is sent.
-    void attach(QObject* receiver, ReportPostbox* postbox, ReportFunction report);
+    void attach(QObject* receiver, JobReportPostbox* postbox, JobReportFunction report);
     // After detach every report is dropped; called once no report can be sent any more.
     void detach();
 
@@ -92,9 +92,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     QPointer<QObject> m_receiver; // read on the receiver's thread only
-    ReportPostbox* m_postbox = nullptr;
+    JobReportPostbox* m_postbox = nullptr;
     QThread* m_receiverThread = nullptr;
-    ReportFunction m_report;
+    JobReportFunction m_report;
     bool m_open = false;
     std::optional<Pending> m_pending;
     std::uint64_t m_lastSerial = 0;
@@ -102,4 +102,4 @@ private:
     int m_delivering = 0;
 };
 
-} // namespace Nuvra::Document::Detail
+} // namespace Nuvra::Document
