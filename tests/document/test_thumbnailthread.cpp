@@ -15,6 +15,8 @@
 
 namespace test_thumbnailthread {
 
+using Nuvra::Test::processUntil;
+
 using Nuvra::Document::eThumbnailLayer;
 using Nuvra::Document::eThumbnailLayerMask;
 using Nuvra::Document::eThumbnailSelection;
@@ -85,16 +87,6 @@ protected:
         thread.SetEnableJobContext(true);
         thread.WaitEndProcessing();
         QCoreApplication::processEvents();
-    }
-    static bool processUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
     }
 
     QObject document;

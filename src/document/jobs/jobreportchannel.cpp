@@ -19,6 +19,34 @@ void JobReportPostbox::deliverPosted()
         channel->deliverPending();
 }
 
+class JobReportChannel::Delivery
+{
+public:
+    // Takes the channel's lock held by `lock` and releases it for the delivery.
+    Delivery(JobReportChannel& channel, std::unique_lock<std::mutex>& lock, bool finishesPending)
+        : m_channel(channel)
+        , m_finishesPending(finishesPending)
+    {
+        ++m_channel.m_delivering;
+        lock.unlock();
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+    ~Delivery()
+    {
+        std::lock_guard relock(m_channel.m_mutex);
+        --m_channel.m_delivering;
+        if (m_finishesPending) {
+            m_channel.m_pending.reset();
+            m_channel.m_changed.notify_all();
+        }
+    }
+
+private:
+    JobReportChannel& m_channel;
+    bool m_finishesPending;
+};
+
 void JobReportChannel::attach(QObject* receiver, JobReportPostbox* postbox, JobReportFunction report)
 {
     std::lock_guard lock(m_mutex);
@@ -55,17 +83,7 @@ void JobReportChannel::send(int code, const void* data)
         // Nobody else could deliver it: the receiver's thread is here.
         const JobReportFunction report = m_report;
         const QPointer<QObject> receiver = m_receiver;
-        ++m_delivering;
-        lock.unlock();
-        struct Done
-        {
-            JobReportChannel& channel;
-            ~Done()
-            {
-                std::lock_guard relock(channel.m_mutex);
-                --channel.m_delivering;
-            }
-        } done { *this };
+        const Delivery delivery(*this, lock, false);
         if (receiver)
             report(code, data);
         return;
@@ -90,21 +108,7 @@ bool JobReportChannel::deliverPending()
     const Pending report = *m_pending;
     const JobReportFunction handler = m_report;
     const QPointer<QObject> receiver = m_receiver;
-    ++m_delivering;
-    lock.unlock();
-
-    // Released also when the handler throws: the worker must not wait for ever.
-    struct Done
-    {
-        JobReportChannel& channel;
-        ~Done()
-        {
-            std::lock_guard relock(channel.m_mutex);
-            --channel.m_delivering;
-            channel.m_pending.reset();
-            channel.m_changed.notify_all();
-        }
-    } done { *this };
+    const Delivery delivery(*this, lock, true);
     if (receiver && handler)
         handler(report.code, report.data);
     return true;

@@ -88,6 +88,9 @@ private:
         std::uint64_t serial;
         bool taken; // being handled
     };
+    // Counts one delivery for as long as it lives, also when the handler throws; a delivery of
+    // the pending report clears it at the end and releases the worker waiting for it.
+    class Delivery;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

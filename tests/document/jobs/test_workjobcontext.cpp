@@ -19,6 +19,8 @@
 
 namespace test_workjobcontext {
 
+using Nuvra::Test::processUntil;
+
 using Nuvra::Document::WorkJobContext;
 
 constexpr int StartedCode = -1;
@@ -143,17 +145,6 @@ protected:
     void init(bool enabled) { context.InitJobContext(&receiver, &Receiver::report, enabled, QThread::NormalPriority); }
     void fill(int value) { context.FillJobData(&value); }
 
-    // Runs the event loop until the condition holds; false after the time-out.
-    static bool processUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
     // Waits without running events.
     static bool sleepUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
     {
