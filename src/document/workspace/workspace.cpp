@@ -4,6 +4,7 @@
 #include "document/clipboardmimedata.h"
 #include "document/layers/layergroup.h"
 #include "document/metadata.h"
+#include "document/thumbnailthread.h"
 #include "platform/clipboard.h"
 
 #include <QtCore/QThread>
@@ -67,14 +68,20 @@ namespace {
 WorkSpace::WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph)
     : QObject(nullptr)
     , m_sceneGraph(std::move(sceneGraph))
+    , m_thumbnails(std::make_unique<Detail::ThumbnailThread>())
 {
+    // Disabled until jobs are handed over; low priority so that previews never slow down editing.
+    m_thumbnails->InitJobContext(this, &WorkSpace::SignalFromThumbnailThread, false, QThread::LowPriority);
 }
 
 WorkSpace::~WorkSpace()
 {
+    // Both workers end before anything they may read is released.
+    m_thumbnails->StopJobContext();
     if (m_sceneGraph)
         m_sceneGraph->StopJobContext();
     detachClipboard(this);
+    m_thumbnails.reset();
     m_sceneGraph.reset();
     disconnect(this, nullptr, this, nullptr);
 }
@@ -268,6 +275,8 @@ void WorkSpace::ApplyViewFlags(WorkSpaceChangeFlags flags)
 void WorkSpace::ReleaseDocuments()
 {
     detachClipboard(this);
+    if (m_sceneGraph && m_sceneGraph->ThumbnailGeneration())
+        m_thumbnails->SetEnableJobContext(false);
     if (m_sceneGraph) {
         m_sceneGraph->Clear();
         m_sceneGraph->DropThumbnailRequests();
@@ -328,6 +337,26 @@ void WorkSpace::GetSnapshots(snapshots_t& out) const
         return;
     SnapshotInfo& active = out.active < 0 ? out.snapshots.back() : out.snapshots[size_t(out.active)];
     WriteViewState(active.document);
+    // A saved document carries its thumbnail: render it now when nothing else does.
+    if (!m_sceneGraph || m_sceneGraph->ThumbnailGeneration() || !active.document || !active.document->GetRoot()
+        || !active.document->GetRoot()->GetThumbnailTag(false).isEmpty())
+        return;
+    m_sceneGraph->GenLayersThumbnail(active.document.get(), 0, -4);
+    m_deferred |= eDeferThumbnails;
+    m_sceneGraph->Validate(1);
+    m_thumbnails->WaitEndProcessing();
+}
+
+void WorkSpace::ValidateAndWaitForThumbnails()
+{
+    if (m_sceneGraph && !m_sceneGraph->IsValidated())
+        m_sceneGraph->Validate(1);
+    m_thumbnails->WaitEndProcessing();
+}
+
+// Storing the finished image on its object belongs to the views, which are not attached yet.
+void WorkSpace::SignalFromThumbnailThread(int, const void*)
+{
 }
 
 const DataStorage::ChannelSet& WorkSpace::WorkingChannels() const
@@ -362,8 +391,8 @@ void WorkSpace::EndIsolationGroup(int id, bool accept)
     m_history.EndIsolationGroup(id, accept);
     if (mode == UndoRedo::eReplaceOpened)
         m_storedDocument = m_history.ActualDocument().get();
-    if (!versionRestored && m_sceneGraph && !m_sceneGraph->IsValidated())
-        m_sceneGraph->Validate(1);
+    if (!versionRestored)
+        ValidateAndWaitForThumbnails();
     UseUndoPosition();
     if (rolledBack)
         PopBusy();

@@ -4,6 +4,8 @@
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"
+#include "document/layers/layertypes.h"
+#include "document/layers/rasterlayer.h"
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/undo/undoredotree.h"
@@ -17,6 +19,10 @@
 #include <vector>
 
 namespace Nuvra::Document {
+
+namespace Detail {
+    class ThumbnailThread;
+}
 
 // The editing context of the open document: the current version, the transactions through which
 // every change is made, the history, and the dispatch of change flags to the scene graph and the
@@ -88,13 +94,65 @@ public:
     // 0 or less: unlimited.
     void SetUndoMaxSize(int size);
 
+    // Layer and selection access. Lookups that find nothing give an empty holder, never an error.
+    // The current version's layer with the id when it is a T.
+    template <class T> shared_ptr<T> Get(unsigned id) const
+    {
+        return m_document ? m_document->Get<T>(id) : shared_ptr<T>();
+    }
+    // The raster layer's plane, or an empty plane holder.
+    const RasterLayer::PlaneHolder& RasterLayerPlane(unsigned id) const;
+    // Inside a transaction, on the slot from rwDocument(): un-shares the path from the version
+    // down to the layer and tells the scene graph its new address; the thumbnail code as in
+    // WorkSpaceSceneGraph::UpdateLayersPtr. The empty slot for an unknown id, with nothing copied.
+    shared_ptr<Layer>& rwGetLayer(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode);
+    // As rwGetLayer for a layer of class T only; null otherwise, with nothing copied. A pointer:
+    // the tree holds its slots as Layer.
+    template <class T> T* rwGet(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode)
+    {
+        if (!document || !document->Get<T>(id))
+            return nullptr;
+        return static_cast<T*>(rwGetLayer(document, id, thumbnailCode).ExclusiveData());
+    }
+    // As rwGetLayer for the selection with the id; the empty slot for 0 or an unknown id.
+    shared_ptr<Selection>& rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode);
+    // Inserts the selection into the current version (numbering it when it has no id) and
+    // returns its id; fatal outside a transaction.
+    unsigned AddSelection(shared_ptr<Selection>& selection, bool makeActive, unsigned anchorId, eInsertMode mode);
+    void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document,
+        int thumbnailCode);
+
+    // Render work only, no transaction needed. With `updateBounds`, the cached opacity bounds of
+    // the channels named (Alpha, Mask) are recomputed on next use.
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool updateBounds);
+    // The scene graph's working channels.
+    void InvalidateLayer(unsigned id, bool updateBounds);
+    void InvalidateLayer(
+        unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>& region, bool updateBounds);
+    // The layer's blend channels.
+    void InvalidateLayerEffects(unsigned id, int index);
+    void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels);
+    void InvalidateSelection(unsigned id, const DataStorage::tRegion<int>& region, bool updateBounds);
+
+    // Default names of new objects in the current version.
+    QString NextLayerName(eLayerType kind) const;
+    QString NextSelectionName() const;
+
+    // The renderer of layer, mask and selection previews; disabled until jobs are handed over.
+    Detail::ThumbnailThread& Thumbnails() noexcept { return *m_thumbnails; }
+
 signals:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int kind, int id);
     void WorkSpaceChanges(int flags);
 
+private slots:
+    void SignalFromThumbnailThread(int code, const void* data);
+
 private:
     void ReleaseDocuments();
+    // Validates the scene graph when it is not, then waits for the thumbnails it asked for.
+    void ValidateAndWaitForThumbnails();
     // The restored version's view state becomes the workspace's; the flags of a rollback.
     unsigned TakeRestoredVersion(const shared_ptr<DocumentData>& previous);
     unsigned ViewDifferences(const DocumentData* from, const DocumentData* to) const;
@@ -105,6 +163,8 @@ private:
     void PopBusy();
     void RecomputeWorkingChannels(WorkSpaceChangeFlags& flags);
     void RequestDocumentThumbnail();
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region,
+        bool updateBounds);
 
     shared_ptr<DocumentData> m_document;
     const DocumentData* m_storedDocument = nullptr;
@@ -118,10 +178,11 @@ private:
     int m_announcedGroupId = 0;
     std::vector<int> m_busy;
     WorkSpaceChangeFlags m_pending;
-    unsigned m_deferred = 0;
+    mutable unsigned m_deferred = 0; // saving may ask for the document thumbnail
     DataStorage::ChannelSet m_visibleChannels;
     int m_extraDrawMode = NoExtraDrawMode;
     std::unique_ptr<WorkSpaceSceneGraph> m_sceneGraph;
+    std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
 };
 
 } // namespace Nuvra::Document

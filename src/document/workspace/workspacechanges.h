@@ -31,6 +31,10 @@ Q_DECLARE_FLAGS(WorkSpaceChangeFlags, eWorkSpaceChanges)
 inline constexpr unsigned WorkSpaceRollbackChanges = eWSC_Rebuild | eWSC_AllDetails | eWSC_History | eWSC_Rollback;
 inline constexpr unsigned WorkSpaceUndoPositionChanges = eWSC_AllDetails | eWSC_History;
 inline constexpr unsigned WorkSpaceActiveLayerChanges = 0xc5;
+// A selection added, added and made active, or its raster replaced or reused.
+inline constexpr unsigned WorkSpaceSelectionAddedChanges = 0x100;
+inline constexpr unsigned WorkSpaceSelectionActivatedChanges = 0x700;
+inline constexpr unsigned WorkSpaceSelectionRasterChanges = 0x600;
 inline constexpr unsigned WorkSpaceDocumentsSetChanges = eWSC_Rebuild | eWSC_WorkingChannels | eWSC_AllDetails | eWSC_History;
 
 // The kind of work that keeps a workspace busy (the top of its busy stack).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastorage/base/region.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"
@@ -8,6 +9,7 @@
 namespace Nuvra::Document {
 
 class Layer;
+class Selection;
 
 // What the workspace asks of the scene graph that renders its document: rebuilding the render
 // tree for a version, validation, the working channels and the thumbnail requests. The renderer
@@ -42,6 +44,24 @@ public:
     virtual void RemoveThumbnailRequest(int kind, unsigned id) = 0;
     // Queues a thumbnail: -1 the layer, -2 its mask, other codes (such as -4) the document.
     virtual void GenLayersThumbnail(const DocumentData* document, unsigned id, int code) = 0;
+
+    // The object under `id` was copied for writing (`changed`) or is the same: its render node
+    // follows the new address. A thumbnail code of 0 or below also asks for thumbnails (-1 the
+    // layer's, -2 its mask's, other values the document's); above 0 asks for none.
+    virtual void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document,
+        int thumbnailCode)
+        = 0;
+    virtual void UpdateSelectionPtr(unsigned id, const Selection* selection, bool changed,
+        const shared_ptr<DocumentData>& document, int thumbnailCode)
+        = 0;
+    // Marks render work: the channels of the layer, within `region` or, when null, everywhere.
+    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region) = 0;
+    virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
+    virtual void InvalidateSelection(unsigned id, const DataStorage::tRegion<int>* region) = 0;
+    // Shows the selection with the id (0: none) and returns further change bits to dispatch.
+    virtual unsigned SetActiveSelection(unsigned id) = 0;
+    // Queues the thumbnail of the selection with the id.
+    virtual void GenSelectionThumbnail(const DocumentData* document, unsigned id) = 0;
 
     // Ends its render job; it is deleted right after.
     virtual void StopJobContext() = 0;

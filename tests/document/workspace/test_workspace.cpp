@@ -1,6 +1,7 @@
 #include "document/workspace/workspace.h"
 
 #include "document/undo/undotestutil.h"
+#include "document/workspace/fakescenegraph.h"
 #include "support/criticalcapture.h"
 
 #include <QtTest/QSignalSpy>
@@ -14,38 +15,6 @@ namespace test_workspace {
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::Test;
 using Nuvra::Test::MessageCapture;
-
-// Records what the workspace asks of its scene graph.
-class FakeSceneGraph : public WorkSpaceSceneGraph
-{
-public:
-    std::vector<int> buildModes;
-    unsigned buildResult = 0;
-    bool validated = false;
-    int validations = 0;
-    int clears = 0;
-    Nuvra::DataStorage::ChannelSet working;
-
-    void Clear() override { ++clears; }
-    unsigned BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int mode) override
-    {
-        buildModes.push_back(mode);
-        return buildResult;
-    }
-    void UpdateInitLayerPtr() override { }
-    bool IsValidated() const override { return validated; }
-    void Validate(int) override { ++validations; }
-    const Nuvra::DataStorage::ChannelSet& WorkingChannels() const override { return working; }
-    void SetWorkingChannels(const Nuvra::DataStorage::ChannelSet& channels) override { working = channels; }
-    bool WorksOnSingleChannel() const override { return false; }
-    unsigned SetActiveLayer(const Layer*, int) override { return 0; }
-    bool ThumbnailGeneration() const override { return false; }
-    bool HasThumbnailRequests() const override { return false; }
-    void DropThumbnailRequests() override { }
-    void RemoveThumbnailRequest(int, unsigned) override { }
-    void GenLayersThumbnail(const DocumentData*, unsigned, int) override { }
-    void StopJobContext() override { }
-};
 
 void load(WorkSpace& ws, const std::vector<QString>& names = { QString() }, int active = -1)
 {

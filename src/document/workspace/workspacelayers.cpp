@@ -1,0 +1,174 @@
+// The workspace's layer and selection access: write accessors that un-share the path from the
+// version down to one object, the render invalidations and the default names.
+
+#include "document/workspace/workspace.h"
+
+#include "document/layers/layergroup.h"
+#include "document/layers/layernames.h"
+#include "document/selection/selection.h"
+
+namespace Nuvra::Document {
+
+namespace {
+
+    // Returned by reference when a lookup finds nothing; callers test the holder, never write it.
+    shared_ptr<Layer>& emptyLayerSlot()
+    {
+        static shared_ptr<Layer> empty;
+        empty = nullptr;
+        return empty;
+    }
+
+    shared_ptr<Selection>& emptySelectionSlot()
+    {
+        static shared_ptr<Selection> empty;
+        empty = nullptr;
+        return empty;
+    }
+
+    void requireTransaction(const UndoRedoTree& history)
+    {
+        if (!history.IsTransactionOpen())
+            qFatal("Attempt change document outside transaction\n");
+    }
+
+} // namespace
+
+const RasterLayer::PlaneHolder& WorkSpace::RasterLayerPlane(unsigned id) const
+{
+    static const RasterLayer::PlaneHolder none;
+    if (!m_document)
+        return none;
+    // The version holds the layer, so its plane outlives the reference while the version is current.
+    const auto* raster = qobject_cast<const RasterLayer*>(m_document->GetLayer(id).get());
+    return raster ? raster->Plane() : none;
+}
+
+shared_ptr<Layer>& WorkSpace::rwGetLayer(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode)
+{
+    if (!document || id == 0)
+        return emptyLayerSlot();
+    const Layer* before = document->GetLayer(id).get();
+    if (!before)
+        return emptyLayerSlot();
+    shared_ptr<Layer>& slot = document.ExclusiveData()->rwRoot().ExclusiveData()->rwGetChild(id);
+    const Layer* after = slot.ExclusiveData();
+    UpdateLayersPtr(id, after, after != before, document, thumbnailCode);
+    return slot;
+}
+
+shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode)
+{
+    if (!document || id == 0)
+        return emptySelectionSlot();
+    DocumentData* exclusive = document.ExclusiveData();
+    for (shared_ptr<Selection>& slot : exclusive->rwSelections()) {
+        if (!slot || slot->Id() != id)
+            continue;
+        const Selection* before = slot.get();
+        const Selection* after = slot.ExclusiveData();
+        if (m_sceneGraph)
+            m_sceneGraph->UpdateSelectionPtr(id, after, after != before, document, thumbnailCode);
+        return slot;
+    }
+    return emptySelectionSlot();
+}
+
+unsigned WorkSpace::AddSelection(shared_ptr<Selection>& selection, bool makeActive, unsigned anchorId, eInsertMode mode)
+{
+    requireTransaction(m_history);
+    if (!selection || !m_document)
+        return 0;
+    if (selection->Id() == 0)
+        selection.ExclusiveData()->SetId(m_document->MakeSelectionId());
+    selection->InitValidation(m_document->Layout());
+    const unsigned id = m_document.ExclusiveData()->AddSelection(selection, anchorId, mode);
+    QImage thumbnail;
+    if (m_sceneGraph && !selection->GetThumbnail(thumbnail, Selection::MaxThumbnailSide))
+        m_sceneGraph->GenSelectionThumbnail(m_document.get(), id);
+    unsigned flags = WorkSpaceSelectionAddedChanges;
+    if (makeActive) {
+        m_activeSelectionId = id;
+        m_fallbackSelectionId = 0;
+        flags = (m_sceneGraph ? m_sceneGraph->SetActiveSelection(id) : 0) | WorkSpaceSelectionActivatedChanges;
+    }
+    SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(flags));
+    return id;
+}
+
+void WorkSpace::UpdateLayersPtr(
+    unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document, int thumbnailCode)
+{
+    if (m_sceneGraph)
+        m_sceneGraph->UpdateLayersPtr(id, layer, changed, document, thumbnailCode);
+}
+
+// ---- invalidation -----------------------------------------------------------------------------
+
+void WorkSpace::InvalidateLayer(
+    unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region, bool updateBounds)
+{
+    if (updateBounds && m_document) {
+        if (const Layer* layer = m_document->GetLayer(id).get()) {
+            if (channels.hasChannel(DataStorage::ChMask))
+                layer->SetDirtyMaskOpacityBounds();
+            if (channels.hasChannel(DataStorage::ChAlpha))
+                layer->SetDirtyOpacityBounds();
+        }
+    }
+    if (m_sceneGraph)
+        m_sceneGraph->InvalidateLayer(id, channels, region);
+}
+
+void WorkSpace::InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool updateBounds)
+{
+    InvalidateLayer(id, channels, nullptr, updateBounds);
+}
+
+void WorkSpace::InvalidateLayer(unsigned id, bool updateBounds)
+{
+    InvalidateLayer(id, WorkingChannels(), nullptr, updateBounds);
+}
+
+void WorkSpace::InvalidateLayer(
+    unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>& region, bool updateBounds)
+{
+    InvalidateLayer(id, channels, &region, updateBounds);
+}
+
+void WorkSpace::InvalidateLayerEffects(unsigned id, int index)
+{
+    const Layer* layer = m_document ? m_document->GetLayer(id).get() : nullptr;
+    if (layer)
+        InvalidateLayerEffects(id, index, layer->BlendChannels());
+}
+
+void WorkSpace::InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels)
+{
+    if (m_sceneGraph)
+        m_sceneGraph->InvalidateLayerEffects(id, index, channels);
+}
+
+void WorkSpace::InvalidateSelection(unsigned id, const DataStorage::tRegion<int>& region, bool updateBounds)
+{
+    if (updateBounds && m_document) {
+        if (const Selection* selection = m_document->GetSelection(id, false).get())
+            selection->SetDirtyOpacityBounds();
+    }
+    if (m_sceneGraph)
+        m_sceneGraph->InvalidateSelection(id, &region);
+}
+
+// ---- names ------------------------------------------------------------------------------------
+
+QString WorkSpace::NextLayerName(eLayerType kind) const
+{
+    return m_document ? Document::NextLayerName(*m_document, kind) : QString();
+}
+
+QString WorkSpace::NextSelectionName() const
+{
+    return m_document ? Document::NextSelectionName(*m_document) : QString();
+}
+
+} // namespace Nuvra::Document

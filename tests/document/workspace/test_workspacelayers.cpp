@@ -1,0 +1,284 @@
+#include "document/workspace/workspace.h"
+
+#include "document/layers/adjustlayer.h"
+#include "document/layers/layertestutil.h"
+#include "document/selection/selection.h"
+#include "document/thumbnailthread.h"
+#include "document/undo/undotestutil.h"
+#include "document/workspace/fakescenegraph.h"
+
+#include <QtTest/QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace test_workspacelayers {
+
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::Test;
+
+constexpr unsigned RasterId = 1;
+constexpr unsigned GroupId = 2;
+constexpr unsigned NestedId = 3; // a raster layer inside the group
+constexpr unsigned AdjustId = 4;
+constexpr unsigned SelectionId = 7;
+const SizeT<int> DocSize(64, 64);
+const RectT<int> Box(8, 8, 16, 16);
+
+// A version with a raster layer, a group holding another raster layer, an adjustment layer and
+// one selection, loaded into a workspace over a recording scene graph.
+class WorkSpaceLayers : public ::testing::Test
+{
+protected:
+    WorkSpaceLayers()
+    {
+        auto graph = std::make_unique<FakeSceneGraph>();
+        fake = graph.get();
+        ws = std::make_unique<WorkSpace>(std::move(graph));
+
+        shared_ptr<DocumentData> version(new DocumentData);
+        DocumentData* data = version.ExclusiveData();
+        data->SetSize(DocSize);
+        data->SetChannelSet(RGBA);
+        add(*data, rasterLayer(RasterId, boxPlane(DocSize, Box)), 0);
+        add(*data, group(GroupId), 0);
+        add(*data, rasterLayer(NestedId, boxPlane(DocSize, Box)), GroupId);
+        auto* adjust = new AdjustLayer;
+        adjust->SetId(AdjustId);
+        add(*data, shared_ptr<Layer>(adjust), 0);
+        auto* selection = new Selection;
+        selection->SetId(SelectionId);
+        selection->SetName("Selection 3");
+        shared_ptr<Selection> holder(selection);
+        data->AddSelection(holder, 0, eInsertAfter);
+
+        snapshots_t snapshots;
+        snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
+        ws->SetDocuments(snapshots, "doc", true);
+        fake->layerUpdates.clear();
+    }
+
+    static void add(DocumentData& data, shared_ptr<Layer> layer, unsigned parent)
+    {
+        data.internalAddLayer(layer, parent, 0, eInsertAfter);
+    }
+
+    FakeSceneGraph* fake = nullptr;
+    std::unique_ptr<WorkSpace> ws;
+};
+
+TEST_F(WorkSpaceLayers, RwGetLayerCopiesThePathOnceAndTellsTheSceneGraph)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned id;
+        bool found;
+    };
+    const Case cases[] = {
+        { "a layer of the root", RasterId, true },
+        { "a layer inside a group", NestedId, true },
+        { "a group", GroupId, true },
+        { "an unknown id", 99, false },
+        { "id 0, the root", 0, false },
+    };
+    for (const Case& c : cases) {
+        fake->layerUpdates.clear();
+        const shared_ptr<DocumentData> shared = ws->Document();
+        const Layer* original = shared->GetLayer(c.id).get();
+        ASSERT_TRUE(ws->BeginTransaction("Edit", QString(), eBusyFilter)) << c.name;
+        shared_ptr<Layer>& slot = ws->rwGetLayer(ws->rwDocument(), c.id, -1);
+        EXPECT_EQ(bool(slot), c.found) << c.name;
+        if (c.found) {
+            EXPECT_NE(slot.get(), original) << c.name;
+            EXPECT_EQ(shared->GetLayer(c.id).get(), original) << c.name << ": the shared version is untouched";
+            EXPECT_EQ(ws->Document()->GetLayer(c.id).get(), slot.get()) << c.name;
+            const Layer* copy = slot.get();
+            EXPECT_EQ(ws->rwGetLayer(ws->rwDocument(), c.id, 1).get(), copy) << c.name << ": no second copy";
+            ASSERT_EQ(fake->layerUpdates.size(), 2u) << c.name;
+            EXPECT_EQ(fake->layerUpdates[0].object, copy) << c.name;
+            EXPECT_TRUE(fake->layerUpdates[0].changed) << c.name;
+            EXPECT_EQ(fake->layerUpdates[0].thumbnailCode, -1) << c.name;
+            EXPECT_FALSE(fake->layerUpdates[1].changed) << c.name;
+            EXPECT_EQ(fake->layerUpdates[1].thumbnailCode, 1) << c.name;
+        } else {
+            EXPECT_TRUE(fake->layerUpdates.empty()) << c.name;
+            EXPECT_EQ(ws->Document().get(), shared.get()) << c.name << ": nothing copied";
+        }
+        ws->Rollback();
+    }
+}
+
+TEST_F(WorkSpaceLayers, TypedAccessFindsOnlyItsClass)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned id;
+        bool raster;
+        bool adjust;
+    };
+    const Case cases[] = {
+        { "raster layer", RasterId, true, false },
+        { "nested raster layer", NestedId, true, false },
+        { "adjustment layer", AdjustId, false, true },
+        { "group", GroupId, false, false },
+        { "unknown id", 99, false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bool(ws->Get<RasterLayer>(c.id)), c.raster) << c.name;
+        EXPECT_EQ(bool(ws->RasterLayerPlane(c.id)), c.raster) << c.name;
+        fake->layerUpdates.clear();
+        const DocumentData* before = ws->Document().get();
+        ASSERT_TRUE(ws->BeginTransaction("Edit", QString(), eBusyFilter)) << c.name;
+        EXPECT_EQ(ws->rwGet<AdjustLayer>(ws->rwDocument(), c.id, 1) != nullptr, c.adjust) << c.name;
+        EXPECT_EQ(fake->layerUpdates.size(), c.adjust ? 1u : 0u) << c.name;
+        EXPECT_EQ(ws->Document().get() == before, !c.adjust) << c.name << ": copied only when found";
+        ws->Rollback();
+    }
+}
+
+TEST_F(WorkSpaceLayers, RwGetSelection)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned id;
+        bool found;
+    };
+    const Case cases[] = {
+        { "a selection", SelectionId, true },
+        { "id 0", 0, false },
+        { "an unknown id", 99, false },
+    };
+    for (const Case& c : cases) {
+        fake->selectionUpdates.clear();
+        const shared_ptr<DocumentData> shared = ws->Document();
+        ASSERT_TRUE(ws->BeginTransaction("Edit", QString(), eBusyFilter)) << c.name;
+        shared_ptr<Selection>& slot = ws->rwGetSelection(ws->rwDocument(), c.id, 1);
+        EXPECT_EQ(bool(slot), c.found) << c.name;
+        ASSERT_EQ(fake->selectionUpdates.size(), c.found ? 1u : 0u) << c.name;
+        if (c.found) {
+            EXPECT_NE(slot.get(), shared->GetSelection(c.id, false).get()) << c.name;
+            EXPECT_EQ(fake->selectionUpdates[0].object, slot.get()) << c.name;
+            EXPECT_TRUE(fake->selectionUpdates[0].changed) << c.name;
+        }
+        ws->Rollback();
+    }
+}
+
+TEST_F(WorkSpaceLayers, AddSelectionNumbersInsertsAndDispatches)
+{
+    struct Case
+    {
+        const char* name;
+        bool makeActive;
+        unsigned flags;
+    };
+    fake->activeSelectionResult = 0x8;
+    const Case cases[] = {
+        { "added", false, WorkSpaceSelectionAddedChanges },
+        { "added and made active", true, WorkSpaceSelectionActivatedChanges | 0x8 },
+    };
+    for (const Case& c : cases) {
+        fake->selectionThumbnails.clear();
+        QSignalSpy changes(ws.get(), &WorkSpace::WorkSpaceChanges);
+        ASSERT_TRUE(ws->BeginTransaction("Select", QString(), eBusyFilter)) << c.name;
+        shared_ptr<Selection> selection(new Selection);
+        const unsigned id = ws->AddSelection(selection, c.makeActive, 0, eInsertBefore);
+        EXPECT_NE(id, 0u) << c.name;
+        EXPECT_NE(id, SelectionId) << c.name;
+        EXPECT_EQ(ws->Document()->GetSelections().front()->Id(), id) << c.name;
+        EXPECT_EQ(fake->selectionThumbnails, std::vector<unsigned> { id }) << c.name;
+        EXPECT_EQ(ws->ActiveSelectionId() == id, c.makeActive) << c.name;
+        EXPECT_TRUE(changes.empty()) << c.name << ": details wait for the commit";
+        ws->Commit();
+        ASSERT_EQ(changes.size(), 1) << c.name;
+        EXPECT_EQ(changes[0][0].toUInt() & 0x7ff, c.flags) << c.name;
+    }
+}
+
+// A clean but false bounds cache shows whether an invalidation marked it for recomputation.
+TEST_F(WorkSpaceLayers, InvalidateLayerMarksTheBoundsOfTheChannelsNamed)
+{
+    using namespace Nuvra::DataStorage;
+    const RectT<int> stale(0, 0, 1, 1);
+    struct Case
+    {
+        const char* name;
+        ChannelSet channels;
+        bool updateBounds;
+        bool recomputed;
+    };
+    ChannelSet alpha;
+    alpha.addChannel(ChAlpha);
+    ChannelSet red;
+    red.addChannel(ChRed);
+    const Case cases[] = {
+        { "Alpha with bounds", alpha, true, true },
+        { "Alpha without bounds", alpha, false, false },
+        { "colour only", red, true, false },
+    };
+    for (const Case& c : cases) {
+        fake->layerInvalidations.clear();
+        const Layer* layer = ws->Document()->GetLayer(RasterId).get();
+        layer->SetOpacityBounds(stale, true);
+        ws->InvalidateLayer(RasterId, c.channels, c.updateBounds);
+        EXPECT_EQ(layer->OpacityBounds() != stale, c.recomputed) << c.name;
+        ASSERT_EQ(fake->layerInvalidations.size(), 1u) << c.name;
+        EXPECT_EQ(fake->layerInvalidations[0].channels, c.channels) << c.name;
+        EXPECT_FALSE(fake->layerInvalidations[0].withRegion) << c.name;
+    }
+}
+
+TEST_F(WorkSpaceLayers, InvalidationsReachTheSceneGraph)
+{
+    using namespace Nuvra::DataStorage;
+    fake->working.addChannel(ChGreen);
+    const tRegion<int> region;
+    ws->InvalidateLayer(RasterId, false);
+    ws->InvalidateLayer(NestedId, RGBA, region, false);
+    ws->InvalidateLayerEffects(RasterId, 2);
+    ws->InvalidateLayerEffects(99, 0); // no layer, no blend channels
+    ws->InvalidateSelection(SelectionId, region, true);
+    ASSERT_EQ(fake->layerInvalidations.size(), 2u);
+    EXPECT_EQ(fake->layerInvalidations[0].channels, fake->working);
+    EXPECT_TRUE(fake->layerInvalidations[1].withRegion);
+    ASSERT_EQ(fake->effectInvalidations.size(), 1u);
+    EXPECT_EQ(fake->effectInvalidations[0].index, 2);
+    EXPECT_EQ(fake->effectInvalidations[0].channels, ws->Document()->GetLayer(RasterId)->BlendChannels());
+    ASSERT_EQ(fake->selectionInvalidations.size(), 1u);
+    EXPECT_EQ(fake->selectionInvalidations[0].id, SelectionId);
+}
+
+TEST_F(WorkSpaceLayers, DefaultNamesCountTheCurrentVersion)
+{
+    EXPECT_EQ(ws->NextSelectionName(), "Selection 4");
+    EXPECT_EQ(ws->NextLayerName(eLayerGroup), "Group 1");
+}
+
+TEST(WorkSpaceThumbnails, TheThreadStartsDisabledAndALoadDisablesIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool generation;
+        bool enabledAfterLoad;
+    };
+    const Case cases[] = {
+        { "generation on", true, false },
+        { "generation off", false, true },
+    };
+    for (const Case& c : cases) {
+        auto graph = std::make_unique<FakeSceneGraph>();
+        graph->thumbnailGeneration = c.generation;
+        WorkSpace ws(std::move(graph));
+        EXPECT_FALSE(ws.Thumbnails().IsEnabledJobContext()) << c.name;
+        ws.SetDocuments(makeSnapshots({ QString() }, -1), "one", true);
+        ws.Thumbnails().SetEnableJobContext(true);
+        ws.SetDocuments(makeSnapshots({ QString() }, -1), "two", true);
+        EXPECT_EQ(ws.Thumbnails().IsEnabledJobContext(), c.enabledAfterLoad) << c.name;
+    }
+}
+
+} // namespace test_workspacelayers
