@@ -5,6 +5,7 @@
 #include "document/layers/layergroup.h"
 #include "document/metadata.h"
 #include "document/thumbnailthread.h"
+#include "document/workspace/initvalidations.h"
 #include "platform/clipboard.h"
 
 #include <QtCore/QThread>
@@ -304,8 +305,13 @@ void WorkSpace::SetDocuments(const snapshots_t& loaded, const QString& name, boo
     m_documentName = name;
 
     snapshots_t snapshots = loaded;
-    for (SnapshotInfo& snapshot : snapshots.snapshots) {
+    const size_t activeIndex = snapshots.active < 0 ? snapshots.snapshots.size() - 1 : size_t(snapshots.active);
+    for (size_t i = 0; i < snapshots.snapshots.size(); ++i) {
+        SnapshotInfo& snapshot = snapshots.snapshots[i];
         completeVersion(snapshot.document);
+        // Only the version shown first asks for its missing thumbnails.
+        const bool requests = m_sceneGraph && m_sceneGraph->ThumbnailGeneration() && i == activeIndex;
+        ValidateLoadedVersion(snapshot.document, requests ? m_sceneGraph.get() : nullptr);
         if (m_sceneGraph && m_sceneGraph->HasThumbnailRequests() && snapshot.document
             && !snapshot.document->GetRoot()->GetThumbnailTag(false).isEmpty()) {
             m_sceneGraph->RemoveThumbnailRequest(eThumbnailLayer, 0);

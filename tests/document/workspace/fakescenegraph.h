@@ -4,6 +4,7 @@
 
 #include "document/workspace/workspacescenegraph.h"
 
+#include <utility>
 #include <vector>
 
 namespace Nuvra::Document::Test {
@@ -41,6 +42,7 @@ public:
     std::vector<unsigned> activeSelections;
     unsigned activeSelectionResult = 0;
     std::vector<unsigned> selectionThumbnails;
+    std::vector<std::pair<unsigned, int>> layerThumbnails; // id, code
 
     void Clear() override { ++clears; }
     unsigned BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int mode) override
@@ -59,7 +61,7 @@ public:
     bool HasThumbnailRequests() const override { return false; }
     void DropThumbnailRequests() override { }
     void RemoveThumbnailRequest(int, unsigned) override { }
-    void GenLayersThumbnail(const DocumentData*, unsigned, int) override { }
+    void GenLayersThumbnail(const DocumentData*, unsigned id, int code) override { layerThumbnails.push_back({ id, code }); }
     void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>&, int code) override
     {
         layerUpdates.push_back({ id, layer, changed, code });

@@ -253,8 +253,59 @@ TEST_F(WorkSpaceLayers, InvalidationsReachTheSceneGraph)
 
 TEST_F(WorkSpaceLayers, DefaultNamesCountTheCurrentVersion)
 {
+    // The load named the group and the three other layers.
     EXPECT_EQ(ws->NextSelectionName(), "Selection 4");
-    EXPECT_EQ(ws->NextLayerName(eLayerGroup), "Group 1");
+    EXPECT_EQ(ws->NextLayerName(eLayerGroup), "Group 2");
+    EXPECT_EQ(ws->NextLayerName(eRasterLayer), "Layer 4");
+}
+
+// Unnamed layers get the next default name of their kind, written into copies; with thumbnail
+// generation on, the active version asks for every missing thumbnail.
+TEST(WorkSpaceLoad, LayersAreValidatedNamedAndAskForThumbnails)
+{
+    struct Case
+    {
+        const char* name;
+        bool generation;
+        size_t layerRequests; // the root, the group and two raster layers
+        size_t selectionRequests;
+    };
+    const Case cases[] = {
+        { "generation on", true, 4, 1 },
+        { "generation off", false, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        shared_ptr<DocumentData> version(new DocumentData);
+        DocumentData* data = version.ExclusiveData();
+        data->SetSize(DocSize);
+        data->SetChannelSet(RGBA);
+        shared_ptr<Layer> named = rasterLayer(RasterId);
+        named.ExclusiveData()->SetName("Layer 2");
+        data->internalAddLayer(named, 0, 0, eInsertAfter);
+        shared_ptr<Layer> folder = group(GroupId);
+        data->internalAddLayer(folder, 0, 0, eInsertAfter);
+        shared_ptr<Layer> unnamed = rasterLayer(NestedId);
+        data->internalAddLayer(unnamed, GroupId, 0, eInsertAfter);
+        shared_ptr<Selection> selection(new Selection);
+        selection.ExclusiveData()->SetId(SelectionId);
+        data->AddSelection(selection, 0, eInsertAfter);
+        snapshots_t snapshots;
+        snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
+
+        auto graph = std::make_unique<FakeSceneGraph>();
+        graph->thumbnailGeneration = c.generation;
+        FakeSceneGraph* fake = graph.get();
+        WorkSpace ws(std::move(graph));
+        ws.SetDocuments(snapshots, "doc", true);
+
+        const DocumentData& loaded = *ws.Document();
+        EXPECT_EQ(loaded.GetLayer(RasterId)->Name(), "Layer 2") << c.name;
+        EXPECT_EQ(loaded.GetLayer(NestedId)->Name(), "Layer 3") << c.name;
+        EXPECT_EQ(loaded.GetLayer(GroupId)->Name(), "Group 1") << c.name;
+        EXPECT_TRUE(version->GetLayer(NestedId)->Name().isEmpty()) << c.name << ": the loader's version is untouched";
+        EXPECT_EQ(fake->layerThumbnails.size(), c.layerRequests) << c.name;
+        EXPECT_EQ(fake->selectionThumbnails.size(), c.selectionRequests) << c.name;
+    }
 }
 
 TEST(WorkSpaceThumbnails, TheThreadStartsDisabledAndALoadDisablesIt)
