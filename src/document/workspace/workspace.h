@@ -119,6 +119,10 @@ public:
     // Inserts the selection into the current version (numbering it when it has no id) and
     // returns its id; fatal outside a transaction.
     unsigned AddSelection(shared_ptr<Selection>& selection, bool makeActive, unsigned anchorId, eInsertMode mode);
+    // The 8-bit channel the caller fills as a selection mask, `out` its selection: the current
+    // selection when unlocked, an unlocked clone of a locked active one with `reuseActive`, the
+    // first unlocked selection, or a new one. Fatal outside a transaction.
+    DataStorage::DataChannel* CreateSelectionRaster(Selection*& out, bool makeActive, bool reuseActive);
     void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document,
         int thumbnailCode);
 
@@ -163,6 +167,9 @@ private:
     void PopBusy();
     void RecomputeWorkingChannels(WorkSpaceChangeFlags& flags);
     void RequestDocumentThumbnail();
+    void ChooseSelectionTarget(bool reuseActive, unsigned& cloneId, unsigned& targetId) const;
+    Selection* InsertSelectionForWriting(shared_ptr<Selection> selection, bool makeActive);
+    void InvalidateSelectionRaster(unsigned id);
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region,
         bool updateBounds);
 

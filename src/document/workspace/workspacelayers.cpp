@@ -3,9 +3,12 @@
 
 #include "document/workspace/workspace.h"
 
+#include "datastorage/tiles/datachannel.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/layernames.h"
 #include "document/selection/selection.h"
+
+#include <QtGui/QImage>
 
 namespace Nuvra::Document {
 
@@ -94,6 +97,99 @@ unsigned WorkSpace::AddSelection(shared_ptr<Selection>& selection, bool makeActi
     }
     SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(flags));
     return id;
+}
+
+// ---- selection rasters ------------------------------------------------------------------------
+
+// The selection to write into: a locked active one to reuse is cloned (cloneId), an unlocked
+// current one is the target itself, else the first unlocked selection of the list (targetId).
+void WorkSpace::ChooseSelectionTarget(bool reuseActive, unsigned& cloneId, unsigned& targetId) const
+{
+    cloneId = 0;
+    targetId = 0;
+    const unsigned current = m_activeSelectionId ? m_activeSelectionId : m_fallbackSelectionId;
+    const Selection* found = current ? m_document->GetSelection(current, false).get() : nullptr;
+    if (found && !found->IsLocked()) {
+        targetId = current;
+        return;
+    }
+    if (found && reuseActive && m_activeSelectionId)
+        cloneId = current;
+    for (const shared_ptr<Selection>& selection : m_document->GetSelections()) {
+        if (selection && !selection->IsLocked()) {
+            targetId = selection->Id();
+            return;
+        }
+    }
+}
+
+// Inserts the selection in front of the list and returns its slot in the current version,
+// un-shared, so that the caller may write its raster.
+Selection* WorkSpace::InsertSelectionForWriting(shared_ptr<Selection> selection, bool makeActive)
+{
+    const unsigned id = AddSelection(selection, makeActive, 0, eInsertBefore);
+    selection = nullptr; // the version's holder alone, so the slot needs no copy
+    return rwGetSelection(m_document, id, 1).ExclusiveData();
+}
+
+DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& out, bool makeActive, bool reuseActive)
+{
+    out = nullptr;
+    requireTransaction(m_history);
+    if (!m_document)
+        return nullptr;
+    unsigned cloneId = 0;
+    unsigned targetId = 0;
+    ChooseSelectionTarget(reuseActive, cloneId, targetId);
+    const auto emptyRaster = [this] { return Selection::RasterHolder(new DataStorage::DataChannel(m_document->GetSize(), DataStorage::TypeU8)); };
+
+    Selection* target = nullptr;
+    if (cloneId == 0 && targetId == 0) {
+        shared_ptr<Selection> created(new Selection);
+        Selection* fresh = created.ExclusiveData();
+        fresh->SetRaster(emptyRaster());
+        fresh->SetName(NextSelectionName());
+        target = InsertSelectionForWriting(created, makeActive);
+    } else if (cloneId != 0) {
+        shared_ptr<Selection> clone(m_document->GetSelection(cloneId, false)->Clone());
+        Selection* copy = clone.ExclusiveData();
+        copy->SetId(0);
+        copy->SetName(NextSelectionName());
+        copy->SetLocked(false);
+        copy->UpdateThumbnail(QImage(), QString());
+        target = InsertSelectionForWriting(clone, makeActive);
+    } else if (reuseActive && targetId == m_activeSelectionId) {
+        target = rwGetSelection(m_document, targetId, 1).ExclusiveData();
+        InvalidateSelectionRaster(targetId);
+    } else {
+        target = rwGetSelection(m_document, targetId, 1).ExclusiveData();
+        target->SetOffset(PointT<int>(0, 0));
+        target->SetRaster(emptyRaster());
+        if (targetId == m_activeSelectionId) {
+            InvalidateSelectionRaster(targetId);
+        } else if (makeActive) {
+            m_activeSelectionId = targetId;
+            m_fallbackSelectionId = 0;
+            unsigned flags = WorkSpaceSelectionRasterChanges;
+            if (m_sceneGraph) {
+                flags |= m_sceneGraph->SetActiveSelection(targetId);
+                m_sceneGraph->GenSelectionThumbnail(m_document.get(), targetId);
+            }
+            SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(flags));
+        }
+    }
+    if (!target)
+        return nullptr;
+    target->SetDirtyOpacityBounds();
+    out = target;
+    return target->rwRaster().exclusiveData();
+}
+
+void WorkSpace::InvalidateSelectionRaster(unsigned id)
+{
+    if (m_sceneGraph)
+        m_sceneGraph->InvalidateSelection(id, nullptr);
+    SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(WorkSpaceSelectionRasterChanges));
 }
 
 void WorkSpace::UpdateLayersPtr(

@@ -198,6 +198,17 @@ TEST_F(WorkSpaceLayers, AddSelectionNumbersInsertsAndDispatches)
     }
 }
 
+TEST_F(WorkSpaceLayers, SelectionWritersOutsideATransactionAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    shared_ptr<Selection> selection(new Selection);
+    Selection* out = nullptr;
+    EXPECT_DEATH(ws->AddSelection(selection, true, 0, eInsertBefore), "Attempt change document outside transaction")
+        << "AddSelection";
+    EXPECT_DEATH(ws->CreateSelectionRaster(out, true, false), "Attempt change document outside transaction")
+        << "CreateSelectionRaster";
+}
+
 // A clean but false bounds cache shows whether an invalidation marked it for recomputation.
 TEST_F(WorkSpaceLayers, InvalidateLayerMarksTheBoundsOfTheChannelsNamed)
 {
@@ -257,6 +268,87 @@ TEST_F(WorkSpaceLayers, DefaultNamesCountTheCurrentVersion)
     EXPECT_EQ(ws->NextSelectionName(), "Selection 4");
     EXPECT_EQ(ws->NextLayerName(eLayerGroup), "Group 2");
     EXPECT_EQ(ws->NextLayerName(eRasterLayer), "Layer 4");
+}
+
+// Selection 7 ("Selection 3", optionally locked) and optionally an unlocked selection 8 after it,
+// both with a box raster; `active` is the version's active selection.
+TEST(WorkSpaceSelectionRaster, TheTargetFollowsLocksAndReuse)
+{
+    constexpr unsigned Other = 8;
+    constexpr unsigned New = ~0u; // a new selection is expected
+    struct Case
+    {
+        const char* name;
+        bool selections;
+        bool locked;
+        bool withOther;
+        unsigned active;
+        bool makeActive;
+        bool reuse;
+        unsigned target;
+        size_t count;
+        bool keepsPixels;
+    };
+    const Case cases[] = {
+        { "no selection: a new one", false, false, false, 0, true, false, New, 1, false },
+        { "locked active, reused: an unlocked clone", true, true, false, SelectionId, true, true, New, 2, true },
+        { "unlocked active, reused: itself as it is", true, false, false, SelectionId, false, true, SelectionId, 1, true },
+        { "unlocked active, not reused: itself cleared", true, false, false, SelectionId, false, false, SelectionId, 1, false },
+        { "locked active, not reused: the first unlocked", true, true, true, SelectionId, true, false, Other, 2, false },
+        { "locked active, nothing unlocked: a new one", true, true, false, SelectionId, true, false, New, 2, false },
+        { "none active: the first unlocked, made active", true, false, false, 0, true, false, SelectionId, 1, false },
+    };
+    for (const Case& c : cases) {
+        shared_ptr<DocumentData> version(new DocumentData);
+        DocumentData* data = version.ExclusiveData();
+        data->SetSize(DocSize);
+        data->SetChannelSet(RGBA);
+        const auto addSelection = [&](unsigned id, const char* name, bool locked) {
+            shared_ptr<Selection> selection(new Selection);
+            Selection* s = selection.ExclusiveData();
+            s->SetId(id);
+            s->SetName(name);
+            s->SetRaster(Selection::RasterHolder(new DataChannel(boxChannel(DocSize, Box))));
+            s->SetLocked(locked);
+            data->AddSelection(selection, 0, eInsertAfter);
+        };
+        if (c.selections)
+            addSelection(SelectionId, "Selection 3", c.locked);
+        if (c.withOther)
+            addSelection(Other, "Other", false);
+        data->SetActiveSelection(c.active);
+        const shared_ptr<Selection> original = data->GetSelection(SelectionId, false);
+        snapshots_t snapshots;
+        snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
+        WorkSpace ws(std::make_unique<FakeSceneGraph>());
+        ws.SetDocuments(snapshots, "doc", true);
+
+        ASSERT_TRUE(ws.BeginTransaction("Select", QString(), eBusyFilter)) << c.name;
+        Selection* out = nullptr;
+        DataChannel* raster = ws.CreateSelectionRaster(out, c.makeActive, c.reuse);
+        ASSERT_TRUE(out && raster) << c.name;
+        const DocumentData& current = *ws.Document();
+        EXPECT_EQ(current.GetSelections().size(), c.count) << c.name;
+        if (c.target == New) {
+            EXPECT_EQ(current.GetSelections().front().get(), out) << c.name << ": inserted in front";
+            EXPECT_EQ(out->Name(), c.selections ? "Selection 4" : "Selection 1") << c.name;
+        } else {
+            EXPECT_EQ(out->Id(), c.target) << c.name;
+        }
+        EXPECT_EQ(current.GetSelection(out->Id(), false).get(), out) << c.name;
+        EXPECT_FALSE(out->IsLocked()) << c.name;
+        EXPECT_EQ(out->Raster().data(), raster) << c.name;
+        EXPECT_EQ(raster->size(), DocSize) << c.name;
+        EXPECT_EQ(at(*raster, 10, 10), c.keepsPixels ? 255 : 0) << c.name;
+        if (c.makeActive || c.active == out->Id()) {
+            EXPECT_EQ(ws.ActiveSelectionId(), out->Id()) << c.name;
+        }
+        if (original) {
+            EXPECT_EQ(original->IsLocked(), c.locked) << c.name << ": the loaded selection is untouched";
+            EXPECT_EQ(at(*original->Raster(), 10, 10), 255) << c.name;
+        }
+        ws.Commit();
+    }
 }
 
 // Unnamed layers get the next default name of their kind, written into copies; with thumbnail
