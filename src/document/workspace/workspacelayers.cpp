@@ -10,6 +10,8 @@
 
 #include <QtGui/QImage>
 
+#include <utility>
+
 namespace Nuvra::Document {
 
 namespace {
@@ -86,8 +88,7 @@ unsigned WorkSpace::AddSelection(shared_ptr<Selection>& selection, bool makeActi
         selection.ExclusiveData()->SetId(m_document->MakeSelectionId());
     selection->InitValidation(m_document->Layout());
     const unsigned id = m_document.ExclusiveData()->AddSelection(selection, anchorId, mode);
-    QImage thumbnail;
-    if (m_sceneGraph && !selection->GetThumbnail(thumbnail, Selection::MaxThumbnailSide))
+    if (m_sceneGraph && selection->Thumbnails().empty())
         m_sceneGraph->GenSelectionThumbnail(m_document.get(), id);
     unsigned flags = WorkSpaceSelectionAddedChanges;
     if (makeActive) {
@@ -123,8 +124,9 @@ void WorkSpace::ChooseSelectionTarget(bool reuseActive, unsigned& cloneId, unsig
     }
 }
 
-// Inserts the selection in front of the list and returns its slot in the current version,
-// un-shared, so that the caller may write its raster.
+// Inserts the selection in front of the list and returns it from the current version, un-shared,
+// so that the caller may write its raster. Taken by value and released before the slot is
+// un-shared: a second holder would make that a copy, raster included.
 Selection* WorkSpace::InsertSelectionForWriting(shared_ptr<Selection> selection, bool makeActive)
 {
     const unsigned id = AddSelection(selection, makeActive, 0, eInsertBefore);
@@ -149,7 +151,7 @@ DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& out, bool
         Selection* fresh = created.ExclusiveData();
         fresh->SetRaster(emptyRaster());
         fresh->SetName(NextSelectionName());
-        target = InsertSelectionForWriting(created, makeActive);
+        target = InsertSelectionForWriting(std::move(created), makeActive);
     } else if (cloneId != 0) {
         shared_ptr<Selection> clone(m_document->GetSelection(cloneId, false)->Clone());
         Selection* copy = clone.ExclusiveData();
@@ -157,7 +159,7 @@ DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& out, bool
         copy->SetName(NextSelectionName());
         copy->SetLocked(false);
         copy->UpdateThumbnail(QImage(), QString());
-        target = InsertSelectionForWriting(clone, makeActive);
+        target = InsertSelectionForWriting(std::move(clone), makeActive);
     } else if (reuseActive && targetId == m_activeSelectionId) {
         target = rwGetSelection(m_document, targetId, 1).ExclusiveData();
         InvalidateSelectionRaster(targetId);
