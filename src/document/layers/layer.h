@@ -131,6 +131,8 @@ public:
     MaskHolder& rwMask();
     // At `index`; a negative index or one past the end appends. Returns the index used.
     int AddEffect(const shared_ptr<LayerEffect>& effect, int index);
+    // The effect slot at index (0 <= index < Effects().size()) for writing through ExclusiveData.
+    shared_ptr<LayerEffect>& rwEffect(int index) { return m_effects.at(std::size_t(index)); }
 
     // Cache setters: const, as they change only what summarises the layer.
     void SetDirtyOpacityBounds() const;

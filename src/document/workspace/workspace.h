@@ -114,6 +114,10 @@ public:
             return nullptr;
         return static_cast<T*>(rwGetLayer(document, id, thumbnailCode).ExclusiveData());
     }
+    // The effect at index of the layer, exclusive, on the path rwGetLayer un-shares; null for an
+    // unknown layer, an index outside its effect list or an empty slot. Fatal outside a
+    // transaction.
+    LayerEffect* rwLayerEffect(unsigned layerId, int index);
     // As rwGetLayer for the selection with the id; the empty slot for 0 or an unknown id.
     shared_ptr<Selection>& rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode);
     // Inserts the selection into the current version (numbering it when it has no id) and

@@ -62,6 +62,17 @@ shared_ptr<Layer>& WorkSpace::rwGetLayer(shared_ptr<DocumentData>& document, uns
     return slot;
 }
 
+LayerEffect* WorkSpace::rwLayerEffect(unsigned layerId, int index)
+{
+    requireTransaction(m_history);
+    const Layer* layer = m_document ? m_document->GetLayer(layerId).get() : nullptr;
+    if (!layer || index < 0 || index >= int(layer->Effects().size()) || !layer->Effects()[std::size_t(index)])
+        return nullptr;
+    // An effect leaves the layer's own pixels, and so its thumbnails, as they are.
+    Layer* exclusive = rwGetLayer(m_document, layerId, 1).ExclusiveData();
+    return exclusive->rwEffect(index).ExclusiveData();
+}
+
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode)
 {
     if (!document || id == 0)

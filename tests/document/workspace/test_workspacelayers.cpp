@@ -198,7 +198,57 @@ TEST_F(WorkSpaceLayers, AddSelectionNumbersInsertsAndDispatches)
     }
 }
 
-TEST_F(WorkSpaceLayers, SelectionWritersOutsideATransactionAreFatal)
+class CountedEffect : public LayerEffect
+{
+public:
+    CountedEffect* Clone() const override { return new CountedEffect(*this); }
+    ePriority Priority() const override { return ePriority(0); }
+};
+
+// The effect comes back exclusive on an un-shared path; what has no effect gives null and copies
+// nothing.
+TEST_F(WorkSpaceLayers, RwLayerEffect)
+{
+    // Give the raster layer one effect and an empty slot, in a version the history shares.
+    ASSERT_TRUE(ws->BeginTransaction("Effects", QString(), eBusyFilter));
+    Layer* raster = ws->rwGetLayer(ws->rwDocument(), RasterId, 1).ExclusiveData();
+    raster->AddEffect(shared_ptr<LayerEffect>(new CountedEffect), -1);
+    raster->AddEffect(shared_ptr<LayerEffect>(), -1);
+    ws->Commit();
+
+    struct Case
+    {
+        const char* name;
+        unsigned layer;
+        int index;
+        bool found;
+    };
+    const Case cases[] = {
+        { "the effect", RasterId, 0, true },
+        { "an empty slot", RasterId, 1, false },
+        { "past the list", RasterId, 2, false },
+        { "a negative index", RasterId, -1, false },
+        { "a layer without effects", NestedId, 0, false },
+        { "an unknown layer", 99, 0, false },
+    };
+    for (const Case& c : cases) {
+        const shared_ptr<DocumentData> shared = ws->Document();
+        ASSERT_TRUE(ws->BeginTransaction("Edit", QString(), eBusyFilter)) << c.name;
+        LayerEffect* effect = ws->rwLayerEffect(c.layer, c.index);
+        EXPECT_EQ(effect != nullptr, c.found) << c.name;
+        if (c.found) {
+            const LayerEffect* before = shared->GetLayer(c.layer)->Effects()[std::size_t(c.index)].get();
+            EXPECT_NE(effect, before) << c.name << ": the shared effect is copied";
+            EXPECT_EQ(ws->Document()->GetLayer(c.layer)->Effects()[std::size_t(c.index)].get(), effect) << c.name;
+            EXPECT_EQ(ws->rwLayerEffect(c.layer, c.index), effect) << c.name << ": no second copy";
+        } else {
+            EXPECT_EQ(ws->Document().get(), shared.get()) << c.name << ": nothing copied";
+        }
+        ws->Rollback();
+    }
+}
+
+TEST_F(WorkSpaceLayers, WritersOutsideATransactionAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     shared_ptr<Selection> selection(new Selection);
@@ -207,6 +257,7 @@ TEST_F(WorkSpaceLayers, SelectionWritersOutsideATransactionAreFatal)
         << "AddSelection";
     EXPECT_DEATH(ws->CreateSelectionRaster(out, true, false), "Attempt change document outside transaction")
         << "CreateSelectionRaster";
+    EXPECT_DEATH(ws->rwLayerEffect(RasterId, 0), "Attempt change document outside transaction") << "rwLayerEffect";
 }
 
 // A clean but false bounds cache shows whether an invalidation marked it for recomputation.
