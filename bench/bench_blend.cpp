@@ -75,9 +75,9 @@ Planes makePlanes(Input input, bool upper, unsigned seed)
 
 std::array<DataChannel, 4> makeChannels(const Planes& p)
 {
-    std::array<DataChannel, 4> out = { DataChannel(SizeT<int>(Width, Height), TypeU8),
-        DataChannel(SizeT<int>(Width, Height), TypeU8), DataChannel(SizeT<int>(Width, Height), TypeU8),
-        DataChannel(SizeT<int>(Width, Height), TypeU8) };
+    std::array<DataChannel, 4> out
+        = { DataChannel(SizeT<int>(Width, Height), TypeU8), DataChannel(SizeT<int>(Width, Height), TypeU8),
+              DataChannel(SizeT<int>(Width, Height), TypeU8), DataChannel(SizeT<int>(Width, Height), TypeU8) };
     for (int c = 0; c < 4; ++c)
         setData(out[c], out[c].rect(), p[c].data(), unsigned(Width));
     return out;
@@ -90,8 +90,8 @@ constexpr std::uint32_t mul16(std::uint32_t a, std::uint32_t b)
 
 // The kernel's arithmetic for one element, written out: the 16-bit formula (general case), or the
 // 8-bit interpolation where the lower alpha is full everywhere.
-inline std::uint8_t plainBlend(std::uint32_t x1, std::uint32_t a1, std::uint32_t x2, std::uint32_t a2,
-    std::uint32_t k, bool opaqueLower)
+inline std::uint8_t plainBlend(
+    std::uint32_t x1, std::uint32_t a1, std::uint32_t x2, std::uint32_t a2, std::uint32_t k, bool opaqueLower)
 {
     if (a2 == 0)
         return std::uint8_t(x1);

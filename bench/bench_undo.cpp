@@ -54,7 +54,8 @@ shared_ptr<DocumentData> photo(unsigned& layerId)
     shared_ptr<DocumentData> document(new DocumentData);
     DocumentData* data = document.ExclusiveData();
     data->SetSize(SizeT<int>(W, H));
-    SharedPtr<PixelPlane> plane(new PixelPlane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, SizeT<int>(W, H)));
+    SharedPtr<PixelPlane> plane(
+        new PixelPlane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, SizeT<int>(W, H)));
     for (Channel c : Channels)
         touchEveryTile(*plane.exclusiveData()->channelReadWrite(c), 200);
     shared_ptr<Layer> layer(new RasterLayer);

@@ -68,8 +68,7 @@ inline Tetrahedron Walk(std::int32_t v0, Edge e0, Edge e1, Edge e2)
     const std::int32_t v1 = v0 + e0.step;
     const std::int32_t v2 = v1 + e1.step;
     return { { v0, v1, v2, v2 + e2.step },
-        { std::uint32_t(0xFFFF - e0.r), std::uint32_t(e0.r - e1.r), std::uint32_t(e1.r - e2.r),
-            std::uint32_t(e2.r) } };
+        { std::uint32_t(0xFFFF - e0.r), std::uint32_t(e0.r - e1.r), std::uint32_t(e1.r - e2.r), std::uint32_t(e2.r) } };
 }
 
 // The eight nodes of a trilinear cell, lower and upper along each axis.
@@ -143,10 +142,10 @@ inline __m128i Interpolate(const std::uint16_t* nodes, const Cell& c)
     const std::int32_t x0y0 = c.x[0] + c.y[0], x0y1 = c.x[0] + c.y[1];
     const std::int32_t x1y0 = c.x[1] + c.y[0], x1y1 = c.x[1] + c.y[1];
     // Lanes 0-3 at the lower z, 4-7 at the upper.
-    const __m128i e0 = Lerp(LoadNodes(nodes, x0y0 + c.z[0], x0y0 + c.z[1]),
-        LoadNodes(nodes, x1y0 + c.z[0], x1y0 + c.z[1]), c.rx);
-    const __m128i e1 = Lerp(LoadNodes(nodes, x0y1 + c.z[0], x0y1 + c.z[1]),
-        LoadNodes(nodes, x1y1 + c.z[0], x1y1 + c.z[1]), c.rx);
+    const __m128i e0
+        = Lerp(LoadNodes(nodes, x0y0 + c.z[0], x0y0 + c.z[1]), LoadNodes(nodes, x1y0 + c.z[0], x1y0 + c.z[1]), c.rx);
+    const __m128i e1
+        = Lerp(LoadNodes(nodes, x0y1 + c.z[0], x0y1 + c.z[1]), LoadNodes(nodes, x1y1 + c.z[0], x1y1 + c.z[1]), c.rx);
     const __m128i f = Lerp(e0, e1, c.ry);
     const __m128i g = Lerp(f, _mm_unpackhi_epi64(f, f), c.rz);
     return _mm_unpacklo_epi16(g, _mm_setzero_si128());
@@ -310,15 +309,15 @@ template <cGridRows::eInput INPUT> cGridRows::AxisPos cGridRows::Locate16(int ax
 
 namespace {
 
-template <class POS> inline auto InterpolateAt(const std::uint16_t* nodes, bool tetrahedral, const POS& x,
-    const POS& y, const POS& z)
+template <class POS>
+inline auto InterpolateAt(const std::uint16_t* nodes, bool tetrahedral, const POS& x, const POS& y, const POS& z)
 {
     if (tetrahedral)
-        return Interpolate(nodes, Walk(x.low + y.low + z.low, { x.fraction, x.step }, { y.fraction, y.step },
-                                      { z.fraction, z.step }));
+        return Interpolate(
+            nodes, Walk(x.low + y.low + z.low, { x.fraction, x.step }, { y.fraction, y.step }, { z.fraction, z.step }));
     return Interpolate(nodes,
-        Cell { { x.low, x.low + x.step }, { y.low, y.low + y.step }, { z.low, z.low + z.step }, x.fraction,
-            y.fraction, z.fraction });
+        Cell { { x.low, x.low + x.step }, { y.low, y.low + y.step }, { z.low, z.low + z.step }, x.fraction, y.fraction,
+            z.fraction });
 }
 
 } // namespace
@@ -333,8 +332,8 @@ void cGridRows::Convert16(const unsigned short* in, unsigned short* out, int cou
     for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
         if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
             std::memcpy(last, in, sizeof last);
-            result = Pack16(InterpolateAt(nodes, m_tetrahedral, Locate16<INPUT>(0, in[0]), Locate16<INPUT>(1, in[1]),
-                Locate16<INPUT>(2, in[2])));
+            result = Pack16(InterpolateAt(
+                nodes, m_tetrahedral, Locate16<INPUT>(0, in[0]), Locate16<INPUT>(1, in[1]), Locate16<INPUT>(2, in[2])));
         }
         if constexpr (OUT_STEP == 4) {
             const std::uint64_t alpha = IN_STEP == 4 ? in[3] : 0xFFFF;
@@ -370,15 +369,15 @@ void cGridRows::Convert(const unsigned char* in, unsigned char* out, int count) 
     }
 }
 
-#define NUVRA_GRID_ROWS(INPUT, IN_STEP, OUT_STEP)                                                                    \
-    template void cGridRows::Convert<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                  \
-        const unsigned char*, unsigned char*, int) const;                                                             \
-    template void cGridRows::Convert16<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                \
+#define NUVRA_GRID_ROWS(INPUT, IN_STEP, OUT_STEP)                                                                      \
+    template void cGridRows::Convert<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                     \
+        const unsigned char*, unsigned char*, int) const;                                                              \
+    template void cGridRows::Convert16<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                   \
         const unsigned short*, unsigned short*, int) const;
-#define NUVRA_GRID_ROWS_STEPS(INPUT)                                                                                  \
-    NUVRA_GRID_ROWS(INPUT, 3, 3)                                                                                      \
-    NUVRA_GRID_ROWS(INPUT, 3, 4)                                                                                      \
-    NUVRA_GRID_ROWS(INPUT, 4, 3)                                                                                      \
+#define NUVRA_GRID_ROWS_STEPS(INPUT)                                                                                   \
+    NUVRA_GRID_ROWS(INPUT, 3, 3)                                                                                       \
+    NUVRA_GRID_ROWS(INPUT, 3, 4)                                                                                       \
+    NUVRA_GRID_ROWS(INPUT, 4, 3)                                                                                       \
     NUVRA_GRID_ROWS(INPUT, 4, 4)
 NUVRA_GRID_ROWS_STEPS(RGB)
 NUVRA_GRID_ROWS_STEPS(Lab)

@@ -26,9 +26,10 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
     // Three channels (RGB-like or Lab in, RGB-like out) of 8-bit or of 16-bit samples through a
     // precalculated device link: whole rows at once, same samples.
     using InSample = typename IN::sample_t;
-    if constexpr (std::is_same_v<InSample, typename OUT::sample_t> && !std::is_same_v<InSample, float>
-        && IN::kChannels == 3 && OUT::kChannels == 3 && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1
-        && !IN::kReversed && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
+    if constexpr (std::is_same_v<InSample,
+                      typename OUT::sample_t> && !std::is_same_v<InSample, float> && IN::kChannels == 3
+        && OUT::kChannels == 3 && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed && !OUT::kReversed
+        && !IN::kFirstToLast && !OUT::kFirstToLast) {
         const bool precalc = routine == &cXForm::DoPrecalcTetra16 || routine == &cXForm::DoPrecalc3Inputs
             || routine == &cXForm::DoPrecalc;
         if (precalc && transform->RowPath().IsUsable()) {

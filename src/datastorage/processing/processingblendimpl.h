@@ -102,9 +102,8 @@ void blendPiece(int kernelCase, elem_t<W> k, void* r, const void* x1p, const voi
         break;
     case 3: // opaque lower at full opacity
         forEachElement<TR>(
-            r, size,
-            [](TX u, TX2 v, TA2 va) { return cv<R, C>(lerp<C>(cv<C, X>(u), cv<C, X2>(v), cv<C, A2>(va))); }, x1,
-            x2, a2);
+            r, size, [](TX u, TX2 v, TA2 va) { return cv<R, C>(lerp<C>(cv<C, X>(u), cv<C, X2>(v), cv<C, A2>(va))); },
+            x1, x2, a2);
         break;
     case 4: { // opaque lower, uniform upper alpha: one weight for the piece
         const elem_t<C> t = cv<C, W>(product<W>(cv<W, A2>(*a2), k));
@@ -122,8 +121,7 @@ void blendPiece(int kernelCase, elem_t<W> k, void* r, const void* x1p, const voi
         break;
     case 6: // transparent lower: the upper colour wherever the layer shows at all
         forEachElement<TR>(
-            r, size, [](TX u, TX2 v, TA2 va) { return isZeroValue<A2>(va) ? cv<R, X>(u) : cv<R, X2>(v); }, x1, x2,
-            a2);
+            r, size, [](TX u, TX2 v, TA2 va) { return isZeroValue<A2>(va) ? cv<R, X>(u) : cv<R, X2>(v); }, x1, x2, a2);
         break;
     default: // general: A = a2 k per element
         forEachElement<TR>(
@@ -163,7 +161,8 @@ template <int R, int X1, int A1, int X2, int A2> void DataProcessing_blend<R, X1
         m_workingCoeff = Kernel::cv<WorkType, TypeFloat>(value); // c x full + 0.5, clamped; NaN gives 0
 }
 
-template <int R, int X1, int A1, int X2, int A2> bool DataProcessing_blend<R, X1, A1, X2, A2>::AlwaysCheckMonotone() const
+template <int R, int X1, int A1, int X2, int A2>
+bool DataProcessing_blend<R, X1, A1, X2, A2>::AlwaysCheckMonotone() const
 {
     return isZeroValue<WorkType>(m_workingCoeff) || isFullValue<WorkType>(m_workingCoeff);
 }
@@ -207,8 +206,8 @@ int DataProcessing_blend<R, X1, A1, X2, A2>::CheckMonotone(
 }
 
 template <int R, int X1, int A1, int X2, int A2>
-void DataProcessing_blend<R, X1, A1, X2, A2>::Process(void* r, const void* x1, const void* a1, const void* x2,
-    const void* a2, const SizeT<int>& size, int) const
+void DataProcessing_blend<R, X1, A1, X2, A2>::Process(
+    void* r, const void* x1, const void* a1, const void* x2, const void* a2, const SizeT<int>& size, int) const
 {
     const int kernelCase = m_kernelCase;
     m_kernelCase = General;

@@ -45,10 +45,10 @@ RectT<int> TransformedBounds(const RectT<int>& rect, const AffineMap& map);
 
 // Takes the source pixel under the sample position; elements are copied unchanged.
 template <class T>
-bool nearestTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
-    const AffineMap& map, ProgressData* progress, T background);
+bool nearestTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect, const AffineMap& map,
+    ProgressData* progress, T background);
 template <class T, class Source, class Destination>
-    requires PlaneForm<Source, Destination>
+requires PlaneForm<Source, Destination>
 bool nearestTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 
@@ -57,21 +57,21 @@ template <class T>
 bool bilinearTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
     const AffineMap& map, ProgressData* progress, T background);
 template <class T, class Source, class Destination>
-    requires PlaneForm<Source, Destination>
+requires PlaneForm<Source, Destination>
 bool bilinearTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 
 // Cubic convolution over the sixteen nearest samples; the source edge is repeated outwards.
 // Integer results are clamped to their range; float results only when clampResult is set.
 template <class T>
-bool bicubicTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
-    const AffineMap& map, ProgressData* progress, T background, bool clampResult);
+bool bicubicTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect, const AffineMap& map,
+    ProgressData* progress, T background, bool clampResult);
 template <class T, class Source, class Destination>
-    requires PlaneForm<Source, Destination>
+requires PlaneForm<Source, Destination>
 bool bicubicTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 
-#define NUVRA_RESAMPLER_EXTERN(name, T)                                                                               \
+#define NUVRA_RESAMPLER_EXTERN(name, T)                                                                                \
     extern template bool name<T, PixelPlane, PixelPlane>(                                                              \
         const PixelPlane&, PixelPlane&, const RectT<int>&, const AffineMap&, ProgressData*, const T*);
 #define NUVRA_RESAMPLER_EXTERN_ALL(name)                                                                               \

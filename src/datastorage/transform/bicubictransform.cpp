@@ -48,15 +48,15 @@ struct BicubicKernel
 } // namespace
 
 template <class T>
-bool bicubicTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
-    const AffineMap& map, ProgressData* progress, T background, bool clampResult)
+bool bicubicTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect, const AffineMap& map,
+    ProgressData* progress, T background, bool clampResult)
 {
     return ResampleDetail::resampleChannel<T>(
         source, destination, rect, map, progress, background, BicubicKernel(), clampResult);
 }
 
 template <class T, class Source, class Destination>
-    requires PlaneForm<Source, Destination>
+requires PlaneForm<Source, Destination>
 bool bicubicTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {

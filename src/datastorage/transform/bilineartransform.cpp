@@ -42,7 +42,7 @@ bool bilinearTransform(const DataChannel& source, DataChannel& destination, cons
 }
 
 template <class T, class Source, class Destination>
-    requires PlaneForm<Source, Destination>
+requires PlaneForm<Source, Destination>
 bool bilinearTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {

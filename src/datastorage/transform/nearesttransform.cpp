@@ -60,15 +60,15 @@ RectT<int> TransformedBounds(const RectT<int>& rect, const AffineMap& map)
 } // namespace ns_nearestTransform
 
 template <class T>
-bool nearestTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
-    const AffineMap& map, ProgressData* progress, T background)
+bool nearestTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect, const AffineMap& map,
+    ProgressData* progress, T background)
 {
     return ResampleDetail::resampleChannel<T>(
         source, destination, rect, map, progress, background, NearestKernel(), false);
 }
 
 template <class T, class Source, class Destination>
-    requires PlaneForm<Source, Destination>
+requires PlaneForm<Source, Destination>
 bool nearestTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {

@@ -91,7 +91,8 @@ template <class F> void forEachTile(const RectT<int>& r, int tilesAcross, F&& f)
 {
     for (int row = r.top / TileSide; row < (r.bottom + TileSide - 1) / TileSide; ++row) {
         for (int col = r.left / TileSide; col < (r.right + TileSide - 1) / TileSide; ++col) {
-            const RectT<int> square(col * TileSide, row * TileSide, col * TileSide + TileSide, row * TileSide + TileSide);
+            const RectT<int> square(
+                col * TileSide, row * TileSide, col * TileSide + TileSide, row * TileSide + TileSide);
             if (!f(row * tilesAcross + col, square & r))
                 return;
         }
@@ -279,8 +280,8 @@ private:
                 return; // nothing of the source shows here
         }
         if (alphaOut)
-            alphaOut[at] = taps.count == 1 && m_sourceAlpha ? m_alphaBuffer[std::size_t(taps.index[0])]
-                                                            : toElement<T>(a, true);
+            alphaOut[at]
+                = taps.count == 1 && m_sourceAlpha ? m_alphaBuffer[std::size_t(taps.index[0])] : toElement<T>(a, true);
         for (PlaneChannel<T>& ch : m_channels) {
             T& out = static_cast<T*>(ch.writer.data())[at];
             const double colour = colourAt(taps, ch.buffer, a);
@@ -351,7 +352,7 @@ bool resamplePlane(const PixelPlane& source, PixelPlane& destination, RectT<int>
 } // namespace Nuvra::DataStorage::ResampleDetail
 
 // Explicit instances of one sampler's forms for the three element types.
-#define NUVRA_RESAMPLER_INSTANCES(name, ...)                                                                          \
+#define NUVRA_RESAMPLER_INSTANCES(name, ...)                                                                           \
     template bool name<unsigned char>(const DataChannel&, DataChannel&, const RectT<int>&, const AffineMap&,           \
         ProgressData*, unsigned char __VA_OPT__(, ) __VA_ARGS__);                                                      \
     template bool name<unsigned short>(const DataChannel&, DataChannel&, const RectT<int>&, const AffineMap&,          \
