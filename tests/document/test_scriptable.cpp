@@ -186,7 +186,7 @@ TEST_F(ScriptablePtr, CloningSharesChildrenAndTilesAndNeverCopiesPixels)
     DataChannel* own = clone->plane.channelReadWrite(ChGray);
     EXPECT_NE(own, channel);
     EXPECT_EQ(own->pointer_by_number(0), tile);
-    EXPECT_EQ(tile->refCount(), 2);
+    EXPECT_EQ(tile->refCount(), 1) << "the channels share the chunk of tile slots, not only the tile";
 
     clone->child.ExclusiveData()->value = 5;
     EXPECT_EQ(original->child->value, 0);

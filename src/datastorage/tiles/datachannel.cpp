@@ -105,11 +105,9 @@ void DataChannel::copyTilesFrom(const DataChannel& source)
     m_size = source.m_size;
     m_tilesAcross = source.m_tilesAcross;
     m_tilesDown = source.m_tilesDown;
-    m_tiles.reserve(source.m_tiles.size());
-    for (TilePtr& tile : source.m_tiles) {
-        source.settleTile(tile);
-        m_tiles.push_back(tile);
-    }
+    for (int i = 0; i < int(source.m_tiles.size()); ++i)
+        source.settleTile(i);
+    m_tiles = source.m_tiles; // shares the chunks: a copy costs a pointer per chunk
 }
 
 DataChannel::DataChannel(const DataChannel& source, int type)
@@ -130,13 +128,13 @@ DataChannel::DataChannel(const DataChannel& source, int type)
         m_tilesDown = source.m_tilesDown;
     }
     const int count = m_tilesAcross * m_tilesDown;
-    m_tiles.resize(std::size_t(count));
+    m_tiles.assign(std::size_t(count), TilePtr());
     unsigned char value[MaxElementSize];
     for (int i = 0; i < count; ++i) {
         int state;
         {
             Guard guard(source.m_lock);
-            state = source.settleTile(source.m_tiles[std::size_t(i)]);
+            state = source.settleTile(i);
             if (state == TileMonotoneYes)
                 source.m_tiles[std::size_t(i)]->getMonotoneValue(value);
         }
@@ -147,7 +145,7 @@ DataChannel::DataChannel(const DataChannel& source, int type)
             tileFill(i, converted);
             continue;
         }
-        m_tiles[std::size_t(i)] = TilePtr(new TileDescriptor(m_elementSize)); // ours alone: written in place
+        m_tiles.writable(std::size_t(i)) = TilePtr(new TileDescriptor(m_elementSize)); // ours alone: written in place
         TileReadWrite target(this, i, TileReadWrite::QuickProbe);
         TileReadOnly src(&source, i);
         if (!src.hasTile() || !convertMemory(target.data(), src.data(), type, sourceType, TileElements))
@@ -186,9 +184,10 @@ void DataChannel::resize(const SizeT<int>& size, bool keep)
         const int down = std::min(m_tilesDown, fresh.m_tilesDown);
         for (int ty = 0; ty < down; ++ty)
             for (int tx = 0; tx < across; ++tx) {
-                TilePtr& old = m_tiles[std::size_t(ty) * std::size_t(m_tilesAcross) + std::size_t(tx)];
+                const int old = ty * m_tilesAcross + tx;
                 settleTile(old);
-                fresh.m_tiles[std::size_t(ty) * std::size_t(fresh.m_tilesAcross) + std::size_t(tx)] = old;
+                fresh.m_tiles.writable(std::size_t(ty) * std::size_t(fresh.m_tilesAcross) + std::size_t(tx))
+                    = m_tiles[std::size_t(old)];
             }
     }
     swap(fresh);
@@ -196,11 +195,13 @@ void DataChannel::resize(const SizeT<int>& size, bool keep)
 
 // ---- tiles --------------------------------------------------------------------------------
 
-int DataChannel::settleTile(TilePtr& entry) const
+int DataChannel::settleTile(int index) const
 {
-    const int state = entry->monotoneState();
+    const int state = m_tiles[std::size_t(index)]->monotoneState();
     if (state == TileJustDecided) {
-        MonotoneCache::cacheMonotone(entry, m_elementSize);
+        // A chunk shared with a copy stays as it is: the tile is uniform either way.
+        if (TilePtr* entry = m_tiles.ifUnshared(std::size_t(index)))
+            MonotoneCache::cacheMonotone(*entry, m_elementSize);
         return TileMonotoneYes;
     }
     return state;
@@ -228,7 +229,7 @@ void DataChannel::tileFill(int index, const void* value)
     TilePtr tile;
     MonotoneCache::getMonotone(tile, m_elementSize, value);
     Guard guard(m_lock);
-    m_tiles[std::size_t(index)].swap(tile); // the old tile is released after the spin lock
+    m_tiles.writable(std::size_t(index)).swap(tile); // the old tile is released after the spin lock
 }
 
 void DataChannel::tileCopy(int index, const DataChannel& source, int sourceIndex)
@@ -239,10 +240,9 @@ void DataChannel::tileCopy(int index, const DataChannel& source, int sourceIndex
     TilePtr incoming;
     {
         SpinLockPair locks(m_lock, source.m_lock);
-        TilePtr& src = source.m_tiles[std::size_t(sourceIndex)];
-        source.settleTile(src);
-        incoming = src;
-        m_tiles[std::size_t(index)].swap(incoming);
+        source.settleTile(sourceIndex);
+        incoming = source.m_tiles[std::size_t(sourceIndex)];
+        m_tiles.writable(std::size_t(index)).swap(incoming);
     }
 }
 
@@ -251,7 +251,7 @@ bool DataChannel::isTileMonotone(int index) const
     if (!validIndex(index))
         return false;
     Guard guard(m_lock);
-    return settleTile(m_tiles[std::size_t(index)]) == TileMonotoneYes;
+    return settleTile(index) == TileMonotoneYes;
 }
 
 void DataChannel::getTileMonotoneValue(int index, void* out) const
@@ -259,15 +259,16 @@ void DataChannel::getTileMonotoneValue(int index, void* out) const
     if (!validIndex(index))
         return;
     Guard guard(m_lock);
-    TilePtr& tile = m_tiles[std::size_t(index)];
-    settleTile(tile);
-    tile->getMonotoneValue(out);
+    settleTile(index);
+    m_tiles[std::size_t(index)]->getMonotoneValue(out);
 }
 
 TileDescriptor* DataChannel::pointer_by_number(int index) const
 {
+    if (!validIndex(index))
+        throw std::out_of_range("DataChannel::pointer_by_number");
     Guard guard(m_lock);
-    return m_tiles.at(static_cast<std::size_t>(static_cast<unsigned int>(index))).get();
+    return m_tiles[std::size_t(index)].get();
 }
 
 // ---- contents -----------------------------------------------------------------------------
@@ -425,10 +426,9 @@ bool DataChannel::isMonotoneImpl(const RectT<int>& rect, unsigned char* value, b
             int state;
             {
                 Guard guard(m_lock);
-                TilePtr& tile = m_tiles[std::size_t(index)];
-                state = settleTile(tile);
+                state = settleTile(index);
                 if (state == TileMonotoneYes)
-                    tile->getMonotoneValue(tileValue);
+                    m_tiles[std::size_t(index)]->getMonotoneValue(tileValue);
             }
             if (state == TileMonotoneYes) {
                 if (!found) {
@@ -518,11 +518,13 @@ void DataChannel::fastAddDifferences(const DataChannel& other, tRegion<int>& reg
         SpinLockPair locks(m_lock, other.m_lock);
         const int count = int(m_tiles.size());
         for (int i = 0; i < count; ++i) {
-            TilePtr& mine = m_tiles[std::size_t(i)];
-            TilePtr& theirs = other.m_tiles[std::size_t(i)];
-            settleTile(mine);
-            other.settleTile(theirs);
-            if (mine.get() != theirs.get())
+            if (i % int(TileTable::ChunkTiles) == 0 && m_tiles.sharesChunkWith(other.m_tiles, std::size_t(i))) {
+                i += int(TileTable::ChunkTiles) - 1; // one chunk: the same tiles
+                continue;
+            }
+            settleTile(i);
+            other.settleTile(i);
+            if (m_tiles[std::size_t(i)].get() != other.m_tiles[std::size_t(i)].get())
                 region.Include(tileSquare(i));
         }
     }
@@ -651,9 +653,8 @@ void DataChannel::TileReadOnly::open(int index)
     Guard guard(m_channel->m_lock);
     if (!m_channel->validIndex(index))
         return;
-    TilePtr& entry = m_channel->m_tiles[std::size_t(index)];
-    m_channel->settleTile(entry);
-    const TileDescriptor* tile = entry.get();
+    m_channel->settleTile(index);
+    const TileDescriptor* tile = m_channel->m_tiles[std::size_t(index)].get();
     tile->lock(TileLockRead);
     m_tile = tile;
     m_data = tile->data();
@@ -745,7 +746,7 @@ void DataChannel::TileReadWrite::open(int index)
     Guard guard(ch.m_lock);
     if (!ch.validIndex(index))
         return;
-    TilePtr& entry = ch.m_tiles[std::size_t(index)];
+    TilePtr& entry = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
     TileDescriptor* tile = entry.get();
     tile->lock(TileLockWrite);
     if (tile->refCount() > 1 || tile->readers() > 0) {
@@ -792,9 +793,9 @@ void DataChannel::TileReadWrite::done()
             TilePtr cached;
             MonotoneCache::getMonotone(cached, es, value);
             Guard guard(ch->m_lock);
-            TilePtr& entry = ch->m_tiles[std::size_t(index)];
-            if (entry.get() == tile)
-                entry.swap(cached);
+            TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index)); // copied meanwhile: leave the copy's chunk
+            if (entry && entry->get() == tile)
+                entry->swap(cached);
             tile->unlock(TileLockWrite);
             return; // cached now holds the old tile: released after the spin lock
         }
@@ -806,9 +807,9 @@ void DataChannel::TileReadWrite::done()
         if (tile->checkMonotone(es)) {
             Guard guard(ch->m_lock);
             tile->unlock(TileLockWrite);
-            TilePtr& entry = ch->m_tiles[std::size_t(index)];
-            if (entry.get() == tile)
-                MonotoneCache::cacheMonotone(entry, es);
+            TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index));
+            if (entry && entry->get() == tile)
+                MonotoneCache::cacheMonotone(*entry, es);
             return;
         }
         tile->unlock(TileLockWrite);

@@ -7,6 +7,7 @@
 #include "datastorage/base/spinlock.h"
 #include "datastorage/base/types.h"
 #include "datastorage/tiles/tiledescriptor.h"
+#include "datastorage/tiles/tiletable.h"
 
 #include <vector>
 
@@ -64,8 +65,8 @@ private:
 
     void copyTilesFrom(const DataChannel& source);
     // Under the spin lock: a tile just found uniform is replaced by (or becomes) the cached
-    // instance; answers the tile's settled state (0 or 1).
-    int settleTile(TilePtr& entry) const;
+    // instance where the slot's chunk is ours alone; answers the tile's settled state (0 or 1).
+    int settleTile(int index) const;
     bool validIndex(int index) const noexcept { return index >= 0 && index < int(m_tiles.size()); }
     RectT<int> tileSquare(int index) const noexcept;
     bool isEdgeTile(int index) const noexcept;
@@ -78,7 +79,7 @@ private:
     int m_tilesAcross;
     int m_tilesDown;
     // Mutable: readers swap uniform tiles for their cached instance (same contents).
-    mutable std::vector<TilePtr> m_tiles;
+    mutable TileTable m_tiles;
     SpinLock m_lock;
 };
 

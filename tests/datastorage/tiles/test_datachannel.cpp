@@ -856,6 +856,86 @@ TEST(DataChannel, RandomizedAgainstPlainImage16To8)
     randomizedAgainstReference<std::uint8_t, std::uint16_t>(TypeU8, TypeU16, from16);
 }
 
+// Copies share their slot table in chunks of 64 tiles. A family of copies of a channel several
+// chunks wide, written at random through every writer (rectangles, fills, tile fills, tile
+// copies, a raw tile writer), must each keep exactly its own contents: a chunk un-shared by one
+// copy must still make every later write into a shared tile copy that tile, in either copy.
+TEST(DataChannel, CopiesWrittenAtRandomKeepTheirOwnContents)
+{
+    const int w = 1100, h = 200; // 18 x 4 tiles: two chunks, the second partly filled
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::vector<DataChannel> channels;
+        std::vector<RefImage<std::uint8_t>> refs;
+        channels.emplace_back(SizeT<int>(w, h), TypeU8);
+        refs.emplace_back(w, h);
+        std::vector<std::uint8_t> noise(std::size_t(w) * h);
+        for (auto& v : noise)
+            v = std::uint8_t(rng() % 4); // few values: the raw writer's pixels can leave a tile uniform
+        setRect(channels[0], refs[0], IRect(0, 0, w, h), noise);
+
+        for (int step = 0; step < 120; ++step) {
+            const std::size_t k = rng() % channels.size();
+            DataChannel& ch = channels[k];
+            RefImage<std::uint8_t>& ref = refs[k];
+            const int tile = int(rng() % unsigned(ch.tileCount()));
+            const IRect square = IRect(tile % 18 * 64, tile / 18 * 64, tile % 18 * 64 + 64, tile / 18 * 64 + 64);
+            const std::uint8_t v = std::uint8_t(rng());
+            switch (rng() % 6) {
+            case 0: // a new copy, or a copy over an existing one
+                if (channels.size() < 5) {
+                    channels.push_back(channels[k]);
+                    refs.push_back(refs[k]);
+                } else {
+                    const std::size_t j = rng() % channels.size();
+                    channels[j] = channels[k];
+                    refs[j] = refs[k];
+                }
+                break;
+            case 1: {
+                const IRect r = randomInside(rng, w, h);
+                setRect(ch, ref, r, std::vector<std::uint8_t>(std::size_t(r.width()) * std::size_t(r.height()), v));
+                break;
+            }
+            case 2: {
+                const IRect r = randomRect(rng, w, h);
+                ch.fillRect(r, &v);
+                ref.fill(r, v);
+                break;
+            }
+            case 3:
+                ch.tileFill(tile, &v);
+                ref.fill(square, v);
+                break;
+            case 4: {
+                const std::size_t j = rng() % channels.size();
+                ch.tileCopy(tile, channels[j], tile);
+                const RefImage<std::uint8_t> from = refs[j];
+                ref.copyFrom(from, square, PointT<int>(square.left, square.top), [](std::uint8_t x) { return x; });
+                break;
+            }
+            case 5: {
+                DataChannel::TileReadWrite tw(&ch, tile, DataChannel::TileReadWrite::FullCheck);
+                auto* d = static_cast<std::uint8_t*>(tw.data());
+                const int x = int(rng() % 64), y = int(rng() % 64);
+                d[y * 64 + x] = v;
+                if (ref.inside(square.left + x, square.top + y))
+                    ref.at(square.left + x, square.top + y) = v;
+                break;
+            }
+            }
+            for (std::size_t i = 0; i < channels.size(); ++i) {
+                if (readAll<std::uint8_t>(channels[i]) == refs[i].px)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "step " << step << ", copy " << i);
+                expectEqualImage(channels[i], refs[i]); // names the first pixel that differs
+                return;
+            }
+        }
+    }
+}
+
 // ---- threads ------------------------------------------------------------------------------
 
 // Readers hold their own copies of a shared channel while a writer changes its copy through

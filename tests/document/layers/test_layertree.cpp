@@ -294,7 +294,7 @@ TEST(LayerTree, MakeLayerIdTakesTheSmallestFreeId)
 }
 
 // Cloning a layer, and making its plane and channels private, never copies a pixel tile: both
-// channels hold the same tiles, whose counts rise by one. A write then copies only its tile.
+// channels hold the same tiles. A write then copies only its tile.
 TEST(LayerTree, CloningSharesTiles)
 {
     const SizeT<int> size(256, 128);
@@ -313,8 +313,9 @@ TEST(LayerTree, CloningSharesTiles)
     for (int t = 0; t < tiles; ++t)
         EXPECT_EQ(own->pointer_by_number(t), alpha->pointer_by_number(t)) << "tile " << t;
     // Tiles 0 and 1 hold the box's edges, so each is its own tile rather than a shared uniform one.
+    // The copy shares the chunk of slots that holds them: their counts do not even rise.
     for (int t : { 0, 1 })
-        EXPECT_EQ(alpha->pointer_by_number(t)->refCount(), before[std::size_t(t)] + 1) << "tile " << t;
+        EXPECT_EQ(alpha->pointer_by_number(t)->refCount(), before[std::size_t(t)]) << "tile " << t;
 
     const std::uint8_t zero = 0;
     own->fillRect(RectT<int>(20, 20, 21, 21), &zero);
