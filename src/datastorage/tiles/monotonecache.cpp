@@ -2,11 +2,9 @@
 
 #include "datastorage/tiles/fillsample.h"
 
-#include <QtCore/QMutexLocker>
-#include <QtCore/QRecursiveMutex>
-
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace Nuvra::DataStorage {
 
@@ -15,19 +13,21 @@ namespace {
 const unsigned char zeroElement[256] = {};
 
 // Never destroyed: tiles may still be released and created by static destructors that run
-// after the cache itself has gone.
-QRecursiveMutex& cacheMutex()
+// after the cache itself has gone. A standard mutex, so that ThreadSanitizer sees the ordering.
+std::recursive_mutex& cacheMutex()
 {
-    static QRecursiveMutex* const mutex = new QRecursiveMutex;
+    static std::recursive_mutex* const mutex = new std::recursive_mutex;
     return *mutex;
 }
+
+using CacheLock = std::lock_guard<std::recursive_mutex>;
 
 std::atomic<cMonotoneCache*> g_instance { nullptr };
 std::atomic<bool> g_destroyed { false };
 
 void destroyInstance()
 {
-    QMutexLocker locker(&cacheMutex());
+    CacheLock locker(cacheMutex());
     g_destroyed.store(true, std::memory_order_release);
     delete g_instance.exchange(nullptr, std::memory_order_acq_rel);
 }
@@ -153,7 +153,7 @@ void cMonotoneCache::cacheMonotone(TilePtr& tile, int elementSize)
 
 void MonotoneCache::getMonotone(TilePtr& tile, int elementSize, const void* value)
 {
-    QMutexLocker locker(&cacheMutex());
+    CacheLock locker(cacheMutex());
     if (cMonotoneCache* cache = instance())
         cache->getMonotone(tile, elementSize, value);
     else
@@ -162,14 +162,14 @@ void MonotoneCache::getMonotone(TilePtr& tile, int elementSize, const void* valu
 
 void MonotoneCache::cacheMonotone(TilePtr& tile, int elementSize)
 {
-    QMutexLocker locker(&cacheMutex());
+    CacheLock locker(cacheMutex());
     if (cMonotoneCache* cache = instance())
         cache->cacheMonotone(tile, elementSize);
 }
 
 int MonotoneCache::size()
 {
-    QMutexLocker locker(&cacheMutex());
+    CacheLock locker(cacheMutex());
     const cMonotoneCache* cache = instance();
     return cache ? cache->size() : 0;
 }
