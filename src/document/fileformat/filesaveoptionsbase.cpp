@@ -44,7 +44,7 @@ FileSaveOptionsBase::~FileSaveOptionsBase()
         if (widget->thread() == QThread::currentThread())
             delete widget;
         else
-            widget->deleteLater();
+            QMetaObject::invokeMethod(widget, [widget] { delete widget; }, Qt::QueuedConnection);
     }
 }
 

@@ -63,8 +63,8 @@ TEST(BaseReadWrite, SingleValuesFollowTheByteOrder)
     const Case cases[] = {
         { "big-endian word", MM, bytes({ 0x12, 0x34 }), [](BaseReadWrite& r) { return r.ReadWord(); }, 0x1234 },
         { "little-endian word", II, bytes({ 0x12, 0x34 }), [](BaseReadWrite& r) { return r.ReadWord(); }, 0x3412 },
-        { "big-endian long", MM, eight, [](BaseReadWrite& r) { return r.ReadLong(); }, 0x12345678 },
-        { "little-endian long", II, eight, [](BaseReadWrite& r) { return r.ReadLong(); }, 0x78563412 },
+        { "big-endian long", MM, eight.left(4), [](BaseReadWrite& r) { return r.ReadLong(); }, 0x12345678 },
+        { "little-endian long", II, eight.left(4), [](BaseReadWrite& r) { return r.ReadLong(); }, 0x78563412 },
         { "big-endian long long", MM, eight, [](BaseReadWrite& r) { return r.ReadLongLong(); },
             0x123456789ABCDEF0ull },
         { "little-endian long long", II, eight, [](BaseReadWrite& r) { return r.ReadLongLong(); },
