@@ -11,9 +11,12 @@
 #include "document/metadatasection.h"
 #include "support/testformats.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -229,6 +232,45 @@ TEST(UniteWithWhite, EveryElementType)
             PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeDouble));
         EXPECT_NEAR(out[0] * scale, c.expected, c.type == TypeFloat ? 1e-6 : 1e-3) << c.name;
     }
+}
+
+// Compares with reference files that scripts/check-unitewithwhite.sh makes with an independent
+// tool; skipped without them. NUVRA_UNITE_REFERENCE names "<width>x<height>:<rgba file>:<rgb file>".
+TEST(UniteWithWhite, MatchesReferenceFiles)
+{
+    const QString reference = qEnvironmentVariable("NUVRA_UNITE_REFERENCE");
+    if (reference.isEmpty())
+        GTEST_SKIP() << "no reference files";
+    const QStringList parts = reference.split(QLatin1Char(':'));
+    ASSERT_EQ(parts.size(), 3);
+    const QStringList size = parts[0].split(QLatin1Char('x'));
+    const int width = size.value(0).toInt();
+    const int height = size.value(1).toInt();
+    QFile in(parts[1]);
+    QFile expected(parts[2]);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    const QByteArray rgba = in.readAll();
+    const QByteArray rgb = expected.readAll();
+    ASSERT_EQ(rgba.size(), qsizetype(width) * height * 4);
+    ASSERT_EQ(rgb.size(), qsizetype(width) * height * 3);
+
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeU8, SizeT<int>(width, height));
+    setData(plane, plane.rect(), rgba.constData(), unsigned(width * 4),
+        PixelFormat(ChannelSet::standardChannels(CsRGB, true), TypeU8));
+    FileFormatBase::UniteWithWhite(plane);
+    QByteArray ours(rgb.size(), '\0');
+    getData(plane, plane.rect(), ours.data(), unsigned(width * 3),
+        PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU8));
+    int worst = 0;
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < rgb.size(); ++i) {
+        const int difference = std::abs(int(uchar(ours[i])) - int(uchar(rgb[i])));
+        worst = std::max(worst, difference);
+        differing += difference != 0;
+    }
+    std::printf("UniteWithWhite against the reference: %lld of %lld elements differ, by at most %d\n",
+        (long long)differing, (long long)rgb.size(), worst);
+    EXPECT_LE(worst, 1);
 }
 
 // An Alpha of another element type than the colour is read converted.
