@@ -58,6 +58,23 @@ public:
         return device->peek(4) == m_spec.magic || RefuseUnknownFile();
     }
 
+    bool GetImageInfo(QIODevice* device, Document::FileFormat::ImageInfoStruct& info) const override
+    {
+        using namespace TestFormatDetail;
+        if (!CanLoadFile(device))
+            return false;
+        return guarded("TestFormat::GetImageInfo", [&] {
+            BaseReadWrite reader(device, BaseReadWrite::LittleEndian);
+            reader.Skip(4);
+            info.width = int(reader.ReadLong() & 0x7FFFFFFF);
+            info.height = int(reader.ReadLong() & 0x7FFFFFFF);
+            info.samplesPerPixel = reader.GetChar();
+            info.bitsPerSample = 8;
+            info.colorSpace = CsRGB;
+            return true;
+        });
+    }
+
     bool LoadMetaInfo(QIODevice*, Document::shared_ptr<Document::MetaData>&) const override { return false; }
 
     bool LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, Document::FileFormat::ProfilePtr&,

@@ -7,7 +7,9 @@
 #include "support/guiapplication.h"
 #include "support/testformats.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -151,6 +153,48 @@ TEST(FileFormatManager, LoadWithoutFormatsOrFile)
     EXPECT_FALSE(empty.LoadPlane(dir.filePath("missing.tfa"), plane, metadata, nullptr, nullptr));
     EXPECT_FALSE(empty.lastError.isEmpty());
     EXPECT_NE(empty.lastError, Translate(BadFileFormatText));
+}
+
+TEST(FileFormatManager, InformationAndThumbnailsTryEveryFormat)
+{
+    QTemporaryDir dir;
+    Registry r;
+    const QString path = dir.filePath("b-under-a.tfa");
+    writeFile(path, r.formatB->file(2, 1, 3, { 1, 2, 3, 4, 5, 6 }));
+    ImageInfoStruct info;
+    r.registry.lastError = QStringLiteral("earlier");
+    ASSERT_TRUE(r.registry.GetImageInfo(path, info));
+    EXPECT_EQ(info.width, 2);
+    EXPECT_EQ(info.height, 1);
+    EXPECT_EQ(info.samplesPerPixel, 3);
+    EXPECT_EQ(r.registry.lastError, QStringLiteral("earlier")) << "information requests keep the last error";
+
+    // Neither test format has thumbnails: every one refuses.
+    QImage image;
+    EXPECT_FALSE(r.registry.LoadThumbnail(path, image, 64, nullptr));
+    EXPECT_TRUE(r.registry.lastError.contains(Translate(BadFileFormatText)));
+    EXPECT_TRUE(r.registry.GetThumbnailSizes(path).isEmpty());
+    // No dialogs without a factory.
+    EXPECT_TRUE(r.registry.GetOpenFileNames(nullptr, dir.path(), true).isEmpty());
+}
+
+TEST(FileFormatManager, SavingToAnOpenDevice)
+{
+    Registry r;
+    const PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeU8, SizeT<int>(1, 1));
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(r.registry.GetSaveOptions(&device, "gif", plane, shared_ptr<MetaData>()));
+    EXPECT_EQ(r.registry.lastError, Translate(BadFileFormatText));
+
+    SaveOptionsPtr options = r.registry.GetSaveOptions(&device, "TFB", plane, shared_ptr<MetaData>());
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->targetDevice, &device);
+    ASSERT_TRUE(r.registry.Save(options, nullptr));
+    EXPECT_TRUE(r.registry.lastSavedPath.isEmpty());
+    EXPECT_EQ(bytes, r.formatB->file(1, 1, 3, { 0, 0, 0 }));
+    EXPECT_TRUE(device.isOpen()) << "the caller's device is neither renamed nor closed";
 }
 
 TEST(FileFormatManager, DatesComeFromTheFileFirst)
