@@ -87,8 +87,8 @@ void step(BaseReadWrite& reader)
     }
     case 6: {
         unsigned long long pos = reader.ReadLongLong();
-        const long long before = reader.Position();
         std::vector<unsigned char> bytes(reader.GetChar());
+        const long long before = reader.Position();
         reader.ReadBuffer(bytes.data(), (long long)bytes.size(), pos);
         if (reader.Position() != before)
             __builtin_trap();

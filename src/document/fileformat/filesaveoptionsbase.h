@@ -62,7 +62,9 @@ public:
     QPointer<QWidget> optionsWidget;
     const FileFormatBase* const format;
     QString targetPath;
-    QIODevice* targetDevice = nullptr; // not owned
+    // Not owned. While the registry saves to the target path it is a write-only (seekable) temporary
+    // file that replaces the target only after the writer succeeded.
+    QIODevice* targetDevice = nullptr;
 
 protected:
     // The derived record's choices under "FileOptions/<format>/..."; the base has none.
