@@ -230,8 +230,9 @@ TEST(FileFormatManager, DatesComeFromTheFileFirst)
         const QDateTime birth = QFileInfo(path).birthTime();
         const QDateTime expected = c.creation.isValid() ? c.creation : birth;
         EXPECT_EQ(standard->IsExistValue("CreationDate"), expected.isValid()) << c.name;
-        if (expected.isValid())
+        if (expected.isValid()) {
             EXPECT_EQ(standard->GetValue("CreationDate").toDateTime(), expected) << c.name;
+        }
     }
 }
 
