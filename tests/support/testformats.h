@@ -3,7 +3,8 @@
 // Two small image formats for the tests of the format registry and the tools that use it. A file
 // is a 4-byte magic, width and height (little-endian 32-bit), the channel count (3 RGB or 4 RGBA),
 // 8-bit interleaved rows, then optional "key=value" lines that become "/EXIF" values through the
-// metadata tree. The writer can be told to fail halfway through the rows.
+// metadata tree. The writer can be told to fail halfway through the rows. The record with a panel
+// needs a QApplication.
 
 #include "datastorage/plane/planeops.h"
 #include "document/fileformat/basereadwrite.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 #include <vector>
@@ -126,7 +128,10 @@ public:
         const Nuvra::Detail::SizeT<int>& size, Document::FileFormat::BaseCaps present,
         Document::FileFormat::LostFeatures lost) const override
     {
-        return CreateNativeSaveOptions(space, type, size, present, lost);
+        // The panel: a plain widget, enough to tell a record with one from a record without.
+        Document::FileFormat::SaveOptionsPtr options = CreateNativeSaveOptions(space, type, size, present, lost);
+        options->optionsWidget = new QWidget;
+        return options;
     }
 
     bool Save(const Document::FileFormat::SaveOptionsPtr& options, DataStorage::ProgressData*) const override
