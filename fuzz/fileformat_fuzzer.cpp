@@ -120,8 +120,8 @@ void step(BaseReadWrite& reader)
         reader.GetChar();
         break;
     default:
-        reader.byteOrder = reader.byteOrder == BaseReadWrite::BigEndian ? BaseReadWrite::LittleEndian
-                                                                          : BaseReadWrite::BigEndian;
+        reader.byteOrder
+            = reader.byteOrder == BaseReadWrite::BigEndian ? BaseReadWrite::LittleEndian : BaseReadWrite::BigEndian;
         break;
     }
 }
@@ -131,7 +131,8 @@ void walkBytes(const QByteArray& data)
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    BaseReadWrite reader(&buffer, data.isEmpty() || (data[0] & 1) ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+    BaseReadWrite reader(
+        &buffer, data.isEmpty() || (data[0] & 1) ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
     try {
         for (int i = 0; i < MaxSteps; ++i)
             step(reader);

@@ -101,7 +101,8 @@ public:
             for (unsigned y = 0; y < height; ++y) {
                 if (reader.ReadDecoded(row.data(), unsigned(row.size())) != int(row.size()))
                     throw FileFormatError::translated(ReadErrorText);
-                setData(loaded, RectT<int>(0, int(y), int(width), int(y) + 1), row.data(), unsigned(row.size()), format);
+                setData(
+                    loaded, RectT<int>(0, int(y), int(width), int(y) + 1), row.data(), unsigned(row.size()), format);
                 steps.NextStep();
             }
             CheckMonotone(loaded);

@@ -42,11 +42,13 @@ public:
     virtual ~FileDialogFactory();
     // `single`: one existing file, else several.
     virtual std::unique_ptr<LoadFileDialog> CreateLoadDialog(
-        QWidget* parent, const FileFormatManager* registry, const QString& folder, bool single) = 0;
+        QWidget* parent, const FileFormatManager* registry, const QString& folder, bool single)
+        = 0;
     // `format` may be null: no format can save this image under its suffix.
     virtual std::unique_ptr<SaveFileDialog> CreateSaveDialog(QWidget* parent, const FileFormatManager* registry,
         const FileFormatBase* format, const QString& folder, const QString& fileName, snapshots_t* snapshots,
-        const PixelPlane& plane) = 0;
+        const PixelPlane& plane)
+        = 0;
 };
 
 } // namespace Nuvra::Document::FileFormat

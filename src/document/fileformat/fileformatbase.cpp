@@ -129,8 +129,9 @@ bool FileFormatBase::LoadData(QIODevice* device, snapshots_t& snapshots, Progres
 
     shared_ptr<RasterLayer> holder(new RasterLayer);
     RasterLayer* layer = holder.ExclusiveData();
-    layer->SetName(HasOpaqueAlpha(pixels, false) ? QCoreApplication::translate("Document", "Background")
-                                          : QCoreApplication::translate("Document", "Layer %1").arg(QStringLiteral("1")));
+    layer->SetName(HasOpaqueAlpha(pixels, false)
+            ? QCoreApplication::translate("Document", "Background")
+            : QCoreApplication::translate("Document", "Layer %1").arg(QStringLiteral("1")));
     layer->SetPlane(plane);
     ChannelSet blendChannels = version->GetChannelSet();
     loadMask(*this, device, *layer, pixels.size(), blendChannels);

@@ -35,7 +35,7 @@ class QImage;
 namespace Nuvra::DataStorage {
 class DataChannel;
 class ProgressData;
-}
+} // namespace Nuvra::DataStorage
 
 namespace Nuvra::Document::FileFormat {
 
@@ -96,8 +96,8 @@ public:
     virtual bool LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const;
     // An 8-bit channel of the image's size, prepared by the caller.
     virtual bool LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChannel>& mask) const;
-    virtual bool LoadRawData(QIODevice* device, PixelPlane& plane, ProfilePtr& profile,
-        shared_ptr<MetaData>& metadata, ProgressData* progress) const;
+    virtual bool LoadRawData(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+        ProgressData* progress) const;
 
     // The format's record without and with its options panel.
     virtual SaveOptionsPtr CreateNativeSaveOptions(

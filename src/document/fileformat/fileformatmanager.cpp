@@ -131,8 +131,7 @@ void FileFormatManager::ShowSaveError() const
         emit ShowWarning(Translate("Error"), lastError);
 }
 
-FileFormatBase* FileFormatManager::GetCodec(
-    const QString& extension, eAction action, unsigned side, bool strict) const
+FileFormatBase* FileFormatManager::GetCodec(const QString& extension, eAction action, unsigned side, bool strict) const
 {
     std::vector<const CodecInfo*> candidates;
     for (const CodecInfo& entry : m_extensions) {
@@ -151,8 +150,8 @@ FileFormatBase* FileFormatManager::GetCodec(
         return strict ? nullptr : candidates.front()->format;
 
     // The format found is tried first next time; the others change places by one swap.
-    const auto entry = std::find_if(
-        m_extensions.begin(), m_extensions.end(), [&](const CodecInfo& e) { return e.format == found; });
+    const auto entry
+        = std::find_if(m_extensions.begin(), m_extensions.end(), [&](const CodecInfo& e) { return e.format == found; });
     std::iter_swap(m_extensions.begin(), entry);
     std::iter_swap(m_formats.begin(), std::find(m_formats.begin(), m_formats.end(), found));
     return found;
@@ -224,8 +223,8 @@ bool FileFormatManager::LoadPlane(const QString& path, PixelPlane& plane, shared
         plane = PixelPlane();
         metadata = given;
         ProfilePtr profile;
-        if (runFormat(*format,
-                [&] { return format->LoadPlane(&file, plane, profile, metadata, thumbnail, progress); })) {
+        if (runFormat(
+                *format, [&] { return format->LoadPlane(&file, plane, profile, metadata, thumbnail, progress); })) {
             lastError.clear();
             plane.setProfile(profile);
             SetTimeTags(metadata, created, modified);
@@ -352,8 +351,8 @@ SaveOptionsPtr FileFormatManager::GetSaveOptions(
     return options;
 }
 
-SaveOptionsPtr FileFormatManager::GetSaveOptions(QIODevice* device, const QString& extension,
-    const PixelPlane& plane, const shared_ptr<MetaData>& metadata) const
+SaveOptionsPtr FileFormatManager::GetSaveOptions(
+    QIODevice* device, const QString& extension, const PixelPlane& plane, const shared_ptr<MetaData>& metadata) const
 {
     const FileFormatBase* format = GetCodec(extension, ActionSave, largerSide(plane), true);
     if (!format) {

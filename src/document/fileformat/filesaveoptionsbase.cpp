@@ -44,7 +44,8 @@ FileSaveOptionsBase::~FileSaveOptionsBase()
         if (widget->thread() == QThread::currentThread())
             delete widget;
         else
-            QMetaObject::invokeMethod(widget, [widget] { delete widget; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                widget, [widget] { delete widget; }, Qt::QueuedConnection);
     }
 }
 
@@ -64,8 +65,6 @@ bool FileSaveOptionsBase::CommitSettings() const
     return true;
 }
 
-void FileSaveOptionsBase::StoreSettings(QSettings&) const
-{
-}
+void FileSaveOptionsBase::StoreSettings(QSettings&) const { }
 
 } // namespace Nuvra::Document::FileFormat

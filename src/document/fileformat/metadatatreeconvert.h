@@ -12,7 +12,7 @@
 namespace Nuvra::Document {
 class MetaData;
 class MetaDataSection;
-}
+} // namespace Nuvra::Document
 
 namespace Nuvra::Document::FileFormat {
 

@@ -6,7 +6,7 @@
 namespace Nuvra::DataStorage {
 class DataChannel;
 class PixelPlane;
-}
+} // namespace Nuvra::DataStorage
 
 namespace Nuvra::Document::FileFormat {
 

@@ -9,9 +9,9 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -80,8 +80,8 @@ TEST(FileFormatManager, ExtensionTableAndLookupOrder)
 {
     Registry r;
     EXPECT_EQ(r.extensions(), (std::vector<std::string> { "tfa", "tfalt", "tfb" }));
-    EXPECT_EQ(r.registry.SupportedExtensions(FileFormatManager::ActionSave),
-        (QStringList { "*.tfa *.tfalt", "*.tfb" }));
+    EXPECT_EQ(
+        r.registry.SupportedExtensions(FileFormatManager::ActionSave), (QStringList { "*.tfa *.tfalt", "*.tfb" }));
     EXPECT_TRUE(r.registry.IsSupportedExtension("TFB", FileFormatManager::ActionLoad));
     EXPECT_FALSE(r.registry.IsSupportedExtension("", FileFormatManager::ActionLoad));
     EXPECT_FALSE(r.registry.IsSupportedExtension("png", FileFormatManager::ActionLoad));
@@ -118,8 +118,7 @@ TEST(FileFormatManager, FilesAreRecognisedByContent)
         { "empty file", "empty.tfa", QByteArray(), false, bad },
         { "damaged file of a known kind ends the search", "bad.tfb", r.formatA->file(0, 2, 4, {}), false,
             QStringLiteral("Damaged test file") },
-        { "truncated rows", "short.tfa", r.formatA->file(2, 2, 4, Pixels).left(20), false,
-            Translate(ReadErrorText) },
+        { "truncated rows", "short.tfa", r.formatA->file(2, 2, 4, Pixels).left(20), false, Translate(ReadErrorText) },
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.file);
@@ -131,8 +130,7 @@ TEST(FileFormatManager, FilesAreRecognisedByContent)
         if (c.loads) {
             EXPECT_TRUE(r.registry.lastError.isEmpty()) << c.name;
             EXPECT_EQ(plane.size(), (SizeT<int>(2, 2))) << c.name;
-            EXPECT_EQ(metadata->GetSection("/TMP/FileHints")->GetValue("OriginalFilename").toString(), path)
-                << c.name;
+            EXPECT_EQ(metadata->GetSection("/TMP/FileHints")->GetValue("OriginalFilename").toString(), path) << c.name;
         } else {
             EXPECT_EQ(r.registry.lastError, c.error) << c.name;
             EXPECT_EQ(plane.size(), (SizeT<int>(0, 0))) << c.name;

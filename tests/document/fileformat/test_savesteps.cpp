@@ -46,8 +46,8 @@ ProfilePtr registryProfile(ColorSpace space)
 
 // An RGBA plane of one colour with the given alpha over its first 64 x 64 tile and full alpha
 // over the second.
-PixelPlane rgba8(unsigned char r, unsigned char g, unsigned char b, unsigned char alpha,
-    const ProfilePtr& profile = ProfilePtr())
+PixelPlane rgba8(
+    unsigned char r, unsigned char g, unsigned char b, unsigned char alpha, const ProfilePtr& profile = ProfilePtr())
 {
     PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeU8, SizeT<int>(128, 64), profile);
     const PixelFormat format(ChannelSet::standardChannels(CsRGB, true), TypeU8);
@@ -170,7 +170,8 @@ SaveOptionsPtr recordFor(const FileFormatBase& format, const PixelPlane& plane)
     BaseCaps present;
     LostFeatures lost;
     format.CollectFeatures(plane, plane.profile(), shared_ptr<MetaData>(), present, lost);
-    SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, plane.colorChannelType(), plane.size(), present, lost);
+    SaveOptionsPtr options
+        = format.CreateNativeSaveOptions(CsRGB, plane.colorChannelType(), plane.size(), present, lost);
     format.FinalizeSaveOptions(options, plane, plane.profile(), shared_ptr<MetaData>());
     return options;
 }

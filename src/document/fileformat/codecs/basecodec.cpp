@@ -28,9 +28,7 @@ template <class T> int encodePlain(BaseReadWrite& owner, const T* row, int count
 
 BaseCodec::~BaseCodec() = default;
 
-void BaseCodec::Reset()
-{
-}
+void BaseCodec::Reset() { }
 
 int BaseCodec::FlushData()
 {
