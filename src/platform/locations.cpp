@@ -2,6 +2,9 @@
 
 #include "platform/applicationthread.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
+
 #include <cerrno>
 #include <cstring>
 #include <pwd.h>
@@ -18,6 +21,12 @@ constexpr std::size_t MaxPasswordEntryBytes = 1024 * 1024;
 constexpr std::size_t FallbackPasswordEntryBytes = 16 * 1024;
 
 } // namespace
+
+QString Locations::userDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
 
 QString Locations::getRealUserName()
 {

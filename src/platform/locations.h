@@ -16,6 +16,10 @@ public:
     // For showing to the user only. It is never written into a document or file on its own
     // account - a document's author comes from the user's own setting (NewDocumentSettings).
     static QString getRealUserName();
+
+    // The user's documents folder (the XDG documents folder, else the home folder); where the
+    // save dialog starts when a document has no folder of its own yet.
+    static QString userDocumentsFolder();
 };
 
 namespace Platform {

@@ -1,0 +1,44 @@
+#include "tools/convert/convertcommand.h"
+
+#include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/fileformatmanager.h"
+#include "document/fileformat/filesaveoptionsbase.h"
+
+#include <QtCore/QTextStream>
+
+namespace Nuvra::Tools {
+
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::FileFormat;
+
+int RunConvert(FileFormatManager& registry, const QStringList& arguments, QTextStream& errors)
+{
+    if (arguments.size() != 2) {
+        errors << "usage: lentiko-convert IN OUT\n";
+        return ConvertUsage;
+    }
+    const QString& in = arguments[0];
+    const QString& out = arguments[1];
+    if (registry.Formats().empty()) {
+        errors << "lentiko-convert: this build knows no file format yet\n";
+        return ConvertFailed;
+    }
+    PixelPlane plane;
+    shared_ptr<MetaData> metadata(new MetaData);
+    if (!registry.LoadPlane(in, plane, metadata, nullptr, nullptr)) {
+        errors << "lentiko-convert: " << in << ": " << registry.lastError << "\n";
+        return ConvertFailed;
+    }
+    const SaveOptionsPtr options = registry.GetNativeSaveOptions(out, plane, metadata);
+    if (!options) {
+        errors << "lentiko-convert: " << out << ": " << Translate(BadFileFormatText) << "\n";
+        return ConvertFailed;
+    }
+    if (!registry.Save(options, nullptr)) {
+        errors << "lentiko-convert: " << out << ": " << registry.lastError << "\n";
+        return ConvertFailed;
+    }
+    return ConvertOk;
+}
+
+} // namespace Nuvra::Tools

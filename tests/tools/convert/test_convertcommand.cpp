@@ -1,0 +1,73 @@
+#include "tools/convert/convertcommand.h"
+
+#include "document/fileformat/fileformatmanager.h"
+#include "support/testformats.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace test_convertcommand {
+
+using namespace Nuvra::Document::FileFormat;
+using namespace Nuvra::Tools;
+
+struct Outcome
+{
+    int status;
+    QString errors;
+};
+
+Outcome run(FileFormatManager& registry, const QStringList& arguments)
+{
+    QString errors;
+    QTextStream stream(&errors);
+    const int status = RunConvert(registry, arguments, stream);
+    stream.flush();
+    return { status, errors };
+}
+
+TEST(ConvertCommand, ConvertsThroughTheRegistryAndReportsFailures)
+{
+    QTemporaryDir dir;
+    FileFormatManager registry;
+    registry.SetSilentMode(true);
+    const QString in = dir.filePath("in.png");
+    const QString out = dir.filePath("out.tfb");
+
+    const Outcome usage = run(registry, { in });
+    EXPECT_EQ(usage.status, ConvertUsage);
+    EXPECT_TRUE(usage.errors.startsWith("usage:"));
+    const Outcome none = run(registry, { in, out });
+    EXPECT_EQ(none.status, ConvertFailed);
+    EXPECT_TRUE(none.errors.contains("knows no file format")) << none.errors.toStdString();
+
+    auto a = std::make_unique<Nuvra::Test::TestFormat>(Nuvra::Test::testFormatA());
+    auto b = std::make_unique<Nuvra::Test::TestFormat>(Nuvra::Test::testFormatB());
+    const QByteArray source = a->file(1, 1, 3, { 1, 2, 3 });
+    const QByteArray expected = b->file(1, 1, 3, { 1, 2, 3 });
+    registry.AddFormat(std::move(a));
+    registry.AddFormat(std::move(b));
+
+    const Outcome missing = run(registry, { in, out });
+    EXPECT_EQ(missing.status, ConvertFailed);
+    EXPECT_TRUE(missing.errors.contains(in)) << missing.errors.toStdString();
+
+    QFile file(in);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(source);
+    file.close();
+    const Outcome converted = run(registry, { in, out });
+    EXPECT_EQ(converted.status, ConvertOk) << converted.errors.toStdString();
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), expected);
+
+    const Outcome unknownTarget = run(registry, { in, dir.filePath("out.gif") });
+    EXPECT_EQ(unknownTarget.status, ConvertFailed);
+    EXPECT_TRUE(unknownTarget.errors.contains(Translate(BadFileFormatText)));
+}
+
+} // namespace test_convertcommand
