@@ -49,7 +49,7 @@ public:
     // The draw mode of the extra pyramid when none is chosen.
     static constexpr int NoExtraDrawMode = 4;
 
-    // Without a scene graph the workspace keeps history and versions only (as the tests do).
+    // Renders through the scene graph given, or through a scene graph of its own.
     explicit WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph = nullptr);
     ~WorkSpace() override;
 
