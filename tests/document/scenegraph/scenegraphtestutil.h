@@ -4,11 +4,14 @@
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/datapyramid.h"
 #include "document/documentdata.h"
 #include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/scenegraph/sceneviewport.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -92,6 +95,26 @@ inline std::uint8_t sample(const DataChannel& channel, int x, int y)
     std::uint8_t v = 0;
     getData(channel, RectT<int>(x, y, x + 1, y + 1), &v, 1);
     return v;
+}
+
+// The pyramid's level 0 against a plane, sampled over the rectangle; the first difference fails.
+inline bool sameSamples(const DataPyramid& pyramid, const PixelPlane& plane, const RectT<int>& rect,
+    const ChannelSet& channels = SceneRGBA)
+{
+    for (Channel c : channels) {
+        const DataChannel* a = pyramid.channelReadOnly(c);
+        const DataChannel* b = plane.channelReadOnly(c);
+        if (!a || !b)
+            return false;
+        for (int y = rect.top; y < rect.bottom; y += 7)
+            for (int x = rect.left; x < rect.right; x += 5)
+                if (sample(*a, x, y) != sample(*b, x, y)) {
+                    ADD_FAILURE() << "channel " << c << " at " << x << ", " << y << ": " << int(sample(*a, x, y))
+                                  << " instead of " << int(sample(*b, x, y));
+                    return false;
+                }
+    }
+    return true;
 }
 
 // A view at a fixed zoom showing a fixed part of the image.

@@ -29,23 +29,9 @@ ActiveLayers activeOf(unsigned id)
     return a;
 }
 
-// The graph's composite, level 0, compared with a plane element by element over the rectangle.
 bool compositeEquals(const cSceneGraph& graph, const PixelPlane& plane, const RectT<int>& rect)
 {
-    for (Channel c : SceneRGBA) {
-        const DataChannel* a = graph.CompositePyramid().channelReadOnly(c);
-        const DataChannel* b = plane.channelReadOnly(c);
-        if (!a || !b)
-            return false;
-        for (int y = rect.top; y < rect.bottom; y += 7)
-            for (int x = rect.left; x < rect.right; x += 5)
-                if (sample(*a, x, y) != sample(*b, x, y)) {
-                    ADD_FAILURE() << "channel " << c << " at " << x << ", " << y << ": " << int(sample(*a, x, y))
-                                  << " instead of " << int(sample(*b, x, y));
-                    return false;
-                }
-    }
-    return true;
+    return sameSamples(graph.CompositePyramid(), plane, rect);
 }
 
 TEST(SceneGraph, OneLayerCompositeEqualsTheLayerAndSharesItsTiles)
