@@ -8,6 +8,7 @@
 #include "document/layers/rasterlayer.h"
 #include "document/layers/shapeslayer.h"
 #include "document/layers/textlayer.h"
+#include "document/scenegraph/adjustlayersg.h"
 #include "document/scenegraph/grouplayersg.h"
 #include "document/scenegraph/nodeops.h"
 #include "document/scenegraph/rasterlayersg.h"
@@ -52,10 +53,7 @@ public:
             m_list->pop_back();
     }
 
-    void VisitAdjustLayer(const AdjustLayer*) override
-    {
-        // Adjustment layers have no render node yet: the adjustments cannot apply themselves.
-    }
+    void VisitAdjustLayer(const AdjustLayer* layer) override { add(new cAdjustLayerSG(parentId(), layer)); }
     void VisitRasterLayer(const RasterLayer* layer) override { add(new cRasterLayerSG(parentId(), layer)); }
     void VisitArtisticLayer(const ArtisticLayer* layer) override { add(new cArtisticLayerSG(parentId(), layer)); }
     void VisitShapesLayer(const ShapesLayer* layer) override { add(new cShapesLayerSG(parentId(), layer)); }

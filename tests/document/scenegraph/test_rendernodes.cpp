@@ -1,5 +1,8 @@
 #include "document/scenegraph/rasterlayersg.h"
 
+#include "datastorage/processing/processinginvert.h"
+#include "document/layers/adjustlayer.h"
+
 #include "document/scenegraph/scenegraph.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "support/guiapplication.h"
@@ -235,6 +238,75 @@ TEST(RenderNodes, DissolveKeepsTheSamePixelsAtEveryRender)
     const DataChannel* again = graph.CompositePyramid().channelReadOnly(ChAlpha);
     for (int x = 0; x < 64; ++x)
         EXPECT_EQ(sample(*again, x, 3), sample(first, x, 3)) << x;
+}
+
+// Inverts the colour channels: an adjustment that works in the document's own format.
+class InvertAdjustment : public Adjustment
+{
+public:
+    InvertAdjustment* Clone() const override { return new InvertAdjustment(*this); }
+    bool CompatibleColorSpace(ColorSpace) const override { return true; }
+    void SetDefaultParams() override { }
+    void Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int, BaseProgressData*,
+        tBufferMgr<PixelPlane>&) const override
+    {
+        for (Channel c : dirty.channelSet().filter(FilterColor)) {
+            const ProcessingPtr invert = GetDataProcessing_invert(destination.channelType(c), source.channelType(c));
+            DataProcessingResult result { destination.channelReadWrite(c), dirty[c], false, 0 };
+            DataProcessing(*invert, result, DataProcessingArgument { source.channelReadOnly(c), PointT<int>(0, 0) },
+                nullptr);
+        }
+    }
+};
+
+shared_ptr<Layer> invertLayer(unsigned id, float opacity, const DataChannel* mask = nullptr)
+{
+    auto* layer = new AdjustLayer;
+    layer->SetId(id);
+    layer->SetAdjustment(shared_ptr<Adjustment>(new InvertAdjustment));
+    layer->SetCombiner(combiner(LayerCombiner::Normal, opacity));
+    ChannelSet channels = SceneRGBA;
+    if (mask) {
+        layer->SetMask(Layer::MaskHolder(new DataChannel(*mask)));
+        channels.addChannel(ChMask);
+    }
+    layer->SetBlendChannels(channels);
+    return shared_ptr<Layer>(layer);
+}
+
+TEST(RenderNodes, AdjustmentLayersChangeWhatLiesBelowThem)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const SmartPtr<PixelPlane> bottom = patternPlane(Size, 1);
+    SmartPtr<PixelPlane> inverted(new PixelPlane(*bottom));
+    InvertAdjustment().Apply(*bottom, *inverted,
+        ChannelsDirty(ChannelSet { ChRed, ChGreen, ChBlue }, tRegion<int>(bottom->rect())), 0, nullptr,
+        *std::make_unique<RenderBuffers>());
+    const SmartPtr<PixelPlane> transparent(new PixelPlane(SceneRGBA, TypeU8, Size));
+    DataChannel zeros(Size, TypeU8);
+    struct Case
+    {
+        const char* name;
+        std::vector<shared_ptr<Layer>> layers; // top-most first
+        SmartPtr<PixelPlane> expected;
+    };
+    const Case cases[] = {
+        { "over an opaque layer", { invertLayer(3, 1.0f), sceneRaster(1, bottom) }, inverted },
+        { "at opacity 0", { invertLayer(3, 0.0f), sceneRaster(1, bottom) }, bottom },
+        { "through a zero mask", { invertLayer(3, 1.0f, &zeros), sceneRaster(1, bottom) }, bottom },
+        { "over nothing", { invertLayer(3, 1.0f) }, transparent },
+        { "inside an isolated group",
+            { sceneGroup(5, { invertLayer(3, 1.0f), sceneRaster(1, bottom) }, LayerCombiner::Normal) }, inverted },
+    };
+    for (const Case& c : cases) {
+        const shared_ptr<DocumentData> doc = sceneDocument(Size, c.layers);
+        cSceneGraph graph;
+        graph.BuildTree(doc, 0, ActiveLayers(), cSceneGraph::BuildNew);
+        graph.Validate(1);
+        ASSERT_TRUE(graph.IsValidated()) << c.name;
+        EXPECT_TRUE(sameSamples(graph.CompositePyramid(), *c.expected, RectT<int>(0, 0, Size.width, Size.height)))
+            << c.name;
+    }
 }
 
 } // namespace test_rendernodes
