@@ -169,7 +169,7 @@ unsigned cSceneGraph::BuildTree(
     const Selection* previousSelection = m_activeSelection.data();
     unsigned result = 0;
 
-    if (root && root == m_builtRoot && m_state > StateBuilt && CacheFits(document->GetSize(), format)
+    if (root && root == m_builtRoot.data() && m_state > StateBuilt && CacheFits(document->GetSize(), format)
         && m_cache.level(0).plane().profile() == document->GetProfile()) {
         if (candidate != previousSelection) {
             if (m_drawMode == DrawSelection) {

@@ -117,7 +117,7 @@ public:
     const std::vector<sThumbnailInfo>& ThumbnailQueue() const noexcept { return m_thumbnails; }
     const NodeList& TopNodes() const noexcept { return m_nodes; }
     const PyramidPP& RenderCache() const noexcept { return m_cache; }
-    const DocumentData* ValidatedDocument() const noexcept { return m_validatedDocument; }
+    const DocumentData* ValidatedDocument() const noexcept { return m_validatedDocument.data(); }
     // The area each cache level was composed over since the last Validate began (level pixels).
     const std::vector<tRegion<int>>& RenderedRegions() const noexcept { return m_rendered; }
 
@@ -167,7 +167,8 @@ private:
     void Report(int code, const ChannelsDirty* dirty);
     void FinishJob();
 
-    const LayerGroup* m_builtRoot = nullptr;
+    // Guarded, not plain: a new root allocated where a dead one was must not pass for it.
+    QPointer<const LayerGroup> m_builtRoot;
     NodeList m_nodes;
     unsigned m_activeLayerId = 0;
     QPointer<const Layer> m_activeLayer;
@@ -186,8 +187,8 @@ private:
     tRegion<int> m_selectionDirty;
     RectT<int> m_selectionBounds;
     DataStorage::DataPyramid m_selectionPyramid;
-    const DocumentData* m_validatedDocument = nullptr;
-    const LayerGroup* m_validatedRoot = nullptr;
+    QPointer<const DocumentData> m_validatedDocument;
+    QPointer<const LayerGroup> m_validatedRoot;
     const int m_extraModes[3] = { ExtraAlpha, ExtraMask, ExtraSelection }; // Alpha, Mask, Selection
     tRegion<int> m_extraDirty;
     RectT<int> m_extraBounds;

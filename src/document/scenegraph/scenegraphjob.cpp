@@ -129,8 +129,8 @@ void cSceneGraph::Validate(int mode)
         m_requests.store(0);
         m_state = StateValidated;
         m_validatedDocument = m_document.data();
-        m_validatedRoot = m_validatedDocument ? m_validatedDocument->GetRoot().get() : nullptr;
-        Q_EMIT Validated(m_validatedDocument);
+        m_validatedRoot = m_document ? m_document->GetRoot().get() : nullptr;
+        Q_EMIT Validated(m_document.data());
         return;
     }
     if (async) {
@@ -367,9 +367,9 @@ void cSceneGraph::FinishJob()
         return;
     }
     m_validatedDocument = m_jobDocument.data();
-    m_validatedRoot = m_validatedDocument ? m_validatedDocument->GetRoot().get() : nullptr;
+    m_validatedRoot = m_jobDocument ? m_jobDocument->GetRoot().get() : nullptr;
     m_state = StateValidated;
-    Q_EMIT Validated(m_validatedDocument);
+    Q_EMIT Validated(m_jobDocument.data());
 }
 
 void cSceneGraph::ViewportZoomed(double zoom)
