@@ -181,6 +181,7 @@ TEST(SceneGraph, RebuildsDuringATwoPassJobNeitherDeadlockNorReenter)
     bool inBuild = false;
     bool ranInside = false;
     int posted = 0;
+    int busy = 0;
     for (int i = 0; i < 1000; ++i) {
         graph.InvalidateLayer(1 + i % 2, SceneRGBA, nullptr);
         if (i % 50 == 0) {
@@ -191,12 +192,26 @@ TEST(SceneGraph, RebuildsDuringATwoPassJobNeitherDeadlockNorReenter)
                 &graph, [&] { ranInside = ranInside || inBuild; ++posted; }, Qt::QueuedConnection);
             QMetaObject::invokeMethod(&graph, qOverload<>(&cSceneGraph::Validate), Qt::QueuedConnection);
         }
+        busy += graph.JobInProcessing();
         inBuild = true;
         const int modes[] = { cSceneGraph::BuildNew, cSceneGraph::BuildKeep, cSceneGraph::BuildRepoint };
         graph.BuildTree(doc, 0, activeOf(1), modes[i % 3] | cSceneGraph::BuildForgetRoot);
         inBuild = false;
     }
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated() && posted == 20; }, 60000));
+    EXPECT_FALSE(ranInside);
+    EXPECT_GT(busy, 0) << "some rebuilds met a running job";
+
+    // Clearing waits for a running job the same way.
+    graph.InvalidateLayer(1, SceneRGBA, nullptr);
+    graph.Validate(0);
+    QMetaObject::invokeMethod(&graph, [&] { ranInside = ranInside || inBuild; }, Qt::QueuedConnection);
+    inBuild = true;
+    graph.Clear();
+    inBuild = false;
+    EXPECT_FALSE(graph.JobInProcessing());
+    EXPECT_EQ(graph.State(), cSceneGraph::StateCleared);
+    Nuvra::Test::processUntil([] { return false; }, 50);
     EXPECT_FALSE(ranInside);
     EXPECT_TRUE(compositeEquals(graph, *static_cast<const RasterLayer&>(*doc->GetLayer(1)).Plane(),
         RectT<int>(0, 0, 2048, 2048)));
