@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace Nuvra::Document {
@@ -204,6 +205,10 @@ private:
     int m_requestedLevel = -1;
     RectT<int> m_priority;
     std::atomic<bool> m_background { false };
+    // What the render level still needs after the first pass, published by the job for the
+    // GUI thread's pan test (the level's own record is the job's while it runs).
+    mutable std::mutex m_remainingLock;
+    tRegion<int> m_remaining;
     QPointer<const DocumentData> m_jobDocument;
     RenderBuffers m_buffers;
     std::vector<tRegion<int>> m_rendered;

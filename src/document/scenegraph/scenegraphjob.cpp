@@ -266,6 +266,10 @@ void cSceneGraph::EvalJob()
                 if (m_cancel.load())
                     break;
                 level.dirty().Exclude(done);
+                {
+                    std::lock_guard<std::mutex> lock(m_remainingLock);
+                    m_remaining = level.dirty().TotalDirty();
+                }
                 m_rendered[size_t(l)] |= total;
                 Report(n + 1, &d);
                 if (m_passes.load() == -1)
@@ -394,12 +398,17 @@ void cSceneGraph::ViewportZoomed(double zoom)
 
 void cSceneGraph::ViewportPanned()
 {
-    // Only the background pass gives way. It is stopped whatever part became visible: the render
-    // level's record is the job's to write meanwhile, so the GUI thread does not read it, and the
-    // follow-up job renders the visible part first anyway.
     if (!m_background.load() || !m_imageViewport || m_cache.isEmpty())
         return;
-    if (JobInProcessing() && PrepareJobData()) {
+    const RectT<int> visible
+        = cBaseNodeSG::ToLevel(SnapOutward(m_imageViewport->ImageViewRect(true)), m_renderLevel.load());
+    bool stillDirty = false;
+    {
+        std::lock_guard<std::mutex> lock(m_remainingLock);
+        stillDirty = m_remaining.intersects(visible);
+    }
+    if (stillDirty && JobInProcessing() && PrepareJobData()) {
+        // The background pass gives way; the follow-up job renders the newly visible part first.
         m_cancel.fetch_or(2u);
         m_requests.fetch_add(1);
     }
