@@ -13,6 +13,9 @@ namespace {
 // The cache's colour, Alpha, Mask, Selection and Extra channels.
 constexpr ChannelFilter CacheFilter = FilterColor | FilterExtra;
 
+// Bit 2 of a layer's state switches its effects off for the renderer.
+constexpr unsigned EffectsOffBit = 0x04;
+
 bool onTileGrid(const PointT<int>& p)
 {
     return p.x % 64 == 0 && p.y % 64 == 0;
@@ -32,14 +35,15 @@ bool sameFilter(const Layer* a, const Layer* b)
     return x == y || (x && y && x->IsEqualParameters(y));
 }
 
-// Effects compare by object identity: the effects do not yet tell whether two are equal.
 bool sameEffects(const Layer* a, const Layer* b)
 {
-    if ((a->State() & eLayerEffectsVisible) != (b->State() & eLayerEffectsVisible))
+    if ((a->State() & EffectsOffBit) != (b->State() & EffectsOffBit))
         return false;
     return a->Effects().size() == b->Effects().size()
-        && std::equal(a->Effects().begin(), a->Effects().end(), b->Effects().begin(),
-            [](const auto& x, const auto& y) { return x.get() == y.get(); });
+        && std::equal(a->Effects().begin(), a->Effects().end(), b->Effects().begin(), [](const auto& x, const auto& y) {
+               return x.get() == y.get()
+                   || (x && y && x->IsVisible() == y->IsVisible() && x->IsEqualParameters(y.get()));
+           });
 }
 
 } // namespace
@@ -123,6 +127,7 @@ void cBaseNodeSG::SwapWithOld(cBaseNodeSG* previous)
     std::swap(m_maskBounds, previous->m_maskBounds);
     m_sourcePyramid.swap(previous->m_sourcePyramid);
     std::swap(m_sourceBounds, previous->m_sourceBounds);
+    std::swap(m_effectExtra, previous->m_effectExtra);
 }
 
 ChannelSet cBaseNodeSG::CacheChannelSet() const
@@ -355,20 +360,34 @@ void cBaseNodeSG::SyncSourceData(const PixelPlane& raster, ChannelsDirty& update
     update.Include(update0);
 }
 
-void cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& parentDirty, ChannelsDirty& local, bool parentVisible)
+int cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& parentDirty, ChannelsDirty& local, bool parentVisible)
 {
+    m_effectExtra.clear();
     const Layer* layer = CurrentLayer();
     const unsigned state = layer ? unsigned(layer->State().toInt()) : 0u;
+    const RectT<int> whole = CacheRect();
     const bool visible = (state & eLayerVisible) && parentVisible;
     if (visible != m_visible) {
+        // What the layer covered, with its effects, must be composed again.
         m_visible = visible;
         ChannelsDirty shown = local;
         if (!m_sourceBounds.isEmpty())
             shown.Include(ChAlpha, m_sourceBounds);
+        if (!m_effectsOff) {
+            for (const EffectNodeList& list : m_effectNodes) {
+                for (const auto& node : list) {
+                    if (node->hidden || !node->effect)
+                        continue;
+                    ChannelsDirty area = shown;
+                    node->effect->EvalLayerDirty(whole, shown.channelSet(), area);
+                    (node->changesSourceAlpha ? shown : parentDirty).Include(area);
+                }
+            }
+        }
         parentDirty.Include(shown);
     }
     if (!m_visible)
-        return;
+        return 0;
     if (!m_recompose.isEmpty()) {
         ChannelSet mark = m_recompose;
         if (m_recompose.hasChannel(ChMask) || (m_combiner && m_combiner->Mode() == LayerCombiner::Dissolve)) {
@@ -380,19 +399,40 @@ void cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& parentDirty, ChannelsDirty& loc
     }
     if (m_filter)
         local.Include(ChAlpha, local.TotalDirty(m_blendChannels));
-    const bool effectsOff = !(state & eLayerEffectsVisible);
+    bool effectsChanged = false;
+    const bool effectsOff = (state & EffectsOffBit) != 0;
     if (effectsOff != m_effectsOff) {
         m_effectsOff = effectsOff;
-        if (layer && !layer->Effects().empty())
-            m_fullRender |= CacheChannelSet();
+        effectsChanged = true;
     }
+    if (!m_effectsOff && layer)
+        effectsChanged = SyncEffectNodes(*layer) || effectsChanged;
+    if (effectsChanged)
+        m_fullRender |= CacheChannelSet();
     if (!m_fullRender.isEmpty()) {
-        local.Include(m_fullRender, CacheRect());
+        local.Include(m_fullRender, whole);
         m_fullRender.clear();
+    }
+    int evaluated = 0;
+    if (!m_effectsOff && !local.isEmpty()) {
+        for (int p = 0; p < 3; ++p) {
+            for (const auto& node : m_effectNodes[p]) {
+                if (node->hidden || !node->effect)
+                    continue;
+                ChannelsDirty area = local;
+                if (!node->cache.isEmpty())
+                    node->cache.InvalidateData(area);
+                node->effect->EvalLayerDirty(whole, m_blendChannels, area);
+                // On the layer it is drawn into the node's own cache; the others onto the parent.
+                (p == 1 ? local : parentDirty).Include(area);
+                ++evaluated;
+            }
+        }
     }
     if (!m_cache.isEmpty())
         m_cache.InvalidateData(local);
     parentDirty.Include(local);
+    return evaluated;
 }
 
 } // namespace Nuvra::Document::Detail

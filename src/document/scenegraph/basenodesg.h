@@ -39,6 +39,23 @@ using CancelWord = std::atomic<unsigned>;
 using RenderBuffers = Scriptable::tBufferMgr<PixelPlane>;
 using CacheProfilePtr = PyramidPP::ProfilePtr;
 
+// The render cache of one layer effect of a node, matched to the layer's effects by type.
+class cEffectNodeSG : public RefCounted<MultiThreadedLocks>
+{
+public:
+    int type = 10; // none yet
+    PyramidPP cache;
+    bool hidden = false;
+    bool changesSourceAlpha = false; // priority 1 and changes the layer's alpha
+    shared_ptr<LayerEffect> effect;
+    shared_ptr<LayerCombiner> combiner;
+
+    // Exchanges everything rendered and held with a node of the previous tree.
+    void SwapWithOld(cEffectNodeSG& previous);
+};
+
+using EffectNodeList = std::vector<SmartPtr<cEffectNodeSG>>;
+
 // The render node of one layer in the scene graph: the layer's identity, its own cache pyramid
 // (every level rendered at that level's resolution), the layer's mask and raster mirrored in
 // document coordinates, the dirty regions still to render and the layer's blending objects.
@@ -91,6 +108,8 @@ public:
     virtual void SwapWithOld(cBaseNodeSG* previous);
     virtual void SyncSourceMask(ChannelsDirty& update);
     virtual void SyncSourceData(const PixelPlane& raster, ChannelsDirty& update);
+    // Widens `bounds` (level pixels) by what the node's effects need around `rect`.
+    virtual void ExpandEffectSourceBounds(int level, const RectT<int>& rect, RectT<int>& bounds);
     // Renders the dirty part of the target's level into it; `changed` grows by what this node
     // changed there (level pixels).
     virtual void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
@@ -110,6 +129,7 @@ public:
     const ChannelSet& FullRenderSet() const noexcept { return m_fullRender; }
     const ChannelSet& RecomposeSet() const noexcept { return m_recompose; }
     bool IsVisible() const noexcept { return m_visible; }
+    const EffectNodeList& EffectNodes(int priority) const { return m_effectNodes[priority]; }
     const PyramidScaledPP& MaskPyramid() const noexcept { return m_maskPyramid; }
     const RectT<int>& MaskBounds() const noexcept { return m_maskBounds; }
     const PyramidScaledPP& SourcePyramid() const noexcept { return m_sourcePyramid; }
@@ -130,9 +150,26 @@ protected:
     // Records what differs between the layer version the cache was made for and the current one:
     // -1 nothing, 0 changes recorded, 1 mask or everything marked.
     int RestoreDirty(cBaseNodeSG* previous, bool moved);
-    // The common end of UpdateDirty: visibility, pending sets, Blend If; marks `local` in the cache
-    // levels and hands it to the parent.
-    void ApplyLocalDirty(ChannelsDirty& parentDirty, ChannelsDirty& local, bool parentVisible);
+    // Brings the effect lists in line with the current layer's effects, taking over caches of the
+    // predecessor's effect nodes by type.
+    void InitEffectsCache(
+        const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile, cBaseNodeSG* previous);
+    // The common end of UpdateDirty: visibility, pending sets, Blend If, the effects' states and
+    // dirty areas; marks `local` in the cache levels and hands it to the parent. Returns the number
+    // of effect nodes whose dirty areas were evaluated.
+    int ApplyLocalDirty(ChannelsDirty& parentDirty, ChannelsDirty& local, bool parentVisible);
+    // Draws the effects of the priorities at the target's level; false when cancelled.
+    bool ApplyEffects(int fromPriority, int toPriority, PyramidLevelPP& target, const ChannelsDirty& dirty,
+        RectT<int>& changed, const CancelWord& cancel, RenderBuffers& buffers);
+    // Each effect node follows the layer's first effect of its type (none counts as hidden);
+    // true when a node was shown or hidden.
+    bool SyncEffectNodes(const Layer& layer);
+    // A shown priority-1 effect changes the source alpha: Extra keeps the alpha from before it.
+    bool ShownSourceAlphaEffect() const;
+    // Some priority-1 effect of the layer, shown or not, changes the source alpha.
+    static bool NeedsExtra(const Layer* layer);
+    // The effect extra region leaves the record for all its channels.
+    void ExcludeEffectExtra(ChannelsDirty& d) const;
     // Combiner, Blend If filter and blend channels from the current layer.
     void RefreshBlending();
     // Adds or drops Extra as the layer's combiner needs it; nothing without a combiner.
@@ -159,6 +196,8 @@ protected:
     RectT<int> m_maskBounds;
     PyramidScaledPP m_sourcePyramid;
     RectT<int> m_sourceBounds;
+    EffectNodeList m_effectNodes[3];
+    tRegion<int> m_effectExtra;
     ChannelSet m_blendChannels;
     bool m_maskInBlend = false;
     shared_ptr<LayerCombiner> m_combiner;

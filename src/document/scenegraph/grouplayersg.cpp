@@ -3,6 +3,7 @@
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/processing/processingipol.h"
 #include "datastorage/processing/processingmul.h"
+#include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/planeopsdirty.h"
 #include "document/documentdata.h"
 #include "document/scenegraph/nodeops.h"
@@ -51,10 +52,14 @@ void cGroupLayerSG::ReinitLayerPtrs(const DocumentData* document)
 void cGroupLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
     cBaseNodeSG* previous, int)
 {
+    InitEffectsCache(format, size, profile, previous);
     if (!previous) {
         for (const NodePtr& child : m_children)
             child->InitCache(format, size, profile, nullptr, 0);
-        CreateCache(format, size, profile);
+        PixelFormat cacheFormat = format;
+        if (NeedsExtra(CurrentLayer()))
+            cacheFormat.addChannel(ChExtra, AlphaType(format));
+        CreateCache(cacheFormat, size, profile);
         return;
     }
     bool listChanged = false;
@@ -73,7 +78,16 @@ void cGroupLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size,
     }
     if (RestoreDirty(previous, listChanged) != 1 && listChanged)
         m_localDirty.Include(CacheChannelSet(), CacheRect());
-    SyncExtraChannel(format, false);
+    SyncExtraChannel(format, NeedsExtra(CurrentLayer()));
+}
+
+void cGroupLayerSG::ExpandEffectSourceBounds(int level, const RectT<int>& rect, RectT<int>& bounds)
+{
+    if (!m_visible || m_children.empty())
+        return;
+    cBaseNodeSG::ExpandEffectSourceBounds(level, rect, bounds);
+    for (const NodePtr& child : m_children)
+        child->ExpandEffectSourceBounds(level, rect, bounds);
 }
 
 void cGroupLayerSG::UpdateDirty(ChannelsDirty& parentDirty, bool parentVisible, bool)
@@ -86,7 +100,10 @@ void cGroupLayerSG::UpdateDirty(ChannelsDirty& parentDirty, bool parentVisible, 
         return;
     d.Include(m_localDirty);
     m_localDirty.clear();
-    ApplyLocalDirty(parentDirty, d, parentVisible);
+    if (ApplyLocalDirty(parentDirty, d, parentVisible) > 0 && IsPassThrough()) {
+        // A pass-through group with active effects renders isolated until the next pass.
+        m_combiner = shared_ptr<LayerCombiner>(new LayerCombiner);
+    }
     if (m_maskInBlend && IsPassThrough()) {
         // Inside the mask the cache holds a copy of the image below: where that changed, so did it.
         ChannelsDirty below = parentDirty;
@@ -211,10 +228,17 @@ bool cGroupLayerSG::RenderIsolated(PyramidLevelPP& target, PyramidLevelPP& level
             if (cancel.load())
                 return false;
         }
+        // The effects read the processed composite alpha from before they change it.
+        if (ShownSourceAlphaEffect() && cache.hasChannel(ChExtra) && cache.hasChannel(ChAlpha) && !alpha.isEmpty())
+            copy(cache, *cache.channelReadOnly(ChAlpha), ChExtra, alpha, PointT<int>(0, 0));
     }
+    if (!ApplyEffects(0, 1, target, dirty, r, cancel, buffers))
+        return false;
+    ExcludeEffectExtra(d);
+    m_effectExtra.clear();
     level.dirty().Exclude(d);
     BlendOnto(target.plane(), dirty, r, cache, m_combiner.get(), m_blendChannels);
-    return true;
+    return ApplyEffects(2, 2, target, dirty, r, cancel, buffers);
 }
 
 } // namespace Nuvra::Document::Detail

@@ -21,6 +21,7 @@ public:
     void InitCache(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
         cBaseNodeSG* previous, int moved) override;
     void UpdateDirty(ChannelsDirty& parentDirty, bool parentVisible, bool first) override;
+    void ExpandEffectSourceBounds(int level, const RectT<int>& rect, RectT<int>& bounds) override;
     void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
         const CancelWord& cancel, RenderBuffers& buffers) override;
 

@@ -2,6 +2,7 @@
 
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/processing/processinginvert.h"
+#include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/planeopsdirty.h"
 #include "document/scenegraph/nodeops.h"
 
@@ -12,14 +13,18 @@ using namespace Nuvra::DataStorage;
 void cBaseRasterLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
     cBaseNodeSG* previous, int)
 {
+    InitEffectsCache(format, size, profile, previous);
     if (!previous) {
-        CreateCache(format, size, profile);
+        PixelFormat cacheFormat = format;
+        if (NeedsExtra(CurrentLayer()))
+            cacheFormat.addChannel(ChExtra, AlphaType(format));
+        CreateCache(cacheFormat, size, profile);
         return;
     }
     if (previous != this)
         SwapWithOld(previous);
     RestoreRasterDirty(previous);
-    SyncExtraChannel(format, false);
+    SyncExtraChannel(format, NeedsExtra(CurrentLayer()));
 }
 
 void cBaseRasterLayerSG::RestoreRasterDirty(cBaseNodeSG* previous)
@@ -63,7 +68,7 @@ void cBaseRasterLayerSG::UpdateDirty(ChannelsDirty& parentDirty, bool parentVisi
 }
 
 void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
-    const CancelWord& cancel, RenderBuffers&)
+    const CancelWord& cancel, RenderBuffers& buffers)
 {
     if (!m_visible || m_sourcePyramid.isEmpty() || m_cache.isEmpty())
         return;
@@ -76,12 +81,17 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
     const tRegion<int> alpha = d[ChAlpha];
     if (!d.isEmpty() && !RenderCache(level, source, target, d, alpha, r, cancel))
         return;
+    if (!ApplyEffects(0, 1, target, dirty, r, cancel, buffers))
+        return;
     if (!d.channelSet().hasChannel(ChAlpha) && !alpha.isEmpty())
         d.Include(ChAlpha, alpha);
+    ExcludeEffectExtra(d);
+    m_effectExtra.clear();
     level.dirty().Exclude(d);
     BlendOnto(target.plane(), dirty, r, level.plane(), m_combiner.get(), m_blendChannels);
-    if (!cancel.load())
-        UniteChanged(changed, r);
+    if (!ApplyEffects(2, 2, target, dirty, r, cancel, buffers))
+        return;
+    UniteChanged(changed, r);
 }
 
 bool cBaseRasterLayerSG::RenderCache(PyramidLevelPP& level, const PixelPlane& source, const PyramidLevelPP& target,
@@ -89,6 +99,24 @@ bool cBaseRasterLayerSG::RenderCache(PyramidLevelPP& level, const PixelPlane& so
 {
     PixelPlane& cache = level.plane();
     d.clear(ChExtra);
+    // The processing below writes the alpha from before the effects into Extra's channel object.
+    const bool swapped = ShownSourceAlphaEffect() && cache.hasChannel(ChExtra) && cache.hasChannel(ChAlpha);
+    if (swapped)
+        cache.swapChannel(ChAlpha, cache, ChExtra);
+    if (!RenderCacheSteps(level, source, target, d, alpha, r, cancel))
+        return false;
+    if (swapped) {
+        cache.swapChannel(ChAlpha, cache, ChExtra);
+        if (!alpha.isEmpty())
+            copy(cache, *cache.channelReadOnly(ChExtra), ChAlpha, alpha, PointT<int>(0, 0));
+    }
+    return true;
+}
+
+bool cBaseRasterLayerSG::RenderCacheSteps(PyramidLevelPP& level, const PixelPlane& source,
+    const PyramidLevelPP& target, ChannelsDirty& d, const tRegion<int>& alpha, RectT<int>& r, const CancelWord& cancel)
+{
+    PixelPlane& cache = level.plane();
     const RectT<int> bounds = ToLevel(m_maskBounds, level.levelIndex());
     if (!alpha.isEmpty() && !bounds.isEmpty() && m_maskInBlend && !m_maskPyramid.isEmpty()) {
         d.clear(ChAlpha);

@@ -27,6 +27,9 @@ private:
     // Steps of Render on the invalid part D; false when cancelled.
     bool RenderCache(PyramidLevelPP& level, const PixelPlane& source, const PyramidLevelPP& target, ChannelsDirty& d,
         const tRegion<int>& alpha, RectT<int>& r, const CancelWord& cancel);
+    // Mask, copy, Dissolve and Blend If into the cache.
+    bool RenderCacheSteps(PyramidLevelPP& level, const PixelPlane& source, const PyramidLevelPP& target,
+        ChannelsDirty& d, const tRegion<int>& alpha, RectT<int>& r, const CancelWord& cancel);
 };
 
 class cRasterLayerSG final : public cBaseRasterLayerSG

@@ -255,8 +255,11 @@ void cSceneGraph::EvalJob()
                 d.Include(level.plane().channelSet(CacheFilter), total);
                 ChannelsDirty done = d;
                 if (!m_priority.isEmpty()) {
-                    const RectT<int> first = cBaseNodeSG::ToLevel(m_priority, l) & level.rect();
+                    RectT<int> first = cBaseNodeSG::ToLevel(m_priority, l);
                     done.ClipTo(first);
+                    for (const NodePtr& node : m_nodes)
+                        node->ExpandEffectSourceBounds(l, RectT<int>(first), first);
+                    first &= level.rect();
                     d.ClipTo(first);
                     total.ClipTo(first);
                     m_priority = RectT<int>();
