@@ -309,4 +309,98 @@ TEST(RenderNodes, AdjustmentLayersChangeWhatLiesBelowThem)
     }
 }
 
+// Paints its whole dirty area in one opaque grey: enough to see where and when an effect is drawn.
+class FlatEffect : public LayerEffect
+{
+public:
+    explicit FlatEffect(ePriority priority)
+        : m_priority(priority)
+    {
+    }
+    FlatEffect* Clone() const override { return new FlatEffect(*this); }
+    ePriority Priority() const override { return m_priority; }
+    int EffectType() const override { return 1; }
+    void Apply(const ChannelsDirty& dirty, const DataChannel&, float, PixelPlane& result, RectT<int>& changed,
+        const std::atomic<unsigned>&, tBufferMgr<PixelPlane>&) const override
+    {
+        const std::uint8_t grey[4] = { 10, 10, 10, 255 };
+        const tRegion<int> area = dirty.TotalDirty();
+        fill(result, area, grey, PixelFormat(SceneRGBA, TypeU8));
+        if (!area.isEmpty())
+            changed = changed.isEmpty() ? area.BoundsBox() : (changed | area.BoundsBox());
+    }
+    shared_ptr<LayerCombiner> Combiner() const override { return combiner(); }
+
+private:
+    ePriority m_priority;
+};
+
+TEST(RenderNodes, LayerEffectsAreDrawnWhereAndWhenShown)
+{
+    Nuvra::Test::ensureGuiApplication();
+    SmartPtr<PixelPlane> plane = patternPlane(Size, 4);
+    DataChannel alpha(Size, TypeU8);
+    const std::uint8_t on = 255;
+    alpha.fillRect(RectT<int>(64, 64, 128, 128), &on);
+    *plane->channelReadWrite(ChAlpha) = alpha;
+    const std::uint8_t inside = sample(*plane->channelReadOnly(ChRed), 100, 100);
+
+    const auto withEffect = [&](LayerEffect::ePriority priority, bool visible, unsigned state) {
+        shared_ptr<Layer> layer = sceneRaster(1, plane);
+        auto* effect = new FlatEffect(priority);
+        effect->SetVisible(visible);
+        layer.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(effect), -1);
+        layer.ExclusiveData()->SetState(layer->State() | LayerState::fromInt(int(state)));
+        return layer;
+    };
+    struct Case
+    {
+        const char* name;
+        shared_ptr<Layer> layer;
+        int outsideAlpha, insideRed;
+    };
+    const Case cases[] = {
+        { "below the layer", withEffect(LayerEffect::BelowLayer, true, 0), 255, inside },
+        { "on top of the layer", withEffect(LayerEffect::Emboss, true, 0), 255, 10 },
+        { "hidden", withEffect(LayerEffect::BelowLayer, false, 0), 0, inside },
+        { "effects switched off", withEffect(LayerEffect::BelowLayer, true, 0x04), 0, inside },
+    };
+    for (const Case& c : cases) {
+        const shared_ptr<DocumentData> doc = sceneDocument(Size, { c.layer });
+        cSceneGraph graph;
+        graph.BuildTree(doc, 0, ActiveLayers(), cSceneGraph::BuildNew);
+        graph.Validate(1);
+        ASSERT_TRUE(graph.IsValidated()) << c.name;
+        EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChAlpha), 10, 10), c.outsideAlpha) << c.name;
+        EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 100, 100), c.insideRed) << c.name;
+    }
+
+    // A pass-through group with a shown effect renders isolated, so that the effect is drawn.
+    {
+        shared_ptr<Layer> group = sceneGroup(5, { sceneRaster(1, plane) });
+        group.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(new FlatEffect(LayerEffect::BelowLayer)), -1);
+        const shared_ptr<DocumentData> doc = sceneDocument(Size, { group });
+        cSceneGraph graph;
+        graph.BuildTree(doc, 0, ActiveLayers(), cSceneGraph::BuildNew);
+        graph.Validate(1);
+        EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChAlpha), 10, 10), 255);
+        EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 100, 100), inside);
+    }
+
+    // Hiding the effect in a new version of the layer renders the layer again without it.
+    const shared_ptr<Layer> shown = withEffect(LayerEffect::BelowLayer, true, 0);
+    cSceneGraph graph;
+    const shared_ptr<DocumentData> first = sceneDocument(Size, { shown });
+    graph.BuildTree(first, 0, ActiveLayers(), cSceneGraph::BuildNew);
+    graph.Validate(1);
+    ASSERT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChAlpha), 10, 10), 255);
+    shared_ptr<Layer> hidden(shown->Clone());
+    hidden.ExclusiveData()->rwEffect(0).ExclusiveData()->SetVisible(false);
+    const shared_ptr<DocumentData> second = sceneDocument(Size, { hidden });
+    graph.BuildTree(second, 0, ActiveLayers(), cSceneGraph::BuildNew);
+    graph.Validate(1);
+    EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChAlpha), 10, 10), 0);
+    EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 100, 100), inside);
+}
+
 } // namespace test_rendernodes
