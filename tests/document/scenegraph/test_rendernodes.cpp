@@ -403,4 +403,52 @@ TEST(RenderNodes, LayerEffectsAreDrawnWhereAndWhenShown)
     EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 100, 100), inside);
 }
 
+// An effect on the layer that changes the layer's own alpha (as a stroke around it does).
+class AlphaChangingEffect : public FlatEffect
+{
+public:
+    AlphaChangingEffect()
+        : FlatEffect(OnLayer)
+    {
+    }
+    AlphaChangingEffect* Clone() const override { return new AlphaChangingEffect(*this); }
+    int EffectType() const override { return 2; }
+    bool IsChangedSourceAlpha() const override { return true; }
+};
+
+TEST(RenderNodes, AlphaChangingEffectsKeepTheAlphaFromBeforeThemInExtra)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const shared_ptr<Layer> plain = sceneRaster(1, patternPlane(Size, 4));
+    shared_ptr<Layer> stroked(plain->Clone());
+    stroked.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(new AlphaChangingEffect), -1);
+
+    Node node(stroked);
+    EXPECT_TRUE(node.node->Cache().level(0).plane().hasChannel(ChExtra));
+    EXPECT_FALSE(node.node->CacheChannelSet().hasChannel(ChExtra));
+    ASSERT_EQ(node.node->EffectNodes(1).size(), 1u);
+    EXPECT_TRUE(node.node->EffectNodes(1)[0]->changesSourceAlpha);
+
+    // Without the effect the next version drops Extra and renders everything again.
+    node.moveTo(plain);
+    EXPECT_FALSE(node.node->Cache().level(0).plane().hasChannel(ChExtra));
+    EXPECT_TRUE(node.node->EffectNodes(1).empty());
+    EXPECT_TRUE(node.node->FullRenderSet() == SceneRGBA);
+
+    // Through the graph: the layer's pixels come out painted by the effect.
+    const shared_ptr<DocumentData> doc = sceneDocument(Size, { stroked });
+    cSceneGraph graph;
+    graph.BuildTree(doc, 0, ActiveLayers(), cSceneGraph::BuildNew);
+    graph.Validate(1);
+    EXPECT_EQ(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 100, 100), 10);
+
+    // A change of the effect's settings reported by the workspace re-renders the layer.
+    graph.InvalidateLayerEffects(1, 0, SceneRGBA);
+    EXPECT_FALSE(graph.IsValidated());
+    EXPECT_TRUE(graph.LayerNode(1)->FullRenderSet() == SceneRGBA);
+    graph.Validate(1);
+    EXPECT_TRUE(graph.LayerNode(1)->FullRenderSet().isEmpty());
+    EXPECT_TRUE(graph.IsValidated());
+}
+
 } // namespace test_rendernodes
