@@ -1,5 +1,6 @@
 #include "document/scenegraph/scenegraph.h"
 
+#include "document/layers/layergroup.h"
 #include "document/scenegraph/grouplayersg.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
@@ -303,6 +304,40 @@ TEST(SceneGraph, TreeShapesAndKeptCaches)
     graph.InvalidateLayer(77, SceneRGBA, nullptr);
     graph.InvalidateLayer(1, ChannelSet(), nullptr);
     EXPECT_TRUE(graph.IsValidated());
+}
+
+TEST(SceneGraph, CopiesOfALayerAreFollowedUpItsGroups)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const SizeT<int> size(128, 128);
+    shared_ptr<Layer> inner = sceneRaster(1, patternPlane(size, 1));
+    shared_ptr<Layer> group = sceneGroup(5, { inner });
+    shared_ptr<DocumentData> doc = sceneDocument(size, { group });
+    cSceneGraph graph;
+    graph.BuildTree(doc, 0, activeOf(1), cSceneGraph::BuildNew);
+    graph.Validate(1);
+
+    // A writable copy of the path: the document, its root, the group and the layer.
+    shared_ptr<DocumentData> next(doc->Clone());
+    LayerGroup* root = next.ExclusiveData()->rwRoot().ExclusiveData();
+    auto* groupCopy = static_cast<LayerGroup*>(root->rwGetChild(5).ExclusiveData());
+    const Layer* innerCopy = groupCopy->rwGetChild(1).ExclusiveData();
+    ASSERT_NE(innerCopy, inner.get());
+    graph.UpdateLayersPtr(1, innerCopy, true, next, 1);
+    EXPECT_EQ(graph.LayerNode(1)->CurrentLayer(), innerCopy);
+    EXPECT_EQ(graph.LayerNode(5)->CurrentLayer(), groupCopy);
+    EXPECT_EQ(graph.LayerNode(1)->InitialLayer(), inner.get()) << "compared at the next build";
+    EXPECT_TRUE(graph.ThumbnailQueue().empty()) << "a positive code asks for no thumbnail";
+
+    // The same root with a positive code keeps the no-rebuild shortcut usable.
+    const cBaseNodeSG* node = graph.TopNodes()[0].get();
+    graph.BuildTree(next, 0, activeOf(1), cSceneGraph::BuildNew);
+    EXPECT_EQ(graph.TopNodes()[0].get(), node);
+
+    graph.UpdateLayersPtr(1, innerCopy, false, next, -1);
+    EXPECT_EQ(graph.ThumbnailQueue().size(), 2u) << "the document's and the layer's";
+    graph.UpdateInitLayerPtr();
+    EXPECT_EQ(graph.LayerNode(1)->InitialLayer(), innerCopy);
 }
 
 TEST(SceneGraph, ThumbnailQueue)
