@@ -102,6 +102,8 @@ public:
     void StopJobContext() override { WorkJobContext::StopJobContext(); }
 
     void SetGenerateThumbnail(bool on) { m_thumbnailsOn = on; }
+    // Queues a thumbnail of another object than a layer; the selections' kind is the only one.
+    void GenOthersThumbnail(int kind, const DocumentData* document, unsigned id);
     void UpdateDocumentPtr(const shared_ptr<DocumentData>& document);
     unsigned SetActiveSelection(const Selection* selection);
     int DrawExtraMode() const;

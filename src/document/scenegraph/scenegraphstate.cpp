@@ -332,8 +332,13 @@ void cSceneGraph::GenLayersThumbnail(const DocumentData* document, unsigned id, 
 
 void cSceneGraph::GenSelectionThumbnail(const DocumentData* document, unsigned id)
 {
-    if (m_thumbnailsOn)
-        QueueThumbnail(eThumbnailSelection, document, id);
+    GenOthersThumbnail(eThumbnailSelection, document, id);
+}
+
+void cSceneGraph::GenOthersThumbnail(int kind, const DocumentData* document, unsigned id)
+{
+    if (m_thumbnailsOn && kind == eThumbnailSelection)
+        QueueThumbnail(kind, document, id);
 }
 
 void cSceneGraph::QueueThumbnail(int kind, const DocumentData* document, unsigned id)
