@@ -203,6 +203,7 @@ private:
     CancelWord m_cancel { 0 };
     std::atomic<int> m_requests { 0 };
     std::atomic<int> m_passes { -1 };
+    std::atomic<unsigned> m_jobSerial { 0 }; // one more for every filled job
     std::atomic<int> m_renderLevel { 0 };
     int m_requestedLevel = -1;
     RectT<int> m_priority;

@@ -230,6 +230,7 @@ void cSceneGraph::DoFillJobData(const void*)
             m_priority = SnapOutward(visible);
     }
     m_background.store(false);
+    m_jobSerial.fetch_add(1);
     const bool dirty = !m_cache.level(m_renderLevel.load()).dirty().isEmpty();
     m_passes.store((dirty ? 1 : 0) + (m_priority.isEmpty() ? 0 : 1));
     SetEnableJobContext(true);
@@ -244,6 +245,12 @@ void cSceneGraph::EvalJob()
 {
     const int remembered = m_renderLevel.load();
     int n = 0;
+    // Once a report has finished the job, the GUI thread may fill the next one before this thread
+    // looks at the pass count again: a new serial tells that too. From then on this job reads and
+    // writes no job state.
+    const unsigned serial = m_jobSerial.load();
+    const auto ended = [&] { return m_passes.load() == -1 || m_jobSerial.load() != serial; };
+    bool finished = false;
     if (m_passes.load() >= 1) {
         while (m_cancel.load() == 0) {
             const int l = m_renderLevel.load();
@@ -275,8 +282,10 @@ void cSceneGraph::EvalJob()
                 }
                 m_rendered[size_t(l)] |= total;
                 Report(n + 1, &d);
-                if (m_passes.load() == -1)
+                if (ended()) {
+                    finished = true;
                     break;
+                }
             }
             if (m_cancel.load())
                 break;
@@ -286,14 +295,16 @@ void cSceneGraph::EvalJob()
                 break;
         }
     }
+    if (finished)
+        return;
     m_background.store(false);
-    if (m_passes.load() != -1) {
-        if (m_cancel.load() & 1u) {
-            m_passes.store(-1);
-        } else {
-            m_passes.store(n);
-            Report(n, nullptr);
-        }
+    if (m_cancel.load() & 1u) {
+        m_passes.store(-1);
+    } else {
+        m_passes.store(n);
+        Report(n, nullptr);
+        if (ended())
+            return; // the final report finished the job
     }
     if (m_cancel.load())
         m_requests.store(0);

@@ -11,7 +11,10 @@
 #include <QtTest/QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace test_scenegraph {
 
@@ -338,6 +341,104 @@ TEST(SceneGraph, CopiesOfALayerAreFollowedUpItsGroups)
     EXPECT_EQ(graph.ThumbnailQueue().size(), 2u) << "the document's and the layer's";
     graph.UpdateInitLayerPtr();
     EXPECT_EQ(graph.LayerNode(1)->InitialLayer(), innerCopy);
+}
+
+// An effect that holds the job inside its first pass until the test lets it go.
+class GateEffect : public LayerEffect
+{
+public:
+    std::atomic<bool>* open = nullptr;
+    std::atomic<int>* entered = nullptr;
+    std::atomic<int>* closedAt = nullptr; // the entry that waits for the gate; 0 every entry
+
+    GateEffect* Clone() const override { return new GateEffect(*this); }
+    ePriority Priority() const override { return BelowLayer; }
+    void Apply(const ChannelsDirty&, const DataChannel&, float, PixelPlane&, RectT<int>&,
+        const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>&) const override
+    {
+        const int entry = entered->fetch_add(1) + 1;
+        if (closedAt && closedAt->load() != 0 && closedAt->load() != entry)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!open->load() && !cancel.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+TEST(SceneGraph, ChangesDuringTheFirstPassAreFoldedIntoOneFollowUp)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const SizeT<int> size(512, 512);
+    std::atomic<bool> open { true };
+    std::atomic<int> entered { 0 };
+    auto* gate = new GateEffect;
+    gate->open = &open;
+    gate->entered = &entered;
+    shared_ptr<Layer> layer = sceneRaster(1, patternPlane(size, 1));
+    layer.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(gate), -1);
+    const shared_ptr<DocumentData> doc = sceneDocument(size, { layer });
+    FakeViewport view;
+    view.view = RectT<double>(0, 0, 512, 512); // all visible: one pass
+    cSceneGraph graph;
+    graph.SetImageViewport(&view);
+    graph.BuildTree(doc, 0, activeOf(1), cSceneGraph::BuildNew);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated(); }));
+
+    open = false;
+    entered = 0;
+    QSignalSpy validated(&graph, &cSceneGraph::Validated);
+    graph.InvalidateLayer(1, SceneRGBA, nullptr);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return entered.load() == 1; }));
+    // Two changes while the job renders: counted, not interrupting.
+    const tRegion<int> corner(RectT<int>(0, 0, 64, 64));
+    graph.InvalidateLayer(1, SceneRGBA, &corner);
+    graph.InvalidateLayer(1, ChannelSet { ChRed }, &corner);
+    EXPECT_TRUE(graph.JobInProcessing());
+    open = true;
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated() && !graph.JobInProcessing(); }));
+    Nuvra::Test::processUntil([] { return false; }, 50);
+    EXPECT_EQ(entered.load(), 2) << "one follow-up job";
+    EXPECT_EQ(validated.size(), 1) << "announced once, after the follow-up";
+    EXPECT_EQ(graph.RenderedRegions()[0].area(), 64 * 64) << "the follow-up renders only the corner";
+}
+
+TEST(SceneGraph, ChangesDuringTheBackgroundPassInterruptIt)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const SizeT<int> size(1024, 1024);
+    std::atomic<bool> open { true };
+    std::atomic<int> entered { 0 };
+    std::atomic<int> closedAt { 0 };
+    auto* gate = new GateEffect;
+    gate->open = &open;
+    gate->entered = &entered;
+    gate->closedAt = &closedAt;
+    shared_ptr<Layer> layer = sceneRaster(1, patternPlane(size, 1));
+    layer.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(gate), -1);
+    const SmartPtr<PixelPlane> plane = static_cast<const RasterLayer&>(*layer).Plane().pointer();
+    const shared_ptr<DocumentData> doc = sceneDocument(size, { layer });
+    FakeViewport view;
+    view.view = RectT<double>(0, 0, 200, 200); // a small part visible: two passes
+    cSceneGraph graph;
+    graph.SetImageViewport(&view);
+    graph.BuildTree(doc, 0, activeOf(1), cSceneGraph::BuildNew);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated(); }));
+
+    open = false;
+    entered = 0;
+    closedAt = 2; // the background pass waits
+    QSignalSpy validated(&graph, &cSceneGraph::Validated);
+    graph.InvalidateLayer(1, SceneRGBA, nullptr);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return entered.load() == 2; }));
+    const tRegion<int> corner(RectT<int>(960, 960, 1024, 1024));
+    graph.InvalidateLayer(1, SceneRGBA, &corner);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated() && !graph.JobInProcessing(); }));
+    open = true;
+    Nuvra::Test::processUntil([] { return false; }, 50);
+    EXPECT_EQ(entered.load(), 3) << "the follow-up job renders the rest; the visible part stayed valid";
+    EXPECT_EQ(validated.size(), 1);
+    EXPECT_TRUE(graph.RenderCache().level(0).dirty().isEmpty());
+    EXPECT_TRUE(compositeEquals(graph, *plane, RectT<int>(0, 0, 1024, 1024)));
 }
 
 TEST(SceneGraph, ThumbnailQueue)
