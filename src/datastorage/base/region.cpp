@@ -173,6 +173,40 @@ template <class T> void tRegion<T>::ClipTo(const rect_t& r)
     *this = std::move(result);
 }
 
+template <class T> void tRegion<T>::ClipTo(const tRegion& o)
+{
+    if (&o == this)
+        return;
+    if (o.isEmpty()) {
+        clear();
+        return;
+    }
+    if (o.m_rects.size() == 1) {
+        ClipTo(o.m_rects[0]);
+        return;
+    }
+    if (m_rects.empty())
+        return;
+    if (m_rects.size() == 1) {
+        const rect_t only = m_rects[0];
+        tRegion result = o;
+        result.ClipTo(only);
+        *this = std::move(result);
+        return;
+    }
+    // The pieces of `other` are disjoint, so the clipped copies are too.
+    tRegion result;
+    for (const rect_t& c : o.m_rects) {
+        for (const rect_t& r : m_rects) {
+            const rect_t x = r & c;
+            if (!x.isEmpty())
+                result.m_rects.push_back(x);
+        }
+    }
+    result.m_stale = !result.m_rects.empty();
+    *this = std::move(result);
+}
+
 template <class T> tRegion<T>& tRegion<T>::adjust(T dl, T dt, T dr, T db)
 {
     if (m_rects.empty())

@@ -25,6 +25,8 @@ public:
     bool Include(const rect_t& r);
     bool Exclude(const rect_t& r);
     void ClipTo(const rect_t& r);
+    // Keeps what also lies in `other`; an empty `other` empties the region.
+    void ClipTo(const tRegion& other);
     tRegion& adjust(T dl, T dt, T dr, T db);
     tRegion adjusted(T dx, T dy) const;
     void AlignTo(T step, bool clip);

@@ -40,6 +40,17 @@ bool excludeRegion(tRegion<int>& target, const tRegion<int>& cut)
 
 } // namespace
 
+ChannelsDirty::ChannelsDirty(const ChannelSet& channels, const tRegion<int>& region)
+{
+    if (region.isEmpty())
+        return;
+    m_channels = channels;
+    if (holdsColor(channels))
+        m_color = region;
+    for (Channel c : channels.filter(FilterExtra))
+        m_extra[extraIndex(c)] = region;
+}
+
 void ChannelsDirty::removeColorChannels() noexcept
 {
     for (Channel c = ChGray; c <= ChIndexed; ++c)
@@ -132,6 +143,15 @@ bool ChannelsDirty::Include(Channel channel, const RectT<int>& rect)
     return region->Include(rect);
 }
 
+bool ChannelsDirty::Include(Channel channel, const tRegion<int>& region)
+{
+    tRegion<int>* target = regionFor(channel);
+    if (region.isEmpty() || !target)
+        return false;
+    m_channels.addChannel(channel);
+    return includeRegion(*target, region);
+}
+
 bool ChannelsDirty::Include(const ChannelsDirty& other)
 {
     if (&other == this)
@@ -215,6 +235,75 @@ void ChannelsDirty::ClipTo(const RectT<int>& rect)
         if (region.isEmpty())
             m_channels.removeChannel(c);
     }
+}
+
+bool ChannelsDirty::Exclude(const ChannelsDirty& other)
+{
+    ChannelSet both = m_channels;
+    both &= other.m_channels;
+    if (both.isEmpty())
+        return false;
+    bool changed = false;
+    if (holdsColor(both)) {
+        changed = !m_color.isEmpty() && excludeRegion(m_color, other.m_color);
+        if (m_color.isEmpty())
+            removeColorChannels();
+    }
+    for (Channel c : both.filter(FilterExtra)) {
+        tRegion<int>& region = m_extra[extraIndex(c)];
+        changed = (!region.isEmpty() && excludeRegion(region, other.m_extra[extraIndex(c)])) || changed;
+        if (region.isEmpty())
+            m_channels.removeChannel(c);
+    }
+    return changed;
+}
+
+void ChannelsDirty::ClipTo(const ChannelsDirty& other)
+{
+    if (m_channels.isEmpty() || &other == this)
+        return;
+    if (other.m_channels.isEmpty()) {
+        clear();
+        return;
+    }
+    m_channels &= other.m_channels;
+    if (holdsColor(m_channels)) {
+        m_color.ClipTo(other.m_color);
+        if (m_color.isEmpty())
+            removeColorChannels();
+    } else {
+        m_color.clear();
+    }
+    for (Channel c = ChAlpha; c <= ChExtra; ++c) {
+        tRegion<int>& region = m_extra[extraIndex(c)];
+        if (m_channels.hasChannel(c)) {
+            region.ClipTo(other.m_extra[extraIndex(c)]);
+            if (region.isEmpty())
+                m_channels.removeChannel(c);
+        } else {
+            region.clear();
+        }
+    }
+}
+
+tRegion<int> ChannelsDirty::TotalDirty(const ChannelSet& channels) const
+{
+    ChannelSet both = m_channels;
+    both &= channels;
+    tRegion<int> total;
+    if (holdsColor(both))
+        includeRegion(total, m_color);
+    for (Channel c : both.filter(FilterExtra))
+        includeRegion(total, m_extra[extraIndex(c)]);
+    return total;
+}
+
+tRegion<int> ChannelsDirty::TotalDirty() const
+{
+    tRegion<int> total = m_color;
+    for (const tRegion<int>& r : m_extra)
+        includeRegion(total, r);
+    return total;
 }
 
 void ChannelsDirty::AlignTo(int step, bool clip)

@@ -20,6 +20,8 @@ class ChannelsDirty
 {
 public:
     ChannelsDirty() = default;
+    // Every channel of the set over the region; an empty region gives an empty record.
+    ChannelsDirty(const ChannelSet& channels, const tRegion<int>& region);
     ChannelsDirty(const ChannelsDirty&) = default;
     ChannelsDirty(ChannelsDirty&&) noexcept = default;
     ChannelsDirty& operator=(const ChannelsDirty&) = default;
@@ -42,6 +44,7 @@ public:
     bool Include(const ChannelSet& channels, const RectT<int>& rect);
     bool Include(const ChannelSet& channels, const tRegion<int>& region);
     bool Include(Channel channel, const RectT<int>& rect);
+    bool Include(Channel channel, const tRegion<int>& region);
     bool Include(const ChannelsDirty& other);
 
     // Only touched channels are worked on; a group whose region empties leaves the set entirely.
@@ -49,8 +52,18 @@ public:
     bool Exclude(Channel channel, const RectT<int>& rect);
     bool Exclude(Channel channel, const tRegion<int>& region);
 
+    // Each group loses the other's region of the same group, for the channels both records touch.
+    bool Exclude(const ChannelsDirty& other);
     // An empty rectangle clears everything (when anything is touched).
     void ClipTo(const RectT<int>& rect);
+    // Group by group: the set becomes the intersection and each region keeps what the other's
+    // region of its group holds. An empty `other` clears the record.
+    void ClipTo(const ChannelsDirty& other);
+    // The union of the colour region (when `channels` names a touched colour channel) and of the
+    // regions of 13..16 touched here and named in `channels`.
+    tRegion<int> TotalDirty(const ChannelSet& channels) const;
+    // The union of all five regions.
+    tRegion<int> TotalDirty() const;
     // Snaps every non-empty region outwards to the grid of `step` (a power of two).
     void AlignTo(int step, bool clip);
 

@@ -11,4 +11,14 @@ Adjustment::Adjustment(const Adjustment& other)
 
 Adjustment::~Adjustment() = default;
 
+bool Adjustment::MakeOriginDataFormat(DataStorage::ChannelSet&, DataStorage::ChannelType&, ProfilePtr&) const
+{
+    return false;
+}
+
+bool Adjustment::IsEqualParameters(const Adjustment*) const
+{
+    return true;
+}
+
 } // namespace Nuvra::Document

@@ -1,5 +1,7 @@
 #include "document/workspace/workspace.h"
 
+#include "document/scenegraph/scenegraph.h"
+
 #include "cmm/xform/managercmm.h"
 #include "document/clipboardmimedata.h"
 #include "document/layers/layergroup.h"
@@ -68,7 +70,7 @@ namespace {
 
 WorkSpace::WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph)
     : QObject(nullptr)
-    , m_sceneGraph(std::move(sceneGraph))
+    , m_sceneGraph(sceneGraph ? std::move(sceneGraph) : std::make_unique<Detail::cSceneGraph>())
     , m_thumbnails(std::make_unique<Detail::ThumbnailThread>())
 {
     // Disabled until jobs are handed over; low priority so that previews never slow down editing.

@@ -4,6 +4,7 @@
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"
+#include "document/layers/artisticlayer.h"
 #include "document/layers/layertypes.h"
 #include "document/layers/rasterlayer.h"
 #include "document/scriptableptr.h"
@@ -49,7 +50,7 @@ public:
     // The draw mode of the extra pyramid when none is chosen.
     static constexpr int NoExtraDrawMode = 4;
 
-    // Without a scene graph the workspace keeps history and versions only (as the tests do).
+    // Renders through the scene graph given, or through a scene graph of its own.
     explicit WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph = nullptr);
     ~WorkSpace() override;
 
@@ -118,6 +119,9 @@ public:
     // unknown layer, an index outside its effect list or an empty slot. Fatal outside a
     // transaction.
     LayerEffect* rwLayerEffect(unsigned layerId, int index);
+    // The artistic layer's shared data, exclusive, on the path rwGetLayer un-shares; null when
+    // no artistic layer has the id. Fatal outside a transaction.
+    ArtisticLayer::sDataHolder* rwArtisticLayerDataHolder(unsigned id, int thumbnailCode);
     // As rwGetLayer for the selection with the id; the empty slot for 0 or an unknown id.
     shared_ptr<Selection>& rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode);
     // Inserts the selection into the current version (numbering it when it has no id) and

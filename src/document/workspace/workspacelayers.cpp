@@ -73,6 +73,15 @@ LayerEffect* WorkSpace::rwLayerEffect(unsigned layerId, int index)
     return exclusive->rwEffect(index).ExclusiveData();
 }
 
+ArtisticLayer::sDataHolder* WorkSpace::rwArtisticLayerDataHolder(unsigned id, int thumbnailCode)
+{
+    requireTransaction(m_history);
+    if (!m_document || !m_document->Get<ArtisticLayer>(id))
+        return nullptr;
+    ArtisticLayer* layer = rwGet<ArtisticLayer>(m_document, id, thumbnailCode);
+    return layer ? layer->rwDataHolder().exclusiveData() : nullptr;
+}
+
 shared_ptr<Selection>& WorkSpace::rwGetSelection(shared_ptr<DocumentData>& document, unsigned id, int thumbnailCode)
 {
     if (!document || id == 0)

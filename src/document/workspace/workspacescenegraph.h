@@ -32,7 +32,8 @@ public:
     virtual void Validate(int mode) = 0;
 
     virtual const DataStorage::ChannelSet& WorkingChannels() const = 0;
-    virtual void SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
+    // True when the channels were taken (and differ from the last ones).
+    virtual bool SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
     // Whether it composes a single channel of the active layer rather than the colour channels.
     virtual bool WorksOnSingleChannel() const = 0;
     virtual unsigned SetActiveLayer(const Layer* layer, int value) = 0;

@@ -283,6 +283,116 @@ TEST(ChannelsDirty, CopyAndSwap)
     EXPECT_TRUE(c[ChMask].isEmpty());
 }
 
+// The operations the render code combines records with: building from a set, the per-channel
+// region form, the totals, and excluding or clipping by another record group by group.
+TEST(ChannelsDirty, RecordAgainstRecord)
+{
+    const Region twoBoxes = [] {
+        Region r(Rect(0, 0, 10, 10));
+        r.Include(Rect(20, 0, 30, 10));
+        return r;
+    }();
+
+    const ChannelsDirty built(ChannelSet { ChRed, ChGreen, ChAlpha, ChUser0 }, twoBoxes);
+    EXPECT_TRUE(built.channelSet() == (ChannelSet { ChRed, ChGreen, ChAlpha, ChUser0 }));
+    EXPECT_EQ(pixelsOf(built[ChRed]), pixelsOf(twoBoxes));
+    EXPECT_EQ(pixelsOf(built[ChAlpha]), pixelsOf(twoBoxes));
+    EXPECT_TRUE(built[ChMask].isEmpty());
+    EXPECT_TRUE(ChannelsDirty(kRGB, Region()).isEmpty()) << "empty region";
+
+    ChannelsDirty user;
+    EXPECT_FALSE(user.Include(ChUser0, twoBoxes)) << "user channel";
+    EXPECT_TRUE(user.isEmpty());
+    EXPECT_FALSE(user.Include(ChRed, Region())) << "empty region";
+    EXPECT_TRUE(user.Include(ChMask, twoBoxes));
+    EXPECT_TRUE(user.channelSet() == (ChannelSet { ChMask }));
+
+    ChannelsDirty mixed;
+    mixed.Include(kRGB, Rect(0, 0, 10, 10));
+    mixed.Include(ChannelSet { ChAlpha }, Rect(50, 50, 60, 60));
+    mixed.Include(ChannelSet { ChMask }, Rect(100, 0, 110, 10));
+    EXPECT_EQ(pixelsOf(mixed.TotalDirty(ChannelSet { ChGreen, ChAlpha })),
+        pixelsOf(Region(Rect(0, 0, 10, 10)) |= Region(Rect(50, 50, 60, 60))));
+    EXPECT_EQ(mixed.TotalDirty().area(), 300);
+    EXPECT_TRUE(ChannelsDirty().TotalDirty().isEmpty());
+    EXPECT_TRUE(mixed.TotalDirty(ChannelSet { ChSelection }).isEmpty());
+}
+
+TEST(ChannelsDirty, ExcludeAndClipByRecord)
+{
+    struct Case
+    {
+        const char* name;
+        ChannelsDirty other;
+        bool clip; // ClipTo instead of Exclude
+        ChannelSet channels;
+        int colourArea, alphaArea;
+    };
+    ChannelsDirty rgbLeft;
+    rgbLeft.Include(kRGB, Rect(0, 0, 5, 10));
+    ChannelsDirty blueAll;
+    blueAll.Include(ChannelSet { ChBlue }, Rect(0, 0, 10, 10));
+    ChannelsDirty redAll;
+    redAll.Include(ChannelSet { ChRed }, Rect(0, 0, 10, 10));
+    ChannelsDirty alphaOnly;
+    alphaOnly.Include(ChannelSet { ChAlpha }, Rect(0, 0, 10, 5));
+    const Case cases[] = {
+        { "exclude half the colour", rgbLeft, false, ChannelSet { ChRed, ChGreen, ChAlpha }, 50, 100 },
+        { "exclude of a whole colour region drops every colour channel", redAll, false, ChannelSet { ChAlpha }, 0,
+            100 },
+        { "exclude by channels not touched", blueAll, false, ChannelSet { ChRed, ChGreen, ChAlpha }, 100, 100 },
+        { "exclude of another group only", alphaOnly, false, ChannelSet { ChRed, ChGreen, ChAlpha }, 100, 50 },
+        { "clip to colour only drops alpha", rgbLeft, true, ChannelSet { ChRed, ChGreen }, 50, 0 },
+        { "clip to other colour channels empties", blueAll, true, ChannelSet(), 0, 0 },
+        { "clip to alpha", alphaOnly, true, ChannelSet { ChAlpha }, 0, 50 },
+        { "clip to an empty record clears", ChannelsDirty(), true, ChannelSet(), 0, 0 },
+    };
+    for (const Case& c : cases) {
+        ChannelsDirty d;
+        d.Include(ChannelSet { ChRed, ChGreen, ChAlpha }, Rect(0, 0, 10, 10));
+        if (c.clip)
+            d.ClipTo(c.other);
+        else
+            d.Exclude(c.other);
+        EXPECT_TRUE(d.channelSet() == c.channels) << c.name;
+        EXPECT_EQ(d[ChRed].area(), c.colourArea) << c.name;
+        EXPECT_EQ(d[ChAlpha].area(), c.alphaArea) << c.name;
+    }
+    ChannelsDirty empty;
+    empty.ClipTo(rgbLeft);
+    EXPECT_TRUE(empty.isEmpty());
+}
+
+TEST(ChannelsDirty, RegionClipToRegion)
+{
+    Region many(Rect(0, 0, 10, 10));
+    many.Include(Rect(20, 0, 30, 10));
+    Region cutter(Rect(5, 0, 25, 5));
+    cutter.Include(Rect(0, 8, 30, 10));
+
+    Region r = many;
+    r.ClipTo(cutter);
+    std::set<std::pair<int, int>> expected;
+    for (const auto& p : pixelsOf(many))
+        if (pixelsOf(cutter).count(p))
+            expected.insert(p);
+    EXPECT_EQ(pixelsOf(r), expected);
+
+    Region one = many;
+    one.ClipTo(Region(Rect(5, 0, 25, 5)));
+    Region byRect = many;
+    byRect.ClipTo(Rect(5, 0, 25, 5));
+    EXPECT_EQ(pixelsOf(one), pixelsOf(byRect)) << "one-rectangle region";
+
+    Region single(Rect(0, 0, 10, 10));
+    single.ClipTo(cutter);
+    EXPECT_EQ(single.area(), 5 * 5 + 10 * 2) << "one-rectangle receiver";
+
+    Region none = many;
+    none.ClipTo(Region());
+    EXPECT_TRUE(none.isEmpty());
+}
+
 } // namespace
 
 } // namespace test_channelsdirty

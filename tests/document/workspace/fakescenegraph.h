@@ -54,7 +54,11 @@ public:
     bool IsValidated() const override { return validated; }
     void Validate(int) override { ++validations; }
     const DataStorage::ChannelSet& WorkingChannels() const override { return working; }
-    void SetWorkingChannels(const DataStorage::ChannelSet& channels) override { working = channels; }
+    bool SetWorkingChannels(const DataStorage::ChannelSet& channels) override
+    {
+        working = channels;
+        return true;
+    }
     bool WorksOnSingleChannel() const override { return false; }
     unsigned SetActiveLayer(const Layer*, int) override { return 0; }
     bool ThumbnailGeneration() const override { return thumbnailGeneration; }

@@ -258,6 +258,58 @@ TEST_F(WorkSpaceLayers, WritersOutsideATransactionAreFatal)
     EXPECT_DEATH(ws->CreateSelectionRaster(out, true, false), "Attempt change document outside transaction")
         << "CreateSelectionRaster";
     EXPECT_DEATH(ws->rwLayerEffect(RasterId, 0), "Attempt change document outside transaction") << "rwLayerEffect";
+    EXPECT_DEATH(ws->rwArtisticLayerDataHolder(RasterId, 1), "Attempt change document outside transaction")
+        << "rwArtisticLayerDataHolder";
+}
+
+// An artistic layer with no painting of its own: its kind's part comes with the kind.
+class PlainArtisticLayer : public ArtisticLayer
+{
+public:
+    PlainArtisticLayer* Clone() const override { return new PlainArtisticLayer(*this); }
+    unsigned LayerTypeFlags() const override { return 0; }
+    void DoOpacityBounds(const RectT<int>*) const override { }
+};
+
+TEST_F(WorkSpaceLayers, RwArtisticLayerDataHolder)
+{
+    constexpr unsigned ArtisticId = 9;
+    ASSERT_TRUE(ws->BeginTransaction("Add", QString(), eBusyFilter));
+    shared_ptr<Layer> artistic(new PlainArtisticLayer);
+    artistic.ExclusiveData()->SetId(ArtisticId);
+    ws->rwDocument().ExclusiveData()->internalAddLayer(artistic, GroupId, 0, eInsertAfter);
+    ws->Commit();
+
+    struct Case
+    {
+        const char* name;
+        unsigned id;
+        bool found;
+    };
+    const Case cases[] = {
+        { "the artistic layer in its group", ArtisticId, true },
+        { "a raster layer", RasterId, false },
+        { "an unknown layer", 99, false },
+    };
+    for (const Case& c : cases) {
+        const shared_ptr<DocumentData> shared = ws->Document();
+        ASSERT_TRUE(ws->BeginTransaction("Paint", QString(), eBusyFilter)) << c.name;
+        fake->layerUpdates.clear();
+        ArtisticLayer::sDataHolder* data = ws->rwArtisticLayerDataHolder(c.id, 1);
+        EXPECT_EQ(data != nullptr, c.found) << c.name;
+        if (c.found) {
+            const ArtisticLayer& before = *shared->Get<ArtisticLayer>(c.id);
+            EXPECT_NE(data, before.DataHolder().data()) << c.name << ": the shared data is copied";
+            EXPECT_EQ(ws->Document()->Get<ArtisticLayer>(c.id)->DataHolder().data(), data) << c.name;
+            EXPECT_EQ(&ws->Document()->GetLayer(c.id)->RasterPlane(), &data->visible) << c.name;
+            EXPECT_EQ(ws->rwArtisticLayerDataHolder(c.id, 1), data) << c.name << ": no second copy";
+            ASSERT_FALSE(fake->layerUpdates.empty()) << c.name;
+            EXPECT_EQ(fake->layerUpdates.front().id, c.id) << c.name << ": the scene graph follows the copy";
+        } else {
+            EXPECT_EQ(ws->Document().get(), shared.get()) << c.name << ": nothing copied";
+        }
+        ws->Rollback();
+    }
 }
 
 // A clean but false bounds cache shows whether an invalidation marked it for recomputation.
