@@ -1,0 +1,186 @@
+#include "document/filters/guidedfilter.h"
+
+#include <QtCore/QMutexLocker>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace Nuvra::Document::Filters {
+
+using namespace Nuvra::DataStorage;
+
+void LentikoProgressStep::unit() const
+{
+    if (!m_progress)
+        return;
+    if (m_mutex) {
+        QMutexLocker lock(m_mutex);
+        m_progress->addDone();
+    } else {
+        m_progress->addDone();
+    }
+}
+
+namespace {
+
+// One output row from the column sums of its vertical window. The left r + 1 columns, the
+// middle and the right r columns are separate loops, so each divisor is the exact inside count
+// without a test per pixel; a plane narrower than the window has no middle.
+void boxRow(const float* cols, float* out, int w, int r, int rowsInside, bool fullRows, float fullScale)
+{
+    float s = 0.0f;
+    for (int x = 0; x < r && x < w; ++x)
+        s += cols[x];
+    const int leftEnd = std::min(r + 1, w);
+    for (int x = 0; x < leftEnd; ++x) {
+        if (x + r < w)
+            s += cols[x + r];
+        const int colsInside = std::min(w - 1, x + r) + 1;
+        out[x] = s / float(rowsInside * colsInside);
+    }
+    const int rightBegin = std::max(r + 1, w - r);
+    for (int x = r + 1; x < rightBegin; ++x) {
+        s += cols[x + r];
+        s -= cols[x - r - 1];
+        out[x] = fullRows ? float(double(s) * double(fullScale)) : s / float(rowsInside * (2 * r + 1));
+    }
+    for (int x = rightBegin; x < w; ++x) {
+        s -= cols[x - r - 1];
+        const int colsInside = w - (x - r);
+        out[x] = s / float(rowsInside * colsInside);
+    }
+}
+
+} // namespace
+
+void BoxMean(int radius, int width, int height, const float* input, float* output)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int r = std::max(radius, 0);
+    const size_t w = size_t(width);
+    std::unique_ptr<float[]> cols(new float[w]());
+    for (int y = 0; y < r && y < height; ++y) {
+        const float* row = input + size_t(y) * w;
+        for (size_t x = 0; x < w; ++x)
+            cols[x] += row[x];
+    }
+    const double side = 2.0 * r + 1.0;
+    const double fullScale = 1.0 / (side * side);
+    for (int y = 0; y < height; ++y) {
+        if (y + r < height) {
+            const float* row = input + size_t(y + r) * w;
+            for (size_t x = 0; x < w; ++x)
+                cols[x] += row[x];
+        }
+        if (y - r - 1 >= 0) {
+            const float* row = input + size_t(y - r - 1) * w;
+            for (size_t x = 0; x < w; ++x)
+                cols[x] -= row[x];
+        }
+        const int rowsInside = std::min(height - 1, y + r) - std::max(0, y - r) + 1;
+        const bool fullRows = y - r >= 0 && y + r < height;
+        boxRow(cols.get(), output + size_t(y) * w, width, r, rowsInside, fullRows, fullScale);
+    }
+}
+
+namespace {
+
+// The eight planes of one guided filter; allocated uninitialised, every element is written
+// before it is read.
+struct GuidedPlanes
+{
+    explicit GuidedPlanes(size_t n)
+        : storage(new float[n * 8])
+    {
+        for (int i = 0; i < 8; ++i)
+            plane[i] = storage.get() + n * size_t(i);
+    }
+    std::unique_ptr<float[]> storage;
+    float* plane[8];
+};
+
+} // namespace
+
+void GuidedFilter(const SizeT<int>& size, const float* input, const float* guide, int radius, float* output,
+    ProgressData* progress, float eps, QMutex* progressMutex)
+{
+    const LentikoProgressStep step(progress, progressMutex);
+    std::optional<ProgressDataIsolation> isolation;
+    if (step.ownsRange()) {
+        isolation.emplace(progress);
+        progress->setEstimate(GuidedFilterSteps);
+    }
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    const int w = size.width, h = size.height;
+    const size_t n = size_t(w) * size_t(h);
+    GuidedPlanes planes(n);
+    float* const meanI = planes.plane[0];
+    float* const work1 = planes.plane[1]; // I^2, then the channel, then a
+    float* const varI = planes.plane[2];
+    float* const meanP = planes.plane[3];
+    float* const work2 = planes.plane[4]; // channel x guide, then b
+    float* const corrIp = planes.plane[5];
+    float* const meanA = planes.plane[6];
+    float* const meanB = planes.plane[7];
+    // Each step ends with the cancel test and one unit.
+    auto done = [&]() {
+        if (step.canceled())
+            return false;
+        step.unit();
+        return true;
+    };
+
+    BoxMean(radius, w, h, guide, meanI);
+    if (!done())
+        return;
+    for (size_t i = 0; i < n; ++i)
+        work1[i] = guide[i] * guide[i];
+    if (!done())
+        return;
+    BoxMean(radius, w, h, work1, varI);
+    if (!done())
+        return;
+    for (size_t i = 0; i < n; ++i)
+        varI[i] = std::max(varI[i] - meanI[i] * meanI[i], 0.0f) + eps;
+    if (!done())
+        return;
+    for (int c = 0; c < 3; ++c) {
+        for (size_t i = 0; i < n; ++i) {
+            const float p = input[i * 3 + size_t(c)];
+            work1[i] = p;
+            work2[i] = p * guide[i];
+        }
+        if (!done())
+            return;
+        BoxMean(radius, w, h, work1, meanP);
+        if (!done())
+            return;
+        BoxMean(radius, w, h, work2, corrIp);
+        if (!done())
+            return;
+        for (size_t i = 0; i < n; ++i) {
+            const float a = (corrIp[i] - meanI[i] * meanP[i]) / varI[i];
+            work1[i] = a;
+            work2[i] = meanP[i] - a * meanI[i];
+        }
+        if (!done())
+            return;
+        BoxMean(radius, w, h, work1, meanA);
+        if (!done())
+            return;
+        BoxMean(radius, w, h, work2, meanB);
+        if (!done())
+            return;
+        for (size_t i = 0; i < n; ++i) {
+            const float v = meanA[i] * guide[i] + meanB[i];
+            output[i * 3 + size_t(c)] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        }
+        if (!done())
+            return;
+    }
+}
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,249 @@
+#include "document/filters/lentikocore.h"
+
+#include "datastorage/color/cmmtransfer.h"
+#include "datastorage/plane/planeops.h"
+#include "document/filters/guidedfilter.h"
+#include "document/filters/lentikomixing.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace Nuvra::Document::Filters {
+
+using namespace Nuvra::DataStorage;
+
+namespace {
+
+constexpr double ImageShare = 0.9;
+constexpr double ReadWeight = 0.2;
+constexpr double WriteWeight = 0.2;
+constexpr int DenoiseRadius = 1;
+
+PixelFormat floatRgb()
+{
+    return PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat);
+}
+
+RectT<int> normalised(const RectT<int>& r)
+{
+    return RectT<int>(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+        std::max(r.top, r.bottom));
+}
+
+// Y = 0.299 R + 0.587 G + 0.114 B, the first two products added first.
+void luminance(const float* rgb, float* y, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        y[i] = (0.299f * rgb[3 * i] + 0.587f * rgb[3 * i + 1]) + 0.114f * rgb[3 * i + 2];
+}
+
+float denoiseEps()
+{
+    const float d = 0.05f;
+    return d * d;
+}
+
+// Working buffers of one untiled call: picture, luminance and the two smoothings.
+struct LentikoBuffers
+{
+    explicit LentikoBuffers(size_t n)
+        : p(new float[n * 3])
+        , y(new float[n])
+        , a(new float[n * 3])
+        , b(new float[n * 3])
+    {
+    }
+    std::unique_ptr<float[]> p, y, a, b;
+};
+
+void readPicture(const PixelPlane& source, const RectT<int>& ext, float* p)
+{
+    const PixelFormat fmt = floatRgb();
+    const unsigned stride = unsigned(12 * ext.width());
+    if (source.channelSet(FilterColor).colorSpace() == CsRGB) {
+        getData(source, ext, p, stride, fmt);
+        return;
+    }
+    PixelPlane rgb(fmt, ext.size());
+    copy(rgb, source, ext, PointT<int>(0, 0));
+    getData(rgb, rgb.rect(), p, stride, fmt);
+}
+
+void writePicture(PixelPlane& target, const RectT<int>& rect, const float* p, unsigned stride, bool rgb)
+{
+    const PixelFormat fmt = floatRgb();
+    if (rgb) {
+        setData(target, rect, p, stride, fmt);
+        return;
+    }
+    PixelPlane tmp(fmt, rect.size());
+    setData(tmp, tmp.rect(), p, stride, fmt);
+    copy(target, tmp, tmp.rect(), rect.topLeft());
+}
+
+// v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into P.
+void recombine(float* p, const float* a, const float* b, size_t count, float fine, float coarse)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const float v = (p[i] - a[i]) * fine + ((a[i] - b[i]) * coarse + b[i]);
+        p[i] = v < 0.0f ? 0.0f : std::min(1.0f, v);
+    }
+}
+
+bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
+{
+    const LentikoProgressStep step(progress, progressMutex);
+    const double total = (options.DeNoise ? 1.0 : 0.0) + 2.4;
+    auto share = [&](double weight, bool estimateOne) {
+        if (!step.ownsRange())
+            return;
+        progress->setShare(weight / total);
+        if (estimateOne)
+            progress->setEstimate(1);
+    };
+
+    // The margin in 64 bits: options from outside may be anything.
+    const long long m = 2LL * (std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep));
+    const long long mm = std::min<long long>(m, 1LL << 24);
+    const RectT<int> ext = RectT<int>(int(std::max<long long>(0, rect.left - mm)),
+        int(std::max<long long>(0, rect.top - mm)), int(std::min<long long>(source.width(), rect.right + mm)),
+        int(std::min<long long>(source.height(), rect.bottom + mm)));
+    if (rect.isEmpty() || ext.isEmpty())
+        return true;
+    const SizeT<int> size = ext.size();
+    const size_t n = size_t(size.width) * size_t(size.height);
+    LentikoBuffers buf(n);
+
+    share(ReadWeight, true);
+    readPicture(source, ext, buf.p.get());
+    if (step.canceled())
+        return false;
+    step.unit();
+
+    if (options.DeNoise) {
+        share(1.0, false);
+        luminance(buf.p.get(), buf.y.get(), n);
+        if (step.canceled())
+            return false;
+        GuidedFilter(size, buf.p.get(), buf.y.get(), DenoiseRadius, buf.a.get(), progress, denoiseEps(), progressMutex);
+        if (step.canceled())
+            return false;
+        std::swap(buf.p, buf.a);
+    }
+    const float sigma = float(options.SigmaBlur) * 0.1f;
+    const float eps = sigma * sigma;
+
+    share(1.0, false);
+    luminance(buf.p.get(), buf.y.get(), n);
+    if (step.canceled())
+        return false;
+    GuidedFilter(size, buf.p.get(), buf.y.get(), options.Radius, buf.a.get(), progress, eps, progressMutex);
+    if (step.canceled())
+        return false;
+
+    share(1.0, false);
+    luminance(buf.a.get(), buf.y.get(), n);
+    if (step.canceled())
+        return false;
+    GuidedFilter(size, buf.a.get(), buf.y.get(), options.Radius + options.RadiusStep, buf.b.get(), progress, eps,
+        progressMutex);
+    if (step.canceled())
+        return false;
+
+    recombine(buf.p.get(), buf.a.get(), buf.b.get(), n * 3, float(options.DetFine) * 0.1f,
+        float(options.DetCoarse) * 0.1f);
+    if (step.canceled())
+        return false;
+
+    share(WriteWeight, true);
+    const size_t offset = (size_t(rect.top - ext.top) * size_t(size.width) + size_t(rect.left - ext.left)) * 3;
+    writePicture(target, rect, buf.p.get() + offset, unsigned(12 * size.width),
+        source.channelSet(FilterColor).colorSpace() == CsRGB);
+    return true;
+}
+
+int roundUp64(int v)
+{
+    return (v + 63) / 64 * 64;
+}
+
+} // namespace
+
+QList<ZundCalcItem> lentikoTiles(const RectT<int>& rect)
+{
+    QList<ZundCalcItem> items;
+    const int width = rect.width(), height = rect.height();
+    const int nx = (width + LentikoTileSide - 1) / LentikoTileSide;
+    const int ny = (height + LentikoTileSide - 1) / LentikoTileSide;
+    const int left = rect.left / 64 * 64, top = rect.top / 64 * 64;
+    const int spanW = roundUp64(rect.right) - left, spanH = roundUp64(rect.bottom) - top;
+    const int tileW = roundUp64((spanW + nx - 1) / nx), tileH = roundUp64((spanH + ny - 1) / ny);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const RectT<int> tile(PointT<int>(left + i * tileW, top + j * tileH), SizeT<int>(tileW, tileH));
+            const RectT<int> part = tile & rect;
+            if (part.isEmpty())
+                continue;
+            ZundCalcItem item;
+            item.rect = part;
+            items.append(item);
+        }
+    return items;
+}
+
+bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
+{
+    std::optional<ProgressDataIsolation> isolation;
+    if (!progressMutex && progress)
+        isolation.emplace(progress);
+    if (progress && progress->isCanceled())
+        return false;
+    // Never read or write outside the planes, whatever the caller asked.
+    const RectT<int> rect = normalised(rectIn) & source.rect() & target.rect();
+    const long long area = (long long)rect.width() * rect.height();
+    if (rect.isEmpty() || progressMutex || area < LentikoTiledArea)
+        return lentikoSingle(rect, source, options, target, progress, progressMutex);
+
+    QMutex mutex;
+    QList<ZundCalcItem> items = lentikoTiles(rect);
+    for (ZundCalcItem& item : items) {
+        item.source = &source;
+        item.options = &options;
+        item.target = &target;
+        item.progress = progress;
+        item.progressMutex = progress ? &mutex : nullptr;
+    }
+    if (progress)
+        progress->setEstimate(int(items.size()) * (options.DeNoise ? LentikoTileUnitsDenoise : LentikoTileUnits));
+    QtConcurrent::blockingMap(items, [](const ZundCalcItem& item) {
+        LentikoImage(item.rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex);
+    });
+    return !(progress && progress->isCanceled());
+}
+
+bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target, const s_lentikoOpt& options,
+    ProgressData* progress)
+{
+    ProgressDataIsolation isolation(progress);
+    // In place: a shared copy keeps the source while the writes to the target un-share it.
+    std::optional<PixelPlane> copyOfSource;
+    if (&sourceIn == &target)
+        copyOfSource.emplace(sourceIn);
+    const PixelPlane& source = copyOfSource ? *copyOfSource : sourceIn;
+
+    ProgressData::setShare(progress, ImageShare);
+    if (!LentikoImage(rect, source, options.alg, target, progress, nullptr))
+        return false;
+    if (progress && progress->isCanceled())
+        return false;
+    ProgressData::setShare(progress, 1.0 - ImageShare);
+    LentikoMixing(normalised(rect), source, options.mix, target, target, progress);
+    return !(progress && progress->isCanceled());
+}
+
+} // namespace Nuvra::Document::Filters
