@@ -1,8 +1,8 @@
 // The iterated-box Gaussian blur of a 24-megapixel 8-bit RGB plane, in place with the clamp on
 // and no alpha weighting (as the layer effects call it), at sigma 2, 10 and 50. Beside it, in the
 // same iteration on the same pixels: libvips' gaussblur with the same sigma (when libvips was
-// found at build time). The second argument is the thread count given to libvips (1, or 0 for
-// all cores); the blur itself runs on the caller's thread.
+// found at build time). The second argument is the thread count of both (1, or 0 for all cores):
+// the blur spreads its bands over the global thread pool's budget.
 //
 // Counters: engine_ms and vips_ms (time per call), vips_over_engine (above 1 the engine is faster).
 
@@ -10,6 +10,8 @@
 #include "datastorage/plane/planeops.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtCore/QThreadPool>
 
 #ifdef NUVRA_BENCH_VIPS
 // GLib's headers use Qt's keyword "signals" as a name.
@@ -59,9 +61,11 @@ void BM_GaussBlur(benchmark::State& state)
     const ChannelSet rgb { ChRed, ChGreen, ChBlue };
     PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
     setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
+    const int all = int(std::thread::hardware_concurrency());
+    QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
 #ifdef NUVRA_BENCH_VIPS
     VIPS_INIT("bench_gaussblur");
-    vips_concurrency_set(threads > 0 ? threads : int(std::thread::hardware_concurrency()));
+    vips_concurrency_set(threads > 0 ? threads : all);
     vips_cache_set_max(0);
     VipsImage* image = vips_image_new_from_memory(pixels.data(), pixels.size(), Width, Height, 3, VIPS_FORMAT_UCHAR);
 #endif
@@ -98,7 +102,7 @@ void BM_GaussBlur(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_GaussBlur)
-    ->ArgNames({ "sigma", "vips_threads" })
+    ->ArgNames({ "sigma", "threads" })
     ->ArgsProduct({ { 2, 10, 50 }, { 1, 0 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

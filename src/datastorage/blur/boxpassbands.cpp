@@ -1,6 +1,12 @@
 #include "datastorage/blur/boxpassengine.h"
 
+#include <QtCore/QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -253,6 +259,45 @@ void TB_SetData(DataChannel* dst, const DataChannel* divider, TB_IOData<float>& 
 
 } // namespace
 
+namespace {
+
+// The buffers one thread needs for its bands.
+template <class A, class B> struct BandBuffers
+{
+    BandBuffers(size_t size, size_t rows)
+    {
+        // Uninitialised: every band element is written before it is read (the vector kernel's
+        // extra columns and rows may read leftovers, which never reach a channel).
+        work.bufferA.resize(size);
+        work.bufferB.resize(size);
+        if constexpr (!std::is_same_v<A, float>)
+            in.bufferA.resize(size), in.bufferB.resize(size);
+        if constexpr (!std::is_same_v<B, float>)
+            out.bufferA.resize(size), out.bufferB.resize(size);
+        aux.accumulator.resize(size);
+        aux.uniform.assign(rows, 0);
+        aux.skip.assign(rows, 0);
+        aux.isolated.assign(rows, 0);
+        aux.values.assign(rows, 0.0f);
+    }
+    TB_IOData<float> work;
+    TB_IOData<A> in;
+    TB_IOData<B> out;
+    TB_AuxData aux;
+};
+
+// Threads for the bands of one pass: the pool's budget (so that callers can limit it), at most
+// one per band, and one when the pass is too small to pay for the threads.
+int bandThreads(int bands, int tilesPerBand)
+{
+    constexpr int MinTilesPerThread = 48;
+    const int budget = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int bySize = std::max(1, bands * tilesPerBand / MinTilesPerThread);
+    return std::max(1, std::min({ budget, bands, bySize }));
+}
+
+} // namespace
+
 template <class A, class B>
 void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premulWeight, const DataChannel* divider,
     const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
@@ -273,12 +318,14 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premu
     const auto kernel = vector ? &TB_ProcessTile_SSE : &TB_ProcessTile;
     const int stride = (bounds.height() - 1) / 4 * 4 + 4;
     const int count = tiles.height();
-    for (int tx = tiles.left; tx < tiles.right; ++tx) {
+
+    // One band: false when the record was cancelled (the band is then not written).
+    auto band = [&](int tx, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux) {
         const int x0 = tx * Side, x1 = std::min(tx * Side + Side, bounds.right);
         const int y0 = tiles.top * Side, y1 = std::min(tiles.bottom * Side, bounds.bottom);
         const int w = x1 - x0, h = y1 - y0;
         if (w <= 0 || h <= 0)
-            continue;
+            return true;
         TB_GetData<A>(src, premulWeight, bounds, work, in, aux, tx, tiles, alg);
         const int columns = (w + 3) / 4 * 4;
         for (int p = 0; p < alg.passes; ++p) {
@@ -302,14 +349,54 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premu
                 }
                 if (progress) {
                     if (progress->isCanceled())
-                        return;
+                        return false;
                     progress->addDone();
                 }
             }
         }
         // With three passes the result is in bufferB, which TB_SetData reads.
         TB_SetData<B>(dst, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+        return true;
+    };
+
+    // Bands are independent and write disjoint output tiles, so they may run on several threads
+    // with identical results; each thread takes the next band until none is left.
+    std::atomic<int> next { tiles.left };
+    std::atomic<bool> stopped { false };
+    auto worker = [&](TB_IOData<float>& w, TB_IOData<A>& i, TB_IOData<B>& o, TB_AuxData& a) {
+        for (int tx = next++; tx < tiles.right && !stopped.load(std::memory_order_relaxed); tx = next++)
+            if (!band(tx, w, i, o, a))
+                stopped = true;
+    };
+    const int threads = bandThreads(tiles.width(), count);
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    // A helper that fails (out of memory) stops the others; the caller rethrows after the joins.
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([&] {
+            try {
+                BandBuffers<A, B> own(work.bufferA.size(), aux.uniform.size());
+                worker(own.work, own.in, own.out, own.aux);
+            } catch (...) {
+                stopped = true;
+                std::lock_guard<std::mutex> lock(failureLock);
+                failure = std::current_exception();
+            }
+        });
+    try {
+        worker(work, in, out, aux);
+    } catch (...) {
+        stopped = true;
+        for (std::thread& t : helpers)
+            t.join();
+        throw;
     }
+    for (std::thread& t : helpers)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 template void TB_VPass<unsigned char, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,

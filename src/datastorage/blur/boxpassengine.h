@@ -7,6 +7,7 @@
 #include <boost/align/aligned_allocator.hpp>
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The engine under the iterated-box Gaussian blur: one channel blurred along its columns by box
@@ -28,7 +29,28 @@ struct TB_AlgData
     int supportTiles = 1; // tiles all passes reach: (passes x r - 1) / 64 + 1
 };
 
-template <class T> using AlignedVector = std::vector<T, boost::alignment::aligned_allocator<T, 16>>;
+// 16-byte aligned for the vector kernel; resize leaves new elements uninitialised, so that
+// buffers that are always written before they are read cost no clearing.
+template <class T> struct BandAllocator : boost::alignment::aligned_allocator<T, 16>
+{
+    template <class U> struct rebind
+    {
+        using other = BandAllocator<U>;
+    };
+    BandAllocator() = default;
+    template <class U> BandAllocator(const BandAllocator<U>&) noexcept { }
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const BandAllocator&, const BandAllocator&) noexcept { return true; }
+    friend bool operator!=(const BandAllocator&, const BandAllocator&) noexcept { return false; }
+};
+template <class T> using AlignedVector = std::vector<T, BandAllocator<T>>;
 
 template <class T> struct TB_IOData
 {

@@ -80,6 +80,19 @@ int cacheSize(const RectT<int>& bounds)
     return 64 * ((side + 3) / 4 * 4);
 }
 
+// Makes the channel's own copy of every tile that the rectangle touches, on this thread. The
+// bands then write tiles that are already private: un-sharing a tile copies it under the
+// channel's lock, which serialises threads that write one channel at the same time.
+void unshareTiles(DataChannel* channel, const RectT<int>& rect)
+{
+    const RectT<int> r = rect & channel->rect();
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top / 64; ty <= (r.bottom - 1) / 64; ++ty)
+        for (int tx = r.left / 64; tx <= (r.right - 1) / 64; ++tx)
+            DataChannel::TileReadWrite(channel, ty * channel->tilesAcross() + tx, DataChannel::TileReadWrite::QuickProbe);
+}
+
 // The two directions of one channel: vertical box passes into the transposed intermediate, then
 // the intermediate's columns (the source's rows) back into the target.
 template <class T>
@@ -91,11 +104,13 @@ void blurChannel(const DataChannel* source, DataChannel* target, const DataChann
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
+    unshareTiles(&intermediate, intermediate.rect());
     TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, cache.work, cache.typed, cache.work,
         cache.aux, geo.g, intermediate.rect(), bounds, geo.o, progress, false);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
+    unshareTiles(target, geo.n);
     TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, cache.work, cache.work, cache.typed,
         cache.aux, intermediate.rect(), geo.n, intermediate.rect(), PointT<int>(-geo.o.y, -geo.o.x), progress, clamp);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -144,6 +145,30 @@ TEST(GaussBlur, EqualsThePlainBoxPassesBitForBit)
             for (size_t i = 0; i < got.size(); ++i)
                 ASSERT_EQ(got[i], want[i]) << "pixel " << i % w << "," << i / w;
         }
+}
+
+// Large enough for the bands to run on several threads: the same bytes as on one thread, and as
+// the plain passes.
+TEST(GaussBlur, BandsOnSeveralThreadsGiveTheSameBytes)
+{
+    const int w = 1100, h = 420;
+    const std::vector<float> src = noise(w, h, 256.0f, 8);
+    const DataChannel source = channelFrom<std::uint8_t>(src, w, h, TypeU8);
+    const int budget = QThreadPool::globalInstance()->maxThreadCount();
+    std::vector<float> results[2];
+    for (int k = 0; k < 2; ++k) {
+        QThreadPool::globalInstance()->setMaxThreadCount(k == 0 ? 1 : std::max(4, budget));
+        DataChannel target = source;
+        Bluring_CLT<unsigned char>(&target, &target, PointT<float>(3.0f, 7.0f), target.rect(), target.rect(), nullptr,
+            true);
+        results[k] = samplesOf<std::uint8_t>(target, target.rect());
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(budget);
+    EXPECT_EQ(results[0], results[1]);
+    std::vector<float> want = Ref::blur(src, w, h, 3.0f, 7.0f);
+    for (float& v : want)
+        v = std::clamp(Ref::roundHalfAway(v), 0.0f, 255.0f);
+    EXPECT_EQ(results[1], want);
 }
 
 // The vector kernel gives the scalar kernel's bytes, transposing or not, also for band heights
