@@ -24,33 +24,61 @@ void LentikoProgressStep::unit() const
 
 namespace {
 
-// One output row from the column sums of its vertical window. The left r + 1 columns, the
+// N output rows from the column sums of their vertical windows. The left r + 1 columns, the
 // middle and the right r columns are separate loops, so each divisor is the exact inside count
-// without a test per pixel; a plane narrower than the window has no middle.
-void boxRow(const float* cols, float* out, int w, int r, int rowsInside, bool fullRows, float fullScale)
+// without a test per pixel; a plane narrower than the window has no middle. The running sums of
+// the N rows are independent chains computed side by side (each row's operations and their order
+// are those of a row on its own), which keeps the adder busy instead of waiting on one chain.
+template <int N>
+void boxRows(const float* const* cols, float* const* out, int w, int r, const int* rowsInside, const bool* fullRows,
+    double fullScale)
 {
-    float s = 0.0f;
-    for (int x = 0; x < r && x < w; ++x)
-        s += cols[x];
+    float s[N];
+    for (int q = 0; q < N; ++q) {
+        s[q] = 0.0f;
+        for (int x = 0; x < r && x < w; ++x)
+            s[q] += cols[q][x];
+    }
     const int leftEnd = std::min(r + 1, w);
     for (int x = 0; x < leftEnd; ++x) {
-        if (x + r < w)
-            s += cols[x + r];
         const int colsInside = std::min(w - 1, x + r) + 1;
-        out[x] = s / float(rowsInside * colsInside);
+        for (int q = 0; q < N; ++q) {
+            if (x + r < w)
+                s[q] += cols[q][x + r];
+            out[q][x] = s[q] / float(rowsInside[q] * colsInside);
+        }
     }
     const int rightBegin = std::max(r + 1, w - r);
-    for (int x = r + 1; x < rightBegin; ++x) {
-        s += cols[x + r];
-        s -= cols[x - r - 1];
-        out[x] = fullRows ? float(double(s) * double(fullScale)) : s / float(rowsInside * (2 * r + 1));
+    bool allFull = true;
+    for (int q = 0; q < N; ++q)
+        allFull = allFull && fullRows[q];
+    if (allFull) {
+        // Where the whole window is inside: the sum times 1 / (2r + 1)^2 in double, rounded to float.
+        for (int x = r + 1; x < rightBegin; ++x)
+            for (int q = 0; q < N; ++q) {
+                s[q] += cols[q][x + r];
+                s[q] -= cols[q][x - r - 1];
+                out[q][x] = float(double(s[q]) * fullScale);
+            }
+    } else {
+        for (int x = r + 1; x < rightBegin; ++x)
+            for (int q = 0; q < N; ++q) {
+                s[q] += cols[q][x + r];
+                s[q] -= cols[q][x - r - 1];
+                out[q][x] = fullRows[q] ? float(double(s[q]) * fullScale) : s[q] / float(rowsInside[q] * (2 * r + 1));
+            }
     }
     for (int x = rightBegin; x < w; ++x) {
-        s -= cols[x - r - 1];
         const int colsInside = w - (x - r);
-        out[x] = s / float(rowsInside * colsInside);
+        for (int q = 0; q < N; ++q) {
+            s[q] -= cols[q][x - r - 1];
+            out[q][x] = s[q] / float(rowsInside[q] * colsInside);
+        }
     }
 }
+
+// Rows computed side by side.
+constexpr int BoxRowGroup = 4;
 
 } // namespace
 
@@ -60,44 +88,64 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
         return;
     const int r = std::max(radius, 0);
     const size_t w = size_t(width);
-    std::unique_ptr<float[]> cols(new float[w]());
+    std::unique_ptr<float[]> cols(new float[w * (BoxRowGroup + 1)]());
+    float* const running = cols.get() + w * BoxRowGroup;
     for (int y = 0; y < r && y < height; ++y) {
         const float* row = input + size_t(y) * w;
         for (size_t x = 0; x < w; ++x)
-            cols[x] += row[x];
+            running[x] += row[x];
     }
     const double side = 2.0 * r + 1.0;
     const double fullScale = 1.0 / (side * side);
-    for (int y = 0; y < height; ++y) {
-        if (y + r < height) {
-            const float* row = input + size_t(y + r) * w;
-            for (size_t x = 0; x < w; ++x)
-                cols[x] += row[x];
+    for (int y0 = 0; y0 < height; y0 += BoxRowGroup) {
+        const int n = std::min(BoxRowGroup, height - y0);
+        const float* rowCols[BoxRowGroup];
+        float* rowOut[BoxRowGroup];
+        int rowsInside[BoxRowGroup];
+        bool fullRows[BoxRowGroup];
+        for (int q = 0; q < n; ++q) {
+            const int y = y0 + q;
+            if (y + r < height) {
+                const float* row = input + size_t(y + r) * w;
+                for (size_t x = 0; x < w; ++x)
+                    running[x] += row[x];
+            }
+            if (y - r - 1 >= 0) {
+                const float* row = input + size_t(y - r - 1) * w;
+                for (size_t x = 0; x < w; ++x)
+                    running[x] -= row[x];
+            }
+            float* copy = cols.get() + w * size_t(q);
+            std::copy(running, running + w, copy);
+            rowCols[q] = copy;
+            rowOut[q] = output + size_t(y) * w;
+            rowsInside[q] = std::min(height - 1, y + r) - std::max(0, y - r) + 1;
+            fullRows[q] = y - r >= 0 && y + r < height;
         }
-        if (y - r - 1 >= 0) {
-            const float* row = input + size_t(y - r - 1) * w;
-            for (size_t x = 0; x < w; ++x)
-                cols[x] -= row[x];
+        if (n == BoxRowGroup) {
+            boxRows<BoxRowGroup>(rowCols, rowOut, width, r, rowsInside, fullRows, fullScale);
+        } else {
+            for (int q = 0; q < n; ++q)
+                boxRows<1>(rowCols + q, rowOut + q, width, r, rowsInside + q, fullRows + q, fullScale);
         }
-        const int rowsInside = std::min(height - 1, y + r) - std::max(0, y - r) + 1;
-        const bool fullRows = y - r >= 0 && y + r < height;
-        boxRow(cols.get(), output + size_t(y) * w, width, r, rowsInside, fullRows, fullScale);
     }
 }
 
 namespace {
 
 // The eight planes of one guided filter; allocated uninitialised, every element is written
-// before it is read.
+// before it is read. Separate blocks: each stays below the allocator's mapping threshold, so
+// that repeated calls reuse memory instead of faulting in fresh pages every time.
 struct GuidedPlanes
 {
     explicit GuidedPlanes(size_t n)
-        : storage(new float[n * 8])
     {
-        for (int i = 0; i < 8; ++i)
-            plane[i] = storage.get() + n * size_t(i);
+        for (int i = 0; i < 8; ++i) {
+            storage[i].reset(new float[n]);
+            plane[i] = storage[i].get();
+        }
     }
-    std::unique_ptr<float[]> storage;
+    std::unique_ptr<float[]> storage[8];
     float* plane[8];
 };
 
