@@ -5,11 +5,16 @@
 #include "document/filters/guidedfilter.h"
 #include "document/filters/lentikomixing.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace Nuvra::Document::Filters {
 
@@ -171,6 +176,39 @@ int roundUp64(int v)
     return (v + 63) / 64 * 64;
 }
 
+// Runs the items in any order on as many threads as the global pool's budget allows (the caller's
+// thread among them), waiting for all. An exception in one item (out of memory) ends the others
+// after their current item and is rethrown here.
+void runTiles(const QList<ZundCalcItem>& items)
+{
+    const int threads = std::max(1, std::min<int>(QThreadPool::globalInstance()->maxThreadCount(), int(items.size())));
+    std::atomic<int> next { 0 };
+    std::atomic<bool> failed { false };
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto worker = [&] {
+        try {
+            for (int i = next++; i < int(items.size()) && !failed.load(); i = next++) {
+                const ZundCalcItem& item = items[i];
+                LentikoImage(item.rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex);
+            }
+        } catch (...) {
+            failed = true;
+            std::lock_guard<std::mutex> lock(failureLock);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(worker);
+    worker();
+    for (std::thread& t : helpers)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 QList<ZundCalcItem> lentikoTiles(const RectT<int>& rect)
@@ -220,9 +258,7 @@ bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_le
     }
     if (progress)
         progress->setEstimate(int(items.size()) * (options.DeNoise ? LentikoTileUnitsDenoise : LentikoTileUnits));
-    QtConcurrent::blockingMap(items, [](const ZundCalcItem& item) {
-        LentikoImage(item.rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex);
-    });
+    runTiles(items);
     return !(progress && progress->isCanceled());
 }
 

@@ -9,7 +9,7 @@
 
 namespace Nuvra::Document::Filters {
 
-// Areas from this size on run as tiles on Qt's global pool (1228 x 1228).
+// Areas from this size on run as tiles on as many threads as Qt's global pool allows (1228 x 1228).
 inline constexpr long long LentikoTiledArea = 1507984;
 // Largest side of one tile before the grid alignment.
 inline constexpr int LentikoTileSide = 1024;
