@@ -66,14 +66,15 @@ inline double clampUnit(double v)
 }
 
 // A float result as a sample of T. Integers are rounded half away from zero and always limited
-// to their range (NaN gives 0): wrapping is never kept.
+// to their range (NaN gives 0): wrapping is never kept. Below 0 the rounded value is 0 either
+// way, so adding 0.5 and limiting gives the same integers in a form the compiler vectorises.
 template <class T> inline T toSample(float v, bool clamp)
 {
     if constexpr (std::is_integral_v<T>) {
-        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
-        if (!(r >= 1.0f))
-            return T(0);
-        return r >= fullScale<T>() ? std::numeric_limits<T>::max() : T(r);
+        float r = v + 0.5f;
+        r = r > 0.0f ? r : 0.0f;
+        r = r < fullScale<T>() ? r : fullScale<T>();
+        return T(int(r));
     } else if constexpr (std::is_same_v<T, float>) {
         return clamp ? clampUnit(v) : v;
     } else {
