@@ -86,7 +86,9 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
 {
     if (width <= 0 || height <= 0)
         return;
-    const int r = std::max(radius, 0);
+    // Every window of a radius at least the larger side covers the whole plane: any larger
+    // radius gives the same means, and the counts below stay far from overflow.
+    const int r = std::clamp(radius, 0, std::max(width, height));
     const size_t w = size_t(width);
     std::unique_ptr<float[]> cols(new float[w * (BoxRowGroup + 1)]());
     float* const running = cols.get() + w * BoxRowGroup;

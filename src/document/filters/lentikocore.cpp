@@ -111,9 +111,13 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
             progress->setEstimate(1);
     };
 
-    // The margin in 64 bits: options from outside may be anything.
-    const long long m = 2LL * (std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep));
-    const long long mm = std::min<long long>(m, 1LL << 24);
+    // Radii and margin in 64 bits: options from outside may be anything. Radii beyond the plane's
+    // larger side give the same means as that side (BoxMean), so they are cut there.
+    const long long side = std::max(source.width(), source.height());
+    const int r1 = int(std::clamp<long long>(options.Radius, 0, side));
+    const int r2 = int(std::clamp<long long>((long long)options.Radius + options.RadiusStep, 0, side));
+    const long long mm = 2LL * std::min<long long>(
+        std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep), side);
     const RectT<int> ext = RectT<int>(int(std::max<long long>(0, rect.left - mm)),
         int(std::max<long long>(0, rect.top - mm)), int(std::min<long long>(source.width(), rect.right + mm)),
         int(std::min<long long>(source.height(), rect.bottom + mm)));
@@ -146,7 +150,7 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
     luminance(buf.p.get(), buf.y.get(), n);
     if (step.canceled())
         return false;
-    GuidedFilter(size, buf.p.get(), buf.y.get(), options.Radius, buf.a.get(), progress, eps, progressMutex);
+    GuidedFilter(size, buf.p.get(), buf.y.get(), r1, buf.a.get(), progress, eps, progressMutex);
     if (step.canceled())
         return false;
 
@@ -154,8 +158,7 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
     luminance(buf.a.get(), buf.y.get(), n);
     if (step.canceled())
         return false;
-    GuidedFilter(size, buf.a.get(), buf.y.get(), options.Radius + options.RadiusStep, buf.b.get(), progress, eps,
-        progressMutex);
+    GuidedFilter(size, buf.a.get(), buf.y.get(), r2, buf.b.get(), progress, eps, progressMutex);
     if (step.canceled())
         return false;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -243,6 +244,26 @@ TEST(LentikoCore, RectanglesAreNormalisedAndClipped)
     PixelPlane empty = source;
     EXPECT_TRUE(LentikoImage(RectT<int>(10, 10, 10, 20), source, o, empty, nullptr, nullptr));
     EXPECT_EQ(readRgb(empty, source.rect()), readRgb(source, source.rect()));
+}
+
+// Options that never came from the panel (a damaged settings file) stay inside the plane and
+// the integer ranges; radii beyond the plane act as the plane's side.
+TEST(LentikoCore, AbsurdOptionsStayInside)
+{
+    const PixelPlane source = rgbFixture(30, 20, TypeU8);
+    s_lentikoOpt::algOption huge = alg(true, INT_MAX, INT_MAX, INT_MAX, INT_MIN);
+    huge.RadiusStep = INT_MAX;
+    PixelPlane a = source, b = source;
+    EXPECT_TRUE(LentikoImage(source.rect(), source, huge, a, nullptr, nullptr));
+    s_lentikoOpt::algOption side = huge;
+    side.Radius = 30;
+    side.RadiusStep = 0;
+    EXPECT_TRUE(LentikoImage(source.rect(), source, side, b, nullptr, nullptr));
+    EXPECT_EQ(readRgb(a, a.rect()), readRgb(b, b.rect()));
+    s_lentikoOpt::algOption negative = alg(false, -5, -7, 10, 10);
+    negative.RadiusStep = -3;
+    PixelPlane c = source;
+    EXPECT_TRUE(LentikoImage(source.rect(), source, negative, c, nullptr, nullptr));
 }
 
 TEST(LentikoCore, TileGrid)
