@@ -133,28 +133,25 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
     }
 }
 
-namespace {
-
-// The eight planes of one guided filter; allocated uninitialised, every element is written
-// before it is read. Separate blocks: each stays below the allocator's mapping threshold, so
-// that repeated calls reuse memory instead of faulting in fresh pages every time.
-struct GuidedPlanes
+float* LentikoScratch::block(int k, size_t count)
 {
-    explicit GuidedPlanes(size_t n)
-    {
-        for (int i = 0; i < 8; ++i) {
-            storage[i].reset(new float[n]);
-            plane[i] = storage[i].get();
-        }
+    if (m_sizes[k] < count) {
+        m_blocks[k].reset();
+        m_blocks[k].reset(new float[count]);
+        m_sizes[k] = count;
     }
-    std::unique_ptr<float[]> storage[8];
-    float* plane[8];
-};
-
-} // namespace
+    return m_blocks[k].get();
+}
 
 void GuidedFilter(const SizeT<int>& size, const float* input, const float* guide, int radius, float* output,
     ProgressData* progress, float eps, QMutex* progressMutex)
+{
+    LentikoScratch scratch;
+    GuidedFilterWith(size, input, guide, radius, output, progress, eps, progressMutex, scratch);
+}
+
+void GuidedFilterWith(const SizeT<int>& size, const float* input, const float* guide, int radius, float* output,
+    ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch)
 {
     const LentikoProgressStep step(progress, progressMutex);
     std::optional<ProgressDataIsolation> isolation;
@@ -166,15 +163,15 @@ void GuidedFilter(const SizeT<int>& size, const float* input, const float* guide
         return;
     const int w = size.width, h = size.height;
     const size_t n = size_t(w) * size_t(h);
-    GuidedPlanes planes(n);
-    float* const meanI = planes.plane[0];
-    float* const work1 = planes.plane[1]; // I^2, then the channel, then a
-    float* const varI = planes.plane[2];
-    float* const meanP = planes.plane[3];
-    float* const work2 = planes.plane[4]; // channel x guide, then b
-    float* const corrIp = planes.plane[5];
-    float* const meanA = planes.plane[6];
-    float* const meanB = planes.plane[7];
+    // Every element of the eight planes is written before it is read.
+    float* const meanI = scratch.block(4, n);
+    float* const work1 = scratch.block(5, n); // I^2, then the channel, then a
+    float* const varI = scratch.block(6, n);
+    float* const meanP = scratch.block(7, n);
+    float* const work2 = scratch.block(8, n); // channel x guide, then b
+    float* const corrIp = scratch.block(9, n);
+    float* const meanA = scratch.block(10, n);
+    float* const meanB = scratch.block(11, n);
     // Each step ends with the cancel test and one unit.
     auto done = [&]() {
         if (step.canceled())

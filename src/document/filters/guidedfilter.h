@@ -5,6 +5,9 @@
 
 #include <QtCore/QMutex>
 
+#include <cstddef>
+#include <memory>
+
 namespace Nuvra::Document::Filters {
 
 // Mean of a packed one-channel float plane over (2r + 1)^2 windows clipped to the plane: each
@@ -23,6 +26,23 @@ inline constexpr int GuidedFilterSteps = 25;
 // once with the output partly written. Input and output must not overlap.
 void GuidedFilter(const DataStorage::SizeT<int>& size, const float* input, const float* guide, int radius,
     float* output, DataStorage::ProgressData* progress, float eps, QMutex* progressMutex);
+
+// Work memory that a thread reuses from one call to the next, so that tile after tile does not
+// map and fault in fresh pages. Block contents are undefined when handed out.
+class LentikoScratch
+{
+public:
+    static constexpr int Blocks = 12;
+    float* block(int k, size_t count);
+
+private:
+    std::unique_ptr<float[]> m_blocks[Blocks];
+    size_t m_sizes[Blocks] = {};
+};
+
+// GuidedFilter with its eight planes in blocks 4 to 11 of the scratch memory.
+void GuidedFilterWith(const DataStorage::SizeT<int>& size, const float* input, const float* guide, int radius,
+    float* output, DataStorage::ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch);
 
 // One progress step of a computation that may run as a tile of a larger one: the unit is added
 // under the tile mutex when there is one. Answers whether the record asks to cancel.

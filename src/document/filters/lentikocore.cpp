@@ -51,19 +51,6 @@ float denoiseEps()
     return d * d;
 }
 
-// Working buffers of one untiled call: picture, luminance and the two smoothings.
-struct LentikoBuffers
-{
-    explicit LentikoBuffers(size_t n)
-        : p(new float[n * 3])
-        , y(new float[n])
-        , a(new float[n * 3])
-        , b(new float[n * 3])
-    {
-    }
-    std::unique_ptr<float[]> p, y, a, b;
-};
-
 void readPicture(const PixelPlane& source, const RectT<int>& ext, float* p)
 {
     const PixelFormat fmt = floatRgb();
@@ -98,8 +85,10 @@ void recombine(float* p, const float* a, const float* b, size_t count, float fin
     }
 }
 
+// The untiled computation; the picture, luminance and the two smoothings take blocks 0 to 3 of
+// the scratch memory, the guided filters the rest.
 bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
-    PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch)
 {
     const LentikoProgressStep step(progress, progressMutex);
     const double total = (options.DeNoise ? 1.0 : 0.0) + 2.4;
@@ -125,20 +114,26 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
         return true;
     const SizeT<int> size = ext.size();
     const size_t n = size_t(size.width) * size_t(size.height);
-    LentikoBuffers buf(n);
+    struct
+    {
+        float* p;
+        float* y;
+        float* a;
+        float* b;
+    } buf { scratch.block(0, n * 3), scratch.block(1, n), scratch.block(2, n * 3), scratch.block(3, n * 3) };
 
     share(ReadWeight, true);
-    readPicture(source, ext, buf.p.get());
+    readPicture(source, ext, buf.p);
     if (step.canceled())
         return false;
     step.unit();
 
     if (options.DeNoise) {
         share(1.0, false);
-        luminance(buf.p.get(), buf.y.get(), n);
+        luminance(buf.p, buf.y, n);
         if (step.canceled())
             return false;
-        GuidedFilter(size, buf.p.get(), buf.y.get(), DenoiseRadius, buf.a.get(), progress, denoiseEps(), progressMutex);
+        GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
         if (step.canceled())
             return false;
         std::swap(buf.p, buf.a);
@@ -147,29 +142,29 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
     const float eps = sigma * sigma;
 
     share(1.0, false);
-    luminance(buf.p.get(), buf.y.get(), n);
+    luminance(buf.p, buf.y, n);
     if (step.canceled())
         return false;
-    GuidedFilter(size, buf.p.get(), buf.y.get(), r1, buf.a.get(), progress, eps, progressMutex);
+    GuidedFilterWith(size, buf.p, buf.y, r1, buf.a, progress, eps, progressMutex, scratch);
     if (step.canceled())
         return false;
 
     share(1.0, false);
-    luminance(buf.a.get(), buf.y.get(), n);
+    luminance(buf.a, buf.y, n);
     if (step.canceled())
         return false;
-    GuidedFilter(size, buf.a.get(), buf.y.get(), r2, buf.b.get(), progress, eps, progressMutex);
+    GuidedFilterWith(size, buf.a, buf.y, r2, buf.b, progress, eps, progressMutex, scratch);
     if (step.canceled())
         return false;
 
-    recombine(buf.p.get(), buf.a.get(), buf.b.get(), n * 3, float(options.DetFine) * 0.1f,
+    recombine(buf.p, buf.a, buf.b, n * 3, float(options.DetFine) * 0.1f,
         float(options.DetCoarse) * 0.1f);
     if (step.canceled())
         return false;
 
     share(WriteWeight, true);
     const size_t offset = (size_t(rect.top - ext.top) * size_t(size.width) + size_t(rect.left - ext.left)) * 3;
-    writePicture(target, rect, buf.p.get() + offset, unsigned(12 * size.width),
+    writePicture(target, rect, buf.p + offset, unsigned(12 * size.width),
         source.channelSet(FilterColor).colorSpace() == CsRGB);
     return true;
 }
@@ -191,9 +186,14 @@ void runTiles(const QList<ZundCalcItem>& items)
     std::mutex failureLock;
     auto worker = [&] {
         try {
+            // What LentikoImage does for a tile, with work memory kept from one tile to the next.
+            LentikoScratch scratch;
             for (int i = next++; i < int(items.size()) && !failed.load(); i = next++) {
                 const ZundCalcItem& item = items[i];
-                LentikoImage(item.rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex);
+                if (item.progress && item.progress->isCanceled())
+                    continue;
+                const RectT<int> rect = normalised(item.rect) & item.source->rect() & item.target->rect();
+                lentikoSingle(rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex, scratch);
             }
         } catch (...) {
             failed = true;
@@ -247,8 +247,10 @@ bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_le
     // Never read or write outside the planes, whatever the caller asked.
     const RectT<int> rect = normalised(rectIn) & source.rect() & target.rect();
     const long long area = (long long)rect.width() * rect.height();
-    if (rect.isEmpty() || progressMutex || area < LentikoTiledArea)
-        return lentikoSingle(rect, source, options, target, progress, progressMutex);
+    if (rect.isEmpty() || progressMutex || area < LentikoTiledArea) {
+        LentikoScratch scratch;
+        return lentikoSingle(rect, source, options, target, progress, progressMutex, scratch);
+    }
 
     QMutex mutex;
     QList<ZundCalcItem> items = lentikoTiles(rect);
