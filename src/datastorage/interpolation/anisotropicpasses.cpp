@@ -272,6 +272,16 @@ void anisotropicSmooth(DataChannel* values, const DataChannel* marks, const Data
             const float* wt = wc.data_T<float>() + size_t(ly * Side + lx) * 8;
             const int px = x - part.left, py = y - part.top;
             const bool partBorder = px == 0 || py == 0 || x == part.right - 1 || y == part.bottom - 1;
+            if (!partBorder) {
+                // Inside the tile part all eight neighbours lie in this tile and in the picture.
+                float* c = out.data_T<float>();
+                const int p = ly * Side + lx;
+                float s = 0.0f;
+                for (int i = 0; i < 8; ++i)
+                    s += wt[i] * c[p + Dy[i] * Side + Dx[i]];
+                c[p] = s;
+                return;
+            }
             const int* order = edgeTile && partBorder ? EdgeOrder : nullptr;
             float s = 0.0f;
             for (int k = 0; k < 8; ++k) {
