@@ -1,0 +1,425 @@
+#include "datastorage/blur/boxpassengine.h"
+
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace Nuvra::DataStorage::ns_cltBlur {
+
+namespace {
+
+constexpr int Side = 64;
+constexpr float UniformTolerance = 1e-6f;
+constexpr float DividerEpsilon = 1e-6f;
+
+template <class T> constexpr float fullScale()
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        return 255.0f;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return 65535.0f;
+    else
+        return 1.0f;
+}
+
+// A sample weighted by a weight sample of the same type, per pixel.
+template <class T> inline float weighted(T v, T a)
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        return float(a) * float(v) * (1.0f / 255.0f);
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return float(a) * float(v) * (1.0f / 65535.0f);
+    else if constexpr (std::is_same_v<T, float>)
+        return a * v;
+    else
+        return float(a * double(float(v)));
+}
+
+// The same for a uniform tile.
+template <class T> inline float weightedUniform(T v, T a)
+{
+    if constexpr (std::is_same_v<T, unsigned char>)
+        return float(a) * float(v) / 255.0f;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return float(a) * float(v) / 65535.0f;
+    else
+        return weighted<T>(v, a);
+}
+
+inline float clampUnit(float v)
+{
+    const float s = std::fabs(v) + v;
+    return ((s + 2.0f) - std::fabs(s - 2.0f)) * 0.25f;
+}
+
+inline double clampUnit(double v)
+{
+    const double s = std::fabs(v) + v;
+    return ((s + 2.0) - std::fabs(s - 2.0)) * 0.25;
+}
+
+// A float result as a sample of T. Integers are rounded half away from zero and always limited
+// to their range (NaN gives 0): wrapping is never kept. Below 0 the rounded value is 0 either
+// way, so adding 0.5 and limiting gives the same integers in a form the compiler vectorises.
+template <class T> inline T toSample(float v, bool clamp)
+{
+    if constexpr (std::is_integral_v<T>) {
+        float r = v + 0.5f;
+        r = r > 0.0f ? r : 0.0f;
+        r = r < fullScale<T>() ? r : fullScale<T>();
+        return T(int(r));
+    } else if constexpr (std::is_same_v<T, float>) {
+        return clamp ? clampUnit(v) : v;
+    } else {
+        return clamp ? clampUnit(double(v)) : double(v);
+    }
+}
+
+template <class T> T* typedOrWork(TB_IOData<float>& work, TB_IOData<T>& typed, bool second)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        (void)typed;
+        return second ? work.bufferB.data() : work.bufferA.data();
+    } else {
+        (void)work;
+        return second ? typed.bufferB.data() : typed.bufferA.data();
+    }
+}
+
+template <class T>
+void TB_ActuallyGetData(const DataChannel* src, const DataChannel* premulWeight, TB_IOData<float>& work,
+    TB_IOData<T>& typed, RectT<int> rect, int offset)
+{
+    if (rect.isEmpty())
+        return;
+    T* samples = typedOrWork<T>(work, typed, false) + offset;
+    getData(*src, rect, samples, unsigned(Side * sizeof(T)));
+    float* dst = work.bufferA.data() + offset;
+    const int w = rect.width(), h = rect.height();
+    if (premulWeight) {
+        T* weights = typedOrWork<T>(work, typed, true) + offset;
+        getData(*premulWeight, rect, weights, unsigned(Side * sizeof(T)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int p = y * Side + x;
+                dst[p] = weighted<T>(samples[p], weights[p]);
+            }
+        return;
+    }
+    if constexpr (!std::is_same_v<T, float>) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                dst[y * Side + x] = float(samples[y * Side + x]);
+    }
+}
+
+template <class T> bool tileValue(const DataChannel* ch, int index, T& value)
+{
+    if (!ch->isTileMonotone(index))
+        return false;
+    ch->getTileMonotoneValue(index, &value);
+    return true;
+}
+
+// Loads band tx (rows of tileRect) into work.bufferA and marks its uniform, skipped and isolated tiles.
+template <class T>
+void TB_GetData(const DataChannel* src, const DataChannel* premulWeight, const RectT<int>& bounds,
+    TB_IOData<float>& work, TB_IOData<T>& typed, TB_AuxData& aux, int tx, const RectT<int>& tileRect,
+    const TB_AlgData& alg)
+{
+    const int x0 = tx * Side, x1 = std::min(tx * Side + Side, bounds.right);
+    const int y0 = tileRect.top * Side, y1 = std::min(tileRect.bottom * Side, bounds.bottom);
+    const int count = tileRect.height();
+    bool anyUniform = false;
+    for (int k = 0; k < count; ++k) {
+        const int index = tx + src->tilesAcross() * (tileRect.top + k);
+        T value {};
+        bool sourceUniform = tileValue<T>(src, index, value);
+        T weight = T(fullScale<T>());
+        bool weightZero = false;
+        if (premulWeight) {
+            if (!tileValue<T>(premulWeight, index, weight))
+                sourceUniform = false;
+            else
+                weightZero = weight == T(0);
+        }
+        const bool candidate = sourceUniform || weightZero;
+        float v = 0.0f;
+        if (candidate)
+            v = !premulWeight ? float(value) : (weightZero ? 0.0f : weightedUniform<T>(value, weight));
+        bool set = candidate;
+        if (set && k > 0 && aux.uniform[size_t(k - 1)] && std::fabs(v - aux.values[size_t(k - 1)]) > UniformTolerance)
+            set = false;
+        aux.uniform[size_t(k)] = set;
+        if (set)
+            aux.values[size_t(k)] = v;
+        anyUniform = anyUniform || set;
+    }
+    if (!anyUniform) {
+        std::fill(aux.skip.begin(), aux.skip.begin() + count, 0);
+        std::fill(aux.isolated.begin(), aux.isolated.begin() + count, 0);
+        TB_ActuallyGetData<T>(src, premulWeight, work, typed, RectT<int>(x0, y0, x1, y1), 0);
+        return;
+    }
+    std::vector<char> uniform(aux.uniform.begin(), aux.uniform.begin() + count);
+    ExpandMonotone(aux.skip, uniform, count, alg.supportTiles);
+    ExpandMonotone(aux.isolated, aux.skip, count, alg.radiusTiles);
+    for (int k = 0; k < count; ++k) {
+        const RectT<int> tile = RectT<int>(x0, y0 + k * Side, x1, y0 + k * Side + Side) & RectT<int>(x0, y0, x1, y1);
+        if (tile.isEmpty())
+            continue;
+        if (aux.isolated[size_t(k)])
+            continue;
+        if (aux.uniform[size_t(k)]) {
+            float* dst = work.bufferA.data() + size_t(k) * Side * Side;
+            for (int y = 0; y < tile.height(); ++y)
+                std::fill(dst + y * Side, dst + y * Side + tile.width(), aux.values[size_t(k)]);
+            continue;
+        }
+        TB_ActuallyGetData<T>(src, premulWeight, work, typed, tile, k * Side * Side);
+    }
+}
+
+template <class T>
+void TB_ActuallySetData(DataChannel* dst, const DataChannel* divider, TB_IOData<float>& work, TB_IOData<T>& typed,
+    RectT<int> rect, int offset, int stride, bool clamp)
+{
+    float* result = work.bufferB.data() + offset;
+    const int w = rect.width(), h = rect.height();
+    // Transposed buffer: output row Y is band column, output column X is band row.
+    if (divider) {
+        float* d = work.bufferA.data() + offset;
+        getData(*divider, rect, d, unsigned(stride * int(sizeof(float))));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int p = y * stride + x;
+                if (std::fabs(d[p]) > DividerEpsilon)
+                    result[p] = result[p] / d[p];
+            }
+    }
+    if constexpr (std::is_same_v<T, float>) {
+        (void)typed;
+        if (clamp)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    result[y * stride + x] = clampUnit(result[y * stride + x]);
+        setData(*dst, rect, result, unsigned(stride * int(sizeof(float))));
+    } else {
+        T* out = typed.bufferB.data() + offset;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[y * stride + x] = toSample<T>(result[y * stride + x], clamp);
+        setData(*dst, rect, out, unsigned(stride * int(sizeof(T))));
+    }
+}
+
+template <class T>
+void TB_SetData(DataChannel* dst, const DataChannel* divider, TB_IOData<float>& work, TB_IOData<T>& typed,
+    TB_AuxData& aux, int tx, const RectT<int>& tileRect, int stride, PointT<int> offset, const RectT<int>& dstRect,
+    int bandWidth, int bandHeight, bool clamp)
+{
+    // Output pixel (X, Y) of this band: band row X - X0, band column Y - Y0.
+    const int X0 = tileRect.top * Side - offset.y, Y0 = tx * Side - offset.x;
+    const RectT<int> inside = dstRect & dst->rect();
+    for (int k = 0; k < tileRect.height(); ++k) {
+        const int rows = std::min(Side, bandHeight - k * Side);
+        if (rows <= 0)
+            break;
+        const RectT<int> square(X0 + k * Side, Y0, X0 + k * Side + Side, Y0 + Side);
+        const RectT<int> data(X0 + k * Side, Y0, X0 + k * Side + rows, Y0 + bandWidth);
+        const RectT<int> part = data & inside;
+        if (aux.skip[size_t(k)] && !divider) {
+            const T value = toSample<T>(aux.values[size_t(k)], clamp);
+            const bool aligned = square.left % Side == 0 && square.top % Side == 0;
+            if (aligned && inside.contains(square) && dst->rect().contains(square)) {
+                dst->tileFill(square.top / Side * dst->tilesAcross() + square.left / Side, &value);
+            } else if (!part.isEmpty()) {
+                dst->fillRect(part, &value);
+            }
+            continue;
+        }
+        if (part.isEmpty())
+            continue;
+        const int offsetInBand = (part.left - X0) + (part.top - Y0) * stride;
+        if (aux.skip[size_t(k)]) {
+            // The last pass left a skipped tile unwritten: it holds its value before the division.
+            float* b = work.bufferB.data() + offsetInBand;
+            for (int y = 0; y < part.height(); ++y)
+                std::fill(b + y * stride, b + y * stride + part.width(), aux.values[size_t(k)]);
+        }
+        TB_ActuallySetData<T>(dst, divider, work, typed, part, offsetInBand, stride, clamp);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The buffers one thread needs for its bands.
+template <class A, class B> struct BandBuffers
+{
+    BandBuffers(size_t size, size_t rows)
+    {
+        // Uninitialised: every band element is written before it is read (the vector kernel's
+        // extra columns and rows may read leftovers, which never reach a channel).
+        work.bufferA.resize(size);
+        work.bufferB.resize(size);
+        if constexpr (!std::is_same_v<A, float>)
+            in.bufferA.resize(size), in.bufferB.resize(size);
+        if constexpr (!std::is_same_v<B, float>)
+            out.bufferA.resize(size), out.bufferB.resize(size);
+        aux.accumulator.resize(size);
+        aux.uniform.assign(rows, 0);
+        aux.skip.assign(rows, 0);
+        aux.isolated.assign(rows, 0);
+        aux.values.assign(rows, 0.0f);
+    }
+    TB_IOData<float> work;
+    TB_IOData<A> in;
+    TB_IOData<B> out;
+    TB_AuxData aux;
+};
+
+// Threads for the bands of one pass: the pool's budget (so that callers can limit it), at most
+// one per band, and one when the pass is too small to pay for the threads.
+int bandThreads(int bands, int tilesPerBand)
+{
+    constexpr int MinTilesPerThread = 48;
+    const int budget = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int bySize = std::max(1, bands * tilesPerBand / MinTilesPerThread);
+    return std::max(1, std::min({ budget, bands, bySize }));
+}
+
+} // namespace
+
+template <class A, class B>
+void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premulWeight, const DataChannel* divider,
+    const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
+    const RectT<int>& srcRectIn, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
+    ProgressData* progress, bool clamp)
+{
+    ProgressDataIsolation isolation(progress);
+    const RectT<int> srcRect = srcRectIn & bounds & src->rect();
+    if (srcRect.isEmpty())
+        return;
+    const RectT<int> tiles = tileRectOf(srcRect);
+    if (progress) {
+        if (progress->isCanceled())
+            return;
+        progress->setEstimate(tiles.width() * tiles.height() * alg.passes);
+    }
+    const bool vector = Check_SSEAvailable();
+    const auto kernel = vector ? &TB_ProcessTile_SSE : &TB_ProcessTile;
+    const int stride = (bounds.height() - 1) / 4 * 4 + 4;
+    const int count = tiles.height();
+
+    // One band: false when the record was cancelled (the band is then not written).
+    auto band = [&](int tx, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux) {
+        const int x0 = tx * Side, x1 = std::min(tx * Side + Side, bounds.right);
+        const int y0 = tiles.top * Side, y1 = std::min(tiles.bottom * Side, bounds.bottom);
+        const int w = x1 - x0, h = y1 - y0;
+        if (w <= 0 || h <= 0)
+            return true;
+        TB_GetData<A>(src, premulWeight, bounds, work, in, aux, tx, tiles, alg);
+        const int columns = (w + 3) / 4 * 4;
+        for (int p = 0; p < alg.passes; ++p) {
+            const bool last = p == alg.passes - 1;
+            const float* input = (p % 2 == 0 ? work.bufferA : work.bufferB).data();
+            float* output = (p % 2 == 0 ? work.bufferB : work.bufferA).data();
+            bool started = false;
+            for (int k = 0; k < count; ++k) {
+                if (k * Side < h) {
+                    if (!aux.skip[size_t(k)]) {
+                        if (!started) {
+                            TB_StartAccumulator(input, aux.accumulator.data(), alg, k * Side, h, columns, Side);
+                            started = true;
+                        }
+                        kernel(input, output, aux.accumulator.data(), alg, k, h, w, Side, last ? stride : Side, last);
+                    } else if (!last && !aux.isolated[size_t(k)]) {
+                        const float v = aux.values[size_t(k)];
+                        for (int i = k * Side; i < std::min(h, k * Side + Side); ++i)
+                            std::fill(output + size_t(i) * Side, output + size_t(i) * Side + w, v);
+                    }
+                }
+                if (progress) {
+                    if (progress->isCanceled())
+                        return false;
+                    progress->addDone();
+                }
+            }
+        }
+        // With three passes the result is in bufferB, which TB_SetData reads.
+        TB_SetData<B>(dst, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+        return true;
+    };
+
+    // Bands are independent and write disjoint output tiles, so they may run on several threads
+    // with identical results; each thread takes the next band until none is left.
+    std::atomic<int> next { tiles.left };
+    std::atomic<bool> stopped { false };
+    auto worker = [&](TB_IOData<float>& w, TB_IOData<A>& i, TB_IOData<B>& o, TB_AuxData& a) {
+        for (int tx = next++; tx < tiles.right && !stopped.load(std::memory_order_relaxed); tx = next++)
+            if (!band(tx, w, i, o, a))
+                stopped = true;
+    };
+    const int threads = bandThreads(tiles.width(), count);
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    // A helper that fails (out of memory) stops the others; the caller rethrows after the joins.
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([&] {
+            try {
+                BandBuffers<A, B> own(work.bufferA.size(), aux.uniform.size());
+                worker(own.work, own.in, own.out, own.aux);
+            } catch (...) {
+                stopped = true;
+                std::lock_guard<std::mutex> lock(failureLock);
+                failure = std::current_exception();
+            }
+        });
+    try {
+        worker(work, in, out, aux);
+    } catch (...) {
+        stopped = true;
+        for (std::thread& t : helpers)
+            t.join();
+        throw;
+    }
+    for (std::thread& t : helpers)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+template void TB_VPass<unsigned char, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<unsigned char>&, TB_IOData<float>&, TB_AuxData&,
+    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+template void TB_VPass<float, unsigned char>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<unsigned char>&, TB_AuxData&,
+    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+template void TB_VPass<unsigned short, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<unsigned short>&, TB_IOData<float>&, TB_AuxData&,
+    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+template void TB_VPass<float, unsigned short>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<unsigned short>&, TB_AuxData&,
+    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+template void TB_VPass<float, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<float>&, TB_AuxData&, const RectT<int>&,
+    const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+template void TB_VPass<double, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<double>&, TB_IOData<float>&, TB_AuxData&, const RectT<int>&,
+    const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+template void TB_VPass<float, double>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
+    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<double>&, TB_AuxData&, const RectT<int>&,
+    const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+
+} // namespace Nuvra::DataStorage::ns_cltBlur

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "datastorage/base/geometry.h"
+#include "datastorage/base/progressdata.h"
+#include "datastorage/tiles/datachannel.h"
+
+#include <boost/align/aligned_allocator.hpp>
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The engine under the iterated-box Gaussian blur: one channel blurred along its columns by box
+// passes over 64-pixel-wide bands held in float buffers, written transposed so that running it
+// twice blurs both directions and ends in the source orientation. Tiles whose whole reach holds
+// one value are neither read, computed nor written pixel by pixel.
+namespace Nuvra::DataStorage::ns_cltBlur {
+
+// Box passes along one direction: weight l at offsets -r and +r and l + a at the 2r - 1 inner
+// offsets; (2r + 1) l + (2r - 1) a = 1.
+struct TB_AlgData
+{
+    int radius = 1;
+    int passes = 3;
+    float narrowWeight = 1.0f; // a
+    float wideWeight = 0.0f; // l
+    float innerWeight = 1.0f; // l + a
+    int radiusTiles = 1; // tiles one pass reaches: (r - 1) / 64 + 1
+    int supportTiles = 1; // tiles all passes reach: (passes x r - 1) / 64 + 1
+};
+
+// 16-byte aligned for the vector kernel; resize leaves new elements uninitialised, so that
+// buffers that are always written before they are read cost no clearing.
+template <class T> struct BandAllocator : boost::alignment::aligned_allocator<T, 16>
+{
+    template <class U> struct rebind
+    {
+        using other = BandAllocator<U>;
+    };
+    BandAllocator() = default;
+    template <class U> BandAllocator(const BandAllocator<U>&) noexcept { }
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const BandAllocator&, const BandAllocator&) noexcept { return true; }
+    friend bool operator!=(const BandAllocator&, const BandAllocator&) noexcept { return false; }
+};
+template <class T> using AlignedVector = std::vector<T, BandAllocator<T>>;
+
+template <class T> struct TB_IOData
+{
+    AlignedVector<T> bufferA;
+    AlignedVector<T> bufferB;
+};
+
+// Per-band bookkeeping; one entry a tile row except the accumulator (one a band column).
+struct TB_AuxData
+{
+    AlignedVector<float> accumulator;
+    std::vector<char> uniform; // the tile holds one value
+    std::vector<char> skip; // uniform, and so is everything within supportTiles
+    std::vector<char> isolated; // skipped, and so is everything within radiusTiles
+    std::vector<float> values; // the value of a uniform tile
+};
+
+// Work memory of one blur call, reused for every band, channel and direction. `size` holds one
+// band: 64 x (the larger side of the bounds rounded up to a multiple of 4).
+template <class T> struct TB_Cache
+{
+    TB_Cache(int size, const RectT<int>& tileRect)
+    {
+        const size_t n = size_t(size > 0 ? size : 0);
+        work.bufferA.assign(n, 0.0f);
+        work.bufferB.assign(n, 0.0f);
+        if constexpr (!std::is_same_v<T, float>) {
+            typed.bufferA.assign(n, T(0));
+            typed.bufferB.assign(n, T(0));
+        }
+        aux.accumulator.assign(n, 0.0f);
+        const size_t rows = size_t(std::max(tileRect.width(), tileRect.height()));
+        aux.uniform.assign(rows, 0);
+        aux.skip.assign(rows, 0);
+        aux.isolated.assign(rows, 0);
+        aux.values.assign(rows, 0.0f);
+    }
+    TB_IOData<float> work;
+    TB_IOData<T> typed;
+    TB_AuxData aux;
+};
+
+// Tiles a pixel rectangle touches (coordinates not negative), at least one each way.
+RectT<int> tileRectOf(const RectT<int>& rect) noexcept;
+
+// One box pass over the rows of tile `tileRow` of a band of `height` rows and `width` columns;
+// the accumulator carries the running sums from tile to tile. Transposing writes band row i,
+// column j to j x outStride + i. The vector form computes four columns (and, transposing, four
+// rows) at once with the same operations in the same order: identical results, possibly a few
+// extra columns and rows that stay inside the buffers.
+void TB_ProcessTile(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
+    int height, int width, int inStride, int outStride, bool transpose);
+void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
+    int height, int width, int inStride, int outStride, bool transpose);
+// Sets the accumulator to the running sum at the row before `row0` when every earlier row repeats row0.
+void TB_StartAccumulator(
+    const float* input, float* accumulator, const TB_AlgData& alg, int row0, int height, int columns, int inStride);
+
+bool Check_SSEAvailable();
+
+// out = in narrowed by `distance` entries at every false entry of in (not at the ends).
+void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int count, int distance);
+
+// One direction: src (type A) read inside srcRect clipped to bounds (bounds start on the tile
+// grid), blurred along its columns, written transposed into dst (type B) inside dstRect: source
+// pixel (x, y) lands on (y - offset.y, x - offset.x). premulWeight (type A, may be null) weights
+// each sample before the passes; divider (float, target coordinates, may be null) divides each
+// result whose divider exceeds 1e-6 in magnitude. Integer targets are always limited to their
+// range (never wrapped); clamp also limits float targets to 0..1. A cancelled record stops after
+// the current tile; the band being computed is then not written.
+template <class A, class B>
+void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premulWeight, const DataChannel* divider,
+    const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
+    const RectT<int>& srcRect, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
+    ProgressData* progress, bool clamp);
+
+} // namespace Nuvra::DataStorage::ns_cltBlur

@@ -1,0 +1,214 @@
+#include "datastorage/blur/gaussblur.h"
+
+#include "datastorage/plane/planeops.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace Nuvra::DataStorage {
+
+namespace ns_cltBlur {
+
+TB_AlgData boxParameters(float sigma, int passes)
+{
+    float s = std::fabs(sigma);
+    if (!(s == s))
+        s = 0.0f;
+    s = std::min(s, MaxSigma);
+    const float n = float(passes);
+    const int w = int(std::sqrt(((s * 12.0f) * s) / n + 1.0f));
+    const int lo = w % 2 == 1 ? w : w - 1;
+    const int hi = w % 2 == 1 ? w + 2 : w + 1;
+    const float varLo = float(lo * lo - 1) / 12.0f;
+    const float varHi = float(hi * hi - 1) / 12.0f;
+    TB_AlgData d;
+    d.narrowWeight = (s * s / n - varHi) / ((varLo - varHi) * float(lo));
+    d.wideWeight = (1.0f - float(lo) * d.narrowWeight) / float(hi);
+    d.innerWeight = d.wideWeight + d.narrowWeight;
+    d.radius = (hi - 1) / 2;
+    d.passes = passes;
+    d.radiusTiles = (d.radius - 1) / 64 + 1;
+    d.supportTiles = (passes * d.radius - 1) / 64 + 1;
+    return d;
+}
+
+TB_AlgData2D::TB_AlgData2D(float sigmaX, float sigmaY, int passes)
+    : horizontal(boxParameters(sigmaX, passes))
+    , vertical(boxParameters(sigmaY, passes))
+{
+}
+
+} // namespace ns_cltBlur
+
+using namespace ns_cltBlur;
+
+namespace {
+
+constexpr int Passes = 3;
+
+bool noBlur(const PointT<float>& sigma)
+{
+    return !(sigma.x > 0.0f) && !(sigma.y > 0.0f);
+}
+
+// Rectangles of one blur call: N the written part, G what it depends on, W its tile hull inside
+// the bounds and O the hull's corner relative to the bounds.
+struct BlurGeometry
+{
+    BlurGeometry(const RectT<int>& rect, const RectT<int>& bounds, const TB_AlgData2D& alg)
+        : n(rect & bounds)
+    {
+        const long long gx = 3LL * alg.horizontal.radius, gy = 3LL * alg.vertical.radius;
+        auto grow = [](int v, long long d) { return int(std::clamp<long long>(v + d, INT_MIN / 2, INT_MAX / 2)); };
+        g = RectT<int>(grow(n.left, -gx), grow(n.top, -gy), grow(n.right, gx), grow(n.bottom, gy)) & bounds;
+        w = RectT<int>(g.left / 64 * 64, g.top / 64 * 64, (g.right + 63) / 64 * 64, (g.bottom + 63) / 64 * 64);
+        if (w.right <= w.left)
+            w.right = w.left + 64;
+        if (w.bottom <= w.top)
+            w.bottom = w.top + 64;
+        w &= bounds;
+        o = PointT<int>(w.left - bounds.left, w.top - bounds.top);
+    }
+    RectT<int> n, g, w;
+    PointT<int> o;
+};
+
+int cacheSize(const RectT<int>& bounds)
+{
+    const int side = std::max(bounds.width(), bounds.height());
+    return 64 * ((side + 3) / 4 * 4);
+}
+
+// Makes the channel's own copy of every tile that the rectangle touches, on this thread. The
+// bands then write tiles that are already private: un-sharing a tile copies it under the
+// channel's lock, which serialises threads that write one channel at the same time.
+void unshareTiles(DataChannel* channel, const RectT<int>& rect)
+{
+    const RectT<int> r = rect & channel->rect();
+    if (r.isEmpty())
+        return;
+    for (int ty = r.top / 64; ty <= (r.bottom - 1) / 64; ++ty)
+        for (int tx = r.left / 64; tx <= (r.right - 1) / 64; ++tx)
+            DataChannel::TileReadWrite(channel, ty * channel->tilesAcross() + tx, DataChannel::TileReadWrite::QuickProbe);
+}
+
+// The two directions of one channel: vertical box passes into the transposed intermediate, then
+// the intermediate's columns (the source's rows) back into the target.
+template <class T>
+void blurChannel(const DataChannel* source, DataChannel* target, const DataChannel* weight, const DataChannel* divider,
+    const TB_AlgData2D& alg, const BlurGeometry& geo, const RectT<int>& bounds, DataChannel& intermediate,
+    TB_Cache<T>& cache, ProgressData* progress, bool clamp)
+{
+    ProgressDataIsolation isolation(progress);
+    if (progress && progress->isCanceled())
+        return;
+    ProgressData::setShare(progress, 0.5);
+    unshareTiles(&intermediate, intermediate.rect());
+    TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, cache.work, cache.typed, cache.work,
+        cache.aux, geo.g, intermediate.rect(), bounds, geo.o, progress, false);
+    if (progress && progress->isCanceled())
+        return;
+    ProgressData::setShare(progress, 0.5);
+    unshareTiles(target, geo.n);
+    TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, cache.work, cache.work, cache.typed,
+        cache.aux, intermediate.rect(), geo.n, intermediate.rect(), PointT<int>(-geo.o.y, -geo.o.x), progress, clamp);
+}
+
+DataChannel intermediateOf(const BlurGeometry& geo)
+{
+    return DataChannel(SizeT<int>(geo.w.height(), geo.w.width()), TypeFloat);
+}
+
+} // namespace
+
+template <class T>
+void Bluring_CLT(const DataChannel* source, DataChannel* target, const PointT<float>& sigma, const RectT<int>& rect,
+    const RectT<int>& bounds, ProgressData* progress, bool clamp)
+{
+    if (noBlur(sigma)) {
+        if (source != target)
+            target->copy(*source, rect, rect.topLeft());
+        return;
+    }
+    const RectT<int> b = bounds & source->rect();
+    const TB_AlgData2D alg(sigma.x, sigma.y, Passes);
+    const BlurGeometry geo(rect, b, alg);
+    if (geo.n.isEmpty())
+        return;
+    DataChannel intermediate = intermediateOf(geo);
+    TB_Cache<T> cache(cacheSize(b), tileRectOf(b));
+    blurChannel<T>(source, target, nullptr, nullptr, alg, geo, b, intermediate, cache, progress, clamp);
+}
+
+template <class T>
+void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<float>& sigma, const RectT<int>& rect,
+    const ChannelSet& channels, const RectT<int>& bounds, ProgressData* progress, bool clamp, bool alphaWeighting)
+{
+    ProgressDataIsolation isolation(progress);
+    if (noBlur(sigma)) {
+        if (source != target)
+            copy(*target, *source, channels, rect, rect.topLeft());
+        return;
+    }
+    const RectT<int> b = bounds & source->rect();
+    const TB_AlgData2D alg(sigma.x, sigma.y, Passes);
+    const BlurGeometry geo(rect, b, alg);
+    if (geo.n.isEmpty())
+        return;
+    ChannelSet working = channels;
+    const bool bothAlpha = source->hasChannel(ChAlpha) && target->hasChannel(ChAlpha);
+    bool weighting = false;
+    if (alphaWeighting && bothAlpha && !(channels.count() == 1 && channels.hasChannel(ChAlpha))) {
+        // Uniform alpha over what is read: its blur changes nothing, and weighting by it neither.
+        working.removeChannel(ChAlpha);
+        weighting = !source->channelReadOnly(ChAlpha)->isMonotone(geo.g, nullptr);
+    }
+    DataChannel intermediate = intermediateOf(geo);
+    const double share = 1.0 / double(working.count() + (weighting ? 1 : 0));
+    DataChannel blurredAlpha;
+    if (weighting) {
+        ProgressData::setShare(progress, share);
+        if (progress && progress->isCanceled())
+            return;
+        blurredAlpha = DataChannel(source->size(), TypeFloat);
+        blurredAlpha.copy(*source->channelReadOnly(ChAlpha), geo.g, geo.g.topLeft());
+        Bluring_CLT<float>(&blurredAlpha, &blurredAlpha, sigma, geo.n, b, progress, clamp);
+    }
+    TB_Cache<T> cache(cacheSize(b), tileRectOf(b));
+    for (Channel c : working) {
+        ProgressData::setShare(progress, share);
+        if (progress && progress->isCanceled())
+            return;
+        if (!source->hasChannel(c) || !target->hasChannel(c))
+            continue;
+        DataChannel* dst = target->channelReadWrite(c);
+        const DataChannel* src = source == target ? dst : source->channelReadOnly(c);
+        const DataChannel* weight = weighting ? source->channelReadOnly(ChAlpha) : nullptr;
+        blurChannel<T>(src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, cache,
+            progress, clamp);
+    }
+    if (progress && progress->isCanceled())
+        return;
+    if (weighting)
+        target->channelReadWrite(ChAlpha)->copy(blurredAlpha, geo.n, geo.n.topLeft());
+    else if (bothAlpha && source != target && !working.hasChannel(ChAlpha))
+        target->channelReadWrite(ChAlpha)->copy(*source->channelReadOnly(ChAlpha), geo.n, geo.n.topLeft());
+}
+
+template void Bluring_CLT<unsigned char>(const PixelPlane*, PixelPlane*, const PointT<float>&, const RectT<int>&,
+    const ChannelSet&, const RectT<int>&, ProgressData*, bool, bool);
+template void Bluring_CLT<unsigned short>(const PixelPlane*, PixelPlane*, const PointT<float>&, const RectT<int>&,
+    const ChannelSet&, const RectT<int>&, ProgressData*, bool, bool);
+template void Bluring_CLT<float>(const PixelPlane*, PixelPlane*, const PointT<float>&, const RectT<int>&,
+    const ChannelSet&, const RectT<int>&, ProgressData*, bool, bool);
+template void Bluring_CLT<double>(const PixelPlane*, PixelPlane*, const PointT<float>&, const RectT<int>&,
+    const ChannelSet&, const RectT<int>&, ProgressData*, bool, bool);
+template void Bluring_CLT<float>(
+    const DataChannel*, DataChannel*, const PointT<float>&, const RectT<int>&, const RectT<int>&, ProgressData*, bool);
+template void Bluring_CLT<unsigned char>(
+    const DataChannel*, DataChannel*, const PointT<float>&, const RectT<int>&, const RectT<int>&, ProgressData*, bool);
+template void Bluring_CLT<unsigned short>(
+    const DataChannel*, DataChannel*, const PointT<float>&, const RectT<int>&, const RectT<int>&, ProgressData*, bool);
+
+} // namespace Nuvra::DataStorage

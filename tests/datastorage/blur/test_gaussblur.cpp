@@ -1,0 +1,389 @@
+#include "datastorage/blur/gaussblur.h"
+
+#include "blurreference.h"
+
+#include "datastorage/plane/planeops.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace test_gaussblur {
+
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::DataStorage::ns_cltBlur;
+namespace Ref = Nuvra::DataStorage::BlurReference;
+
+namespace {
+
+// Noise everywhere, so that no tile is uniform and nothing is skipped.
+std::vector<float> noise(int w, int h, float scale, unsigned seed)
+{
+    std::vector<float> v(size_t(w) * size_t(h));
+    for (float& x : v) {
+        seed = seed * 1664525u + 1013904223u;
+        x = std::floor(float(seed >> 16) / 65536.0f * scale);
+    }
+    return v;
+}
+
+template <class T> DataChannel channelFrom(const std::vector<float>& v, int w, int h, int type)
+{
+    std::vector<T> t(v.begin(), v.end());
+    DataChannel ch(SizeT<int>(w, h), type);
+    setData(ch, ch.rect(), t.data(), unsigned(w * int(sizeof(T))));
+    return ch;
+}
+
+template <class T> std::vector<float> samplesOf(const DataChannel& ch, const RectT<int>& r)
+{
+    std::vector<T> t(size_t(r.width()) * size_t(r.height()));
+    getData(ch, r, t.data(), unsigned(r.width() * int(sizeof(T))));
+    return std::vector<float>(t.begin(), t.end());
+}
+
+struct TypeCase
+{
+    const char* name;
+    int type;
+    float scale;
+};
+
+const TypeCase Types[] = {
+    { "8-bit", TypeU8, 256.0f },
+    { "16-bit", TypeU16, 65536.0f },
+    { "float", TypeFloat, 1.0f },
+};
+
+std::vector<float> blurPlaneOfType(const TypeCase& t, const std::vector<float>& v, int w, int h, float sigma, bool clamp)
+{
+    const ChannelSet set { ChRed, ChGreen };
+    PixelPlane plane(set, t.type, SizeT<int>(w, h));
+    auto fill = [&](Channel c, const std::vector<float>& data) {
+        if (t.type == TypeU8)
+            *plane.channelReadWrite(c) = channelFrom<std::uint8_t>(data, w, h, t.type);
+        else if (t.type == TypeU16)
+            *plane.channelReadWrite(c) = channelFrom<std::uint16_t>(data, w, h, t.type);
+        else
+            *plane.channelReadWrite(c) = channelFrom<float>(data, w, h, t.type);
+    };
+    fill(ChRed, v);
+    fill(ChGreen, v);
+    const PointT<float> s(sigma, sigma);
+    if (t.type == TypeU8)
+        Bluring_CLT<unsigned char>(&plane, &plane, s, plane.rect(), set, plane.rect(), nullptr, clamp, false);
+    else if (t.type == TypeU16)
+        Bluring_CLT<unsigned short>(&plane, &plane, s, plane.rect(), set, plane.rect(), nullptr, clamp, false);
+    else
+        Bluring_CLT<float>(&plane, &plane, s, plane.rect(), set, plane.rect(), nullptr, clamp, false);
+    const DataChannel& out = *plane.channelReadOnly(ChGreen);
+    if (t.type == TypeU8)
+        return samplesOf<std::uint8_t>(out, plane.rect());
+    if (t.type == TypeU16)
+        return samplesOf<std::uint16_t>(out, plane.rect());
+    return samplesOf<float>(out, plane.rect());
+}
+
+} // namespace
+
+TEST(GaussBlur, BoxParameters)
+{
+    const struct
+    {
+        float s;
+        int r;
+        float a, l;
+        int radiusTiles, supportTiles;
+    } cases[] = {
+        { 0.0f, 1, 1.0f, 0.0f, 1, 1 },
+        { 0.5f, 1, 0.875f, 0.0416666f, 1, 1 },
+        { 1.0f, 1, 0.5f, 0.1666667f, 1, 1 },
+        { 2.0f, 2, 0.1666667f, 0.1f, 1, 1 },
+        { 5.0f, 5, 0.0555556f, 0.0454545f, 1, 1 },
+        { 10.0f, 10, 0.0263158f, 0.0238095f, 1, 1 },
+        { 100.0f, 100, 0.0025126f, 0.0024876f, 2, 5 },
+        { -2.0f, 2, 0.1666667f, 0.1f, 1, 1 },
+        { std::nanf(""), 1, 1.0f, 0.0f, 1, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.s);
+        const TB_AlgData d = boxParameters(c.s, 3);
+        EXPECT_EQ(d.radius, c.r);
+        EXPECT_NEAR(d.narrowWeight, c.a, 1e-6);
+        EXPECT_NEAR(d.wideWeight, c.l, 1e-6);
+        EXPECT_EQ(d.radiusTiles, c.radiusTiles);
+        EXPECT_EQ(d.supportTiles, c.supportTiles);
+        // One pass has a third of the variance.
+        const double lo = 2.0 * d.radius - 1, hi = 2.0 * d.radius + 1;
+        const double var = d.wideWeight * hi * (hi * hi - 1) / 12 + d.narrowWeight * lo * (lo * lo - 1) / 12;
+        const double s = std::isnan(c.s) ? 0.0 : c.s;
+        EXPECT_NEAR(var, s * s / 3, 1e-3 * (1 + s * s));
+    }
+}
+
+// Whole planes of noise (several bands, partial edge tiles) against the plain three-pass loops.
+TEST(GaussBlur, EqualsThePlainBoxPassesBitForBit)
+{
+    const int w = 150, h = 100;
+    for (const TypeCase& t : Types)
+        for (float sigma : { 0.0f, 0.5f, 1.0f, 2.0f, 5.0f, 100.0f }) {
+            SCOPED_TRACE(::testing::Message() << t.name << " sigma " << sigma);
+            const std::vector<float> src = noise(w, h, t.scale, 5);
+            const std::vector<float> got = blurPlaneOfType(t, src, w, h, sigma, true);
+            std::vector<float> want = sigma > 0 ? Ref::blur(src, w, h, sigma, sigma) : src;
+            for (float& v : want)
+                v = t.type == TypeFloat ? Ref::clampUnit(v) : std::clamp(Ref::roundHalfAway(v), 0.0f, t.scale - 1);
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << "pixel " << i % w << "," << i / w;
+        }
+}
+
+// Large enough for the bands to run on several threads: the same bytes as on one thread, and as
+// the plain passes.
+TEST(GaussBlur, BandsOnSeveralThreadsGiveTheSameBytes)
+{
+    const int w = 1100, h = 420;
+    const std::vector<float> src = noise(w, h, 256.0f, 8);
+    const DataChannel source = channelFrom<std::uint8_t>(src, w, h, TypeU8);
+    const int budget = QThreadPool::globalInstance()->maxThreadCount();
+    std::vector<float> results[2];
+    for (int k = 0; k < 2; ++k) {
+        QThreadPool::globalInstance()->setMaxThreadCount(k == 0 ? 1 : std::max(4, budget));
+        DataChannel target = source;
+        Bluring_CLT<unsigned char>(&target, &target, PointT<float>(3.0f, 7.0f), target.rect(), target.rect(), nullptr,
+            true);
+        results[k] = samplesOf<std::uint8_t>(target, target.rect());
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(budget);
+    EXPECT_EQ(results[0], results[1]);
+    std::vector<float> want = Ref::blur(src, w, h, 3.0f, 7.0f);
+    for (float& v : want)
+        v = std::clamp(Ref::roundHalfAway(v), 0.0f, 255.0f);
+    EXPECT_EQ(results[1], want);
+}
+
+// The vector kernel gives the scalar kernel's bytes, transposing or not, also for band heights
+// and widths that are not multiples of 4.
+TEST(GaussBlur, VectorAndScalarKernelsAgree)
+{
+    if (!Check_SSEAvailable())
+        GTEST_SKIP() << "no SSE";
+    for (const float sigma : { 0.5f, 3.0f, 30.0f })
+        for (const int h : { 61, 130, 7 })
+            for (const bool transpose : { false, true }) {
+                SCOPED_TRACE(::testing::Message() << sigma << " " << h << " " << transpose);
+                const TB_AlgData alg = boxParameters(sigma, 3);
+                const int w = 37, stride = (h + 3) / 4 * 4;
+                const std::vector<float> src = noise(64, h, 1.0f, 9);
+                AlignedVector<float> in(src.begin(), src.end());
+                AlignedVector<float> outS(size_t(64 * std::max(stride, h)), 0.0f), outV(outS);
+                AlignedVector<float> accS(64, 0.0f), accV(64, 0.0f);
+                TB_StartAccumulator(in.data(), accS.data(), alg, 0, h, 40, 64);
+                TB_StartAccumulator(in.data(), accV.data(), alg, 0, h, 40, 64);
+                const int outStride = transpose ? stride : 64;
+                for (int k = 0; k * 64 < h; ++k) {
+                    TB_ProcessTile(in.data(), outS.data(), accS.data(), alg, k, h, w, 64, outStride, transpose);
+                    TB_ProcessTile_SSE(in.data(), outV.data(), accV.data(), alg, k, h, w, 64, outStride, transpose);
+                }
+                for (int i = 0; i < h; ++i)
+                    for (int j = 0; j < w; ++j) {
+                        const size_t p = transpose ? size_t(j * stride + i) : size_t(i * 64 + j);
+                        ASSERT_EQ(outS[p], outV[p]) << i << "," << j;
+                    }
+            }
+}
+
+// Against a sampled Gaussian: the three boxes approximate it closely.
+TEST(GaussBlur, CloseToAnExactGaussian)
+{
+    const int w = 120, h = 90;
+    std::vector<float> src(size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            src[size_t(y * w + x)] = ((x / 17 + y / 13) % 2) ? 0.9f : 0.1f;
+    for (float sigma : { 1.0f, 2.0f, 5.0f, 10.0f }) {
+        SCOPED_TRACE(sigma);
+        DataChannel ch = channelFrom<float>(src, w, h, TypeFloat);
+        Bluring_CLT<float>(&ch, &ch, PointT<float>(sigma, sigma), ch.rect(), ch.rect(), nullptr, false);
+        const std::vector<float> got = samplesOf<float>(ch, ch.rect());
+        const int c = int(std::ceil(5 * sigma));
+        std::vector<double> k(size_t(2 * c + 1));
+        double sum = 0;
+        for (int i = -c; i <= c; ++i)
+            sum += k[size_t(i + c)] = std::exp(-0.5 * i * i / (double(sigma) * sigma));
+        for (double& v : k)
+            v /= sum;
+        std::vector<double> tmp(src.size()), ref(src.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double s = 0;
+                for (int i = -c; i <= c; ++i)
+                    s += k[size_t(i + c)] * src[size_t(std::clamp(y + i, 0, h - 1) * w + x)];
+                tmp[size_t(y * w + x)] = s;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double s = 0;
+                for (int i = -c; i <= c; ++i)
+                    s += k[size_t(i + c)] * tmp[size_t(y * w + std::clamp(x + i, 0, w - 1))];
+                ref[size_t(y * w + x)] = s;
+            }
+        // Each box pass repeats its own input's edge, which near the border differs from repeating
+        // the source's edge when the source varies there: the comparison keeps 3 r away from it.
+        const int margin = 3 * boxParameters(sigma, 3).radius;
+        double worst = 0;
+        for (int y = margin; y < h - margin; ++y)
+            for (int x = margin; x < w - margin; ++x)
+                worst = std::max(worst, std::fabs(got[size_t(y * w + x)] - ref[size_t(y * w + x)]));
+        EXPECT_LT(worst, 1e-2);
+    }
+}
+
+TEST(GaussBlur, RectanglesBoundsInPlaceAndUniformTiles)
+{
+    const int w = 200, h = 170;
+    const std::vector<float> src = noise(w, h, 256.0f, 3);
+    const DataChannel source = channelFrom<std::uint8_t>(src, w, h, TypeU8);
+    const PointT<float> sigma(3.0f, 1.5f);
+    DataChannel whole = source;
+    Bluring_CLT<unsigned char>(&whole, &whole, sigma, whole.rect(), whole.rect(), nullptr, true);
+
+    // A part written into another target equals the same part of the whole, nothing else changes.
+    const RectT<int> part(70, 40, 133, 150);
+    DataChannel target(source.size(), TypeU8);
+    Bluring_CLT<unsigned char>(&source, &target, sigma, part, source.rect(), nullptr, true);
+    const std::vector<float> all = samplesOf<std::uint8_t>(whole, whole.rect());
+    const std::vector<float> got = samplesOf<std::uint8_t>(target, target.rect());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y * w + x);
+            if (part.contains(x, y))
+                ASSERT_NEAR(got[i], all[i], 1.0) << x << "," << y;
+            else
+                ASSERT_EQ(got[i], 0.0f) << x << "," << y;
+        }
+
+    // Outside the bounds nothing is written; partly outside only the inside part.
+    DataChannel untouched(source.size(), TypeU8);
+    Bluring_CLT<unsigned char>(&source, &untouched, sigma, RectT<int>(300, 0, 400, 50), source.rect(), nullptr, true);
+    std::uint8_t zero = 1;
+    EXPECT_TRUE(untouched.isMonotone(&zero));
+    EXPECT_EQ(zero, 0);
+
+    // A constant plane stays constant up to its border; whole tiles stay shared uniform tiles.
+    const std::uint8_t value = 200;
+    DataChannel flat(SizeT<int>(300, 260), TypeU8);
+    flat.fillRect(flat.rect(), &value);
+    Bluring_CLT<unsigned char>(&flat, &flat, PointT<float>(20.0f, 20.0f), flat.rect(), flat.rect(), nullptr, true);
+    std::uint8_t v = 0;
+    EXPECT_TRUE(flat.isMonotone(&v));
+    EXPECT_EQ(v, value);
+    EXPECT_TRUE(flat.isTileMonotone(0));
+
+    // Uniform areas beside noise: within one code of the plain passes.
+    std::vector<float> mixed(size_t(w * h), 90.0f);
+    for (int y = 100; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mixed[size_t(y * w + x)] = src[size_t(y * w + x)];
+    DataChannel m = channelFrom<std::uint8_t>(mixed, w, h, TypeU8);
+    Bluring_CLT<unsigned char>(&m, &m, PointT<float>(2.0f, 2.0f), m.rect(), m.rect(), nullptr, true);
+    const std::vector<float> gotMixed = samplesOf<std::uint8_t>(m, m.rect());
+    std::vector<float> want = Ref::blur(mixed, w, h, 2.0f, 2.0f);
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_NEAR(gotMixed[i], std::clamp(Ref::roundHalfAway(want[i]), 0.0f, 255.0f), 1.0) << i;
+    EXPECT_TRUE(m.isTileMonotone(0));
+}
+
+TEST(GaussBlur, AlphaWeighting)
+{
+    const int w = 160, h = 80;
+    const ChannelSet rgba { ChRed, ChGreen, ChBlue, ChAlpha };
+    PixelPlane plane(rgba, TypeU8, SizeT<int>(w, h));
+    const std::uint8_t zero = 0, full = 255;
+    plane.channelReadWrite(ChRed)->fillRect(RectT<int>(0, 0, 80, h), &full);
+    plane.channelReadWrite(ChRed)->fillRect(RectT<int>(80, 0, w, h), &zero);
+    plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(0, 0, 80, h), &zero);
+    plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(80, 0, w, h), &full);
+    PixelPlane target = plane;
+    Bluring_CLT<unsigned char>(&plane, &target, PointT<float>(4.0f, 4.0f), plane.rect(), rgba, plane.rect(), nullptr,
+        true, true);
+    std::uint8_t red = 1;
+    EXPECT_TRUE(target.channelReadOnly(ChRed)->isMonotone(&red)) << "transparent colour bled";
+    EXPECT_EQ(red, 0);
+    // The target alpha is the blurred alpha.
+    DataChannel alpha = *plane.channelReadOnly(ChAlpha);
+    Bluring_CLT<unsigned char>(&alpha, &alpha, PointT<float>(4.0f, 4.0f), alpha.rect(), alpha.rect(), nullptr, true);
+    EXPECT_EQ(samplesOf<std::uint8_t>(*target.channelReadOnly(ChAlpha), plane.rect()),
+        samplesOf<std::uint8_t>(alpha, alpha.rect()));
+
+    // Uniform alpha: no weighting; alpha copied into another target, colour blurred as without.
+    PixelPlane half = plane;
+    const std::uint8_t mid = 128;
+    half.channelReadWrite(ChAlpha)->fillRect(half.rect(), &mid);
+    PixelPlane weighted(rgba, TypeU8, half.size()), plain(rgba, TypeU8, half.size());
+    Bluring_CLT<unsigned char>(&half, &weighted, PointT<float>(4.0f, 4.0f), half.rect(), rgba, half.rect(), nullptr,
+        true, true);
+    Bluring_CLT<unsigned char>(&half, &plain, PointT<float>(4.0f, 4.0f), half.rect(),
+        ChannelSet { ChRed, ChGreen, ChBlue }, half.rect(), nullptr, true, false);
+    std::uint8_t a = 0;
+    EXPECT_TRUE(weighted.channelReadOnly(ChAlpha)->isMonotone(&a));
+    EXPECT_EQ(a, 128);
+    EXPECT_EQ(samplesOf<std::uint8_t>(*weighted.channelReadOnly(ChRed), half.rect()),
+        samplesOf<std::uint8_t>(*plain.channelReadOnly(ChRed), half.rect()));
+}
+
+TEST(GaussBlur, CancelledRecordsAndCancelLatencyOnTwentyFourMegapixels)
+{
+    // Cancelled before the call: nothing written; with no blur the copy still happens.
+    const std::vector<float> src = noise(100, 70, 256.0f, 1);
+    const DataChannel source = channelFrom<std::uint8_t>(src, 100, 70, TypeU8);
+    ProgressData canceled;
+    canceled.setCanceled();
+    DataChannel target(source.size(), TypeU8);
+    Bluring_CLT<unsigned char>(&source, &target, PointT<float>(2, 2), source.rect(), source.rect(), &canceled, true);
+    std::uint8_t v = 1;
+    EXPECT_TRUE(target.isMonotone(&v));
+    Bluring_CLT<unsigned char>(&source, &target, PointT<float>(0, 0), source.rect(), source.rect(), &canceled, true);
+    EXPECT_EQ(samplesOf<std::uint8_t>(target, target.rect()), src);
+
+    const SizeT<int> size(6000, 4000);
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    PixelPlane plane(rgb, TypeU8, size);
+    std::vector<std::uint8_t> row(size_t(size.width) * 3);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = std::uint8_t((i * 31) % 253);
+    for (int y = 0; y < size.height; y += 64)
+        setData(plane, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()),
+            PixelFormat(rgb, TypeU8));
+    ProgressData progress;
+    std::atomic<long long> canceledAt { 0 };
+    QElapsedTimer clock;
+    clock.start();
+    std::thread canceller([&] {
+        while (progress.done() == 0 && progress.fraction() == 0.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        canceledAt = clock.nsecsElapsed();
+        progress.setCanceled();
+    });
+    Bluring_CLT<unsigned char>(&plane, &plane, PointT<float>(10, 10), plane.rect(), rgb, plane.rect(), &progress, true,
+        true);
+    const long long returnedAt = clock.nsecsElapsed();
+    canceller.join();
+    ASSERT_GT(canceledAt.load(), 0);
+    const double latencyMs = double(returnedAt - canceledAt.load()) / 1e6;
+    std::printf("cancel latency of the blur on 24 megapixels: %.1f ms\n", latencyMs);
+    EXPECT_LT(latencyMs, 10000.0);
+    EXPECT_EQ(progress.isolationDepth(), 0);
+}
+
+} // namespace test_gaussblur
