@@ -325,6 +325,16 @@ void DataChannel::copy(const DataChannel& source, const RectT<int>& rect, const 
     }
 }
 
+// The piece is the target tile's whole visible part and comes from the same place inside the
+// source tile (always from the source's visible part): the source tile can be shared, since no one
+// reads a tile's hidden part. Edge tiles of same-sized channels are shared this way too.
+bool DataChannel::coversVisiblePart(
+    const RectT<int>& piece, const RectT<int>& square, const RectT<int>& sourcePiece, const RectT<int>& sourceSquare) const noexcept
+{
+    return piece == (square & rect()) && piece.left - square.left == sourcePiece.left - sourceSquare.left
+        && piece.top - square.top == sourcePiece.top - sourceSquare.top;
+}
+
 void DataChannel::copyImpl(const DataChannel& source, const RectT<int>& rect, const PointT<int>& to)
 {
     if (rect.isEmpty())
@@ -366,7 +376,7 @@ void DataChannel::copyImpl(const DataChannel& source, const RectT<int>& rect, co
                     const RectT<int> spiece = ssquare & sarea;
                     const RectT<int> piece { int(spiece.left + dx), int(spiece.top + dy), int(spiece.right + dx),
                         int(spiece.bottom + dy) };
-                    if (es == ses && piece == tsquare && spiece == ssquare) {
+                    if (es == ses && coversVisiblePart(piece, tsquare, spiece, ssquare)) {
                         tileCopy(tindex, source, sindex);
                         continue;
                     }

@@ -72,6 +72,8 @@ private:
     bool isEdgeTile(int index) const noexcept;
     bool isMonotoneImpl(const RectT<int>& rect, unsigned char* value, bool& found) const;
     void copyImpl(const DataChannel& source, const RectT<int>& rect, const PointT<int>& to);
+    bool coversVisiblePart(const RectT<int>& piece, const RectT<int>& square, const RectT<int>& sourcePiece,
+        const RectT<int>& sourceSquare) const noexcept;
 
     int m_type;
     int m_elementSize;

@@ -490,6 +490,47 @@ TEST(DataChannel, AlignedCopySharesTilesOtherwiseConverts)
     EXPECT_EQ(white8.pointer_by_number(0), cachedOf<std::uint8_t>(255).get());
 }
 
+// A copy shares a source tile wherever the piece fills the target tile's visible part from the
+// same place inside the source tile, edge tiles included; anything else is copied by element.
+TEST(DataChannel, CopySharesEdgeTilesThatItFillsWhole)
+{
+    struct Case
+    {
+        const char* name;
+        SizeT<int> source, target;
+        IRect rect;
+        PointT<int> to;
+        std::vector<int> shared; // target tiles that hold one of the source's tiles
+    };
+    const Case cases[] = {
+        { "same size: every tile", { 100, 70 }, { 100, 70 }, { 0, 0, 100, 70 }, { 0, 0 }, { 0, 1, 2, 3 } },
+        { "smaller target: its edge tiles", { 128, 128 }, { 100, 70 }, { 0, 0, 128, 128 }, { 0, 0 }, { 0, 1, 2, 3 } },
+        { "larger target: only the inner tile", { 100, 70 }, { 128, 128 }, { 0, 0, 100, 70 }, { 0, 0 }, { 0 } },
+        { "moved by a tile", { 100, 70 }, { 164, 70 }, { 0, 0, 100, 70 }, { 64, 0 }, { 1, 2, 4, 5 } },
+        { "moved off the grid", { 100, 70 }, { 100, 70 }, { 0, 0, 100, 70 }, { 1, 0 }, {} },
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(11);
+        DataChannel source(c.source, TypeU8);
+        RefImage<std::uint8_t> sourceRef(c.source.width, c.source.height);
+        std::vector<std::uint8_t> noise(std::size_t(c.source.width) * std::size_t(c.source.height));
+        for (auto& v : noise)
+            v = std::uint8_t(rng());
+        setRect(source, sourceRef, source.rect(), noise);
+        DataChannel target(c.target, TypeU8);
+        RefImage<std::uint8_t> targetRef(c.target.width, c.target.height);
+        target.copy(source, c.rect, c.to);
+        targetRef.copyFrom(sourceRef, c.rect, c.to, [](std::uint8_t v) { return v; });
+        expectEqualImage(target, targetRef);
+        const std::set<const TileDescriptor*> sourceTiles = distinctTiles(source);
+        std::vector<int> shared;
+        for (int t = 0; t < target.tileCount(); ++t)
+            if (sourceTiles.count(target.pointer_by_number(t)))
+                shared.push_back(t);
+        EXPECT_EQ(shared, c.shared) << c.name;
+    }
+}
+
 TEST(DataChannel, TypedCopyConvertsUniformTilesByValue)
 {
     DataChannel u8(SizeT<int>(100, 70), TypeU8);
