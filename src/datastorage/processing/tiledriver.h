@@ -202,6 +202,7 @@ private:
         int tileIndex;
         int w, h;
         bool wholeTile;
+        bool wholeVisible; // the piece is all of the result tile inside the channel (an edge tile's part)
         size_t resultOffset; // in bytes, inside the result tile
         std::array<const void*, N> addr; // first element of the piece in each argument
     };
@@ -248,6 +249,9 @@ private:
         pc.w = piece.width();
         pc.h = piece.height();
         pc.wholeTile = pc.w == Side && pc.h == Side;
+        const int tx = tileIndex % m_target->tilesAcross(), ty = tileIndex / m_target->tilesAcross();
+        pc.wholeVisible = pc.wholeTile
+            || piece == (RectT<int>(tx * Side, ty * Side, tx * Side + Side, ty * Side + Side) & m_target->rect());
         pc.resultOffset = size_t(mod64(piece.top) * Side + mod64(piece.left)) * size_t(m_resultSize);
         const int code = shortcut(loadArguments(piece, pc));
 
@@ -297,7 +301,9 @@ private:
             else
                 convertMemory(value, pc.addr[k], dstType, srcType, 1);
             fillPiece(pc, value);
-        } else if (srcType == dstType && pc.wholeTile) {
+        } else if (srcType == dstType
+            && (pc.wholeTile || (pc.wholeVisible && mod64(m_offsets[k].x) == 0 && mod64(m_offsets[k].y) == 0))) {
+            // An edge piece at the same place in both tiles shares the tile too: its hidden part is never read.
             m_target->tileCopy(pc.tileIndex, *src, m_argIndex[k]);
         } else {
             DataChannel::TileReadWrite out(m_target, pc.tileIndex, DataChannel::TileReadWrite::QuickProbe);

@@ -279,6 +279,40 @@ TEST(DataProcessingDriver, ShortcutCodesUniformKeepAndCopy)
     }
 }
 
+// The copy shortcut shares the argument's tile wherever the piece is all of the result tile that
+// lies inside the channel and sits at the same place in the argument's tile; else it copies.
+TEST(DataProcessingDriver, CopyShortcutSharesEdgeTilesItFillsWhole)
+{
+    struct Case
+    {
+        const char* name;
+        SizeT<int> result, argument;
+        RectT<int> region;
+        PointT<int> offset;
+        std::vector<int> shared; // result tiles that hold the argument's tile of the same index
+    };
+    const Case cases[] = {
+        { "same size", { 100, 70 }, { 100, 70 }, { 0, 0, 100, 70 }, { 0, 0 }, { 0, 1, 2, 3 } },
+        { "region short of the edge", { 100, 70 }, { 100, 70 }, { 0, 0, 99, 70 }, { 0, 0 }, { 0, 2 } },
+        { "argument moved off the grid", { 100, 70 }, { 100, 70 }, { 0, 0, 100, 70 }, { 1, 0 }, {} },
+    };
+    for (const Case& c : cases) {
+        DataChannel arg = patternChannel(c.argument.width, c.argument.height);
+        DataChannel res(c.result, TypeU8);
+        RecordingOp op;
+        op.answer = 1;
+        op.always = true;
+        DataProcessingResult result { &res, tRegion<int>(c.region), false, 0 };
+        DataProcessing(op, result, DataProcessingArgument { &arg, c.offset }, nullptr);
+        std::vector<int> shared;
+        for (int t = 0; t < res.tileCount(); ++t)
+            if (res.pointer_by_number(t) == arg.pointer_by_number(t))
+                shared.push_back(t);
+        EXPECT_EQ(shared, c.shared) << c.name;
+        EXPECT_EQ(at(res, 98, 69), pattern(98 - c.offset.x, 69 - c.offset.y)) << c.name;
+    }
+}
+
 TEST(DataProcessingDriver, CopyShortcutConvertsAUniformArgumentOfAnotherType)
 {
     struct CopyOp : BaseDataProcessing

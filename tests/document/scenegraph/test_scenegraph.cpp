@@ -57,17 +57,12 @@ TEST(SceneGraph, OneLayerCompositeEqualsTheLayerAndSharesItsTiles)
         const DataChannel* composite = graph.CompositePyramid().channelReadOnly(c);
         const DataChannel* layer = plane->channelReadOnly(c);
         ASSERT_TRUE(composite && layer) << c;
-        // Whole tiles are shared; the partial tiles on the right and bottom edges are copied.
-        int shared = 0, whole = 0;
-        for (int t = 0; t < layer->tileCount(); ++t) {
-            const bool inside = (t % layer->tilesAcross() + 1) * 64 <= size.width
-                && (t / layer->tilesAcross() + 1) * 64 <= size.height;
-            whole += inside;
-            shared += inside && composite->pointer_by_number(t) == layer->pointer_by_number(t);
-        }
-        EXPECT_EQ(whole, 93 * 62);
-        EXPECT_EQ(shared, whole) << "channel " << c;
-
+        // Every tile is shared, the partial ones on the right and bottom edges too.
+        int shared = 0;
+        for (int t = 0; t < layer->tileCount(); ++t)
+            shared += composite->pointer_by_number(t) == layer->pointer_by_number(t);
+        EXPECT_EQ(layer->tileCount(), 94 * 63);
+        EXPECT_EQ(shared, layer->tileCount()) << "channel " << c;
     }
     EXPECT_TRUE(compositeEquals(graph, *plane, RectT<int>(0, 0, 200, 200)));
     EXPECT_TRUE(compositeEquals(graph, *plane, RectT<int>(5800, 3800, 6000, 4000)));
