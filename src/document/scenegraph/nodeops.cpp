@@ -1,6 +1,7 @@
 #include "document/scenegraph/nodeops.h"
 
 #include "datastorage/processing/baseprocessing.h"
+#include "datastorage/processing/processinginvert.h"
 #include "datastorage/processing/processingmul.h"
 
 #include <algorithm>
@@ -62,6 +63,28 @@ void BlendOnto(PixelPlane& target, const ChannelsDirty& dirty, const RectT<int>&
     if (where.isEmpty() || channels.isEmpty() || !coverage)
         return;
     combiner->Apply(target, where, cache, PointT<int>(0, 0), channels, *coverage, false);
+}
+
+bool DissolveAndFilter(PixelPlane& cache, const tRegion<int>& alpha, const ChannelsDirty& d,
+    const LayerCombiner* combiner, const LayerCombinerFilter* filter, const PixelPlane& below, const CancelWord& cancel)
+{
+    if (combiner && combiner->Mode() == LayerCombiner::Dissolve && cache.hasChannel(ChAlpha) && !alpha.isEmpty()) {
+        const ChannelType type = cache.channelType(ChAlpha);
+        if (const ProcessingPtr dissolve = GetDataProcessing_alpha_dissolve(type, type, 0)) {
+            dissolve->SetCoeff(combiner->Opacity());
+            DataProcessingResult result = Result(cache.channelReadWrite(ChAlpha), alpha, true);
+            DataProcessing(*dissolve, result, Arg(cache.channelReadOnly(ChAlpha)), nullptr);
+        }
+        if (cancel.load())
+            return false;
+    }
+    if (filter && cache.hasChannel(ChAlpha)) {
+        filter->Apply(*cache.channelReadWrite(ChAlpha), d.TotalDirty(d.channelSet().filter(FilterColor)), cache,
+            PointT<int>(0, 0), below, PointT<int>(0, 0));
+        if (cancel.load())
+            return false;
+    }
+    return true;
 }
 
 } // namespace Nuvra::Document::Detail

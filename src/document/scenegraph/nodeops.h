@@ -45,4 +45,10 @@ void MultiplyByMask(PixelPlane& cache, const PixelPlane& alphaSource, const tReg
 void BlendOnto(PixelPlane& target, const ChannelsDirty& dirty, const RectT<int>& r, const PixelPlane& cache,
     const LayerCombiner* combiner, const ChannelSet& blendChannels);
 
+// The last steps of a node's cache: the combiner's Dissolve thins the cache Alpha over `alpha`,
+// then the layer's combiner filter limits it against `below` where the colour is dirty. False
+// once cancelled.
+bool DissolveAndFilter(PixelPlane& cache, const tRegion<int>& alpha, const ChannelsDirty& d,
+    const LayerCombiner* combiner, const LayerCombinerFilter* filter, const PixelPlane& below, const CancelWord& cancel);
+
 } // namespace Nuvra::Document::Detail

@@ -129,22 +129,8 @@ bool cBaseRasterLayerSG::RenderCacheSteps(PyramidLevelPP& level, const PixelPlan
     copy(cache, d, source, PointT<int>(0, 0));
     if (cancel.load())
         return false;
-    if (m_combiner && m_combiner->Mode() == LayerCombiner::Dissolve && cache.hasChannel(ChAlpha) && !alpha.isEmpty()) {
-        const ChannelType type = cache.channelType(ChAlpha);
-        if (const ProcessingPtr dissolve = GetDataProcessing_alpha_dissolve(type, type, 0)) {
-            dissolve->SetCoeff(m_combiner->Opacity());
-            DataProcessingResult result = Result(cache.channelReadWrite(ChAlpha), alpha, true);
-            DataProcessing(*dissolve, result, Arg(cache.channelReadOnly(ChAlpha)), nullptr);
-        }
-        if (cancel.load())
-            return false;
-    }
-    if (m_filter && cache.hasChannel(ChAlpha)) {
-        m_filter->Apply(*cache.channelReadWrite(ChAlpha), d.TotalDirty(d.channelSet().filter(FilterColor)), cache,
-            PointT<int>(0, 0), target.plane(), PointT<int>(0, 0));
-        if (cancel.load())
-            return false;
-    }
+    if (!DissolveAndFilter(cache, alpha, d, m_combiner.get(), m_filter.get(), target.plane(), cancel))
+        return false;
     return true;
 }
 
