@@ -1,5 +1,6 @@
 #include "document/scenegraph/adjustlayersg.h"
 
+#include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/processinginvert.h"
 #include "datastorage/pyramid/planeopsdirty.h"
@@ -151,8 +152,8 @@ bool cAdjustLayerSG::AdjustCache(
     return AdjustThroughOrigin(cache, d, l, channels, type, profile, cancel);
 }
 
-// The adjustment runs on a copy in the format it asked for. The copy converts channel types;
-// colour spaces are not converted (the plane copy through the colour engine is not there yet).
+// The adjustment runs on a copy in the format it asked for: another colour space or profile goes
+// through the colour engine both ways, another channel type through a plain converting copy.
 bool cAdjustLayerSG::AdjustThroughOrigin(PixelPlane& cache, ChannelsDirty& d, int l, const ChannelSet& channels,
     ChannelType type, const Adjustment::ProfilePtr& profile, const CancelWord& cancel)
 {
@@ -164,17 +165,16 @@ bool cAdjustLayerSG::AdjustThroughOrigin(PixelPlane& cache, ChannelsDirty& d, in
     else if (m_origin.level(0).plane().profile() != profile)
         m_origin.setProfile(profile);
     PixelPlane& origin = m_origin.level(l).plane();
-    const ChannelSet all = cache.channelSet(FilterColor | FilterExtra);
-    if (!(CacheChannelSet() == channels)) {
+    if (!(CacheChannelSet() == channels) || profile != cache.profile()) {
         const tRegion<int> total = d.TotalDirty();
-        copy(origin, cache, all, total, PointT<int>(0, 0));
+        copy(origin, cache, total, PointT<int>(0, 0));
         if (cancel.load())
             return false;
         m_adjustment->Apply(origin, origin, ChannelsDirty(channels, total), l, nullptr, m_buffers);
         if (cancel.load())
             return false;
         d.Include(CacheChannelSet(), total);
-        copy(cache, origin, all, total, PointT<int>(0, 0));
+        copy(cache, origin, total, PointT<int>(0, 0));
     } else {
         copy(origin, d, cache, PointT<int>(0, 0));
         if (cancel.load())

@@ -1,5 +1,8 @@
 #include "document/scenegraph/rasterlayersg.h"
 
+#include "cmm/profile/builtinprofiles.h"
+#include "cmm/xform/managercmm.h"
+#include "datastorage/color/cmmtransfer.h"
 #include "datastorage/processing/processinginvert.h"
 #include "document/layers/adjustlayer.h"
 
@@ -307,6 +310,78 @@ TEST(RenderNodes, AdjustmentLayersChangeWhatLiesBelowThem)
         EXPECT_TRUE(sameSamples(graph.CompositePyramid(), *c.expected, RectT<int>(0, 0, Size.width, Size.height)))
             << c.name;
     }
+}
+
+// Inverts the lightness in Lab: an adjustment that asks for another colour space, channel type and
+// profile, so that the node converts the pixels below it there and back through the colour engine.
+class LabLightnessInvert : public Adjustment
+{
+public:
+    explicit LabLightnessInvert(const ProfilePtr& lab)
+        : m_lab(lab)
+    {
+    }
+    LabLightnessInvert* Clone() const override { return new LabLightnessInvert(*this); }
+    bool CompatibleColorSpace(ColorSpace) const override { return true; }
+    void SetDefaultParams() override { }
+    bool MakeOriginDataFormat(ChannelSet& channels, ChannelType& type, ProfilePtr& profile) const override
+    {
+        channels = ChannelSet::standardChannels(CsLab, false);
+        type = TypeU16;
+        profile = m_lab;
+        return true;
+    }
+    void Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int, BaseProgressData*,
+        tBufferMgr<PixelPlane>&) const override
+    {
+        if (!source.hasChannel(ChL) || !dirty.channelSet().hasChannel(ChL))
+            return; // the test then sees the unconverted pixels
+        const ProcessingPtr invert = GetDataProcessing_invert(TypeU16, TypeU16);
+        DataProcessingResult result { destination.channelReadWrite(ChL), dirty[ChL], false, 0 };
+        DataProcessing(*invert, result, DataProcessingArgument { source.channelReadOnly(ChL), PointT<int>(0, 0) },
+            nullptr);
+    }
+
+private:
+    ProfilePtr m_lab;
+};
+
+TEST(RenderNodes, AdjustmentInAnotherColourSpaceConvertsThereAndBack)
+{
+    Nuvra::Test::ensureGuiApplication();
+    Nuvra::CMM::InitBuiltinProfileResources();
+    const Adjustment::ProfilePtr srgb = ManagerCMM_Profile()->Get(QStringLiteral("*sRGB"));
+    const Adjustment::ProfilePtr lab = ManagerCMM_Profile()->Get(QStringLiteral("*Lab"));
+    ASSERT_TRUE(srgb && lab);
+    const SmartPtr<PixelPlane> bottom = patternPlane(Size, 4);
+
+    // The same conversions by hand: sRGB to 16-bit Lab, L inverted, back to sRGB.
+    PixelPlane below(*bottom);
+    below.setProfile(srgb);
+    PixelPlane inLab(ChannelSet::standardChannels(CsLab, false), TypeU16, Size, lab);
+    copy(inLab, below, below.rect(), PointT<int>(0, 0));
+    auto buffers = std::make_unique<RenderBuffers>();
+    LabLightnessInvert(lab).Apply(inLab, inLab,
+        ChannelsDirty(ChannelSet::standardChannels(CsLab, false), tRegion<int>(inLab.rect())), 0, nullptr, *buffers);
+    SmartPtr<PixelPlane> expected(new PixelPlane(SceneRGBA, TypeU8, Size, srgb));
+    copy(*expected, inLab, inLab.rect(), PointT<int>(0, 0));
+    const std::uint8_t opaque = 255;
+    expected->channelReadWrite(ChAlpha)->fillRect(expected->rect(), &opaque);
+
+    auto* layer = new AdjustLayer;
+    layer->SetId(3);
+    layer->SetAdjustment(shared_ptr<Adjustment>(new LabLightnessInvert(lab)));
+    layer->SetCombiner(combiner(LayerCombiner::Normal, 1.0f));
+    layer->SetBlendChannels(SceneRGBA);
+    shared_ptr<DocumentData> doc = sceneDocument(Size, { shared_ptr<Layer>(layer), sceneRaster(1, bottom) });
+    doc.ExclusiveData()->SetProfile(srgb);
+    cSceneGraph graph;
+    graph.BuildTree(doc, 0, ActiveLayers(), cSceneGraph::BuildNew);
+    graph.Validate(1);
+    ASSERT_TRUE(graph.IsValidated());
+    EXPECT_TRUE(sameSamples(graph.CompositePyramid(), *expected, expected->rect()));
+    EXPECT_NE(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 0, 0), sample(*bottom->channelReadOnly(ChRed), 0, 0))
+        << "the adjustment ran";
 }
 
 // Paints its whole dirty area in one opaque grey: enough to see where and when an effect is drawn.
