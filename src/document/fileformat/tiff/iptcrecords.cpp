@@ -72,7 +72,8 @@ void writeEntry(TagsFileStruct& out, unsigned id, const QVariant& value)
         break;
     case QMetaType::Int: {
         const unsigned word = static_cast<unsigned short>(value.toInt());
-        writeDataset(out, id, QByteArray { char(word >> 8), char(word & 0xFF) });
+        const char bytes[2] = { char(word >> 8), char(word & 0xFF) };
+        writeDataset(out, id, QByteArray(bytes, 2));
         break;
     }
     case QMetaType::QDate:
