@@ -153,6 +153,7 @@ unsigned short TagsFileStruct::ReadFormat()
 
 void TagsFileStruct::StartWalk()
 {
+    m_entries = 0;
     m_valueBytes = 0;
 }
 
@@ -310,6 +311,9 @@ void TagsFileStruct::readIfdEntries(PContainerNode root, PContainerNode containe
 
 void TagsFileStruct::GetTiffTag(PDataNode node, int base)
 {
+    if (m_entries >= MaxEntriesPerWalk)
+        badTag();
+    ++m_entries;
     const unsigned tag = ReadWord();
     const unsigned storedType = ReadWord();
     if (storedType > HighestType)

@@ -12,8 +12,9 @@
 //
 // The stream is untrusted. Every entry's count and offset are checked against the bytes present
 // before anything is allocated; a walk remembers the directories it read (loops end quietly),
-// stops descending past MaxDirectoryDepth, reads at most MaxDirectoriesPerWalk directories and at
-// most a bounded number of value bytes, so a small hostile file cannot make a long or huge walk.
+// stops descending past MaxDirectoryDepth, reads at most MaxDirectoriesPerWalk directories,
+// MaxEntriesPerWalk entries and a bounded number of value bytes, so that a small hostile file
+// cannot make a long or huge walk.
 // Directory readers restore the device position, catch their own failures, keep what they read
 // and report failure by returning false. One structure belongs to one reading call on one thread.
 
@@ -41,6 +42,8 @@ public:
     static constexpr int MaxDirectoryDepth = 16;
     // Directories one walk reads at most; a legitimate file has a handful.
     static constexpr std::size_t MaxDirectoriesPerWalk = 4096;
+    // Entries one walk reads at most: overlapping directories of a small file cannot make millions.
+    static constexpr unsigned MaxEntriesPerWalk = 1u << 16;
     // Values one numeric entry may hold (a huge strip table still fits).
     static constexpr unsigned long long MaxNumericValues = 1ull << 22;
     // Value bytes one walk may copy beyond twice the stream's size: entries that all point at the
@@ -145,6 +148,7 @@ private:
     void fillImageRecord(PContainerNode container, ImageData_t& record, bool& kept);
 
     int m_depth = 0;
+    unsigned m_entries = 0;
     unsigned long long m_valueBytes = 0;
 };
 

@@ -135,6 +135,26 @@ QByteArray deepNesting()
     return t.bytes;
 }
 
+// Directories of 64 entries each, more of them than one walk reads.
+constexpr unsigned EntriesPerDirectory = 64;
+QByteArray tooManyEntries()
+{
+    TiffBytes t(false);
+    std::vector<TiffField> fields;
+    for (unsigned i = 0; i < EntriesPerDirectory; ++i)
+        fields.push_back({ 1000 + i, Short, 1, t.word(i) });
+    const unsigned directories = TagsFileStruct::MaxEntriesPerWalk / EntriesPerDirectory + 2;
+    const unsigned stride = 2 + 12 * EntriesPerDirectory + 4;
+    for (unsigned k = 0; k < directories; ++k)
+        t.directory(8 + k * stride, fields, k + 1 < directories ? 8 + (k + 1) * stride : 0);
+    return t.bytes;
+}
+
+std::string lastIfd(int offsetFromLast)
+{
+    return "/TMP/IFD" + std::to_string(TagsFileStruct::MaxEntriesPerWalk / EntriesPerDirectory + offsetFromLast);
+}
+
 std::string nestedPath(int subLevels)
 {
     std::string path = "/TMP/IFD0";
@@ -168,6 +188,8 @@ TEST(TagEngine, HostileStructuresEndTheWalkKeepingWhatWasRead)
         { "directory cut short", truncatedDirectory(), { "/TMP/IFD0:ImageWidth" }, {} },
         { "sub-directories nested too deep", deepNesting(), { nestedPath(deepest) + ":ImageWidth" },
             { nestedPath(deepest + 1) } },
+        { "more entries than a walk reads", tooManyEntries(), { lastIfd(-1) + ":Unknown (1063)" },
+            { lastIfd(0) + ":Unknown (1000)", lastIfd(1) } },
     };
     for (const Case& c : cases) {
         const Read read = readTree(c.file);
