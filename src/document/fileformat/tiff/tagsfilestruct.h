@@ -42,8 +42,9 @@ public:
     static constexpr int MaxDirectoryDepth = 16;
     // Directories one walk reads at most; a legitimate file has a handful.
     static constexpr std::size_t MaxDirectoriesPerWalk = 4096;
-    // Entries one walk reads at most: overlapping directories of a small file cannot make millions.
-    static constexpr unsigned MaxEntriesPerWalk = 1u << 16;
+    // Entries one walk reads at most: overlapping directories of a small file cannot make millions,
+    // and a container that a chain fills (GPS, Interoperability) stays cheap to add to.
+    static constexpr unsigned MaxEntriesPerWalk = 1u << 14;
     // Values one numeric entry may hold (a huge strip table still fits).
     static constexpr unsigned long long MaxNumericValues = 1ull << 22;
     // Value bytes one walk may copy beyond twice the stream's size: entries that all point at the

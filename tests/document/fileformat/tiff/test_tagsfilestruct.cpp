@@ -135,8 +135,8 @@ QByteArray deepNesting()
     return t.bytes;
 }
 
-// Directories of 64 entries each, more of them than one walk reads.
-constexpr unsigned EntriesPerDirectory = 64;
+// Directories of 16 entries each, more of them than one walk reads.
+constexpr unsigned EntriesPerDirectory = 16;
 QByteArray tooManyEntries()
 {
     TiffBytes t(false);
@@ -188,7 +188,7 @@ TEST(TagEngine, HostileStructuresEndTheWalkKeepingWhatWasRead)
         { "directory cut short", truncatedDirectory(), { "/TMP/IFD0:ImageWidth" }, {} },
         { "sub-directories nested too deep", deepNesting(), { nestedPath(deepest) + ":ImageWidth" },
             { nestedPath(deepest + 1) } },
-        { "more entries than a walk reads", tooManyEntries(), { lastIfd(-1) + ":Unknown (1063)" },
+        { "more entries than a walk reads", tooManyEntries(), { lastIfd(-1) + ":Unknown (1015)" },
             { lastIfd(0) + ":Unknown (1000)", lastIfd(1) } },
     };
     for (const Case& c : cases) {
