@@ -159,8 +159,9 @@ TEST(IptcRecords, NamesMapBackToIds)
         unsigned id = 0;
         MetaDataSection::Entry entry { c.name, QVariant(), QVariant() };
         EXPECT_EQ(GetIPTCId(entry, id), c.known) << c.name;
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(id, c.id) << c.name;
+        }
     }
 }
 
