@@ -338,11 +338,10 @@ TEST(TagEngine, ReadingTwiceAddsToTheSameContainers)
 QByteArray pointerFile()
 {
     TiffBytes t(false);
-    // IFD0: EXIF at 100, GPS at 200, private chain at 300, EXIF again at 100.
+    // IFD0: EXIF at 100, GPS at 200, private chain at 300.
     t.directory(8, { { 34665, Long, 1, t.dword(100) }, { 34853, Long, 1, t.dword(200) },
                        { 51071, Long, 1, t.dword(300) } },
-        60);
-    t.directory(60, { { 34665, Long, 1, t.dword(100) }, { 51071, Long, 1, t.dword(4) } });
+        440);
     // EXIF with an Interoperability pointer, a maker note and a next directory that is not read.
     t.directory(100,
         { { 33434, Rational, 1, t.dwords({ 1, 100 }) }, { 37500, Undefined, 4, t.dword(0) },
@@ -356,6 +355,10 @@ QByteArray pointerFile()
     t.directory(300, { { 61442, Ascii, 2, QByteArray("L\0", 2) } }, 340);
     t.directory(340, {}, 380);
     t.directory(380, { { 61443, Long, 1, t.dword(7) }, { 306, Ascii, 20, TiffBytes::ascii("2011:07:04 13:05:09") } });
+    // IFD1: the same EXIF again, a private pointer below 8, the DNG private data and maker note
+    // hooks (which read nothing here) and an XMP packet.
+    t.directory(440, { { 34665, Long, 1, t.dword(100) }, { 51071, Long, 1, t.dword(4) }, { 50740, Byte, 4, t.dword(8) },
+                         { 34310, Undefined, 4, t.dword(8) }, { 700, Byte, 3, QByteArray("<x>", 3) } });
     return t.bytes;
 }
 
@@ -371,6 +374,7 @@ TEST(TagEngine, ExifGpsAndPrivateDirectories)
         "/TMP/IFD0/NUVRA/SubIFD0:LayerName",
         "/TMP/IFD0/NUVRA/SubIFD1:LayerID",
         "/TMP/IFD0/NUVRA/SubIFD1:DateTime",
+        "/XMP:XMLPacket",
     };
     const std::vector<std::string> absent = {
         "/EXIF:FNumber", // the EXIF directory's next directory
@@ -379,6 +383,9 @@ TEST(TagEngine, ExifGpsAndPrivateDirectories)
         "/TMP/IFD0:GPSIFD",
         "/TMP/IFD0/NUVRA/SubIFD2",
         "/TMP/IFD1/NUVRA/SubIFD0",
+        "/TMP/IFD1:DNGPrivateData",
+        "/TMP/IFD1:LeafPKTS",
+        "/TMP/IFD1:XMLPacket",
     };
     for (const std::string& path : present)
         EXPECT_TRUE(has(root, path)) << path;
