@@ -131,11 +131,12 @@ std::list<TagsFileStruct::ImageData_t> TagsFileStruct::GetImageDataList(PContain
     const PContainerNode preview = root.FindContainer("/TMP/MakerNote/PreviewImage");
     if (!preview.isNew() && present(preview, "JPEGInterchangeFormat")
         && present(preview, "JPEGInterchangeFormatLength")) {
-        const unsigned offset = preview.GetDataNode(QByteArray("JPEGInterchangeFormat")).GetAttribute("Offset").toUInt();
+        const unsigned offset
+            = preview.GetDataNode(QByteArray("JPEGInterchangeFormat")).GetAttribute("Offset").toUInt();
         const EmbeddedJpegSize size = ReadEmbeddedJpegSize(*this, offset);
         if (size.status != EmbeddedJpegSize::Status::Unreadable)
-            images.push_back({ 0, "/TMP/MakerNote/PreviewImage", size.width, size.height, JpegCompression,
-                ReducedImage, offset });
+            images.push_back(
+                { 0, "/TMP/MakerNote/PreviewImage", size.width, size.height, JpegCompression, ReducedImage, offset });
     }
 
     images.sort(Greater());

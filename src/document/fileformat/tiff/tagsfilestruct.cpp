@@ -252,8 +252,8 @@ void TagsFileStruct::readIfdEntries(PContainerNode root, PContainerNode containe
         case SubIFDs: {
             const std::size_t values = node->values.size();
             for (std::size_t v = 0; v < values; ++v)
-                ReadIFD(root, container, node.GetValue(int(v)).toUInt(), "SubIFD" + QByteArray::number(subIfdNumber + v),
-                    visited, base);
+                ReadIFD(root, container, node.GetValue(int(v)).toUInt(),
+                    "SubIFD" + QByteArray::number(subIfdNumber + v), visited, base);
             subIfdNumber += static_cast<unsigned>(values);
             break;
         }
@@ -277,7 +277,8 @@ void TagsFileStruct::readIfdEntries(PContainerNode root, PContainerNode containe
             break;
         case LeafPKTS:
             try {
-                ReadMakerNote(root, node.GetAttribute("Offset").toUInt(), node.GetAttribute("Length").toUInt(), &visited);
+                ReadMakerNote(
+                    root, node.GetAttribute("Offset").toUInt(), node.GetAttribute("Length").toUInt(), &visited);
             } catch (const FileFormatError&) {
             }
             break;

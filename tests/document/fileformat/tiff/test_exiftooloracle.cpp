@@ -31,8 +31,8 @@ QByteArray tinyTiff(bool big)
     const unsigned strip = 8 + 2 + 9 * 12 + 4;
     t.directory(8,
         { { 256, 3, 1, t.word(1) }, { 257, 3, 1, t.word(1) }, { 258, 3, 1, t.word(8) }, { 259, 3, 1, t.word(1) },
-            { 262, 3, 1, t.word(1) }, { 273, 4, 1, t.dword(strip) }, { 277, 3, 1, t.word(1) },
-            { 278, 3, 1, t.word(1) }, { 279, 4, 1, t.dword(1) } });
+            { 262, 3, 1, t.word(1) }, { 273, 4, 1, t.dword(strip) }, { 277, 3, 1, t.word(1) }, { 278, 3, 1, t.word(1) },
+            { 279, 4, 1, t.dword(1) } });
     t.bytes += char(0x80);
     return t.bytes;
 }
@@ -147,14 +147,37 @@ TEST(ExiftoolOracle, TagsReadAsExiftoolReportsThem)
         { "XMP-dc:Title", "/XMP", "XMLPacket", Kind::XmpText },
     };
     const QStringList writes = {
-        "-Make=Maker", "-Model=M1", QString::fromUtf8("-Artist=Jos\xC3\xA9"), QString::fromUtf8("-Copyright=\xC2\xA9 Lentiko"),
-        "-Orientation#=6", "-XResolution=300", "-YResolution=300", "-ResolutionUnit=inches",
-        "-ModifyDate=2012:01:02 03:04:05", "-ExposureTime=0.01", "-FNumber=2.8", "-ISO=200", "-FocalLength=50",
-        "-ExposureCompensation=-0.5", "-DateTimeOriginal=2011:07:04 13:05:09", "-UserComment=hello",
-        "-GPSVersionID=2.3.0.0", "-GPSLatitude=48.5", "-GPSLatitudeRef=N", "-GPSLongitude=11.25",
-        "-GPSLongitudeRef=E", "-GPSAltitude=500", "-GPSMapDatum=WGS-84", "-GPSDateStamp=2011:07:04",
-        "-IPTC:Keywords=a", "-IPTC:Keywords=b", "-IPTC:CodedCharacterSet=UTF8", QString::fromUtf8("-IPTC:City=Z\xC3\xBCrich"),
-        "-IPTC:ObjectName=obj", "-IPTC:DateCreated=2014:01:31", "-XMP-dc:Title=Lentiko title",
+        "-Make=Maker",
+        "-Model=M1",
+        QString::fromUtf8("-Artist=Jos\xC3\xA9"),
+        QString::fromUtf8("-Copyright=\xC2\xA9 Lentiko"),
+        "-Orientation#=6",
+        "-XResolution=300",
+        "-YResolution=300",
+        "-ResolutionUnit=inches",
+        "-ModifyDate=2012:01:02 03:04:05",
+        "-ExposureTime=0.01",
+        "-FNumber=2.8",
+        "-ISO=200",
+        "-FocalLength=50",
+        "-ExposureCompensation=-0.5",
+        "-DateTimeOriginal=2011:07:04 13:05:09",
+        "-UserComment=hello",
+        "-GPSVersionID=2.3.0.0",
+        "-GPSLatitude=48.5",
+        "-GPSLatitudeRef=N",
+        "-GPSLongitude=11.25",
+        "-GPSLongitudeRef=E",
+        "-GPSAltitude=500",
+        "-GPSMapDatum=WGS-84",
+        "-GPSDateStamp=2011:07:04",
+        "-IPTC:Keywords=a",
+        "-IPTC:Keywords=b",
+        "-IPTC:CodedCharacterSet=UTF8",
+        QString::fromUtf8("-IPTC:City=Z\xC3\xBCrich"),
+        "-IPTC:ObjectName=obj",
+        "-IPTC:DateCreated=2014:01:31",
+        "-XMP-dc:Title=Lentiko title",
     };
 
     QTemporaryDir dir;
@@ -166,7 +189,8 @@ TEST(ExiftoolOracle, TagsReadAsExiftoolReportsThem)
         file.write(tinyTiff(big));
         file.close();
         // Latin-1 in IFD0 texts, as older writers stored them.
-        ASSERT_TRUE(runTool(QStringList { "-q", "-overwrite_original", "-charset", "exif=latin" } + writes + QStringList { path }));
+        ASSERT_TRUE(runTool(
+            QStringList { "-q", "-overwrite_original", "-charset", "exif=latin" } + writes + QStringList { path }));
         QByteArray report;
         ASSERT_TRUE(runTool({ "-j", "-n", "-G1", "-charset", "exif=latin", path }, &report));
         const QJsonObject expected = QJsonDocument::fromJson(report).array().at(0).toObject();
@@ -184,8 +208,10 @@ TEST(ExiftoolOracle, TagsReadAsExiftoolReportsThem)
                 continue;
             }
             EXPECT_TRUE(matches(expected[row.key], ours(node, row.kind)))
-                << row.key << (big ? " (MM)" : " (II)") << ": exiftool " << QJsonDocument(QJsonArray { expected[row.key] }).toJson(QJsonDocument::Compact).toStdString()
-                << ", read " << QJsonDocument(QJsonArray { ours(node, row.kind) }).toJson(QJsonDocument::Compact).toStdString();
+                << row.key << (big ? " (MM)" : " (II)") << ": exiftool "
+                << QJsonDocument(QJsonArray { expected[row.key] }).toJson(QJsonDocument::Compact).toStdString()
+                << ", read "
+                << QJsonDocument(QJsonArray { ours(node, row.kind) }).toJson(QJsonDocument::Compact).toStdString();
         }
         file.close();
     }

@@ -54,8 +54,8 @@ bool operator==(const Listed& a, const Listed& b)
 
 std::vector<TiffField> image(const TiffBytes& t, unsigned width, unsigned height, std::vector<TiffField> more = {})
 {
-    std::vector<TiffField> fields = { { 256, Long, 1, t.dword(width) }, { 257, Long, 1, t.dword(height) },
-        { 259, Short, 1, t.word(1) } };
+    std::vector<TiffField> fields
+        = { { 256, Long, 1, t.dword(width) }, { 257, Long, 1, t.dword(height) }, { 259, Short, 1, t.word(1) } };
     fields.insert(fields.end(), more.begin(), more.end());
     return fields;
 }

@@ -54,8 +54,8 @@ TEST(IptcRecords, DatasetsBecomeNamedValues)
         { "character set kept as bytes", dataset(1, 90, Utf8Mark), "CodeCharacterSet", { Utf8Mark } },
         { "other records skipped", dataset(3, 10, "zz") + dataset(2, 5, "obj"), "ObjectName", { QString("obj") } },
         { "length past the block is cut", dataset(2, 5, "obj").left(7), "ObjectName", { QString("ob") } },
-        { "extended length",
-            QByteArray("\x1C\x02\x05\x80\x02\x00\x03", 7) + "obj" + dataset(2, 25, "k"), "Keywords", { QString("k") } },
+        { "extended length", QByteArray("\x1C\x02\x05\x80\x02\x00\x03", 7) + "obj" + dataset(2, 25, "k"), "Keywords",
+            { QString("k") } },
     };
     for (const Case& c : cases) {
         PContainerNode root;

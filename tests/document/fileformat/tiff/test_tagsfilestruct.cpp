@@ -174,8 +174,8 @@ TEST(TagEngine, HostileStructuresEndTheWalkKeepingWhatWasRead)
     };
     const int deepest = TagsFileStruct::MaxDirectoryDepth - 1;
     const Case cases[] = {
-        { "chain looping back to its first directory", loopingChain(), { "/TMP/IFD0:ImageWidth", "/TMP/IFD1:ImageLength" },
-            { "/TMP/IFD2" } },
+        { "chain looping back to its first directory", loopingChain(),
+            { "/TMP/IFD0:ImageWidth", "/TMP/IFD1:ImageLength" }, { "/TMP/IFD2" } },
         { "directory pointing at itself", selfLoop(), { "/TMP/IFD0:ImageWidth" }, { "/TMP/IFD1" } },
         { "next offset below the header", nextBelowHeader(), { "/TMP/IFD0:ImageWidth" }, { "/TMP/IFD1" } },
         { "empty directory uses no number", emptyDirectoryFirst(), { "/TMP/IFD0:ImageWidth" }, { "/TMP/IFD1" } },
@@ -218,7 +218,8 @@ QByteArray valueFile(bool big)
             { 282, Rational, 1, t.dwords({ 0, 0 }) },
             { 283, Rational, 1, t.dwords({ 1, 0 }) },
             { 297, Short, 2, t.words({ 1, 2 }) },
-            { 50000, Double, 1, big ? QByteArray::fromHex("4004000000000000") : QByteArray::fromHex("0000000000000440") },
+            { 50000, Double, 1,
+                big ? QByteArray::fromHex("4004000000000000") : QByteArray::fromHex("0000000000000440") },
             { 50001, SShort, 1, t.word(0xFFFD) },
             { 50002, SRational, 1, t.dwords({ 0xFFFFFFFFu, 2 }) },
             { 50003, SLong, 1, t.dword(0xFFFFFFF9u) },
@@ -339,9 +340,8 @@ QByteArray pointerFile()
 {
     TiffBytes t(false);
     // IFD0: EXIF at 100, GPS at 200, private chain at 300.
-    t.directory(8, { { 34665, Long, 1, t.dword(100) }, { 34853, Long, 1, t.dword(200) },
-                       { 51071, Long, 1, t.dword(300) } },
-        440);
+    t.directory(8,
+        { { 34665, Long, 1, t.dword(100) }, { 34853, Long, 1, t.dword(200) }, { 51071, Long, 1, t.dword(300) } }, 440);
     // EXIF with an Interoperability pointer, a maker note and a next directory that is not read.
     t.directory(100,
         { { 33434, Rational, 1, t.dwords({ 1, 100 }) }, { 37500, Undefined, 4, t.dword(0) },
@@ -349,16 +349,16 @@ QByteArray pointerFile()
         180);
     t.directory(160, { { 1, Ascii, 4, QByteArray("R98\0", 4) } });
     t.directory(180, { { 33437, Rational, 1, t.dwords({ 28, 10 }) } });
-    t.directory(200, { { 0, Byte, 4, QByteArray("\x02\x03\x00\x00", 4) }, { 1, Ascii, 2, QByteArray("N\0", 2) } },
-        240);
+    t.directory(200, { { 0, Byte, 4, QByteArray("\x02\x03\x00\x00", 4) }, { 1, Ascii, 2, QByteArray("N\0", 2) } }, 240);
     t.directory(240, { { 6, Rational, 1, t.dwords({ 500, 1 }) } });
     t.directory(300, { { 61442, Ascii, 2, QByteArray("L\0", 2) } }, 340);
     t.directory(340, {}, 380);
     t.directory(380, { { 61443, Long, 1, t.dword(7) }, { 306, Ascii, 20, TiffBytes::ascii("2011:07:04 13:05:09") } });
     // IFD1: the same EXIF again, a private pointer below 8, the DNG private data and maker note
     // hooks (which read nothing here) and an XMP packet.
-    t.directory(440, { { 34665, Long, 1, t.dword(100) }, { 51071, Long, 1, t.dword(4) }, { 50740, Byte, 4, t.dword(8) },
-                         { 34310, Undefined, 4, t.dword(8) }, { 700, Byte, 3, QByteArray("<x>", 3) } });
+    t.directory(440,
+        { { 34665, Long, 1, t.dword(100) }, { 51071, Long, 1, t.dword(4) }, { 50740, Byte, 4, t.dword(8) },
+            { 34310, Undefined, 4, t.dword(8) }, { 700, Byte, 3, QByteArray("<x>", 3) } });
     return t.bytes;
 }
 
