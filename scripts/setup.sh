@@ -12,7 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     # oracles and reference data for the tests only
-    liblcms2-dev icc-profiles-free colord-data
+    liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
     # a private message bus for the display-profile tests' stand-in colour manager
     dbus-daemon
 )

@@ -56,6 +56,8 @@ public:
     QVariant GetValue(int index) const;
     // Byte `index` of the first value taken as a byte array; 0 outside it or without a value.
     unsigned char GetUCharValue(int index) const;
+    // The same byte as a char.
+    char GetCharValue(int index) const { return static_cast<char>(GetUCharValue(index)); }
 
 private:
     std::shared_ptr<DataNode> m_node;
