@@ -93,8 +93,8 @@ template <class T> T* typedOrWork(TB_IOData<float>& work, TB_IOData<T>& typed, b
     }
 }
 
-template <class T>
-void TB_ActuallyGetData(const DataChannel* src, const DataChannel* premulWeight, TB_IOData<float>& work,
+template <class T, class Src>
+void TB_ActuallyGetData(const Src* src, const DataChannel* premulWeight, TB_IOData<float>& work,
     TB_IOData<T>& typed, RectT<int> rect, int offset)
 {
     if (rect.isEmpty())
@@ -120,7 +120,7 @@ void TB_ActuallyGetData(const DataChannel* src, const DataChannel* premulWeight,
     }
 }
 
-template <class T> bool tileValue(const DataChannel* ch, int index, T& value)
+template <class T, class Ch> bool tileValue(const Ch* ch, int index, T& value)
 {
     if (!ch->isTileMonotone(index))
         return false;
@@ -129,8 +129,8 @@ template <class T> bool tileValue(const DataChannel* ch, int index, T& value)
 }
 
 // Loads band tx (rows of tileRect) into work.bufferA and marks its uniform, skipped and isolated tiles.
-template <class T>
-void TB_GetData(const DataChannel* src, const DataChannel* premulWeight, const RectT<int>& bounds,
+template <class T, class Src>
+void TB_GetData(const Src* src, const DataChannel* premulWeight, const RectT<int>& bounds,
     TB_IOData<float>& work, TB_IOData<T>& typed, TB_AuxData& aux, int tx, const RectT<int>& tileRect,
     const TB_AlgData& alg)
 {
@@ -187,9 +187,29 @@ void TB_GetData(const DataChannel* src, const DataChannel* premulWeight, const R
     }
 }
 
-template <class T>
-void TB_ActuallySetData(DataChannel* dst, const DataChannel* divider, TB_IOData<float>& work, TB_IOData<T>& typed,
-    RectT<int> rect, int offset, int stride, bool clamp)
+// Stores a band's part. A whole tile of a channel is written into the thread's scratch channel
+// and then handed to the target: the target's old tile, often shared with the source, is
+// neither copied nor locked while written, so threads writing one channel do not queue on its lock.
+template <class Dst>
+void storePart(Dst* dst, DataChannel* scratch, const RectT<int>& rect, const void* data, unsigned int rowBytes)
+{
+    if constexpr (std::is_same_v<Dst, DataChannel>) {
+        const bool wholeTile = rect.left % Side == 0 && rect.top % Side == 0 && rect.width() == Side
+            && rect.height() == Side && dst->rect().contains(rect);
+        if (scratch && wholeTile && scratch->channelType() == dst->channelType()) {
+            setData(*scratch, scratch->rect(), data, rowBytes);
+            dst->tileCopy(rect.top / Side * dst->tilesAcross() + rect.left / Side, *scratch, 0);
+            return;
+        }
+    } else {
+        (void)scratch;
+    }
+    setData(*dst, rect, data, rowBytes);
+}
+
+template <class T, class Dst>
+void TB_ActuallySetData(Dst* dst, DataChannel* scratch, const DataChannel* divider, TB_IOData<float>& work,
+    TB_IOData<T>& typed, RectT<int> rect, int offset, int stride, bool clamp)
 {
     float* result = work.bufferB.data() + offset;
     const int w = rect.width(), h = rect.height();
@@ -210,18 +230,18 @@ void TB_ActuallySetData(DataChannel* dst, const DataChannel* divider, TB_IOData<
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     result[y * stride + x] = clampUnit(result[y * stride + x]);
-        setData(*dst, rect, result, unsigned(stride * int(sizeof(float))));
+        storePart(dst, scratch, rect, result, unsigned(stride * int(sizeof(float))));
     } else {
         T* out = typed.bufferB.data() + offset;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 out[y * stride + x] = toSample<T>(result[y * stride + x], clamp);
-        setData(*dst, rect, out, unsigned(stride * int(sizeof(T))));
+        storePart(dst, scratch, rect, out, unsigned(stride * int(sizeof(T))));
     }
 }
 
-template <class T>
-void TB_SetData(DataChannel* dst, const DataChannel* divider, TB_IOData<float>& work, TB_IOData<T>& typed,
+template <class T, class Dst>
+void TB_SetData(Dst* dst, DataChannel* scratch, const DataChannel* divider, TB_IOData<float>& work, TB_IOData<T>& typed,
     TB_AuxData& aux, int tx, const RectT<int>& tileRect, int stride, PointT<int> offset, const RectT<int>& dstRect,
     int bandWidth, int bandHeight, bool clamp)
 {
@@ -254,7 +274,7 @@ void TB_SetData(DataChannel* dst, const DataChannel* divider, TB_IOData<float>& 
             for (int y = 0; y < part.height(); ++y)
                 std::fill(b + y * stride, b + y * stride + part.width(), aux.values[size_t(k)]);
         }
-        TB_ActuallySetData<T>(dst, divider, work, typed, part, offsetInBand, stride, clamp);
+        TB_ActuallySetData<T>(dst, scratch, divider, work, typed, part, offsetInBand, stride, clamp);
     }
 }
 
@@ -299,8 +319,8 @@ int bandThreads(int bands, int tilesPerBand)
 
 } // namespace
 
-template <class A, class B>
-void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premulWeight, const DataChannel* divider,
+template <class A, class B, class Src, class Dst>
+void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
     const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
     const RectT<int>& srcRectIn, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
     ProgressData* progress, bool clamp)
@@ -356,7 +376,13 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premu
             }
         }
         // With three passes the result is in bufferB, which TB_SetData reads.
-        TB_SetData<B>(dst, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+        if constexpr (std::is_same_v<Dst, DataChannel>) {
+            // One tile of the target's type; its tiles pass to the target as they are finished.
+            DataChannel scratch(SizeT<int>(Side, Side), dst->channelType());
+            TB_SetData<B>(dst, &scratch, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+        } else {
+            TB_SetData<B>(dst, nullptr, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+        }
         return true;
     };
 
@@ -400,26 +426,17 @@ void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premu
         std::rethrow_exception(failure);
 }
 
-template void TB_VPass<unsigned char, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<unsigned char>&, TB_IOData<float>&, TB_AuxData&,
-    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
-template void TB_VPass<float, unsigned char>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<unsigned char>&, TB_AuxData&,
-    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
-template void TB_VPass<unsigned short, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<unsigned short>&, TB_IOData<float>&, TB_AuxData&,
-    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
-template void TB_VPass<float, unsigned short>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<unsigned short>&, TB_AuxData&,
-    const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
-template void TB_VPass<float, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<float>&, TB_AuxData&, const RectT<int>&,
-    const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
-template void TB_VPass<double, float>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<double>&, TB_IOData<float>&, TB_AuxData&, const RectT<int>&,
-    const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
-template void TB_VPass<float, double>(const DataChannel*, DataChannel*, const DataChannel*, const DataChannel*,
-    const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<double>&, TB_AuxData&, const RectT<int>&,
-    const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+#define NUVRA_BOX_PASSES(T)                                                                                      \
+    template void TB_VPass<T, float, DataChannel, BandPlane>(const DataChannel*, BandPlane*, const DataChannel*,     \
+        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<T>&, TB_IOData<float>&, TB_AuxData&,     \
+        const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);           \
+    template void TB_VPass<float, T, BandPlane, DataChannel>(const BandPlane*, DataChannel*, const DataChannel*,     \
+        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<T>&, TB_AuxData&,     \
+        const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+NUVRA_BOX_PASSES(unsigned char)
+NUVRA_BOX_PASSES(unsigned short)
+NUVRA_BOX_PASSES(float)
+NUVRA_BOX_PASSES(double)
+#undef NUVRA_BOX_PASSES
 
 } // namespace Nuvra::DataStorage::ns_cltBlur

@@ -2,6 +2,7 @@
 
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/progressdata.h"
+#include "datastorage/blur/bandplane.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <boost/align/aligned_allocator.hpp>
@@ -121,8 +122,9 @@ void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int cou
 // result whose divider exceeds 1e-6 in magnitude. Integer targets are always limited to their
 // range (never wrapped); clamp also limits float targets to 0..1. A cancelled record stops after
 // the current tile; the band being computed is then not written.
-template <class A, class B>
-void TB_VPass(const DataChannel* src, DataChannel* dst, const DataChannel* premulWeight, const DataChannel* divider,
+// Src and Dst: DataChannel or BandPlane (the intermediate), one of each.
+template <class A, class B, class Src, class Dst>
+void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
     const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
     const RectT<int>& srcRect, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
     ProgressData* progress, bool clamp);

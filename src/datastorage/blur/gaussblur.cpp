@@ -80,44 +80,36 @@ int cacheSize(const RectT<int>& bounds)
     return 64 * ((side + 3) / 4 * 4);
 }
 
-// Makes the channel's own copy of every tile that the rectangle touches, on this thread. The
-// bands then write tiles that are already private: un-sharing a tile copies it under the
-// channel's lock, which serialises threads that write one channel at the same time.
-void unshareTiles(DataChannel* channel, const RectT<int>& rect)
-{
-    const RectT<int> r = rect & channel->rect();
-    if (r.isEmpty())
-        return;
-    for (int ty = r.top / 64; ty <= (r.bottom - 1) / 64; ++ty)
-        for (int tx = r.left / 64; tx <= (r.right - 1) / 64; ++tx)
-            DataChannel::TileReadWrite(channel, ty * channel->tilesAcross() + tx, DataChannel::TileReadWrite::QuickProbe);
-}
-
 // The two directions of one channel: vertical box passes into the transposed intermediate, then
 // the intermediate's columns (the source's rows) back into the target.
 template <class T>
 void blurChannel(const DataChannel* source, DataChannel* target, const DataChannel* weight, const DataChannel* divider,
-    const TB_AlgData2D& alg, const BlurGeometry& geo, const RectT<int>& bounds, DataChannel& intermediate,
+    const TB_AlgData2D& alg, const BlurGeometry& geo, const RectT<int>& bounds, BandPlane& intermediate,
     TB_Cache<T>& cache, ProgressData* progress, bool clamp)
 {
     ProgressDataIsolation isolation(progress);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    unshareTiles(&intermediate, intermediate.rect());
     TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, cache.work, cache.typed, cache.work,
         cache.aux, geo.g, intermediate.rect(), bounds, geo.o, progress, false);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    unshareTiles(target, geo.n);
     TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, cache.work, cache.work, cache.typed,
         cache.aux, intermediate.rect(), geo.n, intermediate.rect(), PointT<int>(-geo.o.y, -geo.o.x), progress, clamp);
 }
 
-DataChannel intermediateOf(const BlurGeometry& geo)
+// The band engine takes its bands from the tile grid, so bounds must start on it: otherwise a
+// band would read pixels beyond the bounds and outgrow its buffers.
+bool onTileGrid(const RectT<int>& bounds)
 {
-    return DataChannel(SizeT<int>(geo.w.height(), geo.w.width()), TypeFloat);
+    return bounds.left % 64 == 0 && bounds.top % 64 == 0;
+}
+
+BandPlane intermediateOf(const BlurGeometry& geo)
+{
+    return BandPlane(SizeT<int>(geo.w.height(), geo.w.width()));
 }
 
 } // namespace
@@ -132,14 +124,62 @@ void Bluring_CLT(const DataChannel* source, DataChannel* target, const PointT<fl
         return;
     }
     const RectT<int> b = bounds & source->rect();
+    if (!onTileGrid(b)) {
+        // Blurred in a copy of the bounds placed at the origin, then copied back.
+        const RectT<int> n = rect & b;
+        if (n.isEmpty())
+            return;
+        DataChannel moved(b.size(), source->channelType());
+        moved.copy(*source, b, PointT<int>(0, 0));
+        Bluring_CLT<T>(&moved, &moved, sigma, n.translated(-b.left, -b.top), moved.rect(), progress, clamp);
+        if (!(progress && progress->isCanceled()))
+            target->copy(moved, n.translated(-b.left, -b.top), n.topLeft());
+        return;
+    }
     const TB_AlgData2D alg(sigma.x, sigma.y, Passes);
     const BlurGeometry geo(rect, b, alg);
     if (geo.n.isEmpty())
         return;
-    DataChannel intermediate = intermediateOf(geo);
+    BandPlane intermediate = intermediateOf(geo);
     TB_Cache<T> cache(cacheSize(b), tileRectOf(b));
     blurChannel<T>(source, target, nullptr, nullptr, alg, geo, b, intermediate, cache, progress, clamp);
 }
+
+namespace {
+
+// The plane form for bounds off the tile grid: the channels both planes hold (with alpha when
+// both have it, which the blur reads or writes) copied from the bounds to the origin of a
+// scratch plane, blurred there in place, and the written part copied back.
+template <class T>
+void blurOffGrid(const PixelPlane* source, PixelPlane* target, const PointT<float>& sigma, const RectT<int>& rect,
+    const ChannelSet& channels, const RectT<int>& b, ProgressData* progress, bool clamp, bool alphaWeighting)
+{
+    const RectT<int> n = rect & b;
+    if (n.isEmpty())
+        return;
+    ChannelSet held;
+    for (Channel c : channels)
+        if (source->hasChannel(c) && target->hasChannel(c))
+            held.addChannel(c);
+    if (source->hasChannel(ChAlpha) && target->hasChannel(ChAlpha))
+        held.addChannel(ChAlpha);
+    if (held.count() == 0)
+        return;
+    int type = 0;
+    for (Channel c : held)
+        type = source->channelType(c);
+    PixelPlane moved(held, type, b.size());
+    for (Channel c : held)
+        moved.channelReadWrite(c)->copy(*source->channelReadOnly(c), b, PointT<int>(0, 0));
+    Bluring_CLT<T>(&moved, &moved, sigma, n.translated(-b.left, -b.top), channels, moved.rect(), progress, clamp,
+        alphaWeighting);
+    if (progress && progress->isCanceled())
+        return;
+    for (Channel c : held)
+        target->channelReadWrite(c)->copy(*moved.channelReadOnly(c), n.translated(-b.left, -b.top), n.topLeft());
+}
+
+} // namespace
 
 template <class T>
 void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<float>& sigma, const RectT<int>& rect,
@@ -152,6 +192,10 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         return;
     }
     const RectT<int> b = bounds & source->rect();
+    if (!onTileGrid(b)) {
+        blurOffGrid<T>(source, target, sigma, rect, channels, b, progress, clamp, alphaWeighting);
+        return;
+    }
     const TB_AlgData2D alg(sigma.x, sigma.y, Passes);
     const BlurGeometry geo(rect, b, alg);
     if (geo.n.isEmpty())
@@ -164,7 +208,7 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         working.removeChannel(ChAlpha);
         weighting = !source->channelReadOnly(ChAlpha)->isMonotone(geo.g, nullptr);
     }
-    DataChannel intermediate = intermediateOf(geo);
+    BandPlane intermediate = intermediateOf(geo);
     const double share = 1.0 / double(working.count() + (weighting ? 1 : 0));
     DataChannel blurredAlpha;
     if (weighting) {

@@ -303,6 +303,67 @@ TEST(GaussBlur, RectanglesBoundsInPlaceAndUniformTiles)
     EXPECT_TRUE(m.isTileMonotone(0));
 }
 
+// Bounds that do not start on the tile grid: the pixels inside them blurred as a plane of their
+// own (edge replication at the bounds), nothing outside the written part touched, and no band
+// buffer overrun (the sanitizers watch that).
+TEST(GaussBlur, BoundsOffTheTileGrid)
+{
+    const int w = 230, h = 190;
+    const std::vector<float> src = noise(w, h, 256.0f, 11);
+    const std::vector<float> alpha = noise(w, h, 256.0f, 12);
+    struct Case
+    {
+        const char* name;
+        RectT<int> bounds;
+        RectT<int> rect;
+    };
+    const Case cases[] = {
+        { "left off the grid", RectT<int>(13, 0, w, h), RectT<int>(0, 0, w, h) },
+        { "top off the grid", RectT<int>(0, 7, w, h), RectT<int>(0, 0, w, h) },
+        { "both off, part written", RectT<int>(70, 45, 200, 170), RectT<int>(60, 50, 180, 190) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RectT<int> b = c.bounds, n = c.rect & c.bounds;
+        std::vector<float> inside(size_t(b.width()) * size_t(b.height()));
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                inside[size_t((y - b.top) * b.width() + (x - b.left))] = src[size_t(y * w + x)];
+        const std::vector<float> want = Ref::blur(inside, b.width(), b.height(), 2.5f, 4.0f);
+
+        const DataChannel source = channelFrom<std::uint8_t>(src, w, h, TypeU8);
+        DataChannel target(source.size(), TypeU8);
+        Bluring_CLT<unsigned char>(&source, &target, PointT<float>(2.5f, 4.0f), c.rect, b, nullptr, true);
+        const std::vector<float> got = samplesOf<std::uint8_t>(target, target.rect());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float expected = n.contains(x, y)
+                    ? std::clamp(Ref::roundHalfAway(want[size_t((y - b.top) * b.width() + (x - b.left))]), 0.0f, 255.0f)
+                    : 0.0f;
+                ASSERT_EQ(got[size_t(y * w + x)], expected) << x << "," << y;
+            }
+
+        // The plane form with alpha weighting: as the same plane cut to the bounds.
+        const ChannelSet set { ChRed, ChAlpha };
+        PixelPlane plane(set, TypeU8, SizeT<int>(w, h));
+        *plane.channelReadWrite(ChRed) = source;
+        *plane.channelReadWrite(ChAlpha) = channelFrom<std::uint8_t>(alpha, w, h, TypeU8);
+        PixelPlane cut(set, TypeU8, b.size());
+        for (Channel ch : set)
+            cut.channelReadWrite(ch)->copy(*plane.channelReadOnly(ch), b, PointT<int>(0, 0));
+        Bluring_CLT<unsigned char>(&plane, &plane, PointT<float>(2.5f, 4.0f), c.rect, set, b, nullptr, true, true);
+        Bluring_CLT<unsigned char>(&cut, &cut, PointT<float>(2.5f, 4.0f), n.translated(-b.left, -b.top), set,
+            cut.rect(), nullptr, true, true);
+        for (Channel ch : set) {
+            DataChannel expected = ch == ChRed ? source : channelFrom<std::uint8_t>(alpha, w, h, TypeU8);
+            expected.copy(*cut.channelReadOnly(ch), n.translated(-b.left, -b.top), n.topLeft());
+            EXPECT_EQ(samplesOf<std::uint8_t>(*plane.channelReadOnly(ch), plane.rect()),
+                samplesOf<std::uint8_t>(expected, expected.rect()))
+                << "channel " << int(ch);
+        }
+    }
+}
+
 TEST(GaussBlur, AlphaWeighting)
 {
     const int w = 160, h = 80;

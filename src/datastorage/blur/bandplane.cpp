@@ -1,0 +1,132 @@
+#include "datastorage/blur/bandplane.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace Nuvra::DataStorage::ns_cltBlur {
+
+namespace {
+
+constexpr size_t HugePageBytes = size_t(2) << 20;
+
+} // namespace
+
+BandPlane::BandPlane(const SizeT<int>& size)
+    : m_width(std::max(0, size.width))
+    , m_height(std::max(0, size.height))
+    , m_tilesAcross((m_width + Side - 1) / Side)
+    , m_stride(size_t(m_width))
+{
+    const size_t count = std::max<size_t>(1, m_stride * size_t(m_height));
+    auto block = std::make_unique<Block>();
+    block->bytes = count * sizeof(float);
+#ifdef __linux__
+    if (block->bytes >= HugePageBytes) {
+        // Mapped zeroed and untouched, with room to start on a huge page boundary.
+        block->bytes += HugePageBytes;
+        void* p = mmap(nullptr, block->bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        block->base = p;
+        block->mapped = true;
+        const auto start = (reinterpret_cast<std::uintptr_t>(p) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+        m_data = reinterpret_cast<float*>(start);
+        madvise(m_data, block->bytes - HugePageBytes, MADV_HUGEPAGE); // a hint: refused, small pages serve
+        m_block.reset(block.release());
+        return;
+    }
+#endif
+    block->base = std::calloc(count, sizeof(float));
+    if (!block->base)
+        throw std::bad_alloc();
+    m_data = static_cast<float*>(block->base);
+    m_block.reset(block.release());
+}
+
+void BandPlane::Release::operator()(Block* b) const noexcept
+{
+#ifdef __linux__
+    if (b->mapped)
+        munmap(b->base, b->bytes);
+    else
+#endif
+        std::free(b->base);
+    delete b;
+}
+
+RectT<int> BandPlane::tileSquare(int index) const noexcept
+{
+    const int tx = index % m_tilesAcross, ty = index / m_tilesAcross;
+    return RectT<int>(tx * Side, ty * Side, tx * Side + Side, ty * Side + Side) & rect();
+}
+
+bool BandPlane::isTileMonotone(int index) const noexcept
+{
+    if (m_tilesAcross <= 0 || index < 0)
+        return false;
+    const RectT<int> r = tileSquare(index);
+    if (r.isEmpty())
+        return false;
+    const float* first = row(r.top) + r.left;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const float* p = row(y) + r.left;
+        for (int x = 0; x < r.width(); ++x)
+            if (std::memcmp(first, p + x, sizeof(float)) != 0)
+                return false;
+    }
+    return true;
+}
+
+void BandPlane::getTileMonotoneValue(int index, void* out) const noexcept
+{
+    const RectT<int> r = tileSquare(index);
+    if (!r.isEmpty())
+        std::memcpy(out, row(r.top) + r.left, sizeof(float));
+}
+
+void BandPlane::tileFill(int index, const void* value) noexcept
+{
+    fillRect(tileSquare(index), value);
+}
+
+void BandPlane::fillRect(const RectT<int>& rect, const void* value) noexcept
+{
+    const RectT<int> r = rect & this->rect();
+    if (r.isEmpty())
+        return;
+    float v;
+    std::memcpy(&v, value, sizeof v);
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill(row(y) + r.left, row(y) + r.right, v);
+}
+
+void getData(const BandPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowBytes)
+{
+    const RectT<int> r = rect & plane.rect();
+    if (r.isEmpty())
+        return;
+    auto* out = static_cast<unsigned char*>(buffer) + size_t(r.top - rect.top) * rowBytes
+        + size_t(r.left - rect.left) * sizeof(float);
+    for (int y = r.top; y < r.bottom; ++y, out += rowBytes)
+        std::memcpy(out, plane.row(y) + r.left, size_t(r.width()) * sizeof(float));
+}
+
+void setData(BandPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int rowBytes)
+{
+    const RectT<int> r = rect & plane.rect();
+    if (r.isEmpty())
+        return;
+    const auto* in = static_cast<const unsigned char*>(buffer) + size_t(r.top - rect.top) * rowBytes
+        + size_t(r.left - rect.left) * sizeof(float);
+    for (int y = r.top; y < r.bottom; ++y, in += rowBytes)
+        std::memcpy(plane.row(y) + r.left, in, size_t(r.width()) * sizeof(float));
+}
+
+} // namespace Nuvra::DataStorage::ns_cltBlur
