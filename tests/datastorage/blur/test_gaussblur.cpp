@@ -4,9 +4,10 @@
 
 #include "datastorage/plane/planeops.h"
 
+#include "support/cancellatency.h"
+
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QThreadPool>
 
 #include <atomic>
@@ -426,22 +427,11 @@ TEST(GaussBlur, CancelledRecordsAndCancelLatencyOnTwentyFourMegapixels)
         setData(plane, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()),
             PixelFormat(rgb, TypeU8));
     ProgressData progress;
-    std::atomic<long long> canceledAt { 0 };
-    QElapsedTimer clock;
-    clock.start();
-    std::thread canceller([&] {
-        while (progress.done() == 0 && progress.fraction() == 0.0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        canceledAt = clock.nsecsElapsed();
-        progress.setCanceled();
+    const double latencyMs = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(30), [&] {
+        Bluring_CLT<unsigned char>(
+            &plane, &plane, PointT<float>(10, 10), plane.rect(), rgb, plane.rect(), &progress, true, true);
     });
-    Bluring_CLT<unsigned char>(&plane, &plane, PointT<float>(10, 10), plane.rect(), rgb, plane.rect(), &progress, true,
-        true);
-    const long long returnedAt = clock.nsecsElapsed();
-    canceller.join();
-    ASSERT_GT(canceledAt.load(), 0);
-    const double latencyMs = double(returnedAt - canceledAt.load()) / 1e6;
+    ASSERT_GE(latencyMs, 0.0) << "the blur ended before the cancel";
     std::printf("cancel latency of the blur on 24 megapixels: %.1f ms\n", latencyMs);
     EXPECT_LT(latencyMs, 10000.0);
     EXPECT_EQ(progress.isolationDepth(), 0);

@@ -1,8 +1,9 @@
 #include "datastorage/interpolation/anisotropicinterpolation.h"
 
+#include "support/cancellatency.h"
+
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
@@ -259,20 +260,10 @@ TEST(AnisotropicInterpolation, CancelFromAnotherThreadOnTwentyFourMegapixels)
     Scene scene(6000, 4000);
     const DataChannel before = scene.values;
     ProgressData progress;
-    std::atomic<long long> canceledAt { 0 };
-    QElapsedTimer clock;
-    clock.start();
-    std::thread canceller([&] {
-        while (progress.done() == 0 && progress.fraction() == 0.0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        canceledAt = clock.nsecsElapsed();
-        progress.setCanceled();
+    const double latencyMs = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(30), [&] {
+        anisotropicBuildPyramidAndSolve<float, unsigned char>(&scene.values, &scene.guide, &scene.marks, &progress);
     });
-    anisotropicBuildPyramidAndSolve<float, unsigned char>(&scene.values, &scene.guide, &scene.marks, &progress);
-    const long long returnedAt = clock.nsecsElapsed();
-    canceller.join();
-    const double latencyMs = double(returnedAt - canceledAt.load()) / 1e6;
+    ASSERT_GE(latencyMs, 0.0) << "the interpolation ended before the cancel";
     std::printf("cancel latency of the interpolation on 24 megapixels: %.1f ms\n", latencyMs);
     EXPECT_LT(latencyMs, 10000.0);
     EXPECT_EQ(all<float>(scene.values), all<float>(before));

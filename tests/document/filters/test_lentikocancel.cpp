@@ -2,9 +2,10 @@
 
 #include "datastorage/plane/planeops.h"
 
+#include "support/cancellatency.h"
+
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
@@ -33,22 +34,12 @@ TEST(LentikoCancel, CancelFromAnotherThreadOnTwentyFourMegapixels)
     const PixelPlane before = plane;
 
     ProgressData progress;
-    std::atomic<long long> canceledAt { 0 };
-    QElapsedTimer clock;
-    clock.start();
-    std::thread canceller([&] {
-        while (progress.done() == 0 && progress.fraction() == 0.0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        canceledAt = clock.nsecsElapsed();
-        progress.setCanceled();
-    });
     const s_lentikoOpt options;
-    const bool finished = LentikoCore(plane.rect(), plane, plane, options, &progress);
-    const long long returnedAt = clock.nsecsElapsed();
-    canceller.join();
+    bool finished = true;
+    const double latencyMs = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(50),
+        [&] { finished = LentikoCore(plane.rect(), plane, plane, options, &progress); });
+    ASSERT_GE(latencyMs, 0.0) << "the sharpening ended before the cancel";
     EXPECT_FALSE(finished);
-    const double latencyMs = double(returnedAt - canceledAt.load()) / 1e6;
     std::printf("cancel latency of the sharpening on 24 megapixels: %.1f ms\n", latencyMs);
     EXPECT_LT(latencyMs, 10000.0);
     EXPECT_EQ(progress.isolationDepth(), 0);
