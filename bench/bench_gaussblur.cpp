@@ -73,8 +73,8 @@ void BM_GaussBlur(benchmark::State& state)
     for (auto _ : state) {
         PixelPlane work = source; // shares the tiles; the blur un-shares what it writes
         const Clock::time_point t0 = Clock::now();
-        Bluring_CLT<unsigned char>(&work, &work, PointT<float>(sigma, sigma), work.rect(), rgb, work.rect(), nullptr,
-            true, false);
+        Bluring_CLT<unsigned char>(
+            &work, &work, PointT<float>(sigma, sigma), work.rect(), rgb, work.rect(), nullptr, true, false);
         engineTime += seconds(t0, Clock::now());
 #ifdef NUVRA_BENCH_VIPS
         VipsImage* out = nullptr;

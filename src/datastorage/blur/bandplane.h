@@ -11,8 +11,8 @@
 // made on one thread, and a copy in and out of the tiles per band. Here the block comes zeroed
 // from the system without being touched, so its pages are first touched by the band threads
 // that write them; large blocks ask for huge pages, since first touching a fresh small page
-// costs far more than writing it (about 20 us against 0.05 us on a virtual machine). Uniform squares are found on demand with the channel's rule: every element
-// inside the plane bytewise equal to the first.
+// costs far more than writing it (about 20 us against 0.05 us on a virtual machine). Uniform squares are found on
+// demand with the channel's rule: every element inside the plane bytewise equal to the first.
 namespace Nuvra::DataStorage::ns_cltBlur {
 
 class BandPlane

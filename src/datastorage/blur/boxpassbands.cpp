@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
-#include <cmath>
-#include <limits>
 #include <type_traits>
 
 namespace Nuvra::DataStorage::ns_cltBlur {
@@ -94,8 +94,8 @@ template <class T> T* typedOrWork(TB_IOData<float>& work, TB_IOData<T>& typed, b
 }
 
 template <class T, class Src>
-void TB_ActuallyGetData(const Src* src, const DataChannel* premulWeight, TB_IOData<float>& work,
-    TB_IOData<T>& typed, RectT<int> rect, int offset)
+void TB_ActuallyGetData(const Src* src, const DataChannel* premulWeight, TB_IOData<float>& work, TB_IOData<T>& typed,
+    RectT<int> rect, int offset)
 {
     if (rect.isEmpty())
         return;
@@ -130,9 +130,8 @@ template <class T, class Ch> bool tileValue(const Ch* ch, int index, T& value)
 
 // Loads band tx (rows of tileRect) into work.bufferA and marks its uniform, skipped and isolated tiles.
 template <class T, class Src>
-void TB_GetData(const Src* src, const DataChannel* premulWeight, const RectT<int>& bounds,
-    TB_IOData<float>& work, TB_IOData<T>& typed, TB_AuxData& aux, int tx, const RectT<int>& tileRect,
-    const TB_AlgData& alg)
+void TB_GetData(const Src* src, const DataChannel* premulWeight, const RectT<int>& bounds, TB_IOData<float>& work,
+    TB_IOData<T>& typed, TB_AuxData& aux, int tx, const RectT<int>& tileRect, const TB_AlgData& alg)
 {
     const int x0 = tx * Side, x1 = std::min(tx * Side + Side, bounds.right);
     const int y0 = tileRect.top * Side, y1 = std::min(tileRect.bottom * Side, bounds.bottom);
@@ -426,12 +425,12 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
         std::rethrow_exception(failure);
 }
 
-#define NUVRA_BOX_PASSES(T)                                                                                      \
-    template void TB_VPass<T, float, DataChannel, BandPlane>(const DataChannel*, BandPlane*, const DataChannel*,     \
-        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<T>&, TB_IOData<float>&, TB_AuxData&,     \
-        const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);           \
-    template void TB_VPass<float, T, BandPlane, DataChannel>(const BandPlane*, DataChannel*, const DataChannel*,     \
-        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<T>&, TB_AuxData&,     \
+#define NUVRA_BOX_PASSES(T)                                                                                            \
+    template void TB_VPass<T, float, DataChannel, BandPlane>(const DataChannel*, BandPlane*, const DataChannel*,       \
+        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<T>&, TB_IOData<float>&, TB_AuxData&,       \
+        const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);             \
+    template void TB_VPass<float, T, BandPlane, DataChannel>(const BandPlane*, DataChannel*, const DataChannel*,       \
+        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<T>&, TB_AuxData&,       \
         const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
 NUVRA_BOX_PASSES(unsigned char)
 NUVRA_BOX_PASSES(unsigned short)

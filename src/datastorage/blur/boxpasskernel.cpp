@@ -72,7 +72,8 @@ void TB_ProcessTile(const float* input, float* output, float* accumulator, const
     for (int i = row0; i < row1; ++i) {
         const RowTaps t(input, i, r, height, inStride);
         for (int j = 0; j < width; ++j) {
-            const float v = (t.enterInner[j] - t.leaveInner[j]) * a + ((t.enterWide[j] - t.leaveWide[j]) * l + accumulator[j]);
+            const float v
+                = (t.enterInner[j] - t.leaveInner[j]) * a + ((t.enterWide[j] - t.leaveWide[j]) * l + accumulator[j]);
             accumulator[j] = v;
             if (transpose)
                 output[size_t(j) * size_t(outStride) + size_t(i)] = v;
@@ -89,7 +90,8 @@ namespace {
 inline __m128 boxStep(const RowTaps& t, int j, __m128 acc, __m128 a, __m128 l)
 {
     const __m128 inner = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.enterInner + j), _mm_load_ps(t.leaveInner + j)), a);
-    const __m128 wide = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.enterWide + j), _mm_load_ps(t.leaveWide + j)), l), acc);
+    const __m128 wide
+        = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.enterWide + j), _mm_load_ps(t.leaveWide + j)), l), acc);
     return _mm_add_ps(inner, wide);
 }
 

@@ -23,8 +23,8 @@ unsigned char toByte(double v)
     return r >= 255.0 ? 255 : (unsigned char)(r);
 }
 
-void copyRows(int width, int height, const unsigned char* source, int sourceStride, unsigned char* target,
-    int targetStride)
+void copyRows(
+    int width, int height, const unsigned char* source, int sourceStride, unsigned char* target, int targetStride)
 {
     if (source == target || width <= 0)
         return;
@@ -107,8 +107,7 @@ void BuildGaussKernel1D(std::vector<float>& kernel, float sigma, int maxLength)
 }
 
 void Bluring_classic(int width, int height, const unsigned char* source, int sourceStride, unsigned char* target,
-    int targetStride, const bool* channels, float* work, const std::vector<float>& kernel, ProgressData* progress,
-    int)
+    int targetStride, const bool* channels, float* work, const std::vector<float>& kernel, ProgressData* progress, int)
 {
     std::optional<ProgressDataIsolation> isolation;
     if (progress) {

@@ -171,8 +171,8 @@ void blurOffGrid(const PixelPlane* source, PixelPlane* target, const PointT<floa
     PixelPlane moved(held, type, b.size());
     for (Channel c : held)
         moved.channelReadWrite(c)->copy(*source->channelReadOnly(c), b, PointT<int>(0, 0));
-    Bluring_CLT<T>(&moved, &moved, sigma, n.translated(-b.left, -b.top), channels, moved.rect(), progress, clamp,
-        alphaWeighting);
+    Bluring_CLT<T>(
+        &moved, &moved, sigma, n.translated(-b.left, -b.top), channels, moved.rect(), progress, clamp, alphaWeighting);
     if (progress && progress->isCanceled())
         return;
     for (Channel c : held)
@@ -229,8 +229,8 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         DataChannel* dst = target->channelReadWrite(c);
         const DataChannel* src = source == target ? dst : source->channelReadOnly(c);
         const DataChannel* weight = weighting ? source->channelReadOnly(ChAlpha) : nullptr;
-        blurChannel<T>(src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, cache,
-            progress, clamp);
+        blurChannel<T>(
+            src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, cache, progress, clamp);
     }
     if (progress && progress->isCanceled())
         return;

@@ -37,8 +37,8 @@ using AnisotropicPyramid = std::vector<AnisotropicEquation>;
 // only read. Cancelled at any stage, `values` stays exactly as passed in. With a progress record
 // it opens its own sub-range with the estimate of anisotropicProgressEstimate.
 template <class V, class G>
-void anisotropicBuildPyramidAndSolve(DataChannel* values, const DataChannel* guide, const DataChannel* marks,
-    ProgressData* progress);
+void anisotropicBuildPyramidAndSolve(
+    DataChannel* values, const DataChannel* guide, const DataChannel* marks, ProgressData* progress);
 template <>
 void anisotropicBuildPyramidAndSolve<float, unsigned char>(
     DataChannel* values, const DataChannel* guide, const DataChannel* marks, ProgressData* progress);
@@ -56,14 +56,15 @@ int anisotropicProgressEstimate(const SizeT<int>& size);
 
 // The processors, exposed for their tests. Each walks the tiles of its level (or of the finer
 // level for the restrictions) and steps the progress by one unit a tile.
-void anisotropicCalcWeights(DataChannel* weights, const DataChannel* guide, const DataChannel* marks,
-    ProgressData* progress);
+void anisotropicCalcWeights(
+    DataChannel* weights, const DataChannel* guide, const DataChannel* marks, ProgressData* progress);
 void anisotropicMaskRestriction(DataChannel* coarseMarks, const DataChannel* fineMarks, ProgressData* progress);
 void anisotropicGuideRestriction(
     DataChannel* coarse, const DataChannel* fineGuide, const DataChannel* fineMarks, ProgressData* progress);
 void anisotropicValuesRestriction(
     DataChannel* coarse, const DataChannel* fineValues, const DataChannel* fineMarks, ProgressData* progress);
-void anisotropicSmooth(DataChannel* values, const DataChannel* marks, const DataChannel* weights, ProgressData* progress);
+void anisotropicSmooth(
+    DataChannel* values, const DataChannel* marks, const DataChannel* weights, ProgressData* progress);
 void anisotropicClearUnmasked(DataChannel* values, const DataChannel* marks, ProgressData* progress);
 void anisotropicExpand(
     DataChannel* fineValues, const DataChannel* coarseValues, const DataChannel* fineMarks, ProgressData* progress);

@@ -41,7 +41,8 @@ public:
                     continue;
                 }
                 const int index = tileNumberAt(m_channel, tile.x + dx, tile.y + dy);
-                m_tiles[size_t(k)] = index >= 0 ? DataChannel::TileReadOnly(m_channel, index) : DataChannel::TileReadOnly();
+                m_tiles[size_t(k)]
+                    = index >= 0 ? DataChannel::TileReadOnly(m_channel, index) : DataChannel::TileReadOnly();
                 m_data[size_t(k)] = static_cast<const T*>(m_tiles[size_t(k)].data());
             }
     }
@@ -98,7 +99,8 @@ void walkUnknown(const DataChannel* marks, ProgressData* progress, Prepare&& pre
 
 } // namespace
 
-void anisotropicCalcWeights(DataChannel* weights, const DataChannel* guide, const DataChannel* marks, ProgressData* progress)
+void anisotropicCalcWeights(
+    DataChannel* weights, const DataChannel* guide, const DataChannel* marks, ProgressData* progress)
 {
     const int w = guide->width(), h = guide->height();
     TileBlock<std::uint8_t> g(guide);
@@ -233,8 +235,8 @@ void anisotropicMaskRestriction(DataChannel* coarseMarks, const DataChannel* fin
 void anisotropicGuideRestriction(
     DataChannel* coarse, const DataChannel* fineGuide, const DataChannel* fineMarks, ProgressData* progress)
 {
-    restrictValues<std::uint8_t, std::uint32_t>(coarse, fineGuide, fineMarks, progress,
-        [](std::uint32_t s1, unsigned c1, std::uint32_t s0, unsigned c0) {
+    restrictValues<std::uint8_t, std::uint32_t>(
+        coarse, fineGuide, fineMarks, progress, [](std::uint32_t s1, unsigned c1, std::uint32_t s0, unsigned c0) {
             return std::uint8_t(c1 > 0 ? s1 / c1 : (c0 > 0 ? s0 / c0 : 0));
         });
 }
@@ -242,16 +244,18 @@ void anisotropicGuideRestriction(
 void anisotropicValuesRestriction(
     DataChannel* coarse, const DataChannel* fineValues, const DataChannel* fineMarks, ProgressData* progress)
 {
-    restrictValues<float, float>(coarse, fineValues, fineMarks, progress, [](float s1, unsigned c1, float s0, unsigned c0) {
-        if (c1 > 0)
-            return s1 / float(c1);
-        if (c0 == 16)
-            return s0 * 0.0625f;
-        return c0 > 0 ? s0 / float(c0) : 0.0f;
-    });
+    restrictValues<float, float>(
+        coarse, fineValues, fineMarks, progress, [](float s1, unsigned c1, float s0, unsigned c0) {
+            if (c1 > 0)
+                return s1 / float(c1);
+            if (c0 == 16)
+                return s0 * 0.0625f;
+            return c0 > 0 ? s0 / float(c0) : 0.0f;
+        });
 }
 
-void anisotropicSmooth(DataChannel* values, const DataChannel* marks, const DataChannel* weights, ProgressData* progress)
+void anisotropicSmooth(
+    DataChannel* values, const DataChannel* marks, const DataChannel* weights, ProgressData* progress)
 {
     const int w = values->width(), h = values->height();
     RWDataChannelPositionHolder out(values);

@@ -328,8 +328,8 @@ void DataChannel::copy(const DataChannel& source, const RectT<int>& rect, const 
 // The piece is the target tile's whole visible part and comes from the same place inside the
 // source tile (always from the source's visible part): the source tile can be shared, since no one
 // reads a tile's hidden part. Edge tiles of same-sized channels are shared this way too.
-bool DataChannel::coversVisiblePart(
-    const RectT<int>& piece, const RectT<int>& square, const RectT<int>& sourcePiece, const RectT<int>& sourceSquare) const noexcept
+bool DataChannel::coversVisiblePart(const RectT<int>& piece, const RectT<int>& square, const RectT<int>& sourcePiece,
+    const RectT<int>& sourceSquare) const noexcept
 {
     return piece == (square & rect()) && piece.left - square.left == sourcePiece.left - sourceSquare.left
         && piece.top - square.top == sourcePiece.top - sourceSquare.top;

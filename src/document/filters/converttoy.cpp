@@ -66,7 +66,8 @@ template <class T> float cmykLuma(T c, T m, T y, T k)
     }
 }
 
-template <class T> void convertToY(const RectT<int>& rect, ProgressData* progress, const PixelPlane& plane, DataChannel& result)
+template <class T>
+void convertToY(const RectT<int>& rect, ProgressData* progress, const PixelPlane& plane, DataChannel& result)
 {
     const ChannelSet colours = plane.channelSet(FilterColor);
     const ColorSpace space = colours.colorSpace();

@@ -34,8 +34,8 @@ PixelFormat floatRgb()
 
 RectT<int> normalised(const RectT<int>& r)
 {
-    return RectT<int>(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-        std::max(r.top, r.bottom));
+    return RectT<int>(
+        std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom));
 }
 
 // Y = 0.299 R + 0.587 G + 0.114 B, the first two products added first.
@@ -105,8 +105,9 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
     const long long side = std::max(source.width(), source.height());
     const int r1 = int(std::clamp<long long>(options.Radius, 0, side));
     const int r2 = int(std::clamp<long long>((long long)options.Radius + options.RadiusStep, 0, side));
-    const long long mm = 2LL * std::min<long long>(
-        std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep), side);
+    const long long mm = 2LL
+        * std::min<long long>(
+            std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep), side);
     const RectT<int> ext = RectT<int>(int(std::max<long long>(0, rect.left - mm)),
         int(std::max<long long>(0, rect.top - mm)), int(std::min<long long>(source.width(), rect.right + mm)),
         int(std::min<long long>(source.height(), rect.bottom + mm)));
@@ -157,15 +158,14 @@ bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_len
     if (step.canceled())
         return false;
 
-    recombine(buf.p, buf.a, buf.b, n * 3, float(options.DetFine) * 0.1f,
-        float(options.DetCoarse) * 0.1f);
+    recombine(buf.p, buf.a, buf.b, n * 3, float(options.DetFine) * 0.1f, float(options.DetCoarse) * 0.1f);
     if (step.canceled())
         return false;
 
     share(WriteWeight, true);
     const size_t offset = (size_t(rect.top - ext.top) * size_t(size.width) + size_t(rect.left - ext.left)) * 3;
-    writePicture(target, rect, buf.p + offset, unsigned(12 * size.width),
-        source.channelSet(FilterColor).colorSpace() == CsRGB);
+    writePicture(
+        target, rect, buf.p + offset, unsigned(12 * size.width), source.channelSet(FilterColor).colorSpace() == CsRGB);
     return true;
 }
 
@@ -193,7 +193,8 @@ void runTiles(const QList<ZundCalcItem>& items)
                 if (item.progress && item.progress->isCanceled())
                     continue;
                 const RectT<int> rect = normalised(item.rect) & item.source->rect() & item.target->rect();
-                lentikoSingle(rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex, scratch);
+                lentikoSingle(
+                    rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex, scratch);
             }
         } catch (...) {
             failed = true;

@@ -148,7 +148,8 @@ void convertPlane(const PixelPlane& source, PixelPlane& destination, const tRegi
         if (!colour || !destination.hasChannel(c))
             continue;
         // The source's alpha is read again after the copy: in place it is the same channel.
-        dispatch<Op>(typeCode, region, progress, colour, source.channelReadOnly(ChAlpha), destination.channelReadWrite(c));
+        dispatch<Op>(
+            typeCode, region, progress, colour, source.channelReadOnly(ChAlpha), destination.channelReadWrite(c));
     }
 }
 

@@ -38,8 +38,8 @@ void cAdjustLayerSG::SwapWithOld(cBaseNodeSG* previous)
     m_buffers.Swap(old->m_buffers);
 }
 
-void cAdjustLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
-    cBaseNodeSG* previous, int moved)
+void cAdjustLayerSG::InitCache(
+    const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile, cBaseNodeSG* previous, int moved)
 {
     if (previous) {
         if (previous != this)

@@ -64,7 +64,8 @@ RectT<int> cBaseNodeSG::ToLevel(const RectT<int>& rect, int level)
     if (level <= 0)
         return rect;
     const int step = 1 << level;
-    return RectT<int>(rect.left / step, rect.top / step, (rect.right + step - 1) / step, (rect.bottom + step - 1) / step);
+    return RectT<int>(
+        rect.left / step, rect.top / step, (rect.right + step - 1) / step, (rect.bottom + step - 1) / step);
 }
 
 ChannelType cBaseNodeSG::AlphaType(const PixelFormat& format)

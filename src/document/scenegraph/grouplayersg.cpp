@@ -1,9 +1,9 @@
 #include "document/scenegraph/grouplayersg.h"
 
+#include "datastorage/plane/planeops.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/processing/processingipol.h"
 #include "datastorage/processing/processingmul.h"
-#include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/planeopsdirty.h"
 #include "document/documentdata.h"
 #include "document/scenegraph/nodeops.h"
@@ -49,8 +49,8 @@ void cGroupLayerSG::ReinitLayerPtrs(const DocumentData* document)
         child->ReinitLayerPtrs(document);
 }
 
-void cGroupLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
-    cBaseNodeSG* previous, int)
+void cGroupLayerSG::InitCache(
+    const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile, cBaseNodeSG* previous, int)
 {
     InitEffectsCache(format, size, profile, previous);
     if (!previous) {
@@ -168,9 +168,8 @@ bool cGroupLayerSG::RenderPassThroughMasked(PyramidLevelPP& target, PyramidLevel
     if (mask && under.hasChannel(ChAlpha) && group.hasChannel(ChAlpha)) {
         ChannelSet colours = m_blendChannels;
         colours &= dirty.channelSet();
-        const ProcessingPtr mix
-            = GetDataProcessing_ipol5(under.colorChannelType(), under.colorChannelType(), group.colorChannelType(),
-                mask->channelType());
+        const ProcessingPtr mix = GetDataProcessing_ipol5(
+            under.colorChannelType(), under.colorChannelType(), group.colorChannelType(), mask->channelType());
         if (mix)
             mix->SetCoeff(k);
         for (Channel c : colours) {

@@ -204,7 +204,8 @@ bool cBaseNodeSG::ApplyEffects(int fromPriority, int toPriority, PyramidLevelPP&
             level.dirty().Exclude(e);
             const DataChannel* effectAlpha = level.plane().channelReadOnly(ChAlpha);
             if (node->combiner && effectAlpha && !total.isEmpty() && !channels.isEmpty())
-                node->combiner->Apply(destination, total, level.plane(), PointT<int>(0, 0), channels, *effectAlpha, false);
+                node->combiner->Apply(
+                    destination, total, level.plane(), PointT<int>(0, 0), channels, *effectAlpha, false);
         }
     }
     return !cancel.load();

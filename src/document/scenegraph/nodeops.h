@@ -49,6 +49,7 @@ void BlendOnto(PixelPlane& target, const ChannelsDirty& dirty, const RectT<int>&
 // then the layer's combiner filter limits it against `below` where the colour is dirty. False
 // once cancelled.
 bool DissolveAndFilter(PixelPlane& cache, const tRegion<int>& alpha, const ChannelsDirty& d,
-    const LayerCombiner* combiner, const LayerCombinerFilter* filter, const PixelPlane& below, const CancelWord& cancel);
+    const LayerCombiner* combiner, const LayerCombinerFilter* filter, const PixelPlane& below,
+    const CancelWord& cancel);
 
 } // namespace Nuvra::Document::Detail

@@ -1,8 +1,8 @@
 #include "document/scenegraph/rasterlayersg.h"
 
+#include "datastorage/plane/planeops.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/processing/processinginvert.h"
-#include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/planeopsdirty.h"
 #include "document/scenegraph/nodeops.h"
 
@@ -10,8 +10,8 @@ namespace Nuvra::Document::Detail {
 
 using namespace Nuvra::DataStorage;
 
-void cBaseRasterLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
-    cBaseNodeSG* previous, int)
+void cBaseRasterLayerSG::InitCache(
+    const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile, cBaseNodeSG* previous, int)
 {
     InitEffectsCache(format, size, profile, previous);
     if (!previous) {
@@ -113,8 +113,8 @@ bool cBaseRasterLayerSG::RenderCache(PyramidLevelPP& level, const PixelPlane& so
     return true;
 }
 
-bool cBaseRasterLayerSG::RenderCacheSteps(PyramidLevelPP& level, const PixelPlane& source,
-    const PyramidLevelPP& target, ChannelsDirty& d, const tRegion<int>& alpha, RectT<int>& r, const CancelWord& cancel)
+bool cBaseRasterLayerSG::RenderCacheSteps(PyramidLevelPP& level, const PixelPlane& source, const PyramidLevelPP& target,
+    ChannelsDirty& d, const tRegion<int>& alpha, RectT<int>& r, const CancelWord& cancel)
 {
     PixelPlane& cache = level.plane();
     const RectT<int> bounds = ToLevel(m_maskBounds, level.levelIndex());

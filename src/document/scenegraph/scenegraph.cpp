@@ -229,7 +229,8 @@ unsigned cSceneGraph::InitCaches(
 {
     if (m_state < StateBuilt)
         return 0;
-    ChannelSet cacheChannels = m_cache.isEmpty() ? ChannelSet() : m_cache.level(0).plane().channelSet(FilterColor | FilterExtra);
+    ChannelSet cacheChannels
+        = m_cache.isEmpty() ? ChannelSet() : m_cache.level(0).plane().channelSet(FilterColor | FilterExtra);
     const ChannelSet keep = format.channels() == cacheChannels ? m_workingChannels : format.channels();
     bool invalidateAll = true;
     if (CacheFits(size, format)) {

@@ -16,7 +16,7 @@
 namespace Nuvra::Document {
 class LayerGroup;
 class Selection;
-}
+} // namespace Nuvra::Document
 
 namespace Nuvra::Document::Detail {
 
@@ -76,8 +76,8 @@ public:
 
     // WorkSpaceSceneGraph.
     void Clear() override;
-    unsigned BuildTree(const shared_ptr<DocumentData>& document, unsigned selectionId, const ActiveLayers& active,
-        int mode) override;
+    unsigned BuildTree(
+        const shared_ptr<DocumentData>& document, unsigned selectionId, const ActiveLayers& active, int mode) override;
     void UpdateInitLayerPtr() override;
     bool IsValidated() const override { return m_state == StateValidated; }
     const DataStorage::ChannelSet& WorkingChannels() const override { return m_workingChannels; }
@@ -148,8 +148,8 @@ private:
     friend class BuildSceneGraph;
 
     void RequestValidation();
-    unsigned InitCaches(const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile,
-        NodeList* previous);
+    unsigned InitCaches(
+        const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile, NodeList* previous);
     bool CacheFits(const SizeT<int>& size, const PixelFormat& format) const;
     // The internal step of SetWorkingChannels: validates and stores; true when something changed.
     bool ApplyWorkingChannels(const DataStorage::ChannelSet& channels);

@@ -53,8 +53,8 @@ void ClearOutside(DataPyramid& pyramid, Channel channel, const RectT<int>& oldBo
 
 // Copies the source channel into the pyramid's channel over the region, widened to the tile grid
 // when the source sits on it, so that whole tiles are shared.
-void CopyInto(DataPyramid& pyramid, Channel code, tRegion<int> region, const DataChannel& source,
-    const PointT<int>& origin)
+void CopyInto(
+    DataPyramid& pyramid, Channel code, tRegion<int> region, const DataChannel& source, const PointT<int>& origin)
 {
     if (region.isEmpty())
         return;

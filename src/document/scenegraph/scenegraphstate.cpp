@@ -85,8 +85,7 @@ bool cSceneGraph::ApplyWorkingChannels(const ChannelSet& channels)
         } else {
             const cBaseNodeSG* node = LayerNode(m_activeLayerId);
             const Layer* layer = node ? m_activeLayer.data() : nullptr;
-            if (layer
-                && ((only == ChMask && layer->Mask()) || (only == ChAlpha && (layer->LayerTypeFlags() & 1u))))
+            if (layer && ((only == ChMask && layer->Mask()) || (only == ChAlpha && (layer->LayerTypeFlags() & 1u))))
                 mode = DrawExtraChannel;
             else
                 taken = all;
@@ -237,9 +236,9 @@ void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const
     cBaseNodeSG* node = LayerNode(id);
     if (!node)
         return;
-    const bool marked = region ? node->Invalidate(channels, *region)
-                               : node->Invalidate(channels,
-                                   node->Cache().isEmpty() ? RectT<int>() : node->Cache().level(0).rect());
+    const bool marked = region
+        ? node->Invalidate(channels, *region)
+        : node->Invalidate(channels, node->Cache().isEmpty() ? RectT<int>() : node->Cache().level(0).rect());
     if (marked)
         RequestValidation();
 }

@@ -10,8 +10,8 @@ namespace {
 
 RectT<double> placed(const RectT<int>& r, const PointT<int>& offset)
 {
-    return RectT<double>(double(r.left) + offset.x, double(r.top) + offset.y, double(r.right) + offset.x,
-        double(r.bottom) + offset.y);
+    return RectT<double>(
+        double(r.left) + offset.x, double(r.top) + offset.y, double(r.right) + offset.x, double(r.bottom) + offset.y);
 }
 
 } // namespace
@@ -40,8 +40,8 @@ void LayersBounds::VisitLayer(const Layer* layer)
 {
     if (m_skippedDepth > 0 || !layer->IsVisible() || m_exclude.ExistLayer(layer->Id()))
         return;
-    const RectT<int> content = m_usePlane ? RectT<int>(PointT<int>(0, 0), layer->RasterPlane().size())
-                                          : layer->OpacityBounds();
+    const RectT<int> content
+        = m_usePlane ? RectT<int>(PointT<int>(0, 0), layer->RasterPlane().size()) : layer->OpacityBounds();
     RectT<double> box = placed(content, layer->Offset());
     if (m_withMask && layer->Mask())
         box &= placed(layer->MaskOpacityBounds(), layer->MaskOffset());

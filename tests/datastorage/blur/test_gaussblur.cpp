@@ -64,7 +64,8 @@ const TypeCase Types[] = {
     { "float", TypeFloat, 1.0f },
 };
 
-std::vector<float> blurPlaneOfType(const TypeCase& t, const std::vector<float>& v, int w, int h, float sigma, bool clamp)
+std::vector<float> blurPlaneOfType(
+    const TypeCase& t, const std::vector<float>& v, int w, int h, float sigma, bool clamp)
 {
     const ChannelSet set { ChRed, ChGreen };
     PixelPlane plane(set, t.type, SizeT<int>(w, h));
@@ -160,8 +161,8 @@ TEST(GaussBlur, BandsOnSeveralThreadsGiveTheSameBytes)
     for (int k = 0; k < 2; ++k) {
         QThreadPool::globalInstance()->setMaxThreadCount(k == 0 ? 1 : std::max(4, budget));
         DataChannel target = source;
-        Bluring_CLT<unsigned char>(&target, &target, PointT<float>(3.0f, 7.0f), target.rect(), target.rect(), nullptr,
-            true);
+        Bluring_CLT<unsigned char>(
+            &target, &target, PointT<float>(3.0f, 7.0f), target.rect(), target.rect(), nullptr, true);
         results[k] = samplesOf<std::uint8_t>(target, target.rect());
     }
     QThreadPool::globalInstance()->setMaxThreadCount(budget);
@@ -353,8 +354,8 @@ TEST(GaussBlur, BoundsOffTheTileGrid)
         for (Channel ch : set)
             cut.channelReadWrite(ch)->copy(*plane.channelReadOnly(ch), b, PointT<int>(0, 0));
         Bluring_CLT<unsigned char>(&plane, &plane, PointT<float>(2.5f, 4.0f), c.rect, set, b, nullptr, true, true);
-        Bluring_CLT<unsigned char>(&cut, &cut, PointT<float>(2.5f, 4.0f), n.translated(-b.left, -b.top), set,
-            cut.rect(), nullptr, true, true);
+        Bluring_CLT<unsigned char>(
+            &cut, &cut, PointT<float>(2.5f, 4.0f), n.translated(-b.left, -b.top), set, cut.rect(), nullptr, true, true);
         for (Channel ch : set) {
             DataChannel expected = ch == ChRed ? source : channelFrom<std::uint8_t>(alpha, w, h, TypeU8);
             expected.copy(*cut.channelReadOnly(ch), n.translated(-b.left, -b.top), n.topLeft());
@@ -376,8 +377,8 @@ TEST(GaussBlur, AlphaWeighting)
     plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(0, 0, 80, h), &zero);
     plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(80, 0, w, h), &full);
     PixelPlane target = plane;
-    Bluring_CLT<unsigned char>(&plane, &target, PointT<float>(4.0f, 4.0f), plane.rect(), rgba, plane.rect(), nullptr,
-        true, true);
+    Bluring_CLT<unsigned char>(
+        &plane, &target, PointT<float>(4.0f, 4.0f), plane.rect(), rgba, plane.rect(), nullptr, true, true);
     std::uint8_t red = 1;
     EXPECT_TRUE(target.channelReadOnly(ChRed)->isMonotone(&red)) << "transparent colour bled";
     EXPECT_EQ(red, 0);
@@ -392,8 +393,8 @@ TEST(GaussBlur, AlphaWeighting)
     const std::uint8_t mid = 128;
     half.channelReadWrite(ChAlpha)->fillRect(half.rect(), &mid);
     PixelPlane weighted(rgba, TypeU8, half.size()), plain(rgba, TypeU8, half.size());
-    Bluring_CLT<unsigned char>(&half, &weighted, PointT<float>(4.0f, 4.0f), half.rect(), rgba, half.rect(), nullptr,
-        true, true);
+    Bluring_CLT<unsigned char>(
+        &half, &weighted, PointT<float>(4.0f, 4.0f), half.rect(), rgba, half.rect(), nullptr, true, true);
     Bluring_CLT<unsigned char>(&half, &plain, PointT<float>(4.0f, 4.0f), half.rect(),
         ChannelSet { ChRed, ChGreen, ChBlue }, half.rect(), nullptr, true, false);
     std::uint8_t a = 0;
@@ -424,8 +425,7 @@ TEST(GaussBlur, CancelledRecordsAndCancelLatencyOnTwentyFourMegapixels)
     for (size_t i = 0; i < row.size(); ++i)
         row[i] = std::uint8_t((i * 31) % 253);
     for (int y = 0; y < size.height; y += 64)
-        setData(plane, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()),
-            PixelFormat(rgb, TypeU8));
+        setData(plane, RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()), PixelFormat(rgb, TypeU8));
     ProgressData progress;
     const double latencyMs = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(30), [&] {
         Bluring_CLT<unsigned char>(

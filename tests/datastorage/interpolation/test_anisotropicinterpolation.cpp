@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -176,7 +175,8 @@ TEST(AnisotropicInterpolation, Weights)
         int x, y;
         float each;
         int count;
-    } flatCases[] = { { 30, 30, 1.0f / 8, 8 }, { 64, 63, 1.0f / 8, 8 }, { 0, 30, 1.0f / 5, 5 }, { 69, 65, 1.0f / 3, 3 } };
+    } flatCases[]
+        = { { 30, 30, 1.0f / 8, 8 }, { 64, 63, 1.0f / 8, 8 }, { 0, 30, 1.0f / 5, 5 }, { 69, 65, 1.0f / 3, 3 } };
     for (const auto& c : flatCases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
         const std::vector<float> w = weightsAt(weights, c.x, c.y);

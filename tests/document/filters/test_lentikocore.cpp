@@ -60,12 +60,11 @@ RectT<int> extended(const RectT<int>& rect, const s_lentikoOpt::algOption& o, co
 }
 
 // The reference restoration of `rect` as floats 0..1, from float RGB samples of the extended area.
-std::vector<double> referenceImage(
-    const std::vector<float>& extSamples, const RectT<int>& ext, const RectT<int>& rect, const s_lentikoOpt::algOption& o)
+std::vector<double> referenceImage(const std::vector<float>& extSamples, const RectT<int>& ext, const RectT<int>& rect,
+    const s_lentikoOpt::algOption& o)
 {
     Ref::Picture p { ext.width(), ext.height(), std::vector<double>(extSamples.begin(), extSamples.end()) };
-    const Ref::Picture r
-        = Ref::restore(p, { o.DeNoise, o.Radius, o.RadiusStep, o.SigmaBlur, o.DetFine, o.DetCoarse });
+    const Ref::Picture r = Ref::restore(p, { o.DeNoise, o.Radius, o.RadiusStep, o.SigmaBlur, o.DetFine, o.DetCoarse });
     std::vector<double> out;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)

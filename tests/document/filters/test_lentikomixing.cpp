@@ -80,12 +80,12 @@ TEST(LentikoMixing, ElementArithmetic)
         source = make(c.o);
         sharp = make(c.s);
         result = make(0);
-        LentikoMixChannel(c.type, rect, nullptr, &result, &source, &sharp, float(c.darken) / 100.0f,
-            float(c.lighten) / 100.0f);
+        LentikoMixChannel(
+            c.type, rect, nullptr, &result, &source, &sharp, float(c.darken) / 100.0f, float(c.lighten) / 100.0f);
         // In place: the result channel holds the sharpened values.
         DataChannel inPlace = sharp;
-        LentikoMixChannel(c.type, rect, nullptr, &inPlace, &source, nullptr, float(c.darken) / 100.0f,
-            float(c.lighten) / 100.0f);
+        LentikoMixChannel(
+            c.type, rect, nullptr, &inPlace, &source, nullptr, float(c.darken) / 100.0f, float(c.lighten) / 100.0f);
         double got = 0, gotInPlace = 0, outside = 0;
         switch (c.type) {
         case TypeU8:

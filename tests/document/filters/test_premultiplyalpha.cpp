@@ -142,8 +142,8 @@ TEST(PremultiplyAlpha, TransparentTilesAreSkippedAndProgressIsSharedByArea)
     PixelPlane work(Rgba, TypeFloat, SizeT<int>(128, 64));
     fillChannel<float>(work, ChRed, 0.3f);
     fillChannel<float>(work, ChAlpha, 0.0f);
-    setData(*work.channelReadWrite(ChAlpha), RectT<int>(64, 0, 128, 64), std::vector<float>(64 * 64, 1.0f).data(),
-        64 * 4);
+    setData(
+        *work.channelReadWrite(ChAlpha), RectT<int>(64, 0, 128, 64), std::vector<float>(64 * 64, 1.0f).data(), 64 * 4);
     PixelPlane image(Rgb, TypeU8, work.size());
     image.addChannel(ChAlpha, TypeU8);
     fillChannel<std::uint8_t>(image, ChRed, 9);

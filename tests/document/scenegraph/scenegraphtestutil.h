@@ -98,8 +98,8 @@ inline std::uint8_t sample(const DataChannel& channel, int x, int y)
 }
 
 // The pyramid's level 0 against a plane, sampled over the rectangle; the first difference fails.
-inline bool sameSamples(const DataPyramid& pyramid, const PixelPlane& plane, const RectT<int>& rect,
-    const ChannelSet& channels = SceneRGBA)
+inline bool sameSamples(
+    const DataPyramid& pyramid, const PixelPlane& plane, const RectT<int>& rect, const ChannelSet& channels = SceneRGBA)
 {
     for (Channel c : channels) {
         const DataChannel* a = pyramid.channelReadOnly(c);

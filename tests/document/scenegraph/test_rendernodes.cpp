@@ -78,12 +78,13 @@ TEST(RenderNodes, LayerVersionsTurnIntoDirtyRegionsAndPendingSets)
     const Case cases[] = {
         { "moved", [](Layer& l) { l.SetOffset(PointT<int>(64, 0)); }, rgba, whole, ChannelSet() },
         { "blend mode", [](Layer& l) { l.SetCombiner(combiner(LayerCombiner::Multiply)); }, ChannelSet(), {}, rgba },
-        { "opacity", [](Layer& l) { l.SetCombiner(combiner(LayerCombiner::Normal, 0.5f)); }, ChannelSet(), {},
-            rgba },
+        { "opacity", [](Layer& l) { l.SetCombiner(combiner(LayerCombiner::Normal, 0.5f)); }, ChannelSet(), {}, rgba },
         { "equal combiner", [](Layer& l) { l.SetCombiner(combiner()); }, ChannelSet(), {}, ChannelSet() },
         { "blend channels without blue",
-            [](Layer& l) { l.SetBlendChannels(ChannelSet { ChRed, ChGreen, ChAlpha }); }, ChannelSet(), {},
-            ChannelSet { ChBlue } },
+            [](Layer& l) {
+                l.SetBlendChannels(ChannelSet { ChRed, ChGreen, ChAlpha });
+            },
+            ChannelSet(), {}, ChannelSet { ChBlue } },
         { "neutral Blend If", [](Layer& l) { l.SetCombinerFilter(LayerCombinerFilterHolder(new LayerCombinerFilter)); },
             ChannelSet(), {}, ChannelSet() },
         { "mask added", [&](Layer& l) { l.SetMask(Layer::MaskHolder(new DataChannel(fullMask))); },
@@ -163,8 +164,8 @@ SmartPtr<PixelPlane> normalOver(const SmartPtr<PixelPlane>& bottom, const SmartP
     SmartPtr<PixelPlane> out(new PixelPlane(*bottom));
     const shared_ptr<LayerCombiner> normal = combiner(LayerCombiner::Normal, opacity);
     if (opacity > 0)
-        normal->Apply(*out, tRegion<int>(out->rect()), *top, PointT<int>(0, 0), SceneRGBA,
-            *top->channelReadOnly(ChAlpha), false);
+        normal->Apply(
+            *out, tRegion<int>(out->rect()), *top, PointT<int>(0, 0), SceneRGBA, *top->channelReadOnly(ChAlpha), false);
     return out;
 }
 
@@ -192,7 +193,8 @@ TEST(RenderNodes, GroupsAndLayersComposite)
         std::vector<shared_ptr<Layer>> layers; // top-most first
         SmartPtr<PixelPlane> expected;
     };
-    const auto hiddenTop = changed(sceneRaster(2, top), [](Layer& l) { l.SetState(l.State() & ~LayerState(eLayerVisible)); });
+    const auto hiddenTop
+        = changed(sceneRaster(2, top), [](Layer& l) { l.SetState(l.State() & ~LayerState(eLayerVisible)); });
     const Case cases[] = {
         { "two layers", { sceneRaster(2, top), sceneRaster(1, bottom) }, both },
         { "hidden top layer", { hiddenTop, sceneRaster(1, bottom) }, bottom },
@@ -256,8 +258,8 @@ public:
         for (Channel c : dirty.channelSet().filter(FilterColor)) {
             const ProcessingPtr invert = GetDataProcessing_invert(destination.channelType(c), source.channelType(c));
             DataProcessingResult result { destination.channelReadWrite(c), dirty[c], false, 0 };
-            DataProcessing(*invert, result, DataProcessingArgument { source.channelReadOnly(c), PointT<int>(0, 0) },
-                nullptr);
+            DataProcessing(
+                *invert, result, DataProcessingArgument { source.channelReadOnly(c), PointT<int>(0, 0) }, nullptr);
         }
     }
 };
@@ -338,8 +340,8 @@ public:
             return; // the test then sees the unconverted pixels
         const ProcessingPtr invert = GetDataProcessing_invert(TypeU16, TypeU16);
         DataProcessingResult result { destination.channelReadWrite(ChL), dirty[ChL], false, 0 };
-        DataProcessing(*invert, result, DataProcessingArgument { source.channelReadOnly(ChL), PointT<int>(0, 0) },
-            nullptr);
+        DataProcessing(
+            *invert, result, DataProcessingArgument { source.channelReadOnly(ChL), PointT<int>(0, 0) }, nullptr);
     }
 
 private:
@@ -380,7 +382,8 @@ TEST(RenderNodes, AdjustmentInAnotherColourSpaceConvertsThereAndBack)
     graph.Validate(1);
     ASSERT_TRUE(graph.IsValidated());
     EXPECT_TRUE(sameSamples(graph.CompositePyramid(), *expected, expected->rect()));
-    EXPECT_NE(sample(*graph.CompositePyramid().channelReadOnly(ChRed), 0, 0), sample(*bottom->channelReadOnly(ChRed), 0, 0))
+    EXPECT_NE(
+        sample(*graph.CompositePyramid().channelReadOnly(ChRed), 0, 0), sample(*bottom->channelReadOnly(ChRed), 0, 0))
         << "the adjustment ran";
 }
 

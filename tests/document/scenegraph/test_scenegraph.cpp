@@ -20,10 +20,10 @@ namespace test_scenegraph {
 
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::Test;
+using Nuvra::SmartPtr;
 using Nuvra::Document::Detail::cBaseNodeSG;
 using Nuvra::Document::Detail::cGroupLayerSG;
 using Nuvra::Document::Detail::cSceneGraph;
-using Nuvra::SmartPtr;
 using Nuvra::Test::MessageCapture;
 
 ActiveLayers activeOf(unsigned id)
@@ -188,7 +188,12 @@ TEST(SceneGraph, RebuildsDuringATwoPassJobNeitherDeadlockNorReenter)
             // inside the rebuild.
             graph.Validate(0);
             QMetaObject::invokeMethod(
-                &graph, [&] { ranInside = ranInside || inBuild; ++posted; }, Qt::QueuedConnection);
+                &graph,
+                [&] {
+                    ranInside = ranInside || inBuild;
+                    ++posted;
+                },
+                Qt::QueuedConnection);
             QMetaObject::invokeMethod(&graph, qOverload<>(&cSceneGraph::Validate), Qt::QueuedConnection);
         }
         busy += graph.JobInProcessing();
@@ -204,7 +209,8 @@ TEST(SceneGraph, RebuildsDuringATwoPassJobNeitherDeadlockNorReenter)
     // Clearing waits for a running job the same way.
     graph.InvalidateLayer(1, SceneRGBA, nullptr);
     graph.Validate(0);
-    QMetaObject::invokeMethod(&graph, [&] { ranInside = ranInside || inBuild; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &graph, [&] { ranInside = ranInside || inBuild; }, Qt::QueuedConnection);
     inBuild = true;
     graph.Clear();
     inBuild = false;
@@ -212,8 +218,8 @@ TEST(SceneGraph, RebuildsDuringATwoPassJobNeitherDeadlockNorReenter)
     EXPECT_EQ(graph.State(), cSceneGraph::StateCleared);
     Nuvra::Test::processUntil([] { return false; }, 50);
     EXPECT_FALSE(ranInside);
-    EXPECT_TRUE(compositeEquals(graph, *static_cast<const RasterLayer&>(*doc->GetLayer(1)).Plane(),
-        RectT<int>(0, 0, 2048, 2048)));
+    EXPECT_TRUE(compositeEquals(
+        graph, *static_cast<const RasterLayer&>(*doc->GetLayer(1)).Plane(), RectT<int>(0, 0, 2048, 2048)));
 }
 
 TEST(SceneGraph, WorkingChannelsAndTheirRefusals)

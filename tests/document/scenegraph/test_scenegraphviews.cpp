@@ -50,7 +50,8 @@ TEST(SceneGraphViews, SelectionAndExtraPyramidsFollowTheDocument)
     Nuvra::Test::ensureGuiApplication();
     shared_ptr<DocumentData> doc = documentWithSelection();
     cSceneGraph graph;
-    EXPECT_TRUE(graph.BuildTree(doc, SelectionId, activeOf(1), cSceneGraph::BuildNew) & cSceneGraph::SelectionShownChanged)
+    EXPECT_TRUE(
+        graph.BuildTree(doc, SelectionId, activeOf(1), cSceneGraph::BuildNew) & cSceneGraph::SelectionShownChanged)
         << "a selection appeared";
     graph.Validate(1);
     ASSERT_TRUE(graph.IsValidated());
