@@ -4,6 +4,8 @@
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/tiff/tagsfilestruct.h"
 
+#include <optional>
+
 namespace Nuvra::Document::FileFormat {
 
 namespace {
@@ -76,26 +78,25 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned offset, std::set<uns
     }
 }
 
-bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, std::set<unsigned>& visited)
+bool TagsFileStruct::ReadChain(
+    unsigned offset, std::set<unsigned>& visited, const std::function<void(PDataNode&, unsigned)>& tag)
 {
     const long long start = Position();
     const DepthGuard depth(*this);
     if (!depth.allowed())
         return false;
     try {
+        unsigned directory = 0;
         for (unsigned d = offset; enterDirectory(d, visited);) {
             if (!Seek(d))
                 throw FileFormatError::translated(SeekErrorText);
             const unsigned count = ReadWord();
-            if (count != 0) {
-                const PContainerNode gps = attached(root, "GPS");
-                for (unsigned i = 0; i < count; ++i) {
-                    PDataNode node;
-                    GetTiffTag(node, 0);
-                    SetGPSDescription(node);
-                    gps.AddNode(node);
-                }
+            for (unsigned i = 0; i < count; ++i) {
+                PDataNode node;
+                GetTiffTag(node, 0);
+                tag(node, directory);
             }
+            directory += count != 0;
             d = ReadLong();
         }
         Seek(static_cast<unsigned long long>(start));
@@ -106,36 +107,30 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, std::set<unsi
     }
 }
 
+bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, std::set<unsigned>& visited)
+{
+    std::optional<PContainerNode> gps;
+    return ReadChain(offset, visited, [&](PDataNode& node, unsigned) {
+        if (!gps)
+            gps = attached(root, "GPS");
+        SetGPSDescription(node);
+        gps->AddNode(node);
+    });
+}
+
 bool TagsFileStruct::ReadNuvraIFD(PContainerNode ifd, unsigned offset, std::set<unsigned>& visited)
 {
-    const long long start = Position();
     const PContainerNode records = attached(ifd, "NUVRA");
-    const DepthGuard depth(*this);
-    if (!depth.allowed())
-        return false;
-    try {
-        unsigned record = 0;
-        for (unsigned d = offset; enterDirectory(d, visited);) {
-            if (!Seek(d))
-                throw FileFormatError::translated(SeekErrorText);
-            const unsigned count = ReadWord();
-            if (count != 0) {
-                const PContainerNode directory = attached(records, "SubIFD" + QByteArray::number(record++));
-                for (unsigned i = 0; i < count; ++i) {
-                    PDataNode node;
-                    GetTiffTag(node, 0);
-                    SetNuvraDescription(node);
-                    directory.AddNode(node);
-                }
-            }
-            d = ReadLong();
+    std::optional<PContainerNode> directory;
+    unsigned current = 0;
+    return ReadChain(offset, visited, [&](PDataNode& node, unsigned record) {
+        if (!directory || record != current) {
+            directory = attached(records, "SubIFD" + QByteArray::number(record));
+            current = record;
         }
-        Seek(static_cast<unsigned long long>(start));
-        return true;
-    } catch (const FileFormatError&) {
-        Seek(static_cast<unsigned long long>(start));
-        return false;
-    }
+        SetNuvraDescription(node);
+        directory->AddNode(node);
+    });
 }
 
 } // namespace Nuvra::Document::FileFormat

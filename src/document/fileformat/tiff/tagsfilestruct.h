@@ -25,6 +25,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <functional>
 #include <list>
 #include <set>
 #include <utility>
@@ -97,6 +98,9 @@ public:
     bool ReadGPS(PContainerNode root, unsigned offset, std::set<unsigned>& visited);
     // The private directory chain at the absolute position offset into ifd's "NUVRA".
     bool ReadNuvraIFD(PContainerNode ifd, unsigned offset, std::set<unsigned>& visited);
+    // Walks a chain of directories from offset and gives every tag read, with the number of its
+    // directory among those with entries; the reading position is kept. False when the chain broke.
+    bool ReadChain(unsigned offset, std::set<unsigned>& visited, const std::function<void(PDataNode&, unsigned)>& tag);
 
     // Describers of the GPS and private directories; called directly, never through the table.
     void SetGPSDescription(PDataNode node);
