@@ -70,8 +70,8 @@ const shared_ptr<Selection>& DocumentData::GetSelection(unsigned id, bool nonEmp
 {
     if (id == 0)
         return Selection::EmptySelection();
-    const auto found = std::find_if(m_selections.begin(), m_selections.end(),
-        [id](const shared_ptr<Selection>& s) { return s && s->Id() == id; });
+    const auto found = std::find_if(
+        m_selections.begin(), m_selections.end(), [id](const shared_ptr<Selection>& s) { return s && s->Id() == id; });
     if (found == m_selections.end())
         return Selection::EmptySelection();
     if (nonEmptyOnly && (!(*found)->Raster() || (*found)->OpacityBounds().isEmpty()))
@@ -145,7 +145,8 @@ Detail::PointT<double> DocumentData::MetaData_GetDPI() const
         || !section->IsExistValue("ResolutionUnit"))
         return fallback;
     double x = 0, y = 0;
-    if (!positiveResolution(section->GetValue("XResolution"), x) || !positiveResolution(section->GetValue("YResolution"), y))
+    if (!positiveResolution(section->GetValue("XResolution"), x)
+        || !positiveResolution(section->GetValue("YResolution"), y))
         return fallback;
     if (section->GetValue("ResolutionUnit").toInt() == ResolutionPerCentimetre)
         return Detail::PointT<double>(x * CentimetresPerInch, y * CentimetresPerInch);
@@ -191,7 +192,8 @@ bool DocumentData::MetaData_DeleteSection(QAnyStringView path)
     return m_metaData && m_metaData.ExclusiveData()->DeleteSection(path);
 }
 
-unsigned DocumentData::internalAddLayer(shared_ptr<Layer>& layer, unsigned parentId, unsigned anchorId, eInsertMode mode)
+unsigned DocumentData::internalAddLayer(
+    shared_ptr<Layer>& layer, unsigned parentId, unsigned anchorId, eInsertMode mode)
 {
     if (!layer)
         return 0;

@@ -47,8 +47,8 @@ QLatin1StringView typeSuffix(ChannelType type)
 
 } // namespace
 
-PixelPlane* Scriptable::tBufferMgr<PixelPlane>::Get(const QString& name, ChannelType type,
-    const Detail::SizeT<int>& size, const ChannelSet& channels, bool exact)
+PixelPlane* Scriptable::tBufferMgr<PixelPlane>::Get(
+    const QString& name, ChannelType type, const Detail::SizeT<int>& size, const ChannelSet& channels, bool exact)
 {
     SmartPtr<PixelPlane>& plane = m_planes[tBufferEntry<PixelPlane> { name + typeSuffix(type) }];
     if (!plane)

@@ -72,14 +72,14 @@ public:
     }
     // A holder of a derived class converts to a holder of its base.
     template <class U>
-        requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
-    shared_ptr(const shared_ptr<U>& o) noexcept
+    requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>) shared_ptr(const shared_ptr<U>& o)
+    noexcept
         : BaseScriptablePtr(o)
     {
     }
     template <class U>
-        requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
-    shared_ptr(shared_ptr<U>&& o) noexcept
+    requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>) shared_ptr(shared_ptr<U>&& o)
+    noexcept
         : BaseScriptablePtr(std::move(o))
     {
     }

@@ -54,8 +54,7 @@ int ThumbnailThread::FindWaitingJob(const sJob& job) const
         return -1;
     for (int i = 0; i < int(m_queue.size()); ++i) {
         const sJob& queued = *m_queue[i];
-        if (i != m_current && queued.type == job.type && queued.document == job.document
-            && queued.object == job.object)
+        if (i != m_current && queued.type == job.type && queued.document == job.document && queued.object == job.object)
             return i;
     }
     return -1;

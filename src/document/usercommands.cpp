@@ -64,7 +64,8 @@ void AddOpaqueAlpha(PixelPlane& plane)
 shared_ptr<Layer> MakeLayer(eLayerType kind, const UserCommands::PlaneHolder& plane)
 {
     if (kind == eShapesLayer || kind == eArtisticLayer)
-        qFatal("UserCommands::CreateDocument: layers of kind %d come with their own content, not from a plane", int(kind));
+        qFatal(
+            "UserCommands::CreateDocument: layers of kind %d come with their own content, not from a plane", int(kind));
     shared_ptr<RasterLayer> layer(new RasterLayer);
     layer.ExclusiveData()->SetPlane(plane);
     return layer;

@@ -59,7 +59,8 @@ shared_ptr<DocumentData> nestedDocument()
 {
     shared_ptr<DocumentData> doc(new DocumentData);
     DocumentData* d = doc.ExclusiveData();
-    for (auto [layer, parent] : { std::pair { rasterLayer(1), 0u }, { group(2), 0u }, { group(3), 2u }, { rasterLayer(4), 3u } })
+    for (auto [layer, parent] :
+        { std::pair { rasterLayer(1), 0u }, { group(2), 0u }, { group(3), 2u }, { rasterLayer(4), 3u } })
         EXPECT_EQ(d->internalAddLayer(layer, parent, 0, eInsertBefore), layer->Id());
     return doc;
 }
@@ -179,7 +180,8 @@ TEST(DocumentData, AddLayerIntoANonGroupIsRefused)
         CriticalCapture capture;
         shared_ptr<Layer> layer = rasterLayer(0);
         EXPECT_EQ(d->internalAddLayer(layer, parent, 0, eInsertBefore), 0u) << parent;
-        EXPECT_EQ(capture.texts(), std::vector<std::string> { "ParentId(" + std::to_string(parent) + ") isn't LayerGroup\n" });
+        EXPECT_EQ(capture.texts(),
+            std::vector<std::string> { "ParentId(" + std::to_string(parent) + ") isn't LayerGroup\n" });
         // The id was given before the parent was checked; the tree is untouched.
         EXPECT_EQ(layer->Id(), 5u);
         EXPECT_FALSE(d->GetLayer(5));
@@ -375,7 +377,8 @@ TEST(DocumentData, ThumbnailTagsAndStorage)
     doc.ExclusiveData()->AddSelection(s, 0, eInsertBefore);
     const Layer* layer = doc->GetLayer(1).get();
     const QString tag = doc->genThumbnailTag(layer);
-    EXPECT_EQ(tag, QString::asprintf("%p:%p:%x", static_cast<const void*>(doc.get()), static_cast<const void*>(layer), 1u));
+    EXPECT_EQ(
+        tag, QString::asprintf("%p:%p:%x", static_cast<const void*>(doc.get()), static_cast<const void*>(layer), 1u));
 
     shared_ptr<DocumentData> held = doc;
     doc.ExclusiveData();

@@ -73,8 +73,8 @@ TEST(MetaDataPath, LongPathsAreRefusedNotCut)
 TEST(MetaData, RootPathsFindTheRoot)
 {
     MetaData meta;
-    for (QAnyStringView path : { QAnyStringView("/"), QAnyStringView(""), QAnyStringView(static_cast<const char*>(nullptr)),
-             QAnyStringView(QString()) }) {
+    for (QAnyStringView path : { QAnyStringView("/"), QAnyStringView(""),
+             QAnyStringView(static_cast<const char*>(nullptr)), QAnyStringView(QString()) }) {
         EXPECT_EQ(meta.GetSection(path).get(), meta.Root().get());
         EXPECT_TRUE(meta.IsExistSection(path));
     }
@@ -89,7 +89,8 @@ TEST(MetaData, PathsFindSectionsWithoutRegardToCase)
     MetaData meta;
     const MetaDataSection* std = meta.rwGetSection("/STD").get();
     ASSERT_NE(std, nullptr);
-    for (QAnyStringView path : { QAnyStringView("/STD/"), QAnyStringView("std"), QAnyStringView(QStringLiteral(" Std ")) })
+    for (QAnyStringView path :
+        { QAnyStringView("/STD/"), QAnyStringView("std"), QAnyStringView(QStringLiteral(" Std ")) })
         EXPECT_EQ(meta.GetSection(path).get(), std) << path.toString().toStdString();
     EXPECT_EQ(meta.rwGetSection("std").get(), std);
     EXPECT_EQ(meta.Root()->Sections().size(), 1u);
@@ -120,8 +121,10 @@ TEST(MetaData, InvalidPathsAreReportedAndGiveNothing)
         std::vector<std::string> sections;
     };
     const Case cases[] = {
-        { "empty name inside", "TMP//A", { "Invalid section path '/A'\n", "Invalid subsection path: 'TMP//A'\n" }, { "TMP" } },
-        { "empty name deeper", "/X/Y//Z/", { "Invalid section path '/Z'\n", "Invalid subsection path: '/X/Y//Z/'\n" }, { "X" } },
+        { "empty name inside", "TMP//A", { "Invalid section path '/A'\n", "Invalid subsection path: 'TMP//A'\n" },
+            { "TMP" } },
+        { "empty name deeper", "/X/Y//Z/", { "Invalid section path '/Z'\n", "Invalid subsection path: '/X/Y//Z/'\n" },
+            { "X" } },
     };
     for (const Case& c : cases) {
         MetaData meta;
@@ -215,7 +218,8 @@ TEST(MetaData, FindByValueNameDepthFirst)
 
     std::vector<QString> paths { QStringLiteral("stale") };
     meta.FindByValueName("FileFormat", paths, true);
-    EXPECT_EQ(paths, (std::vector<QString> { QString(), QStringLiteral("/TMP/FileHints"), QStringLiteral("/TMP/Later") }));
+    EXPECT_EQ(
+        paths, (std::vector<QString> { QString(), QStringLiteral("/TMP/FileHints"), QStringLiteral("/TMP/Later") }));
 
     MetaData fresh;
     fresh.rwGetSection("/TMP/FileHints").ExclusiveData()->SetValue("FileFormat", 1);

@@ -54,7 +54,8 @@ TEST(ScratchPlanes, MissingChannelsAreAdded)
 {
     BufferMgr mgr;
     mgr.Get(QStringLiteral("p"), TypeU8, SizeT<int>(8, 8), ChannelSet { ChGray }, false);
-    const PixelPlane* plane = mgr.Get(QStringLiteral("p"), TypeU8, SizeT<int>(8, 8), ChannelSet { ChGray, ChAlpha }, false);
+    const PixelPlane* plane
+        = mgr.Get(QStringLiteral("p"), TypeU8, SizeT<int>(8, 8), ChannelSet { ChGray, ChAlpha }, false);
     EXPECT_TRUE(plane->hasChannel(ChGray));
     EXPECT_TRUE(plane->hasChannel(ChAlpha));
     EXPECT_EQ(plane->channelType(ChAlpha), TypeU8);

@@ -62,8 +62,8 @@ public:
 // An opaque RGB plane whose size tells the jobs apart (thumbnails of small planes keep it).
 PixelPlane planeOf(int width, int height)
 {
-    return makePlane({ ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, { 200, 100, 50, 255 }, true,
-        SizeT<int>(width, height));
+    return makePlane(
+        { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, { 200, 100, 50, 255 }, true, SizeT<int>(width, height));
 }
 
 class ThumbnailJobs : public ::testing::Test

@@ -213,8 +213,8 @@ TEST_F(CreateDocument, TheLoadThreadUsesSettingsReadOnTheGuiThread)
 
     const shared_ptr<MetaDataSection>& section = out.snapshots.at(0).document->MetaData_GetSection("/STD");
     ASSERT_TRUE(section);
-    EXPECT_FALSE(section->IsExistValue("Author")) << "the account's name \"" << accountName.toStdString()
-                                              << "\" is never the author";
+    EXPECT_FALSE(section->IsExistValue("Author"))
+        << "the account's name \"" << accountName.toStdString() << "\" is never the author";
     EXPECT_EQ(section->GetValue("Copyright").toString(), QStringLiteral("Example Studio"));
     EXPECT_EQ(section->GetValue("XResolution"), QVariant(240));
 }

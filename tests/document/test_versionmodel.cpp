@@ -80,7 +80,8 @@ unsigned smallestFree(const std::vector<unsigned>& ids)
 }
 
 // Where AddChild and AddSelection put a new entry: the front without a found anchor.
-template <class List, class IdOf> std::size_t insertIndex(const List& list, unsigned anchor, eInsertMode mode, IdOf idOf)
+template <class List, class IdOf>
+std::size_t insertIndex(const List& list, unsigned anchor, eInsertMode mode, IdOf idOf)
 {
     if (anchor == 0)
         return 0;
@@ -259,7 +260,7 @@ private:
         // Now and then a parent that is no group: refused after the id is given.
         const auto rasters = layers(v, 2);
         const bool refused = !rasters.empty() && pick(8) == 0;
-        const unsigned parent = refused ? rasters[pick(rasters.size())]->id
+        const unsigned parent = refused        ? rasters[pick(rasters.size())]->id
             : (groups.empty() || pick(2) == 0) ? 0u
                                                : groups[pick(groups.size())]->id;
         std::vector<ModelLayer>& siblings = parent == 0 || refused ? model.top : findModel(model.top, parent)->children;
@@ -338,7 +339,8 @@ private:
         // Lower case reaches the same section and value.
         const bool lower = pick(2);
         const QByteArray p = lower ? QByteArray::fromStdString(path).toLower() : QByteArray::fromStdString(path);
-        const QByteArray n = lower ? QByteArray::fromStdString(valueName).toLower() : QByteArray::fromStdString(valueName);
+        const QByteArray n
+            = lower ? QByteArray::fromStdString(valueName).toLower() : QByteArray::fromStdString(valueName);
         m_versions[v].ExclusiveData()->MetaData_rwGetSection(p).ExclusiveData()->SetValue(n, x);
 
         ModelVersion& model = m_models[v];
@@ -353,7 +355,8 @@ private:
         const std::string path = SectionPaths[pick(std::size(SectionPaths))];
         ModelVersion& model = m_models[v];
         const bool existed = model.sections.count(path) != 0;
-        EXPECT_EQ(m_versions[v].ExclusiveData()->MetaData_DeleteSection(QString::fromStdString(path)), existed) << m_where;
+        EXPECT_EQ(m_versions[v].ExclusiveData()->MetaData_DeleteSection(QString::fromStdString(path)), existed)
+            << m_where;
         for (auto it = model.sections.begin(); it != model.sections.end();)
             it = (*it == path || it->rfind(path + "/", 0) == 0) ? model.sections.erase(it) : std::next(it);
         for (auto it = model.values.begin(); it != model.values.end();)
@@ -381,8 +384,7 @@ private:
         shared_ptr<Selection> selection(new Selection);
         selection.ExclusiveData()->SetName(QString::fromStdString(selectionName));
         EXPECT_EQ(m_versions[v].ExclusiveData()->AddSelection(selection, anchor, mode), expected) << m_where;
-        const std::size_t at
-            = insertIndex(model.selections, anchor, mode, [](const auto& s) { return s.first; });
+        const std::size_t at = insertIndex(model.selections, anchor, mode, [](const auto& s) { return s.first; });
         model.selections.insert(model.selections.begin() + long(at), { expected, selectionName });
     }
 

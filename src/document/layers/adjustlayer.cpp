@@ -23,8 +23,8 @@ QWidget* AdjustLayer::MakePropertyUI(const void* /*context*/) const
     return m_adjustment ? m_adjustment->MakePropertyUI(this) : nullptr;
 }
 
-void AdjustLayer::Translate(const PointT<int>& /*delta*/, const SizeT<int>& /*documentSize*/,
-    LayerBufferMgr& /*mgr*/, XFormStrategy /*strategy*/)
+void AdjustLayer::Translate(const PointT<int>& /*delta*/, const SizeT<int>& /*documentSize*/, LayerBufferMgr& /*mgr*/,
+    XFormStrategy /*strategy*/)
 {
 }
 

@@ -21,8 +21,8 @@ public:
     QWidget* MakePropertyUI(const void* context) const override;
     eLayerType LayerType() const override { return eAdjustLayer; }
     unsigned LayerTypeFlags() const override { return 0; }
-    void Translate(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr,
-        XFormStrategy strategy) override;
+    void Translate(
+        const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr, XFormStrategy strategy) override;
     void DoOpacityBounds(const RectT<int>* changed) const override;
     void Accept(LayerVisitor* visitor) const override;
     // Also resets an adjustment that does not work in the document's colour space.

@@ -42,8 +42,9 @@ void StoreThumbnail(std::vector<QImage>& list, const QImage& image, const QStrin
     list.clear();
     if (image.isNull() && tag.isEmpty())
         return;
-    QImage stored
-        = std::max(image.width(), image.height()) > maxSide ? DataStorage::CheatScaled_FitToSize(image, maxSide) : image;
+    QImage stored = std::max(image.width(), image.height()) > maxSide
+        ? DataStorage::CheatScaled_FitToSize(image, maxSide)
+        : image;
     stored.setText(ThumbnailKey, tag);
     list.push_back(stored);
 }

@@ -58,8 +58,8 @@ public:
     // Shown: the visible bit and at least one blend channel.
     virtual bool IsVisible() const;
     // Moves the offset only.
-    virtual void Translate(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr,
-        XFormStrategy strategy);
+    virtual void Translate(
+        const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr, XFormStrategy strategy);
     // The transform record of the raster's opaque content, at the layer offset or at (0, 0);
     // the default record when there is none.
     virtual sDocXForm GetXForm(LayerBufferMgr& mgr, bool withOffset) const;
@@ -72,8 +72,8 @@ public:
     // A process-wide empty plane unless the kind has a raster.
     virtual const DataStorage::PixelPlane& RasterPlane() const;
     // Re-places the mask for a move; nothing without a mask.
-    virtual void TranslateMask(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr,
-        XFormStrategy strategy);
+    virtual void TranslateMask(
+        const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr, XFormStrategy strategy);
     virtual sDocXForm GetMaskXForm(bool withOffset) const;
     // Resamples the source layer's mask into this layer's mask.
     virtual void TransformMask(const Layer* source, const sDocXForm& xform, const SizeT<int>& documentSize,

@@ -11,8 +11,7 @@ namespace {
 // Every edge of `inner` strictly inside `outer`.
 bool strictlyInside(const RectT<int>& inner, const RectT<int>& outer)
 {
-    return inner.left > outer.left && inner.top > outer.top && inner.right < outer.right
-        && inner.bottom < outer.bottom;
+    return inner.left > outer.left && inner.top > outer.top && inner.right < outer.right && inner.bottom < outer.bottom;
 }
 
 } // namespace

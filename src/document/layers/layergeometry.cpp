@@ -6,8 +6,8 @@ namespace Nuvra::Document {
 
 using namespace Nuvra::DataStorage;
 
-void Layer::Translate(const PointT<int>& delta, const SizeT<int>& /*documentSize*/, LayerBufferMgr& /*mgr*/,
-    XFormStrategy /*strategy*/)
+void Layer::Translate(
+    const PointT<int>& delta, const SizeT<int>& /*documentSize*/, LayerBufferMgr& /*mgr*/, XFormStrategy /*strategy*/)
 {
     SetOffset(m_offset + delta);
 }
@@ -29,8 +29,8 @@ sDocXForm Layer::GetMaskXForm(bool withOffset) const
     return ContentsXForm(MaskOpacityBounds(), withOffset ? m_maskOffset : PointT<int>(), m_mask->size());
 }
 
-void Layer::TranslateMask(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& /*mgr*/,
-    XFormStrategy strategy)
+void Layer::TranslateMask(
+    const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& /*mgr*/, XFormStrategy strategy)
 {
     if (!m_mask)
         return;

@@ -22,8 +22,9 @@ LayerGroup* LayerGroup::Clone() const
 
 bool LayerGroup::IsVisible() const
 {
-    return Layer::IsVisible()
-        && std::any_of(m_children.begin(), m_children.end(), [](const shared_ptr<Layer>& c) { return c && c->IsVisible(); });
+    return Layer::IsVisible() && std::any_of(m_children.begin(), m_children.end(), [](const shared_ptr<Layer>& c) {
+        return c && c->IsVisible();
+    });
 }
 
 void LayerGroup::DoOpacityBounds(const RectT<int>* /*changed*/) const
@@ -76,8 +77,8 @@ void LayerGroup::AddChild(const shared_ptr<Layer>& layer, unsigned anchor, eInse
 {
     auto at = m_children.begin();
     if (anchor != 0) {
-        const auto found = std::find_if(
-            m_children.begin(), m_children.end(), [anchor](const shared_ptr<Layer>& c) { return c && c->Id() == anchor; });
+        const auto found = std::find_if(m_children.begin(), m_children.end(),
+            [anchor](const shared_ptr<Layer>& c) { return c && c->Id() == anchor; });
         if (found != m_children.end())
             at = mode == eInsertAfter ? found + 1 : found;
     }

@@ -1,6 +1,5 @@
 #include "document/layers/layer.h"
 
-
 namespace Nuvra::Document {
 
 std::vector<QImage> Layer::Thumbnails(bool mask) const

@@ -98,8 +98,8 @@ void TileAlignedPlacement(const RectT<int>& bounds, const SizeT<int>& rasterSize
     inner = p.inner;
 }
 
-void TransformedXFormBounds(const RectT<int>& rect, const tAffineTransform<double>& matrix, bool crop,
-    RectT<int>& box, SizeT<int>& size, PointT<int>& origin, PointT<int>& inner)
+void TransformedXFormBounds(const RectT<int>& rect, const tAffineTransform<double>& matrix, bool crop, RectT<int>& box,
+    SizeT<int>& size, PointT<int>& origin, PointT<int>& inner)
 {
     const PointT<double> corners[4] = { matrix.map(rect.left, rect.top), matrix.map(rect.right, rect.top),
         matrix.map(rect.left, rect.bottom), matrix.map(rect.right, rect.bottom) };
@@ -181,7 +181,8 @@ int SamplingOf(unsigned strategy)
     return (strategy & eXFormBilinear) ? SampleBilinear : SampleNearest;
 }
 
-SmartPtr<DataChannel> ReplacedChannel(const DataChannel& channel, const RectT<int>& content, const sPlacement& placement)
+SmartPtr<DataChannel> ReplacedChannel(
+    const DataChannel& channel, const RectT<int>& content, const sPlacement& placement)
 {
     SmartPtr<DataChannel> target(new DataChannel(placement.size, TypeU8));
     target->copy(channel, content, placement.inner);
@@ -224,14 +225,14 @@ struct sXFormTarget
     RectT<int> targetRect;
 };
 
-sXFormTarget planTransform(const RectT<int>& bounds, const SizeT<int>& rasterSize, const tAffineTransform<double>& mapping,
-    const SizeT<int>& documentSize, unsigned strategy)
+sXFormTarget planTransform(const RectT<int>& bounds, const SizeT<int>& rasterSize,
+    const tAffineTransform<double>& mapping, const SizeT<int>& documentSize, unsigned strategy)
 {
     sXFormTarget t;
     const RectT<int> content = bounds.isEmpty() ? RectT<int>(rasterSize) : bounds;
     t.placement.size = documentSize;
-    TransformedXFormBounds(content, mapping, (strategy & eXFormCrop) != 0, t.box, t.placement.size, t.placement.origin,
-        t.placement.inner);
+    TransformedXFormBounds(
+        content, mapping, (strategy & eXFormCrop) != 0, t.box, t.placement.size, t.placement.origin, t.placement.inner);
     const PointT<int>& o = t.placement.origin;
     t.targetToSource = tAffineTransform<double>::translation(o.x, o.y) * mapping.inverted();
     t.targetRect = RectT<int>(t.placement.inner, t.box.size());
@@ -318,16 +319,16 @@ eXFormOutcome transformRaster(const Raster& source, const RectT<int>& bounds, co
 
 } // namespace
 
-eXFormOutcome TransformRaster(const DataChannel& source, const RectT<int>& bounds, const tAffineTransform<double>& mapping,
-    const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<DataChannel>& own,
-    PointT<int>& origin)
+eXFormOutcome TransformRaster(const DataChannel& source, const RectT<int>& bounds,
+    const tAffineTransform<double>& mapping, const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress,
+    SharedPtr<DataChannel>& own, PointT<int>& origin)
 {
     return transformRaster(source, bounds, mapping, documentSize, strategy, progress, own, origin);
 }
 
-eXFormOutcome TransformRaster(const PixelPlane& source, const RectT<int>& bounds, const tAffineTransform<double>& mapping,
-    const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<PixelPlane>& own,
-    PointT<int>& origin)
+eXFormOutcome TransformRaster(const PixelPlane& source, const RectT<int>& bounds,
+    const tAffineTransform<double>& mapping, const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress,
+    SharedPtr<PixelPlane>& own, PointT<int>& origin)
 {
     return transformRaster(source, bounds, mapping, documentSize, strategy, progress, own, origin);
 }

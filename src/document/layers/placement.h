@@ -41,8 +41,8 @@ void TileAlignedPlacement(const RectT<int>& bounds, const SizeT<int>& rasterSize
 // The same placement for the image of `rect` under `matrix`; `box` receives the integer bounding
 // box of that image in document coordinates (edges within 1e-6 of an integer count as that
 // integer, so rounding noise never adds a pixel).
-void TransformedXFormBounds(const RectT<int>& rect, const tAffineTransform<double>& matrix, bool crop,
-    RectT<int>& box, SizeT<int>& size, PointT<int>& origin, PointT<int>& inner);
+void TransformedXFormBounds(const RectT<int>& rect, const tAffineTransform<double>& matrix, bool crop, RectT<int>& box,
+    SizeT<int>& size, PointT<int>& origin, PointT<int>& inner);
 
 // Resamples the target rectangle of `dst` from `src` through the target-to-source map, by the
 // common channel type of `src` (8-bit, 16-bit or float; any other type does nothing). False only
@@ -57,8 +57,8 @@ bool TransformChannel(const DataStorage::DataChannel& src, DataStorage::DataChan
 int SamplingOf(unsigned strategy);
 
 // The placement as one record; `documentSize` is the document size.
-sPlacement PlaceContent(
-    const RectT<int>& bounds, const SizeT<int>& rasterSize, const PointT<int>& offset, bool crop, const SizeT<int>& documentSize);
+sPlacement PlaceContent(const RectT<int>& bounds, const SizeT<int>& rasterSize, const PointT<int>& offset, bool crop,
+    const SizeT<int>& documentSize);
 
 // A new 8-bit channel of the placement's size holding the content box of `channel` at the
 // inner offset, converted from the channel's element type.

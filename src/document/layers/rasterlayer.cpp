@@ -1,8 +1,8 @@
 #include "document/layers/rasterlayer.h"
 
+#include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/processingmul.h"
-#include "datastorage/color/cmmtransfer.h"
 #include "document/layers/layervisitor.h"
 #include "document/layers/placement.h"
 
@@ -13,8 +13,8 @@ using namespace Nuvra::DataStorage;
 namespace {
 
 // A new plane of the placement's size holding the content box of `source` at the inner offset.
-SmartPtr<PixelPlane> rerastered(const PixelPlane& source, SmartPtr<PixelPlane> target, const RectT<int>& content,
-    const Detail::sPlacement& p)
+SmartPtr<PixelPlane> rerastered(
+    const PixelPlane& source, SmartPtr<PixelPlane> target, const RectT<int>& content, const Detail::sPlacement& p)
 {
     copy(*target, source, target->channelSet(FilterAll), content, p.inner);
     return target;
@@ -80,13 +80,14 @@ void RasterLayer::ApplyMask()
         // Only where the mask lies: elsewhere the mask says nothing.
         result.region.Include(alpha->rect() & mask.rect().translated(at));
         if (op)
-            DataProcessing(*op, result, DataProcessingArgument { alpha, {} }, DataProcessingArgument { &mask, at }, nullptr);
+            DataProcessing(
+                *op, result, DataProcessingArgument { alpha, {} }, DataProcessingArgument { &mask, at }, nullptr);
     }
     SetDirtyOpacityBounds();
 }
 
-void RasterLayer::Translate(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& /*mgr*/,
-    XFormStrategy strategy)
+void RasterLayer::Translate(
+    const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& /*mgr*/, XFormStrategy strategy)
 {
     const bool crop = strategy.testFlag(eXFormCrop);
     if ((strategy.testFlag(eXFormQuick) && !crop) || !m_plane) {
@@ -99,8 +100,8 @@ void RasterLayer::Translate(const PointT<int>& delta, const SizeT<int>& document
     const Detail::sPlacement p = Detail::PlaceContent(bounds, plane.size(), Offset() + delta, crop, documentSize);
     if (p == Detail::sPlacement { plane.size(), Offset(), content.topLeft() })
         return;
-    SetPlane(PlaneHolder(rerastered(
-        plane, SmartPtr<PixelPlane>(new PixelPlane(plane.pixelFormat(FilterAll), p.size, plane.profile())), content, p)));
+    SetPlane(PlaneHolder(rerastered(plane,
+        SmartPtr<PixelPlane>(new PixelPlane(plane.pixelFormat(FilterAll), p.size, plane.profile())), content, p)));
     SetOffset(p.origin);
     if (!bounds.isEmpty()) {
         RectT<int> moved(p.inner, content.size());
@@ -154,8 +155,8 @@ void RasterLayer::ValidatePlacement(const DocumentLayout& document) const
         return;
     RasterLayer* self = const_cast<RasterLayer*>(this);
     self->SetPlane(PlaneHolder(rerastered(plane,
-        SmartPtr<PixelPlane>(new PixelPlane(document.channels, document.channelType, p.size, document.profile)), content,
-        p)));
+        SmartPtr<PixelPlane>(new PixelPlane(document.channels, document.channelType, p.size, document.profile)),
+        content, p)));
     if (moved)
         self->SetOffset(p.origin);
     if (!bounds.isEmpty())

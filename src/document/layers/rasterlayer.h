@@ -24,8 +24,8 @@ public:
     RasterLayer* Clone() const override;
     eLayerType LayerType() const override { return eRasterLayer; }
     unsigned LayerTypeFlags() const override { return 0x1B; }
-    void Translate(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr,
-        XFormStrategy strategy) override;
+    void Translate(
+        const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr, XFormStrategy strategy) override;
     void Transform(const Layer* source, const sDocXForm& xform, const SizeT<int>& documentSize, LayerBufferMgr& mgr,
         XFormStrategy strategy, DataStorage::ProgressData* progress) override;
     void DoOpacityBounds(const RectT<int>* changed) const override;

@@ -136,7 +136,8 @@ void Selection::Transform(const Selection* source, const sDocXForm& xform, const
     const RasterHolder sourceRaster = source->m_raster;
     PointT<int> origin;
     const Detail::eXFormOutcome outcome = Detail::TransformRaster(*sourceRaster, source->OpacityBounds(),
-        Detail::SourceToDocument(source->m_offset, xform), documentSize, strategy.toInt(), progress, rwRaster(), origin);
+        Detail::SourceToDocument(source->m_offset, xform), documentSize, strategy.toInt(), progress, rwRaster(),
+        origin);
     if (outcome != Detail::eXFormOutcome::Cancelled)
         SetOffset(origin);
 }

@@ -59,20 +59,20 @@ const shared_ptr<DocumentData>& UndoRedo::CurrentDocument() const
 
 namespace {
 
-    const QString MainContextTag = QStringLiteral("{TC}");
+const QString MainContextTag = QStringLiteral("{TC}");
 
-    // Text and context of one part: split at the tag, the default context without it.
-    void splitPart(const QString& part, const QString& contextTag, QString& context, QString& text)
-    {
-        const qsizetype at = part.indexOf(contextTag);
-        if (at < 0) {
-            text = part;
-            context = UndoRedo::DefaultContext;
-        } else {
-            text = part.left(at);
-            context = part.mid(at + contextTag.size());
-        }
+// Text and context of one part: split at the tag, the default context without it.
+void splitPart(const QString& part, const QString& contextTag, QString& context, QString& text)
+{
+    const qsizetype at = part.indexOf(contextTag);
+    if (at < 0) {
+        text = part;
+        context = UndoRedo::DefaultContext;
+    } else {
+        text = part.left(at);
+        context = part.mid(at + contextTag.size());
     }
+}
 
 } // namespace
 

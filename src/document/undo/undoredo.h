@@ -48,7 +48,8 @@ public:
         eHolderType kind = eStep;
 
         DataHolder() = default;
-        DataHolder(const shared_ptr<DocumentData>& document, const QString& name, const QString& icon, eHolderType kind);
+        DataHolder(
+            const shared_ptr<DocumentData>& document, const QString& name, const QString& icon, eHolderType kind);
     };
 
     // The default context of translatable names.

@@ -13,42 +13,42 @@ namespace Nuvra::Document {
 
 namespace {
 
-    // Ids of opened groups, process-wide: keyed groups count up from 1, unkeyed ones down from -1.
-    std::atomic<int> s_keyedGroups { 0 };
-    std::atomic<int> s_unkeyedGroups { 0 };
+// Ids of opened groups, process-wide: keyed groups count up from 1, unkeyed ones down from -1.
+std::atomic<int> s_keyedGroups { 0 };
+std::atomic<int> s_unkeyedGroups { 0 };
 
-    const QByteArray TemporarySection = QByteArrayLiteral("/TMP");
+const QByteArray TemporarySection = QByteArrayLiteral("/TMP");
 
-    bool isModeParameters(const QByteArray& name)
-    {
-        return name.toUpper().startsWith("TOOL_") || name.toUpper().startsWith("FILTER_");
+bool isModeParameters(const QByteArray& name)
+{
+    return name.toUpper().startsWith("TOOL_") || name.toUpper().startsWith("FILTER_");
+}
+
+// The parameters that tools and filters keep under "/TMP" do not outlive their group. The
+// version is shared with older entries, so it is un-shared before anything is deleted.
+void dropModeParameters(shared_ptr<DocumentData>& document)
+{
+    if (!document || !document->GetMetaData())
+        return;
+    const shared_ptr<MetaDataSection>& temporary = document->MetaData_GetSection(TemporarySection);
+    if (!temporary)
+        return;
+    std::vector<QByteArray> doomed;
+    for (const shared_ptr<MetaDataSection>& section : temporary->Sections()) {
+        if (section && isModeParameters(section->Name()))
+            doomed.push_back(TemporarySection + '/' + section->Name());
     }
+    if (doomed.empty())
+        return;
+    DocumentData* exclusive = document.ExclusiveData();
+    for (const QByteArray& path : doomed)
+        exclusive->MetaData_DeleteSection(path);
+}
 
-    // The parameters that tools and filters keep under "/TMP" do not outlive their group. The
-    // version is shared with older entries, so it is un-shared before anything is deleted.
-    void dropModeParameters(shared_ptr<DocumentData>& document)
-    {
-        if (!document || !document->GetMetaData())
-            return;
-        const shared_ptr<MetaDataSection>& temporary = document->MetaData_GetSection(TemporarySection);
-        if (!temporary)
-            return;
-        std::vector<QByteArray> doomed;
-        for (const shared_ptr<MetaDataSection>& section : temporary->Sections()) {
-            if (section && isModeParameters(section->Name()))
-                doomed.push_back(TemporarySection + '/' + section->Name());
-        }
-        if (doomed.empty())
-            return;
-        DocumentData* exclusive = document.ExclusiveData();
-        for (const QByteArray& path : doomed)
-            exclusive->MetaData_DeleteSection(path);
-    }
-
-    SmartPtr<UndoRedo> newRoot()
-    {
-        return SmartPtr<UndoRedo>(new UndoRedo);
-    }
+SmartPtr<UndoRedo> newRoot()
+{
+    return SmartPtr<UndoRedo>(new UndoRedo);
+}
 
 } // namespace
 
@@ -169,7 +169,8 @@ void UndoRedoTree::InternalDeleteFromRoot(UndoRedo* root, int first, int last)
                 break;
             }
         }
-        entries.insert(entries.begin() + at, std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+        entries.insert(
+            entries.begin() + at, std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     }
     root->position = std::min(c, int(entries.size()) - 1);
 }
@@ -427,7 +428,8 @@ const SnapshotInfo* UndoRedoTree::Init(const snapshots_t& snapshots)
     if (list.empty())
         return nullptr;
     // An active index that names no snapshot (a damaged file) means the last one, as a negative one.
-    const size_t a = snapshots.active < 0 || size_t(snapshots.active) >= list.size() ? list.size() - 1 : size_t(snapshots.active);
+    const size_t a
+        = snapshots.active < 0 || size_t(snapshots.active) >= list.size() ? list.size() - 1 : size_t(snapshots.active);
     SmartPtr<UndoRedo> root = newRoot();
     for (size_t i = 0; i < list.size(); ++i) {
         const SnapshotInfo& snapshot = list[i];

@@ -61,7 +61,8 @@ public:
     bool IsTransactionOpen() const noexcept { return m_transactionOpen; }
 
     // Opens an isolation group inside the active group and returns its id; new steps go into it.
-    int CreateIsolationGroup(const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode);
+    int CreateIsolationGroup(
+        const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode);
     // Ends the group with the id, which must be on the active path and not the root (fatal
     // otherwise), keeping its work as its sync mode says or restoring the history from before it.
     void EndIsolationGroup(int id, bool accept);

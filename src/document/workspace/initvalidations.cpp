@@ -10,10 +10,10 @@ namespace Nuvra::Document {
 
 namespace {
 
-    // Thumbnail codes of the scene graph's requests.
-    constexpr int LayerThumbnail = -1;
-    constexpr int MaskThumbnail = -2;
-    constexpr int DocumentThumbnail = -4;
+// Thumbnail codes of the scene graph's requests.
+constexpr int LayerThumbnail = -1;
+constexpr int MaskThumbnail = -2;
+constexpr int DocumentThumbnail = -4;
 
 } // namespace
 

@@ -21,50 +21,50 @@ namespace Nuvra::Document {
 
 namespace {
 
-    const char* const GuidesSection = "/NUVRA";
+const char* const GuidesSection = "/NUVRA";
 
-    // The clipboard's data forgets a workspace that drops its document or goes away. Only where
-    // the clipboard lives: a GUI application and its thread.
-    void detachClipboard(const WorkSpace* workSpace)
-    {
-        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (!app || QThread::currentThread() != app->thread())
-            return;
-        auto* data = qobject_cast<ClipboardMimeData*>(NuvraClipboard()->mimeData(TMacPasteboard::Clipboard));
-        if (data && data->workSpace() == workSpace)
-            data->setWorkSpace(nullptr);
+// The clipboard's data forgets a workspace that drops its document or goes away. Only where
+// the clipboard lives: a GUI application and its thread.
+void detachClipboard(const WorkSpace* workSpace)
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    auto* data = qobject_cast<ClipboardMimeData*>(NuvraClipboard()->mimeData(TMacPasteboard::Clipboard));
+    if (data && data->workSpace() == workSpace)
+        data->setWorkSpace(nullptr);
+}
+
+// The highest number that ends a snapshot name (after its last space), 0 when none does.
+// Unsigned, so that numbering on from the largest number a file may hold cannot overflow.
+quint64 highestNameNumber(const std::vector<SnapshotInfo>& snapshots)
+{
+    quint64 highest = 0;
+    for (const SnapshotInfo& snapshot : snapshots) {
+        bool ok = false;
+        const qint64 n = snapshot.name.mid(snapshot.name.lastIndexOf(QLatin1Char(' ')) + 1).toLongLong(&ok);
+        if (ok && n > 0)
+            highest = std::max(highest, quint64(n));
     }
+    return highest;
+}
 
-    // The highest number that ends a snapshot name (after its last space), 0 when none does.
-    // Unsigned, so that numbering on from the largest number a file may hold cannot overflow.
-    quint64 highestNameNumber(const std::vector<SnapshotInfo>& snapshots)
-    {
-        quint64 highest = 0;
-        for (const SnapshotInfo& snapshot : snapshots) {
-            bool ok = false;
-            const qint64 n = snapshot.name.mid(snapshot.name.lastIndexOf(QLatin1Char(' ')) + 1).toLongLong(&ok);
-            if (ok && n > 0)
-                highest = std::max(highest, quint64(n));
+// A loaded version without profile or metadata is completed on an exclusive copy.
+void completeVersion(shared_ptr<DocumentData>& version)
+{
+    if (!version)
+        return;
+    if (!version->GetProfile()) {
+        DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
+        const QString name = registry->ProfileName(version->GetChannelSet().colorSpace());
+        if (!name.isEmpty()) {
+            if (const auto profile = registry->Get(name))
+                version.ExclusiveData()->SetProfile(profile);
         }
-        return highest;
     }
-
-    // A loaded version without profile or metadata is completed on an exclusive copy.
-    void completeVersion(shared_ptr<DocumentData>& version)
-    {
-        if (!version)
-            return;
-        if (!version->GetProfile()) {
-            DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
-            const QString name = registry->ProfileName(version->GetChannelSet().colorSpace());
-            if (!name.isEmpty()) {
-                if (const auto profile = registry->Get(name))
-                    version.ExclusiveData()->SetProfile(profile);
-            }
-        }
-        if (!version->GetMetaData())
-            version.ExclusiveData()->SetMetaData(shared_ptr<MetaData>(new MetaData));
-    }
+    if (!version->GetMetaData())
+        version.ExclusiveData()->SetMetaData(shared_ptr<MetaData>(new MetaData));
+}
 
 } // namespace
 
@@ -97,7 +97,8 @@ bool WorkSpace::BeginTransaction(const QString& name, const QString& icon, int m
         qCritical("WorkSpace: transaction \"%s\" refused, another transaction is open\n", qPrintable(name));
         return false;
     }
-    m_history.BeginTransaction(UndoRedo::DataHolder(m_document, name, icon, UndoRedo::eStep), (mode & eBusyMergeFlag) != 0);
+    m_history.BeginTransaction(
+        UndoRedo::DataHolder(m_document, name, icon, UndoRedo::eStep), (mode & eBusyMergeFlag) != 0);
     EmitWorkSpaceBusy(true, mode & ~eBusyMergeFlag);
     return true;
 }
@@ -256,7 +257,8 @@ void WorkSpace::RebuildTree(WorkSpaceChangeFlags& flags, bool announced)
     int mode = (flags & eWSC_RebuildMode2) ? 2 : (flags & eWSC_RebuildMode4) ? 4 : 1;
     if (!announced)
         mode += 8;
-    flags |= WorkSpaceChangeFlags::fromInt(m_sceneGraph->BuildTree(m_document, m_activeSelectionId, m_activeLayers, mode));
+    flags |= WorkSpaceChangeFlags::fromInt(
+        m_sceneGraph->BuildTree(m_document, m_activeSelectionId, m_activeLayers, mode));
 }
 
 // The view follows the working channels and the selection once the scene graph is validated;
@@ -363,9 +365,7 @@ void WorkSpace::ValidateAndWaitForThumbnails()
 }
 
 // Storing the finished image on its object belongs to the views, which are not attached yet.
-void WorkSpace::SignalFromThumbnailThread(int, const void*)
-{
-}
+void WorkSpace::SignalFromThumbnailThread(int, const void*) { }
 
 const DataStorage::ChannelSet& WorkSpace::WorkingChannels() const
 {
@@ -375,7 +375,8 @@ const DataStorage::ChannelSet& WorkSpace::WorkingChannels() const
 
 // ---- history ----------------------------------------------------------------------------------
 
-int WorkSpace::CreateIsolationGroup(const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode)
+int WorkSpace::CreateIsolationGroup(
+    const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode)
 {
     const int id = m_history.CreateIsolationGroup(name, icon, key, mode);
     SendWorkSpaceChanges(eWSC_History);
@@ -436,8 +437,8 @@ void WorkSpace::RecomputeWorkingChannels(WorkSpaceChangeFlags& flags)
         channels = m_document->GetChannelSet();
     if (m_sceneGraph) {
         if (single)
-            flags |= WorkSpaceChangeFlags::fromInt(
-                m_sceneGraph->SetActiveLayer(m_document->GetLayer(m_activeLayers.ids.front()).get(), m_activeLayers.aux));
+            flags |= WorkSpaceChangeFlags::fromInt(m_sceneGraph->SetActiveLayer(
+                m_document->GetLayer(m_activeLayers.ids.front()).get(), m_activeLayers.aux));
         m_sceneGraph->SetWorkingChannels(channels);
     }
     m_visibleChannels = channels;
@@ -446,7 +447,8 @@ void WorkSpace::RecomputeWorkingChannels(WorkSpaceChangeFlags& flags)
 
 void WorkSpace::RequestDocumentThumbnail()
 {
-    if (!m_sceneGraph || !m_document || !m_document->GetRoot() || !m_document->GetRoot()->GetThumbnailTag(false).isEmpty())
+    if (!m_sceneGraph || !m_document || !m_document->GetRoot()
+        || !m_document->GetRoot()->GetThumbnailTag(false).isEmpty())
         return;
     m_sceneGraph->GenLayersThumbnail(m_document.get(), 0, -4);
     m_deferred |= eDeferThumbnails;

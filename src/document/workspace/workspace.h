@@ -22,7 +22,7 @@
 namespace Nuvra::Document {
 
 namespace Detail {
-    class ThumbnailThread;
+class ThumbnailThread;
 }
 
 // The editing context of the open document: the current version, the transactions through which
@@ -88,7 +88,8 @@ public:
     const DataStorage::ChannelSet& WorkingChannels() const;
 
     // History.
-    int CreateIsolationGroup(const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode);
+    int CreateIsolationGroup(
+        const QString& name, const QString& icon, const char* key, UndoRedo::eIsolationSyncMode mode);
     void EndIsolationGroup(int id, bool accept);
     // Makes the history's current version the workspace's.
     void UseUndoPosition();
@@ -131,16 +132,16 @@ public:
     // selection when unlocked, an unlocked clone of a locked active one with `reuseActive`, the
     // first unlocked selection, or a new one. Fatal outside a transaction.
     DataStorage::DataChannel* CreateSelectionRaster(Selection*& out, bool makeActive, bool reuseActive);
-    void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document,
-        int thumbnailCode);
+    void UpdateLayersPtr(
+        unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document, int thumbnailCode);
 
     // Render work only, no transaction needed. With `updateBounds`, the cached opacity bounds of
     // the channels named (Alpha, Mask) are recomputed on next use.
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, bool updateBounds);
     // The scene graph's working channels.
     void InvalidateLayer(unsigned id, bool updateBounds);
-    void InvalidateLayer(
-        unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>& region, bool updateBounds);
+    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>& region,
+        bool updateBounds);
     // The layer's blend channels.
     void InvalidateLayerEffects(unsigned id, int index);
     void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels);

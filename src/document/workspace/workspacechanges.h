@@ -35,7 +35,8 @@ inline constexpr unsigned WorkSpaceActiveLayerChanges = 0xc5;
 inline constexpr unsigned WorkSpaceSelectionAddedChanges = 0x100;
 inline constexpr unsigned WorkSpaceSelectionActivatedChanges = 0x700;
 inline constexpr unsigned WorkSpaceSelectionRasterChanges = 0x600;
-inline constexpr unsigned WorkSpaceDocumentsSetChanges = eWSC_Rebuild | eWSC_WorkingChannels | eWSC_AllDetails | eWSC_History;
+inline constexpr unsigned WorkSpaceDocumentsSetChanges
+    = eWSC_Rebuild | eWSC_WorkingChannels | eWSC_AllDetails | eWSC_History;
 
 // The kind of work that keeps a workspace busy (the top of its busy stack).
 enum eBusyMode : int {

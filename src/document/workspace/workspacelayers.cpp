@@ -16,26 +16,26 @@ namespace Nuvra::Document {
 
 namespace {
 
-    // Returned by reference when a lookup finds nothing; callers test the holder, never write it.
-    shared_ptr<Layer>& emptyLayerSlot()
-    {
-        static shared_ptr<Layer> empty;
-        empty = nullptr;
-        return empty;
-    }
+// Returned by reference when a lookup finds nothing; callers test the holder, never write it.
+shared_ptr<Layer>& emptyLayerSlot()
+{
+    static shared_ptr<Layer> empty;
+    empty = nullptr;
+    return empty;
+}
 
-    shared_ptr<Selection>& emptySelectionSlot()
-    {
-        static shared_ptr<Selection> empty;
-        empty = nullptr;
-        return empty;
-    }
+shared_ptr<Selection>& emptySelectionSlot()
+{
+    static shared_ptr<Selection> empty;
+    empty = nullptr;
+    return empty;
+}
 
-    void requireTransaction(const UndoRedoTree& history)
-    {
-        if (!history.IsTransactionOpen())
-            qFatal("Attempt change document outside transaction\n");
-    }
+void requireTransaction(const UndoRedoTree& history)
+{
+    if (!history.IsTransactionOpen())
+        qFatal("Attempt change document outside transaction\n");
+}
 
 } // namespace
 
@@ -163,7 +163,9 @@ DataStorage::DataChannel* WorkSpace::CreateSelectionRaster(Selection*& out, bool
     unsigned cloneId = 0;
     unsigned targetId = 0;
     ChooseSelectionTarget(reuseActive, cloneId, targetId);
-    const auto emptyRaster = [this] { return Selection::RasterHolder(new DataStorage::DataChannel(m_document->GetSize(), DataStorage::TypeU8)); };
+    const auto emptyRaster = [this] {
+        return Selection::RasterHolder(new DataStorage::DataChannel(m_document->GetSize(), DataStorage::TypeU8));
+    };
 
     Selection* target = nullptr;
     if (cloneId == 0 && targetId == 0) {

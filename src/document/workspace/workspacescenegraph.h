@@ -23,8 +23,8 @@ public:
     virtual void Clear() = 0;
     // Rebuilds the render tree for the version (modes 1, 2, 4, plus 8 to drop the cached root)
     // and returns further change bits for the workspace to dispatch.
-    virtual unsigned BuildTree(const shared_ptr<DocumentData>& document, unsigned activeSelectionId,
-        const ActiveLayers& active, int mode)
+    virtual unsigned BuildTree(
+        const shared_ptr<DocumentData>& document, unsigned activeSelectionId, const ActiveLayers& active, int mode)
         = 0;
     // Every render node re-reads its initial layer pointer.
     virtual void UpdateInitLayerPtr() = 0;
@@ -49,14 +49,16 @@ public:
     // The object under `id` was copied for writing (`changed`) or is the same: its render node
     // follows the new address. A thumbnail code of 0 or below also asks for thumbnails (-1 the
     // layer's, -2 its mask's, other values the document's); above 0 asks for none.
-    virtual void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document,
-        int thumbnailCode)
+    virtual void UpdateLayersPtr(
+        unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>& document, int thumbnailCode)
         = 0;
     virtual void UpdateSelectionPtr(unsigned id, const Selection* selection, bool changed,
         const shared_ptr<DocumentData>& document, int thumbnailCode)
         = 0;
     // Marks render work: the channels of the layer, within `region` or, when null, everywhere.
-    virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region) = 0;
+    virtual void InvalidateLayer(
+        unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region)
+        = 0;
     virtual void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) = 0;
     virtual void InvalidateSelection(unsigned id, const DataStorage::tRegion<int>* region) = 0;
     // Shows the selection with the id (0: none) and returns further change bits to dispatch.

@@ -69,15 +69,18 @@ TEST(AffineResample, IdentityCopiesExactly)
         Fn run;
     };
     const Case cases[] = {
-        { "nearest", [](const DataChannel& s, DataChannel& d, const RectT<int>& r, const M& m) {
-             return nearestTransform<unsigned char>(s, d, r, m, nullptr, 0);
-         } },
-        { "bilinear", [](const DataChannel& s, DataChannel& d, const RectT<int>& r, const M& m) {
-             return bilinearTransform<unsigned char>(s, d, r, m, nullptr, 0);
-         } },
-        { "bicubic", [](const DataChannel& s, DataChannel& d, const RectT<int>& r, const M& m) {
-             return bicubicTransform<unsigned char>(s, d, r, m, nullptr, 0, true);
-         } },
+        { "nearest",
+            [](const DataChannel& s, DataChannel& d, const RectT<int>& r, const M& m) {
+                return nearestTransform<unsigned char>(s, d, r, m, nullptr, 0);
+            } },
+        { "bilinear",
+            [](const DataChannel& s, DataChannel& d, const RectT<int>& r, const M& m) {
+                return bilinearTransform<unsigned char>(s, d, r, m, nullptr, 0);
+            } },
+        { "bicubic",
+            [](const DataChannel& s, DataChannel& d, const RectT<int>& r, const M& m) {
+                return bicubicTransform<unsigned char>(s, d, r, m, nullptr, 0, true);
+            } },
     };
     for (const Case& c : cases) {
         DataChannel target(SizeT<int>(160, 100), TypeU8);
@@ -135,11 +138,12 @@ TEST(AffineResample, ProgressCountsAndCancels)
     const DataChannel source = ramp(SizeT<int>(200, 200));
     DataChannel target(SizeT<int>(200, 200), TypeU8);
     ProgressData progress;
-    EXPECT_TRUE(nearestTransform<unsigned char>(source, target, RectT<int>(0, 0, 150, 100), M::translation(0.25, 0.0),
-        &progress, 0));
+    EXPECT_TRUE(nearestTransform<unsigned char>(
+        source, target, RectT<int>(0, 0, 150, 100), M::translation(0.25, 0.0), &progress, 0));
     progress.setCanceled();
     DataChannel other(SizeT<int>(200, 200), TypeU8);
-    EXPECT_FALSE(bilinearTransform<unsigned char>(source, other, other.rect(), M::translation(0.25, 0.0), &progress, 9));
+    EXPECT_FALSE(
+        bilinearTransform<unsigned char>(source, other, other.rect(), M::translation(0.25, 0.0), &progress, 9));
     EXPECT_EQ(at(other, 199, 199), 9) << "tiles after the cancel keep the background";
 }
 
@@ -164,8 +168,8 @@ TEST(AffineResample, PlaneFormsFollowAlpha)
 
     PixelPlane flat(rgb, TypeU8, SizeT<int>(64, 64));
     const unsigned char background[3] = { 200, 200, 200 };
-    EXPECT_TRUE((nearestTransform<unsigned char, PixelPlane, PixelPlane>(
-        source, flat, flat.rect(), M(), nullptr, background)));
+    EXPECT_TRUE(
+        (nearestTransform<unsigned char, PixelPlane, PixelPlane>(source, flat, flat.rect(), M(), nullptr, background)));
     EXPECT_EQ(at(*flat.channelReadOnly(ChRed), 10, 10), 160) << "(200 x 155 + 100 x 100) / 255, remainder dropped";
     EXPECT_EQ(at(*flat.channelReadOnly(ChRed), 40, 10), 200) << "the background where nothing shows";
 

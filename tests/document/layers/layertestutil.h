@@ -26,8 +26,8 @@ inline DataChannel boxChannel(const SizeT<int>& size, const RectT<int>& box, std
 }
 
 // An 8-bit RGBA plane: colour (r, g, b) everywhere, Alpha 255 over `box` and 0 elsewhere.
-inline SmartPtr<PixelPlane> boxPlane(const SizeT<int>& size, const RectT<int>& box, std::uint8_t r = 200,
-    std::uint8_t g = 100, std::uint8_t b = 50)
+inline SmartPtr<PixelPlane> boxPlane(
+    const SizeT<int>& size, const RectT<int>& box, std::uint8_t r = 200, std::uint8_t g = 100, std::uint8_t b = 50)
 {
     SmartPtr<PixelPlane> plane(new PixelPlane(RGBA, TypeU8, size));
     plane->channelReadWrite(ChRed)->fillRect(plane->rect(), &r);

@@ -118,7 +118,8 @@ TEST(LayerCaches, SharedCachesAreSafeAcrossThreads)
     picture.fill(Qt::blue);
     layer->UpdateThumbnail(picture, false, "layer");
     shared_ptr<Selection> selection(new Selection);
-    selection.ExclusiveData()->SetRaster(Selection::RasterHolder(new DataChannel(boxChannel(SizeT<int>(384, 256), box))));
+    selection.ExclusiveData()->SetRaster(
+        Selection::RasterHolder(new DataChannel(boxChannel(SizeT<int>(384, 256), box))));
     selection->UpdateThumbnail(picture, "selection");
     const shared_ptr<Layer> otherHolder = layer;
     const shared_ptr<Selection> otherSelection = selection;

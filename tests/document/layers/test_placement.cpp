@@ -30,11 +30,13 @@ TEST(Placement, TileAlignedPlacementCases)
     };
     const Case cases[] = {
         { "inside the document", Content, Document, { 0, 0 }, false, { { 200, 100 }, { 0, 0 }, { 10, 10 } } },
-        { "moved left across the edge", Content, Document, { -30, 0 }, false, { { 264, 100 }, { -64, 0 }, { 44, 10 } } },
+        { "moved left across the edge", Content, Document, { -30, 0 }, false,
+            { { 264, 100 }, { -64, 0 }, { 44, 10 } } },
         { "moved left, cropped", Content, Document, { -30, 0 }, true, { { 200, 100 }, { 0, 0 }, { -20, 10 } } },
         { "beyond right and bottom", { 150, 80, 260, 130 }, { 300, 200 }, { 0, 0 }, false,
             { { 260, 130 }, { 0, 0 }, { 150, 80 } } },
-        { "empty bounds take the raster", {}, { 100, 50 }, { -10, -10 }, false, { { 264, 164 }, { -64, -64 }, { 54, 54 } } },
+        { "empty bounds take the raster", {}, { 100, 50 }, { -10, -10 }, false,
+            { { 264, 164 }, { -64, -64 }, { 54, 54 } } },
         { "a raster without area", {}, { 0, 0 }, { 5, 5 }, false, { { 200, 100 }, { 0, 0 }, { 5, 5 } } },
         { "on the grid already", Content, Document, { -64, -128 }, false, { { 264, 228 }, { -64, -128 }, { 10, 10 } } },
     };
@@ -60,7 +62,8 @@ TEST(Placement, TransformedBoundsSnapNearIntegers)
         sPlacement expected;
     };
     const Case cases[] = {
-        { "rounding noise", M::scaling(1.000000005, 1.0), false, { 0, 0, 100, 50 }, { { 200, 100 }, { 0, 0 }, { 0, 0 } } },
+        { "rounding noise", M::scaling(1.000000005, 1.0), false, { 0, 0, 100, 50 },
+            { { 200, 100 }, { 0, 0 }, { 0, 0 } } },
         { "half a pixel", M::translation(0.5, 0.25), false, { 0, 0, 101, 51 }, { { 200, 100 }, { 0, 0 }, { 0, 0 } } },
         { "flattened", M::scaling(0.0, 1.0), false, { 0, 0, 1, 50 }, { { 200, 100 }, { 0, 0 }, { 0, 0 } } },
         { "left of the document", M::translation(-30.0, 10.0), false, { -30, 10, 70, 60 },
@@ -71,7 +74,8 @@ TEST(Placement, TransformedBoundsSnapNearIntegers)
         RectT<int> box;
         sPlacement p;
         p.size = Document;
-        Document::Detail::TransformedXFormBounds(RectT<int>(0, 0, 100, 50), c.matrix, c.crop, box, p.size, p.origin, p.inner);
+        Document::Detail::TransformedXFormBounds(
+            RectT<int>(0, 0, 100, 50), c.matrix, c.crop, box, p.size, p.origin, p.inner);
         EXPECT_EQ(box, c.box) << c.name;
         EXPECT_EQ(p, c.expected) << c.name;
     }
@@ -301,7 +305,8 @@ TEST(Placement, TransformReusesAPrivatePlane)
         sDocXForm xform = source->GetXForm(mgr, true);
         xform.imagePivot.x += c.shift;
         xform.UpdateMatrices();
-        target.ExclusiveData()->Transform(source.get(), xform, Document, mgr, XFormStrategy::fromInt(c.strategy), nullptr);
+        target.ExclusiveData()->Transform(
+            source.get(), xform, Document, mgr, XFormStrategy::fromInt(c.strategy), nullptr);
         EXPECT_EQ(&target->RasterPlane(), own) << c.name;
         EXPECT_EQ(at(*target->RasterPlane().channelReadOnly(ChAlpha), c.probe.x, c.probe.y), c.alpha) << c.name;
     }

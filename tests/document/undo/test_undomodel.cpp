@@ -94,7 +94,8 @@ std::string describeFull(const UndoRedo& g)
 
 std::string describeFull(const MGroup& g)
 {
-    std::string out = "(id " + std::to_string(g.id) + " mode " + std::to_string(g.mode) + " base " + describeDoc(g.base) + " [";
+    std::string out
+        = "(id " + std::to_string(g.id) + " mode " + std::to_string(g.mode) + " base " + describeDoc(g.base) + " [";
     for (const MEntry& e : g.entries) {
         out += " " + e.name + ":" + std::to_string(e.kind) + ":" + describeDoc(e.doc);
         if (!e.group.empty())
@@ -114,8 +115,8 @@ template <class State> std::string describeState(const State& s, const std::stri
 
 std::string describeState(const MState& s)
 {
-    return "active " + std::to_string(s.activeId) + " recorded " + std::to_string(s.recordedPosition) + " name " + s.name
-        + " " + describeFull(s.root);
+    return "active " + std::to_string(s.activeId) + " recorded " + std::to_string(s.recordedPosition) + " name "
+        + s.name + " " + describeFull(s.root);
 }
 
 // ---- the reference model ----------------------------------------------------------------------
@@ -148,7 +149,8 @@ public:
     std::vector<MGroup*> path()
     {
         std::vector<MGroup*> out { &active.root };
-        while (out.back()->id != active.activeId && !out.back()->entries.empty() && !out.back()->entries.back().group.empty())
+        while (out.back()->id != active.activeId && !out.back()->entries.empty()
+            && !out.back()->entries.back().group.empty())
             out.push_back(&out.back()->entries.back().group.front());
         return out;
     }
@@ -166,7 +168,9 @@ public:
     {
         if (maxSize < 0)
             return;
-        auto steps = [&] { return std::count_if(g.entries.begin(), g.entries.end(), [](const MEntry& e) { return e.kind == 0; }); };
+        auto steps = [&] {
+            return std::count_if(g.entries.begin(), g.entries.end(), [](const MEntry& e) { return e.kind == 0; });
+        };
         while (steps() >= maxSize) {
             auto oldest = std::find_if(g.entries.begin(), g.entries.end(), [](const MEntry& e) { return e.kind == 0; });
             g.entries.erase(oldest);
@@ -213,7 +217,8 @@ public:
         if (accept) {
             for (size_t i = p.size() - 1; i >= target; --i)
                 acceptInto(*p[i - 1], *p[i]);
-            if (mode == 3 && active.activeId == 0 && active.root.entries.size() == 2 && active.root.entries[0].kind == 1) {
+            if (mode == 3 && active.activeId == 0 && active.root.entries.size() == 2
+                && active.root.entries[0].kind == 1) {
                 active.root.entries[0].doc = active.root.base = active.root.entries[1].doc;
                 active.root.entries.pop_back();
             }
@@ -305,7 +310,9 @@ private:
     {
         const std::string name = chance(2) ? "A" : "B";
         const bool merge = chance(2);
-        m_tree.BeginTransaction(UndoRedo::DataHolder(m_tree.ActualDocument(), QString::fromStdString(name), QString(), UndoRedo::eStep), merge);
+        m_tree.BeginTransaction(
+            UndoRedo::DataHolder(m_tree.ActualDocument(), QString::fromStdString(name), QString(), UndoRedo::eStep),
+            merge);
         EXPECT_TRUE(m_tree.IsTransactionOpen()) << m_log;
         const int how = chance(4);
         if (how < 2) {

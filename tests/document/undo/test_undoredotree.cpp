@@ -63,7 +63,8 @@ TEST(UndoRedoTree, InitAndGetSnapshots)
     const QString autoSave = QStringLiteral("$AUTO_SAVE$");
     const Case cases[] = {
         { "single unnamed", { "" }, -1, 0, "base 100 [Open:1:100]@0", { { "", 100 } }, -1 },
-        { "named then unnamed", { "ck", "" }, -1, 1, "base 101 [ck:2:100 Open:1:101]@1", { { "ck", 100 }, { "", 101 } }, -1 },
+        { "named then unnamed", { "ck", "" }, -1, 1, "base 101 [ck:2:100 Open:1:101]@1", { { "ck", 100 }, { "", 101 } },
+            -1 },
         { "auto save", { autoSave, "" }, -1, 1, "base 101 [Auto Save:3:100 Open:1:101]@1",
             { { "Auto Save", 100 }, { "", 101 } }, -1 },
         { "active names a checkpoint", { "a", "b" }, 0, 0, "base 100 [a:2:100 b:2:101 Open:1:100]@2",
@@ -394,7 +395,8 @@ TEST(UndoRedoTree, DiscardRestoresTheHistoryExactly)
         tree.Init(makeSnapshots({ "ck", "" }, -1));
         commitStep(tree, "Edit", 1);
         const std::string before = rootOf(tree);
-        const int id = tree.CreateIsolationGroup("G", "", "Filter", replacing ? UndoRedo::eReplaceOpened : UndoRedo::eKeepAll);
+        const int id
+            = tree.CreateIsolationGroup("G", "", "Filter", replacing ? UndoRedo::eReplaceOpened : UndoRedo::eKeepAll);
         commitStep(tree, "S2", 2);
         const int kept = tree.CreateIsolationGroup("Kept", "", "Inner", UndoRedo::eKeepAll);
         commitStep(tree, "S3", 3);

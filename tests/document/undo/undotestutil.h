@@ -60,7 +60,8 @@ inline std::string describe(const UndoRedo& group)
     std::string out = "base " + std::to_string(serialOf(group.baseDocument)) + " [";
     for (size_t i = 0; i < group.entries.size(); ++i) {
         const UndoRedo::DataHolder& e = group.entries[i];
-        out += (i ? " " : "") + e.name.toStdString() + ":" + std::to_string(e.kind) + ":" + std::to_string(serialOf(e.document));
+        out += (i ? " " : "") + e.name.toStdString() + ":" + std::to_string(e.kind) + ":"
+            + std::to_string(serialOf(e.document));
         if (e.group)
             out += "{id " + std::to_string(e.group->id) + " mode " + std::to_string(e.group->syncMode) + " "
                 + describe(*e.group) + "}";

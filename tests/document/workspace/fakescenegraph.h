@@ -65,8 +65,12 @@ public:
     bool HasThumbnailRequests() const override { return false; }
     void DropThumbnailRequests() override { }
     void RemoveThumbnailRequest(int, unsigned) override { }
-    void GenLayersThumbnail(const DocumentData*, unsigned id, int code) override { layerThumbnails.push_back({ id, code }); }
-    void UpdateLayersPtr(unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>&, int code) override
+    void GenLayersThumbnail(const DocumentData*, unsigned id, int code) override
+    {
+        layerThumbnails.push_back({ id, code });
+    }
+    void UpdateLayersPtr(
+        unsigned id, const Layer* layer, bool changed, const shared_ptr<DocumentData>&, int code) override
     {
         layerUpdates.push_back({ id, layer, changed, code });
     }
@@ -75,7 +79,8 @@ public:
     {
         selectionUpdates.push_back({ id, selection, changed, code });
     }
-    void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region) override
+    void InvalidateLayer(
+        unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region) override
     {
         layerInvalidations.push_back({ id, channels, region != nullptr, 0 });
     }

@@ -395,9 +395,12 @@ TEST(WorkSpaceSelectionRaster, TheTargetFollowsLocksAndReuse)
     const Case cases[] = {
         { "no selection: a new one", false, false, false, 0, true, false, New, 1, false },
         { "locked active, reused: an unlocked clone", true, true, false, SelectionId, true, true, New, 2, true },
-        { "unlocked active, reused: itself as it is", true, false, false, SelectionId, false, true, SelectionId, 1, true },
-        { "unlocked active, not reused: itself cleared", true, false, false, SelectionId, false, false, SelectionId, 1, false },
-        { "locked active, not reused: the first unlocked", true, true, true, SelectionId, true, false, Other, 2, false },
+        { "unlocked active, reused: itself as it is", true, false, false, SelectionId, false, true, SelectionId, 1,
+            true },
+        { "unlocked active, not reused: itself cleared", true, false, false, SelectionId, false, false, SelectionId, 1,
+            false },
+        { "locked active, not reused: the first unlocked", true, true, true, SelectionId, true, false, Other, 2,
+            false },
         { "locked active, nothing unlocked: a new one", true, true, false, SelectionId, true, false, New, 2, false },
         { "none active: the first unlocked, made active", true, false, false, 0, true, false, SelectionId, 1, false },
     };

@@ -53,8 +53,8 @@ TEST(DocXForm, ContentsResizeKeepsTheBoxAtTheOrigin)
         x.scaleX = x.scaleY = c.scale;
         x.shearX = x.shearY = c.shear;
         x.ContentsResize(PointT<int>(10, 20), SizeT<int>(100, 50));
-        const PointT<double> corners[4] = { x.forward.map(0, 0), x.forward.map(100, 0), x.forward.map(0, 50),
-            x.forward.map(100, 50) };
+        const PointT<double> corners[4]
+            = { x.forward.map(0, 0), x.forward.map(100, 0), x.forward.map(0, 50), x.forward.map(100, 50) };
         double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
         for (const auto& p : corners) {
             minX = std::min(minX, p.x);
