@@ -32,6 +32,10 @@ void JpegFileStruct::SaveTiffTags(const PContainerNode& ifd0, const PContainerNo
     std::vector<unsigned> pending;
     unsigned link = 0;
     TagsFileStruct::SaveTiffIfd(ifd0, writer, pending, link);
+    // Directories start at even offsets.
+    writer.Seek(static_cast<unsigned long long>(writer.Size()));
+    if (writer.Size() % 2)
+        writer.PutChar(0);
     const long long end = writer.Size();
     writer.Seek(link);
     writer.WriteLong(static_cast<unsigned>(end));

@@ -4,6 +4,7 @@
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Nuvra::Document::FileFormat {
@@ -13,7 +14,8 @@ EmbeddedJpegSize ReadEmbeddedJpegSize(BaseReadWrite& reader, unsigned long long 
     EmbeddedJpegSize size;
     size.status = EmbeddedJpegSize::Status::Unreadable;
     const long long kept = reader.Position();
-    if (offset <= std::numeric_limits<unsigned>::max()) {
+    if (offset < static_cast<unsigned long long>(std::max(reader.Size(), 0LL))
+        && offset <= std::numeric_limits<unsigned>::max()) {
         try {
             // The frame header is found by libjpeg's marker scan; no scan data is decoded.
             JpegFileStruct jpeg(&reader, static_cast<unsigned>(offset));
