@@ -3,6 +3,7 @@
 #include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
+#include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
@@ -13,6 +14,8 @@
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +304,68 @@ TEST(FileFormatJpeg, DamagedFileFailsTheLoad)
     const Loaded loaded = load(format, file.left(file.size() - 2000));
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(format.LastError(), JpegFileStruct::PrematureEndText);
+}
+
+TEST(FileFormatJpeg, FailedSavesAndLoadsAreReported)
+{
+    const FileFormatJpeg format;
+    const PixelPlane plane = patternPlane(CsRGB, 64, 64);
+    const QByteArray file = save(format, plane, shared_ptr<MetaData>());
+    ProgressData canceled;
+    canceled.setCanceled();
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> operation;
+        QString error;
+    };
+    const Case cases[] = {
+        { "a device that takes no bytes",
+            [&] {
+                SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), {}, {});
+                options->data = plane;
+                QByteArray bytes;
+                QBuffer readOnly(&bytes);
+                readOnly.open(QIODevice::ReadOnly);
+                options->targetDevice = &readOnly;
+                return format.Save(options, nullptr);
+            },
+            QStringLiteral("Write error!") },
+        { "an unknown colour code",
+            [&] {
+                SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), {}, {});
+                static_cast<FileSaveOptionsJpeg&>(*options).colorCode = 3;
+                options->data = plane;
+                return format.Save(options, nullptr);
+            },
+            QStringLiteral("Unsupported color space!") },
+        { "a cancelled save",
+            [&] {
+                SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), {}, {});
+                options->data = plane;
+                QBuffer target;
+                target.open(QIODevice::WriteOnly);
+                options->targetDevice = &target;
+                return format.Save(options, &canceled);
+            },
+            QStringLiteral("Canceled by user") },
+        { "a cancelled load",
+            [&] {
+                QByteArray bytes = file;
+                QBuffer device(&bytes);
+                PixelPlane loaded;
+                ProfilePtr profile;
+                shared_ptr<MetaData> metadata;
+                return format.LoadPlane(&device, loaded, profile, metadata, nullptr, &canceled);
+            },
+            QStringLiteral("Canceled by user") },
+    };
+    for (const Case& c : cases) {
+        MessageCapture<QtCriticalMsg> log;
+        format.SetLastError(QString());
+        EXPECT_FALSE(c.operation()) << c.name;
+        EXPECT_EQ(format.LastError(), c.error) << c.name;
+    }
 }
 
 } // namespace test_fileformatjpeg

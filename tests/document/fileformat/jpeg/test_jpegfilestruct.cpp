@@ -169,7 +169,26 @@ TEST(JpegStream, DamagedAndHostileStreams)
         QByteArray stream;
         const char* message; // part of the error text
     };
+    // Two components: libjpeg writes and reads them, but they form no colour space of ours.
+    QBuffer two;
+    two.open(QIODevice::WriteOnly);
+    {
+        JpegFileStruct jpeg(&two);
+        jpeg_compress_struct* k = jpeg.compress();
+        k->image_width = 8;
+        k->image_height = 8;
+        k->in_color_space = JCS_UNKNOWN;
+        k->input_components = 2;
+        jpeg.SetDefaults();
+        jpeg.StartCompress(1);
+        std::vector<JSAMPLE> row(16, 9);
+        JSAMPROW rows[1] = { row.data() };
+        for (int y = 0; y < 8; ++y)
+            jpeg.WriteScanlines(rows, 1);
+        jpeg.FinishCompress();
+    }
     const Case cases[] = {
+        { "two components", two.data(), JpegFileStruct::UnsupportedColorSpaceText },
         { "not a JPEG stream", QByteArray("\x89PNG\r\n\x1A\n0000000000000000", 24), "Not a JPEG file" },
         { "cut in the middle of the scan data", good.left(good.size() * 2 / 3), JpegFileStruct::PrematureEndText },
         { "cut before its scan", good.left(good.indexOf("\xFF\xDA")), "missing SOS marker" },
