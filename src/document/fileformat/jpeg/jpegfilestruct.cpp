@@ -169,12 +169,6 @@ ColorSpace planeSpaceOf(J_COLOR_SPACE space)
     }
 }
 
-// libjpeg's scaled size: the stored size divided by the scale, rounded up.
-unsigned long long scaledSide(unsigned side, unsigned scale)
-{
-    return (static_cast<unsigned long long>(side) + scale - 1) / scale;
-}
-
 } // namespace
 
 void JpegFileStruct::ReadScaledImage(
@@ -183,7 +177,9 @@ void JpegFileStruct::ReadScaledImage(
     jpeg_decompress_struct* d = m_decompress.get();
     if (scale != 1 && scale != 2 && scale != 4 && scale != 8)
         qFatal("JpegFileStruct::ReadScaledImage: scale %u is none of 1, 2, 4, 8", scale);
-    const unsigned long long pixels = scaledSide(d->image_width, scale) * scaledSide(d->image_height, scale);
+    // The stored size counts even for a reduced decode: libjpeg keeps whole-image coefficient
+    // buffers of progressive streams at their stored size.
+    const unsigned long long pixels = static_cast<unsigned long long>(d->image_width) * d->image_height;
     if (d->image_width == 0 || d->image_height == 0 || pixels > MaxDecodedPixels)
         throw FileFormatError::translated(TooLargeText);
     d->scale_num = 1;

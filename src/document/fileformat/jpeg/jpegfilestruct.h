@@ -37,8 +37,8 @@ class ProgressHelper;
 class JpegFileStruct : public BaseReadWrite
 {
 public:
-    // Decoded pixels a plane may have (about 16384 x 16384); a larger image is refused before
-    // anything is allocated.
+    // Stored pixels a stream may have to be decoded (about 16384 x 16384), at any scale; a larger
+    // image is refused before anything is allocated.
     static constexpr unsigned long long MaxDecodedPixels = 1ull << 28;
     // What a decode whose data ended before the image reports.
     static constexpr const char* PrematureEndText = "The JPEG data ends before the image is complete.";

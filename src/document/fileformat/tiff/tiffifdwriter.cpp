@@ -214,7 +214,8 @@ bool encodeNode(const PDataNode& node, bool gps, bool big, Entry& entry)
     ValueEncoder out(big);
 
     if (isReal(first)) {
-        const bool isSigned = storedType == TypeSRational;
+        const bool isSigned = storedType == TypeSRational
+            || std::any_of(node->values.begin(), node->values.end(), [](const QVariant& v) { return v.toDouble() < 0; });
         entry.type = isSigned ? TypeSRational : TypeRational;
         for (const QVariant& v : node->values) {
             const auto [num, den] = toRational(v.toDouble(), isSigned);
