@@ -339,6 +339,15 @@ TEST(FileFormatJpeg, FailedSavesAndLoadsAreReported)
                 return format.Save(options, nullptr);
             },
             QStringLiteral("Unsupported color space!") },
+        { "IPTC too large for one marker",
+            [&] {
+                shared_ptr<MetaData> metadata(new MetaData);
+                const QString keyword(20000, QLatin1Char('k'));
+                metadata.ExclusiveData()->rwGetSection("IPTC").ExclusiveData()->SetValue(
+                    "Keywords", QStringList { keyword, keyword, keyword, keyword });
+                return !save(format, plane, metadata).isEmpty();
+            },
+            QStringLiteral("Bogus marker length") },
         { "a cancelled save",
             [&] {
                 SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), {}, {});
