@@ -134,6 +134,12 @@ private:
     mutable QString m_lastError;
 };
 
+// Longer side of the preview plane that readers build while loading; the document's 256-pixel
+// thumbnail is made from it.
+inline constexpr int TwoMaxThumbnailSize = 512;
+// The software that saved files name as their writer.
+inline constexpr const char* NuvraSoftware = "Lentiko";
+
 // After a read: every uniform tile of every channel becomes the shared tile of its value.
 void CheckMonotone(PixelPlane& plane);
 

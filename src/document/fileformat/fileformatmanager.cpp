@@ -2,6 +2,7 @@
 
 #include "document/fileformat/filedialogs.h"
 #include "document/fileformat/filesaveoptionsbase.h"
+#include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/timetags.h"
 #include "document/metadatasection.h"
 #include "platform/applicationthread.h"
@@ -77,6 +78,12 @@ FileFormatManager::FileFormatManager(QObject* parent)
     Init(enabledNuvra(), enabledPSD(), enabledRAW(), enabledImages(), enabledHDR());
 }
 
+FileFormatManager::FileFormatManager(eBuiltIn, QObject* parent)
+    : QObject(parent)
+{
+    Init(false, false, false, false, false);
+}
+
 FileFormatManager::~FileFormatManager()
 {
     for (FileFormatBase* format : m_formats)
@@ -91,7 +98,8 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)nuvra;
     (void)psd;
     (void)raw;
-    (void)images;
+    if (images)
+        AddFormat(std::make_unique<FileFormatJpeg>());
     (void)hdr;
     m_extensions.reserve(m_formats.size());
     QCoreApplication* app = QCoreApplication::instance();

@@ -46,7 +46,11 @@ public:
     // Room reserved in the format list.
     static constexpr size_t ReservedFormats = 20;
 
+    enum eBuiltIn { WithoutBuiltInFormats };
+
     explicit FileFormatManager(QObject* parent = nullptr);
+    // A registry of only the formats its owner adds, so that tests control the lookup tables.
+    explicit FileFormatManager(eBuiltIn, QObject* parent = nullptr);
     ~FileFormatManager() override;
 
     // Creates the formats of the enabled groups (native, PSD, raw, images, HDR) and connects

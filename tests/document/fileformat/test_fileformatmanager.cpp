@@ -53,7 +53,7 @@ struct Registry
         return out;
     }
 
-    FileFormatManager registry;
+    FileFormatManager registry { FileFormatManager::WithoutBuiltInFormats };
     TestFormat* formatA;
     TestFormat* formatB;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 // The size of a JPEG image embedded in another file (a TIFF thumbnail, a maker-note preview), as
-// the embedded-image lists need it. Until a JPEG header reader is linked in, the size is reported
-// as unknown; the lists then keep the image with a size of 0 x 0.
+// the embedded-image lists need it, from the stream's frame header (no scan data is decoded). A
+// stream whose header cannot be read is reported unreadable, and the lists leave it out.
 
 namespace Nuvra::Document::FileFormat {
 
@@ -12,7 +12,7 @@ struct EmbeddedJpegSize
 {
     enum class Status {
         Known,
-        Unknown, // no header reader available
+        Unknown, // not asked yet
         Unreadable, // the header is broken: the image is left out
     };
     Status status = Status::Unknown;

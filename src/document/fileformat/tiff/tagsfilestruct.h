@@ -29,6 +29,7 @@
 #include <list>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace Nuvra::Document {
 class MetaData;
@@ -111,6 +112,16 @@ public:
     static void SetIPTCDescription(PDataNode node);
     // The block of the metadata's "IPTC" section; empty when there is nothing to write.
     static QByteArray WriteIPTC(const shared_ptr<MetaData>& metadata);
+
+    // Writes one directory at the end of the writer (tiffifdwriter.cpp): its data nodes as entries
+    // named through the tag tables (ascending ids; names the tables do not know, and offsets that
+    // belonged to the file read, are left out), then their values, then the sub-directories
+    // "EXIF", "GPS" and "Interoperability" and the thumbnail bytes of "JPEGInterchangeFormatArray"
+    // with their pointer entries. The next-directory link is written as 0 and its position
+    // returned in linkPosition; pending collects positions still to be patched by the caller.
+    // Offsets count from position 0 of the writer. False when the structure would pass 4 GB.
+    static bool SaveTiffIfd(const PContainerNode& directory, BaseReadWrite& writer, std::vector<unsigned>& pending,
+        unsigned& linkPosition);
 
     // Keeps the XMP packet, unparsed, as root's "XMP" "XMLPacket". Always true.
     static bool ParseXMP(PContainerNode root, QByteArray packet);

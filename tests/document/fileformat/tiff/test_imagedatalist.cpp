@@ -1,3 +1,4 @@
+#include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "document/fileformat/metadatatree.h"
 #include "document/fileformat/tiff/tagsfilestruct.h"
 #include "support/tiffbytes.h"
@@ -76,16 +77,39 @@ QByteArray twoPages()
     return t.bytes;
 }
 
-// IFD0 with a mask SubIFD and a SubIFD known only by its compression; IFD1 an EXIF-style thumbnail.
-QByteArray subDirectoriesAndThumbnail()
+// A 16 x 12 JPEG stream of our own writer.
+QByteArray smallJpeg()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    JpegFileStruct jpeg(&buffer);
+    jpeg.compress()->image_width = 16;
+    jpeg.compress()->image_height = 12;
+    jpeg.compress()->in_color_space = JCS_GRAYSCALE;
+    jpeg.compress()->input_components = 1;
+    jpeg.SetDefaults();
+    jpeg.StartCompress(1);
+    std::vector<JSAMPLE> row(16, 128);
+    JSAMPROW rows[1] = { row.data() };
+    for (int y = 0; y < 12; ++y)
+        jpeg.WriteScanlines(rows, 1);
+    jpeg.FinishCompress();
+    return buffer.data();
+}
+
+// IFD0 with a mask SubIFD and a SubIFD known only by its compression; IFD1 an EXIF-style thumbnail
+// whose stream is given.
+QByteArray subDirectoriesAndThumbnail(const QByteArray& thumbnail = smallJpeg())
 {
     TiffBytes t(false);
     t.directory(8, image(t, 300, 200, { { 330, Long, 2, t.dwords({ 200, 260 }) } }), 100);
-    t.directory(100, { { 259, Short, 1, t.word(6) }, { 513, Long, 1, t.dword(300) }, { 514, Long, 1, t.dword(4) } });
+    t.directory(100,
+        { { 259, Short, 1, t.word(6) }, { 513, Long, 1, t.dword(300) },
+            { 514, Long, 1, t.dword(static_cast<unsigned>(thumbnail.size())) } });
     t.directory(200, image(t, 300, 200, { { 254, Long, 1, t.dword(4) } }));
     t.directory(260, { { 259, Short, 1, t.word(7) } });
     t.padTo(300);
-    t.bytes += QByteArray("\xFF\xD8\xFF\xD9", 4);
+    t.bytes += thumbnail;
     return t.bytes;
 }
 
@@ -102,9 +126,12 @@ TEST(ImageDataList, OrderOfPreference)
             { { "/TMP/IFD0", 2000, 1500, 2, 1 }, { "/TMP/IFD1", 160, 120, 1, 1 } } },
         { "pages by number", twoPages(), { { "/TMP/IFD1", 20, 20, 2, 1 }, { "/TMP/IFD0", 10, 10, 2, 1 } } },
         // A mask sorts like a full-size image and keeps its place before its IFD; the JPEG's size
-        // stays unknown (0 x 0) until a header reader is linked in.
+        // comes from its frame header, and a stream whose header cannot be read is left out.
         { "mask, thumbnail and a directory-only image", subDirectoriesAndThumbnail(),
-            { { "/TMP/IFD0/SubIFD0", 300, 200, 4, 1 }, { "/TMP/IFD0", 300, 200, 2, 1 }, { "/TMP/IFD1", 0, 0, 1, 6 },
+            { { "/TMP/IFD0/SubIFD0", 300, 200, 4, 1 }, { "/TMP/IFD0", 300, 200, 2, 1 }, { "/TMP/IFD1", 16, 12, 1, 6 },
+                { "/TMP/IFD0/SubIFD1", 0, 0, 8, 7 } } },
+        { "a thumbnail without a frame", subDirectoriesAndThumbnail(QByteArray("\xFF\xD8\xFF\xD9", 4)),
+            { { "/TMP/IFD0/SubIFD0", 300, 200, 4, 1 }, { "/TMP/IFD0", 300, 200, 2, 1 },
                 { "/TMP/IFD0/SubIFD1", 0, 0, 8, 7 } } },
         { "no directories", QByteArray("II*\0\0\0\0\0", 8), {} },
     };
@@ -122,7 +149,7 @@ TEST(ImageDataList, MasksAndImagesSelectedByKind)
     ASSERT_TRUE(tags.ReadMetaData(root));
     EXPECT_EQ(tags.GetListOfImages(root, 4), (std::list<QByteArray> { "/TMP/IFD0/SubIFD0" }));
     EXPECT_EQ(tags.GetListOfImages(root, 3), (std::list<QByteArray> { "/TMP/IFD0", "/TMP/IFD1" }));
-    EXPECT_EQ(tags.GetSizesOfImages(root, 3), (std::list<std::pair<int, int>> { { 300, 200 }, { 0, 0 } }));
+    EXPECT_EQ(tags.GetSizesOfImages(root, 3), (std::list<std::pair<int, int>> { { 300, 200 }, { 16, 12 } }));
 }
 
 TEST(ImageDataList, XmpPacketReplacedAndBytesRead)

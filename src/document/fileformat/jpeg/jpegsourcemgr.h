@@ -1,0 +1,151 @@
+#pragma once
+
+// Where libjpeg's bytes come from and go to: a source over a device, a source over JPEG data
+// embedded at an offset of another file's reader, and a destination over a device.
+//
+// A source always rewinds to the first byte of the JPEG data when libjpeg starts a header read,
+// so one reader can read the header and decode again. When the data ends early, the source hands
+// libjpeg an EOI marker (libjpeg then ends the stream as it ends any premature EOI) and records
+// that it ran dry, so that the reader can report the damage instead of a silent partial image.
+// At the end of a decode the underlying device is left on the first byte libjpeg did not use.
+//
+// The metadata markers collected while a header is read live here, as long as the source.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+
+#include <vector>
+
+class QIODevice;
+
+namespace Nuvra::Document::FileFormat {
+
+class BaseReadWrite;
+
+// The metadata markers of one stream, as libjpeg met them.
+struct JpegCollectedMarkers
+{
+    std::vector<QByteArray> iccChunks; // index = chunk sequence number - 1
+    QByteArray exif; // the TIFF structure after "Exif\0\0"
+    std::vector<QString> comments; // stream order
+    QByteArray iptc;
+    QByteArray xmp;
+};
+
+class MyJpegSourceMgr
+{
+public:
+    static constexpr int BufferSize = 4096;
+
+    MyJpegSourceMgr();
+    MyJpegSourceMgr(const MyJpegSourceMgr&) = delete;
+    MyJpegSourceMgr& operator=(const MyJpegSourceMgr&) = delete;
+    virtual ~MyJpegSourceMgr();
+
+    // Positions count from the first byte of the JPEG data.
+    virtual bool seek(long long position) = 0;
+    virtual long long pos() = 0;
+    // Up to n bytes; less than 1 at the end or on failure.
+    virtual long long read(unsigned char* buffer, long long n) = 0;
+    virtual bool getChar(unsigned char& c) = 0;
+
+    // Whether the data ended while libjpeg still asked for bytes, since the last header read.
+    bool ranDry() const noexcept { return m_ranDry; }
+
+    // The libjpeg record with the way back to its owner; the decompression record's src points here.
+    struct Link
+    {
+        jpeg_source_mgr manager;
+        MyJpegSourceMgr* owner;
+    };
+    static MyJpegSourceMgr& of(j_decompress_ptr cinfo) { return *reinterpret_cast<Link*>(cinfo->src)->owner; }
+
+    Link link;
+    JpegCollectedMarkers markers;
+
+private:
+    static void initSource(j_decompress_ptr cinfo);
+    static boolean fillInputBuffer(j_decompress_ptr cinfo);
+    static void skipInputData(j_decompress_ptr cinfo, long count);
+    static void termSource(j_decompress_ptr cinfo);
+
+    void refill();
+
+    unsigned char m_buffer[BufferSize];
+    bool m_ranDry = false;
+};
+
+class FileJpegSourceMgr final : public MyJpegSourceMgr
+{
+public:
+    explicit FileJpegSourceMgr(QIODevice* device)
+        : m_device(device)
+    {
+    }
+
+    bool seek(long long position) override;
+    long long pos() override;
+    long long read(unsigned char* buffer, long long n) override;
+    bool getChar(unsigned char& c) override;
+
+private:
+    QIODevice* m_device; // not owned
+};
+
+class ExternalJpegSourceMgr final : public MyJpegSourceMgr
+{
+public:
+    ExternalJpegSourceMgr(BaseReadWrite* file, unsigned offset)
+        : m_file(file)
+        , m_offset(offset)
+    {
+    }
+
+    bool seek(long long position) override;
+    long long pos() override;
+    long long read(unsigned char* buffer, long long n) override;
+    bool getChar(unsigned char& c) override;
+
+private:
+    BaseReadWrite* m_file; // not owned
+    unsigned m_offset;
+};
+
+class FileJpegDestMgr
+{
+public:
+    static constexpr int BufferSize = 4096;
+
+    explicit FileJpegDestMgr(QIODevice* device);
+    FileJpegDestMgr(const FileJpegDestMgr&) = delete;
+    FileJpegDestMgr& operator=(const FileJpegDestMgr&) = delete;
+
+    // Set when the device refused bytes; the error exit then reports a write error.
+    bool writeFailed() const noexcept { return m_writeFailed; }
+
+    struct Link
+    {
+        jpeg_destination_mgr manager;
+        FileJpegDestMgr* owner;
+    };
+    static FileJpegDestMgr& of(j_compress_ptr cinfo) { return *reinterpret_cast<Link*>(cinfo->dest)->owner; }
+
+    Link link; // the compression record's dest points here
+
+private:
+    static void initDestination(j_compress_ptr cinfo);
+    static boolean emptyOutputBuffer(j_compress_ptr cinfo);
+    static void termDestination(j_compress_ptr cinfo);
+
+    // Writes the first `count` bytes of the buffer; a refusal takes libjpeg's error exit.
+    void flush(j_compress_ptr cinfo, long long count);
+
+    QIODevice* m_device; // not owned
+    unsigned char m_buffer[BufferSize];
+    bool m_writeFailed = false;
+};
+
+} // namespace Nuvra::Document::FileFormat
