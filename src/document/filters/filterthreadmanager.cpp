@@ -28,6 +28,7 @@ void FilterWorkingThread::run()
             QThread::msleep(FilterPollMs);
     }
     busy.store(false, std::memory_order_release);
+    m_ended.store(true, std::memory_order_release);
 }
 
 FilterThreadPool::~FilterThreadPool()
@@ -63,8 +64,12 @@ void FilterThreadPool::stopAll() noexcept
 
 void FilterThreadPool::joinAll() noexcept
 {
-    for (const SmartPtr<FilterWorkingThread>& w : workers)
+    for (const SmartPtr<FilterWorkingThread>& w : workers) {
         w->wait();
+        // Every stored worker was started, so its run has set the flag by the time wait returns.
+        while (!w->ended())
+            QThread::yieldCurrentThread();
+    }
 }
 
 bool FilterThreadPool::Evaluate(std::deque<RectT<int>> queue, ProgressData* progressData)
