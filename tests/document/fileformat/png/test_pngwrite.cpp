@@ -151,8 +151,9 @@ TEST(PngWrite, PlanesRoundTripThroughPngcheckAndLibpng)
                         // And our own reader gives the plane back.
                         const PngLoadResult back = LoadPng(saved.bytes);
                         ASSERT_TRUE(back.ok) << name;
-                        if (alpha)
+                        if (alpha) {
                             EXPECT_EQ(PlaneSamples(back.plane), PlaneSamples(plane)) << name;
+                        }
                     }
                 }
             }
