@@ -68,8 +68,9 @@ long long PngProxy::ReadBuffer(unsigned char* buffer, long long size)
 
 long long PngProxy::WriteBuffer(const unsigned char* data, long long size)
 {
-    if (m_openChunk == 0) {
+    if (!m_chunkOpen) {
         m_openChunk = Position();
+        m_chunkOpen = true;
         WriteLong(0);
         writeExactly(IdatType, 4);
         m_crc = crc32(0L, IdatType, 4);
@@ -91,10 +92,10 @@ long long PngProxy::WriteBuffer(const unsigned char* data, long long size)
 
 void PngProxy::close()
 {
-    if (m_openChunk == 0)
+    if (!m_chunkOpen)
         return;
     const long long start = m_openChunk;
-    m_openChunk = 0;
+    m_chunkOpen = false;
     WriteLong(unsigned(m_crc));
     if (!Seek(static_cast<unsigned long long>(start)))
         throw FileFormatError::translated(WriteErrorText);

@@ -38,6 +38,7 @@ private:
     long long m_chunkBytes = 0;
     unsigned long m_crc = 0;
     long long m_openChunk = 0;
+    bool m_chunkOpen = false;
     std::vector<unsigned long long> m_positions;
 };
 
