@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -44,6 +45,20 @@ bool readResolution(const MetaDataSection& std, const char* key, double& value)
 }
 
 } // namespace
+
+bool FileFormatPNG::quietly(const std::function<bool()>& operation) const
+{
+    try {
+        return operation();
+    } catch (const FileFormatError& error) {
+        SetLastError(error.message());
+    } catch (const std::bad_alloc&) {
+        SetLastError(Translate("Memory insufficient."));
+    } catch (...) {
+        SetLastError(Translate(UnknownExceptionText));
+    }
+    return false;
+}
 
 bool FileFormatPNG::CanLoadFile(QIODevice* device) const
 {
@@ -130,7 +145,7 @@ bool FileFormatPNG::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
 {
     if (!CanLoadFile(device) || !metadata)
         return false;
-    return guarded("FileFormatPNG::LoadMetaInfo()", [&] {
+    return quietly([&] {
         PngFileStruct file(device);
         file.ReadHeader();
         storeMetadata(file, *metadata.ExclusiveData());
@@ -142,7 +157,7 @@ bool FileFormatPNG::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device))
         return false;
-    return guarded("FileFormatPNG::GetImageInfo()", [&] {
+    return quietly([&] {
         PngFileStruct file(device);
         file.ReadHeader();
         info.width = int(file.width);
@@ -159,7 +174,7 @@ QList<QSize> FileFormatPNG::GetThumbnailSizes(QIODevice* device) const
     QList<QSize> sizes;
     if (!CanLoadFile(device))
         return sizes;
-    guarded("FileFormatPNG::GetThumbnailSizes()", [&] {
+    quietly([&] {
         PngFileStruct file(device);
         file.ReadHeader();
         sizes.append(QSize(int(file.width), int(file.height)));
@@ -172,7 +187,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage& image, unsigned siz
 {
     if (!CanLoadFile(device))
         return false;
-    return guarded("FileFormatPNG::LoadThumbnail()", [&] {
+    return quietly([&] {
         PngFileStruct file(device);
         file.ReadHeader();
         ProfilePtr profile;

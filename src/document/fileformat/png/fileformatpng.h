@@ -45,6 +45,8 @@ public:
     bool Save(const SaveOptionsPtr& options, ProgressData* progress) const override;
 
 private:
+    // Like guarded, for the questions the file dialogs ask of many files: no log line.
+    bool quietly(const std::function<bool()>& operation) const;
     static void storeMetadata(PngFileStruct& file, MetaData& metadata);
 };
 
