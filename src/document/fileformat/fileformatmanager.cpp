@@ -78,6 +78,12 @@ FileFormatManager::FileFormatManager(QObject* parent)
     Init(enabledNuvra(), enabledPSD(), enabledRAW(), enabledImages(), enabledHDR());
 }
 
+FileFormatManager::FileFormatManager(NoFormats, QObject* parent)
+    : QObject(parent)
+{
+    Init(false, false, false, false, false);
+}
+
 FileFormatManager::~FileFormatManager()
 {
     for (FileFormatBase* format : m_formats)

@@ -47,6 +47,11 @@ public:
     static constexpr size_t ReservedFormats = 20;
 
     explicit FileFormatManager(QObject* parent = nullptr);
+    // A registry without the built-in formats: only those given to AddFormat.
+    struct NoFormats
+    {
+    };
+    explicit FileFormatManager(NoFormats, QObject* parent = nullptr);
     ~FileFormatManager() override;
 
     // Creates the formats of the enabled groups (native, PSD, raw, images, HDR) and connects

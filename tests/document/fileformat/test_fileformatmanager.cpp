@@ -53,7 +53,7 @@ struct Registry
         return out;
     }
 
-    FileFormatManager registry;
+    FileFormatManager registry { FileFormatManager::NoFormats {} };
     TestFormat* formatA;
     TestFormat* formatB;
 };
@@ -141,7 +141,7 @@ TEST(FileFormatManager, FilesAreRecognisedByContent)
 TEST(FileFormatManager, LoadWithoutFormatsOrFile)
 {
     QTemporaryDir dir;
-    FileFormatManager empty;
+    FileFormatManager empty { FileFormatManager::NoFormats {} };
     const QString path = dir.filePath("x.tfa");
     writeFile(path, "TFA1");
     PixelPlane plane;
@@ -289,7 +289,7 @@ TEST(FileFormatManager, SavingReplacesTheTargetOnlyAfterACompleteWrite)
 TEST(FileFormatManager, SaveErrorsAreAnnouncedOnTheOwnThreadOutsideSilentMode)
 {
     Nuvra::Test::ensureGuiApplication();
-    FileFormatManager registry;
+    FileFormatManager registry { FileFormatManager::NoFormats {} };
     QSignalSpy spy(&registry, &FileFormatManager::ShowWarning);
     registry.lastError = QStringLiteral("disk full");
     registry.SetSilentMode(true);

@@ -32,7 +32,7 @@ Outcome run(FileFormatManager& registry, const QStringList& arguments)
 TEST(ConvertCommand, ConvertsThroughTheRegistryAndReportsFailures)
 {
     QTemporaryDir dir;
-    FileFormatManager registry;
+    FileFormatManager registry { FileFormatManager::NoFormats {} };
     registry.SetSilentMode(true);
     const QString in = dir.filePath("in.png");
     const QString out = dir.filePath("out.tfb");
