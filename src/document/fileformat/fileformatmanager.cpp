@@ -3,6 +3,7 @@
 #include "document/fileformat/filedialogs.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
+#include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/timetags.h"
 #include "document/metadatasection.h"
 #include "platform/applicationthread.h"
@@ -98,8 +99,10 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)nuvra;
     (void)psd;
     (void)raw;
-    if (images)
+    if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());
+        AddFormat(std::make_unique<FileFormatPNG>());
+    }
     (void)hdr;
     m_extensions.reserve(m_formats.size());
     QCoreApplication* app = QCoreApplication::instance();
