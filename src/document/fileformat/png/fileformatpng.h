@@ -17,8 +17,6 @@ class PngFileStruct;
 class FileFormatPNG : public FileFormatBase
 {
 public:
-    // Side limit of the preview read together with a full load.
-    static constexpr unsigned TwoMaxThumbnailSize = 512;
     // Side of the thumbnail made from that preview.
     static constexpr int ThumbnailSize = 256;
 

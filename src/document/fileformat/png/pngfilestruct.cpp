@@ -2,7 +2,7 @@
 
 #include "document/fileformat/codecs/basecodec.h"
 #include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/softwarename.h"
+#include "document/fileformat/fileformatbase.h"
 
 #include <QtCore/QtEndian>
 

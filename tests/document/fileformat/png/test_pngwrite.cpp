@@ -9,6 +9,7 @@
 
 #include "cmm/xform/managercmm.h"
 
+#include <QtCore/QtEndian>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
