@@ -3,6 +3,7 @@
 #include "document/fileformat/filedialogs.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/timetags.h"
+#include "document/fileformat/tiff/fileformattiff.h"
 #include "document/metadatasection.h"
 #include "platform/applicationthread.h"
 #include "platform/locations.h"
@@ -91,8 +92,9 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)nuvra;
     (void)psd;
     (void)raw;
-    (void)images;
     (void)hdr;
+    if (images)
+        AddFormat(std::make_unique<FileFormatTiff>());
     m_extensions.reserve(m_formats.size());
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0) {
