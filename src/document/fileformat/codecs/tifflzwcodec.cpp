@@ -34,7 +34,9 @@ void TiffLZWCodec::Reset()
     const unsigned char first = owner->GetChar();
     const unsigned char second = owner->GetChar();
     owner->Skip(-2);
-    oldStyle = first == 0x00 && second == 0x01;
+    // The compatible order starts with CLEAR's low byte 00 and its ninth bit in the low bit of the
+    // next byte; the TIFF 6.0 order can never start with 00 (its first code is CLEAR, 0x80...).
+    oldStyle = first == 0x00 && (second & 0x01) != 0;
     earlyChange = oldStyle ? 0 : 1;
     nextCode = oldStyle ? &TiffLZWCodec::NextCodeOld : &TiffLZWCodec::NextCode;
     if (codeTable.capacity() < static_cast<std::size_t>(ReservedEntries)) {

@@ -205,7 +205,8 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned defa
         if (value == 1 || value == 2)
             inkSet = static_cast<int>(value);
     }
-    for (const QVariant& v : directory.GetDataNode("ExtraSamples")->values)
+    const PDataNode extra = directory.GetDataNode("ExtraSamples");
+    for (const QVariant& v : extra->values)
         if (v.toUInt() <= 2)
             extraSamples.push_back(v.toUInt());
     if (TagPresent(directory, "SampleFormat")) {
