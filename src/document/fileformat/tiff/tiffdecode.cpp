@@ -1,5 +1,6 @@
 // Runs the sample unpacker that fits the current directory's depth, then puts the planes upright.
 
+#include "document/fileformat/raw/camerasensor.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsamples.h"
 
@@ -71,6 +72,10 @@ void TiffFileStruct::decode(
     }
     if (!preview && scale > 1)
         keepEveryScaleth(image, scale);
+    const auto upright = static_cast<unsigned short>(orientation);
+    CameraSensor::Rotate(image, upright);
+    if (preview)
+        CameraSensor::Rotate(*preview, upright);
 }
 
 } // namespace Nuvra::Document::FileFormat
