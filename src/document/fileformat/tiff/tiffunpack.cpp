@@ -46,8 +46,14 @@ void unpremultiplyPixels(const TiffUnpackRules& rules, unsigned char* pixels, st
     for (std::size_t j = 0; j < count; ++j) {
         unsigned char* pixel = pixels + j * channels;
         const int alpha = pixel[colours];
-        if (alpha == 0 || alpha == 255)
+        if (alpha == 255)
             continue;
+        // A transparent pixel has no colour left to recover.
+        if (alpha == 0) {
+            for (unsigned c = 0; c < colours; ++c)
+                pixel[c] = static_cast<unsigned char>(neutral[c]);
+            continue;
+        }
         for (unsigned c = 0; c < colours; ++c) {
             const int offset = int(pixel[c]) - neutral[c];
             const int magnitude = ((offset < 0 ? -offset : offset) * 255 + alpha / 2) / alpha;

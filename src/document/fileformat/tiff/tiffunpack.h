@@ -178,7 +178,7 @@ void finishPixels(const TiffUnpackRules& rules, unsigned char* pixels, std::size
 
 // Divides colour stored multiplied by alpha by the pixel's alpha (rounded, clamped); each
 // colour channel is scaled about its own neutral value (0, 255 for WhiteIsZero gray, 128 for
-// CIELab a* and b*). Pixels with alpha 0 keep their colour.
+// CIELab a* and b*). Pixels with alpha 0 get the neutral values.
 void unpremultiplyPixels(const TiffUnpackRules& rules, unsigned char* pixels, std::size_t count);
 
 } // namespace Nuvra::Document::FileFormat

@@ -275,8 +275,8 @@ TEST(TiffProcessing, AlphaComesOnlyFromAlphaKinds)
     };
     Bytes premultiplied = expectedPixels(s, 1, true);
     for (std::size_t i = 0; i < premultiplied.size(); i += 2)
-        if (const int a = premultiplied[i + 1]; a != 0 && a != 255)
-            premultiplied[i] = static_cast<unsigned char>(std::min(255, (premultiplied[i] * 255 + a / 2) / a));
+        if (const int a = premultiplied[i + 1]; a != 255)
+            premultiplied[i] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255, (premultiplied[i] * 255 + a / 2) / a));
     const Case cases[] = {
         { "no ExtraSamples", -1, expectedPixels(s, 1, false) },
         { "unspecified extra sample is not alpha", 0, expectedPixels(s, 1, false) },

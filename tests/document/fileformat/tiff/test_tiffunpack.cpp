@@ -142,7 +142,7 @@ const Case kCases[] = {
             r.associatedAlpha = true;
             return contiguous<LoadArray8>(r, { 64, 32, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255, 200, 0, 0, 100 }, 4, 4);
         },
-        { 128, 64, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255, 255, 0, 0, 100 } },
+        { 128, 64, 0, 128, 0, 0, 0, 0, 200, 100, 50, 255, 255, 0, 0, 100 } },
     { "associated alpha on WhiteIsZero gray divides the ink",
         [] {
             TiffUnpackRules r = rulesFor(2, 2, true);
@@ -151,6 +151,20 @@ const Case kCases[] = {
             return contiguous<LoadArray8>(r, { 64, 128 }, 1, 1);
         },
         { 127, 128 } },
+    { "transparent associated pixels take the neutral values",
+        [] {
+            TiffUnpackRules r = rulesFor(4, 4, true);
+            r.associatedAlpha = true;
+            r.lab = true;
+            const Bytes lab = contiguous<LoadArray8>(r, { 50, 0xF0, 0x10, 0 }, 1, 1);
+            r = rulesFor(2, 2, true);
+            r.associatedAlpha = true;
+            r.whiteIsZero = true;
+            Bytes gray = contiguous<LoadArray8>(r, { 64, 0 }, 1, 1);
+            gray.insert(gray.begin(), lab.begin(), lab.end());
+            return gray;
+        },
+        { 0, 128, 128, 0, 255, 0 } },
     { "associated alpha on CIELab keeps a* and b* signed",
         [] {
             TiffUnpackRules r = rulesFor(4, 4, true);

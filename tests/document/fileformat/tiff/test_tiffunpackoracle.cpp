@@ -153,9 +153,9 @@ Bytes expectedPixel(const LibtiffImage& t, unsigned x, unsigned y)
     }
     const bool alpha = t.alphaKind == 1 || t.alphaKind == 2;
     const unsigned char a = alpha ? scaled(colours) : 255;
-    if (t.alphaKind == 1 && a != 0 && a != 255 && t.photometric != PHOTOMETRIC_PALETTE)
+    if (t.alphaKind == 1 && a != 255 && t.photometric != PHOTOMETRIC_PALETTE)
         for (unsigned char& c : p)
-            c = static_cast<unsigned char>(std::min(255, (c * 255 + a / 2) / a));
+            c = a == 0 ? 0 : static_cast<unsigned char>(std::min(255, (c * 255 + a / 2) / a));
     p.push_back(a);
     return p;
 }
