@@ -11,6 +11,10 @@ namespace Nuvra::Document::FileFormat {
 
 namespace {
 
+// Largest tile: 4096 x 4096 pixels. A tile is decoded and unpacked whole, so its area, not the
+// image's, sizes the buffers; real files use a few hundred pixels a side.
+constexpr unsigned long long MaxTilePixels = 1ull << 24;
+
 [[noreturn]] void damaged()
 {
     throw FileFormatError::translated("Damaged file!");
@@ -94,7 +98,7 @@ void TiffFileStruct::checkGeometry()
         if (tileWidth == 0 || tileLength == 0 || tileWidth % TileGranularity || tileLength % TileGranularity
             || tileDepth != 1)
             damaged();
-        if (static_cast<unsigned long long>(tileWidth) * tileLength > MaxPixels)
+        if (static_cast<unsigned long long>(tileWidth) * tileLength > MaxTilePixels)
             damaged();
     } else {
         if (rowsPerStrip == 0)
@@ -145,7 +149,10 @@ void TiffFileStruct::checkBlocks()
     }
     // The decoded bytes against what the file can hold: an uncompressed image is all there, a
     // compressed one cannot expand beyond any codec's ratio.
-    const unsigned long long samples = static_cast<unsigned long long>(width) * height * samplesPerPixel;
+    // Tiles are decoded whole, also where they overhang the image.
+    const unsigned long long samples = tiled
+        ? static_cast<unsigned long long>(tileWidth) * tileLength * (planarConfig == 1 ? samplesPerPixel : 1) * blocks
+        : static_cast<unsigned long long>(width) * height * samplesPerPixel;
     const unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
     const unsigned long long ratio = compression == 1 ? 1 : MaxCompressionRatio;
     if (decoded > ratio * std::min(stored, fileSize) + ratio * blocks * 8)

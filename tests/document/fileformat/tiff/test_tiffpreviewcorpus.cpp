@@ -57,8 +57,9 @@ Read readImage(const QString& path, unsigned previewSize)
     return r;
 }
 
-// The preview holds the image's pixels whose column and row are multiples of the step; for the
-// turned files that holds at the steps that divide the last column and row (2 on 67 x 45).
+// The preview holds the image's pixels whose column and row are multiples of the step (8 and 2
+// here; the reader's oracle checks 4); for the turned files that holds at the steps that divide
+// the last column and row (2 on 67 x 45).
 TEST(TiffPreviewCorpus, PreviewIsTheImageSampled)
 {
     const QString missing = Nuvra::Test::TiffCorpus::missingTool();
@@ -71,7 +72,7 @@ TEST(TiffPreviewCorpus, PreviewIsTheImageSampled)
     ASSERT_FALSE(files.empty()) << error.toStdString();
     for (const Nuvra::Test::TiffCorpusFile& f : files) {
         const bool turned = f.name.contains(QStringLiteral("orientation")) && !f.name.endsWith(QLatin1Char('1'));
-        for (const unsigned previewSize : { 8u, 16u, 33u, 512u }) {
+        for (const unsigned previewSize : { 8u, 33u }) {
             const std::string name = f.name.toStdString() + " at " + std::to_string(previewSize);
             const Read r = readImage(f.path, previewSize);
             ASSERT_TRUE(r.error.isEmpty()) << name << ": " << r.error.toStdString();
