@@ -481,6 +481,23 @@ TEST(TiffProcessing, ShortTileKeepsEarlierTilesAndNoAlphaFill)
         }
 }
 
+// A row that arrives short is not stored: the rows after the last whole one stay zero, never a
+// copy of the row before.
+TEST(TiffProcessing, ShortStripKeepsOnlyTheWholeRows)
+{
+    const Source s = randomSource(9, 7, 1, 8, 12);
+    Storage strips;
+    strips.rowsPerStrip = 3;
+    Encoded e = encode(s, strips);
+    e.bytes.chop(9 + 4); // the last strip (row 6) and part of row 5
+    const Decoded d = decode(e.bytes, layoutOf(s, strips, e), CsGray, 512);
+    ASSERT_EQ(d.error, QStringLiteral("Read error!"));
+    const Bytes pixels = pixelsOf(d.image);
+    for (unsigned y = 0; y < 7; ++y)
+        for (unsigned x = 0; x < 9; ++x)
+            EXPECT_EQ(pixels[(std::size_t(y) * 9 + x) * 2], y < 5 ? s.at(x, y, 0) : 0u) << x << ", " << y;
+}
+
 TEST(TiffProcessing, FailedFirstSeekLeavesNewEmptyPlanes)
 {
     const Source s = randomSource(30, 12, 3, 8, 8);
