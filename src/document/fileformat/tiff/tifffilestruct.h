@@ -75,6 +75,11 @@ public:
     void ReadImage(PixelPlane& image, PixelPlane& preview, unsigned previewSize, ProgressData* progress);
     // Every scale-th pixel of every scale-th row, upright.
     void ReadScaledImage(PixelPlane& image, unsigned scale, ProgressData* progress);
+    // One member of the decoders with a preview (tiffprocessing.h): the current directory into
+    // image and preview in one pass, samples read by Accessor into channels of type Target;
+    // stripIndex and stripRow are left where the reading stopped.
+    template <class Accessor, ChannelType Target>
+    void Processing(ColorSpace space, PixelPlane& image, PixelPlane& preview, unsigned previewSize, ProgressData* progress);
     // The embedded profile of the first directory; false (and a null profile when it was damaged)
     // when there is none.
     static bool LoadICCProfile(const PContainerNode& root, ProfilePtr& profile);
