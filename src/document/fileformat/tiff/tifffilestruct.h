@@ -40,8 +40,11 @@ public:
     static constexpr unsigned long long MaxBlockBytes = 1ull << 30;
     // Side of the preview the format's load fills beside the image.
     static constexpr unsigned PreviewSize = 512;
-    // A compressed block may be this many times smaller than its pixels (Deflate reaches ~1000).
+    // How many times smaller than its samples a compressed block can be: LZW strings reach 4094
+    // bytes per 12-bit code, Deflate about 1032:1, PackBits 64:1 (two bytes for 128).
     static constexpr unsigned long long MaxCompressionRatio = 4096;
+    static constexpr unsigned long long MaxDeflateRatio = 1040;
+    static constexpr unsigned long long MaxPackBitsRatio = 64;
 
     // Reading: byte order "II" until the header is read.
     explicit TiffFileStruct(QIODevice* device);

@@ -187,7 +187,7 @@ TEST(FileFormatTiff, HandMadeFilesLoadOrFailAsTheyShould)
     associated.height = 1;
     associated.samples = 4;
     associated.photometric = 2;
-    associated.strips = { bytesOf({ 100, 50, 0, 128, 9, 9, 9, 0 }) };
+    associated.strips = { bytesOf({ 100, 50, 0, 128, 0, 0, 0, 0 }) };
     associated.more = { { 338, Short, 1, le.word(1) } };
 
     TiffImage signedSamples = gray;
