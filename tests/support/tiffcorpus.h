@@ -5,10 +5,10 @@
 // bits, RGB with unassociated alpha, CMYK, CIELab, palettes of 2/4/8 bits, WhiteIsZero) are
 // rewritten by tiffcp in every compression the reader decodes (none, LZW with and without the
 // horizontal predictor, Deflate, PackBits), contiguous and separate planes, strips of an odd row
-// count and 64 x 64 tiles, alternating byte orders; uncompressed strips also with the reversed
-// fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
+// count and 64 x 64 tiles, alternating byte orders; strips in every compression also with the
+// reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
 // tiles end inside the image. Variants the tools cannot write (separate planes or the predictor at
-// depths other than 8 bits) fall back to the nearest one they can.
+// depths other than 8 bits) are left out.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -170,11 +170,15 @@ private:
                     if (run(QStringLiteral("tiffcp"), args + QStringList { basePath, path }))
                         files.push_back({ variant, path });
                 }
-        // The reversed fill order on uncompressed strips.
-        const QString path = folder.filePath(name + QStringLiteral("-lsb2msb.tif"));
-        if (run(QStringLiteral("tiffcp"), { QStringLiteral("-c"), QStringLiteral("none"), QStringLiteral("-f"),
-                QStringLiteral("lsb2msb"), QStringLiteral("-r"), QStringLiteral("5"), basePath, path }))
-            files.push_back({ name + QStringLiteral("-lsb2msb"), path });
+        // The reversed fill order, which libtiff applies to the stored (compressed) bytes.
+        for (const QString& compression : { QStringLiteral("none"), QStringLiteral("lzw"), QStringLiteral("zip"),
+                 QStringLiteral("packbits") }) {
+            const QString variant = name + QStringLiteral("-lsb2msb-") + compression;
+            const QString path = folder.filePath(variant + QStringLiteral(".tif"));
+            if (run(QStringLiteral("tiffcp"), { QStringLiteral("-c"), compression, QStringLiteral("-f"),
+                    QStringLiteral("lsb2msb"), QStringLiteral("-r"), QStringLiteral("5"), basePath, path }))
+                files.push_back({ variant, path });
+        }
     }
 
     static void addOrientations(const QDir& folder, std::vector<TiffCorpusFile>& files)

@@ -82,6 +82,11 @@ bool TiffCodec::bigEndianFile() const noexcept
     return owner->swapsBytes();
 }
 
+unsigned char TiffCodec::nextByte()
+{
+    return bitOrder[owner->GetChar()];
+}
+
 int TiffCodec::DecodeRow(unsigned char* row, int count)
 {
     const int got = static_cast<int>(owner->ReadBuffer(row, count));

@@ -5,7 +5,8 @@
 // The split is between a byte level and a typed level: a compression scheme replaces only the
 // byte-level DecodeRow/EncodeRow (and Reset/FlushData where it keeps state); every typed request
 // becomes exactly one byte-level call on the same memory plus the file's byte-order conversion,
-// so no decompressor deals with sample widths or byte order. The geometry of the owner's current
+// so no decompressor deals with sample widths or byte order. The fill order applies to the stored
+// bytes: decompressors read through nextByte, which undoes it before they see the stream. The geometry of the owner's current
 // directory is copied at construction; the codec never looks at the directory again. The owner
 // outlives its codec; one codec serves one thread.
 
@@ -55,6 +56,9 @@ public:
 protected:
     // Whether multi-byte elements are stored in the other order than the machine's.
     bool bigEndianFile() const noexcept;
+    // The next compressed byte, most significant bit first whatever the fill order: a file written
+    // least significant bit first has its compressed stream reversed too.
+    unsigned char nextByte();
 
     const unsigned char* bitOrder;
     std::vector<unsigned short> swap16;

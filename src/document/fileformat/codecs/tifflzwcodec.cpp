@@ -31,8 +31,8 @@ void TiffLZWCodec::Reset()
     bitBuffer = 0;
     bitCount = 0;
     endSeen = false;
-    const unsigned char first = owner->GetChar();
-    const unsigned char second = owner->GetChar();
+    const unsigned char first = nextByte();
+    const unsigned char second = nextByte();
     owner->Skip(-2);
     // The compatible order starts with CLEAR's low byte 00 and its ninth bit in the low bit of the
     // next byte; the TIFF 6.0 order can never start with 00 (its first code is CLEAR, 0x80...).
@@ -54,7 +54,7 @@ void TiffLZWCodec::Reset()
 int TiffLZWCodec::NextCode()
 {
     while (bitCount < codeWidth) {
-        bitBuffer = (bitBuffer << 8) | owner->GetChar();
+        bitBuffer = (bitBuffer << 8) | nextByte();
         bitCount += 8;
     }
     bitCount -= codeWidth;
@@ -64,7 +64,7 @@ int TiffLZWCodec::NextCode()
 int TiffLZWCodec::NextCodeOld()
 {
     while (bitCount < codeWidth) {
-        bitBuffer |= static_cast<unsigned>(owner->GetChar()) << bitCount;
+        bitBuffer |= static_cast<unsigned>(nextByte()) << bitCount;
         bitCount += 8;
     }
     const int code = static_cast<int>(bitBuffer & ((1u << codeWidth) - 1));

@@ -16,18 +16,18 @@ int TiffPackBitsCodec::DecodeRow(unsigned char* row, int count)
 {
     int produced = 0;
     while (produced < count) {
-        const int header = static_cast<signed char>(owner->GetChar());
+        const int header = static_cast<signed char>(nextByte());
         if (header == -128)
             continue;
         if (header < 0) {
-            const unsigned char value = owner->GetChar();
+            const unsigned char value = nextByte();
             const int run = std::min(1 - header, count - produced);
             std::fill_n(row + produced, run, value);
             produced += run;
         } else {
             const int run = std::min(header + 1, count - produced);
             for (int i = 0; i < run; ++i)
-                row[produced++] = owner->GetChar();
+                row[produced++] = nextByte();
         }
     }
     return count < 0 ? 0 : count;

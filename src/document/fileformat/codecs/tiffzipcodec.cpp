@@ -38,7 +38,7 @@ void TiffZipCodec::Reset()
 void TiffZipCodec::returnInput()
 {
     for (uInt i = zipStream.avail_in; i > 0; --i)
-        owner->ungetChar(zipStream.next_in[i - 1]);
+        owner->ungetChar(bitOrder[zipStream.next_in[i - 1]]);
     zipStream.avail_in = 0;
 }
 
@@ -63,6 +63,9 @@ int TiffZipCodec::DecodeRow(unsigned char* row, int count)
                 return 0;
             if (got > 0)
                 zipState = InflatingData;
+            if (reverseBits)
+                for (long long i = 0; i < got; ++i)
+                    zipBuffer[i] = bitOrder[zipBuffer[i]];
             zipStream.next_in = zipBuffer;
             zipStream.avail_in = static_cast<uInt>(got);
         }
