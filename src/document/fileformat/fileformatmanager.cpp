@@ -5,6 +5,7 @@
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/timetags.h"
+#include "document/fileformat/tiff/fileformattiff.h"
 #include "document/metadatasection.h"
 #include "platform/applicationthread.h"
 #include "platform/locations.h"
@@ -102,6 +103,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());
         AddFormat(std::make_unique<FileFormatPNG>());
+        AddFormat(std::make_unique<FileFormatTiff>());
     }
     (void)hdr;
     m_extensions.reserve(m_formats.size());
