@@ -69,12 +69,20 @@ inline void butterfly2(double* x0, double* x1, int count)
 
 // One transform over n values of `count` complex numbers each; value q starts at at(q).
 // Radix-4 stages on spans 1, 4, 16, ..., then one radix-2 stage when n is not a power of 4.
-template <int Sign, class At> void transform(int n, int count, const double* w, At at)
+inline bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+template <int Sign, class At>
+bool transform(int n, int count, const double* w, At at, const std::atomic<bool>* stop = nullptr)
 {
     int span = 1;
     for (; span * 4 <= n; span *= 4) {
+        if (stopped(stop))
+            return false;
         const int block = span * 4;
         for (int b = 0, base = 0; base < n; ++b, base += block) {
+            // Across rows a block moves 4 x span whole rows: worth a look at the flag.
+            if (count > 1 && stopped(stop))
+                return false;
             if (b == 0) {
                 for (int q = base; q < base + span; ++q)
                     butterfly4<Sign, false>(at(q), at(q + span), at(q + 2 * span), at(q + 3 * span), count, nullptr);
@@ -89,20 +97,26 @@ template <int Sign, class At> void transform(int n, int count, const double* w, 
         for (int p = 0; p < span; ++p)
             butterfly2(at(p), at(p + span), count);
     }
+    return true;
 }
 
-template <int Sign> void passAlongRows(int n1, int rowDoubles, double** a, const double* w)
+template <int Sign>
+bool passAlongRows(int n1, int rowDoubles, double** a, const double* w, const std::atomic<bool>* stop = nullptr)
 {
     const int n2 = rowDoubles / 2;
     for (int r = 0; r < n1; ++r) {
+        if ((r & 63) == 0 && stopped(stop))
+            return false;
         double* row = a[r];
         transform<Sign>(n2, 1, w, [row](int q) { return row + 2 * q; });
     }
+    return true;
 }
 
-template <int Sign> void passAcrossRows(int n1, int rowDoubles, double** a, const double* w)
+template <int Sign>
+bool passAcrossRows(int n1, int rowDoubles, double** a, const double* w, const std::atomic<bool>* stop = nullptr)
 {
-    transform<Sign>(n1, rowDoubles / 2, w, [a](int q) { return a[q]; });
+    return transform<Sign>(n1, rowDoubles / 2, w, [a](int q) { return a[q]; }, stop);
 }
 
 int log2Of(int m)
@@ -190,20 +204,23 @@ void cftbrow(int n1, int rowDoubles, double** a, const double* w) { passAcrossRo
 
 void cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w)
 {
+    cdft2d(n1, rowDoubles, direction, a, ip, w, nullptr);
+}
+
+bool cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w, const std::atomic<bool>* stop)
+{
     const int n = std::max(2 * n1, rowDoubles);
     if (n > 4 * ip[0])
         makewt(n / 4, ip, w);
     if (rowDoubles > 4)
         bitrv2col(n1, rowDoubles, ip + 2, a);
+    if (stopped(stop))
+        return false;
     if (n1 > 2)
         bitrv2row(n1, rowDoubles, ip + 2, a);
-    if (direction >= 0) {
-        cftbcol(n1, rowDoubles, a, w);
-        cftbrow(n1, rowDoubles, a, w);
-    } else {
-        cftfcol(n1, rowDoubles, a, w);
-        cftfrow(n1, rowDoubles, a, w);
-    }
+    if (direction >= 0)
+        return passAlongRows<1>(n1, rowDoubles, a, w, stop) && passAcrossRows<1>(n1, rowDoubles, a, w, stop);
+    return passAlongRows<-1>(n1, rowDoubles, a, w, stop) && passAcrossRows<-1>(n1, rowDoubles, a, w, stop);
 }
 
 } // namespace Nuvra::Document::Filters

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace Nuvra::Document::Filters {
 
 // In-place two-dimensional complex DFT over power-of-two sizes, in double precision, without
@@ -18,6 +20,9 @@ namespace Nuvra::Document::Filters {
 // half of a table is the table for half the size and one table serves every smaller transform.
 // Sizes are relied on, not checked: n1 >= 1 and rowDoubles >= 2, both powers of two.
 void cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w);
+// The same, abandoned between rows and stages once `stop` is set (a cancelled job must not wait
+// for a whole large transform): false then, with the data half transformed.
+bool cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w, const std::atomic<bool>* stop);
 
 // Builds the table for nw doubles and records nw in ip[0].
 void makewt(int nw, int* ip, double* w);

@@ -110,7 +110,8 @@ template <class T> void Get_FFT_of_Matrix(const T* samples, const RectT<int>& ar
         for (; e < boxH; ++e)
             out[2 * e] = last;
     }
-    cdft2d(cache.fftWidth, rowDoubles, 1, cache.matrixRows.data(), cache.bitTable.data(), cache.trigTable.data());
+    cdft2d(cache.fftWidth, rowDoubles, 1, cache.matrixRows.data(), cache.bitTable.data(), cache.trigTable.data(),
+        cache.stop);
 }
 
 void Get_FFT_of_Kernel(const MatrixDynamic<float>& kernel, fftChacheData& cache)
@@ -126,7 +127,7 @@ void Get_FFT_of_Kernel(const MatrixDynamic<float>& kernel, fftChacheData& cache)
             out[2 * (k + elementOffset)] = double(m[size_t(i) * size_t(s1) + size_t(k)]);
     }
     cdft2d(cache.fftWidth, 2 * cache.fftHeight, 1, cache.kernelRows.data(), cache.bitTable.data(),
-        cache.trigTable.data());
+        cache.trigTable.data(), cache.stop);
 }
 
 template <class T>
@@ -142,8 +143,9 @@ void Convolution_via_FFT(T* out, const RectT<int>& tile, const RectT<int>& area,
         p[e] = a * c + b * d;
         p[e + 1] = b * c - a * d;
     }
-    cdft2d(cache.fftWidth, 2 * cache.fftHeight, -1, cache.productRows.data(), cache.bitTable.data(),
-        cache.trigTable.data());
+    if (!cdft2d(cache.fftWidth, 2 * cache.fftHeight, -1, cache.productRows.data(), cache.bitTable.data(),
+            cache.trigTable.data(), cache.stop))
+        return; // abandoned: the caller sees its stop flag and writes nothing
 
     const double scale = (1.0 / cache.fftWidth) / cache.fftHeight;
     const RectT<int> inside = tile & area;

@@ -3,6 +3,7 @@
 #include "datastorage/base/geometry.h"
 #include "datastorage/math/matrixdynamic.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Nuvra::Document::Filters {
@@ -28,6 +29,8 @@ struct fftChacheData
     int fftWidth = 0;
     int fftHeight = 0;
     DataStorage::SizeT<int> kernelSize;
+    // When set, transforms are abandoned once it is (the spectra are then unusable).
+    const std::atomic<bool>* stop = nullptr;
 
     // Sizes every array for areas and kernels up to these sizes. std::bad_alloc propagates; the
     // caller then calls Destroy.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -238,6 +239,20 @@ TEST(Fft2d, RowsInAnyOrderInMemory)
     for (int r = 0; r < 8; ++r)
         std::copy(rows[r], rows[r] + 16, a.rows[r]);
     EXPECT_LE(relativeError(a, want), Tolerance);
+}
+
+// A set stop flag abandons the transform; a clear one changes nothing.
+TEST(Fft2d, StopFlagAbandonsTheTransform)
+{
+    Array a(16, 32);
+    fillRandom(a, 5);
+    const std::vector<Cx> want = directDft(a, 1);
+    Work work(16);
+    std::atomic<bool> stop { false };
+    ASSERT_TRUE(cdft2d(16, 32, 1, a.rows.data(), work.ip.data(), work.w.data(), &stop));
+    EXPECT_LE(relativeError(a, want), Tolerance);
+    stop = true;
+    EXPECT_FALSE(cdft2d(16, 32, 1, a.rows.data(), work.ip.data(), work.w.data(), &stop));
 }
 
 } // namespace test_fft2d
