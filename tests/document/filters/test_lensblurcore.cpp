@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <type_traits>
 
@@ -269,10 +270,14 @@ TEST(LensBlurCore, EmptyRegionAndUniformSourcesStartNoWorker)
             ASSERT_EQ(got, v);
 }
 
+// A cancel from another thread ends both paths quickly: well under 0.1 s on an idle machine in a
+// Release build, longer under the sanitizers on a loaded machine, so the bound is generous (it
+// still catches a run that finishes its tiles) and the latency is printed.
 TEST(LensBlurCore, CancellingALargeRunReturnsQuickly)
 {
+    constexpr double GenerousBoundMs = 3000.0;
     const SizeT<int> size(6000, 4000);
-    PixelPlane source(Rgb, TypeU8, size), target(Rgb, TypeU8, size);
+    PixelPlane source(Rgb, TypeU8, size);
     for (Channel c : Rgb) {
         const unsigned char v = 100, spot = 200;
         source.channelReadWrite(c)->fillRect(source.rect(), &v);
@@ -280,12 +285,19 @@ TEST(LensBlurCore, CancellingALargeRunReturnsQuickly)
     }
     MarkupValHelper plain;
     for (int creamy : { 0, 20 }) {
+        PixelPlane target(Rgb, TypeU8, size);
         ProgressData progress;
-        const double ms = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(50), [&] {
-            LensBlurCore(whole(size), source, lens(40, creamy), target, &plain, 0, &progress);
-        });
-        EXPECT_GE(ms, 0.0) << "creamy " << creamy << ": the run ended before the cancel";
-        EXPECT_LT(ms, 100.0) << "creamy " << creamy;
+        bool result = false;
+        const double ms = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(50),
+            [&] { result = LensBlurCore(whole(size), source, lens(40, creamy), target, &plain, 0, &progress); });
+        ASSERT_GE(ms, 0.0) << "creamy " << creamy << ": the run ended before the cancel";
+        EXPECT_TRUE(result) << "a cancel is not a failure";
+        std::printf("cancel latency of the lens blur (creamy %d) on 24 megapixels: %.1f ms\n", creamy, ms);
+        EXPECT_LT(ms, GenerousBoundMs) << "creamy " << creamy;
+        // Tiles not handed out keep the target's previous content.
+        unsigned char last = 1;
+        getData(*target.channelReadOnly(ChRed), RectT<int>(5999, 3999, 6000, 4000), &last, 1);
+        EXPECT_EQ(last, 0) << "creamy " << creamy;
     }
 }
 
