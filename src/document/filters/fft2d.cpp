@@ -113,10 +113,21 @@ bool passAlongRows(int n1, int rowDoubles, double** a, const double* w, const st
     return true;
 }
 
+// Complex values per strip of the pass across rows: every stage of a strip runs while the strip
+// (n1 x StripValues values) stays in cache, instead of each stage streaming the whole array.
+// Each value sees the same operations in the same order, so results do not change.
+constexpr int StripValues = 32;
+
 template <int Sign>
 bool passAcrossRows(int n1, int rowDoubles, double** a, const double* w, const std::atomic<bool>* stop = nullptr)
 {
-    return transform<Sign>(n1, rowDoubles / 2, w, [a](int q) { return a[q]; }, stop);
+    const int n2 = rowDoubles / 2;
+    for (int first = 0; first < n2; first += StripValues) {
+        const int count = std::min(StripValues, n2 - first);
+        if (!transform<Sign>(n1, count, w, [a, first](int q) { return a[q] + 2 * first; }, stop))
+            return false;
+    }
+    return true;
 }
 
 int log2Of(int m)

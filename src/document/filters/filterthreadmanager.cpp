@@ -63,8 +63,12 @@ void FilterThreadPool::stopAll() noexcept
 
 void FilterThreadPool::joinAll() noexcept
 {
-    for (const SmartPtr<FilterWorkingThread>& w : workers)
+    for (const SmartPtr<FilterWorkingThread>& w : workers) {
         w->wait();
+        // The worker's last act is a release store of busy; acquiring it makes the end of its
+        // tiles visible through an edge that race checkers see even where Qt is not instrumented.
+        (void)w->busy.load(std::memory_order_acquire);
+    }
 }
 
 bool FilterThreadPool::Evaluate(std::deque<RectT<int>> queue, ProgressData* progressData)

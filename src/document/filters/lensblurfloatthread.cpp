@@ -133,9 +133,17 @@ template <class T> void LensBlurFloatThread<T>::buildMaps(const RectT<int>& t, i
 template <class T>
 void LensBlurFloatThread<T>::fftCorrelate(const MatrixDynamic<float>& kernel, T* out, const RectT<int>& t, const RectT<int>& ext)
 {
-    Get_FFT_of_Kernel(kernel, m_local.fftData);
-    if (!stopRequested())
-        Convolution_via_FFT(out, t, ext, m_local.fftData);
+    fftChacheData& fft = m_local.fftData;
+    if (m_spectrumKernel != &kernel || m_spectrumWidth != fft.fftWidth || m_spectrumHeight != fft.fftHeight) {
+        m_spectrumKernel = nullptr;
+        Get_FFT_of_Kernel(kernel, fft);
+        if (stopRequested())
+            return; // the spectrum may be half made
+        m_spectrumKernel = &kernel;
+        m_spectrumWidth = fft.fftWidth;
+        m_spectrumHeight = fft.fftHeight;
+    }
+    Convolution_via_FFT(out, t, ext, fft);
 }
 
 template <class T> T LensBlurFloatThread<T>::directPixel(int x, int y, float r, const RectT<int>& ext)

@@ -67,6 +67,11 @@ private:
 
     const sSoftBlurJob* m_job = nullptr;
     LocalData m_local;
+    // The kernel whose spectrum kernelData holds, at the transform size it was made for: the
+    // spectrum is reused while both match (all channels and inner tiles share the largest kernel).
+    const MatrixDynamic<float>* m_spectrumKernel = nullptr;
+    int m_spectrumWidth = 0;
+    int m_spectrumHeight = 0;
 };
 
 extern template class LensBlurFloatThread<float>;

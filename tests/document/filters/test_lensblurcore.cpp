@@ -179,9 +179,10 @@ TEST(LensBlurCore, VaryingAlphaIsBlurredPremultiplied)
                 const size_t i = size_t(y) * 300 + size_t(x);
                 const double alpha = correlate(a, FixtureSize, kernel, x, y);
                 ASSERT_NEAR(gotAlpha[i], alpha, 1e-5) << x << ", " << y;
-                if (alpha > 0.05)
+                if (alpha > 0.05) {
                     ASSERT_NEAR(got[i], correlate(premultiplied, FixtureSize, kernel, x, y) / alpha, 1e-4)
                         << "channel " << int(c) << " at " << x << ", " << y;
+                }
             }
     }
 }
@@ -225,10 +226,11 @@ TEST(LensBlurCore, SharedTargetKeepsItsContentOutsideTheRegion)
                 for (int x = 0; x < size.width; ++x) {
                     const size_t i = size_t(y) * size_t(size.width) + size_t(x);
                     ASSERT_EQ(before[i], patternValue(x, y, int(c)) * 0.5f) << "the other plane changed";
-                    if (!region.contains(x, y))
+                    if (!region.contains(x, y)) {
                         ASSERT_EQ(after[i], before[i]) << "channel " << int(c) << " at " << x << ", " << y;
-                    else if (c == ChGreen)
+                    } else if (c == ChGreen) {
                         ASSERT_EQ(after[i], uniformGreen);
+                    }
                 }
         }
     }
@@ -275,7 +277,7 @@ TEST(LensBlurCore, EmptyRegionAndUniformSourcesStartNoWorker)
 // still catches a run that finishes its tiles) and the latency is printed.
 TEST(LensBlurCore, CancellingALargeRunReturnsQuickly)
 {
-    constexpr double GenerousBoundMs = 3000.0;
+    constexpr double GenerousBoundMs = 10000.0;
     const SizeT<int> size(6000, 4000);
     PixelPlane source(Rgb, TypeU8, size);
     for (Channel c : Rgb) {

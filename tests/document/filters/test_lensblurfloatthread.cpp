@@ -205,9 +205,10 @@ template <class T> void runCases(double tolerance)
                     }
                     const double want = reference(*job, s, size.width, size.height, x, y);
                     ASSERT_NEAR(double(value), want, tolerance) << "channel " << int(ch) << " at " << x << ", " << y;
-                    if constexpr (!std::is_same_v<T, float>) // truncated, never rounded up
+                    if constexpr (!std::is_same_v<T, float>) { // truncated, never rounded up
                         ASSERT_LE(double(value), want + SinglePrecisionSlack * unit<T>())
                             << "channel " << int(ch) << " at " << x << ", " << y;
+                    }
                 }
         }
     }
