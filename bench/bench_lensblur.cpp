@@ -4,6 +4,8 @@
 // kernel family (0 hard: a plain disc; 1 soft: Creamy 20). GEGL's operation has one disc shape,
 // so it runs the same way for both families; it runs only when found at build time.
 //
+// BM_LensBlurCancel measures how soon a cancelled run returns (cancel_ms).
+//
 // Counters: core_ms, gegl_ms (time per call), gegl_over_core (above 1 the core is faster) and
 // peak_rss_mb (the process's peak resident memory right after the core's call: it includes the
 // fixture's 72 MB of pixels, the two planes and whatever ran before in the same process).
@@ -12,6 +14,7 @@
 
 #include "datastorage/plane/planeops.h"
 #include "document/filters/markupvalhelper.h"
+#include "support/cancellatency.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,7 +133,36 @@ void BM_LensBlur(benchmark::State& state)
     state.counters["peak_rss_mb"] = corePeak;
 }
 
+// Milliseconds from a cancel, 50 ms into the run, to the core's return (counter cancel_ms).
+void BM_LensBlurCancel(benchmark::State& state)
+{
+    static const std::vector<std::uint8_t> pixels = photoLike();
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
+    setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
+    LensBlur::sParams params;
+    params.Radius = int(state.range(0));
+    params.Creamy = state.range(1) != 0 ? 20 : 0;
+    MarkupValHelper plain;
+    double total = 0;
+    for (auto _ : state) {
+        PixelPlane target(rgb, TypeU8, source.size());
+        ProgressData progress;
+        total += Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(50),
+            [&] { LensBlurCore(tRegion<int>(source.rect()), source, params, target, &plain, 0, &progress); });
+    }
+    state.counters["cancel_ms"] = total / double(state.iterations());
+}
+
 } // namespace
+
+BENCHMARK(BM_LensBlurCancel)
+    ->ArgNames({ "radius", "soft" })
+    ->Args({ 100, 0 })
+    ->Args({ 100, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 BENCHMARK(BM_LensBlur)
     ->ArgNames({ "radius", "soft" })
