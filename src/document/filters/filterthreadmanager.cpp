@@ -28,6 +28,7 @@ void FilterWorkingThread::run()
             QThread::msleep(FilterPollMs);
     }
     busy.store(false, std::memory_order_release);
+    m_ended.store(true, std::memory_order_release);
 }
 
 FilterThreadPool::~FilterThreadPool()
@@ -65,9 +66,9 @@ void FilterThreadPool::joinAll() noexcept
 {
     for (const SmartPtr<FilterWorkingThread>& w : workers) {
         w->wait();
-        // The worker's last act is a release store of busy; acquiring it makes the end of its
-        // tiles visible through an edge that race checkers see even where Qt is not instrumented.
-        (void)w->busy.load(std::memory_order_acquire);
+        // Every stored worker was started, so its run has set the flag by the time wait returns.
+        while (!w->ended())
+            QThread::yieldCurrentThread();
     }
 }
 

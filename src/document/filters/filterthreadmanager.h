@@ -52,9 +52,16 @@ public:
     std::atomic<bool> failed { false };
 
     bool stopRequested() const noexcept { return stop.load(std::memory_order_acquire); }
+    // Set with release as the last write of run: a pool that reads it with acquire after
+    // QThread::wait sees every write of the worker, also where a race detector cannot see
+    // through Qt's own wait.
+    bool ended() const noexcept { return m_ended.load(std::memory_order_acquire); }
 
 protected:
     void run() override;
+
+private:
+    std::atomic<bool> m_ended { false };
 };
 
 // The type-independent part of the pool.

@@ -290,9 +290,20 @@ template <class T> bool LensBlurIntThread<T>::InitWorker(void* shared)
     return true;
 }
 
+template <class T> void LensBlurIntThread<T>::computeWeights(int end)
+{
+    const RectT<int> t = tile;
+    end = std::min(end, t.bottom);
+    for (int y = std::max(m_weightsEnd, t.top); y < end; ++y) {
+        float* weights = m_weights.data() + std::size_t(y - t.top) * std::size_t(t.width());
+        for (int x = t.left; x < t.right; ++x)
+            weights[x - t.left] = m_job->markup->WeightAt(x, y);
+    }
+    m_weightsEnd = std::max(m_weightsEnd, end);
+}
+
 template <class T>
-void LensBlurIntThread<T>::processRow(
-    const SourceArea<T>& src, int y, bool firstChannel, slidingWindow& a, slidingWindow& b)
+void LensBlurIntThread<T>::processRow(const SourceArea<T>& src, int y, slidingWindow& a, slidingWindow& b)
 {
     const sHardBlurJob& job = *m_job;
     const RectT<int> t = tile;
@@ -300,7 +311,7 @@ void LensBlurIntThread<T>::processRow(
     const float maxRadius = float(job.maxRadius);
     const float* radius = job.levelRadius.data();
     const std::size_t offset = std::size_t(y - t.top) * std::size_t(t.width());
-    float* weights = m_weights.data() + offset;
+    const float* weights = m_weights.data() + offset;
     T* result = m_result.data() + offset;
     const T* sourceRow = src.row(y);
     const TableSpans full { m_spans[std::size_t(lastLevel)] };
@@ -308,7 +319,7 @@ void LensBlurIntThread<T>::processRow(
     b.invalidate();
     for (int x = t.left; x < t.right; ++x) {
         const int i = x - t.left;
-        const float w = firstChannel ? (weights[i] = job.markup->WeightAt(x, y)) : weights[i];
+        const float w = weights[i];
         if (!(w > 0.0f)) { // NaN too: the pixel stays sharp
             a.invalidate();
             b.invalidate();
@@ -324,6 +335,74 @@ void LensBlurIntThread<T>::processRow(
             result[i] = blend(a, b, TableSpans { m_spans[std::size_t(l)] }, TableSpans { m_spans[std::size_t(l + 1)] },
                 src, x, y, f);
         }
+    }
+}
+
+template <class T> bool LensBlurIntThread<T>::fusable(const SourceArea<T>& src, int y) const
+{
+    const RectT<int> t = tile;
+    const int h = m_spans[std::size_t(m_job->lastLevel)].half;
+    if (y + FusedRows > t.bottom || y - h < src.rect.top || y + FusedRows - 1 + h >= src.rect.bottom)
+        return false;
+    const float* weights = m_weights.data() + std::size_t(y - t.top) * std::size_t(t.width());
+    const std::size_t n = std::size_t(FusedRows) * std::size_t(t.width());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(weights[i] >= 1.0f))
+            return false;
+    return true;
+}
+
+template <class T>
+void LensBlurIntThread<T>::processRowsFused(const SourceArea<T>& src, int y, slidingWindow* windows)
+{
+    static_assert(FusedRows == 4, "the interleaved slide below is written for four rows");
+    const RectT<int> t = tile;
+    const RectT<int>& a = src.rect;
+    const TableSpans full { m_spans[std::size_t(m_job->lastLevel)] };
+    const int h = full.half();
+    T* result[FusedRows];
+    for (int r = 0; r < FusedRows; ++r) {
+        result[r] = m_result.data() + std::size_t(y + r - t.top) * std::size_t(t.width());
+        rebuild(windows[r], full, src, t.left, y + r);
+        result[r][0] = lensSample<T>(windows[r].sum / float(windows[r].count));
+    }
+    // Every row of every window is taken (vertically inside), so all four hold the same spans.
+    const int* start = windows[0].spanStart.data();
+    const int* end = windows[0].spanEnd.data();
+    const int reachLeft = windows[0].reachLeft;
+    const int reachRight = windows[0].reachRight;
+    const std::ptrdiff_t stride = a.width();
+    for (int x = t.left + 1; x < t.right; ++x) {
+        if (x + reachLeft >= a.left && x + reachRight < a.right) {
+            float s0 = windows[0].sum;
+            float s1 = windows[1].sum;
+            float s2 = windows[2].sum;
+            float s3 = windows[3].sum;
+            const T* p = src.row(y - h);
+            for (int j = 0; j <= 2 * h; ++j, p += stride) {
+                if (end[j] == SpanEmptyEnd)
+                    continue;
+                const T* l = p + x + start[j];
+                const T* e = p + x + end[j];
+                s0 -= float(l[0]);
+                s0 += float(e[0]);
+                s1 -= float(l[stride]);
+                s1 += float(e[stride]);
+                s2 -= float(l[2 * stride]);
+                s2 += float(e[2 * stride]);
+                s3 -= float(l[3 * stride]);
+                s3 += float(e[3 * stride]);
+            }
+            windows[0].sum = s0;
+            windows[1].sum = s1;
+            windows[2].sum = s2;
+            windows[3].sum = s3;
+        } else {
+            for (int r = 0; r < FusedRows; ++r)
+                slide(windows[r], src, x, y + r);
+        }
+        for (int r = 0; r < FusedRows; ++r)
+            result[r][x - t.left] = lensSample<T>(windows[r].sum / float(windows[r].count));
     }
 }
 
@@ -347,23 +426,31 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
             qFatal("Lens blur: channel %d missing or not of the worker's type", int(ch));
     }
 
-    slidingWindow a;
-    slidingWindow b;
-    a.SetSize(job.maxRadius);
-    b.SetSize(job.maxRadius);
-    bool firstChannel = true;
+    slidingWindow windows[FusedRows];
+    for (slidingWindow& w : windows)
+        w.SetSize(job.maxRadius);
+    m_weightsEnd = t.top;
     for (DataStorage::Channel ch : job.channels) {
         getData(*job.source->channelReadOnly(src, ch), src, m_source.data(), unsigned(src.width()) * sizeof(T));
         const SourceArea<T> samples { m_source.data(), src };
-        for (int y = t.top; y < t.bottom; ++y) {
-            processRow(samples, y, firstChannel, a, b);
-            if ((y - t.top) % ProgressRows == 0 && progress)
-                progress->addDone();
+        for (int y = t.top; y < t.bottom;) {
+            // The first channel asks the helper; the others reuse its weights.
+            computeWeights(y + FusedRows);
+            int rows = 1;
+            if (fusable(samples, y)) {
+                processRowsFused(samples, y, windows);
+                rows = FusedRows;
+            } else {
+                processRow(samples, y, windows[0], windows[1]);
+            }
+            for (int r = y; r < y + rows; ++r)
+                if ((r - t.top) % ProgressRows == 0 && progress)
+                    progress->addDone();
+            y += rows;
             if (stopRequested())
                 return;
         }
         setData(*job.target->channelWriteOnly(t, ch), t, m_result.data(), unsigned(t.width()) * sizeof(T));
-        firstChannel = false;
     }
 }
 

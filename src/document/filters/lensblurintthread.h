@@ -18,6 +18,9 @@
 
 namespace Nuvra::Document::Filters {
 
+// Rows computed together where the whole tile takes the full radius.
+inline constexpr int FusedRows = 4;
+
 // Span marks of a kernel row without set element.
 inline constexpr int SpanEmptyStart = 1023;
 inline constexpr int SpanEmptyEnd = 1024;
@@ -73,16 +76,24 @@ public:
     void ProcessTile() override;
 
 private:
-    // One tile row of one channel; false when stop was asked.
-    void processRow(const SourceArea<T>& src, int y, bool firstChannel, slidingWindow& a, slidingWindow& b);
-    // The mean under the kernel of the given spans at (x, y) in window w.
-    float windowMean(slidingWindow& w, const KernelSpans& k, const SourceArea<T>& src, int x, int y) const;
+    // Asks the helper for the weights of tile rows up to (not including) row `end`, once per tile.
+    void computeWeights(int end);
+    // One tile row of one channel, from the weights of the row.
+    void processRow(const SourceArea<T>& src, int y, slidingWindow& a, slidingWindow& b);
+    // True when rows y .. y + FusedRows - 1 all take the full radius and their kernels lie
+    // inside the source area vertically, so that processRowsFused may compute them.
+    bool fusable(const SourceArea<T>& src, int y) const;
+    // FusedRows rows under the full kernel at once: their running sums are independent, so the
+    // interleaved slides keep the processor busy; each row's operations and results stay as in
+    // processRow.
+    void processRowsFused(const SourceArea<T>& src, int y, slidingWindow* windows);
 
     const sHardBlurJob* m_job = nullptr;
     std::vector<T> m_source;
     std::vector<T> m_result;
     std::vector<float> m_weights;
     std::vector<KernelSpans> m_spans; // per level of the job
+    int m_weightsEnd = 0; // tile rows before this have their weights
 };
 
 // The means as the instances convert them: float clamped to [0, 1] (NaN gives 0); 8-bit and

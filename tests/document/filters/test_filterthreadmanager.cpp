@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -167,7 +168,10 @@ TEST(FilterThreadManager, CancelStopsHandOutAndWorkers)
             progress, std::chrono::milliseconds(50), [&] { ok = pool.Evaluate(tiles(c.tiles), &progress); });
         EXPECT_TRUE(ok) << c.name << ": a cancel is not a failure";
         EXPECT_GE(latency, 0.0) << c.name;
-        EXPECT_LT(latency, 100.0) << c.name;
+        // Polls of 10 ms on either side: tens of milliseconds when idle. Not stopping would take
+        // 2 s for the waiting tiles and forever for the busy workers; a loaded machine adds delay.
+        std::printf("cancel latency of the pool, %s: %.1f ms\n", c.name, latency);
+        EXPECT_LT(latency, 1000.0) << c.name;
         EXPECT_LT(job.done.size(), std::size_t(c.tiles == 2 ? 3 : 20)) << c.name;
     }
 }

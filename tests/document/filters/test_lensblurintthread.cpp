@@ -172,6 +172,10 @@ const Case kCases[] = {
         { 75, 66 }, { 0, 0, 75, 66 }, { 30, 30 }, 3 },
     { "u8 inner region only", TypeU8, [](int, int) { return 0.7f; }, 7, 7, Shape::Disc, { 70, 70 },
         { 13, 9, 51, 60 }, { 19, 17 }, 2 },
+    { "float full weight polygon", TypeFloat, [](int, int) { return 1.0f; }, 6, 2, Shape::Polygon, { 120, 50 },
+        { 0, 0, 120, 50 }, { 50, 25 }, 2 },
+    { "u16 full weight with sharp rows", TypeU16, [](int, int y) { return y % 9 == 0 ? 0.0f : 1.5f; }, 5, 5,
+        Shape::Disc, { 70, 64 }, { 0, 0, 70, 64 }, { 70, 64 }, 1 },
     { "float weights beyond 0 and 1", TypeFloat, [](int x, int) { return float(x) / 20.0f - 1.0f; }, 6, 3,
         Shape::Polygon, { 60, 30 }, { 0, 0, 60, 30 }, { 60, 30 }, 1 },
 };
