@@ -1,5 +1,6 @@
 #include "document/filters/blurmotioncore.h"
 
+#include "support/cancellatency.h"
 #include "support/planefixtures.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,23 @@ TEST(BlurMotionCore, SharedDestinationKeepsOutsideRegion)
                 if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom)) {
                     ASSERT_EQ(at(got, 130, x, y), at(was, 130, x, y)) << x << "," << y;
                 }
+    }
+}
+
+TEST(BlurMotionCore, CancelDuringTheWork)
+{
+    const PixelPlane src = makePlane(Rgba, TypeU8, 900, 700, [](Channel c, int x, int y) {
+        return c == ChAlpha ? 0.5 + 0.5 * ((x + y) & 1) : ((x * 3 + y + c) % 19) / 18.0;
+    });
+    for (int threads : { 1, 4 }) {
+        ProgressData progress;
+        PixelPlane dst(Rgba, TypeU8, src.size());
+        bool result = true;
+        const double latency = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(5),
+            [&] { result = blur(src, dst, 20, 200, 0, threads, &progress); });
+        if (latency >= 0) {
+            EXPECT_FALSE(result) << threads << " threads";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "document/filters/blurradialcore.h"
 
+#include "support/cancellatency.h"
 #include "support/planefixtures.h"
 
 #include <gtest/gtest.h>
@@ -464,6 +465,22 @@ TEST(BlurRadialCore, TransparentPixelsDoNotBleed)
                 ASSERT_NEAR(green[i], 100, 2) << (zoom ? "zoom" : "spin") << " at " << i;
             }
     }
+}
+
+TEST(BlurRadialCore, CancelDuringTheWork)
+{
+    const PixelPlane src = makePlane(Rgb, TypeU8, 900, 700, busy);
+    for (bool zoom : { true, false })
+        for (int threads : { 1, 4 }) {
+            ProgressData progress;
+            PixelPlane dst(Rgb, TypeU8, src.size());
+            bool result = true;
+            const double latency = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(5),
+                [&] { result = blur(src, dst, tRegion<int>(src.rect()), params(zoom, 80, 80), threads, &progress); });
+            if (latency >= 0) {
+                EXPECT_FALSE(result) << (zoom ? "zoom, " : "spin, ") << threads << " threads";
+            }
+        }
 }
 
 TEST(BlurRadialCore, ThreadCountDoesNotChangeResult)
