@@ -186,5 +186,5 @@ BENCHMARK(BM_Blur)
     ->ArgNames({ "effect", "threads" })
     ->ArgsProduct({ { Linear, Zoom, Spin }, { 1, 0 } })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
