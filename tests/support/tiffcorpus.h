@@ -5,8 +5,8 @@
 // bits, RGB with unassociated alpha, CMYK, CIELab, palettes of 2/4/8 bits, WhiteIsZero) are
 // rewritten by tiffcp in every compression the reader decodes (none, LZW with and without the
 // horizontal predictor, Deflate, PackBits), contiguous and separate planes, strips of an odd row
-// count and 64 x 64 tiles, alternating byte orders; strips in every compression also with the
-// reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
+// count and 64 x 64 tiles (16 x 16 for the deep corpus), alternating byte orders; strips in every
+// compression also with the reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
 // tiles end inside the image. Variants the tools cannot write (separate planes or the predictor at
 // depths other than 8 bits) are left out.
 
@@ -47,7 +47,7 @@ public:
     static std::vector<TiffCorpusFile> Generate(const QString& dir, QString* error)
     {
         std::vector<TiffCorpusFile> files;
-        if (!generateFrom(QDir(dir), bases(), files, error))
+        if (!generateFrom(QDir(dir), bases(), 64, files, error))
             return {};
         addOrientations(QDir(dir), files);
         return files;
@@ -59,7 +59,7 @@ public:
     static std::vector<TiffCorpusFile> GenerateDeep(const QString& dir, QString* error)
     {
         std::vector<TiffCorpusFile> files;
-        if (!generateFrom(QDir(dir), deepBases(), files, error))
+        if (!generateFrom(QDir(dir), deepBases(), 16, files, error))
             return {};
         return files;
     }
@@ -72,8 +72,8 @@ private:
         int photometric = -1; // set afterwards when not negative
     };
 
-    static bool generateFrom(const QDir& folder, const std::vector<Base>& list, std::vector<TiffCorpusFile>& files,
-        QString* error)
+    static bool generateFrom(const QDir& folder, const std::vector<Base>& list, int tileSide,
+        std::vector<TiffCorpusFile>& files, QString* error)
     {
         if (!writeSources(folder, error))
             return false;
@@ -91,7 +91,7 @@ private:
                 && !run(QStringLiteral("tiffset"), { QStringLiteral("-s"), QStringLiteral("262"),
                         QString::number(base.photometric), basePath }, error))
                 return false;
-            addVariants(folder, base.name, basePath, files);
+            addVariants(folder, base.name, basePath, tileSide, files);
         }
         return true;
     }
@@ -204,7 +204,7 @@ private:
         return ok;
     }
 
-    static void addVariants(const QDir& folder, const QString& name, const QString& basePath,
+    static void addVariants(const QDir& folder, const QString& name, const QString& basePath, int tileSide,
         std::vector<TiffCorpusFile>& files)
     {
         const QStringList compressions { QStringLiteral("none"), QStringLiteral("lzw"), QStringLiteral("lzw:2"),
@@ -217,8 +217,8 @@ private:
                     QStringList layout { QStringLiteral("-p"),
                         separate ? QStringLiteral("separate") : QStringLiteral("contig") };
                     if (tiles)
-                        layout << QStringLiteral("-t") << QStringLiteral("-w") << QStringLiteral("64")
-                               << QStringLiteral("-l") << QStringLiteral("64");
+                        layout << QStringLiteral("-t") << QStringLiteral("-w") << QString::number(tileSide)
+                               << QStringLiteral("-l") << QString::number(tileSide);
                     else
                         layout << QStringLiteral("-r") << QStringLiteral("7");
                     const QString variant = name + QLatin1Char('-') + QString(compression).replace(':', '_')
