@@ -5,8 +5,8 @@
 // bits, RGB with unassociated alpha, CMYK, CIELab, palettes of 2/4/8 bits, WhiteIsZero) are
 // rewritten by tiffcp in every compression the reader decodes (none, LZW with and without the
 // horizontal predictor, Deflate, PackBits), contiguous and separate planes, strips of an odd row
-// count and 64 x 64 tiles, alternating byte orders; strips in every compression also with the
-// reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
+// count and 64 x 64 tiles (16 x 16 for the deep corpus), alternating byte orders; strips in every
+// compression also with the reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
 // tiles end inside the image. Variants the tools cannot write (separate planes or the predictor at
 // depths other than 8 bits) are left out.
 
@@ -47,24 +47,20 @@ public:
     static std::vector<TiffCorpusFile> Generate(const QString& dir, QString* error)
     {
         std::vector<TiffCorpusFile> files;
-        const QDir folder(dir);
-        if (!writeSources(folder, error))
+        if (!generateFrom(QDir(dir), bases(), 64, files, error))
             return {};
-        for (const Base& base : bases()) {
-            const QString basePath = folder.filePath(base.name + QStringLiteral(".base.tif"));
-            QStringList args = base.convert;
-            args.replaceInStrings(QStringLiteral("@rgb"), folder.filePath(QStringLiteral("rgb.ppm")));
-            args.replaceInStrings(QStringLiteral("@gray"), folder.filePath(QStringLiteral("gray.pgm")));
-            args << QStringLiteral("-compress") << QStringLiteral("none") << basePath;
-            if (!run(QStringLiteral("convert-im6.q16"), args, error))
-                return {};
-            if (base.photometric >= 0
-                && !run(QStringLiteral("tiffset"), { QStringLiteral("-s"), QStringLiteral("262"),
-                        QString::number(base.photometric), basePath }, error))
-                return {};
-            addVariants(folder, base.name, basePath, files);
-        }
-        addOrientations(folder, files);
+        addOrientations(QDir(dir), files);
+        return files;
+    }
+
+    // The same for samples of 9 to 16 bits (gray 12, 14 and 16 bits, RGB and RGBA 16 bits, RGBA
+    // 16 bits in separate planes, CIELab and WhiteIsZero 16 bits), from 16-bit sources whose high and low bytes differ, so that a
+    // byte-order fault shows.
+    static std::vector<TiffCorpusFile> GenerateDeep(const QString& dir, QString* error)
+    {
+        std::vector<TiffCorpusFile> files;
+        if (!generateFrom(QDir(dir), deepBases(), 16, files, error))
+            return {};
         return files;
     }
 
@@ -75,6 +71,55 @@ private:
         QStringList convert; // @rgb and @gray stand for the source images
         int photometric = -1; // set afterwards when not negative
     };
+
+    static bool generateFrom(const QDir& folder, const std::vector<Base>& list, int tileSide,
+        std::vector<TiffCorpusFile>& files, QString* error)
+    {
+        if (!writeSources(folder, error))
+            return false;
+        for (const Base& base : list) {
+            const QString basePath = folder.filePath(base.name + QStringLiteral(".base.tif"));
+            QStringList args = base.convert;
+            args.replaceInStrings(QStringLiteral("@rgb16"), folder.filePath(QStringLiteral("rgb16.ppm")));
+            args.replaceInStrings(QStringLiteral("@gray16"), folder.filePath(QStringLiteral("gray16.pgm")));
+            args.replaceInStrings(QStringLiteral("@rgb"), folder.filePath(QStringLiteral("rgb.ppm")));
+            args.replaceInStrings(QStringLiteral("@gray"), folder.filePath(QStringLiteral("gray.pgm")));
+            args << QStringLiteral("-compress") << QStringLiteral("none") << basePath;
+            if (!run(QStringLiteral("convert-im6.q16"), args, error))
+                return false;
+            if (base.photometric >= 0
+                && !run(QStringLiteral("tiffset"), { QStringLiteral("-s"), QStringLiteral("262"),
+                        QString::number(base.photometric), basePath }, error))
+                return false;
+            addVariants(folder, base.name, basePath, tileSide, files);
+        }
+        return true;
+    }
+
+    static std::vector<Base> deepBases()
+    {
+        const auto gray = [](int depth) {
+            return QStringList { QStringLiteral("@gray16"), QStringLiteral("-depth"), QString::number(depth) };
+        };
+        const QStringList rgb16 { QStringLiteral("@rgb16"), QStringLiteral("-depth"), QStringLiteral("16") };
+        return {
+            { QStringLiteral("gray12"), gray(12) },
+            { QStringLiteral("gray14"), gray(14) },
+            { QStringLiteral("gray16"), gray(16) },
+            { QStringLiteral("white16"), gray(16), 0 },
+            { QStringLiteral("rgb16"), rgb16 },
+            { QStringLiteral("rgba16"),
+                { QStringLiteral("@rgb16"), QStringLiteral("@gray16"), QStringLiteral("-compose"),
+                    QStringLiteral("CopyOpacity"), QStringLiteral("-composite"), QStringLiteral("-depth"),
+                    QStringLiteral("16") } },
+            { QStringLiteral("lab16"), QStringList(rgb16) << QStringLiteral("-colorspace") << QStringLiteral("Lab") },
+            // tiffcp separates planes of 8-bit samples only: this base is written separate already.
+            { QStringLiteral("rgba16planes"),
+                { QStringLiteral("@rgb16"), QStringLiteral("@gray16"), QStringLiteral("-compose"),
+                    QStringLiteral("CopyOpacity"), QStringLiteral("-composite"), QStringLiteral("-depth"),
+                    QStringLiteral("16"), QStringLiteral("-interlace"), QStringLiteral("plane") } },
+        };
+    }
 
     static std::vector<Base> bases()
     {
@@ -122,8 +167,22 @@ private:
                 rgb.append(char((x * 7 + y * 13) & 0xFF));
                 gray.append(char((x * 3 + y * 5) & 0xFF));
             }
+        QByteArray rgb16 = "P6\n" + QByteArray::number(Width) + " " + QByteArray::number(Height) + "\n65535\n";
+        QByteArray gray16 = "P5\n" + QByteArray::number(Width) + " " + QByteArray::number(Height) + "\n65535\n";
+        const auto word = [](QByteArray& bytes, unsigned v) {
+            bytes.append(char((v >> 8) & 0xFF));
+            bytes.append(char(v & 0xFF));
+        };
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                word(rgb16, unsigned(x * 65535 / (Width - 1)));
+                word(rgb16, unsigned(y * 1489 + x * 7) & 0xFFFF);
+                word(rgb16, unsigned(x * 977 + y * 4099) & 0xFFFF);
+                word(gray16, unsigned(x * 983 + y * 1531) & 0xFFFF);
+            }
         for (const auto& [name, bytes] : { std::pair { QStringLiteral("rgb.ppm"), rgb },
-                 std::pair { QStringLiteral("gray.pgm"), gray } }) {
+                 std::pair { QStringLiteral("gray.pgm"), gray }, std::pair { QStringLiteral("rgb16.ppm"), rgb16 },
+                 std::pair { QStringLiteral("gray16.pgm"), gray16 } }) {
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
                 *error = QStringLiteral("cannot write ") + file.fileName();
@@ -145,7 +204,7 @@ private:
         return ok;
     }
 
-    static void addVariants(const QDir& folder, const QString& name, const QString& basePath,
+    static void addVariants(const QDir& folder, const QString& name, const QString& basePath, int tileSide,
         std::vector<TiffCorpusFile>& files)
     {
         const QStringList compressions { QStringLiteral("none"), QStringLiteral("lzw"), QStringLiteral("lzw:2"),
@@ -158,8 +217,8 @@ private:
                     QStringList layout { QStringLiteral("-p"),
                         separate ? QStringLiteral("separate") : QStringLiteral("contig") };
                     if (tiles)
-                        layout << QStringLiteral("-t") << QStringLiteral("-w") << QStringLiteral("64")
-                               << QStringLiteral("-l") << QStringLiteral("64");
+                        layout << QStringLiteral("-t") << QStringLiteral("-w") << QString::number(tileSide)
+                               << QStringLiteral("-l") << QString::number(tileSide);
                     else
                         layout << QStringLiteral("-r") << QStringLiteral("7");
                     const QString variant = name + QLatin1Char('-') + QString(compression).replace(':', '_')

@@ -41,6 +41,7 @@ void TiffFileStruct::decode(
     PixelPlane unused;
     PixelPlane& small = preview ? *preview : unused;
     const unsigned size = preview ? previewSize : 0;
+    using DataStorage::TypeU16;
     using DataStorage::TypeU8;
     switch (bitsPerSample) {
     case 1:
@@ -66,6 +67,30 @@ void TiffFileStruct::decode(
         break;
     case 8:
         Processing<LoadArray8, TypeU8>(space, image, small, size, progress);
+        break;
+    case 9:
+        Processing<LoadArray9pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 10:
+        Processing<LoadArray10pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 11:
+        Processing<LoadArray11pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 12:
+        Processing<LoadArray12pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 13:
+        Processing<LoadArray13pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 14:
+        Processing<LoadArray14pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 15:
+        Processing<LoadArray15pixel, TypeU16>(space, image, small, size, progress);
+        break;
+    case 16:
+        Processing<LoadArray16, TypeU16>(space, image, small, size, progress);
         break;
     default:
         throw FileFormatError::translated("Unsupported bit depth!");

@@ -83,8 +83,10 @@ void TiffFileStruct::checkCodec() const
         throw FileFormatError::translated("Unsupported color space!");
     if (bitsPerSample > MaxReadableBits || sampleFormat == 3)
         throw FileFormatError::translated("Unsupported bit depth!");
-    // Signed, complex and undefined-float samples would be read as unsigned ones.
-    if (sampleFormat != 1 && sampleFormat != 4)
+    // Signed 16-bit samples are moved to offset form; narrower signed, complex and undefined-float
+    // samples would be read as unsigned ones.
+    const bool offsetSigned = sampleFormat == 2 && bitsPerSample == 16;
+    if (sampleFormat != 1 && sampleFormat != 4 && !offsetSigned)
         throw FileFormatError::translated("Unsupported sample format!");
 }
 

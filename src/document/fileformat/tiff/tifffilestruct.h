@@ -33,7 +33,7 @@ public:
     // Tile sides are multiples of this (the format's own rule).
     static constexpr unsigned TileGranularity = 16;
     // Deepest sample this reader unpacks yet; deeper ones are refused before decoding.
-    static constexpr unsigned MaxReadableBits = 8;
+    static constexpr unsigned MaxReadableBits = 16;
     // Samples one pixel may have.
     static constexpr unsigned MaxSamplesPerPixel = 32;
     // Bytes one decoded strip or tile may have: the codecs take a block's size as an int.

@@ -38,4 +38,27 @@ TiffUnpackRules TiffUnpackRules8(const TiffImageLayout& layout, DataStorage::Col
     return rules;
 }
 
+TiffUnpackRules16 TiffUnpackRules16Bit(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels,
+    bool alpha, std::vector<unsigned short>& palette)
+{
+    const bool isPalette = layout.photometric == 3;
+    TiffUnpackRules16 rules;
+    rules.samplesPerPixel = layout.samplesPerPixel;
+    rules.channels = channels;
+    rules.hasAlpha = alpha;
+    rules.predictor = layout.predictor == 2;
+    rules.lab = space == DataStorage::CsLab;
+    rules.whiteIsZero = layout.photometric == 0;
+    rules.signedSamples = layout.sampleFormat == 2 && !rules.lab && !isPalette;
+    palette.clear();
+    if (isPalette) {
+        palette.reserve(layout.colorMap.size() * 3);
+        for (const RGBstruct<unsigned short>& entry : layout.colorMap)
+            palette.insert(palette.end(), { entry.red, entry.green, entry.blue });
+    }
+    rules.palette = palette.data();
+    rules.paletteEntries = layout.colorMap.size();
+    return rules;
+}
+
 } // namespace Nuvra::Document::FileFormat

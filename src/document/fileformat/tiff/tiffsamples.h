@@ -106,5 +106,34 @@ using LoadArray4pixel = PackedSamples<4>;
 using LoadArray5pixel = PackedSamples<5>;
 using LoadArray6pixel = PackedSamples<6>;
 using LoadArray7pixel = PackedSamples<7>;
+using LoadArray9pixel = PackedSamples<9>;
+using LoadArray10pixel = PackedSamples<10>;
+using LoadArray11pixel = PackedSamples<11>;
+using LoadArray12pixel = PackedSamples<12>;
+using LoadArray13pixel = PackedSamples<13>;
+using LoadArray14pixel = PackedSamples<14>;
+using LoadArray15pixel = PackedSamples<15>;
+
+// 16-bit samples: word i, already in the machine's byte order (the row codec swaps), used as it stands.
+class LoadArray16
+{
+public:
+    using Element = unsigned short;
+    static constexpr unsigned bits = 16;
+    static constexpr unsigned maxRaw = 65535;
+    static constexpr unsigned maxValue = 65535;
+
+    explicit LoadArray16(const unsigned short* data) noexcept
+        : m_data(data)
+    {
+    }
+
+    unsigned operator[](std::size_t index) const noexcept { return m_data[index]; }
+    unsigned Value(std::size_t index, unsigned /*channel*/) const noexcept { return m_data[index]; }
+    static constexpr unsigned scale(unsigned raw) noexcept { return raw; }
+
+private:
+    const unsigned short* m_data;
+};
 
 } // namespace Nuvra::Document::FileFormat

@@ -34,6 +34,22 @@ void finishPixels(const TiffUnpackRules& rules, unsigned char* pixels, std::size
         unpremultiplyPixels(rules, pixels, count);
 }
 
+void finishPixels(const TiffUnpackRules16& rules, unsigned short* pixels, std::size_t count, int plane)
+{
+    const unsigned channels = rules.channels;
+    const auto completes = [plane](unsigned channel) { return plane < 0 || unsigned(plane) == channel; };
+    for (unsigned c = 1; c <= 2; ++c) {
+        if (!rules.lab || c >= channels || !completes(c))
+            continue;
+        for (std::size_t j = 0; j < count; ++j)
+            pixels[j * channels + c] ^= 0x8000;
+    }
+    if (rules.whiteIsZero && completes(0)) {
+        for (std::size_t j = 0; j < count; ++j)
+            pixels[j * channels] = static_cast<unsigned short>(65535 - pixels[j * channels]);
+    }
+}
+
 void unpremultiplyPixels(const TiffUnpackRules& rules, unsigned char* pixels, std::size_t count)
 {
     const unsigned channels = rules.channels;

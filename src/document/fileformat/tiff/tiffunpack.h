@@ -1,6 +1,6 @@
 #pragma once
 
-// What the samples of one decoded TIFF strip row or tile become as interleaved 8-bit pixels.
+// What the samples of one decoded TIFF strip row or tile become as interleaved 8- or 16-bit pixels.
 //
 // The decoders hand over a whole strip row or a whole tile; pixel j of it starts at sample
 // j * SamplesPerPixel (contiguous) or j (one sample plane), its rows end to end, and the horizontal
@@ -11,7 +11,7 @@
 // samples moved to offset form, scaling to 8 bits (palette indices never scaled), then the colour
 // fix-ups of finishPixels: CIELab a* and b* to offset form, WhiteIsZero inverted, associated alpha
 // divided out. The steps read nothing outside the decoded samples they are told of and write
-// nothing outside `pixels * channels` bytes: channels without a sample get 0 (Alpha 255), and a
+// nothing outside `pixels * channels` elements: channels without a sample get 0 (Alpha opaque), and a
 // palette index beyond the ColorMap gives black.
 
 #include "document/fileformat/tiff/tiffsamples.h"
@@ -19,31 +19,36 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace Nuvra::Document::FileFormat {
 
 // The target pixel is never wider than a PixelFormat.
 inline constexpr unsigned TiffMaxChannels = 16;
 
-struct TiffUnpackRules
+// Pixel is the target channel type: unsigned char for 8-bit planes, unsigned short for 16-bit ones.
+template <class Pixel> struct TiffUnpackRulesT
 {
     unsigned samplesPerPixel = 1; // samples of one pixel in a contiguous buffer, extras included
-    unsigned channels = 1; // bytes of one target pixel, at most TiffMaxChannels
+    unsigned channels = 1; // channels of one target pixel, at most TiffMaxChannels
     bool hasAlpha = false; // the last target channel is Alpha, taken from the first extra sample
     bool associatedAlpha = false; // colour stored multiplied by alpha: divided out again
     bool predictor = false; // horizontal differencing to undo
     bool lab = false; // channels 1 and 2 are two's-complement a* and b*
     bool whiteIsZero = false; // channel 0 is stored inverted
     bool signedSamples = false; // two's-complement samples of a colour space without sign
-    const unsigned char* palette = nullptr; // Red, Green, Blue bytes per ColorMap entry
+    const Pixel* palette = nullptr; // Red, Green, Blue per ColorMap entry, in the target's range
     std::size_t paletteEntries = 0;
 };
 
+using TiffUnpackRules = TiffUnpackRulesT<unsigned char>;
+using TiffUnpackRules16 = TiffUnpackRulesT<unsigned short>;
+
 namespace TiffUnpackDetail {
 
-inline unsigned char missingChannel(const TiffUnpackRules& rules, unsigned channel)
+template <class Pixel> Pixel missingChannel(const TiffUnpackRulesT<Pixel>& rules, unsigned channel)
 {
-    return rules.hasAlpha && channel + 1 == rules.channels ? 255 : 0;
+    return rules.hasAlpha && channel + 1 == rules.channels ? std::numeric_limits<Pixel>::max() : Pixel(0);
 }
 
 // Runs `body(j, first)` over the pixels row by row; `first` is true at the start of every row.
@@ -61,18 +66,18 @@ template <class Body> void forEachPixel(std::size_t pixels, std::size_t rowPixel
 } // namespace TiffUnpackDetail
 
 // Every channel of every pixel from its own samples; samples beyond the target pixel are skipped.
-template <class Accessor>
-void unpackContiguous(const TiffUnpackRules& rules, const unsigned char* decoded, std::size_t pixels,
-    std::size_t rowPixels, unsigned char* out)
+template <class Accessor, class Pixel>
+void unpackContiguous(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, Pixel* out)
 {
     const Accessor samples(decoded);
     const unsigned spp = rules.samplesPerPixel;
     const unsigned count = rules.channels;
     const unsigned stored = std::min(spp, count);
     const unsigned flip = rules.signedSamples ? 1u << (Accessor::bits - 1) : 0u;
-    if constexpr (Accessor::bits == 8) {
+    if constexpr (Accessor::bits == 8 * sizeof(Pixel) && sizeof(typename Accessor::Element) == sizeof(Pixel)) {
         if (!rules.predictor && flip == 0 && spp == count) {
-            std::memcpy(out, decoded, pixels * count);
+            std::memcpy(out, decoded, pixels * count * sizeof(Pixel));
             return;
         }
     }
@@ -80,13 +85,13 @@ void unpackContiguous(const TiffUnpackRules& rules, const unsigned char* decoded
     TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
         if (rowStart)
             std::fill(sums, sums + TiffMaxChannels, 0u);
-        unsigned char* pixel = out + j * count;
+        Pixel* pixel = out + j * count;
         const std::size_t first = j * spp;
         for (unsigned k = 0; k < stored; ++k) {
             unsigned v = samples[first + k];
             if (rules.predictor)
                 v = sums[k] = (sums[k] + v) & Accessor::maxRaw;
-            pixel[k] = static_cast<unsigned char>(Accessor::scale(v ^ flip));
+            pixel[k] = static_cast<Pixel>(Accessor::scale(v ^ flip));
         }
         for (unsigned k = stored; k < count; ++k)
             pixel[k] = TiffUnpackDetail::missingChannel(rules, k);
@@ -94,9 +99,9 @@ void unpackContiguous(const TiffUnpackRules& rules, const unsigned char* decoded
 }
 
 // Channel `plane` of every pixel from one sample plane; the other channels are left as they are.
-template <class Accessor>
-void unpackPlane(const TiffUnpackRules& rules, const unsigned char* decoded, std::size_t pixels,
-    std::size_t rowPixels, unsigned plane, unsigned char* out)
+template <class Accessor, class Pixel>
+void unpackPlane(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, std::size_t pixels,
+    std::size_t rowPixels, unsigned plane, Pixel* out)
 {
     if (plane >= rules.channels)
         return;
@@ -110,15 +115,15 @@ void unpackPlane(const TiffUnpackRules& rules, const unsigned char* decoded, std
         unsigned v = samples[j];
         if (rules.predictor)
             v = sum = (sum + v) & Accessor::maxRaw;
-        out[j * count + plane] = static_cast<unsigned char>(Accessor::scale(v ^ flip));
+        out[j * count + plane] = static_cast<Pixel>(Accessor::scale(v ^ flip));
     });
 }
 
 // Red, Green and Blue from the ColorMap entry of each pixel's raw index; in contiguous buffers
 // with an alpha, Alpha from the sample after the index.
-template <class Accessor>
-void unpackPalette(const TiffUnpackRules& rules, const unsigned char* decoded, std::size_t pixels,
-    std::size_t rowPixels, bool contiguous, unsigned char* out)
+template <class Accessor, class Pixel>
+void unpackPalette(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, bool contiguous, Pixel* out)
 {
     const Accessor samples(decoded);
     const unsigned count = rules.channels;
@@ -129,31 +134,31 @@ void unpackPalette(const TiffUnpackRules& rules, const unsigned char* decoded, s
     TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
         if (rowStart)
             indexSum = alphaSum = 0;
-        unsigned char* pixel = out + j * count;
+        Pixel* pixel = out + j * count;
         unsigned index = samples[j * stride];
         if (rules.predictor)
             index = indexSum = (indexSum + index) & Accessor::maxRaw;
         if (index < rules.paletteEntries)
-            std::memcpy(pixel, rules.palette + std::size_t(index) * 3, 3);
+            std::copy_n(rules.palette + std::size_t(index) * 3, 3, pixel);
         else
-            std::memset(pixel, 0, 3);
+            std::fill_n(pixel, 3, Pixel(0));
         if (!contiguous || !rules.hasAlpha)
             return;
         if (!alphaSample) {
-            pixel[count - 1] = 255;
+            pixel[count - 1] = std::numeric_limits<Pixel>::max();
             return;
         }
         unsigned alpha = samples[j * stride + 1];
         if (rules.predictor)
             alpha = alphaSum = (alphaSum + alpha) & Accessor::maxRaw;
-        pixel[count - 1] = static_cast<unsigned char>(Accessor::scale(alpha));
+        pixel[count - 1] = static_cast<Pixel>(Accessor::scale(alpha));
     });
 }
 
 // Alpha of a palette image from its own sample plane, in a pass after the index plane.
-template <class Accessor>
-void unpackPaletteAlpha(const TiffUnpackRules& rules, const unsigned char* decoded, std::size_t pixels,
-    std::size_t rowPixels, unsigned char* out)
+template <class Accessor, class Pixel>
+void unpackPaletteAlpha(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, Pixel* out)
 {
     if (!rules.hasAlpha)
         return;
@@ -166,7 +171,7 @@ void unpackPaletteAlpha(const TiffUnpackRules& rules, const unsigned char* decod
         unsigned v = samples[j];
         if (rules.predictor)
             v = sum = (sum + v) & Accessor::maxRaw;
-        out[j * count + count - 1] = static_cast<unsigned char>(Accessor::scale(v));
+        out[j * count + count - 1] = static_cast<Pixel>(Accessor::scale(v));
     });
 }
 
@@ -175,6 +180,10 @@ void unpackPaletteAlpha(const TiffUnpackRules& rules, const unsigned char* decod
 // is divided out once the pixel is complete: in the contiguous pass, or in the pass of the alpha
 // plane after the earlier planes were read back.
 void finishPixels(const TiffUnpackRules& rules, unsigned char* pixels, std::size_t count, int plane);
+
+// The same for 16-bit pixels: a* and b* about 32768, WhiteIsZero Gray inverted; alpha, associated
+// or not, is stored as read.
+void finishPixels(const TiffUnpackRules16& rules, unsigned short* pixels, std::size_t count, int plane);
 
 // Divides colour stored multiplied by alpha by the pixel's alpha (rounded, clamped); each
 // colour channel is scaled about its own neutral value (0, 255 for WhiteIsZero gray, 128 for

@@ -57,4 +57,48 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU8>
     }
 };
 
+// The rules of a 16-bit target; `palette` receives the ColorMap's values unchanged.
+TiffUnpackRules16 TiffUnpackRules16Bit(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels,
+    bool alpha, std::vector<unsigned short>& palette);
+
+// Samples of 9 to 16 bits into 16-bit channels.
+template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU16>
+{
+    static_assert(Accessor::bits > 8 && Accessor::bits <= 16, "16-bit channels take samples of 9 to 16 bits");
+
+    using Pixel = unsigned short;
+    using Rules = TiffUnpackRules16;
+    using PaletteStore = std::vector<unsigned short>;
+    using Element = typename Accessor::Element;
+    static constexpr Pixel opaque = 65535;
+
+    static Rules rules(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels, bool alpha,
+        PaletteStore& palette)
+    {
+        return TiffUnpackRules16Bit(layout, space, channels, alpha, palette);
+    }
+    static void contiguous(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    {
+        unpackContiguous<Accessor>(r, decoded, pixels, rowPixels, out);
+    }
+    static void plane(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, unsigned plane,
+        Pixel* out)
+    {
+        unpackPlane<Accessor>(r, decoded, pixels, rowPixels, plane, out);
+    }
+    static void palette(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels,
+        bool contiguous, Pixel* out)
+    {
+        unpackPalette<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
+    }
+    static void paletteAlpha(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    {
+        unpackPaletteAlpha<Accessor>(r, decoded, pixels, rowPixels, out);
+    }
+    static void finish(const Rules& r, Pixel* pixels, std::size_t count, int plane)
+    {
+        finishPixels(r, pixels, count, plane);
+    }
+};
+
 } // namespace Nuvra::Document::FileFormat

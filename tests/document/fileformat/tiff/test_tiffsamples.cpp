@@ -70,6 +70,65 @@ TEST(TiffSamples, KnownBytesGiveTheirValues)
     }
 }
 
+TEST(TiffSamples, DeepPackedBytesGiveTheirValues)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        std::vector<unsigned> (*read)(const std::vector<unsigned char>&, std::size_t);
+        std::vector<unsigned> expected;
+    };
+    const std::vector<unsigned char> ramp = { 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0 };
+    const Case cases[] = {
+        { "9 bits raw", ramp, rawValues<LoadArray9pixel>, { 0x024, 0x0D1, 0x0B3 } },
+        { "10 bits raw", ramp, rawValues<LoadArray10pixel>, { 0x048, 0x345, 0x19E, 0x09A } },
+        { "11 bits raw", ramp, rawValues<LoadArray11pixel>, { 0x091, 0x515, 0x4F1 } },
+        { "12 bits raw", ramp, rawValues<LoadArray12pixel>, { 0x123, 0x456, 0x789 } },
+        { "13 bits raw", ramp, rawValues<LoadArray13pixel>, { 0x0246, 0x1159, 0x1C4D } },
+        { "14 bits raw", ramp, rawValues<LoadArray14pixel>, { 0x048D, 0x0567, 0x226A } },
+        { "15 bits raw", ramp, rawValues<LoadArray15pixel>, { 0x091A, 0x159E, 0x1357 } },
+        { "15 bits 32767 and 1 scaled", { 0xFF, 0xFE, 0x00, 0x04 }, scaledValues<LoadArray15pixel>, { 65535, 2 } },
+        { "14 bits 16383 and 1 scaled", { 0xFF, 0xFC, 0x00, 0x10 }, scaledValues<LoadArray14pixel>, { 65535, 4 } },
+        { "13 bits 1 and 8191 scaled", { 0x00, 0x0F, 0xFF, 0xFC }, scaledValues<LoadArray13pixel>, { 8, 65535 } },
+        { "12 bits AB CD EF", { 0xAB, 0xCD, 0xEF }, rawValues<LoadArray12pixel>, { 0xABC, 0xDEF } },
+        { "11 bits all ones", std::vector<unsigned char>(11, 0xFF), scaledValues<LoadArray11pixel>,
+            std::vector<unsigned>(8, 65535) },
+        { "15 bits one sample, spare byte read", { 0xFF, 0xFE }, scaledValues<LoadArray15pixel>, { 65535 } },
+        // Truncating division, not bit replication: 2048 of 4095 is 32775.
+        { "12 bits 1, 2048, 4094", { 0x00, 0x18, 0x00, 0xFF, 0xE0 }, scaledValues<LoadArray12pixel>,
+            { 16, 32775, 65518 } },
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = c.bytes;
+        bytes.push_back(0);
+        EXPECT_EQ(c.read(bytes, c.expected.size()), c.expected) << c.name;
+    }
+}
+
+TEST(TiffSamples, DeepScalingMatchesTheTruncatingDivision)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned (*scale)(unsigned);
+        unsigned raw;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        { "9 bits 1", [](unsigned v) { return LoadArray9pixel::scale(v); }, 1, 128 },
+        { "10 bits 1", [](unsigned v) { return LoadArray10pixel::scale(v); }, 1, 64 },
+        { "11 bits 1", [](unsigned v) { return LoadArray11pixel::scale(v); }, 1, 32 },
+        { "13 bits half", [](unsigned v) { return LoadArray13pixel::scale(v); }, 4096, 32771 },
+        { "14 bits half", [](unsigned v) { return LoadArray14pixel::scale(v); }, 8192, 32769 },
+        { "15 bits half", [](unsigned v) { return LoadArray15pixel::scale(v); }, 16384, 32768 },
+        { "15 bits 32766", [](unsigned v) { return LoadArray15pixel::scale(v); }, 32766, 65532 },
+        { "16 bits as stored", [](unsigned v) { return LoadArray16::scale(v); }, 12345, 12345 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.scale(c.raw), c.expected) << c.name;
+}
+
 // Every width reads back the bit stream it was packed into, whatever the offset of each sample.
 template <unsigned Bits> void expectRoundTrip(std::mt19937& random)
 {
