@@ -13,8 +13,7 @@ packages=(
     xvfb xauth libgl1-mesa-dri
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
-    libjpeg-turbo-progs jpeginfo imagemagick
-    libtiff-dev libtiff-tools
+    libjpeg-turbo-progs jpeginfo imagemagick libpng-dev pngcheck libtiff-dev libtiff-tools
     # a private message bus for the display-profile tests' stand-in colour manager
     dbus-daemon
 )

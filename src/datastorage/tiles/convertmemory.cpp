@@ -134,13 +134,37 @@ bool refuse(ChannelType dstType, ChannelType srcType)
     return false;
 }
 
+// Bytes between an interleaved pixel buffer and a channel with the steps known to the compiler,
+// which then unrolls and vectorises the moves that loading and saving RGB and CMYK images make.
+template <int DstStep, int SrcStep>
+void copyBytesFixed(Byte* __restrict dst, const Byte* __restrict src, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        dst[i * DstStep] = src[i * SrcStep];
+}
+
+// Single bytes with any steps; the common interleaved layouts take the fixed-step forms.
+void copyStridedBytes(Byte* dst, const Byte* src, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep)
+{
+    if (dstStep == 1 && srcStep == 3)
+        copyBytesFixed<1, 3>(dst, src, count);
+    else if (dstStep == 1 && srcStep == 4)
+        copyBytesFixed<1, 4>(dst, src, count);
+    else if (dstStep == 3 && srcStep == 1)
+        copyBytesFixed<3, 1>(dst, src, count);
+    else if (dstStep == 4 && srcStep == 1)
+        copyBytesFixed<4, 1>(dst, src, count);
+    else
+        convertStrided<std::uint8_t, std::uint8_t>(dst, src, count, dstStep, srcStep);
+}
+
 // Element-wise copy for equal types whose elements are not adjacent.
 void copyStrided(
     Byte* dst, const Byte* src, int size, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep)
 {
     switch (size) {
     case 1:
-        convertStrided<std::uint8_t, std::uint8_t>(dst, src, count, dstStep, srcStep);
+        copyStridedBytes(dst, src, count, dstStep, srcStep);
         return;
     case 2:
         convertStrided<std::uint16_t, std::uint16_t>(dst, src, count, dstStep, srcStep);

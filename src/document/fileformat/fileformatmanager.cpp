@@ -3,6 +3,7 @@
 #include "document/fileformat/filedialogs.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
+#include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/timetags.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/metadatasection.h"
@@ -99,11 +100,12 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)nuvra;
     (void)psd;
     (void)raw;
-    if (images)
+    if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());
-    (void)hdr;
-    if (images)
+        AddFormat(std::make_unique<FileFormatPNG>());
         AddFormat(std::make_unique<FileFormatTiff>());
+    }
+    (void)hdr;
     m_extensions.reserve(m_formats.size());
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0) {

@@ -367,6 +367,43 @@ TEST(ConvertMemory, EmptyRunsAndBlocksSucceedWithoutWriting)
     EXPECT_EQ(dst, Bytes(32, 0xCD));
 }
 
+// Same-type byte moves between interleaved pixels and a channel row, for every pixel step that
+// has its own form and for one that has not; bytes between the moved ones stay as they were.
+TEST(ConvertMemory2D, MovesSingleBytesAtEachPixelStep)
+{
+    struct Case
+    {
+        const char* name;
+        int dstStep;
+        int srcStep;
+    };
+    const Case cases[] = {
+        { "from RGB", 1, 3 },
+        { "from CMYK", 1, 4 },
+        { "to RGB", 3, 1 },
+        { "to CMYK", 4, 1 },
+        { "five apart to two apart", 2, 5 },
+    };
+    constexpr int cols = 67, rows = 3, pad = 5;
+    for (const Case& c : cases) {
+        const int srcRow = cols * c.srcStep + pad;
+        const int dstRow = cols * c.dstStep + pad;
+        Bytes src(std::size_t(srcRow) * rows);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = static_cast<unsigned char>(i * 13 + 1);
+        Bytes dst(std::size_t(dstRow) * rows, 0xCD);
+        ASSERT_TRUE(convertMemory2D(
+            dst.data() + 1, src.data() + 2, TypeU8, TypeU8, cols, rows, c.dstStep, c.srcStep, dstRow, srcRow))
+            << c.name;
+        Bytes expected(dst.size(), 0xCD);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x)
+                expected[std::size_t(y) * dstRow + std::size_t(x) * c.dstStep + 1]
+                    = src[std::size_t(y) * srcRow + std::size_t(x) * c.srcStep + 2];
+        EXPECT_EQ(dst, expected) << c.name;
+    }
+}
+
 TEST(ConvertMemory2D, GathersAndScattersOneChannelOfInterleavedPixels)
 {
     // 3 rows of 5 RGBA pixels (8-bit), each row padded to 24 bytes.

@@ -1,4 +1,5 @@
 #include "document/fileformat/filesaveoptionsbase.h"
+#include "document/fileformat/fileformatbase.h"
 
 #include "support/criticalcapture.h"
 #include "support/guiapplication.h"

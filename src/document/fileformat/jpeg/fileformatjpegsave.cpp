@@ -5,6 +5,8 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
+#include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
@@ -167,24 +169,38 @@ QByteArray profileBytes(const FileSaveOptionsJpeg& options, ColorSpace space, bo
     return buffer.data();
 }
 
+// Rows are read out of the plane a band of one tile row at a time, so that each tile is opened
+// once per band instead of once per row.
 void writeRows(JpegFileStruct& jpeg, const PixelPlane& plane, ColorSpace space, ProgressData* progress)
 {
     jpeg_compress_struct* c = jpeg.compress();
     const ProgressHelper helper(progress);
     helper.setEstimate(static_cast<int>(c->image_height));
     const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
-    const std::size_t rowBytes = static_cast<std::size_t>(c->image_width) * static_cast<std::size_t>(c->input_components);
-    std::vector<JSAMPLE> row(rowBytes);
-    JSAMPROW rows[1] = { row.data() };
+    const std::size_t rowBytes
+        = static_cast<std::size_t>(c->image_width) * static_cast<std::size_t>(c->input_components);
+    const unsigned bandRows = std::min<unsigned>(TileSide, c->image_height);
+    std::vector<JSAMPLE> band(rowBytes * bandRows);
+    std::vector<JSAMPROW> rows(bandRows);
+    for (unsigned i = 0; i < bandRows; ++i)
+        rows[i] = band.data() + i * rowBytes;
     while (c->next_scanline < c->image_height) {
-        const int y = static_cast<int>(c->next_scanline);
-        getData(plane, RectT<int>(0, y, plane.width(), y + 1), row.data(), static_cast<unsigned>(rowBytes), format);
+        const int top = static_cast<int>(c->next_scanline);
+        const unsigned count = std::min(bandRows, c->image_height - c->next_scanline);
+        getData(plane, RectT<int>(0, top, plane.width(), top + static_cast<int>(count)), band.data(),
+            static_cast<unsigned>(rowBytes), format);
         if (space == CsCMYK) {
-            for (JSAMPLE& v : row)
-                v = static_cast<JSAMPLE>(255 - v);
+            for (JSAMPLE* v = band.data(); v != band.data() + count * rowBytes; ++v)
+                *v = static_cast<JSAMPLE>(255 - *v);
         }
-        jpeg.WriteScanlines(rows, 1);
-        helper.NextStep();
+        for (unsigned i = 0; i < count;) {
+            const unsigned written = jpeg.WriteScanlines(rows.data() + i, count - i);
+            if (written == 0)
+                throw FileFormatError::translated(WriteErrorText);
+            for (unsigned k = 0; k < written; ++k)
+                helper.NextStep();
+            i += written;
+        }
     }
 }
 
@@ -203,7 +219,8 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& saveOptions, ProgressData* progr
         return false;
     }
     const PixelPlane& plane = options->data;
-    if (plane.width() < 1 || plane.height() < 1 || unsigned(plane.width()) > MaxSide || unsigned(plane.height()) > MaxSide) {
+    if (plane.width() < 1 || plane.height() < 1 || unsigned(plane.width()) > MaxSide
+        || unsigned(plane.height()) > MaxSide) {
         SetLastError(Translate("The image size cannot be stored in a JPEG file."));
         return false;
     }

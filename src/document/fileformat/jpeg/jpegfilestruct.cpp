@@ -207,29 +207,58 @@ void JpegFileStruct::ReadScaledImage(
     CameraSensor::Rotate(plane, static_cast<unsigned short>(orientation));
 }
 
-// One row at a time from libjpeg into the plane; stops as soon as the data has run out.
+// Rows go into the plane a band of one tile row at a time: each tile is then opened, written and
+// examined for uniformity once instead of once per row. The rows that arrived are stored before
+// any failure leaves, as they were when stored one by one.
 void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
 {
     jpeg_decompress_struct* d = m_decompress.get();
     const ColorSpace space = planeSpaceOf(d->out_color_space);
     const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
     const unsigned rowBytes = d->output_width * static_cast<unsigned>(d->output_components);
-    std::vector<JSAMPLE> row(rowBytes);
-    JSAMPROW rows[1] = { row.data() };
+    const unsigned bandRows = std::min<unsigned>(DecodeBandRows, d->output_height);
+    std::vector<JSAMPLE> band(std::size_t(rowBytes) * bandRows);
+    std::vector<JSAMPROW> rows(bandRows);
+    for (unsigned i = 0; i < bandRows; ++i)
+        rows[i] = band.data() + std::size_t(i) * rowBytes;
     const bool invert = space == CsCMYK && d->saw_Adobe_marker;
-    while (d->output_scanline < d->output_height) {
-        if (sourceRanDry())
-            throw FileFormatError::translated(PrematureEndText);
-        const int y = static_cast<int>(d->output_scanline);
-        if (ReadScanlines(rows, 1) != 1)
-            throw FileFormatError::translated(PrematureEndText);
-        if (invert) {
-            for (JSAMPLE& v : row)
-                v = static_cast<JSAMPLE>(255 - v);
+    int bandTop = 0;
+    unsigned filled = 0;
+    const auto flush = [&] {
+        if (filled > 0)
+            setData(plane,
+                RectT<int>(0, bandTop, static_cast<int>(d->output_width), bandTop + static_cast<int>(filled)),
+                band.data(), rowBytes, format);
+        bandTop += static_cast<int>(filled);
+        filled = 0;
+    };
+    try {
+        while (d->output_scanline < d->output_height) {
+            if (sourceRanDry())
+                throw FileFormatError::translated(PrematureEndText);
+            unsigned got = ReadScanlines(rows.data() + filled, bandRows - filled);
+            if (got == 0)
+                throw FileFormatError::translated(PrematureEndText);
+            // Of the rows decoded from data that ran out, only the first one counts as arrived.
+            if (sourceRanDry())
+                got = 1;
+            if (invert) {
+                JSAMPLE* first = rows[filled];
+                for (JSAMPLE* v = first; v != first + std::size_t(got) * rowBytes; ++v)
+                    *v = static_cast<JSAMPLE>(255 - *v);
+            }
+            for (unsigned i = 0; i < got; ++i) {
+                ++filled;
+                helper.NextStep();
+            }
+            if (filled == bandRows)
+                flush();
         }
-        setData(plane, RectT<int>(0, y, static_cast<int>(d->output_width), y + 1), row.data(), rowBytes, format);
-        helper.NextStep();
+    } catch (...) {
+        flush();
+        throw;
     }
+    flush();
 }
 
 long long JpegFileStruct::Position()

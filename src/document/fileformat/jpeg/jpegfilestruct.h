@@ -5,8 +5,8 @@
 //
 // Every libjpeg error becomes a FileFormatError holding libjpeg's English message: each call into
 // libjpeg is made from a wrapper that arms the jump buffer first, so the error exit jumps back over
-// libjpeg's own frames only and the wrapper throws. Decoding stores one row at a time straight
-// into a PixelPlane at 1/1, 1/2, 1/4 or 1/8 of the stored size, turned by the EXIF orientation.
+// libjpeg's own frames only and the wrapper throws. Decoding stores bands of rows straight into a
+// PixelPlane at 1/1, 1/2, 1/4 or 1/8 of the stored size, turned by the EXIF orientation.
 //
 // The data is untrusted: the decoded size is checked against MaxDecodedPixels before the plane is
 // allocated, and data that ends before the image does fails the decode with PrematureEndText
@@ -17,6 +17,7 @@
 // by one thread for one operation; the libjpeg records are open to the owner between the calls.
 
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/fileformatbase.h"
 #include "document/fileformat/jpeg/jpegsourcemgr.h"
@@ -52,6 +53,8 @@ public:
     static constexpr unsigned MaxExifPayload = 65530;
     // XMP packets larger than this are left out (the identifier takes the rest of a marker).
     static constexpr unsigned MaxXmpPacket = 65503;
+    // Rows decoded before they are stored in the plane: one tile row.
+    static constexpr unsigned DecodeBandRows = DataStorage::TileSide;
     // Longer side of the EXIF thumbnail the writer makes.
     static constexpr int ExifThumbnailSize = 256;
 
@@ -101,8 +104,8 @@ public:
     bool LoadICCProfile(ProfilePtr& profile) const;
     bool LoadExifICCProfile(PContainerNode root, ProfilePtr& profile) const;
     bool GetImageInfo(ImageInfoStruct& info);
-    bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned minSize,
-        DataStorage::ProgressData* progress);
+    bool LoadThumbnail(
+        PContainerNode root, DataStorage::PixelPlane& plane, unsigned minSize, DataStorage::ProgressData* progress);
     std::list<SizeT<int>> GetSizesOfImages(PContainerNode root) const;
     // Writes the EXIF APP1 marker; false, and nothing written, when the payload is too large.
     bool WriteExif(const PContainerNode& ifd0, const PContainerNode& ifd1);

@@ -1,9 +1,9 @@
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 
 #include "cmm/xform/managercmm.h"
+#include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
-#include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
@@ -13,6 +13,7 @@
 #include "support/jpegtools.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtGui/QImage>
 
 #include <functional>
@@ -95,7 +96,8 @@ TEST(FileFormatJpeg, Answers)
     EXPECT_EQ(format.TrueColorSpace(CsLab), CsRGB);
     EXPECT_EQ(format.TrueColorSpace(CsCMYK), CsCMYK);
     EXPECT_EQ(format.TrueChannelType(TypeU16), TypeU8);
-    EXPECT_EQ(format.TrueChannelSet(ChannelSet::standardChannels(CsRGB, true)), ChannelSet::standardChannels(CsRGB, false));
+    EXPECT_EQ(
+        format.TrueChannelSet(ChannelSet::standardChannels(CsRGB, true)), ChannelSet::standardChannels(CsRGB, false));
 
     QByteArray png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
     QBuffer device(&png);
@@ -150,6 +152,57 @@ TEST(FileFormatJpeg, SavesAndLoadsEachColourSpace)
     }
 }
 
+// A plane of the type whose samples vary in every channel, row and column, so that the rounding
+// of wide elements to 8 bits and every band boundary reach the encoded data.
+PixelPlane fixturePlane(ColorSpace space, ChannelType type, int width, int height)
+{
+    const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU16);
+    PixelPlane plane(ChannelSet::standardChannels(space, false), type, SizeT<int>(width, height));
+    const std::size_t count = static_cast<std::size_t>(width) * format.count();
+    std::vector<unsigned short> row(count);
+    for (int y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < count; ++i)
+            row[i] = static_cast<unsigned short>((i * 2963 + static_cast<std::size_t>(y) * 611 + i * i % 997) % 65536);
+        setData(plane, RectT<int>(0, y, width, y + 1), row.data(), static_cast<unsigned>(count * 2), format);
+    }
+    return plane;
+}
+
+// The encoded image data must not change with how the rows reach the encoder: the scan (from
+// the last start-of-scan marker on) of fixed planes hashes to recorded values.
+TEST(FileFormatJpeg, EncodedScanIsStable)
+{
+    struct Case
+    {
+        const char* name;
+        ColorSpace space;
+        ChannelType type;
+        int width;
+        int height;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        { "8-bit grey, 150 x 130", CsGray, TypeU8, 150, 130,
+            "85372cdb24a1604458611b258087b93433a072eb7b3263e32af2ae32e16425f2" },
+        { "8-bit RGB, 131 x 200", CsRGB, TypeU8, 131, 200,
+            "7a216dcf36833a48b8e322641b3bc9ad9cb734c353c1ca9e22a9e62817a8eb41" },
+        { "16-bit RGB, 97 x 129", CsRGB, TypeU16, 97, 129,
+            "33c6010e1e5b38c32bd2ab848da6ddc9abd0f8bba497569b5e81e90c6ed986de" },
+        { "8-bit CMYK, 70 x 65", CsCMYK, TypeU8, 70, 65,
+            "8e51deea187701661754b39b4f1d882cc38bc88e6504b2d2cccce69367283ae1" },
+        { "8-bit RGB, one row", CsRGB, TypeU8, 300, 1,
+            "80e5e1ffafe68eeeab4ef45b47259b4da4e12e3389f0aa2fb15fcee87b943527" },
+    };
+    const FileFormatJpeg format;
+    for (const Case& c : cases) {
+        const QByteArray file = save(format, fixturePlane(c.space, c.type, c.width, c.height), nullptr);
+        const qsizetype scan = file.lastIndexOf(QByteArray("\xFF\xDA", 2));
+        ASSERT_GT(scan, 0) << c.name;
+        const QByteArray hash = QCryptographicHash::hash(file.mid(scan), QCryptographicHash::Sha256).toHex();
+        EXPECT_EQ(hash.toStdString(), c.sha256) << c.name;
+    }
+}
+
 TEST(FileFormatJpeg, MetadataRoundTrip)
 {
     const FileFormatJpeg format;
@@ -181,7 +234,8 @@ TEST(FileFormatJpeg, MetadataRoundTrip)
         std.SetValue("Copyright", QStringLiteral("(c) Somebody"));
         metadata.ExclusiveData()->rwGetSection("/EXIF").ExclusiveData()->SetValue("ExifVersion", QByteArray("0221"));
         metadata.ExclusiveData()->rwGetSection("/EXIF").ExclusiveData()->SetValue("FNumber", 2.8);
-        metadata.ExclusiveData()->rwGetSection("XMP").ExclusiveData()->SetValue("XMLPacket", QByteArray("<x:xmpmeta/>"));
+        metadata.ExclusiveData()->rwGetSection("XMP").ExclusiveData()->SetValue(
+            "XMLPacket", QByteArray("<x:xmpmeta/>"));
         const QByteArray file = save(format, patternPlane(CsRGB, 64, 48), metadata, c.used);
         ASSERT_FALSE(file.isEmpty()) << c.name << ": " << format.LastError().toStdString();
 
@@ -238,7 +292,8 @@ TEST(FileFormatJpeg, OversizedBlocksAreLeftOutWithAWarning)
         ASSERT_FALSE(file.isEmpty()) << c.name << ": " << format.LastError().toStdString();
         EXPECT_EQ(countMarkers(file, 0xE1, "Exif"), c.exifMarkers) << c.name;
         EXPECT_EQ(countMarkers(file, 0xE1, "http://ns.adobe.com/xap/1.0/"), c.xmpMarkers) << c.name;
-        EXPECT_EQ(c.warning != nullptr && WarningCapture::contains(QString::fromLatin1(c.warning)), c.warning != nullptr)
+        EXPECT_EQ(
+            c.warning != nullptr && WarningCapture::contains(QString::fromLatin1(c.warning)), c.warning != nullptr)
             << c.name;
         EXPECT_TRUE(load(format, file).ok) << c.name;
     }
@@ -280,7 +335,8 @@ TEST(FileFormatJpeg, ExifThumbnails)
             PixelPlane decoded;
             jpeg.ReadScaledImage(decoded, 1, false, 1, nullptr);
             unsigned char corner[3] = {};
-            getData(decoded, RectT<int>(0, 0, 1, 1), corner, 3, PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU8));
+            getData(decoded, RectT<int>(0, 0, 1, 1), corner, 3,
+                PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU8));
             EXPECT_GE(corner[0], 250) << c.name << ": transparent areas turn white";
         }
     }

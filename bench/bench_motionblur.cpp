@@ -1,0 +1,190 @@
+// The motion and radial blur engines on a 24-megapixel 8-bit RGB plane beside GEGL's
+// gegl:motion-blur-linear (length 50), gegl:motion-blur-zoom (factor 0.1) and
+// gegl:motion-blur-circular (5 degrees) and ImageMagick's motion blur (radius 25, sigma 12.5) and
+// rotational blur (5 degrees), on the same pixels, each from 8-bit pixels in memory to 8-bit
+// pixels in memory. The engines' settings give comparable reach: Distance 50; zoom strength 50
+// (a streak of about a tenth of the radius at the outer edge); spin strength 20 (a 5-degree arc).
+// The argument is the thread count of every party (1, or 0 for all cores); the references run
+// only when found at build time.
+//
+// Counters: core_ms, gegl_ms, magick_ms (time per call) and gegl_over_core, magick_over_core
+// (above 1 the engine is faster).
+
+#include "document/filters/blurmotioncore.h"
+#include "document/filters/blurradialcore.h"
+
+#include "datastorage/plane/planeops.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QThreadPool>
+
+#ifdef NUVRA_BENCH_GEGL
+// GLib's headers use Qt's keyword "signals" as a name.
+#pragma push_macro("signals")
+#undef signals
+#include <gegl.h>
+#pragma pop_macro("signals")
+#endif
+#ifdef NUVRA_BENCH_MAGICK
+#include <magick/MagickCore.h>
+#endif
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document::Filters;
+
+namespace {
+
+constexpr int Width = 6000;
+constexpr int Height = 4000;
+
+enum Effect { Linear = 0, Zoom = 1, Spin = 2 };
+
+std::vector<std::uint8_t> photoLike()
+{
+    std::vector<std::uint8_t> v(size_t(Width) * Height * 3);
+    std::mt19937 rng(5);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            for (int c = 0; c < 3; ++c)
+                v[(size_t(y) * Width + x) * 3 + c] = std::uint8_t((x / 30 + y / 20 + c * 40 + int(rng() % 24)) & 255);
+    return v;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+#ifdef NUVRA_BENCH_GEGL
+double geglOnce(Effect effect, const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out)
+{
+    const Clock::time_point t0 = Clock::now();
+    const Babl* format = babl_format("R'G'B' u8");
+    const GeglRectangle rect = { 0, 0, Width, Height };
+    GeglBuffer* in = gegl_buffer_new(&rect, format);
+    gegl_buffer_set(in, &rect, 0, format, pixels.data(), GEGL_AUTO_ROWSTRIDE);
+    GeglNode* graph = gegl_node_new();
+    GeglNode* src = gegl_node_new_child(graph, "operation", "gegl:buffer-source", "buffer", in, nullptr);
+    GeglNode* op = nullptr;
+    if (effect == Linear)
+        op = gegl_node_new_child(graph, "operation", "gegl:motion-blur-linear", "length", 50.0, nullptr);
+    else if (effect == Zoom)
+        op = gegl_node_new_child(graph, "operation", "gegl:motion-blur-zoom", nullptr);
+    else
+        op = gegl_node_new_child(graph, "operation", "gegl:motion-blur-circular", nullptr);
+    GeglBuffer* result = nullptr;
+    GeglNode* sink = gegl_node_new_child(graph, "operation", "gegl:buffer-sink", "buffer", &result, nullptr);
+    gegl_node_link_many(src, op, sink, nullptr);
+    gegl_node_process(sink);
+    if (result) {
+        gegl_buffer_get(result, &rect, 1.0, format, out.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        g_object_unref(result);
+    }
+    g_object_unref(graph);
+    g_object_unref(in);
+    return seconds(t0, Clock::now());
+}
+#endif
+
+#ifdef NUVRA_BENCH_MAGICK
+// ImageMagick has no zoom blur: 0 for that effect.
+double magickOnce(Effect effect, const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out)
+{
+    if (effect == Zoom)
+        return 0;
+    const Clock::time_point t0 = Clock::now();
+    ExceptionInfo* ex = AcquireExceptionInfo();
+    Image* image = ConstituteImage(Width, Height, "RGB", CharPixel, pixels.data(), ex);
+    if (image) {
+        Image* blurred = effect == Linear ? MotionBlurImage(image, 25.0, 12.5, 0.0, ex) : RotationalBlurImage(image, 5.0, ex);
+        if (blurred) {
+            ExportImagePixels(blurred, 0, 0, Width, Height, "RGB", CharPixel, out.data(), ex);
+            DestroyImage(blurred);
+        }
+        DestroyImage(image);
+    }
+    DestroyExceptionInfo(ex);
+    return seconds(t0, Clock::now());
+}
+#endif
+
+double coreOnce(Effect effect, const PixelPlane& source, int threads)
+{
+    PixelPlane target(source.channelSet(FilterAll), TypeU8, source.size());
+    const tRegion<int> all(source.rect());
+    const Clock::time_point t0 = Clock::now();
+    if (effect == Linear) {
+        BlurMotion::sParams p { 0, 50 };
+        BlurMotionCore(source, target, all, 0, p, nullptr, threads);
+    } else {
+        BlurRadial::sParams p;
+        p.ZoomMode = effect == Zoom;
+        p.AmountDark = p.AmountLight = effect == Zoom ? 50 : 20;
+        BlurRadialCore(source, target, all, 0, p, nullptr, source.size(), PointT<int>(0, 0), threads);
+    }
+    return seconds(t0, Clock::now());
+}
+
+void BM_Blur(benchmark::State& state)
+{
+    const Effect effect = Effect(state.range(0));
+    const int threads = int(state.range(1));
+    const int all = int(std::thread::hardware_concurrency());
+    static const std::vector<std::uint8_t> pixels = photoLike();
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
+    setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
+    QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
+    std::vector<std::uint8_t> out(pixels.size());
+#ifdef NUVRA_BENCH_GEGL
+    static const bool geglReady = [] {
+        gegl_init(nullptr, nullptr);
+        return true;
+    }();
+    (void)geglReady;
+    g_object_set(gegl_config(), "threads", threads > 0 ? threads : all, nullptr);
+#endif
+#ifdef NUVRA_BENCH_MAGICK
+    static const bool magickReady = [] {
+        MagickCoreGenesis(nullptr, MagickFalse);
+        return true;
+    }();
+    (void)magickReady;
+    SetMagickResourceLimit(ThreadResource, MagickSizeType(threads > 0 ? threads : all));
+#endif
+    double coreTime = 0, geglTime = 0, magickTime = 0;
+    for (auto _ : state) {
+        coreTime += coreOnce(effect, source, threads > 0 ? threads : all);
+#ifdef NUVRA_BENCH_GEGL
+        geglTime += geglOnce(effect, pixels, out);
+#endif
+#ifdef NUVRA_BENCH_MAGICK
+        magickTime += magickOnce(effect, pixels, out);
+#endif
+        benchmark::ClobberMemory();
+    }
+    const double n = double(state.iterations());
+    state.counters["core_ms"] = coreTime / n * 1e3;
+    state.counters["gegl_ms"] = geglTime / n * 1e3;
+    state.counters["magick_ms"] = magickTime / n * 1e3;
+    state.counters["gegl_over_core"] = coreTime > 0 ? geglTime / coreTime : 0;
+    state.counters["magick_over_core"] = coreTime > 0 ? magickTime / coreTime : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_Blur)
+    ->ArgNames({ "effect", "threads" })
+    ->ArgsProduct({ { Linear, Zoom, Spin }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();

@@ -1,0 +1,55 @@
+#include "document/fileformat/png/filesaveoptionspng.h"
+
+#include "platform/applicationsettings.h"
+#include "platform/applicationthread.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+
+#include <algorithm>
+
+namespace Nuvra::Document::FileFormat {
+
+namespace {
+
+constexpr const char* UsedAlphaKey = "FileOptions/PNG/UsedAlpha";
+constexpr const char* UsedProfileKey = "FileOptions/PNG/UsedProfile";
+constexpr const char* InterlacedKey = "FileOptions/PNG/Interlaced";
+constexpr const char* ResolutionKey = "FileOptions/PNG/Resolution";
+constexpr const char* CompressionKey = "FileOptions/PNG/Compression";
+
+} // namespace
+
+FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage::ColorSpace, DataStorage::ChannelType type,
+    BaseCaps present, LostFeatures lost)
+    : FileSaveOptionsBase(format, present, lost)
+    , bitDepth(type == DataStorage::TypeU16 ? 16 : 8)
+{
+    bool usedAlpha = true;
+    bool usedProfile = true;
+    if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
+        const QSettings& settings = Platform::ApplicationSettings::store();
+        usedAlpha = settings.value(QLatin1String(UsedAlphaKey), true).toBool();
+        usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
+        interlaced = settings.value(QLatin1String(InterlacedKey), false).toBool();
+        resolution = settings.value(QLatin1String(ResolutionKey), true).toBool();
+        bool ok = false;
+        const int level = settings.value(QLatin1String(CompressionKey), DefaultCompression).toInt(&ok);
+        compression = ok ? std::clamp(level, 0, MaxCompression) : DefaultCompression;
+        screenResolution = Platform::NewDocumentSettings::read(settings).screenResolution;
+    }
+    SetUsedAlpha(usedAlpha);
+    SetUsedProfile(usedProfile);
+    OptionsToLostFeatures();
+}
+
+void FileSaveOptionsPNG::StoreSettings(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(UsedAlphaKey), usedFeatures.testFlag(CapAlpha));
+    settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));
+    settings.setValue(QLatin1String(InterlacedKey), interlaced);
+    settings.setValue(QLatin1String(ResolutionKey), resolution);
+    settings.setValue(QLatin1String(CompressionKey), compression);
+}
+
+} // namespace Nuvra::Document::FileFormat
