@@ -14,6 +14,7 @@ packages=(
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
     libjpeg-turbo-progs jpeginfo imagemagick
+    libtiff-dev libtiff-tools
     # a private message bus for the display-profile tests' stand-in colour manager
     dbus-daemon
 )

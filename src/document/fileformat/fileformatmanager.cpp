@@ -4,6 +4,7 @@
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/timetags.h"
+#include "document/fileformat/tiff/fileformattiff.h"
 #include "document/metadatasection.h"
 #include "platform/applicationthread.h"
 #include "platform/locations.h"
@@ -101,6 +102,8 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     if (images)
         AddFormat(std::make_unique<FileFormatJpeg>());
     (void)hdr;
+    if (images)
+        AddFormat(std::make_unique<FileFormatTiff>());
     m_extensions.reserve(m_formats.size());
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0) {

@@ -42,7 +42,9 @@ TEST(ConvertCommand, ConvertsThroughTheRegistryAndReportsFailures)
     EXPECT_TRUE(usage.errors.startsWith("usage:"));
     const Outcome none = run(registry, { in, out });
     EXPECT_EQ(none.status, ConvertFailed);
-    EXPECT_TRUE(none.errors.contains("knows no file format")) << none.errors.toStdString();
+    // A build without formats says so; one with formats fails on the missing file.
+    EXPECT_TRUE(none.errors.contains(registry.Formats().empty() ? QString("knows no file format") : in))
+        << none.errors.toStdString();
 
     auto a = std::make_unique<Nuvra::Test::TestFormat>(Nuvra::Test::testFormatA());
     auto b = std::make_unique<Nuvra::Test::TestFormat>(Nuvra::Test::testFormatB());

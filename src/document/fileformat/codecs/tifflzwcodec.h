@@ -1,0 +1,98 @@
+#pragma once
+
+// TIFF LZW (compression 5). Reads the TIFF 6.0 code order (most significant bit first, width
+// raised one code early) and the older compatible order (least significant bit first), chosen per
+// strip from its first two bytes; writes the TIFF 6.0 order.
+//
+// The string table links entries by prefix pointers into storage reserved once, so delivering a
+// string walks the chain straight into the caller's row. Hostile streams cannot move or overrun
+// it: the table never grows past MaxEntries (12-bit codes cannot name more), a code beyond the
+// next free code or a data code right after CLEAR fails the strip with "Read error!".
+
+#include "document/fileformat/codecs/tiffcodec.h"
+
+#include <vector>
+
+namespace Nuvra::Document::FileFormat::Codecs {
+
+class TiffLZWCodec : public TiffCodec
+{
+public:
+    static constexpr int Clear = 256;
+    static constexpr int EndOfInformation = 257;
+    static constexpr int FirstCode = 258;
+    static constexpr int MinCodeWidth = 9;
+    static constexpr int MaxCodeWidth = 12;
+    // Entries the table may hold: every 12-bit code.
+    static constexpr int MaxEntries = 1 << MaxCodeWidth;
+    // Storage reserved for the table, so entries never move.
+    static constexpr int ReservedEntries = 5119;
+    // Slots of the encoder's string hash.
+    static constexpr int HashSize = 9001;
+    // Input bytes between two measurements of the encoder's ratio.
+    static constexpr int CheckGap = 10000;
+    // The encoder clears its table when the next free code reaches this.
+    static constexpr int ClearAtCode = 4094;
+
+    struct code_t
+    {
+        code_t* prefix = nullptr;
+        int length = 1;
+        int lastByte = 0;
+        int firstByte = 0;
+    };
+
+    struct hash_t
+    {
+        int key = -1;
+        unsigned short code = 0;
+    };
+
+    explicit TiffLZWCodec(TiffFileStruct* file);
+    ~TiffLZWCodec() override;
+
+    void Reset() override;
+    int FlushData() override;
+    using TiffCodec::DecodeRow;
+    using TiffCodec::EncodeRow;
+    int DecodeRow(unsigned char* row, int count) override;
+    int EncodeRow(const unsigned char* row, int count) override;
+
+    int NextCode();
+    int NextCodeOld();
+
+protected:
+    code_t* partialEntry = nullptr;
+    code_t* previousEntry = nullptr;
+    int pendingBytes = 0;
+    std::vector<code_t> codeTable;
+    unsigned bitBuffer = 0;
+    int bitCount = 0;
+    int codeWidth = MinCodeWidth;
+    int earlyChange = 1;
+    bool oldStyle = false;
+    bool endSeen = false;
+    int (TiffLZWCodec::*nextCode)() = &TiffLZWCodec::NextCode;
+    int inCount = 0;
+    int outBits = 0;
+    int ratio = 0;
+    int checkpoint = CheckGap;
+    int maxCode = (1 << MinCodeWidth) - 1;
+    unsigned short prefixCode = 0xFFFF;
+    unsigned short freeCode = FirstCode;
+    std::vector<hash_t> hashTable;
+
+private:
+    void clearTable();
+    // Reads the code after a CLEAR; false at EOI.
+    bool restart(unsigned char* row, int& produced);
+    // Appends the entry for `code` and answers the entry whose string the code stands for.
+    code_t* addEntry(int code);
+    // Bytes [start, start + n) of the entry's string into out.
+    static void copyString(const code_t* entry, int start, int n, unsigned char* out);
+    void putCode(int code);
+    void clearEncoder();
+    void encodeByte(unsigned char c);
+};
+
+} // namespace Nuvra::Document::FileFormat::Codecs

@@ -1,0 +1,165 @@
+// The check of a directory before its pixels are decoded. The directory reader accepts what its
+// fields can hold; the unpackers index offsets by strip, the colour map by sample value and size
+// their planes and row buffers from the header. Everything they trust is compared here, in 64-bit
+// arithmetic, against itself and against the file's size.
+
+#include "document/fileformat/tiff/tifffilestruct.h"
+
+#include <algorithm>
+
+namespace Nuvra::Document::FileFormat {
+
+namespace {
+
+// Largest tile: 4096 x 4096 pixels. A tile is decoded and unpacked whole, so its area, not the
+// image's, sizes the buffers; real files use a few hundred pixels a side.
+constexpr unsigned long long MaxTilePixels = 1ull << 24;
+
+[[noreturn]] void damaged()
+{
+    throw FileFormatError::translated("Damaged file!");
+}
+
+unsigned channelsOf(ColorSpace space)
+{
+    switch (space) {
+    case DataStorage::CsGray:
+        return 1;
+    case DataStorage::CsCMYK:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+bool codecBuilt(int compression)
+{
+    return compression == 1 || compression == 5 || compression == 8 || compression == 32946 || compression == 32773;
+}
+
+} // namespace
+
+ColorSpace TiffFileStruct::TargetColorSpace() const
+{
+    switch (photometric) {
+    case 0:
+    case 1:
+    case 4:
+        return DataStorage::CsGray;
+    case 2:
+    case 3:
+    case 32845:
+        return DataStorage::CsRGB;
+    case 5:
+        return DataStorage::CsCMYK;
+    case 6:
+        if (compression == 1 || compression == 5 || compression == 6 || compression == 7)
+            return DataStorage::CsRGB;
+        break;
+    case 8:
+        return DataStorage::CsLab;
+    case 32844:
+        return samplesPerPixel == 1 ? DataStorage::CsGray : DataStorage::CsRGB;
+    default:
+        break;
+    }
+    throw FileFormatError::translated("Unsupported color space!");
+}
+
+void TiffFileStruct::CheckDirectory(ColorSpace space)
+{
+    checkCodec();
+    checkGeometry();
+    checkSamples(space);
+    checkBlocks();
+}
+
+void TiffFileStruct::checkCodec() const
+{
+    if (!codecBuilt(compression))
+        ThrowUnsupportedCompression(static_cast<unsigned>(compression));
+    // YCbCr needs the subsampling decoders, which this reader does not have yet.
+    if (photometric == 6 || photometric == 32844 || photometric == 32845)
+        throw FileFormatError::translated("Unsupported color space!");
+    if (bitsPerSample > MaxReadableBits || sampleFormat == 3)
+        throw FileFormatError::translated("Unsupported bit depth!");
+    // Signed, complex and undefined-float samples would be read as unsigned ones.
+    if (sampleFormat != 1 && sampleFormat != 4)
+        throw FileFormatError::translated("Unsupported sample format!");
+}
+
+void TiffFileStruct::checkGeometry()
+{
+    if (static_cast<unsigned long long>(width) * height > MaxPixels)
+        throw FileFormatError::translated("Image is too large!");
+    if (samplesPerPixel == 0 || samplesPerPixel > MaxSamplesPerPixel)
+        damaged();
+    if (tiled) {
+        if (tileWidth == 0 || tileLength == 0 || tileWidth % TileGranularity || tileLength % TileGranularity
+            || tileDepth != 1)
+            damaged();
+        if (static_cast<unsigned long long>(tileWidth) * tileLength > MaxTilePixels)
+            damaged();
+    } else {
+        if (rowsPerStrip == 0)
+            damaged();
+        // "All rows in one strip" is commonly written as 2^32 - 1.
+        if (rowsPerStrip > height)
+            rowsPerStrip = height;
+    }
+    const unsigned long long rowWidth = tiled ? tileWidth : width;
+    const unsigned long long rowSamples = planarConfig == 1 ? rowWidth * samplesPerPixel : rowWidth;
+    const unsigned long long rowBytes = (rowSamples * bitsPerSample + 7) / 8;
+    const unsigned long long rows = tiled ? tileLength : rowsPerStrip;
+    if (rowBytes * rows > MaxBlockBytes)
+        damaged();
+}
+
+void TiffFileStruct::checkSamples(ColorSpace space) const
+{
+    const bool palette = photometric == 3;
+    const unsigned needed = (palette ? 1 : channelsOf(space)) + (extraSamples.empty() ? 0 : 1);
+    if (samplesPerPixel < needed)
+        damaged();
+    if (palette && colorMap.size() != (std::size_t { 1 } << bitsPerSample))
+        damaged();
+}
+
+void TiffFileStruct::checkBlocks()
+{
+    const unsigned long long blocks = BlockCount();
+    if (blocks == 0 || offsets.size() < blocks)
+        damaged();
+    const bool counted = m_ownByteCounts && !byteCounts.empty();
+    if (m_ownByteCounts && byteCounts.size() < blocks)
+        damaged();
+    const long long size = Size();
+    const unsigned long long fileSize = size > 0 ? static_cast<unsigned long long>(size) : 0;
+    unsigned long long stored = 0;
+    for (unsigned long long i = 0; i < blocks; ++i) {
+        if (offsets[i] >= fileSize)
+            throw FileFormatError::translated(ReadErrorText);
+        if (counted) {
+            if (offsets[i] + static_cast<unsigned long long>(byteCounts[i]) > fileSize)
+                throw FileFormatError::translated(ReadErrorText);
+            stored += byteCounts[i];
+        } else {
+            stored = fileSize;
+        }
+    }
+    // The decoded bytes against what the file can hold: an uncompressed image is all there, a
+    // compressed one cannot expand beyond any codec's ratio.
+    // Tiles are decoded whole, also where they overhang the image.
+    const unsigned long long samples = tiled
+        ? static_cast<unsigned long long>(tileWidth) * tileLength * (planarConfig == 1 ? samplesPerPixel : 1) * blocks
+        : static_cast<unsigned long long>(width) * height * samplesPerPixel;
+    const unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
+    const unsigned long long ratio = compression == 1 ? 1
+        : compression == 32773                          ? MaxPackBitsRatio
+        : compression == 5                              ? MaxCompressionRatio
+                                                        : MaxDeflateRatio;
+    if (decoded > ratio * std::min(stored, fileSize) + ratio * blocks * 8)
+        throw FileFormatError::translated(compression == 1 ? ReadErrorText : "Damaged file!");
+}
+
+} // namespace Nuvra::Document::FileFormat

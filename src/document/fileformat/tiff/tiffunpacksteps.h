@@ -1,0 +1,60 @@
+#pragma once
+
+// The unpacking steps that one member of the TIFF decoders uses: which rules it derives from the
+// directory and which functions turn its decoded rows and tiles into pixels of its target type.
+// Each family of accessors specialises TiffUnpackSteps for its target; the decoders call nothing
+// else, so a new sample width is one accessor class and, for a new target, one specialisation.
+
+#include "document/fileformat/tiff/tiffprocessing.h"
+#include "document/fileformat/tiff/tiffunpack.h"
+
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+template <class Accessor, DataStorage::ChannelType Target> struct TiffUnpackSteps;
+
+// The rules of an 8-bit target; `palette` receives the ColorMap's high bytes.
+TiffUnpackRules TiffUnpackRules8(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels,
+    bool alpha, std::vector<unsigned char>& palette);
+
+// Samples of 1 to 8 bits into 8-bit channels.
+template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU8>
+{
+    static_assert(Accessor::bits <= 8, "8-bit channels take samples of at most 8 bits");
+
+    using Pixel = unsigned char;
+    using Rules = TiffUnpackRules;
+    using PaletteStore = std::vector<unsigned char>;
+    static constexpr Pixel opaque = 255;
+
+    static Rules rules(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels, bool alpha,
+        PaletteStore& palette)
+    {
+        return TiffUnpackRules8(layout, space, channels, alpha, palette);
+    }
+    static void contiguous(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    {
+        unpackContiguous<Accessor>(r, decoded, pixels, rowPixels, out);
+    }
+    static void plane(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels,
+        unsigned plane, Pixel* out)
+    {
+        unpackPlane<Accessor>(r, decoded, pixels, rowPixels, plane, out);
+    }
+    static void palette(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels,
+        bool contiguous, Pixel* out)
+    {
+        unpackPalette<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
+    }
+    static void paletteAlpha(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    {
+        unpackPaletteAlpha<Accessor>(r, decoded, pixels, rowPixels, out);
+    }
+    static void finish(const Rules& r, Pixel* pixels, std::size_t count, int plane)
+    {
+        finishPixels(r, pixels, count, plane);
+    }
+};
+
+} // namespace Nuvra::Document::FileFormat
