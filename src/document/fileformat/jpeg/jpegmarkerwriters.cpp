@@ -31,17 +31,23 @@ void JpegFileStruct::SaveTiffTags(const PContainerNode& ifd0, const PContainerNo
     writer.WriteLong(8);
     std::vector<unsigned> pending;
     unsigned link = 0;
-    TagsFileStruct::SaveTiffIfd(ifd0, writer, pending, link);
+    if (TagsFileStruct::SaveTiffIfd(ifd0, writer, pending, link) == 0) {
+        // Nothing to say: an empty first directory keeps the structure readable.
+        writer.WriteWord(0);
+        link = static_cast<unsigned>(writer.Position());
+        writer.WriteLong(0);
+    }
     // Directories start at even offsets.
     writer.Seek(static_cast<unsigned long long>(writer.Size()));
     if (writer.Size() % 2)
         writer.PutChar(0);
     const long long end = writer.Size();
-    writer.Seek(link);
-    writer.WriteLong(static_cast<unsigned>(end));
-    writer.Seek(static_cast<unsigned long long>(end));
     pending.clear();
-    TagsFileStruct::SaveTiffIfd(ifd1, writer, pending, link);
+    unsigned ifd1Link = 0;
+    if (TagsFileStruct::SaveTiffIfd(ifd1, writer, pending, ifd1Link) > 0) {
+        writer.Seek(link);
+        writer.WriteLong(static_cast<unsigned>(end));
+    }
     out.Seek(static_cast<unsigned long long>(std::max<long long>(out.Size(), 0)));
     const QByteArray& bytes = buffer.data();
     out.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());

@@ -37,6 +37,8 @@ class MetaData;
 
 namespace Nuvra::Document::FileFormat {
 
+struct TAG;
+
 class TagsFileStruct : public BaseReadWrite
 {
 public:
@@ -113,15 +115,33 @@ public:
     // The block of the metadata's "IPTC" section; empty when there is nothing to write.
     static QByteArray WriteIPTC(const shared_ptr<MetaData>& metadata);
 
-    // Writes one directory at the end of the writer (tiffifdwriter.cpp): its data nodes as entries
-    // named through the tag tables (ascending ids; names the tables do not know, and offsets that
-    // belonged to the file read, are left out), then their values, then the sub-directories
-    // "EXIF", "GPS" and "Interoperability" and the thumbnail bytes of "JPEGInterchangeFormatArray"
-    // with their pointer entries. The next-directory link is written as 0 and its position
-    // returned in linkPosition; pending collects positions still to be patched by the caller.
-    // Offsets count from position 0 of the writer. False when the structure would pass 4 GB.
-    static bool SaveTiffIfd(const PContainerNode& directory, BaseReadWrite& writer, std::vector<unsigned>& pending,
-        unsigned& linkPosition);
+    // The directory writer (tiffifdwriter.cpp). Appends one directory block at the end of out: the
+    // entry count, the entries in ascending tag order, a next-directory field written as 0, then the
+    // data area (long values, the thumbnail bytes, nested EXIF, GPS, Interoperability and SubIFD
+    // blocks). Only nodes named in the directory's tag table are written. Every offset in the block
+    // is absolute (counted from position 0 of out); offsets lists the position of each, and
+    // nextPosition the position of the next-directory field. Returns the entries written; 0 writes
+    // nothing. A block that would reach past 4 GiB throws FileFormatError before out is touched;
+    // write failures of out throw "Write error!".
+    static unsigned SaveTiffIfd(const PContainerNode& directory, BaseReadWrite& out, std::vector<unsigned>& offsets,
+        unsigned& nextPosition);
+    // The same, and where the values of the strip (or tile) offsets and byte counts entries lie in
+    // out, so that the image writer can patch them; a position is left as it was when there is no
+    // such entry.
+    static unsigned SaveTiffIfd(const PContainerNode& directory, BaseReadWrite& out, std::vector<unsigned>& offsets,
+        unsigned& nextPosition, unsigned& stripOffsetsPosition, unsigned& stripByteCountsPosition);
+    // Fills entry with the name, "Id", "Type", "Length" and values that source becomes under the
+    // table; false when the table has no row of source's name or cannot encode the row's type.
+    static bool ValueToTag(const PDataNode& source, PDataNode entry, const TAG* table, unsigned rows);
+    // Appends entry's 12 bytes to directory and, when its values do not fit in 4 bytes, the values
+    // to data, the value field holding data's size before them. Returns the directory position of
+    // that value field, 0 when the values are inline.
+    static unsigned WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data);
+    // Adds the pointer entry of a sub-directory named name whose complete block (offsets relative
+    // to the block's start at the listed positions) is in block, and moves the block into data.
+    // Returns the directory position of the pointer's value field; 0 when name has no pointer tag.
+    static unsigned WriteIfdTag(const QByteArray& name, BaseReadWrite& block, const std::vector<unsigned>& blockOffsets,
+        BaseReadWrite& directory, BaseReadWrite& data, std::vector<unsigned>& dataFixups);
 
     // Keeps the XMP packet, unparsed, as root's "XMP" "XMLPacket". Always true.
     static bool ParseXMP(PContainerNode root, QByteArray packet);

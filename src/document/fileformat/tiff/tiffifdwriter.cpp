@@ -1,16 +1,21 @@
-// Writing one TIFF directory from a metadata-tree container: the EXIF block of saved JPEG files.
+// Writing one TIFF directory from a metadata-tree container: the TIFF writer's directories and the
+// EXIF blocks of other formats. A directory and its data area are assembled in memory and reach
+// the output in one append; nested blocks are relocated through their recorded offset positions
+// instead of being encoded again.
 
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/tiff/floattorational.h"
 #include "document/fileformat/tiff/tagnames.h"
 #include "document/fileformat/tiff/tagsfilestruct.h"
+#include "document/fileformat/tiff/tagtables.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
-#include <QtCore/QHash>
+#include <QtCore/QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -22,383 +27,596 @@ enum : unsigned short {
     TypeShort = 3,
     TypeLong = 4,
     TypeRational = 5,
+    TypeSByte = 6,
     TypeUndefined = 7,
     TypeSShort = 8,
     TypeSLong = 9,
     TypeSRational = 10,
+    TypeFloat = 11,
+    TypeDouble = 12,
+    TypeIfd = 13,
 };
 
 enum : unsigned {
+    TagStripOffsets = 273,
+    TagStripByteCounts = 279,
+    TagTileOffsets = 324,
+    TagTileByteCounts = 325,
+    TagSubIfds = 330,
     TagJpegOffset = 513,
     TagJpegLength = 514,
     TagExifPointer = 34665,
     TagGpsPointer = 34853,
     TagInteropPointer = 40965,
     TagUserComment = 37510,
+    TagGpsProcessingMethod = 27,
+    TagGpsAreaInformation = 28,
 };
 
-constexpr int MaxWriteDepth = 4;
-constexpr const char* ExifDateTimeFormat = "yyyy:MM:dd HH:mm:ss";
+constexpr unsigned EntrySize = 12;
+constexpr unsigned CountFieldSize = 2;
+constexpr unsigned NextFieldSize = 4;
+constexpr unsigned InlineBytes = 4;
+// Nesting below the first directory; the tree a reader fills is shallower.
+constexpr int MaxWriteDepth = 16;
+// Every offset of a TIFF file is 32 bits.
+constexpr unsigned long long LargestOffset = std::numeric_limits<std::uint32_t>::max();
+constexpr const char* DateTimeFormat = "yyyy:MM:dd HH:mm:ss";
+constexpr unsigned DateTimeCount = 20;
+constexpr const char* TooLargeText = "The file would pass the 4 GB that TIFF offsets can address.";
+// The character code that starts EXIF's comment-like UNDEFINED values.
+constexpr int CharacterCodeSize = 8;
 
-// Ids whose values are offsets or sizes of the file they were read from: meaningless in another.
-bool isOffsetTag(unsigned id)
+unsigned typeSize(unsigned type)
 {
-    switch (id) {
-    case 273: // StripOffsets
-    case 279: // StripByteCounts
-    case 288: // FreeOffsets
-    case 289: // FreeByteCounts
-    case 324: // TileOffsets
-    case 325: // TileByteCounts
-    case 330: // SubIFDs
-    case TagJpegOffset:
-    case TagJpegLength:
-    case TagExifPointer:
-    case TagGpsPointer:
-    case TagInteropPointer:
-    case 37500: // MakerNote: its layout points into the file it came from
-        return true;
+    switch (type) {
+    case TypeShort:
+    case TypeSShort:
+        return 2;
+    case TypeLong:
+    case TypeSLong:
+    case TypeFloat:
+    case TypeIfd:
+        return 4;
+    case TypeRational:
+    case TypeSRational:
+    case TypeDouble:
+        return 8;
     default:
-        return false;
+        return 1;
     }
 }
 
-// Tags that EXIF stores as UNDEFINED bytes even when they look like text.
-bool isUndefinedTag(unsigned id, bool gps)
+bool isByteType(unsigned type)
 {
-    if (gps)
-        return id == 27 || id == 28; // processing method, area information
-    switch (id) {
-    case 2: // InteroperabilityVersion
-    case 34675: // InterColorProfile
-    case 36864: // ExifVersion
-    case 37121: // ComponentsConfiguration
-    case TagUserComment:
-    case 40960: // FlashpixVersion
-    case 41484: // SpatialFrequencyResponse
-    case 41728: // FileSource
-    case 41729: // SceneType
-    case 41730: // CFAPattern
-    case 41995: // DeviceSettingDescription
-        return true;
-    default:
-        return false;
+    return type == TypeByte || type == TypeAscii || type == TypeSByte || type == TypeUndefined;
+}
+
+bool isTextValue(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QByteArray || value.typeId() == QMetaType::QString;
+}
+
+// Whole numbers clamped into [low, high]; reals rounded first, NaN as 0.
+long long clampedInteger(const QVariant& value, long long low, long long high)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double x = value.toDouble();
+        if (std::isnan(x))
+            return std::clamp(0LL, low, high);
+        return static_cast<long long>(std::clamp(std::round(x), double(low), double(high)));
     }
+    if (value.typeId() == QMetaType::ULongLong)
+        return static_cast<long long>(std::min<unsigned long long>(value.toULongLong(), static_cast<unsigned long long>(high)));
+    return std::clamp(value.toLongLong(), low, high);
 }
 
-// Name to id through the tag tables; built once, read-only afterwards.
-const QHash<QByteArray, unsigned>& namesToIds(bool gps)
+// Text for an ASCII entry: valid UTF-8 (Latin-1 bytes from older files are re-encoded), zeros kept.
+QByteArray asciiBytes(const QVariant& value)
 {
-    static const QHash<QByteArray, unsigned> tiff = [] {
-        QHash<QByteArray, unsigned> map;
-        for (unsigned id = 0; id <= 0xFFFF; ++id) {
-            if (const char* name = TiffTagName(id))
-                map.insert(QByteArray(name), id);
-        }
-        return map;
-    }();
-    static const QHash<QByteArray, unsigned> gpsTable = [] {
-        QHash<QByteArray, unsigned> map;
-        for (unsigned id = 0; id < 64; ++id) {
-            if (const char* name = GpsTagName(id))
-                map.insert(QByteArray(name), id);
-        }
-        return map;
-    }();
-    return gps ? gpsTable : tiff;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().toUtf8();
+    const QByteArray bytes = value.toByteArray();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes).toUtf8() : bytes;
 }
 
-struct Entry
+// A comment-like UNDEFINED value held as text gets the character code EXIF readers expect.
+QByteArray commentBytes(const QString& text, bool bigEndian)
 {
-    unsigned id = 0;
-    unsigned short type = 0;
-    unsigned count = 0;
-    QByteArray value; // in the writer's byte order
-    const PContainerNode* subDirectory = nullptr;
-    bool gpsDirectory = false;
-};
+    bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return QByteArray("ASCII\0\0\0", CharacterCodeSize) + text.toLatin1();
+    QByteArray bytes("UNICODE\0", CharacterCodeSize);
+    for (QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
 
-class ValueEncoder
+bool isCommentTag(unsigned id, unsigned type)
 {
-public:
-    explicit ValueEncoder(bool big)
-        : m_big(big)
+    return type == TypeUndefined && (id == TagUserComment || id == TagGpsProcessingMethod || id == TagGpsAreaInformation);
+}
+
+quint32 read32(const QByteArray& bytes, unsigned at, bool big)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+    return big ? (quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3])
+               : (quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]);
+}
+
+void write32(QByteArray& bytes, unsigned at, quint32 v, bool big)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(v >> (big ? 8 * (3 - i) : 8 * i));
+}
+
+unsigned read16(const QByteArray& bytes, unsigned at, bool big)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+    return big ? (unsigned(p[0]) << 8 | p[1]) : (unsigned(p[1]) << 8 | p[0]);
+}
+
+void write16(QByteArray& bytes, unsigned at, unsigned v, bool big)
+{
+    bytes[at] = static_cast<char>(big ? v >> 8 : v);
+    bytes[at + 1] = static_cast<char>(big ? v : v >> 8);
+}
+
+// A writer over a growable memory buffer with the given byte order.
+struct MemoryStream
+{
+    explicit MemoryStream(unsigned short byteOrder)
+        : stream(&buffer, byteOrder)
     {
+        buffer.open(QIODevice::ReadWrite);
     }
-
-    void word(unsigned v) { put(v, 2); }
-    void dword(unsigned v) { put(v, 4); }
-    QByteArray bytes;
-
-private:
-    void put(unsigned v, int size)
-    {
-        for (int i = 0; i < size; ++i) {
-            const int shift = m_big ? 8 * (size - 1 - i) : 8 * i;
-            bytes.append(static_cast<char>((v >> shift) & 0xFF));
-        }
-    }
-    bool m_big;
+    unsigned size() const { return static_cast<unsigned>(buffer.size()); }
+    QBuffer buffer;
+    BaseReadWrite stream;
 };
 
-// The nearest fraction with a denominator up to 10000 (whole numbers exactly), clamped to the
-// range of the type.
-std::pair<unsigned, unsigned> toRational(double v, bool isSigned)
+unsigned long long endOf(BaseReadWrite& stream)
 {
-    if (!std::isfinite(v))
-        return { 0, 1 };
-    const double high = isSigned ? double(std::numeric_limits<int>::max()) : double(std::numeric_limits<unsigned>::max());
-    const double low = isSigned ? double(std::numeric_limits<int>::min()) : 0.0;
-    unsigned long long den = 1;
-    while (den < 10000 && std::fabs(v * double(den) - std::round(v * double(den))) > 1e-9)
-        den *= 10;
-    double num = std::round(v * double(den));
-    num = std::clamp(num, low, high);
-    long long n = static_cast<long long>(num);
-    const unsigned long long g = std::gcd(static_cast<unsigned long long>(n < 0 ? -n : n), den);
-    if (g > 1) {
-        n /= static_cast<long long>(g);
-        den /= g;
+    const long long size = stream.Size();
+    if (size < 0)
+        throw FileFormatError::translated(WriteErrorText);
+    stream.Seek(static_cast<unsigned long long>(size));
+    return static_cast<unsigned long long>(size);
+}
+
+// One value of a numeric entry in the stream's order.
+void writeNumber(BaseReadWrite& out, unsigned type, const QVariant& value)
+{
+    switch (type) {
+    case TypeShort:
+        out.WriteWord(static_cast<unsigned short>(clampedInteger(value, 0, 0xFFFF)));
+        break;
+    case TypeSShort:
+        out.WriteWord(static_cast<unsigned short>(clampedInteger(value, -32768, 32767)));
+        break;
+    case TypeLong:
+    case TypeIfd:
+        out.WriteLong(static_cast<unsigned>(clampedInteger(value, 0, LargestOffset)));
+        break;
+    case TypeSLong:
+        out.WriteLong(static_cast<unsigned>(clampedInteger(value, std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max())));
+        break;
+    case TypeRational:
+    case TypeSRational: {
+        double x = value.isValid() ? value.toDouble() : 0.0;
+        if (std::isnan(x) || (type == TypeRational && x < 0))
+            x = 0.0;
+        const Rational r = FloatToRational(x);
+        out.WriteLong(static_cast<unsigned>(r.numerator));
+        out.WriteLong(static_cast<unsigned>(r.denominator));
+        break;
     }
-    return { static_cast<unsigned>(static_cast<unsigned long long>(n)), static_cast<unsigned>(den) };
-}
-
-QByteArray textBytes(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QLatin1String(ExifDateTimeFormat)).toUtf8();
-    if (value.typeId() == QMetaType::QByteArray)
-        return UpToZero(value.toByteArray());
-    return value.toString().toUtf8();
-}
-
-bool isNumeric(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return true;
+    case TypeFloat:
+        out.WriteFloat(static_cast<float>(value.isValid() ? value.toDouble() : 0.0));
+        break;
+    case TypeDouble:
+        out.WriteDouble(value.isValid() ? value.toDouble() : 0.0);
+        break;
     default:
-        return false;
+        break;
     }
 }
 
-bool isReal(const QVariant& value)
+// The count values of entry into out.
+void writeValues(const PDataNode& entry, unsigned type, unsigned count, BaseReadWrite& out)
 {
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
-// The entry of one data node, or false when the node is not written.
-bool encodeNode(const PDataNode& node, bool gps, bool big, Entry& entry)
-{
-    const QVariant storedId = node.GetAttribute("Id");
-    const QHash<QByteArray, unsigned>& names = namesToIds(gps);
-    const auto named = names.constFind(node->name);
-    if (named != names.constEnd())
-        entry.id = *named;
-    else if (storedId.isValid())
-        entry.id = storedId.toUInt();
-    else
-        return false;
-    if (entry.id > 0xFFFF || isOffsetTag(entry.id) || node->values.empty())
-        return false;
-    const int storedType = node.GetAttribute("Type").toInt();
-    const QVariant& first = node->values.front();
-    ValueEncoder out(big);
-
-    if (isReal(first)) {
-        const bool isSigned = storedType == TypeSRational
-            || std::any_of(node->values.begin(), node->values.end(), [](const QVariant& v) { return v.toDouble() < 0; });
-        entry.type = isSigned ? TypeSRational : TypeRational;
-        for (const QVariant& v : node->values) {
-            const auto [num, den] = toRational(v.toDouble(), isSigned);
-            out.dword(num);
-            out.dword(den);
-        }
-        entry.count = static_cast<unsigned>(node->values.size());
-    } else if (isNumeric(first)) {
-        long long lowest = 0;
-        long long highest = 0;
-        for (const QVariant& v : node->values) {
-            lowest = std::min(lowest, v.toLongLong());
-            highest = std::max(highest, v.toLongLong());
-        }
-        if (storedType == TypeByte && lowest >= 0 && highest <= 0xFF)
-            entry.type = TypeByte;
-        else if (lowest < 0)
-            entry.type = lowest >= -32768 && highest <= 32767 && storedType != TypeSLong ? TypeSShort : TypeSLong;
-        else
-            entry.type = highest <= 0xFFFF && storedType != TypeLong ? TypeShort : TypeLong;
-        for (const QVariant& v : node->values) {
-            const long long x = std::clamp<long long>(v.toLongLong(), std::numeric_limits<int>::min(),
-                std::numeric_limits<unsigned>::max());
-            if (entry.type == TypeByte)
-                out.bytes.append(static_cast<char>(x));
-            else if (entry.type == TypeShort || entry.type == TypeSShort)
-                out.word(static_cast<unsigned>(x) & 0xFFFF);
-            else
-                out.dword(static_cast<unsigned>(x));
-        }
-        entry.count = static_cast<unsigned>(node->values.size());
-    } else {
-        QByteArray bytes;
-        if (entry.id == TagUserComment && !gps && first.typeId() == QMetaType::QString)
-            bytes = QByteArray("ASCII\0\0\0", 8) + first.toString().toUtf8();
-        else if (first.typeId() == QMetaType::QByteArray && (isUndefinedTag(entry.id, gps) || storedType == TypeByte))
-            bytes = first.toByteArray();
-        else
-            bytes = textBytes(first);
-        if (isUndefinedTag(entry.id, gps) || storedType == TypeByte || storedType == TypeUndefined) {
-            entry.type = storedType == TypeByte ? TypeByte : TypeUndefined;
+    const std::vector<QVariant>& values = entry->values;
+    if (isByteType(type)) {
+        QByteArray bytes(static_cast<qsizetype>(count), '\0');
+        if (!values.empty() && isTextValue(values.front())) {
+            const QByteArray source = values.front().toByteArray();
+            std::copy_n(source.constData(), std::min<qsizetype>(source.size(), bytes.size()), bytes.data());
         } else {
-            entry.type = TypeAscii;
-            bytes.append('\0');
+            const long long low = type == TypeSByte ? -128 : 0;
+            const long long high = type == TypeSByte ? 127 : 255;
+            for (unsigned i = 0; i < count && i < values.size(); ++i)
+                bytes[i] = static_cast<char>(clampedInteger(values[i], low, high));
         }
-        out.bytes = bytes;
-        entry.count = static_cast<unsigned>(bytes.size());
+        out.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        return;
     }
-    entry.value = out.bytes;
-    return entry.count > 0;
+    for (unsigned i = 0; i < count; ++i)
+        writeNumber(out, type, i < values.size() ? values[i] : QVariant());
 }
 
-class DirectoryWriter
+// The row of name in the table, or null.
+const TAG* findRow(const QByteArray& name, const TAG* table, unsigned rows)
 {
-public:
-    DirectoryWriter(BaseReadWrite& writer, std::vector<unsigned>& pending)
-        : m_writer(writer)
-        , m_pending(pending)
-        , m_big(writer.byteOrder == BaseReadWrite::BigEndian)
-    {
+    for (unsigned i = 0; i < rows; ++i) {
+        if (table[i].name == name)
+            return &table[i];
     }
+    return nullptr;
+}
 
-    // Writes the directory at the end; the position of its next-directory link.
-    unsigned write(const PContainerNode& directory, bool gps, int depth)
-    {
-        std::vector<Entry> entries = collect(directory, gps, depth);
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-        alignedEnd();
-        m_writer.WriteWord(static_cast<unsigned short>(entries.size()));
-        std::vector<std::pair<unsigned, const Entry*>> outside; // value field position, entry
-        for (const Entry& e : entries) {
-            m_writer.WriteWord(static_cast<unsigned short>(e.id));
-            m_writer.WriteWord(e.type);
-            m_writer.WriteLong(e.count);
-            const unsigned field = position();
-            if (e.value.size() <= 4 && !e.subDirectory && e.id != TagJpegOffset) {
-                QByteArray padded = e.value;
-                padded.append(QByteArray(4 - padded.size(), '\0'));
-                m_writer.WriteBuffer(reinterpret_cast<const unsigned char*>(padded.constData()), 4);
-            } else {
-                m_writer.WriteLong(0);
-                outside.emplace_back(field, &e);
-                m_pending.push_back(field);
-            }
-        }
-        const unsigned link = position();
-        m_writer.WriteLong(0);
-        for (const auto& [field, e] : outside) {
-            unsigned target = 0;
-            if (e->subDirectory) {
-                const unsigned before = alignedEnd();
-                write(*e->subDirectory, e->gpsDirectory, depth + 1);
-                target = before;
-            } else {
-                target = alignedEnd();
-                m_writer.WriteBuffer(reinterpret_cast<const unsigned char*>(e->value.constData()), e->value.size());
-            }
-            patch(field, target);
-        }
-        return link;
-    }
+unsigned pointerTag(const QByteArray& name)
+{
+    if (name == "EXIF")
+        return TagExifPointer;
+    if (name == "GPS")
+        return TagGpsPointer;
+    if (name == "Interoperability")
+        return TagInteropPointer;
+    if (name.startsWith("SubIFD"))
+        return TagSubIfds;
+    return 0;
+}
 
-private:
-    std::vector<Entry> collect(const PContainerNode& directory, bool gps, int depth)
-    {
-        std::vector<Entry> entries;
-        for (const PDataNode& node : directory->dataNodes) {
-            if (node->name == "JPEGInterchangeFormatArray") {
-                const QByteArray stream = node.GetValue(0).toByteArray();
-                if (stream.isEmpty())
-                    continue;
-                Entry offset { TagJpegOffset, TypeLong, 1, stream, nullptr, false };
-                ValueEncoder length(m_big);
-                length.dword(static_cast<unsigned>(stream.size()));
-                entries.push_back(offset);
-                entries.push_back(Entry { TagJpegLength, TypeLong, 1, length.bytes, nullptr, false });
-                continue;
-            }
-            Entry entry;
-            if (encodeNode(node, gps, m_big, entry)
-                && std::none_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == entry.id; }))
-                entries.push_back(entry);
-        }
-        if (depth >= MaxWriteDepth)
-            return entries;
-        for (const PContainerNode& sub : directory->subContainers) {
-            unsigned id = 0;
-            if (sub->name == "EXIF")
-                id = TagExifPointer;
-            else if (sub->name == "GPS")
-                id = TagGpsPointer;
-            else if (sub->name == "Interoperability")
-                id = TagInteropPointer;
-            if (id == 0 || sub.isNew())
-                continue;
-            entries.push_back(Entry { id, TypeLong, 1, QByteArray(), &sub, id == TagGpsPointer });
-        }
-        return entries;
-    }
-
-    unsigned position()
-    {
-        const long long at = m_writer.Position();
-        if (at < 0 || at > std::numeric_limits<unsigned>::max())
-            throw FileFormatError::translated(WriteErrorText);
-        return static_cast<unsigned>(at);
-    }
-
-    // Moves to the end, padded to an even offset as TIFF asks of values and directories.
-    unsigned alignedEnd()
-    {
-        m_writer.Seek(static_cast<unsigned long long>(std::max<long long>(m_writer.Size(), 0)));
-        if (position() % 2)
-            m_writer.PutChar(0);
-        return position();
-    }
-
-    void patch(unsigned field, unsigned value)
-    {
-        const unsigned end = position();
-        m_writer.Seek(field);
-        m_writer.WriteLong(value);
-        m_writer.Seek(end);
-        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), field), m_pending.end());
-    }
-
-    BaseReadWrite& m_writer;
-    std::vector<unsigned>& m_pending;
-    bool m_big;
+struct TableChoice
+{
+    const TAG* table;
+    unsigned rows;
 };
+
+TableChoice tableOf(const QByteArray& container)
+{
+    if (container == "EXIF")
+        return { EXIFtags, EXIFtagsCount };
+    if (container == "GPS")
+        return { GPStags, GPStagsCount };
+    if (container == "Interoperability")
+        return { InteroperabilityIFDtags, InteroperabilityIFDtagsCount };
+    return { IFDtags, IFDtagsCount };
+}
+
+// The four version bytes from the dotted text the reader makes of them ("2.2.0.0"); a missing or
+// unreadable part is 0, a part above 255 is 255.
+PDataNode gpsVersionEntry(const PDataNode& source)
+{
+    PDataNode entry("GPSVersionID", QVariant());
+    entry->values.clear();
+    const QVariant first = source.GetValue(0);
+    QByteArray version(4, '\0');
+    if (isTextValue(first)) {
+        const QList<QByteArray> parts = first.toByteArray().split('.');
+        for (int i = 0; i < 4 && i < parts.size(); ++i) {
+            bool ok = false;
+            const unsigned part = parts[i].trimmed().toUInt(&ok);
+            version[i] = static_cast<char>(ok ? std::min(part, 255u) : 0u);
+        }
+    } else {
+        for (int i = 0; i < 4 && i < int(source->values.size()); ++i)
+            version[i] = static_cast<char>(clampedInteger(source->values[i], 0, 255));
+    }
+    entry.AddValue(version);
+    entry.SetAttribute("Id", 0u);
+    entry.SetAttribute("Type", unsigned(TypeByte));
+    entry.SetAttribute("Length", 4u);
+    return entry;
+}
+
+void checkAddressable(unsigned long long end)
+{
+    if (end > LargestOffset + 1)
+        throw FileFormatError::translated(TooLargeText);
+}
+
+// What one directory produced before it is laid out.
+struct Assembly
+{
+    explicit Assembly(unsigned short byteOrder)
+        : directory(byteOrder)
+        , data(byteOrder)
+    {
+    }
+    MemoryStream directory;
+    MemoryStream data;
+    std::vector<unsigned> directoryFixups;
+    std::vector<unsigned> dataFixups;
+    unsigned entries = 0;
+};
+
+unsigned saveDirectory(const PContainerNode& container, BaseReadWrite& out, std::vector<unsigned>& offsets,
+    unsigned& nextPosition, unsigned* stripOffsets, unsigned* stripByteCounts, int depth);
+
+void addThumbnail(const PDataNode& node, Assembly& a)
+{
+    const QByteArray stream = node.GetValue(0).toByteArray();
+    if (stream.isEmpty())
+        return;
+    checkAddressable(static_cast<unsigned long long>(a.data.size()) + static_cast<unsigned long long>(stream.size()));
+    BaseReadWrite& dir = a.directory.stream;
+    endOf(dir);
+    dir.WriteWord(TagJpegOffset);
+    dir.WriteWord(TypeLong);
+    dir.WriteLong(1);
+    a.directoryFixups.push_back(a.directory.size());
+    dir.WriteLong(a.data.size());
+    dir.WriteWord(TagJpegLength);
+    dir.WriteWord(TypeLong);
+    dir.WriteLong(1);
+    dir.WriteLong(static_cast<unsigned>(stream.size()));
+    endOf(a.data.stream);
+    a.data.stream.WriteBuffer(reinterpret_cast<const unsigned char*>(stream.constData()), stream.size());
+    a.entries += 2;
+}
+
+void addDataNodes(const PContainerNode& container, Assembly& a)
+{
+    const TableChoice choice = tableOf(container->name);
+    const bool gps = container->name == "GPS";
+    for (const PDataNode& node : container->dataNodes) {
+        PDataNode entry;
+        if (gps && node->name == "GPSVersionID") {
+            entry = gpsVersionEntry(node);
+        } else if (!TagsFileStruct::ValueToTag(node, entry, choice.table, choice.rows)) {
+            if (choice.table == IFDtags && node->name == "JPEGInterchangeFormatArray")
+                addThumbnail(node, a);
+            continue;
+        }
+        const unsigned id = entry.GetAttribute("Id").toUInt();
+        const unsigned type = entry.GetAttribute("Type").toUInt();
+        if (isCommentTag(id, type) && entry.GetValue(0).typeId() == QMetaType::QString) {
+            const QByteArray bytes = commentBytes(entry.GetValue(0).toString(), a.data.stream.byteOrder == BaseReadWrite::BigEndian);
+            entry.SetValue(bytes);
+            entry.SetAttribute("Length", static_cast<unsigned>(bytes.size()));
+        }
+        const unsigned field = TagsFileStruct::WriteTag(entry, a.directory.stream, a.data.stream);
+        if (field)
+            a.directoryFixups.push_back(field);
+        checkAddressable(a.data.size());
+        ++a.entries;
+    }
+}
+
+void addSubDirectories(const PContainerNode& container, Assembly& a, int depth)
+{
+    if (depth >= MaxWriteDepth)
+        return;
+    const unsigned short order = a.data.stream.byteOrder;
+    for (const PContainerNode& sub : container->subContainers) {
+        if (pointerTag(sub->name) == 0)
+            continue;
+        MemoryStream block(order);
+        std::vector<unsigned> blockOffsets;
+        unsigned unused = 0;
+        if (saveDirectory(sub, block.stream, blockOffsets, unused, nullptr, nullptr, depth + 1) == 0)
+            continue;
+        checkAddressable(static_cast<unsigned long long>(a.data.size()) + block.size());
+        const unsigned field = TagsFileStruct::WriteIfdTag(sub->name, block.stream, blockOffsets, a.directory.stream,
+            a.data.stream, a.dataFixups);
+        if (field) {
+            a.directoryFixups.push_back(field);
+            ++a.entries;
+        }
+    }
+}
+
+// Puts the entries in ascending tag order (stable), moving each directory fix-up with its entry.
+void sortEntries(QByteArray& directory, unsigned count, std::vector<unsigned>& fixups, bool big)
+{
+    std::vector<unsigned> order(count);
+    for (unsigned i = 0; i < count; ++i)
+        order[i] = i;
+    const auto tagAt = [&](unsigned i) { return read16(directory, CountFieldSize + EntrySize * i, big); };
+    std::stable_sort(order.begin(), order.end(), [&](unsigned x, unsigned y) { return tagAt(x) < tagAt(y); });
+    std::vector<unsigned> place(count);
+    QByteArray sorted = directory;
+    for (unsigned j = 0; j < count; ++j) {
+        place[order[j]] = j;
+        std::copy_n(directory.constData() + CountFieldSize + EntrySize * order[j], EntrySize,
+            sorted.data() + CountFieldSize + EntrySize * j);
+    }
+    for (unsigned& p : fixups) {
+        const unsigned from = (p - CountFieldSize) / EntrySize;
+        p = p + (place[from] - from) * EntrySize;
+    }
+    directory = sorted;
+}
+
+// Where the values of the first entry with one of the two tags lie, absolute; false when none.
+bool valuePosition(const QByteArray& directory, unsigned count, unsigned start, unsigned tagA, unsigned tagB,
+    bool big, unsigned& position)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned at = CountFieldSize + EntrySize * i;
+        const unsigned tag = read16(directory, at, big);
+        if (tag != tagA && tag != tagB)
+            continue;
+        const unsigned long long bytes = static_cast<unsigned long long>(read32(directory, at + 4, big))
+            * typeSize(read16(directory, at + 2, big));
+        position = bytes <= InlineBytes ? start + at + 8 : read32(directory, at + 8, big);
+        return true;
+    }
+    return false;
+}
+
+unsigned saveDirectory(const PContainerNode& container, BaseReadWrite& out, std::vector<unsigned>& offsets,
+    unsigned& nextPosition, unsigned* stripOffsets, unsigned* stripByteCounts, int depth)
+{
+    Assembly a(out.byteOrder);
+    a.directory.stream.WriteWord(0);
+    addDataNodes(container, a);
+    addSubDirectories(container, a, depth);
+    if (a.entries == 0)
+        return 0;
+
+    const bool big = out.byteOrder == BaseReadWrite::BigEndian;
+    const unsigned long long start = endOf(out);
+    QByteArray directory = a.directory.buffer.data();
+    QByteArray data = a.data.buffer.data();
+    const unsigned long long dirLength = static_cast<unsigned long long>(directory.size()) + NextFieldSize;
+    checkAddressable(start + dirLength + static_cast<unsigned long long>(data.size()));
+    const unsigned s = static_cast<unsigned>(start);
+    const unsigned d = static_cast<unsigned>(dirLength);
+
+    sortEntries(directory, a.entries, a.directoryFixups, big);
+    write16(directory, 0, a.entries, big);
+    nextPosition = s + static_cast<unsigned>(directory.size());
+    directory.append(QByteArray(NextFieldSize, '\0'));
+    for (unsigned p : a.directoryFixups) {
+        write32(directory, p, read32(directory, p, big) + s + d, big);
+        offsets.push_back(s + p);
+    }
+    for (unsigned q : a.dataFixups) {
+        write32(data, q, read32(data, q, big) + s + d, big);
+        offsets.push_back(s + d + q);
+    }
+    if (stripOffsets)
+        valuePosition(directory, a.entries, s, TagStripOffsets, TagTileOffsets, big, *stripOffsets);
+    if (stripByteCounts)
+        valuePosition(directory, a.entries, s, TagStripByteCounts, TagTileByteCounts, big, *stripByteCounts);
+    directory.append(data);
+    if (out.WriteBuffer(reinterpret_cast<const unsigned char*>(directory.constData()), directory.size()) != directory.size())
+        throw FileFormatError::translated(WriteErrorText);
+    return a.entries;
+}
 
 } // namespace
 
-bool TagsFileStruct::SaveTiffIfd(
-    const PContainerNode& directory, BaseReadWrite& writer, std::vector<unsigned>& pending, unsigned& linkPosition)
+bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode entry, const TAG* table, unsigned rows)
 {
-    try {
-        DirectoryWriter out(writer, pending);
-        linkPosition = out.write(directory, false, 0);
-        return true;
-    } catch (const FileFormatError&) {
+    const TAG* row = findRow(source->name, table, rows);
+    if (!row)
         return false;
+    unsigned type = 0;
+    switch (row->typeMask) {
+    case MaskByte: type = TypeByte; break;
+    case MaskAscii: type = TypeAscii; break;
+    case MaskShort:
+    case MaskByteOrShort: type = TypeShort; break;
+    case MaskLong:
+    case MaskShortOrLong: type = TypeLong; break;
+    case MaskRational: type = TypeRational; break;
+    case MaskSByte: type = TypeSByte; break;
+    case MaskUndefined: type = TypeUndefined; break;
+    case MaskSShort: type = TypeSShort; break;
+    case MaskSLong: type = TypeSLong; break;
+    case MaskSRational: type = TypeSRational; break;
+    case MaskFloat: type = TypeFloat; break;
+    case MaskDouble: type = TypeDouble; break;
+    case MaskIfd: type = TypeIfd; break;
+    case MaskDateTime: type = TypeAscii; break;
+    default: return false;
     }
+    entry->name = row->name;
+    entry->values.clear();
+    entry.SetAttribute("Id", unsigned(row->id));
+    entry.SetAttribute("Type", type);
+    unsigned length = row->length;
+    const QVariant first = source.GetValue(0);
+    if (row->typeMask == MaskDateTime) {
+        const QDateTime when = first.toDateTime();
+        QByteArray text = when.isValid() ? when.toString(QLatin1String(DateTimeFormat)).toLocal8Bit() : QByteArray();
+        text.resize(DateTimeCount - 1, '\0');
+        text.append('\0');
+        entry.AddValue(text);
+        length = DateTimeCount;
+    } else if (type == TypeAscii) {
+        QByteArray text = asciiBytes(first);
+        if (text.isEmpty() || !text.endsWith('\0'))
+            text.append('\0');
+        entry.AddValue(text);
+        length = static_cast<unsigned>(text.size());
+    } else if (isByteType(type) && (isTextValue(first) || first.typeId() == QMetaType::QDateTime)) {
+        const QByteArray bytes = first.typeId() == QMetaType::QString ? first.toString().toUtf8() : first.toByteArray();
+        entry.AddValue(first.typeId() == QMetaType::QString && isCommentTag(row->id, type) ? first : QVariant(bytes));
+        length = static_cast<unsigned>(bytes.size());
+    } else if (!source->values.empty()) {
+        // Numbers, also for the byte types: a BYTE 0 stays the byte 0, never the digit.
+        for (const QVariant& v : source->values)
+            entry.AddValue(v);
+        length = static_cast<unsigned>(source->values.size());
+    }
+    entry.SetAttribute("Length", length);
+    return true;
+}
+
+unsigned TagsFileStruct::WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data)
+{
+    const unsigned type = entry.GetAttribute("Type").toUInt();
+    const unsigned count = entry.GetAttribute("Length").toUInt();
+    endOf(directory);
+    directory.WriteWord(static_cast<unsigned short>(entry.GetAttribute("Id").toUInt()));
+    directory.WriteWord(static_cast<unsigned short>(type));
+    directory.WriteLong(count);
+    const unsigned long long bytes = static_cast<unsigned long long>(count) * typeSize(type);
+    if (bytes <= InlineBytes) {
+        writeValues(entry, type, count, directory);
+        for (unsigned long long i = bytes; i < InlineBytes; ++i)
+            directory.PutChar(0);
+        return 0;
+    }
+    const long long field = directory.Position();
+    const unsigned long long offset = endOf(data);
+    checkAddressable(offset + bytes);
+    directory.WriteLong(static_cast<unsigned>(offset));
+    writeValues(entry, type, count, data);
+    return static_cast<unsigned>(field);
+}
+
+unsigned TagsFileStruct::WriteIfdTag(const QByteArray& name, BaseReadWrite& block,
+    const std::vector<unsigned>& blockOffsets, BaseReadWrite& directory, BaseReadWrite& data,
+    std::vector<unsigned>& dataFixups)
+{
+    const unsigned tag = pointerTag(name);
+    if (tag == 0)
+        return 0;
+    const unsigned long long p = endOf(data);
+    block.Seek(0);
+    QByteArray bytes = block.ReadAll();
+    checkAddressable(p + static_cast<unsigned long long>(bytes.size()));
+    endOf(directory);
+    directory.WriteWord(static_cast<unsigned short>(tag));
+    directory.WriteWord(TypeLong);
+    directory.WriteLong(1);
+    const long long field = directory.Position();
+    directory.WriteLong(static_cast<unsigned>(p));
+    const bool big = data.byteOrder == BaseReadWrite::BigEndian;
+    for (unsigned at : blockOffsets) {
+        if (static_cast<qsizetype>(at) + 4 > bytes.size())
+            continue;
+        write32(bytes, at, read32(bytes, at, big) + static_cast<unsigned>(p), big);
+        dataFixups.push_back(at + static_cast<unsigned>(p));
+    }
+    if (data.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()) != bytes.size())
+        throw FileFormatError::translated(WriteErrorText);
+    return static_cast<unsigned>(field);
+}
+
+unsigned TagsFileStruct::SaveTiffIfd(
+    const PContainerNode& directory, BaseReadWrite& out, std::vector<unsigned>& offsets, unsigned& nextPosition)
+{
+    return saveDirectory(directory, out, offsets, nextPosition, nullptr, nullptr, 0);
+}
+
+unsigned TagsFileStruct::SaveTiffIfd(const PContainerNode& directory, BaseReadWrite& out,
+    std::vector<unsigned>& offsets, unsigned& nextPosition, unsigned& stripOffsetsPosition,
+    unsigned& stripByteCountsPosition)
+{
+    return saveDirectory(directory, out, offsets, nextPosition, &stripOffsetsPosition, &stripByteCountsPosition, 0);
 }
 
 } // namespace Nuvra::Document::FileFormat
