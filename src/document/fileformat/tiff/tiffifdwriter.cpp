@@ -107,7 +107,8 @@ long long clampedInteger(const QVariant& value, long long low, long long high)
         return static_cast<long long>(std::clamp(std::round(x), double(low), double(high)));
     }
     if (value.typeId() == QMetaType::ULongLong)
-        return static_cast<long long>(std::min<unsigned long long>(value.toULongLong(), static_cast<unsigned long long>(high)));
+        return static_cast<long long>(
+            std::min<unsigned long long>(value.toULongLong(), static_cast<unsigned long long>(high)));
     return std::clamp(value.toLongLong(), low, high);
 }
 
@@ -140,7 +141,8 @@ QByteArray commentBytes(const QString& text, bool bigEndian)
 
 bool isCommentTag(unsigned id, unsigned type)
 {
-    return type == TypeUndefined && (id == TagUserComment || id == TagGpsProcessingMethod || id == TagGpsAreaInformation);
+    return type == TypeUndefined
+        && (id == TagUserComment || id == TagGpsProcessingMethod || id == TagGpsAreaInformation);
 }
 
 quint32 read32(const QByteArray& bytes, unsigned at, bool big)
@@ -205,8 +207,8 @@ void writeNumber(BaseReadWrite& out, unsigned type, const QVariant& value)
         out.WriteLong(static_cast<unsigned>(clampedInteger(value, 0, LargestOffset)));
         break;
     case TypeSLong:
-        out.WriteLong(static_cast<unsigned>(clampedInteger(value, std::numeric_limits<std::int32_t>::min(),
-            std::numeric_limits<std::int32_t>::max())));
+        out.WriteLong(static_cast<unsigned>(
+            clampedInteger(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
         break;
     case TypeRational:
     case TypeSRational: {
@@ -379,7 +381,8 @@ void addDataNodes(const PContainerNode& container, Assembly& a)
         const unsigned id = entry.GetAttribute("Id").toUInt();
         const unsigned type = entry.GetAttribute("Type").toUInt();
         if (isCommentTag(id, type) && entry.GetValue(0).typeId() == QMetaType::QString) {
-            const QByteArray bytes = commentBytes(entry.GetValue(0).toString(), a.data.stream.byteOrder == BaseReadWrite::BigEndian);
+            const QByteArray bytes
+                = commentBytes(entry.GetValue(0).toString(), a.data.stream.byteOrder == BaseReadWrite::BigEndian);
             entry.SetValue(bytes);
             entry.SetAttribute("Length", static_cast<unsigned>(bytes.size()));
         }
@@ -405,8 +408,8 @@ void addSubDirectories(const PContainerNode& container, Assembly& a, int depth)
         if (saveDirectory(sub, block.stream, blockOffsets, unused, nullptr, nullptr, depth + 1) == 0)
             continue;
         checkAddressable(static_cast<unsigned long long>(a.data.size()) + block.size());
-        const unsigned field = TagsFileStruct::WriteIfdTag(sub->name, block.stream, blockOffsets, a.directory.stream,
-            a.data.stream, a.dataFixups);
+        const unsigned field = TagsFileStruct::WriteIfdTag(
+            sub->name, block.stream, blockOffsets, a.directory.stream, a.data.stream, a.dataFixups);
         if (field) {
             a.directoryFixups.push_back(field);
             ++a.entries;
@@ -437,8 +440,8 @@ void sortEntries(QByteArray& directory, unsigned count, std::vector<unsigned>& f
 }
 
 // Where the values of the first entry with one of the two tags lie, absolute; false when none.
-bool valuePosition(const QByteArray& directory, unsigned count, unsigned start, unsigned tagA, unsigned tagB,
-    bool big, unsigned& position)
+bool valuePosition(const QByteArray& directory, unsigned count, unsigned start, unsigned tagA, unsigned tagB, bool big,
+    unsigned& position)
 {
     for (unsigned i = 0; i < count; ++i) {
         const unsigned at = CountFieldSize + EntrySize * i;
@@ -489,7 +492,8 @@ unsigned saveDirectory(const PContainerNode& container, BaseReadWrite& out, std:
     if (stripByteCounts)
         valuePosition(directory, a.entries, s, TagStripByteCounts, TagTileByteCounts, big, *stripByteCounts);
     directory.append(data);
-    if (out.WriteBuffer(reinterpret_cast<const unsigned char*>(directory.constData()), directory.size()) != directory.size())
+    if (out.WriteBuffer(reinterpret_cast<const unsigned char*>(directory.constData()), directory.size())
+        != directory.size())
         throw FileFormatError::translated(WriteErrorText);
     return a.entries;
 }
@@ -503,23 +507,52 @@ bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode entry, const 
         return false;
     unsigned type = 0;
     switch (row->typeMask) {
-    case MaskByte: type = TypeByte; break;
-    case MaskAscii: type = TypeAscii; break;
+    case MaskByte:
+        type = TypeByte;
+        break;
+    case MaskAscii:
+        type = TypeAscii;
+        break;
     case MaskShort:
-    case MaskByteOrShort: type = TypeShort; break;
+    case MaskByteOrShort:
+        type = TypeShort;
+        break;
     case MaskLong:
-    case MaskShortOrLong: type = TypeLong; break;
-    case MaskRational: type = TypeRational; break;
-    case MaskSByte: type = TypeSByte; break;
-    case MaskUndefined: type = TypeUndefined; break;
-    case MaskSShort: type = TypeSShort; break;
-    case MaskSLong: type = TypeSLong; break;
-    case MaskSRational: type = TypeSRational; break;
-    case MaskFloat: type = TypeFloat; break;
-    case MaskDouble: type = TypeDouble; break;
-    case MaskIfd: type = TypeIfd; break;
-    case MaskDateTime: type = TypeAscii; break;
-    default: return false;
+    case MaskShortOrLong:
+        type = TypeLong;
+        break;
+    case MaskRational:
+        type = TypeRational;
+        break;
+    case MaskSByte:
+        type = TypeSByte;
+        break;
+    case MaskUndefined:
+        type = TypeUndefined;
+        break;
+    case MaskSShort:
+        type = TypeSShort;
+        break;
+    case MaskSLong:
+        type = TypeSLong;
+        break;
+    case MaskSRational:
+        type = TypeSRational;
+        break;
+    case MaskFloat:
+        type = TypeFloat;
+        break;
+    case MaskDouble:
+        type = TypeDouble;
+        break;
+    case MaskIfd:
+        type = TypeIfd;
+        break;
+    case MaskDateTime:
+        type = TypeAscii;
+        break;
+    default:
+        return false;
     }
     entry->name = row->name;
     entry->values.clear();

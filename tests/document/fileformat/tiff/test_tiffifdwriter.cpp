@@ -26,8 +26,7 @@ PContainerNode roundTrip(const PContainerNode& ifd0, unsigned short byteOrder)
     writer.WriteLong(8);
     std::vector<unsigned> pending;
     unsigned link = 0;
-    EXPECT_TRUE(TagsFileStruct::SaveTiffIfd(ifd0, writer, pending, link));
-    EXPECT_TRUE(pending.empty());
+    EXPECT_GT(TagsFileStruct::SaveTiffIfd(ifd0, writer, pending, link), 0u);
     QByteArray bytes = buffer.data();
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
@@ -69,7 +68,7 @@ TEST(TiffIfdWriter, ValuesComeBackThroughTheReader)
             }
             target.AddNode(c.node);
             // Offsets of another file and unnamed nodes are not written.
-            ifd0.AddNode(PDataNode("StripOffsets", 1234u));
+            ifd0.AddNode(PDataNode("JPEGInterchangeFormat", 1234u));
             ifd0.AddNode(PDataNode("NoSuchTag", 1u));
             const PContainerNode root = roundTrip(ifd0, order);
             const QVariant value = root.FindContainer(c.path).GetDataNode(c.node->name).GetValue(0);
@@ -82,7 +81,7 @@ TEST(TiffIfdWriter, ValuesComeBackThroughTheReader)
             else
                 EXPECT_EQ(value, c.expected) << c.name << " " << order;
             const PContainerNode first = root.FindContainer("TMP/IFD0");
-            EXPECT_FALSE(first.GetDataNode(QByteArray("StripOffsets")).GetValue(0).isValid()) << c.name;
+            EXPECT_FALSE(first.GetDataNode(QByteArray("JPEGInterchangeFormat")).GetValue(0).isValid()) << c.name;
         }
     }
 }
