@@ -426,11 +426,10 @@ void sortEntries(QByteArray& directory, unsigned count, std::vector<unsigned>& f
     const auto tagAt = [&](unsigned i) { return read16(directory, CountFieldSize + EntrySize * i, big); };
     std::stable_sort(order.begin(), order.end(), [&](unsigned x, unsigned y) { return tagAt(x) < tagAt(y); });
     std::vector<unsigned> place(count);
-    QByteArray sorted = directory;
+    QByteArray sorted = directory.left(CountFieldSize);
     for (unsigned j = 0; j < count; ++j) {
         place[order[j]] = j;
-        std::copy_n(directory.constData() + CountFieldSize + EntrySize * order[j], EntrySize,
-            sorted.data() + CountFieldSize + EntrySize * j);
+        sorted.append(directory.constData() + CountFieldSize + EntrySize * order[j], EntrySize);
     }
     for (unsigned& p : fixups) {
         const unsigned from = (p - CountFieldSize) / EntrySize;
