@@ -5,6 +5,7 @@
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/metadatatreeconvert.h"
+#include "document/fileformat/tiff/filesaveoptionstiff.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 
 #include <QtCore/QCoreApplication>
@@ -50,7 +51,7 @@ FileFormatTiff::~FileFormatTiff() = default;
 
 BaseCaps FileFormatTiff::FormatCaps() const
 {
-    return CapAlpha | CapProfile | CapExif;
+    return CapSave | CapAlpha | CapProfile | CapExif;
 }
 
 ColorSpace FileFormatTiff::TrueColorSpace(ColorSpace space) const
@@ -244,20 +245,29 @@ bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChan
 }
 
 SaveOptionsPtr FileFormatTiff::CreateNativeSaveOptions(
-    ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
+    ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const
 {
-    return SaveOptionsPtr();
+    return SaveOptionsPtr(new FileSaveOptionsTiff(this, space, type, size, present, lost, false));
 }
 
-SaveOptionsPtr FileFormatTiff::CreateSaveOptions(ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
+SaveOptionsPtr FileFormatTiff::CreateSaveOptions(
+    ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const
 {
-    return SaveOptionsPtr();
+    return SaveOptionsPtr(new FileSaveOptionsTiff(this, space, type, size, present, lost, true));
 }
 
-bool FileFormatTiff::Save(const SaveOptionsPtr&, ProgressData*) const
+bool FileFormatTiff::Save(const SaveOptionsPtr& saveOptions, ProgressData* progress) const
 {
-    SetLastError(Translate("Saving TIFF files is not available."));
-    return false;
+    const auto* options = dynamic_cast<const FileSaveOptionsTiff*>(saveOptions.get());
+    if (!options) {
+        SetLastError(Translate(UnknownExceptionText));
+        return false;
+    }
+    return guarded("FileFormatTiff::Save()", [&] {
+        TiffFileStruct tiff(options->targetDevice, options->byteOrder);
+        tiff.WriteData(*options, progress);
+        return true;
+    });
 }
 
 } // namespace Nuvra::Document::FileFormat

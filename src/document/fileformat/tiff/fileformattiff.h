@@ -3,8 +3,8 @@
 // The TIFF format on the registry: recognises TIFF files, loads the main image with its profile,
 // metadata and a thumbnail made in the same pass, reports size and layout, and lists and loads
 // thumbnails and masks. Every call builds its own TiffFileStruct and metadata tree; nothing but the
-// last error text stays between calls. Saving waits for the TIFF writer: the format does not offer
-// it yet.
+// last error text stays between calls. Saving writes one flattened plane with its metadata, profile
+// and a thumbnail (TiffFileStruct::WriteData).
 
 #include "document/fileformat/fileformatbase.h"
 

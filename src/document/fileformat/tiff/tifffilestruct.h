@@ -24,6 +24,8 @@
 
 namespace Nuvra::Document::FileFormat {
 
+class FileSaveOptionsTiff;
+
 class TiffFileStruct : public TagsFileStruct
 {
 public:
@@ -40,6 +42,8 @@ public:
     static constexpr unsigned long long MaxBlockBytes = 1ull << 30;
     // Side of the preview the format's load fills beside the image.
     static constexpr unsigned PreviewSize = 512;
+    // Longest side of the thumbnail the writer stores in the second directory.
+    static constexpr int ThumbnailSize = 256;
     // How many times smaller than its samples a compressed block can be: LZW strings reach 4094
     // bytes per 12-bit code, Deflate about 1032:1, PackBits 64:1 (two bytes for 128).
     static constexpr unsigned long long MaxCompressionRatio = 4096;
@@ -91,6 +95,29 @@ public:
     // image when none does), decoded into plane with its profile.
     bool LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned kinds, unsigned size, ProgressData* progress);
 
+    // Writes the whole file for the options from the device's start: header, IFD0 with the image
+    // and its metadata, the image's strips or tiles, IFD1 with a thumbnail of at most
+    // ThumbnailSize pixels a side and its strip. Throws FileFormatError.
+    void WriteData(const FileSaveOptionsTiff& options, ProgressData* progress);
+    // Appends the directory (which holds empty "StripOffsets" and "StripByteCounts" nodes, or the
+    // tile pair) and then the plane's pixels through the installed codec, and patches the
+    // directory's block positions; nextPosition receives the directory's next-directory field.
+    void WriteImage(const PContainerNode& directory, const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
+        unsigned stripRows, unsigned& nextPosition, ProgressData* progress);
+    void WriteImage(const PContainerNode& directory, const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
+        SizeT<int> tileSize, unsigned& nextPosition, ProgressData* progress);
+
+    // Writing (tiffsaveprocessing.h): the plane's rows (strips of rowsPerStrip rows) or tiles,
+    // samples packed by Packer into elements T, through the installed codec from the current
+    // position; one offset and one byte count appended per strip or tile. Planar configuration 2
+    // writes every channel's blocks in turn. A position beyond 32 bits throws before it is recorded.
+    template <class T, class Packer>
+    void SaveProcessing(const PixelPlane& plane, bool alpha, unsigned short planarConfiguration, unsigned stripRows,
+        ProgressData* progress);
+    template <class T, class Packer>
+    void SaveProcessing(const PixelPlane& plane, bool alpha, unsigned short planarConfiguration, SizeT<int> tileSize,
+        ProgressData* progress);
+
     // The preview's subsampling step for a preview size: 1, 2, 4 or 8.
     static unsigned PreviewStep(unsigned width, unsigned height, unsigned previewSize) noexcept;
 
@@ -137,6 +164,12 @@ private:
     // Whether the current directory had byte counts of its own (the list itself may be older).
     bool m_ownByteCounts = false;
 
+    // Positions the directory writer left to patch; the writer fills them itself.
+    std::vector<unsigned> pendingOffsets;
+    // Links the thumbnail directory at linkPosition and writes it with its strip.
+    void writeThumbnail(const PixelPlane& plane, bool alpha, unsigned linkPosition);
+    // Writes offsets and byteCounts at their reserved positions and returns to the end.
+    void patchBlocks(unsigned offsetsPosition, unsigned countsPosition);
     void resetDirectoryState(unsigned defaultOrientation);
     bool readPhotometric(const PContainerNode& directory);
     void readTables(const PContainerNode& directory);

@@ -1,0 +1,197 @@
+#pragma once
+
+// The body of TiffFileStruct::SaveProcessing, included only by the file that instantiates it.
+//
+// One row (strips) or one tile of the plane is read at a time into a staging buffer of the pixel
+// format's samples, packed into an output buffer and handed to the codec, so memory stays at one
+// row or tile whatever the image size. Edge tiles are written whole; the staging buffer is zeroed
+// once, so their padding beyond the plane repeats what earlier tiles left there (readers ignore
+// it). Every offset and byte count is checked against the 32-bit limit of classic TIFF before it
+// is recorded: a larger file cannot be described, so it fails instead of being written wrong.
+
+#include "document/fileformat/tiff/tifffilestruct.h"
+
+#include "datastorage/base/progressdata.h"
+#include "datastorage/plane/planeops.h"
+#include "document/fileformat/codecs/tiffcodec.h"
+#include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/progresshelper.h"
+
+#include <algorithm>
+#include <climits>
+#include <type_traits>
+#include <cstdint>
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+namespace TiffSaveDetail {
+
+// Largest offset or byte count a classic TIFF directory holds.
+inline constexpr long long MaxFilePosition = 0xFFFFFFFFll;
+// Message of a file that outgrows the format's 32-bit offsets.
+inline constexpr const char* TooLargeText = "The image is too large for a TIFF file (4 GiB)";
+
+// The device position as a 32-bit file offset; a device that lost its position is a write error.
+inline unsigned checkedPosition(BaseReadWrite& io)
+{
+    const long long pos = io.Position();
+    if (pos < 0)
+        throw FileFormatError::translated(WriteErrorText);
+    if (pos > MaxFilePosition)
+        throw FileFormatError::translated(TooLargeText);
+    return unsigned(pos);
+}
+
+// Elements of a row or tile as the codec's int counts take them.
+inline std::size_t checkedElements(std::uint64_t count)
+{
+    if (count > std::uint64_t(INT_MAX))
+        throw FileFormatError::translated(TooLargeText);
+    return std::size_t(count);
+}
+
+inline Codecs::TiffCodec* tiffCodec(const BaseReadWrite& io)
+{
+    return dynamic_cast<Codecs::TiffCodec*>(io.GetCodec().get());
+}
+
+template <class T, class Packer> class SampleWriter
+{
+public:
+    SampleWriter(TiffFileStruct& file, const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
+        ProgressData* progress)
+        : m_file(file)
+        , m_plane(plane)
+        , m_format(plane.pixelFormat(alpha ? DataStorage::FilterColor | DataStorage::FilterExtra : DataStorage::FilterColor))
+        , m_channels(unsigned(m_format.count()))
+        , m_separate(planarConfiguration == 2)
+        , m_width(std::max(plane.size().width, 0))
+        , m_height(std::max(plane.size().height, 0))
+        , m_codec(tiffCodec(file))
+        , m_helper(progress)
+    {
+    }
+
+    void writeStrips(unsigned stripRows)
+    {
+        stripRows = std::max(stripRows, 1u);
+        m_staging.assign(checkedElements(std::uint64_t(m_channels) * unsigned(m_width)), T {});
+        m_output.assign(m_separate ? std::size_t(m_width) : m_staging.size(), T {});
+        const unsigned planes = m_separate ? m_channels : 1u;
+        m_helper.setEstimate(int(std::min<std::uint64_t>(std::uint64_t(planes) * unsigned(m_height), INT_MAX)));
+        for (unsigned c = 0; c < planes; ++c)
+            for (int y0 = 0; y0 < m_height; y0 += int(std::min<unsigned>(stripRows, INT_MAX))) {
+                const unsigned rows = unsigned(std::min<long long>(stripRows, m_height - y0));
+                writeStrip(y0, rows, c);
+            }
+    }
+
+    void writeTiles(SizeT<int> tileSize)
+    {
+        const int tw = std::max(tileSize.width, 1);
+        const int tl = std::max(tileSize.height, 1);
+        const std::uint64_t pixels = std::uint64_t(tw) * std::uint64_t(tl);
+        m_staging.assign(checkedElements(pixels * m_channels), T {});
+        m_output.assign(m_separate ? checkedElements(pixels) : m_staging.size(), T {});
+        const unsigned planes = m_separate ? m_channels : 1u;
+        const std::uint64_t across = (std::uint64_t(m_width) + unsigned(tw) - 1) / unsigned(tw);
+        const std::uint64_t down = (std::uint64_t(m_height) + unsigned(tl) - 1) / unsigned(tl);
+        m_helper.setEstimate(int(std::min<std::uint64_t>(planes * across * down, INT_MAX)));
+        for (unsigned c = 0; c < planes; ++c)
+            for (std::uint64_t ty = 0; ty < down; ++ty)
+                for (std::uint64_t tx = 0; tx < across; ++tx)
+                    writeTile(int(tx * unsigned(tw)), int(ty * unsigned(tl)), tw, tl, c);
+    }
+
+private:
+    void writeStrip(int y0, unsigned rows, unsigned plane)
+    {
+        m_file.rowsPerStrip = rows;
+        const unsigned offset = checkedPosition(m_file);
+        m_file.offsets.push_back(offset);
+        if (m_codec)
+            m_codec->PreEncodeStrip(rows);
+        const unsigned stride = unsigned(m_staging.size() * sizeof(T));
+        for (unsigned r = 0; r < rows; ++r) {
+            const int y = y0 + int(r);
+            DataStorage::getData(m_plane, DataStorage::RectT<int>(0, y, m_width, y + 1), m_staging.data(), stride, m_format);
+            const std::size_t count = pack(plane, std::size_t(m_width));
+            m_file.WriteEncoded(m_output.data(), unsigned(count));
+            m_helper.NextStep();
+        }
+        finishBlock(offset);
+    }
+
+    void writeTile(int x0, int y0, int tw, int tl, unsigned plane)
+    {
+        const unsigned offset = checkedPosition(m_file);
+        m_file.offsets.push_back(offset);
+        if (m_codec)
+            m_codec->PreEncodeTile(unsigned(tw), unsigned(tl));
+        const auto right = int(std::min<long long>(static_cast<long long>(x0) + tw, INT_MAX));
+        const auto bottom = int(std::min<long long>(static_cast<long long>(y0) + tl, INT_MAX));
+        const unsigned stride = unsigned(std::size_t(tw) * m_channels * sizeof(T));
+        DataStorage::getData(m_plane, DataStorage::RectT<int>(x0, y0, right, bottom), m_staging.data(), stride, m_format);
+        const std::size_t count = pack(plane, std::size_t(tw) * std::size_t(tl));
+        m_file.WriteEncoded(m_output.data(), unsigned(count));
+        finishBlock(offset);
+        m_helper.NextStep();
+    }
+
+    void finishBlock(unsigned offset)
+    {
+        m_file.GetCodec()->FlushData();
+        m_file.byteCounts.push_back(checkedPosition(m_file) - offset);
+    }
+
+    // Packs `pixels` pixels of the staging buffer into the output: all samples, or only `plane`'s.
+    std::size_t pack(unsigned plane, std::size_t pixels)
+    {
+        const T* in = m_staging.data();
+        T* out = m_output.data();
+        if (m_separate) {
+            for (std::size_t i = 0; i < pixels; ++i)
+                out[i] = Packer::pack(in[i * m_channels + plane], plane);
+            return pixels;
+        }
+        for (std::size_t i = 0; i < pixels; ++i)
+            for (unsigned c = 0; c < m_channels; ++c)
+                out[i * m_channels + c] = Packer::pack(in[i * m_channels + c], c);
+        return pixels * m_channels;
+    }
+
+    TiffFileStruct& m_file;
+    const PixelPlane& m_plane;
+    DataStorage::PixelFormat m_format;
+    unsigned m_channels;
+    bool m_separate;
+    int m_width;
+    int m_height;
+    Codecs::TiffCodec* m_codec;
+    ProgressHelper m_helper;
+    std::vector<T> m_staging;
+    std::vector<T> m_output;
+};
+
+} // namespace TiffSaveDetail
+
+template <class T, class Packer>
+void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
+    unsigned stripRows, ProgressData* progress)
+{
+    static_assert(std::is_same_v<T, typename Packer::Element>);
+    DataStorage::ProgressDataIsolation isolation(progress);
+    TiffSaveDetail::SampleWriter<T, Packer>(*this, plane, alpha, planarConfiguration, progress).writeStrips(stripRows);
+}
+
+template <class T, class Packer>
+void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
+    SizeT<int> tileSize, ProgressData* progress)
+{
+    static_assert(std::is_same_v<T, typename Packer::Element>);
+    DataStorage::ProgressDataIsolation isolation(progress);
+    TiffSaveDetail::SampleWriter<T, Packer>(*this, plane, alpha, planarConfiguration, progress).writeTiles(tileSize);
+}
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,311 @@
+#include "document/fileformat/tiff/tiffsavepackers.h"
+#include "document/fileformat/tiff/tifffilestruct.h"
+
+#include "datastorage/base/progressdata.h"
+#include "datastorage/plane/planeops.h"
+#include "document/fileformat/codecs/tiffcodec.h"
+#include "document/fileformat/fileformaterror.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_tiffsaveprocessing {
+
+using namespace Nuvra::Document::FileFormat;
+using Nuvra::DataStorage::ChannelSet;
+using Nuvra::DataStorage::ChannelType;
+using Nuvra::DataStorage::ColorSpace;
+using Nuvra::DataStorage::CsGray;
+using Nuvra::DataStorage::CsLab;
+using Nuvra::DataStorage::CsRGB;
+using Nuvra::DataStorage::FilterColor;
+using Nuvra::DataStorage::FilterExtra;
+using Nuvra::DataStorage::PixelPlane;
+using Nuvra::DataStorage::ProgressData;
+using Nuvra::DataStorage::RectT;
+using Nuvra::DataStorage::TypeFloat;
+using Nuvra::DataStorage::TypeU16;
+using Nuvra::DataStorage::TypeU8;
+using Nuvra::Detail::SizeT;
+
+// The uncompressed codec, remembering what it was told before each block.
+class RecordingCodec : public Codecs::TiffCodec
+{
+public:
+    using TiffCodec::TiffCodec;
+    void PreEncodeStrip(unsigned rows) override { strips.push_back(rows); }
+    void PreEncodeTile(unsigned width, unsigned height) override { tiles.push_back({ width, height }); }
+
+    std::vector<unsigned> strips;
+    std::vector<std::pair<unsigned, unsigned>> tiles;
+};
+
+// The in-memory device, built before the file structure that uses it.
+struct MemoryDevice
+{
+    MemoryDevice()
+    {
+        buffer.setBuffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+};
+
+// A file structure writing to memory whose positions may be shifted, to stand for a file that has
+// already grown large.
+class MemoryFile : private MemoryDevice, public TiffFileStruct
+{
+public:
+    explicit MemoryFile(unsigned short order = LittleEndian, long long shift = 0)
+        : TiffFileStruct(&buffer, order)
+        , m_shift(shift)
+    {
+        codec = std::make_shared<RecordingCodec>(this);
+        BaseReadWrite::SetCodec(codec);
+    }
+    long long Position() override { return TiffFileStruct::Position() + m_shift; }
+    const QByteArray& data() const { return bytes; }
+
+    std::shared_ptr<RecordingCodec> codec;
+
+private:
+    long long m_shift;
+};
+
+// A plane whose every sample is set by value(x, y, channel), through the plane's own pixel format.
+template <class T, class F>
+PixelPlane makePlane(ColorSpace space, bool alpha, ChannelType type, int width, int height, F value)
+{
+    PixelPlane plane(ChannelSet::standardChannels(space, alpha), type, SizeT<int>(width, height));
+    const auto format = plane.pixelFormat(alpha ? FilterColor | FilterExtra : FilterColor);
+    const unsigned n = unsigned(format.count());
+    std::vector<T> row(std::size_t(width) * n);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (unsigned c = 0; c < n; ++c)
+                row[std::size_t(x) * n + c] = T(value(x, y, c));
+        Nuvra::DataStorage::setData(plane, RectT<int>(0, y, width, y + 1), row.data(), unsigned(row.size() * sizeof(T)), format);
+    }
+    return plane;
+}
+
+template <class T> std::vector<T> elementsOf(const QByteArray& bytes, std::size_t from = 0)
+{
+    std::vector<T> out((std::size_t(bytes.size()) - from) / sizeof(T));
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.constData() + from, out.size() * sizeof(T));
+    return out;
+}
+
+unsigned gradient(int x, int y, unsigned c)
+{
+    return unsigned(x * 7 + y * 13 + int(c) * 50) & 0xFF;
+}
+
+TEST(TiffSaveProcessing, StripsCutRowsAndRecordEveryBlock)
+{
+    struct Case
+    {
+        const char* name;
+        int height;
+        unsigned stripRows;
+        unsigned short planar;
+        std::vector<unsigned> told; // rows given to PreEncodeStrip, in order
+    };
+    const Case cases[] = {
+        { "ten rows in strips of four", 10, 4, 1, { 4, 4, 2 } },
+        { "strip taller than the image", 10, 40, 1, { 10 } },
+        { "separate planes repeat the strips per channel", 10, 4, 2, { 4, 4, 2, 4, 4, 2, 4, 4, 2 } },
+        { "empty image writes nothing", 0, 4, 1, {} },
+    };
+    for (const Case& c : cases) {
+        const int width = 5;
+        const PixelPlane plane = makePlane<unsigned char>(CsRGB, false, TypeU8, width, c.height, gradient);
+        MemoryFile file;
+        file.WriteBuffer("head"); // blocks start wherever the device stands
+        file.SaveProcessing<unsigned char, SaveArray8>(plane, false, c.planar, c.stripRows, nullptr);
+
+        EXPECT_EQ(file.codec->strips, c.told) << c.name;
+        ASSERT_EQ(file.offsets.size(), c.told.size()) << c.name;
+        ASSERT_EQ(file.byteCounts.size(), c.told.size()) << c.name;
+        const unsigned samples = c.planar == 1 ? 3u : 1u;
+        unsigned expectOffset = 5;
+        for (std::size_t i = 0; i < c.told.size(); ++i) {
+            EXPECT_EQ(file.offsets[i], expectOffset) << c.name << " strip " << i;
+            EXPECT_EQ(file.byteCounts[i], c.told[i] * width * samples) << c.name << " strip " << i;
+            expectOffset += file.byteCounts[i];
+        }
+        EXPECT_EQ(unsigned(file.data().size()), expectOffset) << c.name;
+        if (!c.told.empty()) {
+            EXPECT_EQ(file.rowsPerStrip, c.told.back()) << c.name;
+        }
+        // Every sample lands where the layout puts it.
+        const std::vector<unsigned char> bytes = elementsOf<unsigned char>(file.data(), 5);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (unsigned s = 0; s < 3; ++s) {
+                    const std::size_t at = c.planar == 1 ? (std::size_t(y) * width + x) * 3 + s
+                                                         : std::size_t(s) * c.height * width + std::size_t(y) * width + x;
+                    ASSERT_EQ(bytes[at], gradient(x, y, s)) << c.name << " at " << x << "," << y << " sample " << s;
+                }
+    }
+}
+
+TEST(TiffSaveProcessing, EdgeTilesAreWrittenWhole)
+{
+    const PixelPlane plane = makePlane<unsigned char>(CsGray, false, TypeU8, 300, 200, gradient);
+    for (unsigned short planar : { 1, 2 }) {
+        MemoryFile file;
+        file.SaveProcessing<unsigned char, SaveArray8>(plane, false, planar, SizeT<int>(256, 256), nullptr);
+        const std::vector<std::pair<unsigned, unsigned>> told { { 256, 256 }, { 256, 256 } };
+        EXPECT_EQ(file.codec->tiles, told) << "planar " << planar;
+        ASSERT_EQ(file.offsets, (std::vector<unsigned> { 0, 65536 })) << "planar " << planar;
+        ASSERT_EQ(file.byteCounts, (std::vector<unsigned> { 65536, 65536 })) << "planar " << planar;
+        const std::vector<unsigned char> bytes = elementsOf<unsigned char>(file.data());
+        for (int tile = 0; tile < 2; ++tile)
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    const int px = tile * 256 + x;
+                    // Past the plane's right edge the buffer still holds the first tile's samples.
+                    const unsigned expected = y >= 200 ? 0u : gradient(px < 300 ? px : x, y, 0);
+                    ASSERT_EQ(bytes[std::size_t(tile) * 65536 + std::size_t(y) * 256 + x], expected)
+                        << "planar " << planar << " tile " << tile << " at " << x << "," << y;
+                }
+    }
+}
+
+TEST(TiffSaveProcessing, PackersTurnPlaneSamplesIntoFileSamples)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> written; // the bytes of one pixel in the file
+        std::vector<unsigned char> expected;
+    };
+    auto one = [](auto writeBody) {
+        MemoryFile file;
+        writeBody(file);
+        return elementsOf<unsigned char>(file.data());
+    };
+    auto bytesOf = [](const auto& values) {
+        std::vector<unsigned char> out(values.size() * sizeof(values[0]));
+        std::memcpy(out.data(), values.data(), out.size());
+        return out;
+    };
+    const unsigned lab8[] = { 200, 128, 0, 255 };
+    const unsigned lab16[] = { 65535, 32768, 65535 };
+    const float floats[] = { -0.25f, 1.5f, 0.5f };
+    const Case cases[] = {
+        { "8-bit Lab signs a* and b*, keeps L* and alpha",
+            one([&](MemoryFile& f) {
+                f.SaveProcessing<unsigned char, SaveArray8Lab>(
+                    makePlane<unsigned char>(CsLab, true, TypeU8, 1, 1, [&](int, int, unsigned c) { return lab8[c]; }), true, 1, 1u,
+                    nullptr);
+            }),
+            { 200, 0, 128, 255 } },
+        { "8-bit Lab in separate planes signs the second and third plane",
+            one([&](MemoryFile& f) {
+                f.SaveProcessing<unsigned char, SaveArray8Lab>(
+                    makePlane<unsigned char>(CsLab, true, TypeU8, 1, 1, [&](int, int, unsigned c) { return lab8[c]; }), true, 2, 1u,
+                    nullptr);
+            }),
+            { 200, 0, 128, 255 } },
+        { "16-bit Lab signs a* and b*",
+            one([&](MemoryFile& f) {
+                f.SaveProcessing<unsigned short, SaveArray16Lab>(
+                    makePlane<unsigned short>(CsLab, false, TypeU16, 1, 1, [&](int, int, unsigned c) { return lab16[c]; }), false, 1,
+                    1u, nullptr);
+            }),
+            bytesOf(std::vector<unsigned short> { 65535, 0, 32767 }) },
+        { "16-bit samples in a big-endian file are stored high byte first",
+            [&] {
+                MemoryFile f(BaseReadWrite::BigEndian);
+                f.SaveProcessing<unsigned short, SaveArray16>(
+                    makePlane<unsigned short>(CsGray, false, TypeU16, 1, 1, [](int, int, unsigned) { return 0x1234; }), false, 1, 1u,
+                    nullptr);
+                return elementsOf<unsigned char>(f.data());
+            }(),
+            { 0x12, 0x34 } },
+        { "float samples are clamped to 0..1",
+            one([&](MemoryFile& f) {
+                f.SaveProcessing<float, SaveArrayFloat>(
+                    makePlane<float>(CsRGB, false, TypeFloat, 1, 1, [&](int, int, unsigned c) { return floats[c]; }), false, 1, 1u,
+                    nullptr);
+            }),
+            bytesOf(std::vector<float> { 0.0f, 1.0f, 0.5f }) },
+        { "RGB with alpha asked writes four samples",
+            one([&](MemoryFile& f) {
+                f.SaveProcessing<unsigned char, SaveArray8>(
+                    makePlane<unsigned char>(CsRGB, true, TypeU8, 1, 1, [](int, int, unsigned c) { return 10 + c; }), true, 1, 1u,
+                    nullptr);
+            }),
+            { 10, 11, 12, 13 } },
+        { "RGB without alpha asked writes three samples",
+            one([&](MemoryFile& f) {
+                f.SaveProcessing<unsigned char, SaveArray8>(
+                    makePlane<unsigned char>(CsRGB, true, TypeU8, 1, 1, [](int, int, unsigned c) { return 10 + c; }), false, 1, 1u,
+                    nullptr);
+            }),
+            { 10, 11, 12 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.written, c.expected) << c.name;
+}
+
+TEST(TiffSaveProcessing, FloatClampKeepsNaNAndEveryValueInRange)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(std::isnan(SaveArrayFloat::pack(std::nanf(""), 0)));
+    struct Case
+    {
+        float in, out;
+    };
+    for (const Case& c : { Case { 0.0f, 0.0f }, Case { 0.3f, 0.3f }, Case { 0.481481f, 0.481481f }, Case { 1e-30f, 1e-30f },
+             Case { 1.0f, 1.0f }, Case { -0.25f, 0.0f }, Case { 1.5f, 1.0f }, Case { inf, 1.0f }, Case { -inf, 0.0f } })
+        EXPECT_EQ(SaveArrayFloat::pack(c.in, 0), c.out) << c.in;
+}
+
+TEST(TiffSaveProcessing, CancelLeavesTheOpenStripWithoutByteCount)
+{
+    const PixelPlane plane = makePlane<unsigned char>(CsGray, false, TypeU8, 4, 10, gradient);
+    ProgressData progress;
+    progress.setCanceled();
+    MemoryFile file;
+    EXPECT_THROW((file.SaveProcessing<unsigned char, SaveArray8>(plane, false, 1, 4u, &progress)), FileFormatError);
+    EXPECT_EQ(file.offsets.size(), 1u);
+    EXPECT_TRUE(file.byteCounts.empty());
+}
+
+TEST(TiffSaveProcessing, PositionsBeyondClassicLimitFail)
+{
+    struct Case
+    {
+        const char* name;
+        long long shift;
+        std::size_t offsetsRecorded;
+    };
+    // 100 bytes a strip: the first case's second strip ends past 4 GiB, the second's starts there.
+    const Case cases[] = {
+        { "first block starts beyond the limit", 0x100000000ll, 0 },
+        { "a block ends beyond the limit", 0xFFFFFFFFll - 150, 2 },
+    };
+    const PixelPlane plane = makePlane<unsigned char>(CsGray, false, TypeU8, 100, 3, gradient);
+    for (const Case& c : cases) {
+        MemoryFile file(BaseReadWrite::LittleEndian, c.shift);
+        EXPECT_THROW((file.SaveProcessing<unsigned char, SaveArray8>(plane, false, 1, 1u, nullptr)), FileFormatError) << c.name;
+        EXPECT_EQ(file.offsets.size(), c.offsetsRecorded) << c.name;
+        EXPECT_EQ(file.byteCounts.size(), c.offsetsRecorded == 0 ? 0u : c.offsetsRecorded - 1) << c.name;
+    }
+}
+
+} // namespace test_tiffsaveprocessing
