@@ -182,6 +182,9 @@ private:
         ProgressData* progress);
     bool thumbnailFromEntry(const PContainerNode& root, const QByteArray& path, bool isMain, unsigned baseOrientation,
         PixelPlane& plane, unsigned size, ProgressData* progress);
+    // An entry whose picture is an embedded JPEG stream (an EXIF-style thumbnail directory).
+    bool thumbnailFromJpeg(const PContainerNode& entry, bool isMain, unsigned baseOrientation, PixelPlane& plane,
+        unsigned size, ProgressData* progress);
 };
 
 // Throws "Unsupported compression: %1" naming the scheme of `code`.

@@ -2,9 +2,14 @@
 
 #include "document/fileformat/tiff/tifffilestruct.h"
 
+#include "document/fileformat/jpeg/jpegfilestruct.h"
+
 #include "cmm/xform/managercmm.h"
 
+#include <QtCore/QBuffer>
+
 #include <algorithm>
+#include <memory>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -58,11 +63,9 @@ bool TiffFileStruct::thumbnailFromEntry(const PContainerNode& root, const QByteA
     unsigned orientationOfFile, PixelPlane& plane, unsigned size, ProgressData* progress)
 {
     const PContainerNode entry = root.FindContainer(path);
-    // Entries measured only by an embedded JPEG stream need the JPEG reader, which this reader
-    // does not link: they are passed over.
-    if (!TagPresent(entry, "ImageWidth") || !TagPresent(entry, "ImageLength"))
-        return false;
     if (TagPresent(entry, "JPEGInterchangeFormat") && TagPresent(entry, "JPEGInterchangeFormatLength"))
+        return thumbnailFromJpeg(entry, isMain, orientationOfFile, plane, size, progress);
+    if (!TagPresent(entry, "ImageWidth") || !TagPresent(entry, "ImageLength"))
         return false;
     const unsigned w = entry.GetDataNode("ImageWidth").GetValue(0).toUInt();
     const unsigned h = entry.GetDataNode("ImageLength").GetValue(0).toUInt();
@@ -82,6 +85,46 @@ bool TiffFileStruct::thumbnailFromEntry(const PContainerNode& root, const QByteA
     }
     decoded.setProfile(profile);
     plane.swap(decoded);
+    return true;
+}
+
+bool TiffFileStruct::thumbnailFromJpeg(const PContainerNode& entry, bool isMain, unsigned orientationOfFile,
+    PixelPlane& plane, unsigned size, ProgressData* progress)
+{
+    const unsigned orientation
+        = TagPresent(entry, "Orientation") ? entry.GetDataNode("Orientation").GetValue(0).toUInt() : orientationOfFile;
+    // The stream's bytes when the tag engine kept them, else the stream inside this file.
+    const PDataNode array = entry.GetDataNode(QByteArray("JPEGInterchangeFormatArray"));
+    QByteArray bytes;
+    if (!array->values.empty())
+        bytes = array.GetValue(0).toByteArray();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const unsigned offset = entry.GetDataNode("JPEGInterchangeFormat").GetValue(0).toUInt();
+    auto open = [&]() {
+        return bytes.isEmpty() ? std::make_unique<JpegFileStruct>(this, offset)
+                               : std::make_unique<JpegFileStruct>(&buffer, false);
+    };
+
+    unsigned w = 0;
+    unsigned h = 0;
+    if (TagPresent(entry, "ImageWidth") && TagPresent(entry, "ImageLength")) {
+        w = entry.GetDataNode("ImageWidth").GetValue(0).toUInt();
+        h = entry.GetDataNode("ImageLength").GetValue(0).toUInt();
+    } else {
+        const std::unique_ptr<JpegFileStruct> header = open();
+        if (header->ReadHeader(false, false) != JPEG_HEADER_OK)
+            return false;
+        w = header->Width();
+        h = header->Height();
+    }
+    if (std::max(w, h) < size && !isMain)
+        return false;
+    buffer.seek(0);
+    const std::unique_ptr<JpegFileStruct> jpeg = open();
+    if (jpeg->ReadHeader(true, false) != JPEG_HEADER_OK)
+        return false;
+    jpeg->ReadScaledImage(plane, 1, false, orientation, progress);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
+#include "datastorage/plane/planeops.h"
+#include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/metadata.h"
@@ -312,6 +314,48 @@ TEST(FileFormatTiff, ThumbnailComesFromTheSmallestLargeEnoughImage)
         EXPECT_EQ(plane.width(), c.width) << c.size;
         EXPECT_EQ(plane.height(), c.height) << c.size;
         EXPECT_EQ(channelValues(plane, ChGray).front(), c.value) << c.size;
+    }
+}
+
+// An EXIF-style thumbnail directory holds only a JPEG stream: it is measured by the stream's
+// header and decoded upright by IFD0's orientation.
+TEST(FileFormatTiff, ThumbnailFromAnEmbeddedJpegStream)
+{
+    PixelPlane small(ChannelSet { ChGray }, TypeU8, SizeT<int>(16, 12));
+    const unsigned char grey = 90;
+    fill(small, small.rect(), &grey, PixelFormat(ChannelSet { ChGray }, TypeU8));
+    const QByteArray jpeg = JpegFileStruct::MakeThumbnail(small);
+    ASSERT_FALSE(jpeg.isEmpty());
+
+    TiffBytes file(false);
+    file.directory(8,
+        { { 254, Long, 1, file.dword(0) }, { 256, Long, 1, file.dword(64) }, { 257, Long, 1, file.dword(48) },
+            { 258, Short, 1, file.word(8) }, { 259, Short, 1, file.word(1) }, { 262, Short, 1, file.word(1) },
+            { 273, Long, 1, file.dword(2048) }, { 274, Short, 1, file.word(6) }, { 277, Short, 1, file.word(1) },
+            { 278, Long, 1, file.dword(48) }, { 279, Long, 1, file.dword(64 * 48) } },
+        400);
+    file.directory(400,
+        { { 254, Long, 1, file.dword(1) }, { 259, Short, 1, file.word(6) },
+            { 513, Long, 1, file.dword(2048 + 64 * 48) }, { 514, Long, 1, file.dword(unsigned(jpeg.size())) } });
+    file.padTo(2048);
+    file.bytes += QByteArray(64 * 48, char(10)) + jpeg;
+
+    struct Case
+    {
+        unsigned size;
+        int width, height;
+    };
+    for (const Case& c : { Case { 10, 12, 16 }, Case { 20, 48, 64 } }) {
+        QByteArray bytes = file.bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        PContainerNode root;
+        ASSERT_TRUE(tiff.ReadMetaData(root));
+        PixelPlane plane;
+        ASSERT_TRUE(tiff.LoadThumbnail(root, plane, 3, c.size, nullptr)) << c.size;
+        EXPECT_EQ(plane.width(), c.width) << c.size;
+        EXPECT_EQ(plane.height(), c.height) << c.size;
     }
 }
 
