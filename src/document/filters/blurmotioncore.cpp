@@ -171,17 +171,6 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
     }
 }
 
-tRegion<int> clippedRegion(const tRegion<int>& region, const RectT<int>& bounds)
-{
-    tRegion<int> clipped;
-    for (const RectT<int>& r : region) {
-        const RectT<int> part = r & bounds;
-        if (!part.isEmpty())
-            clipped.Include(part);
-    }
-    return clipped;
-}
-
 } // namespace
 
 MotionGrid motionGrid(const RectT<int>& rect, float angleDegrees, float d)
@@ -249,7 +238,7 @@ bool BlurMotionCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
     const float angle = float(params.Angle);
     ProgressDataIsolation isolation(progress);
 
-    const tRegion<int> work = clippedRegion(region, src.rect());
+    const tRegion<int> work = region & src.rect();
     ChannelSet blurSet;
     for (Channel code : src.channelSet(FilterAll)) {
         const DataChannel* channel = src.channelReadOnly(code);
@@ -266,7 +255,7 @@ bool BlurMotionCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
         ChannelSet colour = blurSet;
         colour.removeChannel(ChAlpha);
         const int grow = roundHalfAway(d);
-        const tRegion<int> grown = clippedRegion(work.adjusted(grow, grow), src.rect());
+        const tRegion<int> grown = work.adjusted(grow, grow) & src.rect();
         PixelPlane premultiplied(blurSet, TypeFloat, src.size());
         PixelPlane blurred(blurSet, TypeFloat, dst.size());
         PremultiplyAlphaFn(src, premultiplied, grown, colour, nullptr);

@@ -85,17 +85,6 @@ void partialRange(RadialGrid& g, const RectT<int>& k, double cx, double cy, bool
     }
 }
 
-tRegion<int> clippedRegion(const tRegion<int>& region, const RectT<int>& bounds)
-{
-    tRegion<int> clipped;
-    for (const RectT<int>& r : region) {
-        const RectT<int> part = r & bounds;
-        if (!part.isEmpty())
-            clipped.Include(part);
-    }
-    return clipped;
-}
-
 } // namespace
 
 double FarthestCornerDistance(const RectT<int>& k, double x, double y)
@@ -226,7 +215,7 @@ bool BlurRadialCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
     const float Al = float(std::clamp(params.AmountLight, RadialEngineAmountMin, RadialEngineAmountMax)) * s;
     ProgressDataIsolation isolation(progress);
 
-    const tRegion<int> work = clippedRegion(region, src.rect());
+    const tRegion<int> work = region & src.rect();
     ChannelSet P;
     for (Channel code : src.channelSet(FilterAll)) {
         const DataChannel* channel = src.channelReadOnly(code);

@@ -10,6 +10,8 @@
 #include "document/filters/lensblurcore.h"
 #include "document/filters/markupvalhelper.h"
 
+#include "support/lensblurhelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,31 +24,11 @@ namespace test_lensblurfloatthread {
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::Filters;
 using Nuvra::MatrixDynamic;
+using Nuvra::Test::FunctionHelper;
+using Nuvra::Test::typeOf;
 
 namespace {
 
-class FunctionHelper : public MarkupValHelper
-{
-public:
-    explicit FunctionHelper(std::function<float(int, int)> f)
-        : m_f(std::move(f))
-    {
-    }
-    float WeightAt(int x, int y) const override { return m_f(x, y); }
-
-private:
-    std::function<float(int, int)> m_f;
-};
-
-template <class T> int typeOf()
-{
-    if constexpr (std::is_same_v<T, float>)
-        return TypeFloat;
-    else if constexpr (std::is_same_v<T, unsigned short>)
-        return TypeU16;
-    else
-        return TypeU8;
-}
 
 template <class T> float unit()
 {
