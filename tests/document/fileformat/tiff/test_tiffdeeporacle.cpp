@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/interleavedpixels.h"
+
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -29,16 +31,8 @@ namespace test_tiffdeeporacle {
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
+using Pixels16 = Nuvra::Test::InterleavedPixels<unsigned short>;
 
-// Interleaved 16-bit channels of a decoded image, in the plane's channel order.
-struct Pixels16
-{
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::vector<unsigned short> values;
-    unsigned at(int x, int y, int c) const { return values[std::size_t((y * width + x) * channels + c)]; }
-};
 
 // Sample number `index` of a libtiff buffer: 16-bit samples in the machine's order, narrower ones
 // a bit stream, most significant bit first, whose rows start on byte boundaries.
@@ -151,46 +145,6 @@ Pixels16 expectedOf(const RawImage& raw)
     return e;
 }
 
-// The plane's colour channels then Alpha, interleaved; the plane must hold 16-bit channels.
-Pixels16 channelsOf(const PixelPlane& plane)
-{
-    Pixels16 e;
-    e.width = plane.width();
-    e.height = plane.height();
-    std::vector<Channel> codes;
-    for (Channel code = 0; code < ChannelCodeCount; ++code)
-        if (plane.hasChannel(code) && code != ChAlpha)
-            codes.push_back(code);
-    if (plane.hasChannel(ChAlpha))
-        codes.push_back(ChAlpha);
-    e.channels = int(codes.size());
-    e.values.assign(std::size_t(e.width) * e.height * e.channels, 0);
-    std::vector<unsigned short> row(std::size_t(e.width) * e.height);
-    for (int c = 0; c < e.channels; ++c) {
-        const DataChannel* channel = plane.channelReadOnly(codes[std::size_t(c)]);
-        getData(*channel, plane.rect(), row.data(), unsigned(e.width * sizeof(unsigned short)));
-        for (std::size_t i = 0; i < row.size(); ++i)
-            e.values[i * std::size_t(e.channels) + std::size_t(c)] = row[i];
-    }
-    return e;
-}
-
-std::string firstDifference(const Pixels16& want, const Pixels16& got)
-{
-    if (want.width != got.width || want.height != got.height || want.channels != got.channels)
-        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + "x"
-            + std::to_string(got.channels) + ", libtiff " + std::to_string(want.width) + "x"
-            + std::to_string(want.height) + "x" + std::to_string(want.channels);
-    for (int y = 0; y < want.height; ++y)
-        for (int x = 0; x < want.width; ++x)
-            for (int c = 0; c < want.channels; ++c)
-                if (want.at(x, y, c) != got.at(x, y, c))
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel "
-                        + std::to_string(c) + ": " + std::to_string(got.at(x, y, c)) + ", libtiff "
-                        + std::to_string(want.at(x, y, c));
-    return {};
-}
-
 void quietLibtiff(const char*, const char*, va_list) { }
 
 TEST(TiffDeepOracle, CorpusDecodesAsLibtiffDecodes)
@@ -221,7 +175,7 @@ TEST(TiffDeepOracle, CorpusDecodesAsLibtiffDecodes)
         ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr))
             << format.LastError().toStdString();
         ASSERT_EQ(plane.commonType(), int(TypeU16));
-        EXPECT_EQ(firstDifference(want, channelsOf(plane)), "");
+        EXPECT_EQ(Nuvra::Test::firstDifference(want, Nuvra::Test::channelsOf<unsigned short>(plane), "libtiff"), "");
 
         QFile again(file.path);
         TiffFileStruct tiff(&again);
@@ -232,7 +186,7 @@ TEST(TiffDeepOracle, CorpusDecodesAsLibtiffDecodes)
         const unsigned previewSize = 16;
         tiff.ReadImage(image, preview, previewSize, nullptr);
         const unsigned step = TiffFileStruct::PreviewStep(raw.width, raw.height, previewSize);
-        const Pixels16 shown = channelsOf(preview);
+        const Pixels16 shown = Nuvra::Test::channelsOf<unsigned short>(preview);
         ASSERT_EQ(shown.channels, want.channels);
         for (int y = 0; y < int(raw.height); y += int(step))
             for (int x = 0; x < int(raw.width); x += int(step))

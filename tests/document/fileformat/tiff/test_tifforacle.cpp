@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/interleavedpixels.h"
+
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -27,16 +29,8 @@ namespace test_tifforacle {
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
+using Expected = Nuvra::Test::InterleavedPixels<unsigned char>;
 
-// Interleaved 8-bit channels of a decoded image, in the plane's channel order.
-struct Expected
-{
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::vector<unsigned char> pixels;
-    unsigned char at(int x, int y, int c) const { return pixels[std::size_t((y * width + x) * channels + c)]; }
-};
 
 // Raw sample s of a buffer of n-bit samples, most significant bit first.
 unsigned sampleAt(const std::vector<unsigned char>& buffer, std::size_t bitOffset, unsigned bits)
@@ -146,7 +140,7 @@ Expected expectedOf(const RawImage& raw)
     e.width = int(swapped ? raw.height : raw.width);
     e.height = int(swapped ? raw.width : raw.height);
     e.channels = colours + 1;
-    e.pixels.assign(std::size_t(e.width) * e.height * e.channels, 0);
+    e.values.assign(std::size_t(e.width) * e.height * e.channels, 0);
     const int firstExtra = palette ? 1 : colours;
     for (int y = 0; y < int(raw.height); ++y)
         for (int x = 0; x < int(raw.width); ++x) {
@@ -170,50 +164,9 @@ Expected expectedOf(const RawImage& raw)
             px[colours] = raw.extra.empty() ? 255 : scaled(raw.values[std::size_t(firstExtra)][i]);
             const auto [ux, uy] = uprightOf(raw.orientation, x, y, int(raw.width), int(raw.height));
             for (int c = 0; c < e.channels; ++c)
-                e.pixels[std::size_t((uy * e.width + ux) * e.channels + c)] = px[c];
+                e.values[std::size_t((uy * e.width + ux) * e.channels + c)] = px[c];
         }
     return e;
-}
-
-// The plane's colour channels then Alpha, interleaved.
-Expected channelsOf(const PixelPlane& plane)
-{
-    Expected e;
-    e.width = plane.width();
-    e.height = plane.height();
-    std::vector<Channel> codes;
-    for (Channel code = 0; code < ChannelCodeCount; ++code)
-        if (plane.hasChannel(code) && code != ChAlpha)
-            codes.push_back(code);
-    if (plane.hasChannel(ChAlpha))
-        codes.push_back(ChAlpha);
-    e.channels = int(codes.size());
-    e.pixels.assign(std::size_t(e.width) * e.height * e.channels, 0);
-    std::vector<unsigned char> row(std::size_t(e.width) * e.height);
-    for (int c = 0; c < e.channels; ++c) {
-        const DataChannel* channel = plane.channelReadOnly(codes[std::size_t(c)]);
-        getData(*channel, plane.rect(), row.data(), unsigned(e.width));
-        for (std::size_t i = 0; i < row.size(); ++i)
-            e.pixels[i * std::size_t(e.channels) + std::size_t(c)] = row[i];
-    }
-    return e;
-}
-
-// The first pixel that differs, as text; empty when the images agree.
-std::string firstDifference(const Expected& want, const Expected& got)
-{
-    if (want.width != got.width || want.height != got.height || want.channels != got.channels)
-        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + "x"
-            + std::to_string(got.channels) + ", libtiff " + std::to_string(want.width) + "x"
-            + std::to_string(want.height) + "x" + std::to_string(want.channels);
-    for (int y = 0; y < want.height; ++y)
-        for (int x = 0; x < want.width; ++x)
-            for (int c = 0; c < want.channels; ++c)
-                if (want.at(x, y, c) != got.at(x, y, c))
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel "
-                        + std::to_string(c) + ": " + std::to_string(got.at(x, y, c)) + ", libtiff "
-                        + std::to_string(want.at(x, y, c));
-    return {};
 }
 
 void quietLibtiff(const char*, const char*, va_list) { }
@@ -248,7 +201,7 @@ TEST(TiffOracle, CorpusDecodesAsLibtiffDecodes)
         QImage thumbnail;
         ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, &thumbnail, nullptr))
             << format.LastError().toStdString();
-        EXPECT_EQ(firstDifference(want, channelsOf(plane)), "");
+        EXPECT_EQ(Nuvra::Test::firstDifference(want, Nuvra::Test::channelsOf<unsigned char>(plane), "libtiff"), "");
         EXPECT_FALSE(thumbnail.isNull());
 
         // The preview of the same pass: every s-th pixel of the stored image, then upright.
@@ -261,7 +214,7 @@ TEST(TiffOracle, CorpusDecodesAsLibtiffDecodes)
         const unsigned previewSize = 16;
         tiff.ReadImage(image, preview, previewSize, nullptr);
         const unsigned step = TiffFileStruct::PreviewStep(raw.width, raw.height, previewSize);
-        const Expected shown = channelsOf(preview);
+        const Expected shown = Nuvra::Test::channelsOf<unsigned char>(preview);
         ASSERT_EQ(shown.channels, want.channels);
         for (int y = 0; y < int(raw.height); y += int(step))
             for (int x = 0; x < int(raw.width); x += int(step)) {
