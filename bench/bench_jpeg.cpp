@@ -58,8 +58,8 @@ struct Files
         ppm = dir.filePath(QStringLiteral("source.ppm"));
         jpg = dir.filePath(QStringLiteral("source.jpg"));
         ok = writeFile(ppm, sourcePpm())
-            && runTool(QStringLiteral("cjpeg"), { QStringLiteral("-quality"), QStringLiteral("92"),
-                                                     QStringLiteral("-outfile"), jpg, ppm })
+            && runTool(QStringLiteral("cjpeg"),
+                { QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), jpg, ppm })
                    .ok;
     }
 };
@@ -109,7 +109,8 @@ void BM_DecodeDjpeg(benchmark::State& state)
     if (!ready(state, "djpeg"))
         return;
     for (auto _ : state)
-        runTool(QStringLiteral("djpeg"), { QStringLiteral("-pnm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), files().jpg });
+        runTool(QStringLiteral("djpeg"),
+            { QStringLiteral("-pnm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), files().jpg });
 }
 
 void BM_DecodeVips(benchmark::State& state)
@@ -146,9 +147,9 @@ void BM_EncodeCjpegSameSettings(benchmark::State& state)
         return;
     const QString out = files().dir.filePath(QStringLiteral("encoded.jpg"));
     for (auto _ : state)
-        runTool(QStringLiteral("cjpeg"), { QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-sample"),
-                                             QStringLiteral("1x1"), QStringLiteral("-optimize"), QStringLiteral("-outfile"),
-                                             out, files().ppm });
+        runTool(QStringLiteral("cjpeg"),
+            { QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-sample"), QStringLiteral("1x1"),
+                QStringLiteral("-optimize"), QStringLiteral("-outfile"), out, files().ppm });
 }
 
 void BM_EncodeCjpegDefaults(benchmark::State& state)
@@ -157,7 +158,8 @@ void BM_EncodeCjpegDefaults(benchmark::State& state)
         return;
     const QString out = files().dir.filePath(QStringLiteral("encoded.jpg"));
     for (auto _ : state)
-        runTool(QStringLiteral("cjpeg"), { QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), out, files().ppm });
+        runTool(QStringLiteral("cjpeg"),
+            { QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), out, files().ppm });
 }
 
 void BM_EncodeVips(benchmark::State& state)

@@ -105,7 +105,8 @@ double magickOnce(Effect effect, const std::vector<std::uint8_t>& pixels, std::v
     ExceptionInfo* ex = AcquireExceptionInfo();
     Image* image = ConstituteImage(Width, Height, "RGB", CharPixel, pixels.data(), ex);
     if (image) {
-        Image* blurred = effect == Linear ? MotionBlurImage(image, 25.0, 12.5, 0.0, ex) : RotationalBlurImage(image, 5.0, ex);
+        Image* blurred
+            = effect == Linear ? MotionBlurImage(image, 25.0, 12.5, 0.0, ex) : RotationalBlurImage(image, 5.0, ex);
         if (blurred) {
             ExportImagePixels(blurred, 0, 0, Width, Height, "RGB", CharPixel, out.data(), ex);
             DestroyImage(blurred);

@@ -4,16 +4,16 @@
 // system; vips encodes with its default deflate level 6, as we do.
 
 #include "datastorage/plane/planeops.h"
-#include "document/fileformat/png/filesaveoptionspng.h"
 #include "document/fileformat/png/fileformatpng.h"
+#include "document/fileformat/png/filesaveoptionspng.h"
 #include "document/metadata.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 

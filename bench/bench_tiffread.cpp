@@ -56,10 +56,9 @@ QString makeUncompressed()
         counts += file.dword(rows * kWidth * 3);
     }
     file.directory(8,
-        { { 256, 4, 1, file.dword(kWidth) }, { 257, 4, 1, file.dword(kHeight) },
-            { 258, 3, 3, file.words({ 8, 8, 8 }) }, { 259, 3, 1, file.word(1) }, { 262, 3, 1, file.word(2) },
-            { 273, 4, strips, offsets }, { 277, 3, 1, file.word(3) }, { 278, 4, 1, file.dword(kRowsPerStrip) },
-            { 279, 4, strips, counts } });
+        { { 256, 4, 1, file.dword(kWidth) }, { 257, 4, 1, file.dword(kHeight) }, { 258, 3, 3, file.words({ 8, 8, 8 }) },
+            { 259, 3, 1, file.word(1) }, { 262, 3, 1, file.word(2) }, { 273, 4, strips, offsets },
+            { 277, 3, 1, file.word(3) }, { 278, 4, 1, file.dword(kRowsPerStrip) }, { 279, 4, strips, counts } });
     file.padTo(dataStart);
     QByteArray pixels(qsizetype(kWidth) * kHeight * 3, Qt::Uninitialized);
     unsigned seed = 1;
@@ -73,7 +72,8 @@ QString makeUncompressed()
             p[2] = char(((x + y) / 64 + noise) & 0xFF);
         }
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || out.write(pixels) != pixels.size())
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()
+        || out.write(pixels) != pixels.size())
         return QString();
     return path;
 }
@@ -133,15 +133,15 @@ void BM_Peer(benchmark::State& state, const char* compression, const char* tool)
 
 } // namespace
 
-#define TIFF_CASES(compression, label)                                                                           \
-    BENCHMARK_CAPTURE(BM_Lentiko, label, compression)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1); \
-    BENCHMARK_CAPTURE(BM_Peer, label##_vips, compression, "vips")                                                 \
-        ->Unit(benchmark::kMillisecond)                                                                            \
-        ->UseRealTime()                                                                                            \
-        ->Iterations(1);                                                                                           \
-    BENCHMARK_CAPTURE(BM_Peer, label##_tiffcp, compression, "tiffcp")                                             \
-        ->Unit(benchmark::kMillisecond)                                                                            \
-        ->UseRealTime()                                                                                            \
+#define TIFF_CASES(compression, label)                                                                                 \
+    BENCHMARK_CAPTURE(BM_Lentiko, label, compression)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);    \
+    BENCHMARK_CAPTURE(BM_Peer, label##_vips, compression, "vips")                                                      \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->UseRealTime()                                                                                                \
+        ->Iterations(1);                                                                                               \
+    BENCHMARK_CAPTURE(BM_Peer, label##_tiffcp, compression, "tiffcp")                                                  \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->UseRealTime()                                                                                                \
         ->Iterations(1);
 
 TIFF_CASES("none", none)

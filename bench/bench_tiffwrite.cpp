@@ -85,7 +85,8 @@ QString nativeSource()
 {
     const QString tif = folder().filePath(QStringLiteral("source.tif"));
     const QString native = folder().filePath(QStringLiteral("x.v"));
-    if (!QFile::exists(native) && (!save(tif, 1) || !run(QStringLiteral("vips"), { QStringLiteral("copy"), tif, native })))
+    if (!QFile::exists(native)
+        && (!save(tif, 1) || !run(QStringLiteral("vips"), { QStringLiteral("copy"), tif, native })))
         return QString();
     return native;
 }
@@ -124,8 +125,8 @@ void BM_Vips(benchmark::State& state, const char* compression)
 
 } // namespace
 
-#define TIFF_WRITE_CASES(code, name, label)                                                                        \
-    BENCHMARK_CAPTURE(BM_Lentiko, label, code)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);       \
+#define TIFF_WRITE_CASES(code, name, label)                                                                            \
+    BENCHMARK_CAPTURE(BM_Lentiko, label, code)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);           \
     BENCHMARK_CAPTURE(BM_Vips, label##_vips, name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 TIFF_WRITE_CASES(1, "none", none)

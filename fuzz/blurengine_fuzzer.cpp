@@ -47,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const ChannelSet set = sets[(kind / 3) % 3];
     PixelPlane src(set, type, SizeT<int>(width, height));
     const PixelFormat format(set, type);
-    std::vector<std::uint8_t> pixels(size_t(width) * size_t(height) * size_t(format.count()) * size_t(elementSize(type)));
+    std::vector<std::uint8_t> pixels(
+        size_t(width) * size_t(height) * size_t(format.count()) * size_t(elementSize(type)));
     for (std::uint8_t& b : pixels)
         b = in.take<std::uint8_t>();
     if (type == TypeFloat) // keep floats finite: NaN samples are a separate matter
         for (size_t i = 0; i + 4 <= pixels.size(); i += 4)
             pixels[i + 3] &= 0x3f;
-    setData(src, src.rect(), pixels.data(), unsigned(size_t(width) * size_t(format.count()) * size_t(elementSize(type))),
-        format);
+    setData(src, src.rect(), pixels.data(),
+        unsigned(size_t(width) * size_t(format.count()) * size_t(elementSize(type))), format);
 
     tRegion<int> region;
     const int rects = in.take<std::uint8_t>() % 4;

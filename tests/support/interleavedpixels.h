@@ -49,7 +49,8 @@ template <class T> InterleavedPixels<T> channelsOf(const DataStorage::PixelPlane
 
 // The first pixel that differs, as text naming the reference; empty when the images agree.
 template <class T>
-std::string firstDifference(const InterleavedPixels<T>& want, const InterleavedPixels<T>& got, const std::string& reference)
+std::string firstDifference(
+    const InterleavedPixels<T>& want, const InterleavedPixels<T>& got, const std::string& reference)
 {
     if (want.width != got.width || want.height != got.height || want.channels != got.channels)
         return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + "x"
@@ -59,8 +60,8 @@ std::string firstDifference(const InterleavedPixels<T>& want, const InterleavedP
         for (int x = 0; x < want.width; ++x)
             for (int c = 0; c < want.channels; ++c)
                 if (want.at(x, y, c) != got.at(x, y, c))
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel "
-                        + std::to_string(c) + ": " + std::to_string(got.at(x, y, c)) + ", " + reference + " "
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c)
+                        + ": " + std::to_string(got.at(x, y, c)) + ", " + reference + " "
                         + std::to_string(want.at(x, y, c));
     return {};
 }

@@ -85,10 +85,14 @@ struct PngImage
     int samplesPerPixel() const
     {
         switch (colorType) {
-        case 2: return 3;
-        case 4: return 2;
-        case 6: return 4;
-        default: return 1;
+        case 2:
+            return 3;
+        case 4:
+            return 2;
+        case 6:
+            return 4;
+        default:
+            return 1;
         }
     }
     uint16_t sample(uint32_t x, uint32_t y, int j) const
@@ -138,8 +142,8 @@ inline std::vector<uint8_t> PackRow(const PngImage& image, uint32_t y, uint32_t 
     return bytes;
 }
 
-inline void AppendFiltered(QByteArray& out, const std::vector<uint8_t>& row, const std::vector<uint8_t>& previous,
-    int filter, size_t bpp)
+inline void AppendFiltered(
+    QByteArray& out, const std::vector<uint8_t>& row, const std::vector<uint8_t>& previous, int filter, size_t bpp)
 {
     out.append(char(filter));
     for (size_t i = 0; i < row.size(); ++i) {
@@ -148,11 +152,20 @@ inline void AppendFiltered(QByteArray& out, const std::vector<uint8_t>& row, con
         const int c = i >= bpp && !previous.empty() ? previous[i - bpp] : 0;
         int predictor = 0;
         switch (filter) {
-        case 1: predictor = a; break;
-        case 2: predictor = b; break;
-        case 3: predictor = (a + b) / 2; break;
-        case 4: predictor = Paeth(a, b, c); break;
-        default: break;
+        case 1:
+            predictor = a;
+            break;
+        case 2:
+            predictor = b;
+            break;
+        case 3:
+            predictor = (a + b) / 2;
+            break;
+        case 4:
+            predictor = Paeth(a, b, c);
+            break;
+        default:
+            break;
         }
         out.append(char(uint8_t(row[i] - predictor)));
     }
@@ -181,9 +194,8 @@ inline QByteArray PngRawData(const PngImage& image)
     if (image.interlace == 0) {
         emitPass(0, 0, 1, 1);
     } else {
-        static const uint32_t passes[7][4]
-            = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 }, { 0, 2, 2, 4 }, { 1, 0, 2, 2 },
-                  { 0, 1, 1, 2 } };
+        static const uint32_t passes[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+            { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
         for (const auto& p : passes)
             emitPass(p[0], p[1], p[2], p[3]);
     }

@@ -25,7 +25,8 @@ struct PngLoadResult
     QImage thumbnail;
 };
 
-inline PngLoadResult LoadPng(QByteArray bytes, bool withThumbnail = false, DataStorage::ProgressData* progress = nullptr)
+inline PngLoadResult LoadPng(
+    QByteArray bytes, bool withThumbnail = false, DataStorage::ProgressData* progress = nullptr)
 {
     PngLoadResult result;
     Document::FileFormat::FileFormatPNG format;

@@ -6,9 +6,9 @@
 // rewritten by tiffcp in every compression the reader decodes (none, LZW with and without the
 // horizontal predictor, Deflate, PackBits), contiguous and separate planes, strips of an odd row
 // count and 64 x 64 tiles (16 x 16 for the deep corpus), alternating byte orders; strips in every
-// compression also with the reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so strips and
-// tiles end inside the image. Variants the tools cannot write (separate planes or the predictor at
-// depths other than 8 bits) are left out.
+// compression also with the reversed fill order, and one file per orientation 1 to 8. The images are 67 x 45 pixels, so
+// strips and tiles end inside the image. Variants the tools cannot write (separate planes or the predictor at depths
+// other than 8 bits) are left out.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -54,8 +54,8 @@ public:
     }
 
     // The same for samples of 9 to 16 bits (gray 12, 14 and 16 bits, RGB and RGBA 16 bits, RGBA
-    // 16 bits in separate planes, CIELab and WhiteIsZero 16 bits), from 16-bit sources whose high and low bytes differ, so that a
-    // byte-order fault shows.
+    // 16 bits in separate planes, CIELab and WhiteIsZero 16 bits), from 16-bit sources whose high and low bytes differ,
+    // so that a byte-order fault shows.
     static std::vector<TiffCorpusFile> GenerateDeep(const QString& dir, QString* error)
     {
         std::vector<TiffCorpusFile> files;
@@ -88,8 +88,9 @@ private:
             if (!run(QStringLiteral("convert-im6.q16"), args, error))
                 return false;
             if (base.photometric >= 0
-                && !run(QStringLiteral("tiffset"), { QStringLiteral("-s"), QStringLiteral("262"),
-                        QString::number(base.photometric), basePath }, error))
+                && !run(QStringLiteral("tiffset"),
+                    { QStringLiteral("-s"), QStringLiteral("262"), QString::number(base.photometric), basePath },
+                    error))
                 return false;
             addVariants(folder, base.name, basePath, tileSide, files);
         }
@@ -196,8 +197,8 @@ private:
     {
         QProcess process;
         process.start(tool, args);
-        const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
+        const bool ok
+            = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (!ok && error)
             *error = tool + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ")
                 + QString::fromLocal8Bit(process.readAllStandardError());
@@ -230,12 +231,13 @@ private:
                         files.push_back({ variant, path });
                 }
         // The reversed fill order, which libtiff applies to the stored (compressed) bytes.
-        for (const QString& compression : { QStringLiteral("none"), QStringLiteral("lzw"), QStringLiteral("zip"),
-                 QStringLiteral("packbits") }) {
+        for (const QString& compression :
+            { QStringLiteral("none"), QStringLiteral("lzw"), QStringLiteral("zip"), QStringLiteral("packbits") }) {
             const QString variant = name + QStringLiteral("-lsb2msb-") + compression;
             const QString path = folder.filePath(variant + QStringLiteral(".tif"));
-            if (run(QStringLiteral("tiffcp"), { QStringLiteral("-c"), compression, QStringLiteral("-f"),
-                    QStringLiteral("lsb2msb"), QStringLiteral("-r"), QStringLiteral("5"), basePath, path }))
+            if (run(QStringLiteral("tiffcp"),
+                    { QStringLiteral("-c"), compression, QStringLiteral("-f"), QStringLiteral("lsb2msb"),
+                        QStringLiteral("-r"), QStringLiteral("5"), basePath, path }))
                 files.push_back({ variant, path });
         }
     }

@@ -39,7 +39,10 @@ public:
     T* data() noexcept { return m_data; }
     const T* data() const noexcept { return m_data; }
 
-    T& operator()(int row, int column) noexcept { return m_data[std::size_t(row) * std::size_t(m_size.width) + column]; }
+    T& operator()(int row, int column) noexcept
+    {
+        return m_data[std::size_t(row) * std::size_t(m_size.width) + column];
+    }
     const T& operator()(int row, int column) const noexcept
     {
         return m_data[std::size_t(row) * std::size_t(m_size.width) + column];

@@ -81,8 +81,8 @@ RectT<int> sourceReach(const MotionGrid& g, const RectT<int>& planeRect)
         }
     const auto lo = [](float v, int bound) { return v <= float(bound) ? bound : int(std::floor(v)) - 1; };
     const auto hi = [](float v, int bound) { return v >= float(bound) ? bound : int(std::ceil(v)) + 2; };
-    const RectT<int> reach(lo(minX, planeRect.left), lo(minY, planeRect.top), hi(maxX, planeRect.right),
-        hi(maxY, planeRect.bottom));
+    const RectT<int> reach(
+        lo(minX, planeRect.left), lo(minY, planeRect.top), hi(maxX, planeRect.right), hi(maxY, planeRect.bottom));
     const RectT<int> clipped = reach & planeRect;
     // The positions clamp into the plane: a reach that misses it still samples the nearest edge.
     if (!clipped.isEmpty())

@@ -23,10 +23,7 @@ public:
         int Distance = 5;
 
         // Angle is kept as it is: every angle is safe (the grid uses |cos| and |sin|).
-        sParams clampedToPanel() const
-        {
-            return { Angle, std::clamp(Distance, DistanceMin, DistanceMax) };
-        }
+        sParams clampedToPanel() const { return { Angle, std::clamp(Distance, DistanceMin, DistanceMax) }; }
         bool operator==(const sParams&) const = default;
     };
 };

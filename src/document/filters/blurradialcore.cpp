@@ -104,7 +104,8 @@ double NearestPointDistance(const RectT<int>& k, double x, double y)
     return std::sqrt(gx * gx + gy * gy);
 }
 
-RadialGrid radialGrid(const RectT<int>& k, double cx, double cy, bool zoom, float Ad, float Al, const RectT<int>& srcRect)
+RadialGrid radialGrid(
+    const RectT<int>& k, double cx, double cy, bool zoom, float Ad, float Al, const RectT<int>& srcRect)
 {
     RadialGrid g;
     const double near = std::min(NearestPointDistance(k, cx, cy), RadialMaxRadius);
@@ -197,8 +198,8 @@ void BlurRadialCoreU16(const PixelPlane& src, PixelPlane& dst, double cx, double
     radialKernelU16(src, dst, cx, cy, zoom, k, set, Ad, Al, progress, threads);
 }
 
-void BlurRadialCoreFloat(const PixelPlane& src, PixelPlane& dst, double cx, double cy, bool zoom,
-    const RectT<int>& k, const ChannelSet& set, float Ad, float Al, ProgressData* progress, int threads)
+void BlurRadialCoreFloat(const PixelPlane& src, PixelPlane& dst, double cx, double cy, bool zoom, const RectT<int>& k,
+    const ChannelSet& set, float Ad, float Al, ProgressData* progress, int threads)
 {
     radialKernelFloat(src, dst, cx, cy, zoom, k, set, Ad, Al, progress, threads);
 }

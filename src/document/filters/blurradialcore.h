@@ -63,8 +63,8 @@ bool BlurRadialCore(const DataStorage::PixelPlane& src, DataStorage::PixelPlane&
     const DataStorage::PointT<int>& origin, int threads = 0);
 
 // One rectangle of planes of one element type; stops early when cancelled (the caller checks).
-void BlurRadialCoreU8(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, double cx, double cy,
-    bool zoom, const DataStorage::RectT<int>& k, const DataStorage::ChannelSet& set, float Ad, float Al,
+void BlurRadialCoreU8(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, double cx, double cy, bool zoom,
+    const DataStorage::RectT<int>& k, const DataStorage::ChannelSet& set, float Ad, float Al,
     DataStorage::ProgressData* progress, int threads = 0);
 void BlurRadialCoreU16(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, double cx, double cy,
     bool zoom, const DataStorage::RectT<int>& k, const DataStorage::ChannelSet& set, float Ad, float Al,

@@ -259,7 +259,8 @@ struct Star
     bool inside(Pt p, int k) const
     {
         return chords[std::size_t(k)].sameSideOrOn(p, centre)
-            || (edges[std::size_t(2 * k)].sameSideOrOn(p, centre) && edges[std::size_t(2 * k + 1)].sameSideOrOn(p, centre));
+            || (edges[std::size_t(2 * k)].sameSideOrOn(p, centre)
+                && edges[std::size_t(2 * k + 1)].sameSideOrOn(p, centre));
     }
 };
 
@@ -486,7 +487,8 @@ void GetMaskRegularPolygonStarRing(
                 continue;
             const Pt p = elementPoint(x, y);
             const int k = star.nearestVertex(p);
-            const float dm = std::min(star.edges[std::size_t(2 * k)].distance(p), star.edges[std::size_t(2 * k + 1)].distance(p));
+            const float dm
+                = std::min(star.edges[std::size_t(2 * k)].distance(p), star.edges[std::size_t(2 * k + 1)].distance(p));
             float value = 0.0f;
             if (star.inside(p, k)) {
                 if (dm <= rim) {

@@ -14,7 +14,10 @@ struct Complex
     double im;
 };
 
-inline Complex mul(Complex a, Complex b) { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+inline Complex mul(Complex a, Complex b)
+{
+    return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re };
+}
 
 // Rotation factors of one block. The data sit in bit-reversed order, so block b of a stage
 // works on the sub-transform element whose index is the bit reverse of b; the table is stored
@@ -69,7 +72,10 @@ inline void butterfly2(double* x0, double* x1, int count)
 
 // One transform over n values of `count` complex numbers each; value q starts at at(q).
 // Radix-4 stages on spans 1, 4, 16, ..., then one radix-2 stage when n is not a power of 4.
-inline bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+inline bool stopped(const std::atomic<bool>* stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
 
 template <int Sign, class At>
 bool transform(int n, int count, const double* w, At at, const std::atomic<bool>* stop = nullptr)
@@ -124,7 +130,8 @@ bool passAcrossRows(int n1, int rowDoubles, double** a, const double* w, const s
     const int n2 = rowDoubles / 2;
     for (int first = 0; first < n2; first += StripValues) {
         const int count = std::min(StripValues, n2 - first);
-        if (!transform<Sign>(n1, count, w, [a, first](int q) { return a[q] + 2 * first; }, stop))
+        if (!transform<Sign>(
+                n1, count, w, [a, first](int q) { return a[q] + 2 * first; }, stop))
             return false;
     }
     return true;
@@ -208,10 +215,22 @@ void bitrv2row(int n1, int rowDoubles, int* scratch, double** a)
     bitReverse(n1, scratch, [a, rowDoubles](int q, int r) { std::swap_ranges(a[q], a[q] + rowDoubles, a[r]); });
 }
 
-void cftfcol(int n1, int rowDoubles, double** a, const double* w) { passAlongRows<-1>(n1, rowDoubles, a, w); }
-void cftfrow(int n1, int rowDoubles, double** a, const double* w) { passAcrossRows<-1>(n1, rowDoubles, a, w); }
-void cftbcol(int n1, int rowDoubles, double** a, const double* w) { passAlongRows<1>(n1, rowDoubles, a, w); }
-void cftbrow(int n1, int rowDoubles, double** a, const double* w) { passAcrossRows<1>(n1, rowDoubles, a, w); }
+void cftfcol(int n1, int rowDoubles, double** a, const double* w)
+{
+    passAlongRows<-1>(n1, rowDoubles, a, w);
+}
+void cftfrow(int n1, int rowDoubles, double** a, const double* w)
+{
+    passAcrossRows<-1>(n1, rowDoubles, a, w);
+}
+void cftbcol(int n1, int rowDoubles, double** a, const double* w)
+{
+    passAlongRows<1>(n1, rowDoubles, a, w);
+}
+void cftbrow(int n1, int rowDoubles, double** a, const double* w)
+{
+    passAcrossRows<1>(n1, rowDoubles, a, w);
+}
 
 void cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w)
 {

@@ -29,7 +29,10 @@ void pointRows(std::vector<double>& data, std::vector<double*>& rows, int count,
         rows[size_t(i)] = data.data() + size_t(i) * size_t(rowDoubles);
 }
 
-size_t spectrumDoubles(const fftChacheData& cache) { return size_t(cache.fftWidth) * size_t(cache.fftHeight) * 2; }
+size_t spectrumDoubles(const fftChacheData& cache)
+{
+    return size_t(cache.fftWidth) * size_t(cache.fftHeight) * 2;
+}
 
 template <class T> T convert(double v)
 {

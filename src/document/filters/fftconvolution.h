@@ -45,8 +45,7 @@ struct fftChacheData
 // Leaves the forward spectrum of the area's samples, extended by repeated edge samples by the
 // kernel box's halves, in matrixData. `samples` is row-major, one row = the area's width. The
 // area must not exceed the one given to Create.
-template <class T>
-void Get_FFT_of_Matrix(const T* samples, const DataStorage::RectT<int>& area, fftChacheData& cache);
+template <class T> void Get_FFT_of_Matrix(const T* samples, const DataStorage::RectT<int>& area, fftChacheData& cache);
 
 // Leaves the forward spectrum of the kernel, centred by integer halves in the kernel box, in
 // kernelData; matrix rows go along x. Uses the sizes of the last Get_FFT_of_Matrix.

@@ -23,12 +23,27 @@ using namespace Nuvra::DataStorage;
 namespace {
 
 // Progress units of a tile: a few for setting up, one per 32 rows.
-int tileEstimate(int height) { return 3 + 3 * (height / 32); }
+int tileEstimate(int height)
+{
+    return 3 + 3 * (height / 32);
+}
 
-float creamyOf(const LensBlur::sParams& p) { return float(p.Creamy) * 0.01f; }
-float curvatureOf(const LensBlur::sParams& p) { return float(p.Curvature) * 0.01f; }
-float angleOf(const LensBlur::sParams& p) { return float(double(p.Angle) * 2.0 * std::numbers::pi / 360.0); }
-bool polygonal(const LensBlur::sParams& p) { return (p.Flags & LensFlagPolygon) != 0; }
+float creamyOf(const LensBlur::sParams& p)
+{
+    return float(p.Creamy) * 0.01f;
+}
+float curvatureOf(const LensBlur::sParams& p)
+{
+    return float(p.Curvature) * 0.01f;
+}
+float angleOf(const LensBlur::sParams& p)
+{
+    return float(double(p.Angle) * 2.0 * std::numbers::pi / 360.0);
+}
+bool polygonal(const LensBlur::sParams& p)
+{
+    return (p.Flags & LensFlagPolygon) != 0;
+}
 
 void softKernel(const LensBlur::sParams& p, float r, MatrixDynamic<float>& kernel)
 {
@@ -81,8 +96,7 @@ ChannelSet withoutUniformAlpha(
     return set;
 }
 
-template <class Worker>
-bool runPool(void* job, const tRegion<int>& region, int side, ProgressData* progress)
+template <class Worker> bool runPool(void* job, const tRegion<int>& region, int side, ProgressData* progress)
 {
     int estimate = 0;
     const std::vector<RectT<int>> tiles = lensTiles(region, side, estimate);
@@ -97,8 +111,8 @@ bool runPool(void* job, const tRegion<int>& region, int side, ProgressData* prog
 }
 
 template <class T>
-bool softPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params,
-    const tRegion<int>& region, const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
+bool softPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params, const tRegion<int>& region,
+    const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     sSoftBlurJob job;
     job.markup = markup;
@@ -132,8 +146,8 @@ bool softPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sPar
 }
 
 template <class T>
-bool hardPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params,
-    const tRegion<int>& region, const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
+bool hardPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params, const tRegion<int>& region,
+    const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     sHardBlurJob job;
     job.markup = markup;
@@ -152,7 +166,8 @@ bool hardPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sPar
         const float radius = float(i * r) / float(last);
         job.levelRadius[size_t(i)] = radius;
         if (polygonal(params))
-            GetMaskRegularPolygon(radius, angleOf(params), params.Vertices, job.levelKernels[size_t(i)], curvatureOf(params));
+            GetMaskRegularPolygon(
+                radius, angleOf(params), params.Vertices, job.levelKernels[size_t(i)], curvatureOf(params));
         else
             GetMaskCircle(radius, job.levelKernels[size_t(i)]);
     }
@@ -259,8 +274,8 @@ bool LensBlurCoreHard(const PixelPlane& source, PixelPlane& target, const LensBl
     return hardPath<float>(source, target, lensParamsClamped(params), region, channels, markup, shift, progress);
 }
 
-bool LensBlurCore(tRegion<int> region, const PixelPlane& source, const LensBlur::sParams& rawParams,
-    PixelPlane& target, MarkupValHelper* markup, int shift, ProgressData* progress)
+bool LensBlurCore(tRegion<int> region, const PixelPlane& source, const LensBlur::sParams& rawParams, PixelPlane& target,
+    MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     if (!markup)
         qFatal("Lens blur: no markup helper");

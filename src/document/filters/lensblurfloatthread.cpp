@@ -31,7 +31,10 @@ template <class T> constexpr int typeCode()
         return -1;
 }
 
-size_t areaOf(const SizeT<int>& s) { return size_t(std::max(0, s.width)) * size_t(std::max(0, s.height)); }
+size_t areaOf(const SizeT<int>& s)
+{
+    return size_t(std::max(0, s.width)) * size_t(std::max(0, s.height));
+}
 
 // Float limited to 0..1; integers truncated toward zero and limited to the range. NaN gives 0.
 template <class T> T toSample(float v)
@@ -131,7 +134,8 @@ template <class T> void LensBlurFloatThread<T>::buildMaps(const RectT<int>& t, i
 }
 
 template <class T>
-void LensBlurFloatThread<T>::fftCorrelate(const MatrixDynamic<float>& kernel, T* out, const RectT<int>& t, const RectT<int>& ext)
+void LensBlurFloatThread<T>::fftCorrelate(
+    const MatrixDynamic<float>& kernel, T* out, const RectT<int>& t, const RectT<int>& ext)
 {
     fftChacheData& fft = m_local.fftData;
     if (m_spectrumKernel != &kernel || m_spectrumWidth != fft.fftWidth || m_spectrumHeight != fft.fftHeight) {

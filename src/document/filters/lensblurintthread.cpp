@@ -332,8 +332,8 @@ void LensBlurIntThread<T>::processRow(const SourceArea<T>& src, int y, slidingWi
             const int l = std::clamp(int(float(lastLevel) * w), 0, lastLevel - 1);
             float f = (r - radius[l]) / (radius[l + 1] - radius[l]);
             f = f > 0.0f ? std::min(f, 1.0f) : 0.0f;
-            result[i] = blend(a, b, TableSpans { m_spans[std::size_t(l)] }, TableSpans { m_spans[std::size_t(l + 1)] },
-                src, x, y, f);
+            result[i] = blend(
+                a, b, TableSpans { m_spans[std::size_t(l)] }, TableSpans { m_spans[std::size_t(l + 1)] }, src, x, y, f);
         }
     }
 }
@@ -352,8 +352,7 @@ template <class T> bool LensBlurIntThread<T>::fusable(const SourceArea<T>& src, 
     return true;
 }
 
-template <class T>
-void LensBlurIntThread<T>::processRowsFused(const SourceArea<T>& src, int y, slidingWindow* windows)
+template <class T> void LensBlurIntThread<T>::processRowsFused(const SourceArea<T>& src, int y, slidingWindow* windows)
 {
     static_assert(FusedRows == 4, "the interleaved slide below is written for four rows");
     const RectT<int> t = tile;
@@ -463,8 +462,8 @@ template unsigned short lensSample<unsigned short>(float) noexcept;
 template unsigned char lensSample<unsigned char>(float) noexcept;
 
 #define NUVRA_LENS_PIXEL(T)                                                                                            \
-    template void LensBlurProcessPixel<T>(slidingWindow&, const SourceArea<T>&, const MatrixDynamic<unsigned char>&, \
-        int, int, int, T&);                                                                                            \
+    template void LensBlurProcessPixel<T>(                                                                             \
+        slidingWindow&, const SourceArea<T>&, const MatrixDynamic<unsigned char>&, int, int, int, T&);                 \
     template void LensBlurProcessPixel<T>(slidingWindow&, slidingWindow&, const SourceArea<T>&,                        \
         const MatrixDynamic<unsigned char>&, const MatrixDynamic<unsigned char>&, int, int, float, T&);
 NUVRA_LENS_PIXEL(float)

@@ -102,8 +102,8 @@ template <class T> T lensSample(float v) noexcept;
 
 // The mean under a kernel centred at (x, y), in window w (rebuilt or slid).
 template <class T>
-void LensBlurProcessPixel(slidingWindow& w, const SourceArea<T>& src, const MatrixDynamic<unsigned char>& kernel,
-    int h, int x, int y, T& result);
+void LensBlurProcessPixel(slidingWindow& w, const SourceArea<T>& src, const MatrixDynamic<unsigned char>& kernel, int h,
+    int x, int y, T& result);
 // The blend t x mean B + (1 - t) x mean A of the two windows' means.
 template <class T>
 void LensBlurProcessPixel(slidingWindow& a, slidingWindow& b, const SourceArea<T>& src,

@@ -51,7 +51,10 @@ template <class T> struct RadialWork
     std::vector<float> grid; // nR x nA cells of nc values
     std::vector<float> luma; // nR x nA
 
-    float* cell(int row, int column) { return grid.data() + (size_t(row) * size_t(g.nA) + size_t(column)) * size_t(nc); }
+    float* cell(int row, int column)
+    {
+        return grid.data() + (size_t(row) * size_t(g.nA) + size_t(column)) * size_t(nc);
+    }
 };
 
 inline bool radialCanceled(const DataStorage::ProgressData* progress)
@@ -80,7 +83,8 @@ template <class T> void radialSample(RadialWork<T>& w, DataStorage::ProgressData
                     const int fx = int(flx), fy = int(fly);
                     const float w00 = (flx + 1.0f - x) * (fly + 1.0f - y), w10 = (x - flx) * (fly + 1.0f - y);
                     const float w01 = (flx + 1.0f - x) * (y - fly), w11 = (x - flx) * (y - fly);
-                    const T* p0 = w.pixels.data() + (size_t(fy - S.top) * size_t(sw) + size_t(fx - S.left)) * size_t(nc);
+                    const T* p0
+                        = w.pixels.data() + (size_t(fy - S.top) * size_t(sw) + size_t(fx - S.left)) * size_t(nc);
                     const T* p1 = p0 + size_t(sw) * size_t(nc);
                     for (int c = 0; c < nc; ++c)
                         out[c] = w00 * float(p0[c]) + w10 * float(p0[c + nc]) + w01 * float(p1[c])
@@ -167,8 +171,8 @@ template <class T> void radialBlur(RadialWork<T>& w, bool zoom, DataStorage::Pro
                 std::copy(luma, luma + cols, blockLuma.data() + size_t(row) * size_t(cols));
             }
             for (int j = 0; j < cols; ++j)
-                line.run(block.data() + size_t(j) * size_t(nc), rowFloats, blockLuma.data() + j, size_t(cols), g.nR,
-                    nc, [&](float* a, float* b2, float* s) {
+                line.run(block.data() + size_t(j) * size_t(nc), rowFloats, blockLuma.data() + j, size_t(cols), g.nR, nc,
+                    [&](float* a, float* b2, float* s) {
                         ProportionalBoxAverage(g.D, g.nR, a, s, r0, r1);
                         ProportionalBoxAverage(g.Lw, g.nR, b2, s, r0, r1);
                     });
@@ -226,8 +230,8 @@ template <class T> void radialBack(RadialWork<T>& w, DataStorage::ProgressData* 
                 const float* g10 = w.cell(gr + 1, c0);
                 const float* g11 = w.cell(gr + 1, c1);
                 for (int c = 0; c < nc; ++c)
-                    out[c] = RadialType<T>::store(wr0 * wa0 * g00[c] + wr0 * wa1 * g01[c] + wr1 * wa0 * g10[c]
-                        + wr1 * wa1 * g11[c]);
+                    out[c] = RadialType<T>::store(
+                        wr0 * wa0 * g00[c] + wr0 * wa1 * g01[c] + wr1 * wa0 * g10[c] + wr1 * wa1 * g11[c]);
             }
         }
     });
@@ -272,8 +276,8 @@ void radialKernel(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& d
     const PixelFormat format(channels, RadialType<T>::type);
     const size_t pixelBytes = size_t(w.nc) * sizeof(T);
     const RectT<int>& S = g.source;
-    w.pixels.resize(std::max(size_t(S.width()) * size_t(S.height()), size_t(w.k.width()) * size_t(w.k.height()))
-        * size_t(w.nc));
+    w.pixels.resize(
+        std::max(size_t(S.width()) * size_t(S.height()), size_t(w.k.width()) * size_t(w.k.height())) * size_t(w.nc));
     getData(src, S, w.pixels.data(), unsigned(size_t(S.width()) * pixelBytes), format);
     w.grid.resize(size_t(g.nR) * size_t(g.nA) * size_t(w.nc));
     w.luma.resize(size_t(g.nR) * size_t(g.nA));

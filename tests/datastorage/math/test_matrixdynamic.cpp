@@ -61,20 +61,38 @@ const M A34 = make(3, 4, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
 const Failure kFailures[] = {
     { "sum of 3x3 and 3x4", [] { (void)(A33 + A34); }, "Matrix operator+ error" },
     { "product with mismatched inner size", [] { (void)(A34 * A33); }, "Matrix operator* error" },
-    { "3x3 times a 4-entry vector", [] { (void)(A33 * std::vector<double> { 1, 2, 3, 4 }); },
+    { "3x3 times a 4-entry vector",
+        [] {
+            (void)(A33 * std::vector<double> { 1, 2, 3, 4 });
+        },
         "Matrix operator* error" },
     { "point times a 3-column matrix", [] { (void)(A33 * PointT<double>(1, 2)); }, "Matrix operator* error" },
-    { "point times a 1 x 2 matrix", [] { (void)(make(1, 2, { 1, 2 }) * PointT<double>(1, 2)); },
+    { "point times a 1 x 2 matrix",
+        [] {
+            (void)(make(1, 2, { 1, 2 }) * PointT<double>(1, 2));
+        },
         "Matrix operator* error" },
     { "inverse of 1x1", [] { (void)Invert(make(1, 1, { 5 })); }, "Matrix Invert error" },
     { "inverse of empty", [] { (void)Invert(M()); }, "Matrix Invert error" },
     { "inverse of 3x3 with determinant 1e-17",
-        [] { (void)Invert(make(3, 3, { 1e-17, 0, 0, 0, 1, 0, 0, 0, 1 })); }, "Matrix Invert3by3 error" },
+        [] {
+            (void)Invert(make(3, 3, { 1e-17, 0, 0, 0, 1, 0, 0, 0, 1 }));
+        },
+        "Matrix Invert3by3 error" },
     { "inverse of regular 4x4 with zero first pivot",
-        [] { (void)Invert(make(4, 4, { 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 })); },
+        [] {
+            (void)Invert(make(4, 4, { 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }));
+        },
         "Matrix InvertNbyN error" },
-    { "inverse of singular 2x2", [] { (void)Invert(make(2, 2, { 1, 2, 2, 4 })); }, "Matrix InvertNbyN error" },
-    { "pseudo-inverse of rank-deficient 3x2", [] { (void)Invert(make(3, 2, { 1, 2, 2, 4, 3, 6 })); },
+    { "inverse of singular 2x2",
+        [] {
+            (void)Invert(make(2, 2, { 1, 2, 2, 4 }));
+        },
+        "Matrix InvertNbyN error" },
+    { "pseudo-inverse of rank-deficient 3x2",
+        [] {
+            (void)Invert(make(3, 2, { 1, 2, 2, 4, 3, 6 }));
+        },
         "Matrix InvertNbyN error" },
 };
 
@@ -92,8 +110,8 @@ TEST_P(MatrixFailure, ThrowsItsMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MatrixFailure, ::testing::ValuesIn(kFailures),
-    [](const ::testing::TestParamInfo<Failure>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Table, MatrixFailure, ::testing::ValuesIn(kFailures), [](const ::testing::TestParamInfo<Failure>& info) {
         std::string n = info.param.name;
         for (char& c : n)
             if (!std::isalnum(static_cast<unsigned char>(c)))

@@ -1,5 +1,5 @@
-#include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/fileformatbase.h"
+#include "document/fileformat/filesaveoptionsbase.h"
 
 #include "support/criticalcapture.h"
 #include "support/guiapplication.h"

@@ -114,7 +114,8 @@ TEST(BlurMotionCore, GridGeometry)
         { "opposite direction", 180, 5, 207, 122, 2 },
         { "no length", 0, 1, 203, 122, 0 },
         { "zero length", 0, 0, 202, 122, 0 },
-        { "diagonal", 45, 10, 2 + int(std::round(320 * std::sqrt(0.5) + 10)), 2 + int(std::round(320 * std::sqrt(0.5))), 5 },
+        { "diagonal", 45, 10, 2 + int(std::round(320 * std::sqrt(0.5) + 10)), 2 + int(std::round(320 * std::sqrt(0.5))),
+            5 },
     };
     for (const auto& c : cases) {
         const MotionGrid g = motionGrid(RectT<int>(0, 0, 200, 120), c.angle, c.d);
@@ -292,8 +293,8 @@ TEST(BlurMotionCore, CancelDuringTheWork)
         ProgressData progress;
         PixelPlane dst(Rgba, TypeU8, src.size());
         bool result = true;
-        const double latency = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(5),
-            [&] { result = blur(src, dst, 20, 200, 0, threads, &progress); });
+        const double latency = Nuvra::Test::cancelLatencyMs(
+            progress, std::chrono::milliseconds(5), [&] { result = blur(src, dst, 20, 200, 0, threads, &progress); });
         if (latency >= 0) {
             EXPECT_FALSE(result) << threads << " threads";
         }
@@ -315,8 +316,9 @@ TEST(BlurMotionCore, ThreadCountDoesNotChangeResult)
         { "float", Rgb, TypeFloat, 0, 50 },
     };
     for (const auto& c : cases) {
-        const PixelPlane src = makePlane(c.set, c.type, 230, 170,
-            [](Channel ch, int x, int y) { return ch == ChAlpha ? (x * y % 13) / 12.0 : ((x * 7 + y * 3 + ch) % 29) / 28.0; });
+        const PixelPlane src = makePlane(c.set, c.type, 230, 170, [](Channel ch, int x, int y) {
+            return ch == ChAlpha ? (x * y % 13) / 12.0 : ((x * 7 + y * 3 + ch) % 29) / 28.0;
+        });
         PixelPlane one(c.set, c.type, src.size()), many(c.set, c.type, src.size());
         ASSERT_TRUE(blur(src, one, c.angle, c.distance, 0, 1)) << c.name;
         ASSERT_TRUE(blur(src, many, c.angle, c.distance, 0, 5)) << c.name;

@@ -80,8 +80,8 @@ TEST(BlurRadialCore, WorkedGridRows)
         double cM;
         int RminP, RmaxP, D, Lw;
     } cases[] = {
-        { "zoom full turn", { 0, 0, 1000, 1000 }, 500, 500, true, 5, 5, 708, 0, 7, 2224, 0, 2224, false, 1.5446, 0,
-            715, 7, 7 },
+        { "zoom full turn", { 0, 0, 1000, 1000 }, 500, 500, true, 5, 5, 708, 0, 7, 2224, 0, 2224, false, 1.5446, 0, 715,
+            7, 7 },
         { "spin full turn", { 0, 0, 1000, 1000 }, 500, 500, false, 5, 5, 708, 0, 61, 2224, 0, 2224, false, 1.5446, 0,
             708, 7, 7 },
         { "zoom unequal strengths", { 0, 0, 1000, 1000 }, 500, 500, true, 100, 20, 708, 0, 154, 2224, 0, 2224, false,
@@ -126,8 +126,8 @@ TEST(BlurRadialCore, ColumnCap)
     };
     for (const auto& c : cases) {
         const double centre = c.side / 2.0;
-        const RadialGrid g = radialGrid(RectT<int>(0, 0, c.side, c.side), centre, centre, false, 5, 5,
-            RectT<int>(0, 0, c.side, c.side));
+        const RadialGrid g = radialGrid(
+            RectT<int>(0, 0, c.side, c.side), centre, centre, false, 5, 5, RectT<int>(0, 0, c.side, c.side));
         EXPECT_EQ(g.u, c.u) << c.name;
         EXPECT_EQ(g.nA, c.capped ? RadialColumnCap : c.u) << c.name;
     }
@@ -231,7 +231,8 @@ TEST(BlurRadialCore, MatchesDirectAverage)
                         if (rho < 8 || rho + reach > 66)
                             continue;
                         for (int k = -reach; k <= reach; ++k, ++count)
-                            sum += bilinear(in, side, side, cx + (rho + k) * std::cos(phi), cy + (rho + k) * std::sin(phi));
+                            sum += bilinear(
+                                in, side, side, cx + (rho + k) * std::cos(phi), cy + (rho + k) * std::sin(phi));
                     } else {
                         if (rho < 8 || rho > 75)
                             continue;

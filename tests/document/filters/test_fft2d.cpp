@@ -187,8 +187,7 @@ TEST(Fft2d, KnownTransforms)
         { "unit at 1, negative exponent", 1, 8, -1, { 0, 1, 0, 0 }, { 1, -i, -1, i } },
         { "unit at 1, positive exponent", 1, 8, 1, { 0, 1, 0, 0 }, { 1, i, -1, -i } },
         { "unit across rows, negative exponent", 4, 2, -1, { 0, 1, 0, 0 }, { 1, -i, -1, i } },
-        { "unit at the origin gives all ones", 2, 8, -1, { 1, 0, 0, 0, 0, 0, 0, 0 },
-            { 1, 1, 1, 1, 1, 1, 1, 1 } },
+        { "unit at the origin gives all ones", 2, 8, -1, { 1, 0, 0, 0, 0, 0, 0, 0 }, { 1, 1, 1, 1, 1, 1, 1, 1 } },
     };
     for (const auto& c : cases) {
         Array a(c.n1, c.rowDoubles);

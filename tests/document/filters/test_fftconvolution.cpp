@@ -38,7 +38,8 @@ MatrixDynamic<float> lopsidedKernel(int h, unsigned seed)
 // out(x, y) = sum of kernel(i, k) x E(x + i - s / 2, y + k - s / 2): matrix rows go with x, the
 // area extended by repeating its edge samples.
 template <class T>
-double directCorrelation(const std::vector<T>& samples, const RectT<int>& area, const MatrixDynamic<float>& kernel, int x, int y)
+double directCorrelation(
+    const std::vector<T>& samples, const RectT<int>& area, const MatrixDynamic<float>& kernel, int x, int y)
 {
     const int s = kernel.columns();
     double sum = 0;
@@ -95,7 +96,8 @@ template <class T> void checkAgainstDirect(double top, double tolerance)
         for (int y = c.tile.top; y < c.tile.bottom; ++y)
             for (int x = c.tile.left; x < c.tile.right; ++x) {
                 const double want = directCorrelation(samples, c.area, kernel, x, y);
-                const double got = double(out[size_t(y - c.tile.top) * size_t(c.tile.width()) + size_t(x - c.tile.left)]);
+                const double got
+                    = double(out[size_t(y - c.tile.top) * size_t(c.tile.width()) + size_t(x - c.tile.left)]);
                 ASSERT_NEAR(got, want, tolerance) << "at " << x << ", " << y;
             }
     }
@@ -103,7 +105,10 @@ template <class T> void checkAgainstDirect(double top, double tolerance)
 
 } // namespace
 
-TEST(FftConvolution, FloatEqualsDirectCorrelationWithRepeatedEdges) { checkAgainstDirect<float>(1.0, 1e-6); }
+TEST(FftConvolution, FloatEqualsDirectCorrelationWithRepeatedEdges)
+{
+    checkAgainstDirect<float>(1.0, 1e-6);
+}
 
 // Integer results are truncated, so they may lie up to one below the exact correlation.
 TEST(FftConvolution, IntegerTypesEqualDirectCorrelationTruncated)

@@ -65,7 +65,8 @@ double correlate(const std::vector<T>& s, const SizeT<int>& size, const MatrixDy
 }
 
 // Mean of the samples under the set mask elements that lie inside the image.
-double maskMean(const std::vector<float>& s, const SizeT<int>& size, const MatrixDynamic<unsigned char>& m, int x, int y)
+double maskMean(
+    const std::vector<float>& s, const SizeT<int>& size, const MatrixDynamic<unsigned char>& m, int x, int y)
 {
     const int h = m.rows() / 2;
     double sum = 0;
@@ -89,7 +90,10 @@ LensBlur::sParams lens(int radius, int creamy)
     return p;
 }
 
-tRegion<int> whole(const SizeT<int>& s) { return tRegion<int>(RectT<int>(s)); }
+tRegion<int> whole(const SizeT<int>& s)
+{
+    return tRegion<int>(RectT<int>(s));
+}
 
 } // namespace
 
@@ -142,7 +146,8 @@ TEST(LensBlurCore, EightBitResultsTruncate)
     GetMaskCircle2(6.0f * (0.4f + 1.0f), kernel, 0.4f);
     int rounded = 0;
     for (Channel c : Rgb) {
-        const std::vector<unsigned char> s = channelData<unsigned char>(source, c), got = channelData<unsigned char>(target, c);
+        const std::vector<unsigned char> s = channelData<unsigned char>(source, c),
+                                         got = channelData<unsigned char>(target, c);
         for (int y = 0; y < FixtureSize.height; ++y)
             for (int x = 0; x < FixtureSize.width; ++x) {
                 const double want = correlate(s, FixtureSize, kernel, x, y);

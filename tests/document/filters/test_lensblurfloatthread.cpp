@@ -29,7 +29,6 @@ using Nuvra::Test::typeOf;
 
 namespace {
 
-
 template <class T> float unit()
 {
     return std::is_same_v<T, float> ? 1.0f : float(std::numeric_limits<T>::max());
@@ -198,10 +197,19 @@ template <class T> void runCases(double tolerance)
 
 } // namespace
 
-TEST(LensBlurFloatThread, FloatMatchesTheDefinition) { runCases<float>(2e-5); }
+TEST(LensBlurFloatThread, FloatMatchesTheDefinition)
+{
+    runCases<float>(2e-5);
+}
 // Each level correlation and the blend of two are truncated: up to two below the exact value.
-TEST(LensBlurFloatThread, EightBitTruncates) { runCases<unsigned char>(2.0); }
-TEST(LensBlurFloatThread, SixteenBitTruncates) { runCases<unsigned short>(2.0); }
+TEST(LensBlurFloatThread, EightBitTruncates)
+{
+    runCases<unsigned char>(2.0);
+}
+TEST(LensBlurFloatThread, SixteenBitTruncates)
+{
+    runCases<unsigned short>(2.0);
+}
 
 TEST(LensBlurFloatThread, InterpolateKernelCentresTheSmallerKernel)
 {

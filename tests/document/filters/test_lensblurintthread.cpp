@@ -27,7 +27,6 @@ using Nuvra::Test::typeOf;
 
 namespace {
 
-
 // A deterministic texture with edges, in the sample range of T.
 template <class T> T pattern(int x, int y, int channel)
 {
@@ -115,8 +114,8 @@ template <class T> T reference(const std::vector<T>& img, int w, int h, const sH
         return directMean(img, w, h, job.levelKernels[std::size_t(lastLevel)], x, y);
     const float r = float(job.maxRadius) * weight;
     const int l = std::clamp(int(float(lastLevel) * weight), 0, lastLevel - 1);
-    const float t = std::clamp((r - job.levelRadius[std::size_t(l)])
-            / (job.levelRadius[std::size_t(l + 1)] - job.levelRadius[std::size_t(l)]),
+    const float t = std::clamp(
+        (r - job.levelRadius[std::size_t(l)]) / (job.levelRadius[std::size_t(l + 1)] - job.levelRadius[std::size_t(l)]),
         0.0f, 1.0f);
     const T a = directMean(img, w, h, job.levelKernels[std::size_t(l)], x, y);
     const T b = directMean(img, w, h, job.levelKernels[std::size_t(l + 1)], x, y);
@@ -151,8 +150,8 @@ const Case kCases[] = {
         { 0, 0, 90, 50 }, { 45, 25 }, 2 },
     { "float ramp disc", TypeFloat, [](int x, int y) { return float(x - y) / 60.0f + 0.3f; }, 8, 8, Shape::Disc,
         { 75, 66 }, { 0, 0, 75, 66 }, { 30, 30 }, 3 },
-    { "u8 inner region only", TypeU8, [](int, int) { return 0.7f; }, 7, 7, Shape::Disc, { 70, 70 },
-        { 13, 9, 51, 60 }, { 19, 17 }, 2 },
+    { "u8 inner region only", TypeU8, [](int, int) { return 0.7f; }, 7, 7, Shape::Disc, { 70, 70 }, { 13, 9, 51, 60 },
+        { 19, 17 }, 2 },
     { "float full weight polygon", TypeFloat, [](int, int) { return 1.0f; }, 6, 2, Shape::Polygon, { 120, 50 },
         { 0, 0, 120, 50 }, { 50, 25 }, 2 },
     { "u16 full weight with sharp rows", TypeU16, [](int, int y) { return y % 9 == 0 ? 0.0f : 1.5f; }, 5, 5,
@@ -222,8 +221,8 @@ TEST_P(SlidingWindow, EqualsTheDirectMean)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SlidingWindow, ::testing::ValuesIn(kCases),
-    [](const ::testing::TestParamInfo<Case>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlidingWindow, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch)))

@@ -52,8 +52,8 @@ TEST_P(LensParamsClamp, LimitsEachRangedField)
     EXPECT_TRUE(lensParamsClamped(GetParam().in) == GetParam().out) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LensParamsClamp, ::testing::ValuesIn(kClamp),
-    [](const ::testing::TestParamInfo<ClampCase>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Table, LensParamsClamp, ::testing::ValuesIn(kClamp), [](const ::testing::TestParamInfo<ClampCase>& info) {
         std::string n = info.param.name;
         for (char& c : n)
             if (!std::isalnum(static_cast<unsigned char>(c)))
@@ -67,9 +67,8 @@ TEST(LensParams, DefaultsAndFieldwiseEquality)
 {
     const LensBlur::sParams p;
     EXPECT_TRUE(p == record(15, 0, 0, 0, 3, 0, 0));
-    int LensBlurParams::*const fields[] = { &LensBlurParams::Radius, &LensBlurParams::ToolMode,
-        &LensBlurParams::Flags, &LensBlurParams::Creamy, &LensBlurParams::Vertices, &LensBlurParams::Curvature,
-        &LensBlurParams::Angle };
+    int LensBlurParams::*const fields[] = { &LensBlurParams::Radius, &LensBlurParams::ToolMode, &LensBlurParams::Flags,
+        &LensBlurParams::Creamy, &LensBlurParams::Vertices, &LensBlurParams::Curvature, &LensBlurParams::Angle };
     for (int field = 0; field < 7; ++field) {
         LensBlur::sParams q;
         q.*fields[field] += 1;

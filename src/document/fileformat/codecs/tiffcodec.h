@@ -6,9 +6,9 @@
 // byte-level DecodeRow/EncodeRow (and Reset/FlushData where it keeps state); every typed request
 // becomes exactly one byte-level call on the same memory plus the file's byte-order conversion,
 // so no decompressor deals with sample widths or byte order. The fill order applies to the stored
-// bytes: decompressors read through nextByte, which undoes it before they see the stream. The geometry of the owner's current
-// directory is copied at construction; the codec never looks at the directory again. The owner
-// outlives its codec; one codec serves one thread.
+// bytes: decompressors read through nextByte, which undoes it before they see the stream. The geometry of the owner's
+// current directory is copied at construction; the codec never looks at the directory again. The owner outlives its
+// codec; one codec serves one thread.
 
 #include "document/fileformat/codecs/basecodec.h"
 

@@ -145,7 +145,8 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr&
                 if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
                     return false;
                 const unsigned side = static_cast<unsigned>(std::max(plane.width(), plane.height()));
-                jpeg.ReadScaledImage(small, scaleFor(side, side, TwoMaxThumbnailSize), false, jpeg.orientation, nullptr);
+                jpeg.ReadScaledImage(
+                    small, scaleFor(side, side, TwoMaxThumbnailSize), false, jpeg.orientation, nullptr);
                 small.setProfile(profile);
                 ThumbnailToQImage(*thumbnail, small, DocumentThumbnailSize);
             }

@@ -33,7 +33,9 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(const FileFormatBase* format, DataStora
     SetUsedAlpha(false);
     SetUsedProfile(usedProfile);
     SetUsedExif(usedExif);
-    colorCode = space == DataStorage::CsGray ? ColorCodeGray : space == DataStorage::CsCMYK ? ColorCodeCMYK : ColorCodeRGB;
+    colorCode = space == DataStorage::CsGray ? ColorCodeGray
+        : space == DataStorage::CsCMYK       ? ColorCodeCMYK
+                                             : ColorCodeRGB;
 }
 
 void FileSaveOptionsJpeg::StoreSettings(QSettings& settings) const

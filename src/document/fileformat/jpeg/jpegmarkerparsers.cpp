@@ -158,7 +158,8 @@ boolean App13MarkerParserMethod(j_decompress_ptr cinfo)
         size = size << 8 | in.next();
     if (size != 0) {
         const unsigned long padded = (size + 1) & ~1ul;
-        markers.iptc = in.take(static_cast<long>(std::min<unsigned long>(padded, static_cast<unsigned long>(in.left()))));
+        markers.iptc
+            = in.take(static_cast<long>(std::min<unsigned long>(padded, static_cast<unsigned long>(in.left()))));
     }
     in.skipRest();
     return TRUE;

@@ -150,7 +150,8 @@ bool JpegFileStruct::LoadICCProfile(ProfilePtr& profile) const
     for (const QByteArray& chunk : collected->iccChunks)
         bytes.append(chunk);
     profile = ProfilePtr(new CMM::cProfile);
-    if (!profile->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
+    if (!profile->Load(
+            reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
         profile = ProfilePtr();
         return false;
     }
@@ -167,7 +168,8 @@ bool JpegFileStruct::LoadExifICCProfile(PContainerNode root, ProfilePtr& profile
         return false;
     const QByteArray bytes = value.toByteArray();
     profile = ProfilePtr(new CMM::cProfile);
-    if (!profile->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
+    if (!profile->Load(
+            reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
         profile = ProfilePtr();
         return false;
     }
@@ -229,7 +231,10 @@ bool JpegFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsig
 std::list<SizeT<int>> JpegFileStruct::GetSizesOfImages(PContainerNode root) const
 {
     std::list<SizeT<int>> sizes { SizeT<int>(static_cast<int>(Width()), static_cast<int>(Height())) };
-    QByteArray stream = root.FindContainer("TMP/IFD1").GetDataNode(QByteArray("JPEGInterchangeFormatArray")).GetValue(0).toByteArray();
+    QByteArray stream = root.FindContainer("TMP/IFD1")
+                            .GetDataNode(QByteArray("JPEGInterchangeFormatArray"))
+                            .GetValue(0)
+                            .toByteArray();
     if (stream.isEmpty())
         return sizes;
     try {

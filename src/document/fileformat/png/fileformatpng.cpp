@@ -74,8 +74,9 @@ bool FileFormatPNG::CanLoadFile(QIODevice* device) const
     }
     device->seek(0);
     const QByteArray head = device->peek(sizeof(PngFileStruct::Signature));
-    if (head != QByteArray::fromRawData(reinterpret_cast<const char*>(PngFileStruct::Signature),
-                    sizeof(PngFileStruct::Signature)))
+    if (head
+        != QByteArray::fromRawData(
+            reinterpret_cast<const char*>(PngFileStruct::Signature), sizeof(PngFileStruct::Signature)))
         return RefuseUnknownFile();
     return true;
 }
@@ -108,8 +109,8 @@ void FileFormatPNG::storeMetadata(PngFileStruct& file, MetaData& metadata)
         metadata.rwGetSection("/TMP/IFD0").ExclusiveData()->SetValue("DateTime", file.lastModified);
 }
 
-bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile,
-    shared_ptr<MetaData>& metadata, QImage* thumbnail, ProgressData* progress) const
+bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+    QImage* thumbnail, ProgressData* progress) const
 {
     if (!CanLoadFile(device))
         return false;
@@ -235,7 +236,8 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, ProgressData* progress) 
         file.width = uint32_t(plane.width());
         file.height = uint32_t(plane.height());
         file.bitDepth = uint8_t(depth);
-        file.colorType = uint8_t((space == CsGray ? 0 : PngFileStruct::ColorColor) | (alpha ? PngFileStruct::ColorAlpha : 0));
+        file.colorType
+            = uint8_t((space == CsGray ? 0 : PngFileStruct::ColorColor) | (alpha ? PngFileStruct::ColorAlpha : 0));
         file.compressionMethod = 0;
         file.filterMethod = 0;
         file.interlaceMethod = png->interlaced ? 1 : 0;
@@ -258,8 +260,8 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, ProgressData* progress) 
             }
             file.WritepHYs(perMetre(x, 1.0), perMetre(y, 1.0));
         }
-        const bool ownProfile = png->presentFeatures.testFlag(CapProfile) && png->usedFeatures.testFlag(CapProfile)
-            && plane.profile();
+        const bool ownProfile
+            = png->presentFeatures.testFlag(CapProfile) && png->usedFeatures.testFlag(CapProfile) && plane.profile();
         file.WriteProfile(ownProfile ? plane.profile() : standardProfile(space));
         if (depth == 16)
             file.WriteImage<unsigned short, SaveArray16>(plane, alpha, png->compression, progress);

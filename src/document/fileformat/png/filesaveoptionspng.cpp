@@ -20,8 +20,8 @@ constexpr const char* CompressionKey = "FileOptions/PNG/Compression";
 
 } // namespace
 
-FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage::ColorSpace, DataStorage::ChannelType type,
-    BaseCaps present, LostFeatures lost)
+FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage::ColorSpace,
+    DataStorage::ChannelType type, BaseCaps present, LostFeatures lost)
     : FileSaveOptionsBase(format, present, lost)
     , bitDepth(type == DataStorage::TypeU16 ? 16 : 8)
 {

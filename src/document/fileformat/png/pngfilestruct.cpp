@@ -1,8 +1,8 @@
 #include "document/fileformat/png/pngfilestruct.h"
 
 #include "document/fileformat/codecs/basecodec.h"
-#include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/fileformatbase.h"
+#include "document/fileformat/fileformaterror.h"
 
 #include <QtCore/QtEndian>
 
@@ -433,11 +433,20 @@ unsigned PngFileStruct::filterAndWrite(const unsigned char* bytes, unsigned n, u
             const int c = hasUp && i >= bpp ? up[i - bpp] : 0;
             int predictor = 0;
             switch (f) {
-            case 1: predictor = a; break;
-            case 2: predictor = b; break;
-            case 3: predictor = (a + b) / 2; break;
-            case 4: predictor = paethPredictor(a, b, c); break;
-            default: break;
+            case 1:
+                predictor = a;
+                break;
+            case 2:
+                predictor = b;
+                break;
+            case 3:
+                predictor = (a + b) / 2;
+                break;
+            case 4:
+                predictor = paethPredictor(a, b, c);
+                break;
+            default:
+                break;
             }
             out[i + 1] = uint8_t(bytes[i] - predictor);
         }

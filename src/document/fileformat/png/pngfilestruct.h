@@ -114,8 +114,7 @@ public:
     template <class T, class A>
     void Processing(DataStorage::PixelPlane& image, unsigned scale, bool alpha, DataStorage::ProgressData* progress);
     template <class T, class A>
-    void WriteImage(
-        const DataStorage::PixelPlane& plane, bool alpha, int level, DataStorage::ProgressData* progress);
+    void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, int level, DataStorage::ProgressData* progress);
 
     bool hasChunk(uint32_t type) const { return chunks.count(type) != 0; }
     // Positions of every IDAT chunk, ascending.

@@ -50,10 +50,14 @@ unsigned passColumns(const Adam7Pass& pass, unsigned width)
 unsigned passesForScale(unsigned scale)
 {
     switch (scale) {
-    case 1: return 7;
-    case 2: return 5;
-    case 4: return 3;
-    default: return 1;
+    case 1:
+        return 7;
+    case 2:
+        return 5;
+    case 4:
+        return 3;
+    default:
+        return 1;
     }
 }
 
@@ -203,7 +207,8 @@ RectT<int> rowRect(unsigned y, unsigned width)
 } // namespace
 
 template <class T, class A>
-void PngFileStruct::Processing(PixelPlane& image, PixelPlane& preview, unsigned scale, bool alpha, ProgressData* progress)
+void PngFileStruct::Processing(
+    PixelPlane& image, PixelPlane& preview, unsigned scale, bool alpha, ProgressData* progress)
 {
     using Raw = typename A::Raw;
     PixelConverter<T, A> converter(*this, alpha);
@@ -387,11 +392,21 @@ void PngFileStruct::ReadImage(PixelPlane& image, PixelPlane& preview, unsigned p
         .swap(preview);
     const bool alpha = (colorType & ColorAlpha) || ReadtRNS();
     switch (bitDepth) {
-    case 1: Processing<unsigned char, LoadArray1pixel>(image, preview, scale, alpha, progress); break;
-    case 2: Processing<unsigned char, LoadArray2pixel>(image, preview, scale, alpha, progress); break;
-    case 4: Processing<unsigned char, LoadArray4pixel>(image, preview, scale, alpha, progress); break;
-    case 8: Processing<unsigned char, LoadArray8>(image, preview, scale, alpha, progress); break;
-    default: Processing<unsigned short, LoadArray16>(image, preview, scale, alpha, progress); break;
+    case 1:
+        Processing<unsigned char, LoadArray1pixel>(image, preview, scale, alpha, progress);
+        break;
+    case 2:
+        Processing<unsigned char, LoadArray2pixel>(image, preview, scale, alpha, progress);
+        break;
+    case 4:
+        Processing<unsigned char, LoadArray4pixel>(image, preview, scale, alpha, progress);
+        break;
+    case 8:
+        Processing<unsigned char, LoadArray8>(image, preview, scale, alpha, progress);
+        break;
+    default:
+        Processing<unsigned short, LoadArray16>(image, preview, scale, alpha, progress);
+        break;
     }
 }
 
@@ -400,15 +415,24 @@ void PngFileStruct::ReadScaledImage(PixelPlane& image, unsigned scale, ProgressD
     checkImageSize();
     InflateScope scope(*this);
     const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);
-    PixelPlane(channels, channelType, SizeT<int>(int(reduced(width, scale)), int(reduced(height, scale))))
-        .swap(image);
+    PixelPlane(channels, channelType, SizeT<int>(int(reduced(width, scale)), int(reduced(height, scale)))).swap(image);
     const bool alpha = (colorType & ColorAlpha) || ReadtRNS();
     switch (bitDepth) {
-    case 1: Processing<unsigned char, LoadArray1pixel>(image, scale, alpha, progress); break;
-    case 2: Processing<unsigned char, LoadArray2pixel>(image, scale, alpha, progress); break;
-    case 4: Processing<unsigned char, LoadArray4pixel>(image, scale, alpha, progress); break;
-    case 8: Processing<unsigned char, LoadArray8>(image, scale, alpha, progress); break;
-    default: Processing<unsigned short, LoadArray16>(image, scale, alpha, progress); break;
+    case 1:
+        Processing<unsigned char, LoadArray1pixel>(image, scale, alpha, progress);
+        break;
+    case 2:
+        Processing<unsigned char, LoadArray2pixel>(image, scale, alpha, progress);
+        break;
+    case 4:
+        Processing<unsigned char, LoadArray4pixel>(image, scale, alpha, progress);
+        break;
+    case 8:
+        Processing<unsigned char, LoadArray8>(image, scale, alpha, progress);
+        break;
+    default:
+        Processing<unsigned short, LoadArray16>(image, scale, alpha, progress);
+        break;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "document/fileformat/tiff/fileformattiff.h"
 
 #include "cmm/xform/managercmm.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "datastorage/tiles/datachannel.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/metadatatreeconvert.h"
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
@@ -35,7 +35,7 @@ ColorSpace spaceOfPhotometric(unsigned photometric, int compression, unsigned sa
         return DataStorage::CsCMYK;
     case 6:
         return compression == 1 || compression == 5 || compression == 6 || compression == 7 ? DataStorage::CsRGB
-                                                                                          : DataStorage::CsNone;
+                                                                                            : DataStorage::CsNone;
     case 8:
         return DataStorage::CsLab;
     case 32844:

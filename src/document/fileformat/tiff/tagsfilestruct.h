@@ -123,8 +123,8 @@ public:
     // nextPosition the position of the next-directory field. Returns the entries written; 0 writes
     // nothing. A block that would reach past 4 GiB throws FileFormatError before out is touched;
     // write failures of out throw "Write error!".
-    static unsigned SaveTiffIfd(const PContainerNode& directory, BaseReadWrite& out, std::vector<unsigned>& offsets,
-        unsigned& nextPosition);
+    static unsigned SaveTiffIfd(
+        const PContainerNode& directory, BaseReadWrite& out, std::vector<unsigned>& offsets, unsigned& nextPosition);
     // The same, and where the values of the strip (or tile) offsets and byte counts entries lie in
     // out, so that the image writer can patch them; a position is left as it was when there is no
     // such entry.

@@ -26,16 +26,18 @@ void keepEveryScaleth(PixelPlane& image, unsigned scale)
         DataStorage::getData(image, DataStorage::RectT<int>(0, y * step, image.width(), y * step + 1), row.data(),
             unsigned(row.size()), format);
         for (int x = 0; x < size.width; ++x)
-            std::copy_n(row.data() + std::size_t(x) * step * pixelBytes, pixelBytes, kept.data() + std::size_t(x) * pixelBytes);
-        DataStorage::setData(reduced, DataStorage::RectT<int>(0, y, size.width, y + 1), kept.data(), unsigned(kept.size()), format);
+            std::copy_n(
+                row.data() + std::size_t(x) * step * pixelBytes, pixelBytes, kept.data() + std::size_t(x) * pixelBytes);
+        DataStorage::setData(
+            reduced, DataStorage::RectT<int>(0, y, size.width, y + 1), kept.data(), unsigned(kept.size()), format);
     }
     image.swap(reduced);
 }
 
 } // namespace
 
-void TiffFileStruct::decode(
-    ColorSpace space, PixelPlane& image, PixelPlane* preview, unsigned previewSize, unsigned scale, ProgressData* progress)
+void TiffFileStruct::decode(ColorSpace space, PixelPlane& image, PixelPlane* preview, unsigned previewSize,
+    unsigned scale, ProgressData* progress)
 {
     // Without a preview the decode still fills one, at the smallest step (previewSize 0).
     PixelPlane unused;

@@ -157,9 +157,9 @@ void TiffFileStruct::checkBlocks()
         : static_cast<unsigned long long>(width) * height * samplesPerPixel;
     const unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
     const unsigned long long ratio = compression == 1 ? 1
-        : compression == 32773                          ? MaxPackBitsRatio
-        : compression == 5                              ? MaxCompressionRatio
-                                                        : MaxDeflateRatio;
+        : compression == 32773                        ? MaxPackBitsRatio
+        : compression == 5                            ? MaxCompressionRatio
+                                                      : MaxDeflateRatio;
     if (decoded > ratio * std::min(stored, fileSize) + ratio * blocks * 8)
         throw FileFormatError::translated(compression == 1 ? ReadErrorText : "Damaged file!");
 }

@@ -56,8 +56,20 @@ constexpr NamedCompression unsupportedCompressions[] = {
 bool acceptedCompression(unsigned code)
 {
     switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-    case 32771: case 32773: case 32809: case 32946: case 34676: case 34677:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 32771:
+    case 32773:
+    case 32809:
+    case 32946:
+    case 34676:
+    case 34677:
         return true;
     default:
         return false;
@@ -67,8 +79,18 @@ bool acceptedCompression(unsigned code)
 bool acceptedPhotometric(unsigned value, unsigned bits)
 {
     switch (value) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 8: case 9: case 10:
-    case 32803: case 32844: case 32845:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 10:
+    case 32803:
+    case 32844:
+    case 32845:
         return true;
     case 6:
         return bits == 8 || bits == 12;

@@ -83,7 +83,8 @@ public:
     // image and preview in one pass, samples read by Accessor into channels of type Target;
     // stripIndex and stripRow are left where the reading stopped.
     template <class Accessor, ChannelType Target>
-    void Processing(ColorSpace space, PixelPlane& image, PixelPlane& preview, unsigned previewSize, ProgressData* progress);
+    void Processing(
+        ColorSpace space, PixelPlane& image, PixelPlane& preview, unsigned previewSize, ProgressData* progress);
     // The embedded profile of the first directory; false (and a null profile when it was damaged)
     // when there is none.
     static bool LoadICCProfile(const PContainerNode& root, ProfilePtr& profile);
@@ -102,10 +103,10 @@ public:
     // Appends the directory (which holds empty "StripOffsets" and "StripByteCounts" nodes, or the
     // tile pair) and then the plane's pixels through the installed codec, and patches the
     // directory's block positions; nextPosition receives the directory's next-directory field.
-    void WriteImage(const PContainerNode& directory, const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
-        unsigned stripRows, unsigned& nextPosition, ProgressData* progress);
-    void WriteImage(const PContainerNode& directory, const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
-        SizeT<int> tileSize, unsigned& nextPosition, ProgressData* progress);
+    void WriteImage(const PContainerNode& directory, const PixelPlane& plane, bool alpha,
+        unsigned short planarConfiguration, unsigned stripRows, unsigned& nextPosition, ProgressData* progress);
+    void WriteImage(const PContainerNode& directory, const PixelPlane& plane, bool alpha,
+        unsigned short planarConfiguration, SizeT<int> tileSize, unsigned& nextPosition, ProgressData* progress);
 
     // Writing (tiffsaveprocessing.h): the plane's rows (strips of rowsPerStrip rows) or tiles,
     // samples packed by Packer into elements T, through the installed codec from the current

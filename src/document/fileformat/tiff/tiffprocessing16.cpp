@@ -6,9 +6,9 @@ namespace Nuvra::Document::FileFormat {
 
 #define NUVRA_TIFF_PREVIEW_MEMBER16(Accessor)                                                                          \
     template void TiffDecodeWithPreview<Accessor, DataStorage::TypeU16>(BaseReadWrite&, const TiffImageLayout&,        \
-        TiffReadCursor&, DataStorage::ColorSpace, DataStorage::PixelPlane&, DataStorage::PixelPlane&, unsigned,       \
-        DataStorage::ProgressData*);                                                                                 \
-    template void TiffFileStruct::Processing<Accessor, DataStorage::TypeU16>(                                         \
+        TiffReadCursor&, DataStorage::ColorSpace, DataStorage::PixelPlane&, DataStorage::PixelPlane&, unsigned,        \
+        DataStorage::ProgressData*);                                                                                   \
+    template void TiffFileStruct::Processing<Accessor, DataStorage::TypeU16>(                                          \
         ColorSpace, PixelPlane&, PixelPlane&, unsigned, ProgressData*);
 
 NUVRA_TIFF_PREVIEW_MEMBER16(LoadArray16)

@@ -6,9 +6,9 @@ namespace Nuvra::Document::FileFormat {
 
 #define NUVRA_TIFF_PREVIEW_MEMBER(Accessor)                                                                            \
     template void TiffDecodeWithPreview<Accessor, DataStorage::TypeU8>(BaseReadWrite&, const TiffImageLayout&,         \
-        TiffReadCursor&, DataStorage::ColorSpace, DataStorage::PixelPlane&, DataStorage::PixelPlane&, unsigned,       \
-        DataStorage::ProgressData*);                                                                                 \
-    template void TiffFileStruct::Processing<Accessor, DataStorage::TypeU8>(                                          \
+        TiffReadCursor&, DataStorage::ColorSpace, DataStorage::PixelPlane&, DataStorage::PixelPlane&, unsigned,        \
+        DataStorage::ProgressData*);                                                                                   \
+    template void TiffFileStruct::Processing<Accessor, DataStorage::TypeU8>(                                           \
         ColorSpace, PixelPlane&, PixelPlane&, unsigned, ProgressData*);
 
 NUVRA_TIFF_PREVIEW_MEMBER(LoadArray7pixel)

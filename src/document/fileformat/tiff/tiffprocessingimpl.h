@@ -42,7 +42,8 @@ inline std::uint64_t packedBytes(std::uint64_t pixels, unsigned bits, unsigned s
     return (pixels * bits * samples + 7) / 8;
 }
 
-inline DataStorage::RectT<int> clampedRect(std::uint64_t left, std::uint64_t top, std::uint64_t right, std::uint64_t bottom)
+inline DataStorage::RectT<int> clampedRect(
+    std::uint64_t left, std::uint64_t top, std::uint64_t right, std::uint64_t bottom)
 {
     const auto c = [](std::uint64_t v) { return int(std::min<std::uint64_t>(v, MaxCount)); };
     return DataStorage::RectT<int>(c(left), c(top), c(right), c(bottom));
@@ -118,13 +119,15 @@ private:
         const DataStorage::ChannelSet set = DataStorage::ChannelSet::standardChannels(space, true);
         DataStorage::PixelPlane full(set, Target, DataStorage::SizeT<int>(int(m_layout.width), int(m_layout.height)));
         image.swap(full);
-        DataStorage::PixelPlane reduced(set, Target, DataStorage::SizeT<int>(int(m_previewWidth), int(m_previewHeight)));
+        DataStorage::PixelPlane reduced(
+            set, Target, DataStorage::SizeT<int>(int(m_previewWidth), int(m_previewHeight)));
         preview.swap(reduced);
         m_image = &image;
         m_preview = &preview;
         // ExtraSamples 0 is not known to be alpha: such a sample is skipped like any other extra.
         m_alpha = m_layout.extraSample == 1 || m_layout.extraSample == 2;
-        m_format = image.pixelFormat(m_alpha ? DataStorage::FilterColor | DataStorage::FilterExtra : DataStorage::FilterColor);
+        m_format = image.pixelFormat(
+            m_alpha ? DataStorage::FilterColor | DataStorage::FilterExtra : DataStorage::FilterColor);
         m_channels = unsigned(m_format.count());
     }
 
@@ -159,7 +162,8 @@ private:
 
     void prepareStrips()
     {
-        m_blockCount = unsigned(checkedCount(packedBytes(m_layout.width, Accessor::bits, samplesPerBlock()) / sizeof(Element)));
+        m_blockCount
+            = unsigned(checkedCount(packedBytes(m_layout.width, Accessor::bits, samplesPerBlock()) / sizeof(Element)));
         checkedCount(std::uint64_t(m_layout.width) * m_channels * sizeof(Pixel));
         m_decoded.assign(std::size_t(m_blockCount) + 1, Element());
         m_pixels.assign(std::size_t(m_layout.width) * m_channels, Pixel());
@@ -255,7 +259,8 @@ private:
                 DataStorage::setData(*m_image, rect, m_pixels.data(), pitch, m_format);
                 if (pass.preview && y % m_step == 0) {
                     sampleRow();
-                    const DataStorage::RectT<int> previewRect(0, int(previewRow), int(m_previewWidth), int(previewRow) + 1);
+                    const DataStorage::RectT<int> previewRect(
+                        0, int(previewRow), int(m_previewWidth), int(previewRow) + 1);
                     DataStorage::setData(*m_preview, previewRect, m_previewPixels.data(), previewPitch, m_format);
                     ++previewRow;
                 }
@@ -282,8 +287,8 @@ private:
                     DataStorage::setData(*m_image, rect, m_pixels.data(), pitch, m_format);
                     if (pass.preview) {
                         sampleTile();
-                        const DataStorage::RectT<int> previewRect = clampedRect(
-                            left / m_step, top / m_step, (left + tw) / m_step, (top + tl) / m_step);
+                        const DataStorage::RectT<int> previewRect
+                            = clampedRect(left / m_step, top / m_step, (left + tw) / m_step, (top + tl) / m_step);
                         DataStorage::setData(*m_preview, previewRect, m_previewPixels.data(), previewPitch, m_format);
                     }
                 }

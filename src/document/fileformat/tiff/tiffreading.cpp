@@ -92,7 +92,8 @@ bool TiffFileStruct::LoadICCProfile(const PContainerNode& root, ProfilePtr& prof
         return false;
     const QByteArray bytes = ifd0.GetDataNode("InterColorProfile").GetValue(0).toByteArray();
     profile = ProfilePtr(new CMM::cProfile);
-    if (!profile->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
+    if (!profile->Load(
+            reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()))) {
         profile = ProfilePtr();
         return false;
     }
@@ -121,7 +122,8 @@ void TiffFileStruct::AddStdContainer(PContainerNode root)
         std.AddNode(PDataNode("Author", artist));
     if (!copyright.isEmpty())
         std.AddNode(PDataNode("Copyright", copyright));
-    attachedChild(attachedChild(root, "TMP"), "FileHints").AddNode(PDataNode("FileFormat", QString::fromLatin1("TIFF")));
+    attachedChild(attachedChild(root, "TMP"), "FileHints")
+        .AddNode(PDataNode("FileFormat", QString::fromLatin1("TIFF")));
 }
 
 bool TiffFileStruct::GetImageInfo(ImageInfoStruct& info)

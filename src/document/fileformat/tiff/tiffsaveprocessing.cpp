@@ -4,11 +4,11 @@
 
 namespace Nuvra::Document::FileFormat {
 
-#define NUVRA_TIFF_SAVE(T, Packer)                                                                                      \
-    template void TiffFileStruct::SaveProcessing<T, Packer>(const PixelPlane&, bool, unsigned short, unsigned,         \
-        ProgressData*);                                                                                                 \
-    template void TiffFileStruct::SaveProcessing<T, Packer>(const PixelPlane&, bool, unsigned short, SizeT<int>,       \
-        ProgressData*);
+#define NUVRA_TIFF_SAVE(T, Packer)                                                                                     \
+    template void TiffFileStruct::SaveProcessing<T, Packer>(                                                           \
+        const PixelPlane&, bool, unsigned short, unsigned, ProgressData*);                                             \
+    template void TiffFileStruct::SaveProcessing<T, Packer>(                                                           \
+        const PixelPlane&, bool, unsigned short, SizeT<int>, ProgressData*);
 
 NUVRA_TIFF_SAVE(unsigned char, SaveArray8)
 NUVRA_TIFF_SAVE(unsigned char, SaveArray8Lab)

@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <type_traits>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -63,7 +63,8 @@ public:
         ProgressData* progress)
         : m_file(file)
         , m_plane(plane)
-        , m_format(plane.pixelFormat(alpha ? DataStorage::FilterColor | DataStorage::FilterExtra : DataStorage::FilterColor))
+        , m_format(
+              plane.pixelFormat(alpha ? DataStorage::FilterColor | DataStorage::FilterExtra : DataStorage::FilterColor))
         , m_channels(unsigned(m_format.count()))
         , m_separate(planarConfiguration == 2)
         , m_width(std::max(plane.size().width, 0))
@@ -115,7 +116,8 @@ private:
         const unsigned stride = unsigned(m_staging.size() * sizeof(T));
         for (unsigned r = 0; r < rows; ++r) {
             const int y = y0 + int(r);
-            DataStorage::getData(m_plane, DataStorage::RectT<int>(0, y, m_width, y + 1), m_staging.data(), stride, m_format);
+            DataStorage::getData(
+                m_plane, DataStorage::RectT<int>(0, y, m_width, y + 1), m_staging.data(), stride, m_format);
             const std::size_t count = pack(plane, std::size_t(m_width));
             m_file.WriteEncoded(m_output.data(), unsigned(count));
             m_helper.NextStep();
@@ -132,7 +134,8 @@ private:
         const auto right = int(std::min<long long>(static_cast<long long>(x0) + tw, INT_MAX));
         const auto bottom = int(std::min<long long>(static_cast<long long>(y0) + tl, INT_MAX));
         const unsigned stride = unsigned(std::size_t(tw) * m_channels * sizeof(T));
-        DataStorage::getData(m_plane, DataStorage::RectT<int>(x0, y0, right, bottom), m_staging.data(), stride, m_format);
+        DataStorage::getData(
+            m_plane, DataStorage::RectT<int>(x0, y0, right, bottom), m_staging.data(), stride, m_format);
         const std::size_t count = pack(plane, std::size_t(tw) * std::size_t(tl));
         m_file.WriteEncoded(m_output.data(), unsigned(count));
         finishBlock(offset);
@@ -177,8 +180,8 @@ private:
 } // namespace TiffSaveDetail
 
 template <class T, class Packer>
-void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, unsigned short planarConfiguration,
-    unsigned stripRows, ProgressData* progress)
+void TiffFileStruct::SaveProcessing(
+    const PixelPlane& plane, bool alpha, unsigned short planarConfiguration, unsigned stripRows, ProgressData* progress)
 {
     static_assert(std::is_same_v<T, typename Packer::Element>);
     DataStorage::ProgressDataIsolation isolation(progress);

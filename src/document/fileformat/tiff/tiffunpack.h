@@ -122,8 +122,8 @@ void unpackPlane(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::
 // Red, Green and Blue from the ColorMap entry of each pixel's raw index; in contiguous buffers
 // with an alpha, Alpha from the sample after the index.
 template <class Accessor, class Pixel>
-void unpackPalette(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, bool contiguous, Pixel* out)
+void unpackPalette(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, std::size_t pixels,
+    std::size_t rowPixels, bool contiguous, Pixel* out)
 {
     const Accessor samples(decoded);
     const unsigned count = rules.channels;

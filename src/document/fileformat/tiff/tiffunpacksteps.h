@@ -33,7 +33,8 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU8>
     {
         return TiffUnpackRules8(layout, space, channels, alpha, palette);
     }
-    static void contiguous(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void contiguous(
+        const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
     {
         unpackContiguous<Accessor>(r, decoded, pixels, rowPixels, out);
     }
@@ -47,7 +48,8 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU8>
     {
         unpackPalette<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
     }
-    static void paletteAlpha(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void paletteAlpha(
+        const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
     {
         unpackPaletteAlpha<Accessor>(r, decoded, pixels, rowPixels, out);
     }
@@ -77,21 +79,23 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU16>
     {
         return TiffUnpackRules16Bit(layout, space, channels, alpha, palette);
     }
-    static void contiguous(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void contiguous(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
     {
         unpackContiguous<Accessor>(r, decoded, pixels, rowPixels, out);
     }
-    static void plane(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, unsigned plane,
-        Pixel* out)
+    static void plane(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, unsigned plane, Pixel* out)
     {
         unpackPlane<Accessor>(r, decoded, pixels, rowPixels, plane, out);
     }
-    static void palette(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels,
-        bool contiguous, Pixel* out)
+    static void palette(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, bool contiguous, Pixel* out)
     {
         unpackPalette<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
     }
-    static void paletteAlpha(const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void paletteAlpha(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
     {
         unpackPaletteAlpha<Accessor>(r, decoded, pixels, rowPixels, out);
     }

@@ -71,7 +71,10 @@ class LoadArrayFloat16
 public:
     using Element = unsigned short;
     static constexpr unsigned bits = 16;
-    explicit LoadArrayFloat16(const unsigned short* data) noexcept : m_data(data) { }
+    explicit LoadArrayFloat16(const unsigned short* data) noexcept
+        : m_data(data)
+    {
+    }
     double Raw(std::size_t i) const noexcept { return TiffWideDetail::decodeSmallFloat<5, 10>(m_data[i]); }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(Raw(i)); }
     unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(Raw(i)); }
@@ -86,7 +89,10 @@ class LoadArrayFloat24
 public:
     using Element = uint24;
     static constexpr unsigned bits = 24;
-    explicit LoadArrayFloat24(const uint24* data) noexcept : m_data(data) { }
+    explicit LoadArrayFloat24(const uint24* data) noexcept
+        : m_data(data)
+    {
+    }
     double Raw(std::size_t i) const noexcept
     {
         return TiffWideDetail::decodeSmallFloat<7, 16>(TiffWideDetail::word24(m_data[i]));
@@ -103,7 +109,10 @@ class LoadArrayFloat
 public:
     using Element = float;
     static constexpr unsigned bits = 32;
-    explicit LoadArrayFloat(const float* data) noexcept : m_data(data) { }
+    explicit LoadArrayFloat(const float* data) noexcept
+        : m_data(data)
+    {
+    }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(m_data[i]); }
     unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(m_data[i]); }
 
@@ -116,7 +125,10 @@ class LoadArrayDbl
 public:
     using Element = double;
     static constexpr unsigned bits = 64;
-    explicit LoadArrayDbl(const double* data) noexcept : m_data(data) { }
+    explicit LoadArrayDbl(const double* data) noexcept
+        : m_data(data)
+    {
+    }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(m_data[i]); }
     unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(m_data[i]); }
 
@@ -130,7 +142,10 @@ class LoadArray24
 public:
     using Element = uint24;
     static constexpr unsigned bits = 24;
-    explicit LoadArray24(const uint24* data) noexcept : m_data(data) { }
+    explicit LoadArray24(const uint24* data) noexcept
+        : m_data(data)
+    {
+    }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept
     {
         return float(TiffWideDetail::word24(m_data[i])) / 16777215.0f;
@@ -147,7 +162,10 @@ class LoadArray32
 public:
     using Element = unsigned int;
     static constexpr unsigned bits = 32;
-    explicit LoadArray32(const unsigned int* data) noexcept : m_data(data) { }
+    explicit LoadArray32(const unsigned int* data) noexcept
+        : m_data(data)
+    {
+    }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return float(double(m_data[i]) / 4294967295.0); }
     unsigned Index(std::size_t i) const noexcept { return m_data[i] & 0xFFFFu; }
 
@@ -161,7 +179,10 @@ class LoadArray64
 public:
     using Element = unsigned long long;
     static constexpr unsigned bits = 64;
-    explicit LoadArray64(const unsigned long long* data) noexcept : m_data(data) { }
+    explicit LoadArray64(const unsigned long long* data) noexcept
+        : m_data(data)
+    {
+    }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept
     {
         return float(std::ldexp(double(m_data[i]), -64));

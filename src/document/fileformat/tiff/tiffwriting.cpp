@@ -132,7 +132,8 @@ unsigned exifColorSpace(const PixelPlane& plane, ColorSpace space)
     const ProfilePtr& profile = plane.profile();
     if (space != CsRGB || !profile)
         return ExifColorSpaceUncalibrated;
-    return profile->colorSpace != CMM::icSigRgbData || describesSRGB(profile) ? ExifColorSpaceSRGB : ExifColorSpaceUncalibrated;
+    return profile->colorSpace != CMM::icSigRgbData || describesSRGB(profile) ? ExifColorSpaceSRGB
+                                                                              : ExifColorSpaceUncalibrated;
 }
 
 void addRepeated(const PContainerNode& directory, const char* name, unsigned value, unsigned count)
@@ -156,7 +157,8 @@ void refuseOversized(const TiffFileStruct& file)
 
 void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData* progress)
 {
-    const auto on = [&](eBaseCaps bit) { return options.presentFeatures.testFlag(bit) && options.usedFeatures.testFlag(bit); };
+    const auto on
+        = [&](eBaseCaps bit) { return options.presentFeatures.testFlag(bit) && options.usedFeatures.testFlag(bit); };
     const PixelPlane& plane = options.data;
     const ColorSpace space = plane.channelSet(FilterColor).colorSpace();
     const bool alpha = on(CapAlpha);
@@ -172,7 +174,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     tileWidth = std::clamp(options.tileWidth, FileSaveOptionsTiff::MinTileSide, FileSaveOptionsTiff::MaxTileSide);
     tileLength = std::clamp(options.tileHeight, FileSaveOptionsTiff::MinTileSide, FileSaveOptionsTiff::MaxTileSide);
     tiled = options.division == FileSaveOptionsTiff::Tiles;
-    rowsPerStrip = options.division == FileSaveOptionsTiff::Strips ? std::max(options.rowsPerStrip, 1u) : std::max(height, 1u);
+    rowsPerStrip
+        = options.division == FileSaveOptionsTiff::Strips ? std::max(options.rowsPerStrip, 1u) : std::max(height, 1u);
     const Facts facts = factsOf(options.metadata);
     xResolution = facts.xResolution;
     yResolution = facts.yResolution;
@@ -301,7 +304,8 @@ void TiffFileStruct::writeThumbnail(const PixelPlane& plane, bool alpha, unsigne
 namespace {
 
 // Fills the directory's block lists with one zero per block, so the directory reserves them.
-void reserveBlocks(const PContainerNode& directory, const char* offsetsName, const char* countsName, unsigned long long blocks)
+void reserveBlocks(
+    const PContainerNode& directory, const char* offsetsName, const char* countsName, unsigned long long blocks)
 {
     if (blocks > 0xFFFFFFFFull / 4)
         throw FileFormatError::translated(TooLargeText);
@@ -342,7 +346,8 @@ void writePixels(TiffFileStruct& file, const PixelPlane& plane, bool alpha, unsi
 void TiffFileStruct::patchBlocks(unsigned offsetsPosition, unsigned countsPosition)
 {
     const long long end = Position();
-    for (const auto& [position, values] : { std::pair { offsetsPosition, &offsets }, std::pair { countsPosition, &byteCounts } }) {
+    for (const auto& [position, values] :
+        { std::pair { offsetsPosition, &offsets }, std::pair { countsPosition, &byteCounts } }) {
         if (!Seek(position))
             throw FileFormatError::translated(SeekErrorText);
         for (unsigned v : *values)
@@ -378,8 +383,8 @@ void TiffFileStruct::WriteImage(const PContainerNode& directory, const PixelPlan
     const unsigned channels = unsigned(plane.pixelFormat(alpha ? FilterColor | FilterExtra : FilterColor).count());
     const unsigned long long across = (unsigned long long)(std::max(plane.width(), 0)) + unsigned(tileSize.width) - 1;
     const unsigned long long down = (unsigned long long)(std::max(plane.height(), 0)) + unsigned(tileSize.height) - 1;
-    const unsigned long long tiles
-        = (across / unsigned(tileSize.width)) * (down / unsigned(tileSize.height)) * (planarConfiguration == 2 ? channels : 1u);
+    const unsigned long long tiles = (across / unsigned(tileSize.width)) * (down / unsigned(tileSize.height))
+        * (planarConfiguration == 2 ? channels : 1u);
     reserveBlocks(directory, "TileOffsets", "TileByteCounts", tiles);
     unsigned offsetsPosition = 0;
     unsigned countsPosition = 0;

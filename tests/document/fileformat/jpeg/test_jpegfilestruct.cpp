@@ -19,8 +19,8 @@ using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::Test;
 
 // A stream of our own writer: the test pattern in Gray, RGB or CMYK, no metadata markers.
-QByteArray encode(int width, int height, ColorSpace space, int quality = 90,
-    const std::function<void(JpegFileStruct&)>& markers = {})
+QByteArray encode(
+    int width, int height, ColorSpace space, int quality = 90, const std::function<void(JpegFileStruct&)>& markers = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -48,8 +48,8 @@ QByteArray encode(int width, int height, ColorSpace space, int quality = 90,
     return buffer.data();
 }
 
-std::vector<unsigned char> decodeAll(QByteArray stream, unsigned scale = 1, unsigned orientation = 1,
-    SizeT<int>* size = nullptr)
+std::vector<unsigned char> decodeAll(
+    QByteArray stream, unsigned scale = 1, unsigned orientation = 1, SizeT<int>* size = nullptr)
 {
     QBuffer buffer(&stream);
     buffer.open(QIODevice::ReadOnly);
@@ -62,8 +62,8 @@ std::vector<unsigned char> decodeAll(QByteArray stream, unsigned scale = 1, unsi
     const ColorSpace space = plane.channelSet(FilterColor).colorSpace();
     const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
     std::vector<unsigned char> samples(static_cast<std::size_t>(plane.width()) * plane.height() * format.count());
-    getData(plane, RectT<int>(plane.size()), samples.data(), static_cast<unsigned>(plane.width() * format.count()),
-        format);
+    getData(
+        plane, RectT<int>(plane.size()), samples.data(), static_cast<unsigned>(plane.width() * format.count()), format);
     return samples;
 }
 
@@ -116,7 +116,9 @@ TEST(JpegMarkers, CollectedWhileTheHeaderIsRead)
         { "28 bytes of http: skipped", jpegSegment(0xE1, xmpId), {}, {}, {}, {}, {} },
         { "the XMP identifier alone: an empty packet", jpegSegment(0xE1, xmpId + '\0'), {}, {}, {}, {}, {} },
         { "XMP packet", jpegSegment(0xE1, xmpId + '\0' + "<x:xmpmeta/>"), {}, "<x:xmpmeta/>", {}, {}, {} },
-        { "a foreign APP1 and short markers", jpegSegment(0xE1, "Other data") + jpegSegment(0xE1, "Ex") + jpegSegment(0xE2, "ICC") + jpegSegment(0xED, "Photo"),
+        { "a foreign APP1 and short markers",
+            jpegSegment(0xE1, "Other data") + jpegSegment(0xE1, "Ex") + jpegSegment(0xE2, "ICC")
+                + jpegSegment(0xED, "Photo"),
             {}, {}, {}, {}, {} },
         { "ICC chunks 2, 1, 3 joined as 1, 2, 3",
             iccSegment(2, 3, "bb") + iccSegment(1, 3, "aa") + iccSegment(3, 3, "cc"), {}, {}, "aabbcc", {}, {} },

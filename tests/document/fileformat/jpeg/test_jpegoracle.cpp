@@ -41,8 +41,8 @@ std::vector<unsigned char> colourSamples(const PixelPlane& plane, ColorSpace spa
 {
     const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
     std::vector<unsigned char> samples(static_cast<std::size_t>(plane.width()) * plane.height() * format.count());
-    getData(plane, RectT<int>(plane.size()), samples.data(), static_cast<unsigned>(plane.width() * format.count()),
-        format);
+    getData(
+        plane, RectT<int>(plane.size()), samples.data(), static_cast<unsigned>(plane.width() * format.count()), format);
     return samples;
 }
 
@@ -209,8 +209,8 @@ TEST_F(JpegOracle, WrittenFilePassesTheCheckers)
     plane.setProfile(registry->Get(QStringLiteral("*sRGB")));
 
     const FileFormatJpeg jpegFormat;
-    SaveOptionsPtr options = jpegFormat.CreateNativeSaveOptions(CsRGB, TypeU16, plane.size(),
-        CapProfile | CapExif, LostFeatures());
+    SaveOptionsPtr options
+        = jpegFormat.CreateNativeSaveOptions(CsRGB, TypeU16, plane.size(), CapProfile | CapExif, LostFeatures());
     options->data = plane;
     options->metadata = shared_ptr<MetaData>(new MetaData);
     MetaDataSection& std = *options->metadata.ExclusiveData()->rwGetSection("/STD").ExclusiveData();
@@ -219,7 +219,8 @@ TEST_F(JpegOracle, WrittenFilePassesTheCheckers)
     std.SetValue("ResolutionUnit", 2u);
     std.SetValue("Make", QStringLiteral("Maker"));
     std.SetValue("Author", QStringLiteral("Somebody"));
-    options->metadata.ExclusiveData()->rwGetSection("/EXIF").ExclusiveData()->SetValue("ExifVersion", QByteArray("0221"));
+    options->metadata.ExclusiveData()->rwGetSection("/EXIF").ExclusiveData()->SetValue(
+        "ExifVersion", QByteArray("0221"));
     const QString file = path("written.jpg");
     QFile target(file);
     ASSERT_TRUE(target.open(QIODevice::WriteOnly));
@@ -235,11 +236,9 @@ TEST_F(JpegOracle, WrittenFilePassesTheCheckers)
              "[JFIF]          YResolution                     : 300",
              "[IFD0]          Make                            : Maker",
              "[IFD0]          Artist                          : Somebody",
-             "[ExifIFD]       ColorSpace                      : 1",
-             "[IFD1]          ThumbnailLength", "[ICC-header]" })
+             "[ExifIFD]       ColorSpace                      : 1", "[IFD1]          ThumbnailLength", "[ICC-header]" })
         EXPECT_TRUE(tags.contains(QString::fromLatin1(expected))) << expected << "\n" << tags.toStdString();
-    EXPECT_TRUE(tags.contains(QRegularExpression(QStringLiteral("ProfileDescription +: sRGB"))))
-        << tags.toStdString();
+    EXPECT_TRUE(tags.contains(QRegularExpression(QStringLiteral("ProfileDescription +: sRGB")))) << tags.toStdString();
     EXPECT_EQ(tool("identify", { "-format", "%[jpeg:sampling-factor]", file }).trimmed(), "1x1,1x1,1x1");
     const ToolRun check = runTool(QStringLiteral("jpeginfo"), { QStringLiteral("-c"), file });
     EXPECT_TRUE(check.ok && check.out.trimmed().endsWith("OK")) << check.out.constData();

@@ -16,7 +16,8 @@ using namespace Nuvra::Test;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
 
-QByteArray SmallFile(uint32_t w, uint32_t h, int depth, int type, std::vector<std::pair<std::string, QByteArray>> chunks = {})
+QByteArray SmallFile(
+    uint32_t w, uint32_t h, int depth, int type, std::vector<std::pair<std::string, QByteArray>> chunks = {})
 {
     PngImage image;
     image.width = w;
@@ -67,7 +68,8 @@ TEST(FileFormatPNG, ImageInfo)
         { "16-bit grey", SmallFile(5, 3, 16, 0), { 5, 3, 16, 1, CsGray } },
         { "RGBA", SmallFile(2, 7, 8, 6), { 2, 7, 8, 4, CsRGB } },
         { "grey alpha", SmallFile(2, 2, 8, 4), { 2, 2, 8, 2, CsGray } },
-        { "colour palette", SmallFile(4, 4, 4, 3, { { "PLTE", QByteArray("\1\2\3\4\5\6", 6) } }), { 4, 4, 4, 1, CsRGB } },
+        { "colour palette", SmallFile(4, 4, 4, 3, { { "PLTE", QByteArray("\1\2\3\4\5\6", 6) } }),
+            { 4, 4, 4, 1, CsRGB } },
         { "grey ramp palette", SmallFile(4, 4, 1, 3, { { "PLTE", QByteArray("\0\0\0\xff\xff\xff", 6) } }),
             { 4, 4, 1, 1, CsGray } },
     };

@@ -82,8 +82,7 @@ TEST(PngDamage, RefusedWithTheirCause)
         { "height zero", WithIdat(sig + Ihdr(1, 0, 8, 0), grey1), "Image height is zero!" },
         { "width beyond 2^31 - 1", WithIdat(sig + Ihdr(0x80000000u, 1, 8, 0), grey1), "Image is too large!" },
         { "more pixels than the limit", WithIdat(sig + Ihdr(40000, 40000, 8, 0), grey1), "Image is too large!" },
-        { "row beyond the codec's reach", WithIdat(sig + Ihdr(0x7FFFFFFFu, 1, 16, 6), grey1),
-            "Image is too large!" },
+        { "row beyond the codec's reach", WithIdat(sig + Ihdr(0x7FFFFFFFu, 1, 16, 6), grey1), "Image is too large!" },
         { "far too little data for its size", WithIdat(sig + Ihdr(20000, 20000, 1, 0), grey1), "Damaged file!" },
         { "IHDR CRC", WithIdat(sig + PngChunk("IHDR", PngHeaderData(1, 1, 8, 0, 0), true), grey1), "CRC error!" },
         { "PLTE of 769 bytes", WithIdat(sig + Ihdr(1, 1, 8, 3) + PngChunk("PLTE", QByteArray(769, '\0')), grey1),
@@ -103,14 +102,14 @@ TEST(PngDamage, RefusedWithTheirCause)
         { "gAMA CRC beside a cHRM that is not sRGB",
             WithIdat(sig + Ihdr(1, 1, 8, 2)
                     + PngChunk("cHRM",
-                        Be32(31270) + Be32(32900) + Be32(70000) + Be32(29000) + Be32(21000) + Be32(71000)
-                            + Be32(15000) + Be32(6000))
+                        Be32(31270) + Be32(32900) + Be32(70000) + Be32(29000) + Be32(21000) + Be32(71000) + Be32(15000)
+                            + Be32(6000))
                     + PngChunk("gAMA", Be32(45455), true),
                 Deflate(QByteArray(4, '\0'))),
             "CRC error!" },
         { "not a PNG signature", QByteArray("\x89PNG\r\n\x1a\x0b", 8) + Ihdr(1, 1, 8, 0), "Bad File Format" },
-        { "huge chunk length before IDAT", sig + Ihdr(1, 1, 8, 0) + Be32(0xFFFFFFF0u) + "tEXt" + PngChunk("IDAT", grey1)
-                + Iend(),
+        { "huge chunk length before IDAT",
+            sig + Ihdr(1, 1, 8, 0) + Be32(0xFFFFFFF0u) + "tEXt" + PngChunk("IDAT", grey1) + Iend(),
             "Missing 'IDAT' chunk!" },
     };
     for (const auto& c : cases) {
@@ -127,8 +126,8 @@ using Check = std::function<void(const PngLoadResult&, const std::vector<uint16_
 
 QByteArray Chrm(int rx, int ry)
 {
-    return Be32(31270) + Be32(32900) + Be32(uint32_t(rx)) + Be32(uint32_t(ry)) + Be32(30000) + Be32(60000)
-        + Be32(15000) + Be32(6000);
+    return Be32(31270) + Be32(32900) + Be32(uint32_t(rx)) + Be32(uint32_t(ry)) + Be32(30000) + Be32(60000) + Be32(15000)
+        + Be32(6000);
 }
 
 // An iCCP chunk whose header states `declared` bytes while the stream inflates to `actual` bytes.
@@ -163,8 +162,8 @@ TEST(PngDamage, AcceptedWithTheSafeReading)
         splitWithEmpty = sig + Ihdr(3, 2, 8, 0) + PngChunk("IDAT", compressed.left(5)) + PngChunk("IDAT", QByteArray())
             + PngChunk("IDAT", compressed.mid(5)) + Iend();
     }
-    const QByteArray filter7 = sig + Ihdr(3, 1, 8, 0) + PngChunk("IDAT", Deflate(QByteArray("\x07\x09\x08\x07", 4)))
-        + Iend();
+    const QByteArray filter7
+        = sig + Ihdr(3, 1, 8, 0) + PngChunk("IDAT", Deflate(QByteArray("\x07\x09\x08\x07", 4))) + Iend();
     const struct
     {
         const char* name;
@@ -174,8 +173,8 @@ TEST(PngDamage, AcceptedWithTheSafeReading)
         { "palette index beyond the palette takes entry 0",
             EncodePng(Image(3, 1, 8, 3, { 1, 5, 255 }, { { "PLTE", twoEntries } })),
             [](const PngLoadResult&, const std::vector<uint16_t>& s) {
-                EXPECT_EQ(s, (std::vector<uint16_t> { 0x40, 0x50, 0x60, 255, 0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30,
-                                 255 }));
+                EXPECT_EQ(
+                    s, (std::vector<uint16_t> { 0x40, 0x50, 0x60, 255, 0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30, 255 }));
             } },
         { "palette image without PLTE is black", EncodePng(Image(2, 1, 8, 3, { 0, 9 })),
             [](const PngLoadResult&, const std::vector<uint16_t>& s) {
@@ -274,8 +273,7 @@ TEST(PngDamage, AcceptedWithTheSafeReading)
             [](const PngLoadResult&, const std::vector<uint16_t>& s) {
                 EXPECT_EQ(s, (std::vector<uint16_t> { 9, 255, 8, 255, 7, 255 }));
             } },
-        { "unknown critical chunk is skipped",
-            EncodePng(Image(1, 1, 8, 0, { 4 }, { { "ABCD", QByteArray("zz") } })),
+        { "unknown critical chunk is skipped", EncodePng(Image(1, 1, 8, 0, { 4 }, { { "ABCD", QByteArray("zz") } })),
             [](const PngLoadResult&, const std::vector<uint16_t>& s) {
                 EXPECT_EQ(s, (std::vector<uint16_t> { 4, 255 }));
             } },
@@ -311,9 +309,10 @@ TEST(PngDamage, ResolutionAndTime)
         const Document::MetaData& meta = *loaded.metadata;
         EXPECT_NEAR(meta.GetSection("/STD")->GetValue("XResolution").toDouble(), c.resolution, 1e-9) << c.name;
         EXPECT_EQ(meta.GetSection("/STD")->GetValue("ResolutionUnit").toInt(), 2) << c.name;
-        EXPECT_EQ(meta.GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("PNG")) << c.name;
-        EXPECT_EQ(meta.IsExistSection("/TMP/IFD0") && meta.GetSection("/TMP/IFD0")->GetValue("DateTime").isValid(),
-            c.hasTime)
+        EXPECT_EQ(meta.GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("PNG"))
+            << c.name;
+        EXPECT_EQ(
+            meta.IsExistSection("/TMP/IFD0") && meta.GetSection("/TMP/IFD0")->GetValue("DateTime").isValid(), c.hasTime)
             << c.name;
     }
 }

@@ -197,8 +197,8 @@ TEST(PngFileStruct, ReducedReadsKeepTheTopLeftPixelOfEachBlock)
             ASSERT_TRUE(full.ok);
             const std::vector<uint16_t> all = PlaneSamples(full.plane);
             for (unsigned scale : { 1u, 2u, 4u, 8u }) {
-                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height)
-                    + " interlace " + std::to_string(interlace) + " scale " + std::to_string(scale);
+                const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + " interlace "
+                    + std::to_string(interlace) + " scale " + std::to_string(scale);
                 Opened scaled(file);
                 PixelPlane plane;
                 scaled.structure().ReadScaledImage(plane, scale, nullptr);

@@ -127,8 +127,8 @@ TEST(PngOracle, EveryPairingDepthAndInterlace)
                                     Be32(31270) + Be32(32900) + Be32(64000) + Be32(33000) + Be32(30000) + Be32(60000)
                                         + Be32(15000) + Be32(6000) });
                             const QByteArray background = pairing.colorType == 3 ? QByteArray(1, '\x01')
-                                : (pairing.colorType & 2)                     ? Be16(1) + Be16(0) + Be16(1)
-                                                                              : Be16(1);
+                                : (pairing.colorType & 2)                        ? Be16(1) + Be16(0) + Be16(1)
+                                                                                 : Be16(1);
                             image.chunks.push_back({ "bKGD", background });
                             image.chunks.push_back({ "pHYs", Be32(3780) + Be32(3780) + QByteArray(1, '\x01') });
                         }
@@ -158,14 +158,15 @@ TEST(PngOracle, FilesWrittenByImageMagick)
     } cases[] = {
         { "palette", { "-size", "37x23", "plasma:fractal", "-seed", "3", "-colors", "12", "PNG8:%1" } },
         { "grey 1-bit", { "-size", "37x23", "gradient:", "-monochrome", "-depth", "1", "%1" } },
-        { "grey 4-bit interlaced", { "-size", "41x19", "gradient:", "-colorspace", "gray", "-depth", "4",
-                                         "-interlace", "PNG", "%1" } },
-        { "grey-alpha 16-bit", { "-size", "33x21", "gradient:", "-colorspace", "gray", "(", "+clone", "-rotate",
-                                     "90", "-resize", "33x21!", ")", "-compose", "CopyOpacity", "-composite",
-                                     "-define", "png:color-type=4", "-define", "png:bit-depth=16", "%1" } },
-        { "RGBA 16-bit interlaced", { "-size", "29x31", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate",
-                                          "set", "40%", "+channel", "-depth", "16", "-interlace", "PNG",
-                                          "PNG64:%1" } },
+        { "grey 4-bit interlaced",
+            { "-size", "41x19", "gradient:", "-colorspace", "gray", "-depth", "4", "-interlace", "PNG", "%1" } },
+        { "grey-alpha 16-bit",
+            { "-size", "33x21", "gradient:", "-colorspace", "gray", "(", "+clone", "-rotate", "90", "-resize", "33x21!",
+                ")", "-compose", "CopyOpacity", "-composite", "-define", "png:color-type=4", "-define",
+                "png:bit-depth=16", "%1" } },
+        { "RGBA 16-bit interlaced",
+            { "-size", "29x31", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel",
+                "-depth", "16", "-interlace", "PNG", "PNG64:%1" } },
         { "RGB 8-bit with sRGB", { "-size", "30x20", "gradient:red-blue", "-intent", "Perceptual", "PNG24:%1" } },
     };
     int index = 0;

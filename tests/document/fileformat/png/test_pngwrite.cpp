@@ -9,11 +9,11 @@
 
 #include "cmm/xform/managercmm.h"
 
-#include <QtCore/QtEndian>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ Saved Save(const PixelPlane& plane, bool interlaced, bool alphaUsed, bool resolu
 {
     FileFormatPNG format;
     const BaseCaps present = CapAlpha | CapProfile;
-    SaveOptionsPtr options = format.CreateNativeSaveOptions(plane.channelSet(FilterColor).colorSpace(),
-        plane.colorChannelType(), plane.size(), present, LostFeatures());
+    SaveOptionsPtr options = format.CreateNativeSaveOptions(
+        plane.channelSet(FilterColor).colorSpace(), plane.colorChannelType(), plane.size(), present, LostFeatures());
     auto* png = dynamic_cast<FileSaveOptionsPNG*>(options.get());
     png->interlaced = interlaced;
     png->resolution = resolution;
@@ -117,8 +117,8 @@ TEST(PngWrite, PlanesRoundTripThroughPngcheckAndLibpng)
                 for (bool interlaced : { false, true }) {
                     for (const auto& size : { SizeT<int>(1, 1), SizeT<int>(3, 3), SizeT<int>(131, 70) }) {
                         const std::string name = "space " + std::to_string(space) + " type " + std::to_string(type)
-                            + " alpha " + std::to_string(alpha) + " interlaced " + std::to_string(interlaced)
-                            + " size " + std::to_string(size.width) + "x" + std::to_string(size.height);
+                            + " alpha " + std::to_string(alpha) + " interlaced " + std::to_string(interlaced) + " size "
+                            + std::to_string(size.width) + "x" + std::to_string(size.height);
                         const PixelPlane plane = RandomPlane(space, type, size.width, size.height, seed++);
                         const Saved saved = Save(plane, interlaced, alpha);
                         ASSERT_TRUE(saved.ok) << name << ": " << saved.error.toStdString();

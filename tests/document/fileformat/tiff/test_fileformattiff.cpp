@@ -1,6 +1,6 @@
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/datachannel.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
@@ -22,11 +22,11 @@ namespace test_fileformattiff {
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::TiffBytes;
+using Nuvra::Test::TiffField;
 using test_tiffimagebuilder::Long;
 using test_tiffimagebuilder::Short;
 using test_tiffimagebuilder::TiffImage;
-using Nuvra::Test::TiffBytes;
-using Nuvra::Test::TiffField;
 
 QByteArray bytesOf(std::initializer_list<int> values)
 {
@@ -199,7 +199,8 @@ TEST(FileFormatTiff, HandMadeFilesLoadOrFailAsTheyShould)
     bigEndian.bigEndian = true;
 
     const Case cases[] = {
-        { "plain gray", gray.bytes(), {}, { 0, 64, 128, 255, 1, 2, 3, 4 }, {}, { 255, 255, 255, 255, 255, 255, 255, 255 } },
+        { "plain gray", gray.bytes(), {}, { 0, 64, 128, 255, 1, 2, 3, 4 }, {},
+            { 255, 255, 255, 255, 255, 255, 255, 255 } },
         { "big-endian gray", bigEndian.bytes(), {}, { 0, 64, 128, 255, 1, 2, 3, 4 }, {}, {} },
         { "truncated strip", truncated, ReadErrorText, {}, {}, {} },
         { "truncated strip without byte counts", truncatedNoCounts, ReadErrorText, {}, {}, {} },

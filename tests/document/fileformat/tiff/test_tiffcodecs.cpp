@@ -31,7 +31,8 @@ struct Owner
     {
         buffer.setBuffer(&data);
         buffer.open(QIODevice::ReadWrite);
-        tiff = std::make_unique<TiffFileStruct>(&buffer, bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+        tiff = std::make_unique<TiffFileStruct>(
+            &buffer, bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
         tiff->width = 16;
         tiff->height = 4;
         tiff->rowsPerStrip = 4;
@@ -148,7 +149,8 @@ TEST(TiffPackBitsCodec, PacksRunsAsTheFormatDefines)
         { "129 equal bytes", QByteArray(129, 'x'), bytesOf({ 0x81, 'x', 0, 'x' }) },
         { "literal", bytesOf({ 1, 2, 3 }), bytesOf({ 2, 1, 2, 3 }) },
         { "pair interrupts a literal", bytesOf({ 1, 2, 2 }), bytesOf({ 0, 1, 0xFF, 2 }) },
-        { "long literal splits at 128", noRepeats, bytesOf({ 0x7F }) + noRepeats.left(128) + bytesOf({ 0x47 }) + noRepeats.mid(128) },
+        { "long literal splits at 128", noRepeats,
+            bytesOf({ 0x7F }) + noRepeats.left(128) + bytesOf({ 0x47 }) + noRepeats.mid(128) },
     };
     for (const Case& c : cases) {
         Owner owner;

@@ -33,11 +33,10 @@ using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
 using Pixels16 = Nuvra::Test::InterleavedPixels<unsigned short>;
 
-
 // Sample number `index` of a libtiff buffer: 16-bit samples in the machine's order, narrower ones
 // a bit stream, most significant bit first, whose rows start on byte boundaries.
-unsigned sampleAt(const std::vector<unsigned char>& buffer, std::size_t rowBytes, std::size_t row, std::size_t index,
-    unsigned bits)
+unsigned sampleAt(
+    const std::vector<unsigned char>& buffer, std::size_t rowBytes, std::size_t row, std::size_t index, unsigned bits)
 {
     const unsigned char* start = buffer.data() + row * rowBytes;
     if (bits == 16) {
@@ -96,8 +95,8 @@ bool readRaw(TIFF* tif, RawImage& raw)
         for (unsigned p = 0; p < planes; ++p)
             for (uint32_t ty = 0; ty < raw.height; ty += tl)
                 for (uint32_t tx = 0; tx < raw.width; tx += tw) {
-                    if (TIFFReadEncodedTile(tif, TIFFComputeTile(tif, tx, ty, 0, uint16_t(p)), buffer.data(),
-                            tmsize_t(buffer.size()))
+                    if (TIFFReadEncodedTile(
+                            tif, TIFFComputeTile(tif, tx, ty, 0, uint16_t(p)), buffer.data(), tmsize_t(buffer.size()))
                         < 0)
                         return false;
                     takeBlock(raw, buffer, p, perPixel, tx, ty, tw, tl);
@@ -110,7 +109,8 @@ bool readRaw(TIFF* tif, RawImage& raw)
     std::vector<unsigned char> buffer(std::size_t(TIFFStripSize(tif)));
     for (unsigned p = 0; p < planes; ++p)
         for (uint32_t sy = 0; sy < raw.height; sy += rowsPerStrip) {
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, sy, uint16_t(p)), buffer.data(), tmsize_t(buffer.size()))
+            if (TIFFReadEncodedStrip(
+                    tif, TIFFComputeStrip(tif, sy, uint16_t(p)), buffer.data(), tmsize_t(buffer.size()))
                 < 0)
                 return false;
             takeBlock(raw, buffer, p, perPixel, 0, sy, raw.width, rowsPerStrip);
@@ -191,7 +191,8 @@ TEST(TiffDeepOracle, CorpusDecodesAsLibtiffDecodes)
         for (int y = 0; y < int(raw.height); y += int(step))
             for (int x = 0; x < int(raw.width); x += int(step))
                 for (int c = 0; c < want.channels; ++c)
-                    ASSERT_EQ(shown.at(x / int(step), y / int(step), c), want.at(x, y, c)) << "preview " << x << ", " << y;
+                    ASSERT_EQ(shown.at(x / int(step), y / int(step), c), want.at(x, y, c))
+                        << "preview " << x << ", " << y;
     }
 }
 

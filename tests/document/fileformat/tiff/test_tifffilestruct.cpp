@@ -127,7 +127,8 @@ TEST(TiffFileStruct, SetDirectoryAcceptsRefusesAndThrows)
             Accepted, {},
             [](const TiffFileStruct& t) {
                 return t.photometric == 3 && t.colorMap.size() == 256 && t.colorMap[1].red == 85
-                    && t.colorMap[1].green == ((256 + 1) * 85 & 0xFFFF) && t.colorMap[1].blue == ((512 + 1) * 85 & 0xFFFF);
+                    && t.colorMap[1].green == ((256 + 1) * 85 & 0xFFFF)
+                    && t.colorMap[1].blue == ((512 + 1) * 85 & 0xFFFF);
             } },
         { "four samples are CMYK", with(without(grayStrip(), "PhotometricInterpretation"), "SamplesPerPixel", { 4 }),
             Accepted, {}, [](const TiffFileStruct& t) { return t.photometric == 5; } },
@@ -135,8 +136,8 @@ TEST(TiffFileStruct, SetDirectoryAcceptsRefusesAndThrows)
             with(with(without(grayStrip(), "PhotometricInterpretation"), "SamplesPerPixel", { 4 }), "ExtraSamples",
                 { 2 }),
             Accepted, {}, [](const TiffFileStruct& t) { return t.photometric == 2; } },
-        { "two samples without extras", with(without(grayStrip(), "PhotometricInterpretation"), "SamplesPerPixel", { 2 }),
-            Refused, {}, {} },
+        { "two samples without extras",
+            with(without(grayStrip(), "PhotometricInterpretation"), "SamplesPerPixel", { 2 }), Refused, {}, {} },
         { "YCbCr with 8 bits", with(grayStrip(), "PhotometricInterpretation", { 6 }), Accepted, {}, {} },
         { "YCbCr with 16 bits", with(with(grayStrip(), "PhotometricInterpretation", { 6 }), "BitsPerSample", { 16 }),
             Refused, {}, {} },
@@ -145,7 +146,9 @@ TEST(TiffFileStruct, SetDirectoryAcceptsRefusesAndThrows)
         { "subsampling 4, 2", with(grayStrip(), "YCbCrSubSampling", { 4, 2 }), Accepted, {},
             [](const TiffFileStruct& t) { return t.ycbcrSubsampling[0] == 4 && t.ycbcrSubsampling[1] == 2; } },
         { "extra samples 0, 2 and 3", with(grayStrip(), "ExtraSamples", { 0, 2, 3 }), Accepted, {},
-            [](const TiffFileStruct& t) { return t.extraSamples == std::vector<unsigned> { 0, 2 }; } },
+            [](const TiffFileStruct& t) {
+                return t.extraSamples == std::vector<unsigned> { 0, 2 };
+            } },
         { "no offsets", without(grayStrip(), "StripOffsets"), Refused, {}, {} },
         { "no byte counts", without(grayStrip(), "StripByteCounts"), Accepted, {}, {} },
         { "only tile width: strips", with(grayStrip(), "TileWidth", { 16 }), Accepted, {},
@@ -170,9 +173,8 @@ TEST(TiffFileStruct, SetDirectoryAcceptsRefusesAndThrows)
 TEST(TiffFileStruct, SecondDirectoryKeepsNothingOfTheFirst)
 {
     Structure s;
-    ASSERT_TRUE(s.tiff->SetDirectory(directoryOf(with(with(grayStrip(), "ExtraSamples", { 2 }), "JPEGTables",
-                                         { QByteArray("tables") })),
-        1));
+    ASSERT_TRUE(s.tiff->SetDirectory(
+        directoryOf(with(with(grayStrip(), "ExtraSamples", { 2 }), "JPEGTables", { QByteArray("tables") })), 1));
     ASSERT_TRUE(s.tiff->SetDirectory(directoryOf(grayStrip()), 1));
     EXPECT_TRUE(s.tiff->extraSamples.empty());
     EXPECT_TRUE(s.tiff->jpegTables.isEmpty());
@@ -216,10 +218,10 @@ TEST(TiffFileStruct, CheckDirectoryRefusesWhatCannotBeDecodedSafely)
         { "valid strip", grayStrip(), {} },
         { "all rows in one strip written as 2^32 - 1", with(grayStrip(), "RowsPerStrip", { 0xFFFFFFFFu }), {} },
         { "zero rows per strip", with(grayStrip(), "RowsPerStrip", { 0u }), "Damaged file!" },
-        { "too few strip offsets", with(with(grayStrip(), "RowsPerStrip", { 3u }), "StripByteCounts", { 48u, 48u, 32u }),
+        { "too few strip offsets",
+            with(with(grayStrip(), "RowsPerStrip", { 3u }), "StripByteCounts", { 48u, 48u, 32u }), "Damaged file!" },
+        { "too few byte counts", with(with(grayStrip(), "RowsPerStrip", { 4u }), "StripOffsets", { 8u, 72u }),
             "Damaged file!" },
-        { "too few byte counts",
-            with(with(grayStrip(), "RowsPerStrip", { 4u }), "StripOffsets", { 8u, 72u }), "Damaged file!" },
         { "offset past the end", with(grayStrip(), "StripOffsets", { 5000u }), ReadErrorText },
         { "strip runs past the end", with(grayStrip(), "StripOffsets", { 4000u }), ReadErrorText },
         { "uncompressed image larger than the file",
@@ -247,12 +249,15 @@ TEST(TiffFileStruct, CheckDirectoryRefusesWhatCannotBeDecodedSafely)
         { "RGB with one sample", with(grayStrip(), "PhotometricInterpretation", { 2 }), "Damaged file!" },
         { "gray with alpha needs two samples", with(grayStrip(), "ExtraSamples", { 2 }), "Damaged file!" },
         { "colour map too short for 4 bits",
-            with(with(with(grayStrip(), "PhotometricInterpretation", { 3 }), "BitsPerSample", { 4 }), "ColorMap", shortMap),
+            with(with(with(grayStrip(), "PhotometricInterpretation", { 3 }), "BitsPerSample", { 4 }), "ColorMap",
+                shortMap),
             "Damaged file!" },
         { "colour map of 16 for 4 bits",
-            with(with(with(grayStrip(), "PhotometricInterpretation", { 3 }), "BitsPerSample", { 4 }), "ColorMap", fullMap),
+            with(with(with(grayStrip(), "PhotometricInterpretation", { 3 }), "BitsPerSample", { 4 }), "ColorMap",
+                fullMap),
             {} },
-        { "32-bit samples wait for their unpacker", with(grayStrip(), "BitsPerSample", { 32 }), "Unsupported bit depth!" },
+        { "32-bit samples wait for their unpacker", with(grayStrip(), "BitsPerSample", { 32 }),
+            "Unsupported bit depth!" },
         { "16-bit samples", with(with(grayStrip(), "BitsPerSample", { 16 }), "StripByteCounts", { 256u }), {} },
         { "16-bit samples stored short", with(grayStrip(), "BitsPerSample", { 16 }), ReadErrorText },
         { "signed 16-bit samples are offset",
@@ -260,7 +265,8 @@ TEST(TiffFileStruct, CheckDirectoryRefusesWhatCannotBeDecodedSafely)
             {} },
         { "signed 12-bit samples", with(with(grayStrip(), "BitsPerSample", { 12 }), "SampleFormat", { 2 }),
             "Unsupported sample format!" },
-        { "half floats", with(with(grayStrip(), "BitsPerSample", { 16 }), "SampleFormat", { 3 }), "Unsupported bit depth!" },
+        { "half floats", with(with(grayStrip(), "BitsPerSample", { 16 }), "SampleFormat", { 3 }),
+            "Unsupported bit depth!" },
         { "float samples", with(grayStrip(), "SampleFormat", { 3 }), "Unsupported bit depth!" },
         { "signed samples", with(grayStrip(), "SampleFormat", { 2 }), "Unsupported sample format!" },
         { "JPEG compression", with(grayStrip(), "Compression", { 7 }), "Unsupported compression: 7" },
@@ -288,7 +294,12 @@ TEST(TiffFileStruct, PreviewStepHalvesUntilThePreviewFits)
         unsigned width, height, step;
     };
     const Case cases[] = {
-        { 1023, 1023, 1 }, { 1024, 10, 2 }, { 2048, 100, 4 }, { 4095, 4095, 4 }, { 4096, 1, 8 }, { 100000, 100000, 8 },
+        { 1023, 1023, 1 },
+        { 1024, 10, 2 },
+        { 2048, 100, 4 },
+        { 4095, 4095, 4 },
+        { 4096, 1, 8 },
+        { 100000, 100000, 8 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(TiffFileStruct::PreviewStep(c.width, c.height, 512), c.step) << c.width << " x " << c.height;

@@ -31,7 +31,6 @@ using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
 using Expected = Nuvra::Test::InterleavedPixels<unsigned char>;
 
-
 // Raw sample s of a buffer of n-bit samples, most significant bit first.
 unsigned sampleAt(const std::vector<unsigned char>& buffer, std::size_t bitOffset, unsigned bits)
 {
@@ -87,8 +86,8 @@ bool readRaw(TIFF* tif, RawImage& raw)
                     for (uint32_t y = ty; y < std::min(raw.height, ty + tl); ++y)
                         for (uint32_t x = tx; x < std::min(raw.width, tx + tw); ++x)
                             for (unsigned s = 0; s < perPixel; ++s)
-                                raw.values[p + s][std::size_t(y) * raw.width + x] = sampleAt(buffer,
-                                    (y - ty) * rowBits + ((x - tx) * perPixel + s) * raw.bits, raw.bits);
+                                raw.values[p + s][std::size_t(y) * raw.width + x] = sampleAt(
+                                    buffer, (y - ty) * rowBits + ((x - tx) * perPixel + s) * raw.bits, raw.bits);
                 }
     } else {
         uint32_t rowsPerStrip = raw.height;
@@ -98,8 +97,8 @@ bool readRaw(TIFF* tif, RawImage& raw)
         const std::size_t rowBits = (std::size_t(raw.width) * perPixel * raw.bits + 7) / 8 * 8;
         for (unsigned p = 0; p < planes; ++p)
             for (uint32_t sy = 0; sy < raw.height; sy += rowsPerStrip) {
-                if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, sy, uint16_t(p)), buffer.data(),
-                        tmsize_t(buffer.size() - 1))
+                if (TIFFReadEncodedStrip(
+                        tif, TIFFComputeStrip(tif, sy, uint16_t(p)), buffer.data(), tmsize_t(buffer.size() - 1))
                     < 0)
                     return false;
                 for (uint32_t y = sy; y < std::min(raw.height, sy + rowsPerStrip); ++y)
@@ -116,14 +115,22 @@ bool readRaw(TIFF* tif, RawImage& raw)
 std::pair<int, int> uprightOf(unsigned orientation, int x, int y, int w, int h)
 {
     switch (orientation) {
-    case 2: return { w - 1 - x, y };
-    case 3: return { w - 1 - x, h - 1 - y };
-    case 4: return { x, h - 1 - y };
-    case 5: return { y, x };
-    case 6: return { h - 1 - y, x };
-    case 7: return { h - 1 - y, w - 1 - x };
-    case 8: return { y, w - 1 - x };
-    default: return { x, y };
+    case 2:
+        return { w - 1 - x, y };
+    case 3:
+        return { w - 1 - x, h - 1 - y };
+    case 4:
+        return { x, h - 1 - y };
+    case 5:
+        return { y, x };
+    case 6:
+        return { h - 1 - y, x };
+    case 7:
+        return { h - 1 - y, w - 1 - x };
+    case 8:
+        return { y, w - 1 - x };
+    default:
+        return { x, y };
     }
 }
 
@@ -131,8 +138,8 @@ Expected expectedOf(const RawImage& raw)
 {
     const bool palette = raw.photometric == PHOTOMETRIC_PALETTE;
     const int colours = palette || raw.photometric == PHOTOMETRIC_RGB || raw.photometric == PHOTOMETRIC_CIELAB ? 3
-        : raw.photometric == PHOTOMETRIC_SEPARATED                                                              ? 4
-                                                                                                                : 1;
+        : raw.photometric == PHOTOMETRIC_SEPARATED                                                             ? 4
+                                                                                                               : 1;
     const unsigned maxValue = (1u << raw.bits) - 1;
     const auto scaled = [&](unsigned v) { return static_cast<unsigned char>(v * 255u / maxValue); };
     Expected e;

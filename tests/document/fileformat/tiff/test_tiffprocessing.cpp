@@ -143,11 +143,11 @@ using Decode = void (*)(BaseReadWrite&, const TiffImageLayout&, TiffReadCursor&,
 
 Decode decoderFor(unsigned bits)
 {
-    static const Decode decoders[] = { TiffDecodeWithPreview<LoadArray1pixel, TypeU8>,
-        TiffDecodeWithPreview<LoadArray2pixel, TypeU8>, TiffDecodeWithPreview<LoadArray3pixel, TypeU8>,
-        TiffDecodeWithPreview<LoadArray4pixel, TypeU8>, TiffDecodeWithPreview<LoadArray5pixel, TypeU8>,
-        TiffDecodeWithPreview<LoadArray6pixel, TypeU8>, TiffDecodeWithPreview<LoadArray7pixel, TypeU8>,
-        TiffDecodeWithPreview<LoadArray8, TypeU8> };
+    static const Decode decoders[]
+        = { TiffDecodeWithPreview<LoadArray1pixel, TypeU8>, TiffDecodeWithPreview<LoadArray2pixel, TypeU8>,
+              TiffDecodeWithPreview<LoadArray3pixel, TypeU8>, TiffDecodeWithPreview<LoadArray4pixel, TypeU8>,
+              TiffDecodeWithPreview<LoadArray5pixel, TypeU8>, TiffDecodeWithPreview<LoadArray6pixel, TypeU8>,
+              TiffDecodeWithPreview<LoadArray7pixel, TypeU8>, TiffDecodeWithPreview<LoadArray8, TypeU8> };
     return decoders[bits - 1];
 }
 
@@ -276,7 +276,8 @@ TEST(TiffProcessing, AlphaComesOnlyFromAlphaKinds)
     Bytes premultiplied = expectedPixels(s, 1, true);
     for (std::size_t i = 0; i < premultiplied.size(); i += 2)
         if (const int a = premultiplied[i + 1]; a != 255)
-            premultiplied[i] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255, (premultiplied[i] * 255 + a / 2) / a));
+            premultiplied[i]
+                = a == 0 ? 0 : static_cast<unsigned char>(std::min(255, (premultiplied[i] * 255 + a / 2) / a));
     const Case cases[] = {
         { "no ExtraSamples", -1, expectedPixels(s, 1, false) },
         { "unspecified extra sample is not alpha", 0, expectedPixels(s, 1, false) },
@@ -369,12 +370,14 @@ TEST(TiffProcessing, WhiteIsZeroAndLabInPlanes)
     const Case cases[] = {
         { "WhiteIsZero gray with alpha", 0, CsGray, 2, 2,
             [&](unsigned x, unsigned y) {
-                return Bytes { static_cast<unsigned char>(255 - s.at(x, y, 0)), static_cast<unsigned char>(s.at(x, y, 1)) };
+                return Bytes { static_cast<unsigned char>(255 - s.at(x, y, 0)),
+                    static_cast<unsigned char>(s.at(x, y, 1)) };
             } },
         { "CIELab", 8, CsLab, 3, -1,
             [&](unsigned x, unsigned y) {
-                return Bytes { static_cast<unsigned char>(s.at(x, y, 0)), static_cast<unsigned char>(s.at(x, y, 1) ^ 0x80),
-                    static_cast<unsigned char>(s.at(x, y, 2) ^ 0x80), 255 };
+                return Bytes { static_cast<unsigned char>(s.at(x, y, 0)),
+                    static_cast<unsigned char>(s.at(x, y, 1) ^ 0x80), static_cast<unsigned char>(s.at(x, y, 2) ^ 0x80),
+                    255 };
             } },
     };
     for (const Case& c : cases) {
@@ -392,7 +395,8 @@ TEST(TiffProcessing, WhiteIsZeroAndLabInPlanes)
             }
         for (const bool tiled : { false, true }) {
             for (const bool separate : { false, true }) {
-                const std::string name = std::string(c.name) + (tiled ? ", tiles" : ", strips") + (separate ? " separate" : "");
+                const std::string name
+                    = std::string(c.name) + (tiled ? ", tiles" : ", strips") + (separate ? " separate" : "");
                 const Storage storage { tiled, separate, 3, 16, false };
                 const Encoded e = encode(cut, storage);
                 TiffImageLayout layout = layoutOf(cut, storage, e);
@@ -447,7 +451,8 @@ TEST(TiffProcessing, FailuresAreReadErrors)
             [](TiffImageLayout& l, QByteArray&, std::vector<std::uint32_t>&) { l.tileLength = 20; } },
         { "tile depth beyond any buffer",
             [](TiffImageLayout& l, QByteArray&, std::vector<std::uint32_t>&) { l.tileDepth = 0x7FFFFFFF; } },
-        { "image wider than a plane", [](TiffImageLayout& l, QByteArray&, std::vector<std::uint32_t>&) { l.width = 0x80000000u; } },
+        { "image wider than a plane",
+            [](TiffImageLayout& l, QByteArray&, std::vector<std::uint32_t>&) { l.width = 0x80000000u; } },
         { "no samples", [](TiffImageLayout& l, QByteArray&, std::vector<std::uint32_t>&) { l.samplesPerPixel = 0; } },
     };
     for (const Case& c : cases) {
@@ -512,7 +517,8 @@ TEST(TiffProcessing, FailedFirstSeekLeavesNewEmptyPlanes)
     BaseReadWrite io(&buffer, BaseReadWrite::LittleEndian);
     Nuvra::Test::MessageCapture<QtWarningMsg> quiet;
     const auto run = [&] {
-        TiffDecodeWithPreview<LoadArray8, TypeU8>(io, layoutOf(s, strips, e), d.cursor, CsRGB, d.image, d.preview, 512, nullptr);
+        TiffDecodeWithPreview<LoadArray8, TypeU8>(
+            io, layoutOf(s, strips, e), d.cursor, CsRGB, d.image, d.preview, 512, nullptr);
     };
     EXPECT_THROW(run(), FileFormatError);
     EXPECT_EQ(d.image.size(), SizeT<int>(30, 12));

@@ -56,7 +56,8 @@ TEST(TiffSamples, KnownBytesGiveTheirValues)
         { "1 bit 0xA5", { 0xA5 }, scaledValues<LoadArray1pixel>, { 255, 0, 255, 0, 0, 255, 0, 255 } },
         { "2 bits 0x1B", { 0x1B }, scaledValues<LoadArray2pixel>, { 0, 85, 170, 255 } },
         { "3 bits raw 0 to 7", { 0x05, 0x39, 0x77 }, rawValues<LoadArray3pixel>, { 0, 1, 2, 3, 4, 5, 6, 7 } },
-        { "3 bits scaled", { 0x05, 0x39, 0x77 }, scaledValues<LoadArray3pixel>, { 0, 36, 72, 109, 145, 182, 218, 255 } },
+        { "3 bits scaled", { 0x05, 0x39, 0x77 }, scaledValues<LoadArray3pixel>,
+            { 0, 36, 72, 109, 145, 182, 218, 255 } },
         { "4 bits 0x0F 0x80", { 0x0F, 0x80 }, scaledValues<LoadArray4pixel>, { 0, 255, 136, 0 } },
         { "5 bits raw 16 gives 131", { 0x80 }, scaledValues<LoadArray5pixel>, { 131 } },
         { "6 bits raw 21 and 32", { 0x56, 0x00 }, scaledValues<LoadArray6pixel>, { 85, 129 } },
@@ -143,9 +144,11 @@ template <unsigned Bits> void expectRoundTrip(std::mt19937& random)
 TEST(TiffSamples, EveryPackedWidthReadsBackItsBitStream)
 {
     std::mt19937 random(20);
-    [&]<unsigned... B>(std::integer_sequence<unsigned, B...>) {
+    [&]<unsigned... B>(std::integer_sequence<unsigned, B...>)
+    {
         (expectRoundTrip<B + 1>(random), ...);
-    }(std::make_integer_sequence<unsigned, 15>());
+    }
+    (std::make_integer_sequence<unsigned, 15>());
 }
 
 } // namespace test_tiffsamples

@@ -1,5 +1,5 @@
-#include "document/fileformat/tiff/tiffsavepackers.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "document/fileformat/tiff/tiffsavepackers.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
@@ -94,7 +94,8 @@ PixelPlane makePlane(ColorSpace space, bool alpha, ChannelType type, int width, 
         for (int x = 0; x < width; ++x)
             for (unsigned c = 0; c < n; ++c)
                 row[std::size_t(x) * n + c] = T(value(x, y, c));
-        Nuvra::DataStorage::setData(plane, RectT<int>(0, y, width, y + 1), row.data(), unsigned(row.size() * sizeof(T)), format);
+        Nuvra::DataStorage::setData(
+            plane, RectT<int>(0, y, width, y + 1), row.data(), unsigned(row.size() * sizeof(T)), format);
     }
     return plane;
 }
@@ -154,8 +155,9 @@ TEST(TiffSaveProcessing, StripsCutRowsAndRecordEveryBlock)
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < width; ++x)
                 for (unsigned s = 0; s < 3; ++s) {
-                    const std::size_t at = c.planar == 1 ? (std::size_t(y) * width + x) * 3 + s
-                                                         : std::size_t(s) * c.height * width + std::size_t(y) * width + x;
+                    const std::size_t at = c.planar == 1
+                        ? (std::size_t(y) * width + x) * 3 + s
+                        : std::size_t(s) * c.height * width + std::size_t(y) * width + x;
                     ASSERT_EQ(bytes[at], gradient(x, y, s)) << c.name << " at " << x << "," << y << " sample " << s;
                 }
     }
@@ -206,56 +208,50 @@ TEST(TiffSaveProcessing, PackersTurnPlaneSamplesIntoFileSamples)
     const unsigned lab16[] = { 65535, 32768, 65535 };
     const float floats[] = { -0.25f, 1.5f, 0.5f };
     const Case cases[] = {
-        { "8-bit Lab signs a* and b*, keeps L* and alpha",
-            one([&](MemoryFile& f) {
-                f.SaveProcessing<unsigned char, SaveArray8Lab>(
-                    makePlane<unsigned char>(CsLab, true, TypeU8, 1, 1, [&](int, int, unsigned c) { return lab8[c]; }), true, 1, 1u,
-                    nullptr);
-            }),
+        { "8-bit Lab signs a* and b*, keeps L* and alpha", one([&](MemoryFile& f) {
+             f.SaveProcessing<unsigned char, SaveArray8Lab>(
+                 makePlane<unsigned char>(CsLab, true, TypeU8, 1, 1, [&](int, int, unsigned c) { return lab8[c]; }),
+                 true, 1, 1u, nullptr);
+         }),
             { 200, 0, 128, 255 } },
-        { "8-bit Lab in separate planes signs the second and third plane",
-            one([&](MemoryFile& f) {
-                f.SaveProcessing<unsigned char, SaveArray8Lab>(
-                    makePlane<unsigned char>(CsLab, true, TypeU8, 1, 1, [&](int, int, unsigned c) { return lab8[c]; }), true, 2, 1u,
-                    nullptr);
-            }),
+        { "8-bit Lab in separate planes signs the second and third plane", one([&](MemoryFile& f) {
+             f.SaveProcessing<unsigned char, SaveArray8Lab>(
+                 makePlane<unsigned char>(CsLab, true, TypeU8, 1, 1, [&](int, int, unsigned c) { return lab8[c]; }),
+                 true, 2, 1u, nullptr);
+         }),
             { 200, 0, 128, 255 } },
-        { "16-bit Lab signs a* and b*",
-            one([&](MemoryFile& f) {
-                f.SaveProcessing<unsigned short, SaveArray16Lab>(
-                    makePlane<unsigned short>(CsLab, false, TypeU16, 1, 1, [&](int, int, unsigned c) { return lab16[c]; }), false, 1,
-                    1u, nullptr);
-            }),
+        { "16-bit Lab signs a* and b*", one([&](MemoryFile& f) {
+             f.SaveProcessing<unsigned short, SaveArray16Lab>(
+                 makePlane<unsigned short>(CsLab, false, TypeU16, 1, 1, [&](int, int, unsigned c) { return lab16[c]; }),
+                 false, 1, 1u, nullptr);
+         }),
             bytesOf(std::vector<unsigned short> { 65535, 0, 32767 }) },
         { "16-bit samples in a big-endian file are stored high byte first",
             [&] {
                 MemoryFile f(BaseReadWrite::BigEndian);
                 f.SaveProcessing<unsigned short, SaveArray16>(
-                    makePlane<unsigned short>(CsGray, false, TypeU16, 1, 1, [](int, int, unsigned) { return 0x1234; }), false, 1, 1u,
-                    nullptr);
+                    makePlane<unsigned short>(CsGray, false, TypeU16, 1, 1, [](int, int, unsigned) { return 0x1234; }),
+                    false, 1, 1u, nullptr);
                 return elementsOf<unsigned char>(f.data());
             }(),
             { 0x12, 0x34 } },
-        { "float samples are clamped to 0..1",
-            one([&](MemoryFile& f) {
-                f.SaveProcessing<float, SaveArrayFloat>(
-                    makePlane<float>(CsRGB, false, TypeFloat, 1, 1, [&](int, int, unsigned c) { return floats[c]; }), false, 1, 1u,
-                    nullptr);
-            }),
+        { "float samples are clamped to 0..1", one([&](MemoryFile& f) {
+             f.SaveProcessing<float, SaveArrayFloat>(
+                 makePlane<float>(CsRGB, false, TypeFloat, 1, 1, [&](int, int, unsigned c) { return floats[c]; }),
+                 false, 1, 1u, nullptr);
+         }),
             bytesOf(std::vector<float> { 0.0f, 1.0f, 0.5f }) },
-        { "RGB with alpha asked writes four samples",
-            one([&](MemoryFile& f) {
-                f.SaveProcessing<unsigned char, SaveArray8>(
-                    makePlane<unsigned char>(CsRGB, true, TypeU8, 1, 1, [](int, int, unsigned c) { return 10 + c; }), true, 1, 1u,
-                    nullptr);
-            }),
+        { "RGB with alpha asked writes four samples", one([&](MemoryFile& f) {
+             f.SaveProcessing<unsigned char, SaveArray8>(
+                 makePlane<unsigned char>(CsRGB, true, TypeU8, 1, 1, [](int, int, unsigned c) { return 10 + c; }), true,
+                 1, 1u, nullptr);
+         }),
             { 10, 11, 12, 13 } },
-        { "RGB without alpha asked writes three samples",
-            one([&](MemoryFile& f) {
-                f.SaveProcessing<unsigned char, SaveArray8>(
-                    makePlane<unsigned char>(CsRGB, true, TypeU8, 1, 1, [](int, int, unsigned c) { return 10 + c; }), false, 1, 1u,
-                    nullptr);
-            }),
+        { "RGB without alpha asked writes three samples", one([&](MemoryFile& f) {
+             f.SaveProcessing<unsigned char, SaveArray8>(
+                 makePlane<unsigned char>(CsRGB, true, TypeU8, 1, 1, [](int, int, unsigned c) { return 10 + c; }),
+                 false, 1, 1u, nullptr);
+         }),
             { 10, 11, 12 } },
     };
     for (const Case& c : cases)
@@ -270,8 +266,9 @@ TEST(TiffSaveProcessing, FloatClampKeepsNaNAndEveryValueInRange)
     {
         float in, out;
     };
-    for (const Case& c : { Case { 0.0f, 0.0f }, Case { 0.3f, 0.3f }, Case { 0.481481f, 0.481481f }, Case { 1e-30f, 1e-30f },
-             Case { 1.0f, 1.0f }, Case { -0.25f, 0.0f }, Case { 1.5f, 1.0f }, Case { inf, 1.0f }, Case { -inf, 0.0f } })
+    for (const Case& c :
+        { Case { 0.0f, 0.0f }, Case { 0.3f, 0.3f }, Case { 0.481481f, 0.481481f }, Case { 1e-30f, 1e-30f },
+            Case { 1.0f, 1.0f }, Case { -0.25f, 0.0f }, Case { 1.5f, 1.0f }, Case { inf, 1.0f }, Case { -inf, 0.0f } })
         EXPECT_EQ(SaveArrayFloat::pack(c.in, 0), c.out) << c.in;
 }
 
@@ -302,7 +299,8 @@ TEST(TiffSaveProcessing, PositionsBeyondClassicLimitFail)
     const PixelPlane plane = makePlane<unsigned char>(CsGray, false, TypeU8, 100, 3, gradient);
     for (const Case& c : cases) {
         MemoryFile file(BaseReadWrite::LittleEndian, c.shift);
-        EXPECT_THROW((file.SaveProcessing<unsigned char, SaveArray8>(plane, false, 1, 1u, nullptr)), FileFormatError) << c.name;
+        EXPECT_THROW((file.SaveProcessing<unsigned char, SaveArray8>(plane, false, 1, 1u, nullptr)), FileFormatError)
+            << c.name;
         EXPECT_EQ(file.offsets.size(), c.offsetsRecorded) << c.name;
         EXPECT_EQ(file.byteCounts.size(), c.offsetsRecorded == 0 ? 0u : c.offsetsRecorded - 1) << c.name;
     }

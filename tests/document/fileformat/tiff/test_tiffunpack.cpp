@@ -49,8 +49,8 @@ Bytes plane(const TiffUnpackRules& r, const Bytes& samples, std::size_t pixels, 
 }
 
 // Entries 0 to 5: (0x12FF, 0x8000, 0x00FF) and then grey levels 0x1000 * entry.
-const unsigned char kPalette[] = { 0x12, 0x80, 0x00, 0x10, 0x10, 0x10, 0x20, 0x20, 0x20, 0x30, 0x30, 0x30, 0x40, 0x40,
-    0x40, 0x50, 0x50, 0x50 };
+const unsigned char kPalette[]
+    = { 0x12, 0x80, 0x00, 0x10, 0x10, 0x10, 0x20, 0x20, 0x20, 0x30, 0x30, 0x30, 0x40, 0x40, 0x40, 0x50, 0x50, 0x50 };
 
 TiffUnpackRules paletteRules(unsigned spp, bool alpha)
 {
@@ -86,13 +86,25 @@ const Case kCases[] = {
             return contiguous<LoadArray1pixel>(r, { 0xA5 }, 8, 8);
         },
         { 0, 255, 0, 255, 255, 0, 255, 0 } },
-    { "4 bit gray", [] { return contiguous<LoadArray4pixel>(rulesFor(1, 1), { 0x0F, 0x80 }, 4, 4); }, { 0, 255, 136, 0 } },
-    { "3 bit gray crossing bytes", [] { return contiguous<LoadArray3pixel>(rulesFor(1, 1), { 0x05, 0x39, 0x77 }, 8, 8); },
+    { "4 bit gray",
+        [] {
+            return contiguous<LoadArray4pixel>(rulesFor(1, 1), { 0x0F, 0x80 }, 4, 4);
+        },
+        { 0, 255, 136, 0 } },
+    { "3 bit gray crossing bytes",
+        [] {
+            return contiguous<LoadArray3pixel>(rulesFor(1, 1), { 0x05, 0x39, 0x77 }, 8, 8);
+        },
         { 0, 36, 72, 109, 145, 182, 218, 255 } },
     { "RGB with five samples keeps the first four",
-        [] { return contiguous<LoadArray8>(rulesFor(5, 4, true), { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, 2, 2); },
+        [] {
+            return contiguous<LoadArray8>(rulesFor(5, 4, true), { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, 2, 2);
+        },
         { 1, 2, 3, 4, 6, 7, 8, 9 } },
-    { "gray with alpha but one sample is opaque", [] { return contiguous<LoadArray8>(rulesFor(1, 2, true), { 7, 9 }, 2, 2); },
+    { "gray with alpha but one sample is opaque",
+        [] {
+            return contiguous<LoadArray8>(rulesFor(1, 2, true), { 7, 9 }, 2, 2);
+        },
         { 7, 255, 9, 255 } },
     { "predictor on RGB restarts every row",
         [] {
@@ -140,7 +152,8 @@ const Case kCases[] = {
         [] {
             TiffUnpackRules r = rulesFor(4, 4, true);
             r.associatedAlpha = true;
-            return contiguous<LoadArray8>(r, { 64, 32, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255, 200, 0, 0, 100 }, 4, 4);
+            return contiguous<LoadArray8>(
+                r, { 64, 32, 0, 128, 10, 20, 30, 0, 200, 100, 50, 255, 200, 0, 0, 100 }, 4, 4);
         },
         { 128, 64, 0, 128, 0, 0, 0, 0, 200, 100, 50, 255, 255, 0, 0, 100 } },
     { "associated alpha on WhiteIsZero gray divides the ink",
@@ -173,12 +186,21 @@ const Case kCases[] = {
             return contiguous<LoadArray8>(r, { 50, 0xF0, 0x10, 128 }, 1, 1);
         },
         { 100, 96, 160, 128 } },
-    { "unassociated alpha kept as stored", [] { return contiguous<LoadArray8>(rulesFor(2, 2, true), { 64, 128 }, 1, 1); },
+    { "unassociated alpha kept as stored",
+        [] {
+            return contiguous<LoadArray8>(rulesFor(2, 2, true), { 64, 128 }, 1, 1);
+        },
         { 64, 128 } },
     { "plane 1 fills its channel only",
-        [] { return plane<LoadArray8>(rulesFor(1, 3), { 5, 6 }, 2, 1, { 1, 0, 3, 4, 0, 6 }); }, { 1, 5, 3, 4, 6, 6 } },
+        [] {
+            return plane<LoadArray8>(rulesFor(1, 3), { 5, 6 }, 2, 1, { 1, 0, 3, 4, 0, 6 });
+        },
+        { 1, 5, 3, 4, 6, 6 } },
     { "plane beyond the pixel changes nothing",
-        [] { return plane<LoadArray8>(rulesFor(1, 3), { 5, 6 }, 2, 3, { 1, 2, 3, 4, 5, 6 }); }, { 1, 2, 3, 4, 5, 6 } },
+        [] {
+            return plane<LoadArray8>(rulesFor(1, 3), { 5, 6 }, 2, 3, { 1, 2, 3, 4, 5, 6 });
+        },
+        { 1, 2, 3, 4, 5, 6 } },
     { "WhiteIsZero inverts in plane 0 only",
         [] {
             TiffUnpackRules r = rulesFor(1, 2, true);
@@ -204,7 +226,9 @@ const Case kCases[] = {
     { "palette entry takes the high bytes", [] { return palette<LoadArray8>(paletteRules(1, false), { 0 }, 1, true); },
         { 0x12, 0x80, 0x00 } },
     { "4 bit palette with alpha sample",
-        [] { return palette<LoadArray4pixel>(paletteRules(2, true), { 0x2F, 0x17 }, 2, true); },
+        [] {
+            return palette<LoadArray4pixel>(paletteRules(2, true), { 0x2F, 0x17 }, 2, true);
+        },
         { 0x20, 0x20, 0x20, 255, 0x10, 0x10, 0x10, 119 } },
     { "palette predictor sums the indices",
         [] {
@@ -213,12 +237,17 @@ const Case kCases[] = {
             return palette<LoadArray8>(r, { 3, 2 }, 2, true);
         },
         { 0x30, 0x30, 0x30, 0x50, 0x50, 0x50 } },
-    { "palette index beyond the map is black", [] { return palette<LoadArray8>(paletteRules(1, false), { 6, 255 }, 2, true); },
+    { "palette index beyond the map is black",
+        [] {
+            return palette<LoadArray8>(paletteRules(1, false), { 6, 255 }, 2, true);
+        },
         { 0, 0, 0, 0, 0, 0 } },
     { "palette with alpha but no alpha sample is opaque",
         [] { return palette<LoadArray8>(paletteRules(1, true), { 1 }, 1, true); }, { 0x10, 0x10, 0x10, 255 } },
     { "palette index plane leaves Alpha to its own pass",
-        [] { return palette<LoadArray8>(paletteRules(2, true), { 1, 2 }, 2, false); },
+        [] {
+            return palette<LoadArray8>(paletteRules(2, true), { 1, 2 }, 2, false);
+        },
         { 0x10, 0x10, 0x10, 0, 0x20, 0x20, 0x20, 0 } },
     { "palette alpha plane",
         [] {

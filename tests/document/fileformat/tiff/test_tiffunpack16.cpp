@@ -74,13 +74,21 @@ struct Case
 };
 
 const Case kCases[] = {
-    { "12 bits scaled", [] { return packed<LoadArray12pixel>(rulesFor(1, 1), { 0x00, 0x18, 0x00, 0xFF, 0xE0 }, 3); },
+    { "12 bits scaled",
+        [] {
+            return packed<LoadArray12pixel>(rulesFor(1, 1), { 0x00, 0x18, 0x00, 0xFF, 0xE0 }, 3);
+        },
         { 16, 32775, 65518 } },
     { "12 bits WhiteIsZero",
-        [] { return packed<LoadArray12pixel>(with(rulesFor(1, 1), false, false, true, false), { 0x00, 0x00, 0x01 }, 2); },
+        [] {
+            return packed<LoadArray12pixel>(with(rulesFor(1, 1), false, false, true, false), { 0x00, 0x00, 0x01 }, 2);
+        },
         { 65535, 65519 } },
     { "14 bits WhiteIsZero",
-        [] { return packed<LoadArray14pixel>(with(rulesFor(1, 1), false, false, true, false), { 0x00, 0x03, 0xFF, 0xF0 }, 2); },
+        [] {
+            return packed<LoadArray14pixel>(
+                with(rulesFor(1, 1), false, false, true, false), { 0x00, 0x03, 0xFF, 0xF0 }, 2);
+        },
         { 65535, 0 } },
     // a* 0 and -1, b* 0 and -2048 in 12 bits: signs are handled on the scaled value's top bit.
     { "12 bits CIELab signs",
@@ -90,35 +98,61 @@ const Case kCases[] = {
         },
         { 0, 32768, 32768, 0, 32767, 7 } },
     { "12 bits CIELab b* 2047",
-        [] { return packed<LoadArray12pixel>(with(rulesFor(3, 3), false, true, false, false), { 0, 0, 0, 0x7F, 0xF0 }, 1); },
+        [] {
+            return packed<LoadArray12pixel>(
+                with(rulesFor(3, 3), false, true, false, false), { 0, 0, 0, 0x7F, 0xF0 }, 1);
+        },
         { 0, 32768, 65527 } },
-    { "16 bits CIELab", [] { return words(with(rulesFor(3, 3), false, true, false, false), { 0, 0x7FFF, 0x8000 }, 1, 1); },
+    { "16 bits CIELab",
+        [] {
+            return words(with(rulesFor(3, 3), false, true, false, false), { 0, 0x7FFF, 0x8000 }, 1, 1);
+        },
         { 0, 65535, 0 } },
     { "12 bits predictor wraps",
-        [] { return packed<LoadArray12pixel>(with(rulesFor(1, 1), true, false, false, false), { 0xFF, 0xF0, 0x01 }, 2); },
+        [] {
+            return packed<LoadArray12pixel>(with(rulesFor(1, 1), true, false, false, false), { 0xFF, 0xF0, 0x01 }, 2);
+        },
         { 65535, 0 } },
     { "12 bits predictor 100 then 4086",
-        [] { return packed<LoadArray12pixel>(with(rulesFor(1, 1), true, false, false, false), { 0x06, 0x4F, 0xF6 }, 2); },
+        [] {
+            return packed<LoadArray12pixel>(with(rulesFor(1, 1), true, false, false, false), { 0x06, 0x4F, 0xF6 }, 2);
+        },
         { 1600, 1440 } },
     { "15 bits predictor",
         [] {
-            return packed<LoadArray15pixel>(with(rulesFor(1, 1), true, false, false, false),
-                { 0x00, 0xC8, 0x00, 0x04, 0x00, 0x08 }, 3);
+            return packed<LoadArray15pixel>(
+                with(rulesFor(1, 1), true, false, false, false), { 0x00, 0xC8, 0x00, 0x04, 0x00, 0x08 }, 3);
         },
         { 200, 202, 204 } },
     { "16 bits predictor restarts every row",
-        [] { return words(with(rulesFor(1, 1), true, false, false, false), { 10, 5, 65535, 7 }, 4, 2); },
+        [] {
+            return words(with(rulesFor(1, 1), true, false, false, false), { 10, 5, 65535, 7 }, 4, 2);
+        },
         { 10, 15, 65535, 6 } },
     { "16 bits signed to offset form",
-        [] { return words(with(rulesFor(1, 1), false, false, false, true), { 0x8000, 0xFFFF, 0, 0x7FFF }, 4, 4); },
+        [] {
+            return words(with(rulesFor(1, 1), false, false, false, true), { 0x8000, 0xFFFF, 0, 0x7FFF }, 4, 4);
+        },
         { 0, 32767, 32768, 65535 } },
     { "16 bits RGB without alpha sample gets opaque filler",
-        [] { return words(rulesFor(3, 4, true), { 1, 2, 3, 4, 5, 6 }, 2, 2); }, { 1, 2, 3, 65535, 4, 5, 6, 65535 } },
-    { "16 bits RGBA as stored", [] { return words(rulesFor(4, 4, true), { 1, 2, 3, 4 }, 1, 1); }, { 1, 2, 3, 4 } },
-    { "16 bits extra samples beyond alpha dropped", [] { return words(rulesFor(5, 4, true), { 1, 2, 3, 4, 9 }, 1, 1); },
+        [] {
+            return words(rulesFor(3, 4, true), { 1, 2, 3, 4, 5, 6 }, 2, 2);
+        },
+        { 1, 2, 3, 65535, 4, 5, 6, 65535 } },
+    { "16 bits RGBA as stored",
+        [] {
+            return words(rulesFor(4, 4, true), { 1, 2, 3, 4 }, 1, 1);
+        },
+        { 1, 2, 3, 4 } },
+    { "16 bits extra samples beyond alpha dropped",
+        [] {
+            return words(rulesFor(5, 4, true), { 1, 2, 3, 4, 9 }, 1, 1);
+        },
         { 1, 2, 3, 4 } },
     { "16 bits palette with predictor and alpha",
-        [] { return palette({ 1, 100, 1, 65535, 65535, 0 }, 3, true); },
+        [] {
+            return palette({ 1, 100, 1, 65535, 65535, 0 }, 3, true);
+        },
         { 1, 2, 3, 100, 0xFFFF, 0x8000, 0x0001, 99, 1, 2, 3, 99 } },
     { "16 bits palette index beyond the map gives black", [] { return palette({ 3 }, 1, false); }, { 0, 0, 0 } },
 };

@@ -16,9 +16,9 @@ namespace test_tiffunpackregressions {
 using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::TiffBytes;
 using test_tiffimagebuilder::Long;
 using test_tiffimagebuilder::TiffImage;
-using Nuvra::Test::TiffBytes;
 
 QString loadError(const QByteArray& file)
 {

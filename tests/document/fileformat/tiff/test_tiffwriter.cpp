@@ -147,7 +147,8 @@ template <class T> Decoded<T> decodeWithLibtiff(const QByteArray& bytes)
         for (uint32_t y0 = 0; y0 < height; y0 += th)
             for (uint32_t x0 = 0; x0 < width; x0 += tw) {
                 const tmsize_t got = tiled
-                    ? TIFFReadEncodedTile(tif.get(), TIFFComputeTile(tif.get(), x0, y0, 0, uint16_t(p)), block.data(), -1)
+                    ? TIFFReadEncodedTile(
+                        tif.get(), TIFFComputeTile(tif.get(), x0, y0, 0, uint16_t(p)), block.data(), -1)
                     : TIFFReadEncodedStrip(tif.get(), TIFFComputeStrip(tif.get(), y0, uint16_t(p)), block.data(), -1);
                 if (got < 0)
                     return out;
@@ -253,7 +254,8 @@ TEST(TiffWriter, OwnReaderRoundTripsEightBitPlanes)
             ASSERT_TRUE(format.LoadPlane(&buffer, loaded, profile, metadata, nullptr, nullptr))
                 << name << ": " << format.LastError().toStdString();
             ASSERT_EQ(loaded.size(), plane.size()) << name;
-            EXPECT_EQ(samplesOf<unsigned char>(loaded, source.alpha, false), samplesOf<unsigned char>(plane, source.alpha, false))
+            EXPECT_EQ(samplesOf<unsigned char>(loaded, source.alpha, false),
+                samplesOf<unsigned char>(plane, source.alpha, false))
                 << name;
         }
 }
@@ -284,7 +286,8 @@ TEST(TiffWriter, FailuresAreReported)
     const PixelPlane plane = makePlane<unsigned char>(CsRGB, false, TypeU8, 64, 64);
     const FileFormatTiff format;
     for (qint64 limit : { 0, 10, 400, 5000, 12000 }) {
-        SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), BaseCaps(), LostFeatures());
+        SaveOptionsPtr options
+            = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), BaseCaps(), LostFeatures());
         auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
         tiff->data = plane;
         ShortDevice device(limit);
