@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "support/flatjpeg.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,26 +21,7 @@ using namespace Nuvra;
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::Tools;
 
-void writeJpeg(const QString& path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    JpegFileStruct jpeg(&file);
-    jpeg_compress_struct* c = jpeg.compress();
-    c->image_width = 48;
-    c->image_height = 32;
-    c->in_color_space = JCS_RGB;
-    c->input_components = 3;
-    jpeg.SetDefaults();
-    jpeg.StartCompress(1);
-    std::vector<JSAMPLE> row(48 * 3, 90);
-    JSAMPROW rows[1] = { row.data() };
-    for (int y = 0; y < 32; ++y)
-        jpeg.WriteScanlines(rows, 1);
-    jpeg.FinishCompress();
-}
-
-// The tool's registry converts JPEG into TIFF, TIFF into TIFF and TIFF back into JPEG.
+// The tool's registry converts JPEG into TIFF, TIFF into TIFF, and TIFF back into JPEG and into PNG.
 TEST(ConvertTiff, TheToolsRegistryWritesTiff)
 {
     QTemporaryDir dir;
@@ -46,14 +29,15 @@ TEST(ConvertTiff, TheToolsRegistryWritesTiff)
     const QString tif = dir.filePath("out.tif");
     const QString tif2 = dir.filePath("again.tiff");
     const QString back = dir.filePath("back.jpg");
-    writeJpeg(jpg);
+    const QString png = dir.filePath("out.png");
+    ASSERT_TRUE(Nuvra::Test::writeFlatJpeg(jpg));
     FileFormatManager registry;
     registry.SetSilentMode(true);
     struct Step
     {
         QString from, to;
     };
-    for (const Step& step : { Step { jpg, tif }, Step { tif, tif2 }, Step { tif2, back } }) {
+    for (const Step& step : { Step { jpg, tif }, Step { tif, tif2 }, Step { tif2, back }, Step { tif, png } }) {
         QString errors;
         QTextStream stream(&errors);
         EXPECT_EQ(RunConvert(registry, { step.from, step.to }, stream), ConvertOk)
