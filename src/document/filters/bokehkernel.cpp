@@ -269,6 +269,35 @@ Pt elementPoint(int x, int y)
     return { float(x), float(y) };
 }
 
+// Steps 1 and 2 with the shape built on the frame: false when the kernel is already final (one
+// element, or only the centre when the shape is too small to build).
+template <class T, class Build> bool frameShape(MatrixDynamic<T>& m, float rs, int& c, Build build)
+{
+    c = frame(m, rs);
+    if (c == 0) {
+        m(0, 0) = T(1);
+        return false;
+    }
+    if (!build(c)) {
+        singleCentre(m, c);
+        return false;
+    }
+    return true;
+}
+
+// Every element within `reach` of the centre takes value(x, y); the others stay 0.
+template <class T, class Value> void fillWithin(MatrixDynamic<T>& m, int c, float reach, Value value)
+{
+    for (int y = 0; y <= 2 * c; ++y)
+        for (int x = 0; x <= 2 * c; ++x) {
+            const int dx = x - c;
+            const int dy = y - c;
+            if (std::sqrt(float(dx * dx + dy * dy)) > reach)
+                continue;
+            m(y, x) = value(x, y);
+        }
+}
+
 } // namespace
 
 void GetMaskCircle2(float radius, MatrixDynamic<float>& kernel, float softness)
@@ -332,30 +361,20 @@ void GetMaskRegularPolygon(
     float radius, float angle, int vertices, MatrixDynamic<float>& kernel, float curvature, float softness)
 {
     checkVertices(vertices);
-    const int c = frame(kernel, radius);
-    if (c == 0) {
-        kernel(0, 0) = 1.0f;
-        return;
-    }
+    int c = 0;
     CurvedPolygon poly;
-    if (!poly.build(c, radius, angle, vertices, std::max(radius, radius / (curvature + CurvatureBias)))) {
-        singleCentre(kernel, c);
+    const float arcRadius = std::max(radius, radius / (curvature + CurvatureBias));
+    if (!frameShape(kernel, radius, c, [&](int half) { return poly.build(half, radius, angle, vertices, arcRadius); }))
         return;
-    }
     const float edge = poly.apothem * softness;
     const float d = 0.25f * edge * edge + EdgeBias;
-    for (int y = 0; y <= 2 * c; ++y)
-        for (int x = 0; x <= 2 * c; ++x) {
-            const int dx = x - c;
-            const int dy = y - c;
-            if (std::sqrt(float(dx * dx + dy * dy)) > radius)
-                continue;
-            const float rho = poly.arcDistance(elementPoint(x, y));
-            if (rho < 0.0f || rho > poly.rc)
-                continue;
-            const float e = poly.rc - rho;
-            kernel(y, x) = e <= edge ? std::exp(-((e - edge) * (e - edge)) / d) : 1.0f;
-        }
+    fillWithin(kernel, c, radius, [&](int x, int y) {
+        const float rho = poly.arcDistance(elementPoint(x, y));
+        if (rho < 0.0f || rho > poly.rc)
+            return 0.0f;
+        const float e = poly.rc - rho;
+        return e <= edge ? std::exp(-((e - edge) * (e - edge)) / d) : 1.0f;
+    });
     normalise(kernel);
 }
 
@@ -363,46 +382,34 @@ void GetMaskRegularPolygonRing(
     float radius, float angle, int vertices, MatrixDynamic<float>& kernel, float curvature, float ringWidth)
 {
     checkVertices(vertices);
-    const int c = frame(kernel, radius);
-    if (c == 0) {
-        kernel(0, 0) = 1.0f;
-        return;
-    }
+    int c = 0;
     CurvedPolygon poly;
-    if (!poly.build(c, radius, angle, vertices, std::max(radius, radius / (curvature + CurvatureBias)))) {
-        singleCentre(kernel, c);
+    const float arcRadius = std::max(radius, radius / (curvature + CurvatureBias));
+    if (!frameShape(kernel, radius, c, [&](int half) { return poly.build(half, radius, angle, vertices, arcRadius); }))
         return;
-    }
     const float w = ringWidth;
     const float rim = poly.apothem * (1.0f - w);
     const float rim2 = rim * rim;
     const float rimOuter2 = (rim + 1.0f) * (rim + 1.0f);
     const float rc = poly.rc;
-    for (int y = 0; y <= 2 * c; ++y)
-        for (int x = 0; x <= 2 * c; ++x) {
-            const int dx = x - c;
-            const int dy = y - c;
-            if (std::sqrt(float(dx * dx + dy * dy)) > radius + 1.0f)
-                continue;
-            const float rho = poly.arcDistance(elementPoint(x, y));
-            if (rho < 0.0f)
-                continue;
-            float value = 0.0f;
-            if (rho <= rc) {
-                const float e = rc - rho;
-                if (e <= rim) {
-                    value = 1.0f;
-                } else if (e * e <= rimOuter2) {
-                    const float t = (e * e - rim2) / (rimOuter2 - rim2);
-                    value = (1.0f - t) + (1.0f - w) * t;
-                } else {
-                    value = 1.0f - w;
-                }
-            } else if (rho <= rc + 1.0f) {
-                value = ((rc + 1.0f) * (rc + 1.0f) - rho * rho) / (2.0f * rc);
+    fillWithin(kernel, c, radius + 1.0f, [&](int x, int y) {
+        const float rho = poly.arcDistance(elementPoint(x, y));
+        if (rho < 0.0f)
+            return 0.0f;
+        if (rho <= rc) {
+            const float e = rc - rho;
+            if (e <= rim)
+                return 1.0f;
+            if (e * e <= rimOuter2) {
+                const float t = (e * e - rim2) / (rimOuter2 - rim2);
+                return (1.0f - t) + (1.0f - w) * t;
             }
-            kernel(y, x) = value;
+            return 1.0f - w;
         }
+        if (rho <= rc + 1.0f)
+            return ((rc + 1.0f) * (rc + 1.0f) - rho * rho) / (2.0f * rc);
+        return 0.0f;
+    });
     normalise(kernel);
 }
 
@@ -411,49 +418,36 @@ void GetMaskRegularPolygonStar(
 {
     checkVertices(vertices);
     const float reach = radius * (1.0f + softness);
-    const int c = frame(kernel, reach);
-    if (c == 0) {
-        kernel(0, 0) = 1.0f;
-        return;
-    }
+    int c = 0;
     Star star;
-    if (!star.build(c, radius, angle, vertices, depth)) {
-        singleCentre(kernel, c);
+    if (!frameShape(kernel, reach, c, [&](int half) { return star.build(half, radius, angle, vertices, depth); }))
         return;
-    }
     const float edge = radius * softness;
     const float d = 0.5f * edge * edge + EdgeBias;
     const float halo = radius * softness * softness;
-    for (int y = 0; y <= 2 * c; ++y)
-        for (int x = 0; x <= 2 * c; ++x) {
-            const int dx = x - c;
-            const int dy = y - c;
-            if (std::sqrt(float(dx * dx + dy * dy)) > reach)
-                continue;
-            const Pt p = elementPoint(x, y);
-            const int k = star.nearestVertex(p);
-            const float dv = dist(p, star.v[std::size_t(k)]);
-            const float d1 = star.edges[std::size_t(2 * k)].distance(p);
-            const float d2 = star.edges[std::size_t(2 * k + 1)].distance(p);
-            float value = 0.0f;
-            if (star.inside(p, k)) {
-                const float dm = std::min(d1, d2);
-                value = dm <= edge ? std::exp(-((dm - edge) * (dm - edge)) / d) : 1.0f;
-            } else if (softness > 0.0f) {
-                const std::size_t n = star.v.size();
-                const Pt mPrev = star.m[(std::size_t(k) + n - 1) % n];
-                const bool first = star.radials[std::size_t(k)].sameSideOrOn(p, mPrev);
-                const Line& tip = star.tips[std::size_t(first ? 2 * k : 2 * k + 1)];
-                const Pt inner = first ? mPrev : star.m[std::size_t(k)];
-                const float de = first ? d1 : d2;
-                const bool beyondTip = !tip.strictlySame(p, inner);
-                if (beyondTip)
-                    value = dv <= halo ? std::exp(-((dv + edge) * (dv + edge)) / d) : 0.0f;
-                else
-                    value = de <= halo ? std::exp(-((de + edge) * (de + edge)) / d) : 0.0f;
-            }
-            kernel(y, x) = value;
+    fillWithin(kernel, c, reach, [&](int x, int y) {
+        const Pt p = elementPoint(x, y);
+        const int k = star.nearestVertex(p);
+        const float dv = dist(p, star.v[std::size_t(k)]);
+        const float d1 = star.edges[std::size_t(2 * k)].distance(p);
+        const float d2 = star.edges[std::size_t(2 * k + 1)].distance(p);
+        if (star.inside(p, k)) {
+            const float dm = std::min(d1, d2);
+            return dm <= edge ? std::exp(-((dm - edge) * (dm - edge)) / d) : 1.0f;
         }
+        if (!(softness > 0.0f))
+            return 0.0f;
+        const std::size_t n = star.v.size();
+        const Pt mPrev = star.m[(std::size_t(k) + n - 1) % n];
+        const bool first = star.radials[std::size_t(k)].sameSideOrOn(p, mPrev);
+        const Line& tip = star.tips[std::size_t(first ? 2 * k : 2 * k + 1)];
+        const Pt inner = first ? mPrev : star.m[std::size_t(k)];
+        const float de = first ? d1 : d2;
+        const bool beyondTip = !tip.strictlySame(p, inner);
+        if (beyondTip)
+            return dv <= halo ? std::exp(-((dv + edge) * (dv + edge)) / d) : 0.0f;
+        return de <= halo ? std::exp(-((de + edge) * (de + edge)) / d) : 0.0f;
+    });
     normalise(kernel);
 }
 
@@ -461,16 +455,10 @@ void GetMaskRegularPolygonStarRing(
     float radius, float angle, int vertices, MatrixDynamic<float>& kernel, float depth, float ringWidth)
 {
     checkVertices(vertices);
-    const int c = frame(kernel, radius);
-    if (c == 0) {
-        kernel(0, 0) = 1.0f;
-        return;
-    }
+    int c = 0;
     Star star;
-    if (!star.build(c, radius, angle, vertices, depth)) {
-        singleCentre(kernel, c);
+    if (!frameShape(kernel, radius, c, [&](int half) { return star.build(half, radius, angle, vertices, depth); }))
         return;
-    }
     const float w = ringWidth;
     float meanEdge = 0.0f;
     for (const Line& e : star.edges)
@@ -479,64 +467,45 @@ void GetMaskRegularPolygonStarRing(
     const float rim = (1.0f - w) * meanEdge;
     const float rim2 = rim * rim;
     const float rimOuter2 = (rim + 1.0f) * (rim + 1.0f);
-    for (int y = 0; y <= 2 * c; ++y)
-        for (int x = 0; x <= 2 * c; ++x) {
-            const int dx = x - c;
-            const int dy = y - c;
-            if (std::sqrt(float(dx * dx + dy * dy)) > radius)
-                continue;
-            const Pt p = elementPoint(x, y);
-            const int k = star.nearestVertex(p);
-            const float dm
-                = std::min(star.edges[std::size_t(2 * k)].distance(p), star.edges[std::size_t(2 * k + 1)].distance(p));
-            float value = 0.0f;
-            if (star.inside(p, k)) {
-                if (dm <= rim) {
-                    value = 1.0f;
-                } else if (dm * dm <= rimOuter2) {
-                    const float t = (dm * dm - rim2) / (rimOuter2 - rim2);
-                    value = (1.0f - t) + (1.0f - w) * t;
-                } else {
-                    value = 1.0f - w;
-                }
-            } else if (dm <= 1.0f) {
-                value = 1.0f - dm;
+    fillWithin(kernel, c, radius, [&](int x, int y) {
+        const Pt p = elementPoint(x, y);
+        const int k = star.nearestVertex(p);
+        const float dm
+            = std::min(star.edges[std::size_t(2 * k)].distance(p), star.edges[std::size_t(2 * k + 1)].distance(p));
+        if (star.inside(p, k)) {
+            if (dm <= rim)
+                return 1.0f;
+            if (dm * dm <= rimOuter2) {
+                const float t = (dm * dm - rim2) / (rimOuter2 - rim2);
+                return (1.0f - t) + (1.0f - w) * t;
             }
-            kernel(y, x) = value;
+            return 1.0f - w;
         }
+        return dm <= 1.0f ? 1.0f - dm : 0.0f;
+    });
     normalise(kernel);
 }
 
 void GetMaskRegularPolygon(float radius, float angle, int vertices, MatrixDynamic<unsigned char>& mask, float curvature)
 {
     checkVertices(vertices);
-    const int c = frame(mask, radius);
-    if (c == 0) {
-        mask(0, 0) = 1;
-        return;
-    }
+    int c = 0;
     CurvedPolygon poly;
-    if (!poly.build(c, radius, angle, vertices, radius / (curvature + CurvatureBias))) {
-        singleCentre(mask, c);
+    const float arcRadius = radius / (curvature + CurvatureBias);
+    if (!frameShape(mask, radius, c, [&](int half) { return poly.build(half, radius, angle, vertices, arcRadius); }))
         return;
-    }
-    for (int y = 0; y <= 2 * c; ++y)
-        for (int x = 0; x <= 2 * c; ++x) {
-            const int dx = x - c;
-            const int dy = y - c;
-            if (std::sqrt(float(dx * dx + dy * dy)) > radius)
-                continue;
-            const Pt p = elementPoint(x, y);
-            int outside = 0;
-            int k = -1;
-            for (std::size_t i = 0; i < poly.sides.size(); ++i)
-                if (poly.sides[i].strictlyOpposite(p, poly.centre)) {
-                    ++outside;
-                    k = int(i);
-                }
-            if (outside == 0 || (outside == 1 && dist(p, poly.arcCentres[std::size_t(k)]) <= poly.rc))
-                mask(y, x) = 1;
-        }
+    fillWithin(mask, c, radius, [&](int x, int y) {
+        const Pt p = elementPoint(x, y);
+        int outside = 0;
+        int k = -1;
+        for (std::size_t i = 0; i < poly.sides.size(); ++i)
+            if (poly.sides[i].strictlyOpposite(p, poly.centre)) {
+                ++outside;
+                k = int(i);
+            }
+        const bool in = outside == 0 || (outside == 1 && dist(p, poly.arcCentres[std::size_t(k)]) <= poly.rc);
+        return static_cast<unsigned char>(in ? 1 : 0);
+    });
 }
 
 void GetMaskCircle(float radius, MatrixDynamic<unsigned char>& mask)
