@@ -307,4 +307,46 @@ TEST(TiffJpegOracle, AlphaDeepAndLabPlanesAreWrittenWithDeflate)
     }
 }
 
+// A device that takes a limited number of bytes, then refuses every write.
+class ShortDevice : public QBuffer
+{
+public:
+    explicit ShortDevice(qint64 limit)
+        : m_limit(limit)
+    {
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (pos() + size > m_limit)
+            return -1;
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    qint64 m_limit;
+};
+
+// The encoder writes byte by byte: a refused byte anywhere in a strip or its header fails the save.
+TEST(TiffJpegOracle, RefusedWritesFailTheSave)
+{
+    const PixelPlane plane = makePlane(CsRGB, 64, 48, smooth);
+    const QByteArray whole = saveJpeg(plane, Request { FileSaveOptionsTiff::Strips, 0x4949, 90, 16 });
+    ASSERT_FALSE(whole.isEmpty());
+    const FileFormatTiff format;
+    for (qint64 limit : { qint64(9000), qint64(9050), whole.size() / 2, whole.size() - 4000, whole.size() - 1 }) {
+        SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), BaseCaps(), LostFeatures());
+        auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
+        tiff->compression = FileSaveOptionsTiff::CompressionJpeg;
+        tiff->division = FileSaveOptionsTiff::Strips;
+        tiff->rowsPerStrip = 16;
+        tiff->data = plane;
+        ShortDevice device(limit);
+        device.open(QIODevice::WriteOnly);
+        tiff->targetDevice = &device;
+        EXPECT_FALSE(format.Save(options, nullptr)) << "device full after " << limit << " of " << whole.size();
+    }
+}
+
 } // namespace test_tiffjpegoracle
