@@ -85,6 +85,10 @@ Facts factsOf(const shared_ptr<MetaData>& metadata)
 constexpr unsigned PhotometricYCbCr = 6;
 // Chroma of JPEG-compressed RGB is kept at half resolution both ways.
 constexpr unsigned short JpegChromaSubsampling = 2;
+// Largest JPEG frame side: the format allows 65535, common decoders stop at 65500.
+constexpr unsigned MaxJpegSide = 65500;
+// Rows of a strip that would pass MaxJpegSide: the largest whole number of MCU rows below it.
+constexpr unsigned JpegTallStripRows = MaxJpegSide / 16 * 16;
 
 unsigned photometricOf(ColorSpace space, unsigned compression)
 {
@@ -101,13 +105,14 @@ unsigned photometricOf(ColorSpace space, unsigned compression)
 }
 
 // The compression written for the options' code. The JPEG encoder takes 8-bit gray, RGB or CMYK
-// without alpha; alpha, deep samples and Lab are written with Deflate instead.
-int writtenCompression(unsigned code, ColorSpace space, ChannelType type, bool alpha)
+// without alpha, in strips no wider than a JPEG frame; alpha, deep samples, Lab and wider strips
+// are written with Deflate instead.
+int writtenCompression(unsigned code, ColorSpace space, ChannelType type, bool alpha, bool fitsFrame)
 {
     const unsigned short normalized = FileSaveOptionsTiff::NormalizedCompression(code);
     if (normalized != FileSaveOptionsTiff::CompressionJpeg)
         return normalized;
-    if (!alpha && type == TypeU8 && (space == CsGray || space == CsRGB || space == CsCMYK))
+    if (!alpha && fitsFrame && type == TypeU8 && (space == CsGray || space == CsRGB || space == CsCMYK))
         return normalized;
     qWarning("TiffFileStruct::WriteData() : JPEG compression is written as Deflate\n");
     return FileSaveOptionsTiff::CompressionDeflate;
@@ -173,7 +178,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     width = unsigned(std::max(plane.width(), 0));
     height = unsigned(std::max(plane.height(), 0));
     const ChannelType type = plane.colorChannelType();
-    compression = writtenCompression(options.compression, space, type, alpha);
+    tiled = options.division == FileSaveOptionsTiff::Tiles;
+    compression = writtenCompression(options.compression, space, type, alpha, tiled || width <= MaxJpegSide);
     const bool jpeg = compression == FileSaveOptionsTiff::CompressionJpeg;
     planarConfig = options.planarConfig == 2 ? 2u : 1u;
     if (jpeg && planarConfig == 2) {
@@ -185,12 +191,13 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     samplesPerPixel = unsigned(plane.pixelFormat(alpha ? FilterColor | FilterExtra : FilterColor).count());
     tileWidth = std::clamp(options.tileWidth, FileSaveOptionsTiff::MinTileSide, FileSaveOptionsTiff::MaxTileSide);
     tileLength = std::clamp(options.tileHeight, FileSaveOptionsTiff::MinTileSide, FileSaveOptionsTiff::MaxTileSide);
-    tiled = options.division == FileSaveOptionsTiff::Tiles;
     // Only YCbCr may be subsampled; JPEG-compressed CMYK keeps every component at full resolution.
     ycbcrSubsampling[0] = ycbcrSubsampling[1] = jpeg && space == CsRGB ? JpegChromaSubsampling : 1;
     photometric = photometricOf(space, compression);
     rowsPerStrip
         = options.division == FileSaveOptionsTiff::Strips ? std::max(options.rowsPerStrip, 1u) : std::max(height, 1u);
+    if (jpeg && !tiled && rowsPerStrip > MaxJpegSide)
+        rowsPerStrip = JpegTallStripRows;
     const Facts facts = factsOf(options.metadata);
     xResolution = facts.xResolution;
     yResolution = facts.yResolution;
@@ -223,7 +230,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
         ifd0.AddNode(PDataNode("StripOffsets", QVariant()));
     ifd0.AddNode(PDataNode("Orientation", 1u));
     ifd0.AddNode(PDataNode("SamplesPerPixel", samplesPerPixel));
-    if (options.division == FileSaveOptionsTiff::Strips)
+    if (options.division == FileSaveOptionsTiff::Strips || (!tiled && rowsPerStrip < height))
         ifd0.AddNode(PDataNode("RowsPerStrip", rowsPerStrip));
     if (!tiled)
         ifd0.AddNode(PDataNode("StripByteCounts", QVariant()));

@@ -307,6 +307,31 @@ TEST(TiffJpegOracle, AlphaDeepAndLabPlanesAreWrittenWithDeflate)
     }
 }
 
+// A JPEG frame's sides stay within what decoders take: a taller image is cut into strips below that height, and a
+// strip wider than that is written with Deflate.
+TEST(TiffJpegOracle, SidesBeyondTheFrameLimit)
+{
+    struct SideCase
+    {
+        const char* name;
+        int width;
+        int height;
+        uint16_t compression;
+    };
+    const SideCase cases[] = {
+        { "70000 rows in one piece", 1, 70000, COMPRESSION_JPEG },
+        { "70000 columns", 70000, 1, COMPRESSION_ADOBE_DEFLATE },
+    };
+    for (const SideCase& c : cases) {
+        const PixelPlane plane = makePlane(CsGray, c.width, c.height, smooth);
+        const Decoded decoded = decodeWithLibtiff(saveJpeg(plane, Request {}));
+        ASSERT_TRUE(decoded.ok) << c.name << "\n" << libtiffMessages;
+        EXPECT_EQ(libtiffMessages, "") << c.name;
+        EXPECT_EQ(decoded.compression, c.compression) << c.name;
+        EXPECT_GT(psnr(decoded.pixels, samplesOf(plane)), 45) << c.name;
+    }
+}
+
 // A device that takes a limited number of bytes, then refuses every write.
 class ShortDevice : public QBuffer
 {
