@@ -79,9 +79,8 @@ private:
     void padMcuRow();
     void EncodeStrip();
     void WriteMCU();
-    void loadColourMcu();
+    void loadMcu();
     void pixelComponents(const unsigned char* pixel, float* out) const;
-    void loadGrayMcu();
     void EncodeDCT(short* coefficients, const float8X8& block, const std::vector<short>& quant) const;
     void WriteBlock(const short* coefficients, short& predictor, const c_derived_tbl* dcTable,
         const c_derived_tbl* acTable);

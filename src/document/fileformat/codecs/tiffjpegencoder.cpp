@@ -211,10 +211,7 @@ void TiffJpegCodec::EncodeStrip()
 
 void TiffJpegCodec::WriteMCU()
 {
-    if (samplesPerPixel == 1)
-        loadGrayMcu();
-    else
-        loadColourMcu();
+    loadMcu();
     short coefficients[BlockValues];
     for (int c = 0; c < samplesPerPixel; ++c)
         for (const float8X8& block : blocks[std::size_t(c)]) {
@@ -224,20 +221,12 @@ void TiffJpegCodec::WriteMCU()
         }
 }
 
-void TiffJpegCodec::loadGrayMcu()
-{
-    float8X8& block = blocks[0][0];
-    for (int r = 0; r < BlockSize; ++r)
-        for (int x = 0; x < BlockSize; ++x)
-            block[std::size_t(r * BlockSize + x)] = float(rowCursors[std::size_t(r)][x]) - LevelShift;
-}
-
-// Component values of one pixel: RGB as level-shifted luma and chroma; CMYK as it stands, since
-// TIFF readers hand JPEG components of a CMYK image to the caller without a colour transform.
+// Component values of one pixel: RGB as level-shifted luma and chroma; gray and CMYK as they
+// stand, since TIFF readers hand JPEG components of a CMYK image over without a colour transform.
 void TiffJpegCodec::pixelComponents(const unsigned char* pixel, float* out) const
 {
-    if (cmyk) {
-        for (int c = 0; c < MaxComponents; ++c)
+    if (samplesPerPixel != 3) {
+        for (int c = 0; c < samplesPerPixel; ++c)
             out[c] = float(pixel[c]) - LevelShift;
         return;
     }
@@ -251,7 +240,7 @@ void TiffJpegCodec::pixelComponents(const unsigned char* pixel, float* out) cons
 
 // Components at full resolution go to their blocks; subsampled ones are the plain average of the
 // pixels each of their samples covers.
-void TiffJpegCodec::loadColourMcu()
+void TiffJpegCodec::loadMcu()
 {
     const int h = int(maxH);
     const int v = int(maxV);
