@@ -167,6 +167,8 @@ private:
 
     // Positions the directory writer left to patch; the writer fills them itself.
     std::vector<unsigned> pendingOffsets;
+    // Installs the writer's codec; with JPEG also keeps the encoder's tables stream.
+    void installCodec(unsigned jpegQuality);
     // Links the thumbnail directory at linkPosition and writes it with its strip.
     void writeThumbnail(const PixelPlane& plane, bool alpha, unsigned linkPosition);
     // Writes offsets and byteCounts at their reserved positions and returns to the end.

@@ -6,6 +6,7 @@
 #include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/codecs/tiffzipcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
@@ -81,7 +82,15 @@ Facts factsOf(const shared_ptr<MetaData>& metadata)
     return facts;
 }
 
-unsigned photometricOf(ColorSpace space)
+constexpr unsigned PhotometricYCbCr = 6;
+// Chroma of JPEG-compressed RGB is kept at half resolution both ways.
+constexpr unsigned short JpegChromaSubsampling = 2;
+// Largest JPEG frame side: the format allows 65535, common decoders stop at 65500.
+constexpr unsigned MaxJpegSide = 65500;
+// Rows of a strip that would pass MaxJpegSide: the largest whole number of MCU rows below it.
+constexpr unsigned JpegTallStripRows = MaxJpegSide / 16 * 16;
+
+unsigned photometricOf(ColorSpace space, unsigned compression)
 {
     switch (space) {
     case CsGray:
@@ -91,20 +100,22 @@ unsigned photometricOf(ColorSpace space)
     case CsLab:
         return 8;
     default:
-        return 2;
+        return compression == FileSaveOptionsTiff::CompressionJpeg ? PhotometricYCbCr : 2;
     }
 }
 
-// The compression written for the options' code. No JPEG encoder exists for TIFF strips, and
-// JPEG cannot hold alpha or deep samples anyway: such requests are written with Deflate.
-int writtenCompression(unsigned code)
+// The compression written for the options' code. The JPEG encoder takes 8-bit gray, RGB or CMYK
+// without alpha, in strips no wider than a JPEG frame; alpha, deep samples, Lab and wider strips
+// are written with Deflate instead.
+int writtenCompression(unsigned code, ColorSpace space, ChannelType type, bool alpha, bool fitsFrame)
 {
     const unsigned short normalized = FileSaveOptionsTiff::NormalizedCompression(code);
-    if (normalized == FileSaveOptionsTiff::CompressionJpeg) {
-        qWarning("TiffFileStruct::WriteData() : JPEG compression is written as Deflate\n");
-        return FileSaveOptionsTiff::CompressionDeflate;
-    }
-    return normalized;
+    if (normalized != FileSaveOptionsTiff::CompressionJpeg)
+        return normalized;
+    if (!alpha && fitsFrame && type == TypeU8 && (space == CsGray || space == CsRGB || space == CsCMYK))
+        return normalized;
+    qWarning("TiffFileStruct::WriteData() : JPEG compression is written as Deflate\n");
+    return FileSaveOptionsTiff::CompressionDeflate;
 }
 
 QByteArray profileBytes(const FileSaveOptionsTiff& options, ColorSpace space, bool profileOn)
@@ -166,16 +177,27 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     colorSpace = space;
     width = unsigned(std::max(plane.width(), 0));
     height = unsigned(std::max(plane.height(), 0));
-    compression = writtenCompression(options.compression);
-    planarConfig = options.planarConfig == 2 ? 2u : 1u;
     const ChannelType type = plane.colorChannelType();
+    tiled = options.division == FileSaveOptionsTiff::Tiles;
+    compression = writtenCompression(options.compression, space, type, alpha, tiled || width <= MaxJpegSide);
+    const bool jpeg = compression == FileSaveOptionsTiff::CompressionJpeg;
+    planarConfig = options.planarConfig == 2 ? 2u : 1u;
+    if (jpeg && planarConfig == 2) {
+        // One JPEG stream holds all components of its pixels.
+        qWarning("TiffFileStruct::WriteData() : JPEG compression is written with contiguous samples\n");
+        planarConfig = 1;
+    }
     bitsPerSample = type == TypeFloat ? 32u : type == TypeU16 ? 16u : 8u;
     samplesPerPixel = unsigned(plane.pixelFormat(alpha ? FilterColor | FilterExtra : FilterColor).count());
     tileWidth = std::clamp(options.tileWidth, FileSaveOptionsTiff::MinTileSide, FileSaveOptionsTiff::MaxTileSide);
     tileLength = std::clamp(options.tileHeight, FileSaveOptionsTiff::MinTileSide, FileSaveOptionsTiff::MaxTileSide);
-    tiled = options.division == FileSaveOptionsTiff::Tiles;
+    // Only YCbCr may be subsampled; JPEG-compressed CMYK keeps every component at full resolution.
+    ycbcrSubsampling[0] = ycbcrSubsampling[1] = jpeg && space == CsRGB ? JpegChromaSubsampling : 1;
+    photometric = photometricOf(space, compression);
     rowsPerStrip
         = options.division == FileSaveOptionsTiff::Strips ? std::max(options.rowsPerStrip, 1u) : std::max(height, 1u);
+    if (jpeg && !tiled && rowsPerStrip > MaxJpegSide)
+        rowsPerStrip = JpegTallStripRows;
     const Facts facts = factsOf(options.metadata);
     xResolution = facts.xResolution;
     yResolution = facts.yResolution;
@@ -197,10 +219,10 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     ifd0.AddNode(PDataNode("ImageWidth", width));
     ifd0.AddNode(PDataNode("ImageLength", height));
     addRepeated(ifd0, "BitsPerSample", bitsPerSample, samplesPerPixel);
-    SetCodec();
+    installCodec(options.jpegQuality);
     ifd0.AddNode(PDataNode("Compression", unsigned(compression)));
     if (space >= CsGray && space <= CsLab)
-        ifd0.AddNode(PDataNode("PhotometricInterpretation", photometricOf(space)));
+        ifd0.AddNode(PDataNode("PhotometricInterpretation", photometric));
     bytes("ImageDescription", facts.description);
     bytes("Make", facts.make);
     bytes("Model", facts.model);
@@ -208,7 +230,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
         ifd0.AddNode(PDataNode("StripOffsets", QVariant()));
     ifd0.AddNode(PDataNode("Orientation", 1u));
     ifd0.AddNode(PDataNode("SamplesPerPixel", samplesPerPixel));
-    if (options.division == FileSaveOptionsTiff::Strips)
+    if (options.division == FileSaveOptionsTiff::Strips || (!tiled && rowsPerStrip < height))
         ifd0.AddNode(PDataNode("RowsPerStrip", rowsPerStrip));
     if (!tiled)
         ifd0.AddNode(PDataNode("StripByteCounts", QVariant()));
@@ -229,6 +251,12 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
         ifd0.AddNode(PDataNode("ExtraSamples", unsigned(ExtraSampleUnassociatedAlpha)));
     if (type == TypeFloat)
         addRepeated(ifd0, "SampleFormat", SampleFormatFloat, samplesPerPixel);
+    if (jpeg) {
+        ifd0.AddNode(PDataNode("JPEGTables", jpegTables));
+        PDataNode subsampling("YCbCrSubSampling", unsigned(ycbcrSubsampling[0]));
+        subsampling.AddValue(unsigned(ycbcrSubsampling[1]));
+        ifd0.AddNode(subsampling);
+    }
     bytes("Copyright", facts.copyright);
     bytes("InterColorProfile", profileBytes(options, space, on(CapProfile)));
     if (metadataOn) {
@@ -261,6 +289,19 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
         if (!file->flush() || file->error() != QFileDevice::NoError)
             throw FileFormatError::translated(WriteErrorText);
     }
+}
+
+// The writer's codec for the directory fields; the JPEG encoder also gives the image's tables.
+void TiffFileStruct::installCodec(unsigned jpegQuality)
+{
+    jpegTables.clear();
+    if (compression != FileSaveOptionsTiff::CompressionJpeg) {
+        SetCodec();
+        return;
+    }
+    auto codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegQuality);
+    jpegTables = codec->Tables();
+    BaseReadWrite::SetCodec(std::move(codec));
 }
 
 void TiffFileStruct::writeThumbnail(const PixelPlane& plane, bool alpha, unsigned linkPosition)

@@ -236,12 +236,12 @@ TEST(TiffWriter, LibtiffDecodesFloatSamples)
     checkAgainstLibtiff<float>(TypeFloat);
 }
 
-TEST(TiffWriter, OwnReaderRoundTripsEightBitPlanes)
+template <class T> void checkOwnRoundTrip(ChannelType type)
 {
     for (const Source& source : sources)
         for (const Layout& layout : layouts) {
             const std::string name = std::string(source.name) + ", " + layout.name;
-            const PixelPlane plane = makePlane<unsigned char>(source.space, source.alpha, TypeU8, 75, 40);
+            const PixelPlane plane = makePlane<T>(source.space, source.alpha, type, 75, 40);
             const Saved saved = save(plane, source.alpha, layout);
             ASSERT_TRUE(saved.ok) << name;
             QByteArray copy = saved.bytes;
@@ -254,10 +254,19 @@ TEST(TiffWriter, OwnReaderRoundTripsEightBitPlanes)
             ASSERT_TRUE(format.LoadPlane(&buffer, loaded, profile, metadata, nullptr, nullptr))
                 << name << ": " << format.LastError().toStdString();
             ASSERT_EQ(loaded.size(), plane.size()) << name;
-            EXPECT_EQ(samplesOf<unsigned char>(loaded, source.alpha, false),
-                samplesOf<unsigned char>(plane, source.alpha, false))
-                << name;
+            ASSERT_EQ(loaded.colorChannelType(), type) << name;
+            EXPECT_EQ(samplesOf<T>(loaded, source.alpha, false), samplesOf<T>(plane, source.alpha, false)) << name;
         }
+}
+
+TEST(TiffWriter, OwnReaderRoundTripsEightBitPlanes)
+{
+    checkOwnRoundTrip<unsigned char>(TypeU8);
+}
+
+TEST(TiffWriter, OwnReaderRoundTripsSixteenBitPlanes)
+{
+    checkOwnRoundTrip<unsigned short>(TypeU16);
 }
 
 // A device that takes a limited number of bytes, then refuses every write.
