@@ -47,8 +47,9 @@ template <class T> T convert(double v)
     }
 }
 
-// Rows between looks at the stop flag in the loops that fill a whole spectrum.
-constexpr int StopCheckRows = 64;
+// Rows between looks at the stop flag in the loops that fill a whole spectrum: a quarter
+// megabyte of the largest spectra, since first writes to fresh pages can be slow.
+constexpr int StopCheckRows = 16;
 
 bool stopAt(int row, const fftChacheData& cache)
 {
@@ -137,11 +138,14 @@ template <class T> void Get_FFT_of_Matrix(const T* samples, const RectT<int>& ar
     // without a fill or a reordering pass.
     const int hw = cache.kernelSize.width / 2, hh = cache.kernelSize.height / 2;
     const int boxW = w + cache.kernelSize.width, boxH = h + cache.kernelSize.height;
+    // The reversal is its own inverse: walking the destination rows in memory order, each
+    // takes source row rowOrder[dest], and fresh pages are met one at a time between stop checks.
     const int* elementOrder = cache.elementOrder.data();
-    for (int row = 0; row < cache.fftWidth; ++row) {
-        if (stopAt(row, cache))
+    for (int dest = 0; dest < cache.fftWidth; ++dest) {
+        if (stopAt(dest, cache))
             return;
-        double* out = cache.matrixRows[size_t(cache.rowOrder[size_t(row)])];
+        const int row = cache.rowOrder[size_t(dest)];
+        double* out = cache.matrixRows[size_t(dest)];
         if (row >= boxW) {
             fillRowReordered(out, elementOrder, cache.fftHeight, 0, [](int) { return 0.0; });
             continue;
@@ -157,7 +161,12 @@ template <class T> void Get_FFT_of_Matrix(const T* samples, const RectT<int>& ar
 
 void Get_FFT_of_Kernel(const MatrixDynamic<float>& kernel, fftChacheData& cache)
 {
-    std::fill_n(cache.kernelData.begin(), spectrumDoubles(cache), 0.0);
+    const size_t rowDoubles = size_t(2 * cache.fftHeight);
+    for (int row = 0; row < cache.fftWidth; ++row) {
+        if (stopAt(row, cache))
+            return;
+        std::fill_n(cache.kernelRows[size_t(row)], rowDoubles, 0.0);
+    }
     const int s1 = kernel.size().width, s2 = kernel.size().height;
     const int rowOffset = cache.kernelSize.width / 2 - s1 / 2;
     const int elementOffset = cache.kernelSize.height / 2 - s2 / 2;
@@ -177,12 +186,13 @@ void Convolution_via_FFT(T* out, const RectT<int>& tile, const RectT<int>& area,
     // Sample spectrum times the conjugate kernel spectrum: a correlation, the kernel unmirrored.
     // Written straight into the inverse transform's bit-reversed order.
     const int* elementOrder = cache.elementOrder.data();
-    for (int row = 0; row < cache.fftWidth; ++row) {
-        if (stopAt(row, cache))
+    for (int dest = 0; dest < cache.fftWidth; ++dest) {
+        if (stopAt(dest, cache))
             return;
+        const int row = cache.rowOrder[size_t(dest)];
         const double* s = cache.matrixRows[size_t(row)];
         const double* k = cache.kernelRows[size_t(row)];
-        double* p = cache.productRows[size_t(cache.rowOrder[size_t(row)])];
+        double* p = cache.productRows[size_t(dest)];
         for (int e = 0; e < cache.fftHeight; ++e) {
             const double a = s[2 * e], b = s[2 * e + 1], c = k[2 * e], d = k[2 * e + 1];
             double* o = p + 2 * elementOrder[e];
