@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Nuvra::Document::Filters {
@@ -125,10 +126,11 @@ bool passAlongRows(int n1, int rowDoubles, double** a, const double* w, const st
 constexpr int StripValues = 32;
 
 template <int Sign>
-bool passAcrossRows(int n1, int rowDoubles, double** a, const double* w, const std::atomic<bool>* stop = nullptr)
+bool passAcrossRows(int n1, int rowDoubles, double** a, const double* w, const std::atomic<bool>* stop = nullptr,
+    int firstElement = 0, int endElement = std::numeric_limits<int>::max())
 {
-    const int n2 = rowDoubles / 2;
-    for (int first = 0; first < n2; first += StripValues) {
+    const int n2 = std::min(rowDoubles / 2, endElement);
+    for (int first = firstElement / StripValues * StripValues; first < n2; first += StripValues) {
         const int count = std::min(StripValues, n2 - first);
         if (!transform<Sign>(
                 n1, count, w, [a, first](int q) { return a[q] + 2 * first; }, stop))
@@ -237,20 +239,55 @@ void cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* 
     cdft2d(n1, rowDoubles, direction, a, ip, w, nullptr);
 }
 
-bool cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w, const std::atomic<bool>* stop)
+namespace {
+
+void ensureTable(int n1, int rowDoubles, int* ip, double* w)
 {
     const int n = std::max(2 * n1, rowDoubles);
     if (n > 4 * ip[0])
         makewt(n / 4, ip, w);
+}
+
+bool passes(int n1, int rowDoubles, int direction, double** a, const double* w, const std::atomic<bool>* stop,
+    int firstElement, int endElement)
+{
+    if (direction >= 0)
+        return passAlongRows<1>(n1, rowDoubles, a, w, stop)
+            && passAcrossRows<1>(n1, rowDoubles, a, w, stop, firstElement, endElement);
+    return passAlongRows<-1>(n1, rowDoubles, a, w, stop)
+        && passAcrossRows<-1>(n1, rowDoubles, a, w, stop, firstElement, endElement);
+}
+
+} // namespace
+
+bool cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w, const std::atomic<bool>* stop)
+{
+    ensureTable(n1, rowDoubles, ip, w);
     if (rowDoubles > 4)
         bitrv2col(n1, rowDoubles, ip + 2, a);
     if (stopped(stop))
         return false;
     if (n1 > 2)
         bitrv2row(n1, rowDoubles, ip + 2, a);
-    if (direction >= 0)
-        return passAlongRows<1>(n1, rowDoubles, a, w, stop) && passAcrossRows<1>(n1, rowDoubles, a, w, stop);
-    return passAlongRows<-1>(n1, rowDoubles, a, w, stop) && passAcrossRows<-1>(n1, rowDoubles, a, w, stop);
+    return passes(n1, rowDoubles, direction, a, w, stop, 0, rowDoubles / 2);
+}
+
+bool cdft2dReordered(int n1, int rowDoubles, int direction, double** a, int* ip, double* w,
+    const std::atomic<bool>* stop, int firstElement, int endElement)
+{
+    ensureTable(n1, rowDoubles, ip, w);
+    return passes(n1, rowDoubles, direction, a, w, stop, std::max(0, firstElement), endElement);
+}
+
+void bitReversalOrder(int m, int* order)
+{
+    const int bits = log2Of(m);
+    for (int i = 0; i < m; ++i) {
+        int r = 0;
+        for (int b = 0; b < bits; ++b)
+            r |= ((i >> b) & 1) << (bits - 1 - b);
+        order[i] = r;
+    }
 }
 
 } // namespace Nuvra::Document::Filters

@@ -24,6 +24,16 @@ void cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* 
 // for a whole large transform): false then, with the data half transformed.
 bool cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* w, const std::atomic<bool>* stop);
 
+// cdft2d of data already put into bit-reversed order along both indices (bitReversalOrder), whose
+// result is needed only for the elements [firstElement, endElement) of every row: the pass across
+// rows skips the strips outside them, and those elements are left undefined. The computed
+// elements equal cdft2d's bit for bit. False when abandoned through `stop` (which may be null).
+bool cdft2dReordered(int n1, int rowDoubles, int direction, double** a, int* ip, double* w,
+    const std::atomic<bool>* stop, int firstElement, int endElement);
+
+// order[i] = i with its log2(m) bits reversed, for i < m (m a power of two).
+void bitReversalOrder(int m, int* order);
+
 // Builds the table for nw doubles and records nw in ip[0].
 void makewt(int nw, int* ip, double* w);
 

@@ -23,7 +23,7 @@ int powerOfTwoAtLeast(int n)
     return p;
 }
 
-void pointRows(std::vector<double>& data, std::vector<double*>& rows, int count, int rowDoubles)
+void pointRows(fftChacheData::Spectrum& data, std::vector<double*>& rows, int count, int rowDoubles)
 {
     for (int i = 0; i < count; ++i)
         rows[size_t(i)] = data.data() + size_t(i) * size_t(rowDoubles);
@@ -47,26 +47,46 @@ template <class T> T convert(double v)
     }
 }
 
+// Rows between looks at the stop flag in the loops that fill a whole spectrum: a quarter
+// megabyte of the largest spectra, since first writes to fresh pages can be slow.
+constexpr int StopCheckRows = 16;
+
+bool stopAt(int row, const fftChacheData& cache)
+{
+    return row % StopCheckRows == 0 && cache.stop && cache.stop->load(std::memory_order_relaxed);
+}
+
 } // namespace
 
 void fftChacheData::setSizesFor(int areaWidth, int areaHeight)
 {
-    fftWidth = powerOfTwoAtLeast(areaWidth + kernelSize.width);
-    fftHeight = powerOfTwoAtLeast(areaHeight + kernelSize.height);
+    const int width = powerOfTwoAtLeast(areaWidth + kernelSize.width);
+    const int height = powerOfTwoAtLeast(areaHeight + kernelSize.height);
+    // Create sized the order arrays for the largest transform; smaller ones use their front.
+    if (width != fftWidth && size_t(width) <= rowOrder.size())
+        bitReversalOrder(width, rowOrder.data());
+    if (height != fftHeight && size_t(height) <= elementOrder.size())
+        bitReversalOrder(height, elementOrder.data());
+    fftWidth = width;
+    fftHeight = height;
 }
 
 void fftChacheData::Create(const SizeT<int>& area, const SizeT<int>& kernel)
 {
     kernelSize = kernel;
+    fftWidth = fftHeight = 0;
+    rowOrder.assign(size_t(powerOfTwoAtLeast(area.width + kernel.width)), 0);
+    elementOrder.assign(size_t(powerOfTwoAtLeast(area.height + kernel.height)), 0);
     setSizesFor(area.width, area.height);
     const int largest = std::max(fftWidth, fftHeight);
     bitTable.assign(size_t(2 + int(std::sqrt(double(float(largest))))), 0);
     trigTable.assign(size_t(std::max(fftWidth / 2, fftHeight / 2)), 0.0);
     bitTable[0] = 1;
     const size_t doubles = spectrumDoubles(*this);
-    matrixData.assign(doubles, 0.0);
-    kernelData.assign(doubles, 0.0);
-    productData.assign(doubles, 0.0);
+    for (Spectrum* v : { &matrixData, &kernelData, &productData }) {
+        v->clear();
+        v->resize(doubles);
+    }
     matrixRows.assign(size_t(fftWidth), nullptr);
     kernelRows.assign(size_t(fftWidth), nullptr);
     productRows.assign(size_t(fftWidth), nullptr);
@@ -77,12 +97,30 @@ void fftChacheData::Create(const SizeT<int>& area, const SizeT<int>& kernel)
 
 void fftChacheData::Destroy()
 {
-    for (auto* v : { &matrixData, &kernelData, &productData, &trigTable })
-        std::vector<double>().swap(*v);
+    for (Spectrum* v : { &matrixData, &kernelData, &productData })
+        Spectrum().swap(*v);
+    std::vector<double>().swap(trigTable);
     for (auto* v : { &matrixRows, &kernelRows, &productRows })
         std::vector<double*>().swap(*v);
-    std::vector<int>().swap(bitTable);
+    for (auto* v : { &bitTable, &rowOrder, &elementOrder })
+        std::vector<int>().swap(*v);
     fftWidth = fftHeight = 0;
+}
+
+// Writes one row of the transform's input in bit-reversed element order: `value(e)` for the
+// elements e < count, zero for the rest, imaginary parts zero.
+template <class Value> void fillRowReordered(double* out, const int* elementOrder, int elements, int count, Value value)
+{
+    for (int e = 0; e < count; ++e) {
+        double* o = out + 2 * elementOrder[e];
+        o[0] = value(e);
+        o[1] = 0.0;
+    }
+    for (int e = count; e < elements; ++e) {
+        double* o = out + 2 * elementOrder[e];
+        o[0] = 0.0;
+        o[1] = 0.0;
+    }
 }
 
 template <class T> void Get_FFT_of_Matrix(const T* samples, const RectT<int>& area, fftChacheData& cache)
@@ -93,33 +131,42 @@ template <class T> void Get_FFT_of_Matrix(const T* samples, const RectT<int>& ar
     pointRows(cache.matrixData, cache.matrixRows, cache.fftWidth, rowDoubles);
     pointRows(cache.kernelData, cache.kernelRows, cache.fftWidth, rowDoubles);
     pointRows(cache.productData, cache.productRows, cache.fftWidth, rowDoubles);
-    std::fill_n(cache.matrixData.begin(), spectrumDoubles(cache), 0.0);
 
     // Box of (w + kernel width) x (h + kernel height); outside the samples the nearest edge
-    // sample repeats, which the clamped coordinates give for borders and corners alike.
+    // sample repeats, which the clamped coordinates give for borders and corners alike. Every
+    // element is written once, row `row` into its bit-reversed place, so the transform starts
+    // without a fill or a reordering pass.
     const int hw = cache.kernelSize.width / 2, hh = cache.kernelSize.height / 2;
     const int boxW = w + cache.kernelSize.width, boxH = h + cache.kernelSize.height;
-    for (int row = 0; row < boxW; ++row) {
-        const int sx = std::clamp(row - hw, 0, w - 1);
-        double* out = cache.matrixRows[size_t(row)];
-        const T* column = samples + sx;
-        const double first = double(column[0]);
-        const double last = double(column[size_t(h - 1) * size_t(w)]);
-        int e = 0;
-        for (; e < hh; ++e)
-            out[2 * e] = first;
-        for (int y = 0; y < h; ++y, ++e)
-            out[2 * e] = double(column[size_t(y) * size_t(w)]);
-        for (; e < boxH; ++e)
-            out[2 * e] = last;
+    // The reversal is its own inverse: walking the destination rows in memory order, each
+    // takes source row rowOrder[dest], and fresh pages are met one at a time between stop checks.
+    const int* elementOrder = cache.elementOrder.data();
+    for (int dest = 0; dest < cache.fftWidth; ++dest) {
+        if (stopAt(dest, cache))
+            return;
+        const int row = cache.rowOrder[size_t(dest)];
+        double* out = cache.matrixRows[size_t(dest)];
+        if (row >= boxW) {
+            fillRowReordered(out, elementOrder, cache.fftHeight, 0, [](int) { return 0.0; });
+            continue;
+        }
+        const T* column = samples + std::clamp(row - hw, 0, w - 1);
+        fillRowReordered(out, elementOrder, cache.fftHeight, boxH, [column, hh, h, w](int e) {
+            return double(column[size_t(std::clamp(e - hh, 0, h - 1)) * size_t(w)]);
+        });
     }
-    cdft2d(cache.fftWidth, rowDoubles, 1, cache.matrixRows.data(), cache.bitTable.data(), cache.trigTable.data(),
-        cache.stop);
+    cdft2dReordered(cache.fftWidth, rowDoubles, 1, cache.matrixRows.data(), cache.bitTable.data(),
+        cache.trigTable.data(), cache.stop, 0, cache.fftHeight);
 }
 
 void Get_FFT_of_Kernel(const MatrixDynamic<float>& kernel, fftChacheData& cache)
 {
-    std::fill_n(cache.kernelData.begin(), spectrumDoubles(cache), 0.0);
+    const size_t rowDoubles = size_t(2 * cache.fftHeight);
+    for (int row = 0; row < cache.fftWidth; ++row) {
+        if (stopAt(row, cache))
+            return;
+        std::fill_n(cache.kernelRows[size_t(row)], rowDoubles, 0.0);
+    }
     const int s1 = kernel.size().width, s2 = kernel.size().height;
     const int rowOffset = cache.kernelSize.width / 2 - s1 / 2;
     const int elementOffset = cache.kernelSize.height / 2 - s2 / 2;
@@ -137,21 +184,31 @@ template <class T>
 void Convolution_via_FFT(T* out, const RectT<int>& tile, const RectT<int>& area, fftChacheData& cache)
 {
     // Sample spectrum times the conjugate kernel spectrum: a correlation, the kernel unmirrored.
-    const size_t doubles = spectrumDoubles(cache);
-    const double* s = cache.matrixData.data();
-    const double* k = cache.kernelData.data();
-    double* p = cache.productData.data();
-    for (size_t e = 0; e < doubles; e += 2) {
-        const double a = s[e], b = s[e + 1], c = k[e], d = k[e + 1];
-        p[e] = a * c + b * d;
-        p[e + 1] = b * c - a * d;
+    // Written straight into the inverse transform's bit-reversed order.
+    const int* elementOrder = cache.elementOrder.data();
+    for (int dest = 0; dest < cache.fftWidth; ++dest) {
+        if (stopAt(dest, cache))
+            return;
+        const int row = cache.rowOrder[size_t(dest)];
+        const double* s = cache.matrixRows[size_t(row)];
+        const double* k = cache.kernelRows[size_t(row)];
+        double* p = cache.productRows[size_t(dest)];
+        for (int e = 0; e < cache.fftHeight; ++e) {
+            const double a = s[2 * e], b = s[2 * e + 1], c = k[2 * e], d = k[2 * e + 1];
+            double* o = p + 2 * elementOrder[e];
+            o[0] = a * c + b * d;
+            o[1] = b * c - a * d;
+        }
     }
-    if (!cdft2d(cache.fftWidth, 2 * cache.fftHeight, -1, cache.productRows.data(), cache.bitTable.data(),
-            cache.trigTable.data(), cache.stop))
+    // Only the tile's elements are read below, so the inverse computes no others.
+    const RectT<int> inside = tile & area;
+    if (inside.isEmpty())
+        return;
+    if (!cdft2dReordered(cache.fftWidth, 2 * cache.fftHeight, -1, cache.productRows.data(), cache.bitTable.data(),
+            cache.trigTable.data(), cache.stop, inside.top - area.top, inside.bottom - area.top))
         return; // abandoned: the caller sees its stop flag and writes nothing
 
     const double scale = (1.0 / cache.fftWidth) / cache.fftHeight;
-    const RectT<int> inside = tile & area;
     const int tileWidth = tile.width();
     for (int x = inside.left; x < inside.right; ++x) {
         const double* row = cache.productRows[size_t(x - area.left)];

@@ -2,6 +2,7 @@
 
 #include "datastorage/base/geometry.h"
 #include "datastorage/math/matrixdynamic.h"
+#include "document/filters/fftworkallocator.h"
 
 #include <atomic>
 #include <vector>
@@ -16,20 +17,28 @@ namespace Nuvra::Document::Filters {
 // Layout of the three spectra: fftWidth rows of fftHeight complex values; row i holds the
 // column x = i of the extended area and complex element k holds y = k. The sample spectrum stays
 // until the next area, so one source transform serves any number of kernels.
+//
+// The spectra arrays are not zeroed by Create: the samples and the product are written in full,
+// straight into the transform's bit-reversed order, so neither needs a fill nor a reordering pass.
 struct fftChacheData
 {
+    using Spectrum = std::vector<double, FftWorkAllocator<double>>;
+
     std::vector<int> bitTable; // FFT work array: [0] table mark, [1] built flag, [2..] scratch
     std::vector<double> trigTable; // FFT cosine/sine table
-    std::vector<double> matrixData;
+    Spectrum matrixData;
     std::vector<double*> matrixRows;
-    std::vector<double> kernelData;
+    Spectrum kernelData;
     std::vector<double*> kernelRows;
-    std::vector<double> productData;
+    Spectrum productData;
     std::vector<double*> productRows;
+    // Bit-reversed index orders of the current transform sizes: rowOrder for x, elementOrder for y.
+    std::vector<int> rowOrder;
+    std::vector<int> elementOrder;
     int fftWidth = 0;
     int fftHeight = 0;
     DataStorage::SizeT<int> kernelSize;
-    // When set, transforms are abandoned once it is (the spectra are then unusable).
+    // When set, fills and transforms are abandoned once it is (the spectra are then unusable).
     const std::atomic<bool>* stop = nullptr;
 
     // Sizes every array for areas and kernels up to these sizes. std::bad_alloc propagates; the

@@ -69,12 +69,12 @@ void LensBlurFloatThread<T>::InterpolateKernel(
 
 template <class T> void LensBlurFloatThread<T>::release()
 {
-    std::vector<T>().swap(m_local.srcBuf);
-    std::vector<T>().swap(m_local.dstBuf);
-    std::vector<T>().swap(m_local.levelBufA);
-    std::vector<T>().swap(m_local.levelBufB);
-    std::vector<float>().swap(m_local.radiusMap);
-    std::vector<std::int8_t>().swap(m_local.levelMap);
+    Buffer<T>().swap(m_local.srcBuf);
+    Buffer<T>().swap(m_local.dstBuf);
+    Buffer<T>().swap(m_local.levelBufA);
+    Buffer<T>().swap(m_local.levelBufB);
+    Buffer<float>().swap(m_local.radiusMap);
+    Buffer<std::int8_t>().swap(m_local.levelMap);
     std::vector<MatrixDynamic<float>>().swap(m_local.mixKernels);
     m_local.fftData.Destroy();
 }
@@ -94,8 +94,10 @@ template <class T> bool LensBlurFloatThread<T>::InitWorker(void* shared)
         m_local.levelBufB.resize(tileElements);
         m_local.radiusMap.resize(tileElements);
         m_local.levelMap.resize(tileElements);
+        // Radii from LensInterpolatedRadiusLimit up take their kernel as it is: their scratch
+        // would be megabytes never written.
         m_local.mixKernels.resize(job.radiusKernels.size());
-        for (size_t i = 0; i < job.radiusKernels.size(); ++i)
+        for (size_t i = 0; i < job.radiusKernels.size() && i <= size_t(LensInterpolatedRadiusLimit); ++i)
             m_local.mixKernels[i].Resize(job.radiusKernels[i].size());
         m_local.fftData.Create(job.extSize, job.levelKernels[size_t(job.levelCount - 1)].size());
         m_local.fftData.stop = &stop;

@@ -14,6 +14,7 @@
 
 #include "datastorage/math/matrixdynamic.h"
 #include "document/filters/fftconvolution.h"
+#include "document/filters/fftworkallocator.h"
 #include "document/filters/filterthreadmanager.h"
 #include "document/filters/lensblurjobs.h"
 
@@ -42,15 +43,20 @@ public:
         MatrixDynamic<float>& out, const MatrixDynamic<float>& smaller, const MatrixDynamic<float>& larger, float t);
 
 private:
+    // Buffers are left unset by InitWorker (each is written before it is read), so the pool's
+    // thread starts a worker without touching its memory.
+    template <class U> using Buffer = std::vector<U, FftWorkAllocator<U>>;
     struct LocalData
     {
-        std::vector<T> srcBuf; // one channel over the extended rectangle
-        std::vector<T> dstBuf; // results over the tile
-        std::vector<T> levelBufA; // correlation with one level kernel
-        std::vector<T> levelBufB; // with the next one
-        std::vector<float> radiusMap; // radius of each tile pixel
-        std::vector<std::int8_t> levelMap; // level of each tile pixel, -2 for the full radius
-        std::vector<MatrixDynamic<float>> mixKernels; // interpolated kernels, one per radius kernel
+        Buffer<T> srcBuf; // one channel over the extended rectangle
+        Buffer<T> dstBuf; // results over the tile
+        Buffer<T> levelBufA; // correlation with one level kernel
+        Buffer<T> levelBufB; // with the next one
+        Buffer<float> radiusMap; // radius of each tile pixel
+        Buffer<std::int8_t> levelMap; // level of each tile pixel, -2 for the full radius
+        // Interpolated kernels, one per radius kernel; sized only up to the interpolated radii,
+        // the only ones directPixel mixes.
+        std::vector<MatrixDynamic<float>> mixKernels;
         fftChacheData fftData;
     };
 

@@ -254,4 +254,54 @@ TEST(Fft2d, StopFlagAbandonsTheTransform)
     EXPECT_FALSE(cdft2d(16, 32, 1, a.rows.data(), work.ip.data(), work.w.data(), &stop));
 }
 
+// Data put into bit-reversed order by the caller give cdft2d's result bit for bit, over the
+// whole array or over a band of elements (the rest is not asked for). Bands cover a strip edge,
+// a band inside one strip, one element and the last one.
+TEST(Fft2d, ReorderedInputMatchesBitForBit)
+{
+    const struct
+    {
+        const char* name;
+        int n1, rowDoubles, first, end;
+    } cases[] = {
+        { "all elements, 64 x 64", 64, 128, 0, 64 },
+        { "band across a strip edge", 16, 256, 20, 70 },
+        { "band inside one strip", 32, 128, 3, 9 },
+        { "one element", 8, 64, 5, 6 },
+        { "last element", 8, 64, 31, 32 },
+        { "one row", 1, 64, 0, 32 },
+        { "rows of one value", 32, 2, 0, 1 },
+    };
+    for (const auto& c : cases) {
+        for (int direction : { 1, -1 }) {
+            SCOPED_TRACE(testing::Message() << c.name << ", direction " << direction);
+            Array plain(c.n1, c.rowDoubles);
+            fillRandom(plain, unsigned(c.n1 + c.rowDoubles + c.first));
+            const int n2 = c.rowDoubles / 2;
+            std::vector<int> rowOrder(static_cast<size_t>(c.n1)), elementOrder(static_cast<size_t>(n2));
+            bitReversalOrder(c.n1, rowOrder.data());
+            bitReversalOrder(n2, elementOrder.data());
+            Array reordered(c.n1, c.rowDoubles);
+            for (int r = 0; r < c.n1; ++r)
+                for (int e = 0; e < n2; ++e) {
+                    reordered.rows[rowOrder[r]][2 * elementOrder[e]] = plain.rows[r][2 * e];
+                    reordered.rows[rowOrder[r]][2 * elementOrder[e] + 1] = plain.rows[r][2 * e + 1];
+                }
+            Work a(std::max(c.n1, n2)), b(std::max(c.n1, n2));
+            cdft2d(c.n1, c.rowDoubles, direction, plain.rows.data(), a.ip.data(), a.w.data());
+            ASSERT_TRUE(cdft2dReordered(
+                c.n1, c.rowDoubles, direction, reordered.rows.data(), b.ip.data(), b.w.data(), nullptr, c.first, c.end));
+            for (int r = 0; r < c.n1; ++r)
+                for (int e = c.first; e < c.end; ++e)
+                    for (int part : { 0, 1 })
+                        ASSERT_EQ(reordered.rows[r][2 * e + part], plain.rows[r][2 * e + part])
+                            << "row " << r << ", element " << e;
+        }
+    }
+    // The order of 8 items, spelled out.
+    int order[8];
+    bitReversalOrder(8, order);
+    EXPECT_EQ(std::vector<int>(order, order + 8), std::vector<int>({ 0, 4, 2, 6, 1, 5, 3, 7 }));
+}
+
 } // namespace test_fft2d

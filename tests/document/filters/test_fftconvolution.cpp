@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -80,7 +81,9 @@ const Case Cases[] = {
     { "single sample", { 5, 5, 6, 6 }, { 5, 5, 6, 6 }, 2, 2 },
 };
 
-template <class T> void checkAgainstDirect(double top, double tolerance)
+// poison: the work arrays start full of NaN, as fresh unset memory may, so that an element the
+// code reads without having written shows in the results.
+template <class T> void checkAgainstDirect(double top, double tolerance, bool poison = false)
 {
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +92,9 @@ template <class T> void checkAgainstDirect(double top, double tolerance)
         fftChacheData cache;
         const int box = 2 * c.boxHalf + 1;
         cache.Create(c.area.size(), SizeT<int>(box, box));
+        if (poison)
+            for (fftChacheData::Spectrum* v : { &cache.matrixData, &cache.kernelData, &cache.productData })
+                std::fill(v->begin(), v->end(), std::numeric_limits<double>::quiet_NaN());
         Get_FFT_of_Matrix(samples.data(), c.area, cache);
         Get_FFT_of_Kernel(kernel, cache);
         std::vector<T> out(size_t(c.tile.width()) * size_t(c.tile.height()));
@@ -108,6 +114,12 @@ template <class T> void checkAgainstDirect(double top, double tolerance)
 TEST(FftConvolution, FloatEqualsDirectCorrelationWithRepeatedEdges)
 {
     checkAgainstDirect<float>(1.0, 1e-6);
+}
+
+// The spectra are not cleared by Create: every element read must have been written.
+TEST(FftConvolution, UnsetWorkArraysDoNotLeakIntoResults)
+{
+    checkAgainstDirect<float>(1.0, 1e-6, true);
 }
 
 // Integer results are truncated, so they may lie up to one below the exact correlation.
