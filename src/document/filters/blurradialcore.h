@@ -36,6 +36,19 @@ inline constexpr int RadialChunkLines = 32;
 // Neighbouring grid columns blurred together in zoom mode.
 inline constexpr int RadialBlockColumns = 16;
 
+// Rectangles of at least this many pixels keep their grid in tiles rather than plain arrays.
+inline constexpr long long RadialLargeArea = 5242880;
+
+namespace Detail {
+// The area from which the tiled path is taken: RadialLargeArea unless a test lowered it, so that
+// small fixtures reach that path. Not for product code.
+long long radialLargeArea();
+void setRadialLargeArea(long long area);
+} // namespace Detail
+
+// Whether rectangle k (already clipped, non-empty) takes the tiled path.
+bool radialTakesLargePath(const DataStorage::RectT<int>& k);
+
 // The polar grid of one rectangle, worked out before any pixel is touched.
 struct RadialGrid
 {
