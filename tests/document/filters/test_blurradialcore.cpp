@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace test_blurradialcore {
 
@@ -686,6 +687,10 @@ TEST(BlurRadialCore, TiledMatchesPlainArrays)
             worst = std::max(worst, std::abs(a[i] - b[i]));
             moved += a[i] != b[i];
         }
+        // The figures go to the XML report (--gtest_output=xml).
+        RecordProperty(c.name,
+            "worst " + std::to_string(worst / c.code) + " code, " + std::to_string(moved) + " of "
+                + std::to_string(a.size()) + " values moved");
         EXPECT_LE(worst, c.code);
         EXPECT_LT(moved, a.size() / 20);
     }
