@@ -20,6 +20,10 @@ namespace Nuvra::Document::Filters {
 // 0..AmountMax and the centre in the panel's range; pixels outside the region are never written,
 // and destination channels shared with another plane are un-shared first.
 //
+// Rectangles of RadialLargeArea pixels and more keep the grid in tiles and read and write the
+// planes tile by tile, so that their memory stays near the grid's own; they sample the source
+// slightly differently at its rectangle's edge (radialkernellarge.h).
+//
 // Lines of each stage are independent, so a rectangle may run on several threads (`threads`, 0 =
 // the global pool's budget, 1 = the calling thread only); the result is bit-identical for every
 // thread count.
