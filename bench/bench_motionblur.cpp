@@ -189,3 +189,35 @@ BENCHMARK(BM_Blur)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+namespace {
+
+// The radial engine alone, for time and peak memory (run one case per process): tiled 1 keeps the
+// engine's threshold, so the 24-megapixel rectangle takes the tiled path; tiled 0 raises the
+// threshold above the picture's area, so it works in plain arrays.
+void BM_RadialCore(benchmark::State& state)
+{
+    const Effect effect = Effect(state.range(0));
+    const int threads = int(state.range(1));
+    const bool tiled = state.range(2) != 0;
+    static const std::vector<std::uint8_t> pixels = photoLike();
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
+    setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
+    const int all = int(std::thread::hardware_concurrency());
+    Detail::setRadialLargeArea(tiled ? RadialLargeArea : (long long)Width * Height + 1);
+    double coreTime = 0;
+    for (auto _ : state)
+        coreTime += coreOnce(effect, source, threads > 0 ? threads : all);
+    Detail::setRadialLargeArea(RadialLargeArea);
+    state.counters["core_ms"] = coreTime / double(state.iterations()) * 1e3;
+}
+
+} // namespace
+
+BENCHMARK(BM_RadialCore)
+    ->ArgNames({ "effect", "threads", "tiled" })
+    ->ArgsProduct({ { Zoom, Spin }, { 1, 0 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();

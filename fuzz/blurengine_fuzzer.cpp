@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const SizeT<int> imageSize(1 + in.take<std::uint16_t>() % 400, 1 + in.take<std::uint16_t>() % 400);
     const PointT<int> origin(in.take<std::int8_t>(), in.take<std::int8_t>());
     const int shift = in.take<std::uint8_t>() % 4;
+    // The kind's top bit sends every rectangle down the tiled path, which normally starts at 5
+    // megapixels.
+    Detail::setRadialLargeArea((kind & 0x80) != 0 ? 1 : RadialLargeArea);
     PixelPlane dst2(set, type, src.size());
     BlurRadialCore(src, dst2, region, shift, radial, nullptr, imageSize, origin, 1);
     return 0;

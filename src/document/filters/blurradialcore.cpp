@@ -10,6 +10,7 @@
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -86,6 +87,25 @@ void partialRange(RadialGrid& g, const RectT<int>& k, double cx, double cy, bool
 }
 
 } // namespace
+
+namespace {
+std::atomic<long long> largeArea { RadialLargeArea };
+} // namespace
+
+long long Detail::radialLargeArea()
+{
+    return largeArea.load(std::memory_order_relaxed);
+}
+
+void Detail::setRadialLargeArea(long long area)
+{
+    largeArea.store(area, std::memory_order_relaxed);
+}
+
+bool radialTakesLargePath(const RectT<int>& k)
+{
+    return !k.isEmpty() && (long long)k.width() * (long long)k.height() >= Detail::radialLargeArea();
+}
 
 double FarthestCornerDistance(const RectT<int>& k, double x, double y)
 {

@@ -20,6 +20,10 @@ namespace Nuvra::Document::Filters {
 // 0..AmountMax and the centre in the panel's range; pixels outside the region are never written,
 // and destination channels shared with another plane are un-shared first.
 //
+// Rectangles of RadialLargeArea pixels and more keep the grid in tiles and read and write the
+// planes tile by tile, so that their memory stays near the grid's own; they sample the source
+// slightly differently at its rectangle's edge (radialkernellarge.h).
+//
 // Lines of each stage are independent, so a rectangle may run on several threads (`threads`, 0 =
 // the global pool's budget, 1 = the calling thread only); the result is bit-identical for every
 // thread count.
@@ -35,6 +39,19 @@ inline constexpr double RadialQuarterDegree = 0.0043633232356410185;
 inline constexpr int RadialChunkLines = 32;
 // Neighbouring grid columns blurred together in zoom mode.
 inline constexpr int RadialBlockColumns = 16;
+
+// Rectangles of at least this many pixels keep their grid in tiles rather than plain arrays.
+inline constexpr long long RadialLargeArea = 5242880;
+
+namespace Detail {
+// The area from which the tiled path is taken: RadialLargeArea unless a test lowered it, so that
+// small fixtures reach that path. Not for product code.
+long long radialLargeArea();
+void setRadialLargeArea(long long area);
+} // namespace Detail
+
+// Whether rectangle k (already clipped, non-empty) takes the tiled path.
+bool radialTakesLargePath(const DataStorage::RectT<int>& k);
 
 // The polar grid of one rectangle, worked out before any pixel is touched.
 struct RadialGrid

@@ -7,6 +7,8 @@
 #include "document/filters/blurradialcore.h"
 #include "document/filters/parallelrows.h"
 #include "document/filters/radialkernel.h"
+#include "document/filters/radialkernellarge.h"
+#include "document/filters/radialwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,52 +17,6 @@
 #include <vector>
 
 namespace Nuvra::Document::Filters {
-
-template <class T> struct RadialType;
-template <> struct RadialType<std::uint8_t>
-{
-    static constexpr DataStorage::ChannelType type = DataStorage::TypeU8;
-    static constexpr float lumaScale = 0.003921569f;
-    // Truncated toward zero; NaN fails both comparisons and gives 0.
-    static std::uint8_t store(float v) { return v >= 255.0f ? 255 : v > 0.0f ? std::uint8_t(v) : 0; }
-};
-template <> struct RadialType<std::uint16_t>
-{
-    static constexpr DataStorage::ChannelType type = DataStorage::TypeU16;
-    static constexpr float lumaScale = 1.5259022e-05f;
-    static std::uint16_t store(float v) { return v >= 65535.0f ? 65535 : v > 0.0f ? std::uint16_t(v) : 0; }
-};
-template <> struct RadialType<float>
-{
-    static constexpr DataStorage::ChannelType type = DataStorage::TypeFloat;
-    static constexpr float lumaScale = 1.0f;
-    static float store(float v) { return v >= 1.0f ? 1.0f : v > 0.0f ? v : 0.0f; }
-};
-
-// One rectangle's grid and the arrays around it.
-template <class T> struct RadialWork
-{
-    RadialGrid g;
-    DataStorage::RectT<int> k;
-    int nc = 0;
-    bool rgb = false;
-    float cxf = 0, cyf = 0;
-    double cx = 0, cy = 0;
-    std::vector<float> cosT, sinT;
-    std::vector<T> pixels; // S on the way in, K on the way out
-    std::vector<float> grid; // nR x nA cells of nc values
-    std::vector<float> luma; // nR x nA
-
-    float* cell(int row, int column)
-    {
-        return grid.data() + (size_t(row) * size_t(g.nA) + size_t(column)) * size_t(nc);
-    }
-};
-
-inline bool radialCanceled(const DataStorage::ProgressData* progress)
-{
-    return progress && progress->isCanceled();
-}
 
 // Steps 3 and 4: every grid cell samples the source (bilinear inside S, nearest at its edge) and
 // gets its luminance.
@@ -98,8 +54,8 @@ template <class T> void radialSample(RadialWork<T>& w, DataStorage::ProgressData
                     for (int c = 0; c < nc; ++c)
                         out[c] = float(p[c]);
                 }
-                const float y0 = w.rgb ? 0.299f * out[0] + 0.587f * out[1] + 0.114f * out[2] : out[0];
-                w.luma[size_t(row) * size_t(w.g.nA) + size_t(j)] = y0 * RadialType<T>::lumaScale;
+                w.luma[size_t(row) * size_t(w.g.nA) + size_t(j)]
+                    = radialLuma<T>(w.rgb, out[0], nc > 2 ? out[1] : 0.0f, nc > 2 ? out[2] : 0.0f);
             }
         }
     });
@@ -184,8 +140,7 @@ template <class T> void radialBlur(RadialWork<T>& w, bool zoom, DataStorage::Pro
     });
 }
 
-// Step 6: every pixel of K interpolates the grid at its radius and angle. A full-turn grid is
-// periodic in its columns; a partial one extrapolates beyond its last columns.
+// Step 6: every pixel of K interpolates the grid at its radius and angle.
 template <class T> void radialBack(RadialWork<T>& w, DataStorage::ProgressData* progress, int threads)
 {
     const RadialGrid& g = w.g;
@@ -199,39 +154,13 @@ template <class T> void radialBack(RadialWork<T>& w, DataStorage::ProgressData* 
             const bool above = double(y) < w.cy;
             T* out = w.pixels.data() + size_t(row) * size_t(kw) * size_t(nc);
             for (int x = w.k.left; x < w.k.right; ++x, out += nc) {
-                const float dx = float(double(x) - w.cx);
-                const float rho = std::sqrt(dx * dx + dy * dy);
-                float theta = float(double(std::atan2(dy, dx)) + std::numbers::pi);
-                if (g.wrap && above)
-                    theta += 6.2831855f;
-                const float a = rho == 0.0f ? float(g.f) : float(theta / g.step);
-                const int ri = std::clamp(int(rho), g.RminP, g.RmaxP - 2);
-                int c0, c1;
-                float wa0, wa1;
-                if (g.fullTurn) {
-                    const float fa = std::floor(a);
-                    wa1 = a - fa;
-                    wa0 = 1.0f - wa1;
-                    c0 = int(fa) % g.nA;
-                    c0 = c0 < 0 ? c0 + g.nA : c0;
-                    c1 = c0 + 1 == g.nA ? 0 : c0 + 1;
-                } else {
-                    const float ac = std::clamp(a, float(g.f), float(g.e - 2));
-                    const int ai = int(ac);
-                    wa0 = float(ai + 1) - a;
-                    wa1 = a - float(ai);
-                    c0 = ai - g.f;
-                    c1 = c0 + 1;
-                }
-                const float wr0 = float(ri + 1) - rho, wr1 = rho - float(ri);
-                const int gr = ri - g.RminP;
-                const float* g00 = w.cell(gr, c0);
-                const float* g01 = w.cell(gr, c1);
-                const float* g10 = w.cell(gr + 1, c0);
-                const float* g11 = w.cell(gr + 1, c1);
-                for (int c = 0; c < nc; ++c)
-                    out[c] = RadialType<T>::store(
-                        wr0 * wa0 * g00[c] + wr0 * wa1 * g01[c] + wr1 * wa0 * g10[c] + wr1 * wa1 * g11[c]);
+                const RadialBackCell c = radialBackCell(g, float(double(x) - w.cx), dy, above);
+                const float* g00 = w.cell(c.gr, c.c0);
+                const float* g01 = w.cell(c.gr, c.c1);
+                const float* g10 = w.cell(c.gr + 1, c.c0);
+                const float* g11 = w.cell(c.gr + 1, c.c1);
+                for (int ch = 0; ch < nc; ++ch)
+                    out[ch] = radialBackValue<T>(c, g00[ch], g01[ch], g10[ch], g11[ch]);
             }
         }
     });
@@ -262,16 +191,20 @@ void radialKernel(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& d
     w.cyf = float(cy);
     w.g = radialGrid(w.k, cx, cy, zoom, Ad, Al, src.rect());
     const RadialGrid& g = w.g;
-    if (progress) {
-        const int lines = zoom ? g.nA : g.nR;
-        progress->setEstimate((w.k.height() / 32 + 3 + lines / 32 + g.nR / 32) * w.nc);
-    }
     w.cosT.resize(size_t(g.nA));
     w.sinT.resize(size_t(g.nA));
     for (int j = g.f; j < g.e; ++j) {
         const float theta = float(j * g.step);
         w.cosT[size_t(j - g.f)] = -std::cos(theta);
         w.sinT[size_t(j - g.f)] = -std::sin(theta);
+    }
+    if (radialTakesLargePath(w.k)) {
+        RadialLargePath<T>(src, dst, channels, w, zoom, progress, threads).run();
+        return;
+    }
+    if (progress) {
+        const int lines = zoom ? g.nA : g.nR;
+        progress->setEstimate((w.k.height() / 32 + 3 + lines / 32 + g.nR / 32) * w.nc);
     }
     const PixelFormat format(channels, RadialType<T>::type);
     const size_t pixelBytes = size_t(w.nc) * sizeof(T);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace test_blurradialcore {
 
@@ -47,6 +49,19 @@ bool blur(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, co
 {
     return BlurRadialCore(src, dst, region, 0, p, progress, src.size(), PointT<int>(0, 0), threads);
 }
+
+// Lowers the area from which rectangles take the tiled path, for the scope; 1 tiles every
+// rectangle, RadialLargeArea is the engine's own threshold.
+struct TiledFrom
+{
+    explicit TiledFrom(long long area) { Detail::setRadialLargeArea(area); }
+    ~TiledFrom() { Detail::setRadialLargeArea(RadialLargeArea); }
+    TiledFrom(const TiledFrom&) = delete;
+    TiledFrom& operator=(const TiledFrom&) = delete;
+};
+
+const long long Plain = RadialLargeArea;
+const long long Tiled = 1;
 
 double at(const std::vector<double>& v, int width, int x, int y)
 {
@@ -201,6 +216,7 @@ TEST(BlurRadialCore, MatchesDirectAverage)
         bool zoom;
         int amount;
         RectT<int> k;
+        long long tiledFrom = Plain;
     } cases[] = {
         { "8-bit spin full turn", TypeU8, 1, false, 100, { 0, 0, 160, 160 } },
         { "8-bit zoom full turn", TypeU8, 1, true, 100, { 0, 0, 160, 160 } },
@@ -208,11 +224,18 @@ TEST(BlurRadialCore, MatchesDirectAverage)
         { "float zoom partial", TypeFloat, 1.0 / 255, true, 80, { 95, 90, 150, 140 } },
         { "8-bit spin across the seam", TypeU8, 1, false, 70, { 10, 60, 60, 110 } },
         { "8-bit zoom across the seam", TypeU8, 1, true, 90, { 10, 60, 60, 110 } },
+        { "tiled 8-bit spin full turn", TypeU8, 1, false, 100, { 0, 0, 160, 160 }, Tiled },
+        { "tiled 8-bit zoom full turn", TypeU8, 1, true, 100, { 0, 0, 160, 160 }, Tiled },
+        { "tiled 16-bit spin partial", TypeU16, 257, false, 60, { 100, 20, 150, 70 }, Tiled },
+        { "tiled float zoom partial", TypeFloat, 1.0 / 255, true, 80, { 95, 90, 150, 140 }, Tiled },
+        { "tiled 8-bit spin across the seam", TypeU8, 1, false, 70, { 10, 60, 60, 110 }, Tiled },
+        { "tiled 8-bit zoom across the seam", TypeU8, 1, true, 90, { 10, 60, 60, 110 }, Tiled },
     };
     const int side = 160;
     const double cx = 80, cy = 80;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const TiledFrom path(c.tiledFrom);
         const PixelPlane src = makePlane(Rgb, c.type, side, side, smooth);
         PixelPlane dst(Rgb, c.type, src.size());
         ASSERT_TRUE(blur(src, dst, tRegion<int>(c.k), params(c.zoom, c.amount, c.amount)));
@@ -271,27 +294,30 @@ TEST(BlurRadialCore, SmallRectanglesNearTheCentre)
         { "64 x 64 beside the centre, spin", { 501, 470, 565, 534 }, false, 100 },
     };
     const PixelPlane src = makePlane(Rgb, TypeU8, 1000, 1000, smooth);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RadialGrid g = radialGrid(c.k, 500, 500, c.zoom, float(c.amount), float(c.amount), src.rect());
-        EXPECT_GE(g.nA, 2);
-        EXPECT_GE(g.nR, 2);
-        PixelPlane dst(Rgb, TypeU8, src.size());
-        ASSERT_TRUE(blur(src, dst, tRegion<int>(c.k), params(c.zoom, c.amount, c.amount)));
-        // A small neighbourhood stays near the source's values there.
-        const std::vector<double> in = channelValues(src, ChRed), out = channelValues(dst, ChRed);
-        double low = 255, high = 0;
-        for (int y = c.k.top - 40; y < c.k.bottom + 40; ++y)
-            for (int x = c.k.left - 40; x < c.k.right + 40; ++x) {
-                low = std::min(low, at(in, 1000, x, y));
-                high = std::max(high, at(in, 1000, x, y));
-            }
-        for (int y = c.k.top; y < c.k.bottom; ++y)
-            for (int x = c.k.left; x < c.k.right; ++x) {
-                EXPECT_GE(at(out, 1000, x, y), low - 2) << x << "," << y;
-                EXPECT_LE(at(out, 1000, x, y), high + 2) << x << "," << y;
-            }
-    }
+    for (const auto& c : cases)
+        for (long long from : { Plain, Tiled }) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(from == Tiled ? "tiled" : "plain arrays");
+            const TiledFrom path(from);
+            const RadialGrid g = radialGrid(c.k, 500, 500, c.zoom, float(c.amount), float(c.amount), src.rect());
+            EXPECT_GE(g.nA, 2);
+            EXPECT_GE(g.nR, 2);
+            PixelPlane dst(Rgb, TypeU8, src.size());
+            ASSERT_TRUE(blur(src, dst, tRegion<int>(c.k), params(c.zoom, c.amount, c.amount)));
+            // A small neighbourhood stays near the source's values there.
+            const std::vector<double> in = channelValues(src, ChRed), out = channelValues(dst, ChRed);
+            double low = 255, high = 0;
+            for (int y = c.k.top - 40; y < c.k.bottom + 40; ++y)
+                for (int x = c.k.left - 40; x < c.k.right + 40; ++x) {
+                    low = std::min(low, at(in, 1000, x, y));
+                    high = std::max(high, at(in, 1000, x, y));
+                }
+            for (int y = c.k.top; y < c.k.bottom; ++y)
+                for (int x = c.k.left; x < c.k.right; ++x) {
+                    EXPECT_GE(at(out, 1000, x, y), low - 2) << x << "," << y;
+                    EXPECT_LE(at(out, 1000, x, y), high + 2) << x << "," << y;
+                }
+        }
 }
 
 // Left of the centre the full-turn grid closes on itself: rows just above and below the centre's
@@ -303,17 +329,20 @@ TEST(BlurRadialCore, NoSeamLeftOfTheCentre)
         const double a = std::atan2(std::abs(y - 80.5), x - 80.5);
         return 0.5 + 0.4 * std::cos(a * 9 + c);
     });
-    for (bool zoom : { false, true }) {
-        PixelPlane dst(Rgb, TypeU8, src.size());
-        ASSERT_TRUE(blur(src, dst, tRegion<int>(src.rect()), params(zoom, 30, 30)));
-        for (Channel ch : Rgb) {
-            const std::vector<double> out = channelValues(dst, ch);
-            for (int x = 2; x < 70; ++x)
-                for (int d = 0; d < 3; ++d)
-                    EXPECT_NEAR(at(out, side, x, 80 - d), at(out, side, x, 81 + d), 2)
-                        << (zoom ? "zoom" : "spin") << " x " << x << " row pair " << d;
+    for (bool zoom : { false, true })
+        for (long long from : { Plain, Tiled }) {
+            SCOPED_TRACE(from == Tiled ? "tiled" : "plain arrays");
+            const TiledFrom path(from);
+            PixelPlane dst(Rgb, TypeU8, src.size());
+            ASSERT_TRUE(blur(src, dst, tRegion<int>(src.rect()), params(zoom, 30, 30)));
+            for (Channel ch : Rgb) {
+                const std::vector<double> out = channelValues(dst, ch);
+                for (int x = 2; x < 70; ++x)
+                    for (int d = 0; d < 3; ++d)
+                        EXPECT_NEAR(at(out, side, x, 80 - d), at(out, side, x, 81 + d), 2)
+                            << (zoom ? "zoom" : "spin") << " x " << x << " row pair " << d;
+            }
         }
-    }
 }
 
 TEST(BlurRadialCore, LightStrengthGovernsDarkCells)
@@ -402,19 +431,22 @@ TEST(BlurRadialCore, SharedDestinationKeepsOutsideRegion)
     PixelPlane other = makePlane(Rgba, TypeU8, 130, 90, [](Channel, int x, int y) { return ((x ^ y) & 7) / 7.0; });
     const std::vector<double> otherBefore = planeValues(other);
     const RectT<int> inside(20, 30, 70, 60);
-    for (bool zoom : { true, false }) {
-        PixelPlane dst(other);
-        ASSERT_TRUE(blur(src, dst, tRegion<int>(inside), params(zoom, 30, 60, 20, -10)));
-        EXPECT_EQ(planeValues(other), otherBefore);
-        for (Channel ch : Rgba) {
-            const std::vector<double> got = channelValues(dst, ch), was = channelValues(other, ch);
-            for (int y = 0; y < 90; ++y)
-                for (int x = 0; x < 130; ++x)
-                    if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom)) {
-                        ASSERT_EQ(at(got, 130, x, y), at(was, 130, x, y)) << x << "," << y;
-                    }
+    for (bool zoom : { true, false })
+        for (long long from : { Plain, Tiled }) {
+            SCOPED_TRACE(from == Tiled ? "tiled" : "plain arrays");
+            const TiledFrom path(from);
+            PixelPlane dst(other);
+            ASSERT_TRUE(blur(src, dst, tRegion<int>(inside), params(zoom, 30, 60, 20, -10)));
+            EXPECT_EQ(planeValues(other), otherBefore);
+            for (Channel ch : Rgba) {
+                const std::vector<double> got = channelValues(dst, ch), was = channelValues(other, ch);
+                for (int y = 0; y < 90; ++y)
+                    for (int x = 0; x < 130; ++x)
+                        if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom)) {
+                            ASSERT_EQ(at(got, 130, x, y), at(was, 130, x, y)) << x << "," << y;
+                        }
+            }
         }
-    }
 }
 
 TEST(BlurRadialCore, SpecialPlanesAndCancellation)
@@ -457,31 +489,38 @@ TEST(BlurRadialCore, TransparentPixelsDoNotBleed)
             return c == ChGreen ? 1.0 : 0.0;
         return c == ChAlpha ? 1.0 : 100.0 / 255;
     });
-    for (bool zoom : { true, false }) {
-        PixelPlane dst(Rgba, TypeU8, src.size());
-        ASSERT_TRUE(blur(src, dst, tRegion<int>(src.rect()), params(zoom, 60, 60)));
-        const std::vector<double> green = channelValues(dst, ChGreen), alpha = channelValues(dst, ChAlpha);
-        for (size_t i = 0; i < green.size(); ++i)
-            if (alpha[i] >= 32) {
-                ASSERT_NEAR(green[i], 100, 2) << (zoom ? "zoom" : "spin") << " at " << i;
-            }
-    }
+    for (bool zoom : { true, false })
+        for (long long from : { Plain, Tiled }) {
+            SCOPED_TRACE(from == Tiled ? "tiled" : "plain arrays");
+            const TiledFrom path(from);
+            PixelPlane dst(Rgba, TypeU8, src.size());
+            ASSERT_TRUE(blur(src, dst, tRegion<int>(src.rect()), params(zoom, 60, 60)));
+            const std::vector<double> green = channelValues(dst, ChGreen), alpha = channelValues(dst, ChAlpha);
+            for (size_t i = 0; i < green.size(); ++i)
+                if (alpha[i] >= 32) {
+                    ASSERT_NEAR(green[i], 100, 2) << (zoom ? "zoom" : "spin") << " at " << i;
+                }
+        }
 }
 
 TEST(BlurRadialCore, CancelDuringTheWork)
 {
     const PixelPlane src = makePlane(Rgb, TypeU8, 900, 700, busy);
     for (bool zoom : { true, false })
-        for (int threads : { 1, 4 }) {
-            ProgressData progress;
-            PixelPlane dst(Rgb, TypeU8, src.size());
-            bool result = true;
-            const double latency = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(5),
-                [&] { result = blur(src, dst, tRegion<int>(src.rect()), params(zoom, 80, 80), threads, &progress); });
-            if (latency >= 0) {
-                EXPECT_FALSE(result) << (zoom ? "zoom, " : "spin, ") << threads << " threads";
+        for (int threads : { 1, 4 })
+            for (long long from : { Plain, Tiled }) {
+                const TiledFrom path(from);
+                ProgressData progress;
+                PixelPlane dst(Rgb, TypeU8, src.size());
+                bool result = true;
+                const double latency = Nuvra::Test::cancelLatencyMs(progress, std::chrono::milliseconds(5), [&] {
+                    result = blur(src, dst, tRegion<int>(src.rect()), params(zoom, 80, 80), threads, &progress);
+                });
+                if (latency >= 0) {
+                    EXPECT_FALSE(result) << (zoom ? "zoom, " : "spin, ") << threads << " threads"
+                                         << (from == Tiled ? ", tiled" : "");
+                }
             }
-        }
 }
 
 TEST(BlurRadialCore, ThreadCountDoesNotChangeResult)
@@ -493,20 +532,194 @@ TEST(BlurRadialCore, ThreadCountDoesNotChangeResult)
         ChannelType type;
         bool zoom;
         RectT<int> k;
+        long long tiledFrom = Plain;
     } cases[] = {
         { "8-bit spin full turn", Rgb, TypeU8, false, { 0, 0, 210, 150 } },
         { "8-bit zoom partial", Rgb, TypeU8, true, { 150, 10, 210, 60 } },
         { "8-bit RGBA premultiplied", Rgba, TypeU8, true, { 0, 0, 210, 150 } },
         { "16-bit spin across the seam", Rgb, TypeU16, false, { 5, 50, 90, 120 } },
         { "float zoom", Rgb, TypeFloat, true, { 30, 30, 180, 140 } },
+        { "tiled 8-bit spin full turn", Rgb, TypeU8, false, { 0, 0, 210, 150 }, Tiled },
+        { "tiled 8-bit zoom partial", Rgb, TypeU8, true, { 150, 10, 210, 60 }, Tiled },
+        { "tiled 8-bit RGBA premultiplied", Rgba, TypeU8, true, { 0, 0, 210, 150 }, Tiled },
+        { "tiled 16-bit spin across the seam", Rgb, TypeU16, false, { 5, 50, 90, 120 }, Tiled },
+        { "tiled float zoom", Rgb, TypeFloat, true, { 30, 30, 180, 140 }, Tiled },
     };
     for (const auto& c : cases) {
+        const TiledFrom path(c.tiledFrom);
         const PixelPlane src = makePlane(c.set, c.type, 210, 150, busy);
         PixelPlane one(c.set, c.type, src.size()), many(c.set, c.type, src.size());
         const BlurRadial::sParams p = params(c.zoom, 35, 70, 8, -4);
         ASSERT_TRUE(blur(src, one, tRegion<int>(c.k), p, 1)) << c.name;
         ASSERT_TRUE(blur(src, many, tRegion<int>(c.k), p, 5)) << c.name;
         EXPECT_EQ(planeValues(one), planeValues(many)) << c.name;
+    }
+}
+
+// Counts the progress units a run reports and cancels it once `cancelAfter` have been counted.
+class CountingProgress : public ProgressData
+{
+public:
+    explicit CountingProgress(long long cancelAfter = -1)
+        : m_cancelAfter(cancelAfter)
+    {
+    }
+    void addDone() override { addDone(1); }
+    void addDone(int n) override
+    {
+        ProgressData::addDone(n);
+        if (m_units.fetch_add(n) + n >= m_cancelAfter && m_cancelAfter >= 0)
+            setCanceled();
+    }
+    long long units() const { return m_units.load(); }
+
+private:
+    const long long m_cancelAfter;
+    std::atomic<long long> m_units { 0 };
+};
+
+// Tiles of 64 x 64 needed by n elements.
+int tilesFor(int n)
+{
+    return std::max(1, (n + 63) / 64);
+}
+
+// Units the tiled path counts for rectangle k: per channel, every grid tile sampled, gathered and
+// mixed back and two per image tile written; every grid tile's luminance once.
+long long tiledUnits(const RectT<int>& k, const RadialGrid& g, int channels)
+{
+    const long long gridTiles = tilesFor(g.nA) * tilesFor(g.nR);
+    const long long imageTiles
+        = (((k.right - 1) >> 6) - (k.left >> 6) + 1) * (((k.bottom - 1) >> 6) - (k.top >> 6) + 1);
+    return (3 * gridTiles + 2 * imageTiles) * channels + gridTiles;
+}
+
+// The engine's own threshold, and a lowered one: a rectangle just below it takes the plain arrays
+// (the result is the plain path's to the bit), one at it the tiles (the units counted are the
+// tiled path's).
+TEST(BlurRadialCore, TiledPathFromTheThreshold)
+{
+    const struct
+    {
+        const char* name;
+        RectT<int> k;
+        bool tiled;
+    } engine[] = {
+        { "one row short", { 0, 0, 2560, 2047 }, false },
+        { "exactly the area", { 0, 0, 2560, 2048 }, true },
+        { "tall", { 100, 100, 1124, 5220 }, true },
+        { "empty", { 0, 0, 0, 5000000 }, false },
+    };
+    for (const auto& c : engine)
+        EXPECT_EQ(radialTakesLargePath(c.k), c.tiled) << c.name;
+
+    const PixelPlane src = makePlane(Rgb, TypeU8, 200, 160, busy);
+    const long long lowered = 120 * 100;
+    const struct
+    {
+        const char* name;
+        RectT<int> k;
+        bool zoom;
+        bool tiled;
+    } cases[] = {
+        { "zoom just below", { 20, 20, 140, 119 }, true, false },
+        { "zoom at the area", { 20, 20, 140, 120 }, true, true },
+        { "spin just below", { 30, 10, 129, 130 }, false, false },
+        { "spin above", { 30, 10, 131, 130 }, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BlurRadial::sParams p = params(c.zoom, 40, 70, 25, 0);
+        PixelPlane plain(Rgb, TypeU8, src.size()), lowTiled(Rgb, TypeU8, src.size());
+        ASSERT_TRUE(blur(src, plain, tRegion<int>(c.k), p));
+        CountingProgress progress;
+        {
+            const TiledFrom path(lowered);
+            ASSERT_TRUE(blur(src, lowTiled, tRegion<int>(c.k), p, 0, &progress));
+        }
+        if (!c.tiled) {
+            EXPECT_EQ(planeValues(lowTiled), planeValues(plain));
+        } else {
+            const double cx = 125, cy = 80;
+            const RadialGrid g = radialGrid(c.k, cx, cy, c.zoom, 40, 70, src.rect());
+            EXPECT_EQ(progress.units(), tiledUnits(c.k, g, 3));
+        }
+    }
+}
+
+// The two paths differ only in how a grid cell samples the source: the tiled path forms the
+// position in double and mixes bilinearly after clamping to the source rectangle, the plain
+// arrays take the nearest pixel at its edge. On a smooth picture that moves no pixel by more than
+// a code (16-bit: 257 steps, float: 1/255), and most not at all.
+TEST(BlurRadialCore, TiledMatchesPlainArrays)
+{
+    const struct
+    {
+        const char* name;
+        ChannelSet set;
+        ChannelType type;
+        double code;
+        bool zoom;
+        RectT<int> k;
+        double cx, cy;
+    } cases[] = {
+        { "8-bit zoom full turn", Rgb, TypeU8, 1, true, { 0, 0, 230, 170 }, 0, 0 },
+        { "8-bit spin full turn", Rgb, TypeU8, 1, false, { 0, 0, 230, 170 }, 10, -20 },
+        { "8-bit spin centre outside", Rgb, TypeU8, 1, false, { 0, 0, 230, 170 }, 130, 40 },
+        { "16-bit zoom partial", Rgb, TypeU16, 257, true, { 140, 20, 230, 110 }, -30, 0 },
+        { "float spin across the seam", Rgb, TypeFloat, 1.0 / 255, false, { 5, 60, 100, 130 }, 0, 0 },
+        { "8-bit RGBA zoom", Rgba, TypeU8, 1, true, { 0, 0, 230, 170 }, 20, 20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelPlane src = makePlane(c.set, c.type, 230, 170, smooth);
+        const BlurRadial::sParams p = params(c.zoom, 50, 50, c.cx, c.cy);
+        PixelPlane plain(c.set, c.type, src.size()), tiled(c.set, c.type, src.size());
+        ASSERT_TRUE(blur(src, plain, tRegion<int>(c.k), p));
+        {
+            const TiledFrom path(Tiled);
+            ASSERT_TRUE(blur(src, tiled, tRegion<int>(c.k), p));
+        }
+        const std::vector<double> a = planeValues(plain), b = planeValues(tiled);
+        double worst = 0;
+        size_t moved = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            worst = std::max(worst, std::abs(a[i] - b[i]));
+            moved += a[i] != b[i];
+        }
+        // The figures go to the XML report (--gtest_output=xml).
+        RecordProperty(c.name,
+            "worst " + std::to_string(worst / c.code) + " code, " + std::to_string(moved) + " of "
+                + std::to_string(a.size()) + " values moved");
+        EXPECT_LE(worst, c.code);
+        EXPECT_LT(moved, a.size() / 20);
+    }
+}
+
+// The tiled path counts its units per tile and stops at the first count after a cancel, in any
+// stage: sampling, blur or the way back.
+TEST(BlurRadialCore, TiledProgressAndCancel)
+{
+    const PixelPlane src = makePlane(Rgb, TypeU8, 300, 200, busy);
+    const RectT<int> k = src.rect();
+    const TiledFrom path(Tiled);
+    for (bool zoom : { true, false }) {
+        SCOPED_TRACE(zoom ? "zoom" : "spin");
+        const BlurRadial::sParams p = params(zoom, 60, 30);
+        const RadialGrid g = radialGrid(k, 150, 100, zoom, 60, 30, src.rect());
+        const long long total = tiledUnits(k, g, 3);
+        CountingProgress all;
+        PixelPlane whole(Rgb, TypeU8, src.size());
+        ASSERT_TRUE(blur(src, whole, tRegion<int>(k), p, 1, &all));
+        EXPECT_EQ(all.units(), total);
+        for (int threads : { 1, 4 })
+            for (long long after : { 1LL, total / 4, total / 2, total - 3 }) {
+                CountingProgress progress(after);
+                PixelPlane dst(Rgb, TypeU8, src.size());
+                EXPECT_FALSE(blur(src, dst, tRegion<int>(k), p, threads, &progress))
+                    << "after " << after << " of " << total << ", " << threads << " threads";
+                EXPECT_LT(progress.units(), total);
+            }
     }
 }
 
