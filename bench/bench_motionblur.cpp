@@ -7,8 +7,8 @@
 // The argument is the thread count of every party (1, or 0 for all cores); the references run
 // only when found at build time.
 //
-// Counters: core_ms, gegl_ms, magick_ms (time per call) and gegl_over_core, magick_over_core
-// (above 1 the engine is faster).
+// Counters: core_ms, gegl_ms, magick_ms (time per call; 0 when the peer lacks the effect or its
+// module did not load) and gegl_over_core, magick_over_core (above 1 the engine is faster).
 
 #include "document/filters/blurmotioncore.h"
 #include "document/filters/blurradialcore.h"
@@ -65,8 +65,19 @@ double seconds(Clock::time_point a, Clock::time_point b)
 }
 
 #ifdef NUVRA_BENCH_GEGL
+const char* geglOperation(Effect effect)
+{
+    return effect == Linear ? "gegl:motion-blur-linear"
+        : effect == Zoom    ? "gegl:motion-blur-zoom"
+                            : "gegl:motion-blur-circular";
+}
+
+// 0 when the operation's module did not load: GEGL would then pass the pixels through unchanged
+// and the time would mean nothing.
 double geglOnce(Effect effect, const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out)
 {
+    if (!gegl_has_operation(geglOperation(effect)))
+        return 0;
     const Clock::time_point t0 = Clock::now();
     const Babl* format = babl_format("R'G'B' u8");
     const GeglRectangle rect = { 0, 0, Width, Height };
@@ -74,13 +85,9 @@ double geglOnce(Effect effect, const std::vector<std::uint8_t>& pixels, std::vec
     gegl_buffer_set(in, &rect, 0, format, pixels.data(), GEGL_AUTO_ROWSTRIDE);
     GeglNode* graph = gegl_node_new();
     GeglNode* src = gegl_node_new_child(graph, "operation", "gegl:buffer-source", "buffer", in, nullptr);
-    GeglNode* op = nullptr;
+    GeglNode* op = gegl_node_new_child(graph, "operation", geglOperation(effect), nullptr);
     if (effect == Linear)
-        op = gegl_node_new_child(graph, "operation", "gegl:motion-blur-linear", "length", 50.0, nullptr);
-    else if (effect == Zoom)
-        op = gegl_node_new_child(graph, "operation", "gegl:motion-blur-zoom", nullptr);
-    else
-        op = gegl_node_new_child(graph, "operation", "gegl:motion-blur-circular", nullptr);
+        gegl_node_set(op, "length", 50.0, nullptr);
     GeglBuffer* result = nullptr;
     GeglNode* sink = gegl_node_new_child(graph, "operation", "gegl:buffer-sink", "buffer", &result, nullptr);
     gegl_node_link_many(src, op, sink, nullptr);
