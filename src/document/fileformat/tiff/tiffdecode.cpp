@@ -3,6 +3,7 @@
 #include "document/fileformat/raw/camerasensor.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsamples.h"
+#include "document/fileformat/tiff/tiffwidesamples.h"
 
 #include "datastorage/plane/planeops.h"
 
@@ -43,8 +44,10 @@ void TiffFileStruct::decode(ColorSpace space, PixelPlane& image, PixelPlane* pre
     PixelPlane unused;
     PixelPlane& small = preview ? *preview : unused;
     const unsigned size = preview ? previewSize : 0;
+    using DataStorage::TypeFloat;
     using DataStorage::TypeU16;
     using DataStorage::TypeU8;
+    const bool floating = sampleFormat == 3;
     switch (bitsPerSample) {
     case 1:
         Processing<LoadArray1pixel, TypeU8>(space, image, small, size, progress);
@@ -92,7 +95,28 @@ void TiffFileStruct::decode(ColorSpace space, PixelPlane& image, PixelPlane* pre
         Processing<LoadArray15pixel, TypeU16>(space, image, small, size, progress);
         break;
     case 16:
-        Processing<LoadArray16, TypeU16>(space, image, small, size, progress);
+        if (floating)
+            Processing<LoadArrayFloat16, TypeFloat>(space, image, small, size, progress);
+        else
+            Processing<LoadArray16, TypeU16>(space, image, small, size, progress);
+        break;
+    case 24:
+        if (floating)
+            Processing<LoadArrayFloat24, TypeFloat>(space, image, small, size, progress);
+        else
+            Processing<LoadArray24, TypeFloat>(space, image, small, size, progress);
+        break;
+    case 32:
+        if (floating)
+            Processing<LoadArrayFloat, TypeFloat>(space, image, small, size, progress);
+        else
+            Processing<LoadArray32, TypeFloat>(space, image, small, size, progress);
+        break;
+    case 64:
+        if (floating)
+            Processing<LoadArrayDbl, TypeFloat>(space, image, small, size, progress);
+        else
+            Processing<LoadArray64, TypeFloat>(space, image, small, size, progress);
         break;
     default:
         throw FileFormatError::translated("Unsupported bit depth!");

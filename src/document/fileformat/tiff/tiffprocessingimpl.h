@@ -12,6 +12,7 @@
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "document/fileformat/tiff/tifffloatpredictor.h"
 
 #include <algorithm>
 #include <climits>
@@ -192,6 +193,7 @@ private:
         std::vector<Element>().swap(m_decoded);
         std::vector<Pixel>().swap(m_pixels);
         std::vector<Pixel>().swap(m_previewPixels);
+        std::vector<unsigned char>().swap(m_scratch);
     }
 
     // Seeks to the next block of the offsets table and restarts the codec there.
@@ -208,7 +210,11 @@ private:
 
     void readBlock()
     {
-        if (m_io.ReadDecoded(m_decoded.data(), m_blockCount) != int(m_blockCount))
+        const std::size_t rowElements = m_layout.tiled
+            ? std::size_t(m_layout.tileWidth) * samplesPerBlock()
+            : std::size_t(m_blockCount);
+        if (!TiffReadBlock(m_io, m_decoded.data(), m_blockCount, m_layout.predictor == 3, rowElements,
+                samplesPerBlock(), m_scratch))
             throwReadError();
     }
 
@@ -343,6 +349,7 @@ private:
     std::vector<Element> m_decoded;
     std::vector<Pixel> m_pixels;
     std::vector<Pixel> m_previewPixels;
+    std::vector<unsigned char> m_scratch;
 };
 
 } // namespace TiffProcessingDetail

@@ -7,6 +7,7 @@
 
 #include "document/fileformat/tiff/tiffprocessing.h"
 #include "document/fileformat/tiff/tiffunpack.h"
+#include "document/fileformat/tiff/tiffunpackfloat.h"
 
 #include <vector>
 
@@ -103,6 +104,46 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU16>
     {
         finishPixels(r, pixels, count, plane);
     }
+};
+
+// Samples of 16 (half float), 24, 32 and 64 bits into float channels.
+template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeFloat>
+{
+    static_assert(Accessor::bits >= 16, "float channels take the wide accessors");
+
+    using Pixel = float;
+    using Rules = TiffUnpackRulesFloat;
+    using PaletteStore = std::vector<float>;
+    using Element = typename Accessor::Element;
+    static constexpr Pixel opaque = 1.0f;
+
+    static Rules rules(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels, bool alpha,
+        PaletteStore& palette)
+    {
+        return TiffUnpackRulesFloatBits(layout, space, channels, alpha, Accessor::floating, Accessor::bits, palette);
+    }
+    static void contiguous(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    {
+        unpackContiguousFloat<Accessor>(r, decoded, pixels, rowPixels, out);
+    }
+    static void plane(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, unsigned plane, Pixel* out)
+    {
+        unpackPlaneFloat<Accessor>(r, decoded, pixels, rowPixels, plane, out);
+    }
+    static void palette(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, bool contiguous, Pixel* out)
+    {
+        unpackPaletteFloat<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
+    }
+    static void paletteAlpha(
+        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    {
+        unpackPaletteAlphaFloat<Accessor>(r, decoded, pixels, rowPixels, out);
+    }
+    // Every fix-up is done while converting.
+    static void finish(const Rules&, Pixel*, std::size_t, int) { }
 };
 
 } // namespace Nuvra::Document::FileFormat
