@@ -31,31 +31,78 @@ void TiffLZWCodec::Reset()
     bitBuffer = 0;
     bitCount = 0;
     endSeen = false;
-    const unsigned char first = nextByte();
-    const unsigned char second = nextByte();
-    owner->Skip(-2);
+    if (byteBuffer.size() != static_cast<std::size_t>(BufferSize))
+        byteBuffer.assign(BufferSize, 0);
+    bufferStart = 0;
+    bufferEnd = 0;
+    readAhead = FirstReadAhead;
+    while (bufferEnd < 2) {
+        const long long got = owner->ReadBuffer(byteBuffer.data() + bufferEnd, readAhead);
+        if (got <= 0)
+            readError();
+        for (long long i = 0; i < got; ++i)
+            byteBuffer[static_cast<std::size_t>(bufferEnd + i)] = bitOrder[byteBuffer[static_cast<std::size_t>(bufferEnd + i)]];
+        bufferEnd += static_cast<int>(got);
+    }
+    readAhead = std::min(2 * readAhead, BufferSize);
+    const unsigned char first = byteBuffer[0];
+    const unsigned char second = byteBuffer[1];
     // The compatible order starts with CLEAR's low byte 00 and its ninth bit in the low bit of the
     // next byte; the TIFF 6.0 order can never start with 00 (its first code is CLEAR, 0x80...).
     oldStyle = first == 0x00 && (second & 0x01) != 0;
     earlyChange = oldStyle ? 0 : 1;
     nextCode = oldStyle ? &TiffLZWCodec::NextCodeOld : &TiffLZWCodec::NextCode;
-    if (codeTable.capacity() < static_cast<std::size_t>(ReservedEntries)) {
-        codeTable.reserve(ReservedEntries);
-        codeTable.resize(FirstCode);
+    if (codeTable.size() != static_cast<std::size_t>(ReservedEntries)) {
+        codeTable.assign(ReservedEntries, code_t {});
         for (int i = 0; i < FirstCode; ++i)
             codeTable[static_cast<std::size_t>(i)] = code_t { nullptr, 1, i, i };
     }
-    codeTable.resize(FirstCode);
+    tableSize = FirstCode;
     pendingBytes = 0;
     partialEntry = nullptr;
     previousEntry = nullptr;
 }
 
+void TiffLZWCodec::refill()
+{
+    const long long got = owner->ReadBuffer(byteBuffer.data(), readAhead);
+    if (got <= 0)
+        readError();
+    bufferStart = 0;
+    bufferEnd = static_cast<int>(got);
+    if (reverseBits)
+        for (int i = 0; i < bufferEnd; ++i)
+            byteBuffer[static_cast<std::size_t>(i)] = bitOrder[byteBuffer[static_cast<std::size_t>(i)]];
+    readAhead = std::min(2 * readAhead, BufferSize);
+}
+
+void TiffLZWCodec::fillBits()
+{
+    const unsigned char* bytes = byteBuffer.data();
+    std::uint64_t bits = bitBuffer;
+    int held = bitCount;
+    int at = bufferStart;
+    const int end = bufferEnd;
+    if (oldStyle) {
+        for (; held <= 56 && at < end; held += 8)
+            bits |= static_cast<std::uint64_t>(bytes[at++]) << held;
+    } else {
+        for (; held <= 56 && at < end; held += 8)
+            bits = (bits << 8) | bytes[at++];
+    }
+    bitBuffer = bits;
+    bitCount = held;
+    bufferStart = at;
+}
+
 int TiffLZWCodec::NextCode()
 {
-    while (bitCount < codeWidth) {
-        bitBuffer = (bitBuffer << 8) | nextByte();
-        bitCount += 8;
+    if (bitCount < codeWidth) {
+        fillBits();
+        while (bitCount < codeWidth) {
+            refill();
+            fillBits();
+        }
     }
     bitCount -= codeWidth;
     return static_cast<int>((bitBuffer >> bitCount) & ((1u << codeWidth) - 1));
@@ -63,9 +110,12 @@ int TiffLZWCodec::NextCode()
 
 int TiffLZWCodec::NextCodeOld()
 {
-    while (bitCount < codeWidth) {
-        bitBuffer |= static_cast<unsigned>(nextByte()) << bitCount;
-        bitCount += 8;
+    if (bitCount < codeWidth) {
+        fillBits();
+        while (bitCount < codeWidth) {
+            refill();
+            fillBits();
+        }
     }
     const int code = static_cast<int>(bitBuffer & ((1u << codeWidth) - 1));
     bitBuffer >>= codeWidth;
@@ -87,47 +137,113 @@ void TiffLZWCodec::copyString(const code_t* entry, int start, int n, unsigned ch
     }
 }
 
-void TiffLZWCodec::clearTable()
+// The code loop keeps the bit reader, the table size and the previous entry in locals: the row is
+// written through a byte pointer, which would otherwise make the compiler reload every member
+// after every byte. The members are brought up to date before anything that uses them.
+template <bool OldOrder> int TiffLZWCodec::decodeCodes(unsigned char* row, int produced, int count)
 {
-    codeTable.resize(FirstCode);
-    codeWidth = MinCodeWidth;
-}
-
-TiffLZWCodec::code_t* TiffLZWCodec::addEntry(int code)
-{
-    const int size = static_cast<int>(codeTable.size());
-    if (code > size)
-        readError();
-    // A full table takes no more strings: 12-bit codes could not name them, and growing would move
-    // the entries that prefix pointers hold.
-    if (size >= MaxEntries) {
-        if (code >= size)
+    code_t* const table = codeTable.data();
+    const unsigned char* bytes = byteBuffer.data();
+    std::uint64_t bits = bitBuffer;
+    int held = bitCount;
+    int at = bufferStart;
+    int end = bufferEnd;
+    int width = codeWidth;
+    int size = tableSize;
+    code_t* previous = previousEntry;
+    // The next code is the first after a CLEAR: only a single byte (or another CLEAR, or EOI).
+    bool cleared = false;
+    const auto save = [&] {
+        bitBuffer = bits;
+        bitCount = held;
+        bufferStart = at;
+        codeWidth = width;
+        tableSize = size;
+        previousEntry = previous;
+    };
+    while (produced < count) {
+        if (held < width) {
+            if constexpr (OldOrder) {
+                for (; held <= 56 && at < end; held += 8)
+                    bits |= static_cast<std::uint64_t>(bytes[at++]) << held;
+            } else {
+                for (; held <= 56 && at < end; held += 8)
+                    bits = (bits << 8) | bytes[at++];
+            }
+            if (held < width) {
+                save();
+                do {
+                    refill();
+                    fillBits();
+                } while (bitCount < width);
+                bits = bitBuffer;
+                held = bitCount;
+                at = bufferStart;
+                end = bufferEnd;
+            }
+        }
+        int code;
+        if constexpr (OldOrder) {
+            code = static_cast<int>(bits & ((1u << width) - 1));
+            bits >>= width;
+            held -= width;
+        } else {
+            held -= width;
+            code = static_cast<int>((bits >> held) & ((1u << width) - 1));
+        }
+        if (code == Clear) {
+            size = FirstCode;
+            width = MinCodeWidth;
+            cleared = true;
+            continue;
+        }
+        if (code == EndOfInformation) {
+            endSeen = true;
+            break;
+        }
+        if (cleared) {
+            if (code > 255)
+                readError();
+            cleared = false;
+            row[produced++] = static_cast<unsigned char>(code);
+            previous = &table[code];
+            continue;
+        }
+        if (!previous || code > size)
             readError();
-        return &codeTable[static_cast<std::size_t>(code)];
+        // A full table takes no more strings: 12-bit codes could not name them.
+        if (size < MaxEntries) {
+            const int lastByte = code < size ? table[code].firstByte : previous->firstByte;
+            table[size] = code_t { previous, previous->length + 1, lastByte, previous->firstByte };
+            ++size;
+            width = std::min(MaxCodeWidth, static_cast<int>(std::bit_width(unsigned(size + earlyChange))));
+        } else if (code >= size) {
+            readError();
+        }
+        code_t* const entry = &table[code];
+        previous = entry;
+        if (code < 256) {
+            row[produced++] = static_cast<unsigned char>(code);
+            continue;
+        }
+        const int room = count - produced;
+        const int length = entry->length;
+        if (length > room) {
+            copyString(entry, 0, room, row + produced);
+            partialEntry = entry;
+            pendingBytes = room;
+            save();
+            return count;
+        }
+        const code_t* e = entry;
+        for (int k = length - 1; k >= 0; --k) {
+            row[produced + k] = static_cast<unsigned char>(e->lastByte);
+            e = e->prefix;
+        }
+        produced += length;
     }
-    const int lastByte = code < size ? codeTable[static_cast<std::size_t>(code)].firstByte : previousEntry->firstByte;
-    codeTable.push_back(code_t { previousEntry, previousEntry->length + 1, lastByte, previousEntry->firstByte });
-    codeWidth = std::min(MaxCodeWidth, static_cast<int>(std::bit_width(codeTable.size() + unsigned(earlyChange))));
-    return &codeTable[static_cast<std::size_t>(code)];
-}
-
-bool TiffLZWCodec::restart(unsigned char* row, int& produced)
-{
-    int code = Clear;
-    while (code == Clear) {
-        clearTable();
-        code = (this->*nextCode)();
-    }
-    if (code == EndOfInformation) {
-        endSeen = true;
-        return false;
-    }
-    // Only single bytes are defined right after a clear.
-    if (code > 255)
-        readError();
-    row[produced++] = static_cast<unsigned char>(code);
-    previousEntry = &codeTable[static_cast<std::size_t>(code)];
-    return true;
+    save();
+    return produced;
 }
 
 int TiffLZWCodec::DecodeRow(unsigned char* row, int count)
@@ -151,46 +267,28 @@ int TiffLZWCodec::DecodeRow(unsigned char* row, int count)
         pendingBytes = 0;
         partialEntry = nullptr;
     }
-    while (produced < count) {
-        const int code = (this->*nextCode)();
-        if (code == Clear) {
-            if (!restart(row, produced))
-                break;
-            continue;
-        }
-        if (code == EndOfInformation) {
-            endSeen = true;
-            break;
-        }
-        if (!previousEntry)
-            readError();
-        code_t* entry = addEntry(code);
-        const int room = count - produced;
-        if (entry->length > room) {
-            copyString(entry, 0, room, row + produced);
-            partialEntry = entry;
-            pendingBytes = room;
-            previousEntry = entry;
-            return count;
-        }
-        copyString(entry, 0, entry->length, row + produced);
-        produced += entry->length;
-        previousEntry = entry;
-    }
+    produced = oldStyle ? decodeCodes<true>(row, produced, count) : decodeCodes<false>(row, produced, count);
     if (produced < count)
         std::memset(row + produced, 0, static_cast<std::size_t>(count - produced));
     return count;
 }
 
+void TiffLZWCodec::flushBytes()
+{
+    if (bufferEnd > 0)
+        owner->WriteBuffer(byteBuffer.data(), bufferEnd);
+    bufferEnd = 0;
+}
+
 void TiffLZWCodec::putCode(int code)
 {
+    if (bufferEnd > BufferSize - 2)
+        flushBytes();
     bitBuffer = (bitBuffer << codeWidth) | static_cast<unsigned>(code);
     bitCount += codeWidth;
-    owner->PutChar(static_cast<unsigned char>(bitBuffer >> (bitCount - 8)));
-    bitCount -= 8;
-    if (bitCount >= 8) {
-        owner->PutChar(static_cast<unsigned char>(bitBuffer >> (bitCount - 8)));
+    while (bitCount >= 8) {
         bitCount -= 8;
+        byteBuffer[static_cast<std::size_t>(bufferEnd++)] = static_cast<unsigned char>(bitBuffer >> bitCount);
     }
     outBits += codeWidth;
 }
@@ -207,32 +305,39 @@ void TiffLZWCodec::clearEncoder()
     freeCode = FirstCode;
 }
 
-void TiffLZWCodec::encodeByte(unsigned char c)
+namespace {
+
+// Whether the string of `prefix` followed by `c` is in the table: then `prefix` becomes its code;
+// otherwise `slot` is the empty slot where it goes.
+inline bool findString(const TiffLZWCodec::hash_t* table, int c, int& prefix, int& slot)
 {
-    ++inCount;
-    const int key = (static_cast<int>(c) << 12) + prefixCode;
-    int h = (static_cast<int>(c) << 5) ^ prefixCode;
-    if (h > HashSize - 1)
-        h -= HashSize;
-    if (hashTable[static_cast<std::size_t>(h)].key == key) {
-        prefixCode = hashTable[static_cast<std::size_t>(h)].code;
-        return;
-    }
-    if (hashTable[static_cast<std::size_t>(h)].key >= 0) {
-        const int step = h == 0 ? 1 : HashSize - h;
+    const int key = (c << 12) + prefix;
+    int h = (c << 5) ^ prefix;
+    if (h > TiffLZWCodec::HashSize - 1)
+        h -= TiffLZWCodec::HashSize;
+    if (table[h].key != key && table[h].key >= 0) {
+        const int step = h == 0 ? 1 : TiffLZWCodec::HashSize - h;
         do {
             h -= step;
             if (h < 0)
-                h += HashSize;
-            if (hashTable[static_cast<std::size_t>(h)].key == key) {
-                prefixCode = hashTable[static_cast<std::size_t>(h)].code;
-                return;
-            }
-        } while (hashTable[static_cast<std::size_t>(h)].key >= 0);
+                h += TiffLZWCodec::HashSize;
+        } while (table[h].key != key && table[h].key >= 0);
     }
+    slot = h;
+    if (table[h].key != key)
+        return false;
+    prefix = table[h].code;
+    return true;
+}
+
+} // namespace
+
+void TiffLZWCodec::addString(unsigned char c, int slot)
+{
+    ++inCount;
     putCode(prefixCode);
     const int assigned = freeCode;
-    hashTable[static_cast<std::size_t>(h)] = hash_t { key, freeCode };
+    hashTable[static_cast<std::size_t>(slot)] = hash_t { (static_cast<int>(c) << 12) + prefixCode, freeCode };
     prefixCode = c;
     ++freeCode;
     if (freeCode == ClearAtCode) {
@@ -256,30 +361,57 @@ void TiffLZWCodec::encodeByte(unsigned char c)
 
 int TiffLZWCodec::EncodeRow(const unsigned char* row, int count)
 {
+    if (count <= 0)
+        return 0;
     if (hashTable.size() != static_cast<std::size_t>(HashSize))
         hashTable.assign(HashSize, hash_t {});
+    if (byteBuffer.size() != static_cast<std::size_t>(BufferSize))
+        byteBuffer.assign(BufferSize, 0);
     int i = 0;
-    if (prefixCode == 0xFFFF && count > 0) {
+    if (prefixCode == 0xFFFF) {
         std::fill(hashTable.begin(), hashTable.end(), hash_t {});
         putCode(Clear);
         prefixCode = row[0];
         ++inCount;
         i = 1;
     }
-    for (; i < count; ++i)
-        encodeByte(row[i]);
-    return count < 0 ? 0 : count;
+    // Runs of bytes that extend the current string touch only the hash table: keep the prefix in a
+    // register through them and go back to the members for each new code.
+    const hash_t* table = hashTable.data();
+    int prefix = prefixCode;
+    int counted = inCount;
+    for (; i < count; ++i) {
+        const unsigned char c = row[i];
+        int h = 0;
+        if (findString(table, c, prefix, h)) {
+            ++counted;
+            continue;
+        }
+        prefixCode = static_cast<unsigned short>(prefix);
+        inCount = counted;
+        addString(c, h);
+        prefix = prefixCode;
+        counted = inCount;
+    }
+    prefixCode = static_cast<unsigned short>(prefix);
+    inCount = counted;
+    return count;
 }
 
 int TiffLZWCodec::FlushData()
 {
+    if (byteBuffer.size() != static_cast<std::size_t>(BufferSize))
+        byteBuffer.assign(BufferSize, 0);
     if (prefixCode != 0xFFFF) {
         putCode(prefixCode);
         prefixCode = 0xFFFF;
     }
     putCode(EndOfInformation);
+    if (bufferEnd == BufferSize)
+        flushBytes();
     if (bitCount > 0)
-        owner->PutChar(static_cast<unsigned char>(bitBuffer << (8 - bitCount)));
+        byteBuffer[static_cast<std::size_t>(bufferEnd++)] = static_cast<unsigned char>(bitBuffer << (8 - bitCount));
+    flushBytes();
     bitBuffer = 0;
     bitCount = 0;
     codeWidth = MinCodeWidth;

@@ -8,9 +8,17 @@
 // string walks the chain straight into the caller's row. Hostile streams cannot move or overrun
 // it: the table never grows past MaxEntries (12-bit codes cannot name more), a code beyond the
 // next free code or a data code right after CLEAR fails the strip with "Read error!".
+//
+// Compressed bytes pass through a buffer of the codec's own instead of one device call per byte:
+// the decoder reads ahead from the strip's start (in growing chunks, so tiny strips read little;
+// only the bits of codes it needs must be there, so a stream cut short fails exactly as before),
+// and the encoder hands its bytes to the device in large writes, the last ones in FlushData. The
+// writer asks the device position only before a strip and after FlushData, so it never sees the
+// buffered bytes missing.
 
 #include "document/fileformat/codecs/tiffcodec.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat::Codecs {
@@ -33,6 +41,10 @@ public:
     static constexpr int CheckGap = 10000;
     // The encoder clears its table when the next free code reaches this.
     static constexpr int ClearAtCode = 4094;
+    // Bytes the decoder first reads ahead after Reset; each further read doubles, up to BufferSize.
+    static constexpr int FirstReadAhead = 4096;
+    // Size of the compressed byte buffer (read ahead or waiting to be written).
+    static constexpr int BufferSize = 1 << 16;
 
     struct code_t
     {
@@ -65,8 +77,10 @@ protected:
     code_t* partialEntry = nullptr;
     code_t* previousEntry = nullptr;
     int pendingBytes = 0;
+    // Storage for every entry, made once so that entries never move; tableSize are in use.
     std::vector<code_t> codeTable;
-    unsigned bitBuffer = 0;
+    int tableSize = FirstCode;
+    std::uint64_t bitBuffer = 0;
     int bitCount = 0;
     int codeWidth = MinCodeWidth;
     int earlyChange = 1;
@@ -81,18 +95,29 @@ protected:
     unsigned short prefixCode = 0xFFFF;
     unsigned short freeCode = FirstCode;
     std::vector<hash_t> hashTable;
+    // Compressed bytes read ahead (in file order, fill order undone) or waiting to be written.
+    std::vector<unsigned char> byteBuffer;
+    int bufferStart = 0;
+    int bufferEnd = 0;
+    int readAhead = FirstReadAhead;
 
 private:
-    void clearTable();
-    // Reads the code after a CLEAR; false at EOI.
-    bool restart(unsigned char* row, int& produced);
-    // Appends the entry for `code` and answers the entry whose string the code stands for.
-    code_t* addEntry(int code);
+    // Replaces the consumed read-ahead with the next bytes of the device; throws "Read error!" at
+    // its end.
+    void refill();
+    // Tops the bit buffer up from the read-ahead with as many whole bytes as fit.
+    void fillBits();
+    // Writes the buffered compressed bytes to the device.
+    void flushBytes();
+    // Decodes codes into row[produced, count) until it is full (a string cut by its end stays
+    // pending) or EOI; the bytes produced.
+    template <bool OldOrder> int decodeCodes(unsigned char* row, int produced, int count);
     // Bytes [start, start + n) of the entry's string into out.
     static void copyString(const code_t* entry, int start, int n, unsigned char* out);
     void putCode(int code);
     void clearEncoder();
-    void encodeByte(unsigned char c);
+    // Writes the current string's code and enters it followed by `c` at the hash slot `slot`.
+    void addString(unsigned char c, int slot);
 };
 
 } // namespace Nuvra::Document::FileFormat::Codecs

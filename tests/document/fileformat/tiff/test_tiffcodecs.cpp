@@ -368,6 +368,73 @@ TEST(TiffLZWCodec, CompatibleOrderIsReadLeastSignificantBitFirst)
     EXPECT_EQ(lzwDecode(stream, 2, 2), QByteArray("AB"));
 }
 
+TEST(TiffLZWCodec, StripsAreReadWhereverTheReaderSeeks)
+{
+    // Strips long enough that their compressed bytes span several reads of the device, written
+    // one after the other by one codec, then read back out of order, in either fill order.
+    const std::vector<QByteArray> strips { randomBytes(150000, 7, 256), QByteArray(90000, 'k'), randomBytes(120000, 8, 5) };
+    Owner writer;
+    TiffLZWCodec encoder(writer.tiff.get());
+    std::vector<long long> offsets;
+    for (const QByteArray& strip : strips) {
+        offsets.push_back(writer.tiff->Position());
+        for (int at = 0; at < strip.size(); at += 1000)
+            encoder.EncodeRow(reinterpret_cast<const unsigned char*>(strip.constData()) + at, 1000);
+        encoder.FlushData();
+    }
+    offsets.push_back(writer.tiff->Position());
+    ASSERT_EQ(offsets.back(), writer.written().size());
+
+    for (const bool reversed : { false, true }) {
+        QByteArray file = writer.written();
+        if (reversed)
+            for (char& c : file)
+                c = char(BitReversalTable()[static_cast<unsigned char>(c)]);
+        Owner owner(file);
+        owner.tiff->fillOrder = reversed ? 2 : 1;
+        TiffLZWCodec decoder(owner.tiff.get());
+        for (const int s : { 2, 0, 1, 2 }) {
+            ASSERT_TRUE(owner.tiff->Seek(static_cast<unsigned long long>(offsets[std::size_t(s)])));
+            decoder.Reset();
+            QByteArray got(strips[std::size_t(s)].size() + 3, '\x55');
+            for (int at = 0; at < got.size(); at += 4099) {
+                const int n = std::min(4099, int(got.size()) - at);
+                ASSERT_EQ(decoder.DecodeRow(reinterpret_cast<unsigned char*>(got.data()) + at, n), n);
+            }
+            // The stream's end code comes right after the strip: the rest of the request is zeros.
+            EXPECT_EQ(got, strips[std::size_t(s)] + QByteArray(3, '\0')) << "strip " << s << " reversed " << reversed;
+        }
+    }
+}
+
+TEST(TiffLZWCodec, StreamsCutShortFail)
+{
+    const QByteArray data = randomBytes(60000, 9, 256);
+    const QByteArray stream = lzwEncode({ data });
+    struct Case
+    {
+        const char* name;
+        qsizetype length;
+    };
+    const Case cases[] = {
+        { "one byte", 1 },
+        { "inside the first read of the device", 3000 },
+        { "just past the first read", 4097 },
+        { "in a later read", stream.size() / 2 },
+        { "without the last byte", stream.size() - 1 },
+    };
+    for (const Case& c : cases) {
+        bool failed = false;
+        try {
+            // One byte more than the data, so the decoder must reach the end code.
+            lzwDecode(stream.left(c.length), int(data.size()) + 1, 8192);
+        } catch (const FileFormatError& e) {
+            failed = e.message() == QString(ReadErrorText);
+        }
+        EXPECT_TRUE(failed) << c.name;
+    }
+}
+
 TEST(TiffLZWCodec, TableNeverGrowsPastTwelveBitCodes)
 {
     // A hostile stream that never clears: every code repeats the newest entry, so each string is
