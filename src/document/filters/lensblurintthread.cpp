@@ -280,11 +280,16 @@ template <class T> bool LensBlurIntThread<T>::InitWorker(void* shared)
         m_spans.clear();
         for (const MatrixDynamic<unsigned char>& k : m_job->levelKernels)
             m_spans.push_back(kernelSpans(k));
+        m_exactFullRows = std::is_same_v<T, unsigned char> && exactU8Kernel(m_spans.back());
+        if (m_exactFullRows)
+            m_exactScratch.resize(m_job->tileSize.width);
     } catch (const std::bad_alloc&) {
         std::vector<T>().swap(m_source);
         std::vector<T>().swap(m_result);
         std::vector<float>().swap(m_weights);
         std::vector<KernelSpans>().swap(m_spans);
+        m_exactScratch = ExactRowScratch();
+        m_exactFullRows = false;
         return false;
     }
     return true;
@@ -336,6 +341,34 @@ void LensBlurIntThread<T>::processRow(const SourceArea<T>& src, int y, slidingWi
                 a, b, TableSpans { m_spans[std::size_t(l)] }, TableSpans { m_spans[std::size_t(l + 1)] }, src, x, y, f);
         }
     }
+}
+
+template <class T> bool LensBlurIntThread<T>::fullWeightRow(int y) const
+{
+    const RectT<int> t = tile;
+    const float* weights = m_weights.data() + std::size_t(y - t.top) * std::size_t(t.width());
+    for (int i = 0; i < t.width(); ++i)
+        if (!(weights[i] >= 1.0f))
+            return false;
+    return true;
+}
+
+template <class T> int LensBlurIntThread<T>::processRows(const SourceArea<T>& src, int y, slidingWindow* windows)
+{
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        if (m_exactFullRows && fullWeightRow(y)) {
+            const RectT<int> t = tile;
+            T* result = m_result.data() + std::size_t(y - t.top) * std::size_t(t.width());
+            exactMeanRowU8(src, m_spans[std::size_t(m_job->lastLevel)], y, t.left, t.right, result, m_exactScratch);
+            return 1;
+        }
+    }
+    if (fusable(src, y)) {
+        processRowsFused(src, y, windows);
+        return FusedRows;
+    }
+    processRow(src, y, windows[0], windows[1]);
+    return 1;
 }
 
 template <class T> bool LensBlurIntThread<T>::fusable(const SourceArea<T>& src, int y) const
@@ -435,13 +468,7 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
         for (int y = t.top; y < t.bottom;) {
             // The first channel asks the helper; the others reuse its weights.
             computeWeights(y + FusedRows);
-            int rows = 1;
-            if (fusable(samples, y)) {
-                processRowsFused(samples, y, windows);
-                rows = FusedRows;
-            } else {
-                processRow(samples, y, windows[0], windows[1]);
-            }
+            const int rows = processRows(samples, y, windows);
             for (int r = y; r < y + rows; ++r)
                 if ((r - t.top) % ProgressRows == 0 && progress)
                     progress->addDone();

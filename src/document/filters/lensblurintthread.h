@@ -13,6 +13,8 @@
 #include "datastorage/math/matrixdynamic.h"
 #include "document/filters/filterthreadmanager.h"
 #include "document/filters/lensblurjobs.h"
+#include "document/filters/lenshardspans.h"
+#include "document/filters/lensexactrow.h"
 
 #include <vector>
 
@@ -20,10 +22,6 @@ namespace Nuvra::Document::Filters {
 
 // Rows computed together where the whole tile takes the full radius.
 inline constexpr int FusedRows = 4;
-
-// Span marks of a kernel row without set element.
-inline constexpr int SpanEmptyStart = 1023;
-inline constexpr int SpanEmptyEnd = 1024;
 
 // The running mean under one kernel at one pixel of a row.
 class slidingWindow
@@ -46,25 +44,8 @@ public:
     void takeState(const slidingWindow& o);
 };
 
-// The row runs of one hard kernel, found once per worker.
-struct KernelSpans
-{
-    int half = 0;
-    std::vector<int> first; // per row: first set offset from the centre column; SpanEmptyStart + 1 when none
-    std::vector<int> last; // per row: last set offset; SpanEmptyEnd when none
-};
-
 // Kernel half side: rows / 2 for an odd count, rows / 2 - 1 (not below 0) for an even one.
 int kernelHalf(int rows) noexcept;
-
-// The samples of one channel over a tile's source area, row-major, one row = the area's width.
-template <class T> struct SourceArea
-{
-    const T* data = nullptr;
-    DataStorage::RectT<int> rect;
-
-    const T* row(int y) const noexcept { return data + std::ptrdiff_t(y - rect.top) * rect.width() - rect.left; }
-};
 
 template <class T> class LensBlurIntThread : public FilterWorkingThread
 {
@@ -87,6 +68,10 @@ private:
     // interleaved slides keep the processor busy; each row's operations and results stay as in
     // processRow.
     void processRowsFused(const SourceArea<T>& src, int y, slidingWindow* windows);
+    // True when every pixel of tile row y takes the full radius.
+    bool fullWeightRow(int y) const;
+    // Computes row y, or rows y .. y + FusedRows - 1 where they may go together; answers how many.
+    int processRows(const SourceArea<T>& src, int y, slidingWindow* windows);
 
     const sHardBlurJob* m_job = nullptr;
     std::vector<T> m_source;
@@ -94,6 +79,9 @@ private:
     std::vector<float> m_weights;
     std::vector<KernelSpans> m_spans; // per level of the job
     int m_weightsEnd = 0; // tile rows before this have their weights
+    // 8-bit rows at full weight go through exactMeanRowU8 when the last level's sums are exact.
+    bool m_exactFullRows = false;
+    ExactRowScratch m_exactScratch;
 };
 
 // The means as the instances convert them: float clamped to [0, 1] (NaN gives 0); 8-bit and
