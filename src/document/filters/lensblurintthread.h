@@ -57,6 +57,8 @@ public:
     void ProcessTile() override;
 
 private:
+    // One channel's samples over the source area, with m_pad zeros on either side of each row.
+    SourceArea<T> loadSource(const DataStorage::RectT<int>& src, DataStorage::Channel ch);
     // Asks the helper for the weights of tile rows up to (not including) row `end`, once per tile.
     void computeWeights(int end);
     // One tile row of one channel, from the weights of the row.
@@ -81,6 +83,7 @@ private:
     int m_weightsEnd = 0; // tile rows before this have their weights
     // 8-bit rows at full weight go through exactMeanRowU8 when the last level's sums are exact.
     bool m_exactFullRows = false;
+    int m_pad = 0; // zeros on either side of each source row
     ExactRowScratch m_exactScratch;
 };
 

@@ -2,6 +2,8 @@
 
 #include "document/filters/lensblurintthread.h"
 
+#include <QtCore/QtGlobal>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -54,27 +56,12 @@ ExactWindow sumAt(const SourceArea<unsigned char>& src, const KernelSpans& k, Ta
     return w;
 }
 
-// Moves the window from x - 1 to x with a border test for every column.
-void slideAt(ExactWindow& w, const SourceArea<unsigned char>& src, const KernelSpans& k, TakenRows rows, int x,
-    int y) noexcept
+// How many kernel rows have their offset o with lo <= x + o <= hi, from the rows' cumulative
+// counts: cumulative[i] = rows whose offset is below i - k.half - 1.
+int rowsInside(const std::int32_t* cumulative, int h, int lo, int hi, int x) noexcept
 {
-    const RectT<int>& a = src.rect;
-    for (int row = rows.first; row <= rows.last; ++row) {
-        const std::size_t j = std::size_t(k.half + row - y);
-        if (k.last[j] == SpanEmptyEnd)
-            continue;
-        const unsigned char* p = src.row(row);
-        const int leaving = x + k.first[j] - 1;
-        if (leaving >= a.left && leaving < a.right) {
-            w.sum -= p[leaving];
-            --w.count;
-        }
-        const int entering = x + k.last[j];
-        if (entering >= a.left && entering < a.right) {
-            w.sum += p[entering];
-            ++w.count;
-        }
-    }
+    const auto below = [&](int o) { return cumulative[std::clamp(o + h + 1, 0, 2 * h + 2)]; };
+    return below(hi - x + 1) - below(lo - x);
 }
 
 // d[i] += the entering minus the leaving samples of four kernel rows. Cloned for wider vectors,
@@ -105,9 +92,8 @@ __attribute__((target_clones("avx2", "default"))) void widen(
     }
 }
 
-// d32[i] = the sum at xa + i minus the sum at xa + i - 1, for pixels whose every leaving and
-// entering column lies inside the source area.
-void interiorDifferences(const SourceArea<unsigned char>& src, const KernelSpans& k, TakenRows rows, int y, int xa,
+// d32[i] = the sum at xa + i minus the sum at xa + i - 1, from rows padded with zeros.
+void rowDifferences(const SourceArea<unsigned char>& src, const KernelSpans& k, TakenRows rows, int y, int xa,
     int n, ExactRowScratch& s) noexcept
 {
     std::int16_t* d16 = s.diff16.data();
@@ -142,10 +128,12 @@ void interiorDifferences(const SourceArea<unsigned char>& src, const KernelSpans
 
 } // namespace
 
-void ExactRowScratch::resize(int width)
+void ExactRowScratch::resize(int width, int maxHalf)
 {
     diff16.resize(std::size_t(std::max(0, width)));
     diff32.resize(diff16.size());
+    enterBelow.resize(std::size_t(2 * std::max(0, maxHalf) + 3));
+    leaveBelow.resize(enterBelow.size());
 }
 
 std::int64_t spanElements(const KernelSpans& k) noexcept
@@ -167,40 +155,62 @@ void exactMeanRowU8(const SourceArea<unsigned char>& src, const KernelSpans& k, 
 {
     if (x1 <= x0)
         return;
+    const int h = k.half;
+    if (src.pad <= h || scratch.diff32.size() < std::size_t(x1 - x0) || scratch.enterBelow.size() < std::size_t(2 * h + 3))
+        qFatal("Lens blur: exact row without room: pad %d, half side %d, width %d", src.pad, h, x1 - x0);
     const TakenRows rows = takenRows(src, k, y);
-    int reachLeft = INT_MAX;
-    int reachRight = INT_MIN;
+
+    // Cumulative counts of the entering and leaving offsets of the rows taken: how many samples
+    // enter and leave inside the area at a slide, and the columns where no test is needed.
+    std::int32_t* enterBelow = scratch.enterBelow.data();
+    std::int32_t* leaveBelow = scratch.leaveBelow.data();
+    std::fill_n(enterBelow, 2 * h + 3, 0);
+    std::fill_n(leaveBelow, 2 * h + 3, 0);
+    int reachLeft = 0;
+    int reachRight = 0;
     for (int row = rows.first; row <= rows.last; ++row) {
-        const std::size_t j = std::size_t(k.half + row - y);
+        const std::size_t j = std::size_t(h + row - y);
         if (k.last[j] == SpanEmptyEnd)
             continue;
+        ++enterBelow[k.last[j] + h + 2];
+        ++leaveBelow[k.first[j] - 1 + h + 2];
         reachLeft = std::min(reachLeft, k.first[j] - 1);
         reachRight = std::max(reachRight, k.last[j]);
     }
-    // Pixels xa .. xb - 1 slide with every column inside the source area.
+    for (int i = 1; i < 2 * h + 3; ++i) {
+        enterBelow[i] += enterBelow[i - 1];
+        leaveBelow[i] += leaveBelow[i - 1];
+    }
     const RectT<int>& a = src.rect;
-    const int xa = reachLeft == INT_MAX ? x1 : std::clamp(a.left - reachLeft, x0 + 1, x1);
-    const int xb = reachLeft == INT_MAX ? x1 : std::clamp(a.right - reachRight, xa, x1);
-    if (xb > xa)
-        interiorDifferences(src, k, rows, y, xa, xb - xa, scratch);
+    const auto countStep = [&](int x) {
+        return rowsInside(enterBelow, h, a.left, a.right - 1, x) - rowsInside(leaveBelow, h, a.left, a.right - 1, x);
+    };
+    // Pixels xa .. xb - 1 slide with every column inside the area: the count stays.
+    const int xa = std::clamp(a.left - reachLeft, x0 + 1, x1);
+    const int xb = std::clamp(a.right - reachRight, xa, x1);
+
+    // Outside the area the rows hold zeros, so the differences need no test.
+    if (x1 - x0 > 1)
+        rowDifferences(src, k, rows, y, x0 + 1, x1 - x0 - 1, scratch);
+    const std::int32_t* d = scratch.diff32.data();
 
     // The mean is taken as the float window takes it: exact sum over exact count, then truncated.
-    const auto mean = [](const ExactWindow& w) { return lensSample<unsigned char>(float(w.sum) / float(w.count)); };
     ExactWindow w = sumAt(src, k, rows, x0, y);
-    out[0] = mean(w);
+    out[0] = lensSample<unsigned char>(float(w.sum) / float(w.count));
     for (int x = x0 + 1; x < xa; ++x) {
-        slideAt(w, src, k, rows, x, y);
-        out[x - x0] = mean(w);
+        w.sum += d[x - x0 - 1];
+        w.count += countStep(x);
+        out[x - x0] = lensSample<unsigned char>(float(w.sum) / float(w.count));
     }
-    const std::int32_t* d = scratch.diff32.data();
     const float count = float(w.count);
     for (int x = xa; x < xb; ++x) {
-        w.sum += d[x - xa];
+        w.sum += d[x - x0 - 1];
         out[x - x0] = lensSample<unsigned char>(float(w.sum) / count);
     }
     for (int x = xb; x < x1; ++x) {
-        slideAt(w, src, k, rows, x, y);
-        out[x - x0] = mean(w);
+        w.sum += d[x - x0 - 1];
+        w.count += countStep(x);
+        out[x - x0] = lensSample<unsigned char>(float(w.sum) / float(w.count));
     }
 }
 

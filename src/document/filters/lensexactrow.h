@@ -27,9 +27,12 @@ struct ExactRowScratch
 {
     std::vector<std::int16_t> diff16; // per pixel: differences of up to ExactU8RowsPerChunk kernel rows
     std::vector<std::int32_t> diff32; // per pixel: differences of all kernel rows
+    std::vector<std::int32_t> enterBelow; // per offset: kernel rows entering left of it
+    std::vector<std::int32_t> leaveBelow; // per offset: kernel rows leaving left of it
 
-    // Room for rows of up to `width` pixels; may throw std::bad_alloc.
-    void resize(int width);
+    // Room for rows of up to `width` pixels and kernels of half side up to maxHalf; may throw
+    // std::bad_alloc.
+    void resize(int width, int maxHalf);
 };
 
 // Set elements of the kernel counted as runs, one run per non-empty row.
@@ -39,8 +42,9 @@ std::int64_t spanElements(const KernelSpans& k) noexcept;
 bool exactU8Kernel(const KernelSpans& k) noexcept;
 
 // Means of the row y over the pixels x0 .. x1 - 1 under kernel k, out[0] for x0: the values the
-// running window gives, truncated as 8-bit means are. Needs exactU8Kernel(k) and a scratch of at
-// least x1 - x0 pixels.
+// running window gives, truncated as 8-bit means are. Needs exactU8Kernel(k), a scratch sized for
+// x1 - x0 pixels and k's half side, and a source whose rows carry more than k's half side zeros
+// on either side.
 void exactMeanRowU8(const SourceArea<unsigned char>& src, const KernelSpans& k, int y, int x0, int x1,
     unsigned char* out, ExactRowScratch& scratch);
 

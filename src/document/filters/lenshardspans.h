@@ -22,13 +22,17 @@ struct KernelSpans
     std::vector<int> last; // per row: last set offset; SpanEmptyEnd when none
 };
 
-// The samples of one channel over a tile's source area, row-major, one row = the area's width.
+// The samples of one channel over a tile's source area, row-major. Rows lie `stride` elements
+// apart; a stride beyond the area's width leaves room for zeros on both sides of each row.
 template <class T> struct SourceArea
 {
-    const T* data = nullptr;
+    const T* data = nullptr; // the area's top left sample
     DataStorage::RectT<int> rect;
+    std::ptrdiff_t stride = 0;
+    int pad = 0; // zeros kept left and right of every row
 
-    const T* row(int y) const noexcept { return data + std::ptrdiff_t(y - rect.top) * rect.width() - rect.left; }
+
+    const T* row(int y) const noexcept { return data + std::ptrdiff_t(y - rect.top) * stride - rect.left; }
 };
 
 } // namespace Nuvra::Document::Filters
