@@ -239,20 +239,6 @@ KernelSpans kernelSpans(const MatrixDynamic<unsigned char>& kernel)
     return s;
 }
 
-template <class T> T lensSample(float v) noexcept
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
-    } else {
-        constexpr float top = float(std::numeric_limits<T>::max());
-        if (!(v > 0.0f))
-            return 0;
-        if (v >= top)
-            return std::numeric_limits<T>::max();
-        return T(v); // truncation toward zero
-    }
-}
-
 template <class T>
 void LensBlurProcessPixel(slidingWindow& w, const SourceArea<T>& src, const MatrixDynamic<unsigned char>& kernel, int h,
     int x, int y, T& result)
@@ -276,7 +262,7 @@ template <class T> bool LensBlurIntThread<T>::InitWorker(void* shared)
     try {
         m_exactFullRows = std::is_same_v<T, unsigned char> && exactU8Kernel(kernelSpans(m_job->levelKernels.back()));
         // The exact rows read past the area's sides into zeros instead of testing every column.
-        m_pad = m_exactFullRows ? m_job->maxRadius + 1 : 0;
+        m_pad = m_exactFullRows ? exactU8Pad(m_job->maxRadius) : 0;
         m_source.resize(std::size_t(std::max(0, m_job->extSize.height))
             * std::size_t(std::max(0, m_job->extSize.width) + 2 * m_pad));
         m_result.resize(area(m_job->tileSize));
@@ -285,13 +271,13 @@ template <class T> bool LensBlurIntThread<T>::InitWorker(void* shared)
         for (const MatrixDynamic<unsigned char>& k : m_job->levelKernels)
             m_spans.push_back(kernelSpans(k));
         if (m_exactFullRows)
-            m_exactScratch.resize(m_job->tileSize.width, m_job->maxRadius);
+            m_exactRows.resize(m_job->tileSize.width, m_job->extSize.height, m_job->maxRadius);
     } catch (const std::bad_alloc&) {
         std::vector<T>().swap(m_source);
         std::vector<T>().swap(m_result);
         std::vector<float>().swap(m_weights);
         std::vector<KernelSpans>().swap(m_spans);
-        m_exactScratch = ExactRowScratch();
+        m_exactRows = ExactMeanRows();
         m_exactFullRows = false;
         m_pad = 0;
         return false;
@@ -362,8 +348,11 @@ template <class T> int LensBlurIntThread<T>::processRows(const SourceArea<T>& sr
     if constexpr (std::is_same_v<T, unsigned char>) {
         if (m_exactFullRows && fullWeightRow(y)) {
             const RectT<int> t = tile;
-            T* result = m_result.data() + std::size_t(y - t.top) * std::size_t(t.width());
-            exactMeanRowU8(src, m_spans[std::size_t(m_job->lastLevel)], y, t.left, t.right, result, m_exactScratch);
+            if (!m_exactPrepared) {
+                m_exactRows.prepare(src, m_spans[std::size_t(m_job->lastLevel)], t.left);
+                m_exactPrepared = true;
+            }
+            m_exactRows.row(y, t.right, m_result.data() + std::size_t(y - t.top) * std::size_t(t.width()));
             return 1;
         }
     }
@@ -483,6 +472,7 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
     m_weightsEnd = t.top;
     for (DataStorage::Channel ch : job.channels) {
         const SourceArea<T> samples = loadSource(src, ch);
+        m_exactPrepared = false;
         for (int y = t.top; y < t.bottom;) {
             // The first channel asks the helper; the others reuse its weights.
             computeWeights(y + FusedRows);
@@ -501,10 +491,6 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
 template class LensBlurIntThread<float>;
 template class LensBlurIntThread<unsigned short>;
 template class LensBlurIntThread<unsigned char>;
-
-template float lensSample<float>(float) noexcept;
-template unsigned short lensSample<unsigned short>(float) noexcept;
-template unsigned char lensSample<unsigned char>(float) noexcept;
 
 #define NUVRA_LENS_PIXEL(T)                                                                                            \
     template void LensBlurProcessPixel<T>(                                                                             \

@@ -81,15 +81,12 @@ private:
     std::vector<float> m_weights;
     std::vector<KernelSpans> m_spans; // per level of the job
     int m_weightsEnd = 0; // tile rows before this have their weights
-    // 8-bit rows at full weight go through exactMeanRowU8 when the last level's sums are exact.
+    // 8-bit rows at full weight go through m_exactRows when the last level's sums are exact.
     bool m_exactFullRows = false;
+    bool m_exactPrepared = false; // m_exactRows holds the current channel's row prefixes
     int m_pad = 0; // zeros on either side of each source row
-    ExactRowScratch m_exactScratch;
+    ExactMeanRows m_exactRows;
 };
-
-// The means as the instances convert them: float clamped to [0, 1] (NaN gives 0); 8-bit and
-// 16-bit truncated toward zero and clamped to the sample range.
-template <class T> T lensSample(float v) noexcept;
 
 // The mean under a kernel centred at (x, y), in window w (rebuilt or slid).
 template <class T>

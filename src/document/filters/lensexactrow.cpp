@@ -1,11 +1,8 @@
 #include "document/filters/lensexactrow.h"
 
-#include "document/filters/lensblurintthread.h"
-
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 
 namespace Nuvra::Document::Filters {
@@ -17,51 +14,9 @@ namespace {
 static_assert(std::int64_t(ExactU8MaxElements) * 255 <= (std::int64_t(1) << 24), "sums must stay exact floats");
 static_assert(ExactU8RowsPerChunk * 255 <= 32767, "a chunk's differences must fit 16 bits");
 
-// The kernel rows a row y takes, limited to the source area.
-struct TakenRows
+std::size_t roundUp(int n)
 {
-    int first;
-    int last;
-};
-
-TakenRows takenRows(const SourceArea<unsigned char>& src, const KernelSpans& k, int y) noexcept
-{
-    return { std::max(y - k.half, src.rect.top), std::min(y + k.half, src.rect.bottom - 1) };
-}
-
-// The window's state at one pixel: the exact sum and how many samples it holds.
-struct ExactWindow
-{
-    std::int32_t sum = 0;
-    int count = 0;
-};
-
-ExactWindow sumAt(const SourceArea<unsigned char>& src, const KernelSpans& k, TakenRows rows, int x, int y) noexcept
-{
-    const RectT<int>& a = src.rect;
-    ExactWindow w;
-    for (int row = rows.first; row <= rows.last; ++row) {
-        const std::size_t j = std::size_t(k.half + row - y);
-        if (k.last[j] == SpanEmptyEnd)
-            continue;
-        const int c0 = std::max(x + k.first[j], a.left);
-        const int c1 = std::min(x + k.last[j], a.right - 1);
-        const unsigned char* p = src.row(row);
-        std::int32_t s = 0;
-        for (int c = c0; c <= c1; ++c)
-            s += p[c];
-        w.sum += s;
-        w.count += std::max(0, c1 - c0 + 1);
-    }
-    return w;
-}
-
-// How many kernel rows have their offset o with lo <= x + o <= hi, from the rows' cumulative
-// counts: cumulative[i] = rows whose offset is below i - k.half - 1.
-int rowsInside(const std::int32_t* cumulative, int h, int lo, int hi, int x) noexcept
-{
-    const auto below = [&](int o) { return cumulative[std::clamp(o + h + 1, 0, 2 * h + 2)]; };
-    return below(hi - x + 1) - below(lo - x);
+    return std::size_t((std::max(0, n) + ExactU8Lanes - 1) / ExactU8Lanes * ExactU8Lanes);
 }
 
 // d[i] += the entering minus the leaving samples of four kernel rows. Cloned for wider vectors,
@@ -92,12 +47,94 @@ __attribute__((target_clones("avx2", "default"))) void widen(
     }
 }
 
-// d32[i] = the sum at xa + i minus the sum at xa + i - 1, from rows padded with zeros.
-void rowDifferences(const SourceArea<unsigned char>& src, const KernelSpans& k, TakenRows rows, int y, int xa,
-    int n, ExactRowScratch& s) noexcept
+// How many kernel rows have their offset o with lo <= x + o <= hi, from cumulative counts:
+// below[i] = rows whose offset is less than i - h - 1.
+int rowsInside(const std::int32_t* below, int h, int lo, int hi, int x) noexcept
 {
-    std::int16_t* d16 = s.diff16.data();
-    std::int32_t* d32 = s.diff32.data();
+    const auto less = [&](int o) { return below[std::clamp(o + h + 1, 0, 2 * h + 2)]; };
+    return less(hi - x + 1) - less(lo - x);
+}
+
+} // namespace
+
+std::int64_t spanElements(const KernelSpans& k) noexcept
+{
+    std::int64_t n = 0;
+    for (std::size_t j = 0; j < k.last.size(); ++j)
+        if (k.last[j] != SpanEmptyEnd)
+            n += k.last[j] - k.first[j] + 1;
+    return n;
+}
+
+bool exactU8Kernel(const KernelSpans& k) noexcept
+{
+    return spanElements(k) <= ExactU8MaxElements;
+}
+
+void ExactMeanRows::resize(int tileWidth, int areaHeight, int maxHalf)
+{
+    m_maxHalf = std::max(0, maxHalf);
+    m_areaHeight = std::max(0, areaHeight);
+    m_prefix.resize(std::size_t(m_areaHeight) * std::size_t(2 * m_maxHalf + 2));
+    m_diff16.resize(roundUp(tileWidth));
+    m_diff32.resize(m_diff16.size());
+    m_enterBelow.resize(std::size_t(2 * m_maxHalf + 3));
+    m_leaveBelow.resize(m_enterBelow.size());
+}
+
+void ExactMeanRows::prepare(const SourceArea<unsigned char>& src, const KernelSpans& k, int x0)
+{
+    const int h = k.half;
+    if (h > m_maxHalf || src.pad < exactU8Pad(h) || src.rect.height() > m_areaHeight)
+        qFatal("Lens blur: exact rows without room: half side %d, pad %d, %d rows", h, src.pad, src.rect.height());
+    m_src = src;
+    m_kernel = &k;
+    m_x0 = x0;
+    // prefix[i] of a row: its samples in columns x0 - h .. x0 - h + i - 1.
+    const std::size_t width = std::size_t(2 * h + 2);
+    for (int y = src.rect.top; y < src.rect.bottom; ++y) {
+        std::int32_t* prefix = m_prefix.data() + std::size_t(y - src.rect.top) * width;
+        const unsigned char* p = src.row(y) + (x0 - h);
+        std::int32_t s = 0;
+        prefix[0] = 0;
+        for (std::size_t i = 1; i < width; ++i) {
+            s += p[i - 1];
+            prefix[i] = s;
+        }
+    }
+}
+
+ExactMeanRows::Taken ExactMeanRows::taken(int y) const noexcept
+{
+    return { std::max(y - m_kernel->half, m_src.rect.top), std::min(y + m_kernel->half, m_src.rect.bottom - 1) };
+}
+
+// The sum at (x0, y) from the rows' prefix sums; the count from the runs clipped to the area.
+ExactMeanRows::Window ExactMeanRows::start(Taken rows, int y) const noexcept
+{
+    const KernelSpans& k = *m_kernel;
+    const RectT<int>& a = m_src.rect;
+    const std::size_t width = std::size_t(2 * k.half + 2);
+    Window w { 0, 0 };
+    for (int row = rows.first; row <= rows.last; ++row) {
+        const std::size_t j = std::size_t(k.half + row - y);
+        if (k.last[j] == SpanEmptyEnd)
+            continue;
+        const std::int32_t* prefix = m_prefix.data() + std::size_t(row - a.top) * width;
+        w.sum += prefix[k.last[j] + k.half + 1] - prefix[k.first[j] + k.half];
+        w.count += std::max(0, std::min(m_x0 + k.last[j], a.right - 1) - std::max(m_x0 + k.first[j], a.left) + 1);
+    }
+    return w;
+}
+
+// diff32[i] = the sum at x0 + 1 + i minus the sum at x0 + i, for n pixels rounded up to whole
+// lanes; the zeros beside the area stand for the columns outside it.
+void ExactMeanRows::differences(Taken rows, int y, int n) noexcept
+{
+    const KernelSpans& k = *m_kernel;
+    n = int(roundUp(n));
+    std::int16_t* d16 = m_diff16.data();
+    std::int32_t* d32 = m_diff32.data();
     std::fill_n(d16, n, std::int16_t(0));
     std::fill_n(d32, n, 0);
     const unsigned char* enter[4];
@@ -108,7 +145,7 @@ void rowDifferences(const SourceArea<unsigned char>& src, const KernelSpans& k, 
         const std::size_t j = std::size_t(k.half + row - y);
         if (k.last[j] == SpanEmptyEnd)
             continue;
-        const unsigned char* p = src.row(row) + xa;
+        const unsigned char* p = m_src.row(row) + m_x0 + 1;
         enter[pending] = p + k.last[j];
         leave[pending] = p + k.first[j] - 1;
         if (++pending < 4)
@@ -126,76 +163,67 @@ void rowDifferences(const SourceArea<unsigned char>& src, const KernelSpans& k, 
     widen(d32, d16, n);
 }
 
-} // namespace
-
-void ExactRowScratch::resize(int width, int maxHalf)
+// Cumulative counts of the entering and leaving offsets of the rows taken.
+void ExactMeanRows::countOffsets(Taken rows, int y) noexcept
 {
-    diff16.resize(std::size_t(std::max(0, width)));
-    diff32.resize(diff16.size());
-    enterBelow.resize(std::size_t(2 * std::max(0, maxHalf) + 3));
-    leaveBelow.resize(enterBelow.size());
-}
-
-std::int64_t spanElements(const KernelSpans& k) noexcept
-{
-    std::int64_t n = 0;
-    for (std::size_t j = 0; j < k.last.size(); ++j)
-        if (k.last[j] != SpanEmptyEnd)
-            n += k.last[j] - k.first[j] + 1;
-    return n;
-}
-
-bool exactU8Kernel(const KernelSpans& k) noexcept
-{
-    return spanElements(k) <= ExactU8MaxElements;
-}
-
-void exactMeanRowU8(const SourceArea<unsigned char>& src, const KernelSpans& k, int y, int x0, int x1,
-    unsigned char* out, ExactRowScratch& scratch)
-{
-    if (x1 <= x0)
-        return;
+    const KernelSpans& k = *m_kernel;
     const int h = k.half;
-    if (src.pad <= h || scratch.diff32.size() < std::size_t(x1 - x0) || scratch.enterBelow.size() < std::size_t(2 * h + 3))
-        qFatal("Lens blur: exact row without room: pad %d, half side %d, width %d", src.pad, h, x1 - x0);
-    const TakenRows rows = takenRows(src, k, y);
-
-    // Cumulative counts of the entering and leaving offsets of the rows taken: how many samples
-    // enter and leave inside the area at a slide, and the columns where no test is needed.
-    std::int32_t* enterBelow = scratch.enterBelow.data();
-    std::int32_t* leaveBelow = scratch.leaveBelow.data();
-    std::fill_n(enterBelow, 2 * h + 3, 0);
-    std::fill_n(leaveBelow, 2 * h + 3, 0);
-    int reachLeft = 0;
-    int reachRight = 0;
+    std::int32_t* enter = m_enterBelow.data();
+    std::int32_t* leave = m_leaveBelow.data();
+    std::fill_n(enter, 2 * h + 3, 0);
+    std::fill_n(leave, 2 * h + 3, 0);
     for (int row = rows.first; row <= rows.last; ++row) {
         const std::size_t j = std::size_t(h + row - y);
         if (k.last[j] == SpanEmptyEnd)
             continue;
-        ++enterBelow[k.last[j] + h + 2];
-        ++leaveBelow[k.first[j] - 1 + h + 2];
-        reachLeft = std::min(reachLeft, k.first[j] - 1);
-        reachRight = std::max(reachRight, k.last[j]);
+        ++enter[k.last[j] + h + 2];
+        ++leave[k.first[j] - 1 + h + 2];
     }
     for (int i = 1; i < 2 * h + 3; ++i) {
-        enterBelow[i] += enterBelow[i - 1];
-        leaveBelow[i] += leaveBelow[i - 1];
+        enter[i] += enter[i - 1];
+        leave[i] += leave[i - 1];
     }
-    const RectT<int>& a = src.rect;
-    const auto countStep = [&](int x) {
-        return rowsInside(enterBelow, h, a.left, a.right - 1, x) - rowsInside(leaveBelow, h, a.left, a.right - 1, x);
-    };
+}
+
+// How the count changes from x - 1 to x: samples entering inside the area minus those leaving.
+int ExactMeanRows::countStep(int x) const noexcept
+{
+    const int h = m_kernel->half;
+    const RectT<int>& a = m_src.rect;
+    return rowsInside(m_enterBelow.data(), h, a.left, a.right - 1, x)
+        - rowsInside(m_leaveBelow.data(), h, a.left, a.right - 1, x);
+}
+
+void ExactMeanRows::row(int y, int x1, unsigned char* out)
+{
+    const int x0 = m_x0;
+    if (!m_kernel || x1 - x0 > int(m_diff32.size()))
+        qFatal("Lens blur: exact row of %d pixels not prepared or beyond the tile width", x1 - x0);
+    if (x1 <= x0)
+        return;
+    const KernelSpans& k = *m_kernel;
+    const Taken rows = taken(y);
+    int reachLeft = 0;
+    int reachRight = 0;
+    for (int row = rows.first; row <= rows.last; ++row) {
+        const std::size_t j = std::size_t(k.half + row - y);
+        if (k.last[j] != SpanEmptyEnd) {
+            reachLeft = std::min(reachLeft, k.first[j] - 1);
+            reachRight = std::max(reachRight, k.last[j]);
+        }
+    }
     // Pixels xa .. xb - 1 slide with every column inside the area: the count stays.
+    const RectT<int>& a = m_src.rect;
     const int xa = std::clamp(a.left - reachLeft, x0 + 1, x1);
     const int xb = std::clamp(a.right - reachRight, xa, x1);
-
-    // Outside the area the rows hold zeros, so the differences need no test.
+    if (xa > x0 + 1 || xb < x1)
+        countOffsets(rows, y);
     if (x1 - x0 > 1)
-        rowDifferences(src, k, rows, y, x0 + 1, x1 - x0 - 1, scratch);
-    const std::int32_t* d = scratch.diff32.data();
+        differences(rows, y, x1 - x0 - 1);
+    const std::int32_t* d = m_diff32.data();
 
     // The mean is taken as the float window takes it: exact sum over exact count, then truncated.
-    ExactWindow w = sumAt(src, k, rows, x0, y);
+    Window w = start(rows, y);
     out[0] = lensSample<unsigned char>(float(w.sum) / float(w.count));
     for (int x = x0 + 1; x < xa; ++x) {
         w.sum += d[x - x0 - 1];

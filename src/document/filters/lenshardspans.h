@@ -5,7 +5,10 @@
 
 #include "datastorage/base/geometry.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::Filters {
@@ -31,8 +34,23 @@ template <class T> struct SourceArea
     std::ptrdiff_t stride = 0;
     int pad = 0; // zeros kept left and right of every row
 
-
     const T* row(int y) const noexcept { return data + std::ptrdiff_t(y - rect.top) * stride - rect.left; }
 };
+
+// The means as the instances convert them: float clamped to [0, 1] (NaN gives 0); 8-bit and
+// 16-bit truncated toward zero and clamped to the sample range.
+template <class T> inline T lensSample(float v) noexcept
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+    } else {
+        constexpr float top = float(std::numeric_limits<T>::max());
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= top)
+            return std::numeric_limits<T>::max();
+        return T(v); // truncation toward zero
+    }
+}
 
 } // namespace Nuvra::Document::Filters
