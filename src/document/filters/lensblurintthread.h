@@ -8,7 +8,8 @@
 //
 // Near the source area's border only the samples inside it are averaged (no edge repetition).
 // Running sums are single precision whatever the sample type; 8-bit and 16-bit means truncate
-// toward zero, float means are clamped to [0, 1].
+// toward zero, float means are clamped to [0, 1]. 8-bit rows at full weight whose sums are exact
+// floats go through ExactMeanRows instead, which gives the same bits with integer sums.
 
 #include "datastorage/math/matrixdynamic.h"
 #include "document/filters/filterthreadmanager.h"
