@@ -19,33 +19,63 @@ std::size_t roundUp(int n)
     return std::size_t((std::max(0, n) + ExactU8Lanes - 1) / ExactU8Lanes * ExactU8Lanes);
 }
 
-// d[i] += the entering minus the leaving samples of four kernel rows. Cloned for wider vectors,
-// where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void addDifferences4(std::int16_t* __restrict d,
-    const unsigned char* __restrict e0, const unsigned char* __restrict l0, const unsigned char* __restrict e1,
-    const unsigned char* __restrict l1, const unsigned char* __restrict e2, const unsigned char* __restrict l2,
-    const unsigned char* __restrict e3, const unsigned char* __restrict l3, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        d[i] = std::int16_t(d[i] + (e0[i] - l0[i]) + (e1[i] - l1[i]) + (e2[i] - l2[i]) + (e3[i] - l3[i]));
-}
-
-__attribute__((target_clones("avx2", "default"))) void addDifferences1(
-    std::int16_t* __restrict d, const unsigned char* __restrict e, const unsigned char* __restrict l, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        d[i] = std::int16_t(d[i] + (e[i] - l[i]));
-}
-
-// Widens a chunk's differences and clears them for the next chunk.
-__attribute__((target_clones("avx2", "default"))) void widen(
-    std::int32_t* __restrict d32, std::int16_t* __restrict d16, int n) noexcept
-{
-    for (int i = 0; i < n; ++i) {
-        d32[i] += d16[i];
-        d16[i] = 0;
+// The difference pass's loops, written once and compiled for two instruction sets.
+#define NUVRA_EXACT_ROW_LOOPS(attr, suffix)                                                                            \
+    /* d[i] += the entering minus the leaving samples of four kernel rows. */                                          \
+    attr void addDifferences4##suffix(std::int16_t* __restrict d, const unsigned char* __restrict e0,                 \
+        const unsigned char* __restrict l0, const unsigned char* __restrict e1, const unsigned char* __restrict l1,     \
+        const unsigned char* __restrict e2, const unsigned char* __restrict l2, const unsigned char* __restrict e3,     \
+        const unsigned char* __restrict l3, int n) noexcept                                                           \
+    {                                                                                                                  \
+        for (int i = 0; i < n; ++i)                                                                                    \
+            d[i] = std::int16_t(d[i] + (e0[i] - l0[i]) + (e1[i] - l1[i]) + (e2[i] - l2[i]) + (e3[i] - l3[i]));         \
+    }                                                                                                                  \
+    attr void addDifferences1##suffix(std::int16_t* __restrict d, const unsigned char* __restrict e,                  \
+        const unsigned char* __restrict l, int n) noexcept                                                            \
+    {                                                                                                                  \
+        for (int i = 0; i < n; ++i)                                                                                    \
+            d[i] = std::int16_t(d[i] + (e[i] - l[i]));                                                                 \
+    }                                                                                                                  \
+    /* Widens a chunk's differences and clears them for the next chunk. */                                             \
+    attr void widen##suffix(std::int32_t* __restrict d32, std::int16_t* __restrict d16, int n) noexcept               \
+    {                                                                                                                  \
+        for (int i = 0; i < n; ++i) {                                                                                  \
+            d32[i] += d16[i];                                                                                          \
+            d16[i] = 0;                                                                                                \
+        }                                                                                                              \
     }
+
+NUVRA_EXACT_ROW_LOOPS(, Plain)
+
+// Where the processor has wider vectors, a second build of the loops uses them. The choice is made
+// at the first call, not by the loader: a loader-time resolver runs before a sanitizer's runtime
+// is ready.
+struct DifferenceLoops
+{
+    decltype(&addDifferences4Plain) add4;
+    decltype(&addDifferences1Plain) add1;
+    decltype(&widenPlain) widen;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+NUVRA_EXACT_ROW_LOOPS(__attribute__((target("avx2"))), Avx2)
+
+const DifferenceLoops& loops()
+{
+    static const DifferenceLoops chosen = __builtin_cpu_supports("avx2")
+        ? DifferenceLoops { addDifferences4Avx2, addDifferences1Avx2, widenAvx2 }
+        : DifferenceLoops { addDifferences4Plain, addDifferences1Plain, widenPlain };
+    return chosen;
 }
+#else
+const DifferenceLoops& loops()
+{
+    static const DifferenceLoops chosen { addDifferences4Plain, addDifferences1Plain, widenPlain };
+    return chosen;
+}
+#endif
+
+#undef NUVRA_EXACT_ROW_LOOPS
 
 // How many kernel rows have their offset o with lo <= x + o <= hi, from cumulative counts:
 // below[i] = rows whose offset is less than i - h - 1.
@@ -137,9 +167,10 @@ void ExactMeanRows::differences(Taken rows, int y, int n) noexcept
     std::int32_t* d32 = m_diff32.data();
     std::fill_n(d16, n, std::int16_t(0));
     std::fill_n(d32, n, 0);
+    const DifferenceLoops& f = loops();
     const unsigned char* enter[4];
     const unsigned char* leave[4];
-    int pending = 0; // rows gathered for addDifferences4
+    int pending = 0; // rows gathered for add4
     int inChunk = 0; // rows added to d16 since it was widened
     for (int row = rows.first; row <= rows.last; ++row) {
         const std::size_t j = std::size_t(k.half + row - y);
@@ -150,17 +181,17 @@ void ExactMeanRows::differences(Taken rows, int y, int n) noexcept
         leave[pending] = p + k.first[j] - 1;
         if (++pending < 4)
             continue;
-        addDifferences4(d16, enter[0], leave[0], enter[1], leave[1], enter[2], leave[2], enter[3], leave[3], n);
+        f.add4(d16, enter[0], leave[0], enter[1], leave[1], enter[2], leave[2], enter[3], leave[3], n);
         pending = 0;
         inChunk += 4;
         if (inChunk + 4 > ExactU8RowsPerChunk) {
-            widen(d32, d16, n);
+            f.widen(d32, d16, n);
             inChunk = 0;
         }
     }
     for (int i = 0; i < pending; ++i)
-        addDifferences1(d16, enter[i], leave[i], n);
-    widen(d32, d16, n);
+        f.add1(d16, enter[i], leave[i], n);
+    f.widen(d32, d16, n);
 }
 
 // Cumulative counts of the entering and leaving offsets of the rows taken.
