@@ -117,7 +117,7 @@ template <class T> void slide(slidingWindow& w, const SourceArea<T>& src, int x,
     const int* end = w.spanEnd.data();
     float sum = w.sum;
     const T* p = src.row(r0);
-    const std::ptrdiff_t stride = a.width();
+    const std::ptrdiff_t stride = src.stride;
     if (x + w.reachLeft >= a.left && x + w.reachRight < a.right) {
         // Every column leaving and entering lies inside: the count stays.
         for (int row = r0; row <= r1; ++row, p += stride) {
@@ -239,20 +239,6 @@ KernelSpans kernelSpans(const MatrixDynamic<unsigned char>& kernel)
     return s;
 }
 
-template <class T> T lensSample(float v) noexcept
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
-    } else {
-        constexpr float top = float(std::numeric_limits<T>::max());
-        if (!(v > 0.0f))
-            return 0;
-        if (v >= top)
-            return std::numeric_limits<T>::max();
-        return T(v); // truncation toward zero
-    }
-}
-
 template <class T>
 void LensBlurProcessPixel(slidingWindow& w, const SourceArea<T>& src, const MatrixDynamic<unsigned char>& kernel, int h,
     int x, int y, T& result)
@@ -274,17 +260,26 @@ template <class T> bool LensBlurIntThread<T>::InitWorker(void* shared)
     m_job = static_cast<const sHardBlurJob*>(shared);
     checkJob(m_job);
     try {
-        m_source.resize(area(m_job->extSize));
+        m_exactFullRows = std::is_same_v<T, unsigned char> && exactU8Kernel(kernelSpans(m_job->levelKernels.back()));
+        // The exact rows read past the area's sides into zeros instead of testing every column.
+        m_pad = m_exactFullRows ? exactU8Pad(m_job->maxRadius) : 0;
+        m_source.resize(std::size_t(std::max(0, m_job->extSize.height))
+            * std::size_t(std::max(0, m_job->extSize.width) + 2 * m_pad));
         m_result.resize(area(m_job->tileSize));
         m_weights.resize(area(m_job->tileSize));
         m_spans.clear();
         for (const MatrixDynamic<unsigned char>& k : m_job->levelKernels)
             m_spans.push_back(kernelSpans(k));
+        if (m_exactFullRows)
+            m_exactRows.resize(m_job->tileSize.width, m_job->extSize.height, m_job->maxRadius);
     } catch (const std::bad_alloc&) {
         std::vector<T>().swap(m_source);
         std::vector<T>().swap(m_result);
         std::vector<float>().swap(m_weights);
         std::vector<KernelSpans>().swap(m_spans);
+        m_exactRows = ExactMeanRows();
+        m_exactFullRows = false;
+        m_pad = 0;
         return false;
     }
     return true;
@@ -338,6 +333,37 @@ void LensBlurIntThread<T>::processRow(const SourceArea<T>& src, int y, slidingWi
     }
 }
 
+template <class T> bool LensBlurIntThread<T>::fullWeightRow(int y) const
+{
+    const RectT<int> t = tile;
+    const float* weights = m_weights.data() + std::size_t(y - t.top) * std::size_t(t.width());
+    for (int i = 0; i < t.width(); ++i)
+        if (!(weights[i] >= 1.0f))
+            return false;
+    return true;
+}
+
+template <class T> int LensBlurIntThread<T>::processRows(const SourceArea<T>& src, int y, slidingWindow* windows)
+{
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        if (m_exactFullRows && fullWeightRow(y)) {
+            const RectT<int> t = tile;
+            if (!m_exactPrepared) {
+                m_exactRows.prepare(src, m_spans[std::size_t(m_job->lastLevel)], t.left);
+                m_exactPrepared = true;
+            }
+            m_exactRows.row(y, t.right, m_result.data() + std::size_t(y - t.top) * std::size_t(t.width()));
+            return 1;
+        }
+    }
+    if (fusable(src, y)) {
+        processRowsFused(src, y, windows);
+        return FusedRows;
+    }
+    processRow(src, y, windows[0], windows[1]);
+    return 1;
+}
+
 template <class T> bool LensBlurIntThread<T>::fusable(const SourceArea<T>& src, int y) const
 {
     const RectT<int> t = tile;
@@ -370,7 +396,7 @@ template <class T> void LensBlurIntThread<T>::processRowsFused(const SourceArea<
     const int* end = windows[0].spanEnd.data();
     const int reachLeft = windows[0].reachLeft;
     const int reachRight = windows[0].reachRight;
-    const std::ptrdiff_t stride = a.width();
+    const std::ptrdiff_t stride = src.stride;
     for (int x = t.left + 1; x < t.right; ++x) {
         if (x + reachLeft >= a.left && x + reachRight < a.right) {
             float s0 = windows[0].sum;
@@ -405,6 +431,20 @@ template <class T> void LensBlurIntThread<T>::processRowsFused(const SourceArea<
     }
 }
 
+template <class T> SourceArea<T> LensBlurIntThread<T>::loadSource(const RectT<int>& src, DataStorage::Channel ch)
+{
+    const std::ptrdiff_t stride = std::ptrdiff_t(src.width()) + 2 * m_pad;
+    T* origin = m_source.data() + m_pad;
+    getData(*m_job->source->channelReadOnly(src, ch), src, origin, unsigned(stride) * sizeof(T));
+    if (m_pad > 0)
+        for (int r = 0; r < src.height(); ++r) {
+            T* row = origin + r * stride;
+            std::fill(row - m_pad, row, T(0));
+            std::fill(row + src.width(), row + src.width() + m_pad, T(0));
+        }
+    return SourceArea<T> { origin, src, stride, m_pad };
+}
+
 template <class T> void LensBlurIntThread<T>::ProcessTile()
 {
     const sHardBlurJob& job = *m_job;
@@ -414,8 +454,9 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
     const RectT<int> bounds(job.source->size());
     const int reach = job.maxRadius;
     const RectT<int> src = t.adjusted(-reach, -reach, reach, reach) & bounds;
+    const std::ptrdiff_t stride = std::ptrdiff_t(src.width()) + 2 * m_pad;
     if (!bounds.contains(t) || !RectT<int>(job.target->size()).contains(t) || area(t.size()) > m_result.size()
-        || area(src.size()) > m_source.size())
+        || std::size_t(stride) * std::size_t(src.height()) > m_source.size())
         qFatal("Lens blur: tile (%d, %d, %d, %d) outside the plane or the job's tile size", t.left, t.top, t.right,
             t.bottom);
     for (DataStorage::Channel ch : job.channels) {
@@ -430,18 +471,12 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
         w.SetSize(job.maxRadius);
     m_weightsEnd = t.top;
     for (DataStorage::Channel ch : job.channels) {
-        getData(*job.source->channelReadOnly(src, ch), src, m_source.data(), unsigned(src.width()) * sizeof(T));
-        const SourceArea<T> samples { m_source.data(), src };
+        const SourceArea<T> samples = loadSource(src, ch);
+        m_exactPrepared = false;
         for (int y = t.top; y < t.bottom;) {
             // The first channel asks the helper; the others reuse its weights.
             computeWeights(y + FusedRows);
-            int rows = 1;
-            if (fusable(samples, y)) {
-                processRowsFused(samples, y, windows);
-                rows = FusedRows;
-            } else {
-                processRow(samples, y, windows[0], windows[1]);
-            }
+            const int rows = processRows(samples, y, windows);
             for (int r = y; r < y + rows; ++r)
                 if ((r - t.top) % ProgressRows == 0 && progress)
                     progress->addDone();
@@ -456,10 +491,6 @@ template <class T> void LensBlurIntThread<T>::ProcessTile()
 template class LensBlurIntThread<float>;
 template class LensBlurIntThread<unsigned short>;
 template class LensBlurIntThread<unsigned char>;
-
-template float lensSample<float>(float) noexcept;
-template unsigned short lensSample<unsigned short>(float) noexcept;
-template unsigned char lensSample<unsigned char>(float) noexcept;
 
 #define NUVRA_LENS_PIXEL(T)                                                                                            \
     template void LensBlurProcessPixel<T>(                                                                             \

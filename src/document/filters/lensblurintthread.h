@@ -8,11 +8,14 @@
 //
 // Near the source area's border only the samples inside it are averaged (no edge repetition).
 // Running sums are single precision whatever the sample type; 8-bit and 16-bit means truncate
-// toward zero, float means are clamped to [0, 1].
+// toward zero, float means are clamped to [0, 1]. 8-bit rows at full weight whose sums are exact
+// floats go through ExactMeanRows instead, which gives the same bits with integer sums.
 
 #include "datastorage/math/matrixdynamic.h"
 #include "document/filters/filterthreadmanager.h"
 #include "document/filters/lensblurjobs.h"
+#include "document/filters/lenshardspans.h"
+#include "document/filters/lensexactrow.h"
 
 #include <vector>
 
@@ -20,10 +23,6 @@ namespace Nuvra::Document::Filters {
 
 // Rows computed together where the whole tile takes the full radius.
 inline constexpr int FusedRows = 4;
-
-// Span marks of a kernel row without set element.
-inline constexpr int SpanEmptyStart = 1023;
-inline constexpr int SpanEmptyEnd = 1024;
 
 // The running mean under one kernel at one pixel of a row.
 class slidingWindow
@@ -46,25 +45,8 @@ public:
     void takeState(const slidingWindow& o);
 };
 
-// The row runs of one hard kernel, found once per worker.
-struct KernelSpans
-{
-    int half = 0;
-    std::vector<int> first; // per row: first set offset from the centre column; SpanEmptyStart + 1 when none
-    std::vector<int> last; // per row: last set offset; SpanEmptyEnd when none
-};
-
 // Kernel half side: rows / 2 for an odd count, rows / 2 - 1 (not below 0) for an even one.
 int kernelHalf(int rows) noexcept;
-
-// The samples of one channel over a tile's source area, row-major, one row = the area's width.
-template <class T> struct SourceArea
-{
-    const T* data = nullptr;
-    DataStorage::RectT<int> rect;
-
-    const T* row(int y) const noexcept { return data + std::ptrdiff_t(y - rect.top) * rect.width() - rect.left; }
-};
 
 template <class T> class LensBlurIntThread : public FilterWorkingThread
 {
@@ -76,6 +58,8 @@ public:
     void ProcessTile() override;
 
 private:
+    // One channel's samples over the source area, with m_pad zeros on either side of each row.
+    SourceArea<T> loadSource(const DataStorage::RectT<int>& src, DataStorage::Channel ch);
     // Asks the helper for the weights of tile rows up to (not including) row `end`, once per tile.
     void computeWeights(int end);
     // One tile row of one channel, from the weights of the row.
@@ -87,6 +71,10 @@ private:
     // interleaved slides keep the processor busy; each row's operations and results stay as in
     // processRow.
     void processRowsFused(const SourceArea<T>& src, int y, slidingWindow* windows);
+    // True when every pixel of tile row y takes the full radius.
+    bool fullWeightRow(int y) const;
+    // Computes row y, or rows y .. y + FusedRows - 1 where they may go together; answers how many.
+    int processRows(const SourceArea<T>& src, int y, slidingWindow* windows);
 
     const sHardBlurJob* m_job = nullptr;
     std::vector<T> m_source;
@@ -94,11 +82,12 @@ private:
     std::vector<float> m_weights;
     std::vector<KernelSpans> m_spans; // per level of the job
     int m_weightsEnd = 0; // tile rows before this have their weights
+    // 8-bit rows at full weight go through m_exactRows when the last level's sums are exact.
+    bool m_exactFullRows = false;
+    bool m_exactPrepared = false; // m_exactRows holds the current channel's row prefixes
+    int m_pad = 0; // zeros on either side of each source row
+    ExactMeanRows m_exactRows;
 };
-
-// The means as the instances convert them: float clamped to [0, 1] (NaN gives 0); 8-bit and
-// 16-bit truncated toward zero and clamped to the sample range.
-template <class T> T lensSample(float v) noexcept;
 
 // The mean under a kernel centred at (x, y), in window w (rebuilt or slid).
 template <class T>

@@ -156,6 +156,13 @@ const Case kCases[] = {
         { 0, 0, 120, 50 }, { 50, 25 }, 2 },
     { "u16 full weight with sharp rows", TypeU16, [](int, int y) { return y % 9 == 0 ? 0.0f : 1.5f; }, 5, 5,
         Shape::Disc, { 70, 64 }, { 0, 0, 70, 64 }, { 70, 64 }, 1 },
+    { "u8 full weight polygon wider than the tiles", TypeU8, [](int, int) { return 1.0f; }, 30, 6, Shape::Polygon,
+        { 75, 50 }, { 0, 0, 75, 50 }, { 23, 17 }, 2 },
+    { "u8 full rows between blended rows", TypeU8,
+        [](int x, int y) { return y % 3 == 0 ? 0.5f + float(x) * 0.004f : 1.0f; }, 8, 4, Shape::Disc, { 90, 45 },
+        { 0, 0, 90, 45 }, { 37, 20 }, 2 },
+    { "u8 inner region at full weight", TypeU8, [](int, int) { return 2.0f; }, 6, 3, Shape::Disc, { 70, 70 },
+        { 13, 9, 51, 60 }, { 19, 17 }, 2 },
     { "float weights beyond 0 and 1", TypeFloat, [](int x, int) { return float(x) / 20.0f - 1.0f; }, 6, 3,
         Shape::Polygon, { 60, 30 }, { 0, 0, 60, 30 }, { 60, 30 }, 1 },
 };
