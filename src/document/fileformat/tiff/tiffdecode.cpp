@@ -3,14 +3,17 @@
 #include "document/fileformat/raw/camerasensor.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsamples.h"
+#include "document/fileformat/tiff/tiffwidesamples.h"
 
 namespace Nuvra::Document::FileFormat {
 
 namespace {
 
-// Calls visit.template operator()<Accessor, Target>() for the member of the sample depth.
-template <class Visit> void withMember(unsigned bitsPerSample, Visit&& visit)
+// Calls visit.template operator()<Accessor, Target>() for the member of the sample depth and
+// format (`floating`: SampleFormat 3).
+template <class Visit> void withMember(unsigned bitsPerSample, bool floating, Visit&& visit)
 {
+    using DataStorage::TypeFloat;
     using DataStorage::TypeU16;
     using DataStorage::TypeU8;
     switch (bitsPerSample) {
@@ -45,7 +48,21 @@ template <class Visit> void withMember(unsigned bitsPerSample, Visit&& visit)
     case 15:
         return visit.template operator()<LoadArray15pixel, TypeU16>();
     case 16:
+        if (floating)
+            return visit.template operator()<LoadArrayFloat16, TypeFloat>();
         return visit.template operator()<LoadArray16, TypeU16>();
+    case 24:
+        if (floating)
+            return visit.template operator()<LoadArrayFloat24, TypeFloat>();
+        return visit.template operator()<LoadArray24, TypeFloat>();
+    case 32:
+        if (floating)
+            return visit.template operator()<LoadArrayFloat, TypeFloat>();
+        return visit.template operator()<LoadArray32, TypeFloat>();
+    case 64:
+        if (floating)
+            return visit.template operator()<LoadArrayDbl, TypeFloat>();
+        return visit.template operator()<LoadArray64, TypeFloat>();
     default:
         throw FileFormatError::translated("Unsupported bit depth!");
     }
@@ -57,7 +74,7 @@ void TiffFileStruct::decode(ColorSpace space, PixelPlane& image, PixelPlane* pre
     unsigned scale, ProgressData* progress)
 {
     // Without a preview the image is decoded straight at its scale; at 1 that is the plain decode.
-    withMember(bitsPerSample, [&]<class Accessor, ChannelType Target>() {
+    withMember(bitsPerSample, sampleFormat == 3, [&]<class Accessor, ChannelType Target>() {
         if (preview)
             Processing<Accessor, Target>(space, image, *preview, previewSize, progress);
         else

@@ -19,6 +19,7 @@
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "document/fileformat/tiff/tifffloatpredictor.h"
 
 #include <algorithm>
 #include <climits>
@@ -187,7 +188,11 @@ protected:
         return std::vector<Pixel>(std::size_t(pixelsPerRow * rows * m_channels), Pixel());
     }
 
-    void releaseDecoded() { std::vector<Element>().swap(m_decoded); }
+    void releaseDecoded()
+    {
+        std::vector<Element>().swap(m_decoded);
+        std::vector<unsigned char>().swap(m_scratch);
+    }
 
     // Seeks to the next block of the offsets table and restarts the codec there.
     void seekNextBlock()
@@ -203,7 +208,10 @@ protected:
 
     void readBlock()
     {
-        if (m_io.ReadDecoded(m_decoded.data(), m_blockCount) != int(m_blockCount))
+        const std::size_t rowElements
+            = m_layout.tiled ? std::size_t(m_layout.tileWidth) * samplesPerBlock() : std::size_t(m_blockCount);
+        if (!TiffReadBlock(m_io, m_decoded.data(), m_blockCount, m_layout.predictor == 3, rowElements,
+                samplesPerBlock(), m_scratch))
             throwReadError();
     }
 
@@ -253,6 +261,7 @@ protected:
     std::uint64_t m_tilesDown = 0;
     unsigned m_blockCount = 0;
     std::vector<Element> m_decoded;
+    std::vector<unsigned char> m_scratch;
 };
 
 } // namespace TiffProcessingDetail

@@ -14,6 +14,8 @@ namespace {
 // Largest tile: 4096 x 4096 pixels. A tile is decoded and unpacked whole, so its area, not the
 // image's, sizes the buffers; real files use a few hundred pixels a side.
 constexpr unsigned long long MaxTilePixels = 1ull << 24;
+// Widest palette index.
+constexpr unsigned MaxPaletteBits = 16;
 
 [[noreturn]] void damaged()
 {
@@ -30,6 +32,18 @@ unsigned channelsOf(ColorSpace space)
     default:
         return 3;
     }
+}
+
+// Floating-point samples the decoders unpack into float planes.
+bool floatDepth(unsigned bits)
+{
+    return bits == 16 || bits == 24 || bits == 32 || bits == 64;
+}
+
+// Integer samples wider than 16 bits, unpacked into float planes.
+bool wideIntegerDepth(unsigned bits)
+{
+    return bits == 24 || bits == 32 || bits == 64;
 }
 
 bool codecBuilt(int compression)
@@ -81,13 +95,20 @@ void TiffFileStruct::checkCodec() const
     // YCbCr needs the subsampling decoders, which this reader does not have yet.
     if (photometric == 6 || photometric == 32844 || photometric == 32845)
         throw FileFormatError::translated("Unsupported color space!");
-    if (bitsPerSample > MaxReadableBits || sampleFormat == 3)
+    const bool floating = sampleFormat == 3;
+    const bool readable = floating ? floatDepth(bitsPerSample)
+                                   : bitsPerSample <= MaxReadableBits || wideIntegerDepth(bitsPerSample);
+    if (!readable)
         throw FileFormatError::translated("Unsupported bit depth!");
-    // Signed 16-bit samples are moved to offset form; narrower signed, complex and undefined-float
-    // samples would be read as unsigned ones.
-    const bool offsetSigned = sampleFormat == 2 && bitsPerSample == 16;
-    if (sampleFormat != 1 && sampleFormat != 4 && !offsetSigned)
+    // Signed samples are moved to offset form at 16 bits and the wide integer depths; narrower
+    // signed and complex samples would be read as unsigned ones.
+    const bool offsetSigned = sampleFormat == 2 && (bitsPerSample == 16 || wideIntegerDepth(bitsPerSample));
+    if (sampleFormat != 1 && sampleFormat != 4 && !offsetSigned && !floating)
         throw FileFormatError::translated("Unsupported sample format!");
+    // The floating-point predictor is undone for floating-point samples only; on any other
+    // samples its bytes would be loaded as noise.
+    if (predictor == 3 && !floating)
+        throw FileFormatError::translated("Unsupported predictor!");
 }
 
 void TiffFileStruct::checkGeometry()
@@ -123,7 +144,8 @@ void TiffFileStruct::checkSamples(ColorSpace space) const
     const unsigned needed = (palette ? 1 : channelsOf(space)) + (extraSamples.empty() ? 0 : 1);
     if (samplesPerPixel < needed)
         damaged();
-    if (palette && colorMap.size() != (std::size_t { 1 } << bitsPerSample))
+    // A ColorMap holds at most 65536 entries, one per value of a sample of at most 16 bits.
+    if (palette && (bitsPerSample > MaxPaletteBits || colorMap.size() != (std::size_t { 1 } << bitsPerSample)))
         damaged();
 }
 

@@ -34,7 +34,8 @@ public:
     static constexpr unsigned long long MaxPixels = 1ull << 30;
     // Tile sides are multiples of this (the format's own rule).
     static constexpr unsigned TileGranularity = 16;
-    // Deepest sample this reader unpacks yet; deeper ones are refused before decoding.
+    // Deepest packed integer sample; beyond it only 24-, 32- and 64-bit integers and floating point
+    // (16, 24, 32 and 64 bits) are read, into float planes.
     static constexpr unsigned MaxReadableBits = 16;
     // Samples one pixel may have.
     static constexpr unsigned MaxSamplesPerPixel = 32;

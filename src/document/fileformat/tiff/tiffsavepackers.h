@@ -6,7 +6,10 @@
 // to the stored element. Lab planes keep a* and b* with a neutral value at half range, while the
 // format stores them as two's-complement numbers, so those two channels have their top bit
 // inverted. Float samples are clamped to 0..1 exactly: values inside the range keep every bit (an
-// arithmetic clamp would round some of them), and NaN stays NaN.
+// arithmetic clamp would round some of them), and NaN stays NaN. Float Lab is stored as the
+// format's numbers, L* 0..100 and signed a*, b*, from the planes' normalised Lab (L* = 100 v,
+// a* = 255 v - 128), computed in double precision so that the reader's inverse gives the plane's
+// value back.
 
 #include <cmath>
 
@@ -52,6 +55,23 @@ struct SaveArrayFloat
         if (std::isnan(v))
             return v;
         return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    }
+};
+
+struct SaveArrayFloatLab
+{
+    using Element = float;
+    static constexpr double LRange = 100.0;
+    static constexpr double ABRange = 255.0;
+    static constexpr double ABOffset = 128.0;
+    static Element pack(Element v, unsigned channel) noexcept
+    {
+        const float unit = SaveArrayFloat::pack(v, channel);
+        if (channel == 0)
+            return static_cast<float>(double(unit) * LRange);
+        if (channel == 1 || channel == 2)
+            return static_cast<float>(double(unit) * ABRange - ABOffset);
+        return unit;
     }
 };
 

@@ -15,6 +15,7 @@ NUVRA_TIFF_SAVE(unsigned char, SaveArray8Lab)
 NUVRA_TIFF_SAVE(unsigned short, SaveArray16)
 NUVRA_TIFF_SAVE(unsigned short, SaveArray16Lab)
 NUVRA_TIFF_SAVE(float, SaveArrayFloat)
+NUVRA_TIFF_SAVE(float, SaveArrayFloatLab)
 
 #undef NUVRA_TIFF_SAVE
 

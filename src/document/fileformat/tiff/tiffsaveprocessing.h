@@ -10,6 +10,7 @@
 // is recorded: a larger file cannot be described, so it fails instead of being written wrong.
 
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "document/fileformat/tiff/tiffsavepackers.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
@@ -177,6 +178,12 @@ private:
     std::vector<T> m_output;
 };
 
+// Float Lab planes are stored as CIELab numbers, not as the planes' normalised values.
+inline bool isLabPlane(const PixelPlane& plane)
+{
+    return plane.channelSet(DataStorage::FilterColor).colorSpace() == DataStorage::CsLab;
+}
+
 } // namespace TiffSaveDetail
 
 template <class T, class Packer>
@@ -184,6 +191,10 @@ void TiffFileStruct::SaveProcessing(
     const PixelPlane& plane, bool alpha, unsigned short planarConfiguration, unsigned stripRows, ProgressData* progress)
 {
     static_assert(std::is_same_v<T, typename Packer::Element>);
+    if constexpr (std::is_same_v<Packer, SaveArrayFloat>) {
+        if (TiffSaveDetail::isLabPlane(plane))
+            return SaveProcessing<float, SaveArrayFloatLab>(plane, alpha, planarConfiguration, stripRows, progress);
+    }
     DataStorage::ProgressDataIsolation isolation(progress);
     TiffSaveDetail::SampleWriter<T, Packer>(*this, plane, alpha, planarConfiguration, progress).writeStrips(stripRows);
 }
@@ -193,6 +204,10 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, unsigne
     SizeT<int> tileSize, ProgressData* progress)
 {
     static_assert(std::is_same_v<T, typename Packer::Element>);
+    if constexpr (std::is_same_v<Packer, SaveArrayFloat>) {
+        if (TiffSaveDetail::isLabPlane(plane))
+            return SaveProcessing<float, SaveArrayFloatLab>(plane, alpha, planarConfiguration, tileSize, progress);
+    }
     DataStorage::ProgressDataIsolation isolation(progress);
     TiffSaveDetail::SampleWriter<T, Packer>(*this, plane, alpha, planarConfiguration, progress).writeTiles(tileSize);
 }

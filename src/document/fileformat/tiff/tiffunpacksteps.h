@@ -8,6 +8,7 @@
 
 #include "document/fileformat/tiff/tiffprocessing.h"
 #include "document/fileformat/tiff/tiffunpack.h"
+#include "document/fileformat/tiff/tiffunpackfloat.h"
 
 #include <vector>
 
@@ -96,6 +97,42 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU16>
     {
         finishPixels(r, pixels, count, plane);
     }
+};
+
+// Samples of 16 (half float), 24, 32 and 64 bits into float channels.
+template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeFloat>
+{
+    static_assert(Accessor::bits >= 16, "float channels take the wide accessors");
+
+    using Pixel = float;
+    using Rules = TiffUnpackRulesFloat;
+    using PaletteStore = std::vector<float>;
+    using Element = typename Accessor::Element;
+    static constexpr Pixel opaque = 1.0f;
+
+    static Rules rules(const TiffImageLayout& layout, DataStorage::ColorSpace space, unsigned channels, bool alpha,
+        PaletteStore& palette)
+    {
+        return TiffUnpackRulesFloatBits(layout, space, channels, alpha, Accessor::floating, Accessor::bits, palette);
+    }
+    static void contiguous(const Rules& r, const Element* decoded, const TiffTake& take, Pixel* out)
+    {
+        unpackContiguousFloat<Accessor>(r, decoded, take, out);
+    }
+    static void plane(const Rules& r, const Element* decoded, const TiffTake& take, unsigned plane, Pixel* out)
+    {
+        unpackPlaneFloat<Accessor>(r, decoded, take, plane, out);
+    }
+    static void palette(const Rules& r, const Element* decoded, const TiffTake& take, bool contiguous, Pixel* out)
+    {
+        unpackPaletteFloat<Accessor>(r, decoded, take, contiguous, out);
+    }
+    static void paletteAlpha(const Rules& r, const Element* decoded, const TiffTake& take, Pixel* out)
+    {
+        unpackPaletteAlphaFloat<Accessor>(r, decoded, take, out);
+    }
+    // Every fix-up is done while converting.
+    static void finish(const Rules&, Pixel*, std::size_t, int) { }
 };
 
 } // namespace Nuvra::Document::FileFormat

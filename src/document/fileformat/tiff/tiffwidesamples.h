@@ -11,12 +11,18 @@
 // layout with 7 exponent bits (bias 63) and 16 fraction bits, both decoded exactly (subnormals
 // included, every value fits a float). `Index` is the ColorMap index a sample selects: its
 // integer value truncated toward zero, low 16 bits.
+//
+// The unpacking works on raw bits: `operator[]` gives element i's bit pattern (or integer) widened
+// to 64 bits, so that the horizontal predictor can sum patterns modulo 2^bits before they become
+// numbers, and the static `scale`, `indexOf` and, for floating point, `number` (the unclamped
+// value) turn such a pattern into what `Value`, `Index` and the CIELab mapping need.
 
 #include "document/fileformat/samplecontainers.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 namespace Nuvra::Document::FileFormat {
@@ -58,6 +64,11 @@ inline unsigned indexOf(double v) noexcept
     return unsigned(std::uint64_t(std::int64_t(v)) & 0xFFFFu);
 }
 
+inline constexpr std::uint64_t allOnes(unsigned bits) noexcept
+{
+    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+}
+
 inline std::uint32_t word24(const uint24& u) noexcept
 {
     return std::uint32_t(u.bytes[0]) | std::uint32_t(u.bytes[1]) << 8 | std::uint32_t(u.bytes[2]) << 16;
@@ -71,13 +82,22 @@ class LoadArrayFloat16
 public:
     using Element = unsigned short;
     static constexpr unsigned bits = 16;
+    static constexpr bool floating = true;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArrayFloat16(const unsigned short* data) noexcept
         : m_data(data)
     {
     }
-    double Raw(std::size_t i) const noexcept { return TiffWideDetail::decodeSmallFloat<5, 10>(m_data[i]); }
-    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(Raw(i)); }
-    unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(Raw(i)); }
+    std::uint64_t operator[](std::size_t i) const noexcept { return m_data[i]; }
+    static double number(std::uint64_t raw) noexcept
+    {
+        return TiffWideDetail::decodeSmallFloat<5, 10>(std::uint32_t(raw));
+    }
+    static float scale(std::uint64_t raw) noexcept { return TiffWideDetail::clampUnit(number(raw)); }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return TiffWideDetail::indexOf(number(raw)); }
+    double Raw(std::size_t i) const noexcept { return number(m_data[i]); }
+    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return scale(m_data[i]); }
+    unsigned Index(std::size_t i) const noexcept { return indexOf(m_data[i]); }
 
 private:
     const unsigned short* m_data;
@@ -89,16 +109,22 @@ class LoadArrayFloat24
 public:
     using Element = uint24;
     static constexpr unsigned bits = 24;
+    static constexpr bool floating = true;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArrayFloat24(const uint24* data) noexcept
         : m_data(data)
     {
     }
-    double Raw(std::size_t i) const noexcept
+    std::uint64_t operator[](std::size_t i) const noexcept { return TiffWideDetail::word24(m_data[i]); }
+    static double number(std::uint64_t raw) noexcept
     {
-        return TiffWideDetail::decodeSmallFloat<7, 16>(TiffWideDetail::word24(m_data[i]));
+        return TiffWideDetail::decodeSmallFloat<7, 16>(std::uint32_t(raw));
     }
-    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(Raw(i)); }
-    unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(Raw(i)); }
+    static float scale(std::uint64_t raw) noexcept { return TiffWideDetail::clampUnit(number(raw)); }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return TiffWideDetail::indexOf(number(raw)); }
+    double Raw(std::size_t i) const noexcept { return number((*this)[i]); }
+    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return scale((*this)[i]); }
+    unsigned Index(std::size_t i) const noexcept { return indexOf((*this)[i]); }
 
 private:
     const uint24* m_data;
@@ -109,10 +135,16 @@ class LoadArrayFloat
 public:
     using Element = float;
     static constexpr unsigned bits = 32;
+    static constexpr bool floating = true;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArrayFloat(const float* data) noexcept
         : m_data(data)
     {
     }
+    std::uint64_t operator[](std::size_t i) const noexcept { return std::bit_cast<std::uint32_t>(m_data[i]); }
+    static double number(std::uint64_t raw) noexcept { return std::bit_cast<float>(std::uint32_t(raw)); }
+    static float scale(std::uint64_t raw) noexcept { return TiffWideDetail::clampUnit(number(raw)); }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return TiffWideDetail::indexOf(number(raw)); }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(m_data[i]); }
     unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(m_data[i]); }
 
@@ -125,10 +157,16 @@ class LoadArrayDbl
 public:
     using Element = double;
     static constexpr unsigned bits = 64;
+    static constexpr bool floating = true;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArrayDbl(const double* data) noexcept
         : m_data(data)
     {
     }
+    std::uint64_t operator[](std::size_t i) const noexcept { return std::bit_cast<std::uint64_t>(m_data[i]); }
+    static double number(std::uint64_t raw) noexcept { return std::bit_cast<double>(raw); }
+    static float scale(std::uint64_t raw) noexcept { return TiffWideDetail::clampUnit(number(raw)); }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return TiffWideDetail::indexOf(number(raw)); }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(m_data[i]); }
     unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(m_data[i]); }
 
@@ -142,15 +180,17 @@ class LoadArray24
 public:
     using Element = uint24;
     static constexpr unsigned bits = 24;
+    static constexpr bool floating = false;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArray24(const uint24* data) noexcept
         : m_data(data)
     {
     }
-    float Value(std::size_t i, unsigned /*channel*/) const noexcept
-    {
-        return float(TiffWideDetail::word24(m_data[i])) / 16777215.0f;
-    }
-    unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::word24(m_data[i]) & 0xFFFFu; }
+    std::uint64_t operator[](std::size_t i) const noexcept { return TiffWideDetail::word24(m_data[i]); }
+    static float scale(std::uint64_t raw) noexcept { return float(std::uint32_t(raw)) / 16777215.0f; }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return unsigned(raw & 0xFFFFu); }
+    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return scale((*this)[i]); }
+    unsigned Index(std::size_t i) const noexcept { return indexOf((*this)[i]); }
 
 private:
     const uint24* m_data;
@@ -162,12 +202,17 @@ class LoadArray32
 public:
     using Element = unsigned int;
     static constexpr unsigned bits = 32;
+    static constexpr bool floating = false;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArray32(const unsigned int* data) noexcept
         : m_data(data)
     {
     }
-    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return float(double(m_data[i]) / 4294967295.0); }
-    unsigned Index(std::size_t i) const noexcept { return m_data[i] & 0xFFFFu; }
+    std::uint64_t operator[](std::size_t i) const noexcept { return m_data[i]; }
+    static float scale(std::uint64_t raw) noexcept { return float(double(raw) / 4294967295.0); }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return unsigned(raw & 0xFFFFu); }
+    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return scale(m_data[i]); }
+    unsigned Index(std::size_t i) const noexcept { return indexOf(m_data[i]); }
 
 private:
     const unsigned int* m_data;
@@ -179,15 +224,17 @@ class LoadArray64
 public:
     using Element = unsigned long long;
     static constexpr unsigned bits = 64;
+    static constexpr bool floating = false;
+    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
     explicit LoadArray64(const unsigned long long* data) noexcept
         : m_data(data)
     {
     }
-    float Value(std::size_t i, unsigned /*channel*/) const noexcept
-    {
-        return float(std::ldexp(double(m_data[i]), -64));
-    }
-    unsigned Index(std::size_t i) const noexcept { return unsigned(m_data[i] & 0xFFFFu); }
+    std::uint64_t operator[](std::size_t i) const noexcept { return m_data[i]; }
+    static float scale(std::uint64_t raw) noexcept { return float(std::ldexp(double(raw), -64)); }
+    static unsigned indexOf(std::uint64_t raw) noexcept { return unsigned(raw & 0xFFFFu); }
+    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return scale(m_data[i]); }
+    unsigned Index(std::size_t i) const noexcept { return indexOf(m_data[i]); }
 
 private:
     const unsigned long long* m_data;

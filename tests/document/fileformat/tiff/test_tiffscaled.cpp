@@ -5,6 +5,7 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffprocessing.h"
 #include "document/fileformat/tiff/tiffsamples.h"
+#include "document/fileformat/tiff/tiffwidesamples.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
@@ -225,6 +226,75 @@ TEST(TiffScaled, HandMadeLayoutsGiveTheirSamplesSubsampled)
             ASSERT_TRUE(d.error.isEmpty()) << name << ": " << d.error.toStdString();
             ASSERT_EQ(d.image.size(), SizeT<int>(int((c.width + s - 1) / s), int((c.height + s - 1) / s))) << name;
             EXPECT_EQ(pixelsOf(d.image), expectedScaled(src, s, alpha)) << name;
+        }
+    }
+}
+
+// Runs one float member on big-endian bytes, whole (through the decode with a preview) or at `scale`.
+template <class Accessor>
+PixelPlane decodeFloat(const QByteArray& bytes, const TiffImageLayout& layout, unsigned scale, QString& error)
+{
+    Nuvra::Test::MessageCapture<QtWarningMsg> quiet;
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    BaseReadWrite io(&buffer, BaseReadWrite::BigEndian);
+    TiffReadCursor cursor;
+    PixelPlane image, preview;
+    const ColorSpace space = layout.samplesPerPixel >= 3 ? CsRGB : CsGray;
+    try {
+        if (scale == 0)
+            TiffDecodeWithPreview<Accessor, TypeFloat>(io, layout, cursor, space, image, preview, 512, nullptr);
+        else
+            TiffDecodeScaled<Accessor, TypeFloat>(io, layout, cursor, space, image, scale, nullptr);
+    } catch (const FileFormatError& e) {
+        error = e.message();
+    }
+    return image;
+}
+
+// The float members take the same pixels: half floats in every layout (any bit pattern, the
+// predictor summing patterns), 32-bit floats written as pairs of 16-bit halves of each sample.
+TEST(TiffScaled, FloatMembersReadAsTheirFullDecodeSubsampled)
+{
+    struct Case
+    {
+        const char* name;
+        bool single; // 32-bit floats, contiguous only
+        unsigned width, height, spp;
+        Storage storage;
+    };
+    const Case cases[] = {
+        { "half gray alpha strips with predictor", false, 23, 17, 2, { false, false, 4, 16, true } },
+        { "half RGB separate strips", false, 19, 14, 3, { false, true, 3, 16, false } },
+        { "half RGBA separate tiles with predictor", false, 37, 35, 4, { true, true, 0, 16, true } },
+        { "float RGB strips", true, 21, 13, 3, { false, false, 5, 16, false } },
+        { "float RGB tiles", true, 40, 20, 3, { true, false, 0, 16, false } },
+    };
+    for (const Case& c : cases) {
+        const Source src = randomSource(c.width, c.height, c.single ? c.spp * 2 : c.spp, 16, c.width + c.height);
+        const Encoded e = encode(src, c.storage);
+        TiffImageLayout layout = layoutOf(src, c.storage, e);
+        layout.samplesPerPixel = c.spp;
+        layout.bitsPerSample = c.single ? 32 : 16;
+        layout.sampleFormat = 3;
+        layout.photometric = c.spp >= 3 ? 2 : 1;
+        layout.extraSample = c.spp == 2 || c.spp == 4 ? 2 : -1;
+        const auto decode = [&](unsigned scale, QString& error) {
+            return c.single ? decodeFloat<LoadArrayFloat>(e.bytes, layout, scale, error)
+                            : decodeFloat<LoadArrayFloat16>(e.bytes, layout, scale, error);
+        };
+        QString error;
+        const PixelPlane full = decode(0, error);
+        ASSERT_TRUE(error.isEmpty()) << c.name << ": " << error.toStdString();
+        const std::size_t pixelBytes = std::size_t(full.pixelFormat(FilterAll).pixelSize());
+        const Bytes pixels = pixelsOf(full);
+        for (const unsigned s : { 1u, 2u, 3u, 17u }) {
+            const std::string name = std::string(c.name) + " at scale " + std::to_string(s);
+            const PixelPlane scaled = decode(s, error);
+            ASSERT_TRUE(error.isEmpty()) << name << ": " << error.toStdString();
+            ASSERT_EQ(scaled.channelType(ChAlpha), TypeFloat) << name;
+            EXPECT_EQ(pixelsOf(scaled), subsampled(pixels, full.width(), full.height(), pixelBytes, int(s))) << name;
         }
     }
 }
