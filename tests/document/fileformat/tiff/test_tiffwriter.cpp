@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -175,7 +176,18 @@ template <class T> std::vector<T> samplesOf(const PixelPlane& plane, bool alpha,
     const std::size_t n = std::size_t(format.count());
     std::vector<T> out(std::size_t(plane.width()) * plane.height() * n);
     getData(plane, plane.rect(), out.data(), unsigned(std::size_t(plane.width()) * n * sizeof(T)), format);
-    if constexpr (!std::is_same_v<T, float>) {
+    if constexpr (std::is_same_v<T, float>) {
+        // Float Lab is stored as CIELab numbers: L* 0..100, a* and b* about 0.
+        if (labSigned) {
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const double v = std::clamp(double(out[i]), 0.0, 1.0);
+                if (i % n == 0)
+                    out[i] = float(v * 100.0);
+                else if (i % n <= 2)
+                    out[i] = float(v * 255.0 - 128.0);
+            }
+        }
+    } else {
         if (labSigned) {
             for (std::size_t i = 0; i < out.size(); ++i)
                 if (i % n == 1 || i % n == 2)
@@ -213,7 +225,7 @@ template <class T> void checkAgainstLibtiff(ChannelType type)
             EXPECT_EQ(decoded.compression, layout.compression == 32946 ? 8 : layout.compression) << name;
             EXPECT_EQ(decoded.planar, layout.planar) << name;
             EXPECT_EQ(decoded.bits, sizeof(T) * 8) << name;
-            const bool signedLab = source.space == CsLab && !std::is_same_v<T, float>;
+            const bool signedLab = source.space == CsLab;
             EXPECT_EQ(decoded.samplesOf, samplesOf<T>(plane, source.alpha, signedLab)) << name;
             EXPECT_EQ(decoded.thumbWidth, 75u) << name;
             EXPECT_EQ(decoded.thumbHeight, 40u) << name;
@@ -257,6 +269,43 @@ TEST(TiffWriter, OwnReaderRoundTripsEightBitPlanes)
             EXPECT_EQ(samplesOf<unsigned char>(loaded, source.alpha, false),
                 samplesOf<unsigned char>(plane, source.alpha, false))
                 << name;
+        }
+}
+
+// Float Lab goes through CIELab numbers in single precision (L* = 100 v, a* = 255 v - 128), which
+// cannot hold every float of the plane: those channels come back within this distance.
+constexpr float LabRoundTripTolerance = 1.0f / (1 << 23);
+
+TEST(TiffWriter, OwnReaderRoundTripsFloatPlanes)
+{
+    for (const Source& source : sources)
+        for (const Layout& layout : layouts) {
+            const std::string name = std::string(source.name) + ", " + layout.name;
+            const PixelPlane plane = makePlane<float>(source.space, source.alpha, TypeFloat, 75, 40);
+            const Saved saved = save(plane, source.alpha, layout);
+            ASSERT_TRUE(saved.ok) << name;
+            QByteArray copy = saved.bytes;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            const FileFormatTiff format;
+            PixelPlane loaded;
+            ProfilePtr profile;
+            Document::shared_ptr<Document::MetaData> metadata;
+            ASSERT_TRUE(format.LoadPlane(&buffer, loaded, profile, metadata, nullptr, nullptr))
+                << name << ": " << format.LastError().toStdString();
+            ASSERT_EQ(loaded.size(), plane.size()) << name;
+            ASSERT_EQ(loaded.commonType(), int(TypeFloat)) << name;
+            const std::vector<float> want = samplesOf<float>(plane, source.alpha, false);
+            const std::vector<float> got = samplesOf<float>(loaded, source.alpha, false);
+            ASSERT_EQ(got.size(), want.size()) << name;
+            const std::size_t n = source.space == CsGray ? 1 : source.space == CsCMYK ? 4 : 3;
+            const std::size_t channels = n + (source.alpha ? 1 : 0);
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                if (source.space == CsLab && i % channels < 3)
+                    ASSERT_NEAR(got[i], want[i], LabRoundTripTolerance) << name << ", sample " << i;
+                else
+                    ASSERT_EQ(got[i], want[i]) << name << ", sample " << i;
+            }
         }
 }
 
