@@ -201,4 +201,41 @@ void unpackPaletteAlphaFloat(
         });
 }
 
+// The same over `pixels` whole pixels in rows of `rowPixels` (the last row may be short).
+template <class Accessor>
+void unpackContiguousFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackContiguousFloat<Accessor>(rules, decoded, take, out + at * rules.channels);
+    });
+}
+
+template <class Accessor>
+void unpackPlaneFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded, std::size_t pixels,
+    std::size_t rowPixels, unsigned plane, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPlaneFloat<Accessor>(rules, decoded, take, plane, out + at * rules.channels);
+    });
+}
+
+template <class Accessor>
+void unpackPaletteFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, bool contiguous, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPaletteFloat<Accessor>(rules, decoded, take, contiguous, out + at * rules.channels);
+    });
+}
+
+template <class Accessor>
+void unpackPaletteAlphaFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPaletteAlphaFloat<Accessor>(rules, decoded, take, out + at * rules.channels);
+    });
+}
+
 } // namespace Nuvra::Document::FileFormat
