@@ -1,8 +1,9 @@
-// Decoding a 24-megapixel (6000 x 4000) 8-bit RGB TIFF, uncompressed, LZW with the horizontal
-// predictor and Deflate, through the format's full load (no thumbnail), beside two peers run as
-// subprocesses on the same files in the same run: `vips copy in.tif out.v` and libtiff's
-// `tiffcp -c none`. The files are made once per run: the uncompressed one by hand, the others by
-// tiffcp. Each case runs once (the files are large; repeat the program to see the spread).
+// Decoding a 24-megapixel (6000 x 4000) RGB TIFF through the format's full load (no thumbnail),
+// beside two peers run as subprocesses on the same files in the same run: `vips copy in.tif out.v`
+// and libtiff's `tiffcp -c none`. The 8-bit image is read uncompressed, LZW with the horizontal
+// predictor and Deflate; the 16-bit one LZW with the predictor; the 32-bit float one uncompressed.
+// The files are made once per run: the uncompressed ones by hand, the others by tiffcp. Each case
+// runs once (the files are large; repeat the program to see the spread).
 
 #include "datastorage/plane/pixelplane.h"
 #include "document/fileformat/tiff/fileformattiff.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace Nuvra;
@@ -40,36 +42,77 @@ bool run(const QString& tool, const QStringList& args)
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// A photograph-like gradient with some texture, uncompressed in strips of 16 rows.
-QString makeUncompressed()
+// How the hand-made source stores its samples.
+enum class Samples { U8, U16, F32 };
+
+unsigned bitsOf(Samples kind)
 {
-    const QString path = folder().filePath(QStringLiteral("none.tif"));
+    return kind == Samples::U8 ? 8 : kind == Samples::U16 ? 16 : 32;
+}
+
+QString nameOf(Samples kind)
+{
+    return kind == Samples::U8 ? QStringLiteral("8")
+        : kind == Samples::U16 ? QStringLiteral("16")
+                               : QStringLiteral("f32");
+}
+
+// One sample of a photograph-like gradient with some texture, as little-endian bytes.
+void putSample(char*& p, Samples kind, unsigned value8, unsigned noise)
+{
+    switch (kind) {
+    case Samples::U8:
+        *p++ = char((value8 + noise) & 0xFF);
+        break;
+    case Samples::U16: {
+        const unsigned v = (value8 << 8 | noise * 37) & 0xFFFF;
+        *p++ = char(v & 0xFF);
+        *p++ = char(v >> 8);
+        break;
+    }
+    case Samples::F32: {
+        const float v = float(value8) / 255.0f + float(noise) / 4096.0f;
+        std::memcpy(p, &v, sizeof v);
+        p += sizeof v;
+        break;
+    }
+    }
+}
+
+// The gradient uncompressed in strips of 16 rows.
+QString makeUncompressed(Samples kind)
+{
+    const QString path = folder().filePath(QStringLiteral("none") + nameOf(kind) + QStringLiteral(".tif"));
     if (QFile::exists(path))
         return path;
+    const unsigned bits = bitsOf(kind);
+    const unsigned rowBytes = kWidth * 3 * bits / 8;
     Test::TiffBytes file(false);
     const unsigned strips = (kHeight + kRowsPerStrip - 1) / kRowsPerStrip;
     const unsigned dataStart = 4096 + strips * 8;
     QByteArray offsets, counts;
     for (unsigned s = 0; s < strips; ++s) {
         const unsigned rows = std::min(kRowsPerStrip, kHeight - s * kRowsPerStrip);
-        offsets += file.dword(dataStart + s * kRowsPerStrip * kWidth * 3);
-        counts += file.dword(rows * kWidth * 3);
+        offsets += file.dword(dataStart + s * kRowsPerStrip * rowBytes);
+        counts += file.dword(rows * rowBytes);
     }
+    const unsigned format = kind == Samples::F32 ? 3 : 1;
     file.directory(8,
-        { { 256, 4, 1, file.dword(kWidth) }, { 257, 4, 1, file.dword(kHeight) }, { 258, 3, 3, file.words({ 8, 8, 8 }) },
-            { 259, 3, 1, file.word(1) }, { 262, 3, 1, file.word(2) }, { 273, 4, strips, offsets },
-            { 277, 3, 1, file.word(3) }, { 278, 4, 1, file.dword(kRowsPerStrip) }, { 279, 4, strips, counts } });
+        { { 256, 4, 1, file.dword(kWidth) }, { 257, 4, 1, file.dword(kHeight) },
+            { 258, 3, 3, file.words({ bits, bits, bits }) }, { 259, 3, 1, file.word(1) }, { 262, 3, 1, file.word(2) },
+            { 273, 4, strips, offsets }, { 277, 3, 1, file.word(3) }, { 278, 4, 1, file.dword(kRowsPerStrip) },
+            { 279, 4, strips, counts }, { 339, 3, 3, file.words({ format, format, format }) } });
     file.padTo(dataStart);
-    QByteArray pixels(qsizetype(kWidth) * kHeight * 3, Qt::Uninitialized);
+    QByteArray pixels(qsizetype(rowBytes) * kHeight, Qt::Uninitialized);
     unsigned seed = 1;
+    char* p = pixels.data();
     for (unsigned y = 0; y < kHeight; ++y)
         for (unsigned x = 0; x < kWidth; ++x) {
             seed = seed * 1103515245u + 12345u;
             const unsigned noise = (seed >> 16) & 7;
-            char* p = pixels.data() + (qsizetype(y) * kWidth + x) * 3;
-            p[0] = char((x * 255 / kWidth + noise) & 0xFF);
-            p[1] = char((y * 255 / kHeight + noise) & 0xFF);
-            p[2] = char(((x + y) / 64 + noise) & 0xFF);
+            putSample(p, kind, x * 255 / kWidth, noise);
+            putSample(p, kind, y * 255 / kHeight, noise);
+            putSample(p, kind, ((x + y) / 64) & 0xFF, noise);
         }
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()
@@ -78,10 +121,14 @@ QString makeUncompressed()
     return path;
 }
 
-QString makeVariant(const char* compression)
+// The source of `kind` rewritten by tiffcp with `compression` ("none" keeps the hand-made file).
+QString makeVariant(Samples kind, const char* compression)
 {
-    const QString source = makeUncompressed();
-    const QString path = folder().filePath(QString::fromLatin1(compression).replace(':', '_') + QStringLiteral(".tif"));
+    const QString source = makeUncompressed(kind);
+    if (QLatin1String(compression) == QLatin1String("none"))
+        return source;
+    const QString path
+        = folder().filePath(QString::fromLatin1(compression).replace(':', '_') + nameOf(kind) + QStringLiteral(".tif"));
     if (!source.isEmpty() && !QFile::exists(path)
         && !run(QStringLiteral("tiffcp"),
             { QStringLiteral("-c"), QString::fromLatin1(compression), QStringLiteral("-r"),
@@ -90,9 +137,9 @@ QString makeVariant(const char* compression)
     return path;
 }
 
-void BM_Lentiko(benchmark::State& state, const char* compression)
+void BM_Lentiko(benchmark::State& state, Samples kind, const char* compression)
 {
-    const QString path = makeVariant(compression);
+    const QString path = makeVariant(kind, compression);
     if (path.isEmpty()) {
         state.SkipWithError("tiffcp could not make the file");
         return;
@@ -112,9 +159,9 @@ void BM_Lentiko(benchmark::State& state, const char* compression)
     state.SetItemsProcessed(state.iterations() * qint64(kWidth) * kHeight);
 }
 
-void BM_Peer(benchmark::State& state, const char* compression, const char* tool)
+void BM_Peer(benchmark::State& state, Samples kind, const char* compression, const char* tool)
 {
-    const QString path = makeVariant(compression);
+    const QString path = makeVariant(kind, compression);
     const bool vips = QString::fromLatin1(tool) == QLatin1String("vips");
     if (path.isEmpty() || QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
         state.SkipWithError("peer tool or file missing");
@@ -133,17 +180,22 @@ void BM_Peer(benchmark::State& state, const char* compression, const char* tool)
 
 } // namespace
 
-#define TIFF_CASES(compression, label)                                                                                 \
-    BENCHMARK_CAPTURE(BM_Lentiko, label, compression)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);    \
-    BENCHMARK_CAPTURE(BM_Peer, label##_vips, compression, "vips")                                                      \
+#define TIFF_CASES(kind, compression, label)                                                                           \
+    BENCHMARK_CAPTURE(BM_Lentiko, label, kind, compression)                                                            \
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->UseRealTime()                                                                                                \
         ->Iterations(1);                                                                                               \
-    BENCHMARK_CAPTURE(BM_Peer, label##_tiffcp, compression, "tiffcp")                                                  \
+    BENCHMARK_CAPTURE(BM_Peer, label##_vips, kind, compression, "vips")                                                \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->UseRealTime()                                                                                                \
+        ->Iterations(1);                                                                                               \
+    BENCHMARK_CAPTURE(BM_Peer, label##_tiffcp, kind, compression, "tiffcp")                                            \
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->UseRealTime()                                                                                                \
         ->Iterations(1);
 
-TIFF_CASES("none", none)
-TIFF_CASES("lzw:2", lzw_predictor)
-TIFF_CASES("zip", deflate)
+TIFF_CASES(Samples::U8, "none", none)
+TIFF_CASES(Samples::U8, "lzw:2", lzw_predictor)
+TIFF_CASES(Samples::U8, "zip", deflate)
+TIFF_CASES(Samples::U16, "lzw:2", rgb16_lzw_predictor)
+TIFF_CASES(Samples::F32, "none", float32)

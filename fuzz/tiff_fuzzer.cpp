@@ -1,12 +1,14 @@
 // libFuzzer harness of the TIFF reader: the input is an in-memory TIFF file, loaded with a
-// thumbnail, asked for its image record, thumbnails and mask. The row codecs are also driven
-// directly: an input starting with 'C' is one compressed strip (the next byte picks PackBits,
-// Deflate or LZW and the geometry). Nothing may crash, hang or allocate far beyond the input.
+// thumbnail, decoded at a reduced scale, asked for its image record, thumbnails and mask. The
+// row codecs are also driven directly: an input starting with 'C' is one compressed strip (the
+// next byte picks PackBits, Deflate or LZW and the geometry). Nothing may crash, hang or allocate
+// far beyond the input.
 
 #include "datastorage/tiles/datachannel.h"
 #include "document/fileformat/codecs/tifflzwcodec.h"
 #include "document/fileformat/codecs/tiffpackbitscodec.h"
 #include "document/fileformat/codecs/tiffzipcodec.h"
+#include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/metadata.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -33,6 +36,25 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
 {
     if (type == QtFatalMsg)
         std::abort();
+}
+
+// The decode straight into a reduced plane, at a scale of 2 to 32 that the last byte picks.
+void loadScaled(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        TiffFileStruct tiff(&buffer);
+        PContainerNode root;
+        PixelPlane plane;
+        if (tiff.ReadMetaData(root))
+            tiff.ReadScaledImage(plane, 2 + static_cast<unsigned char>(data.back()) % 31u, nullptr);
+    } catch (const FileFormatError&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void loadFile(const QByteArray& data)
@@ -54,6 +76,7 @@ void loadFile(const QByteArray& data)
     format.LoadThumbnail(&buffer, small, 64, nullptr);
     SharedPtr<DataStorage::DataChannel> mask(new DataStorage::DataChannel(SizeT<int>(16, 16), DataStorage::TypeU8));
     format.LoadMask(&buffer, mask);
+    loadScaled(data);
 }
 
 void decodeStrip(const QByteArray& data)

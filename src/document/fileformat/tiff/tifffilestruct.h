@@ -78,7 +78,7 @@ public:
     // The whole image and, in the same pass, a preview of at most about previewSize pixels; both
     // upright by the orientation.
     void ReadImage(PixelPlane& image, PixelPlane& preview, unsigned previewSize, ProgressData* progress);
-    // Every scale-th pixel of every scale-th row, upright.
+    // Every scale-th pixel of every scale-th row, decoded straight into the reduced plane, upright.
     void ReadScaledImage(PixelPlane& image, unsigned scale, ProgressData* progress);
     // One member of the decoders with a preview (tiffprocessing.h): the current directory into
     // image and preview in one pass, samples read by Accessor into channels of type Target;
@@ -86,6 +86,10 @@ public:
     template <class Accessor, ChannelType Target>
     void Processing(
         ColorSpace space, PixelPlane& image, PixelPlane& preview, unsigned previewSize, ProgressData* progress);
+    // The member without a preview (tiffprocessing.h, TiffDecodeScaled): the current directory
+    // straight into image reduced by scale.
+    template <class Accessor, ChannelType Target>
+    void Processing(ColorSpace space, PixelPlane& image, unsigned scale, ProgressData* progress);
     // The embedded profile of the first directory; false (and a null profile when it was damaged)
     // when there is none.
     static bool LoadICCProfile(const PContainerNode& root, ProfilePtr& profile);

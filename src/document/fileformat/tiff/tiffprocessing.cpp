@@ -1,4 +1,4 @@
-#include "document/fileformat/tiff/tiffprocessingimpl.h"
+#include "document/fileformat/tiff/tiffdecoderbase.h"
 
 namespace Nuvra::Document::FileFormat {
 
@@ -7,6 +7,28 @@ namespace TiffProcessingDetail {
 void throwReadError()
 {
     throw FileFormatError::translated(ReadErrorText);
+}
+
+TiffImageLayout layoutOf(const TiffFileStruct& file)
+{
+    TiffImageLayout layout;
+    layout.width = file.width;
+    layout.height = file.height;
+    layout.bitsPerSample = file.bitsPerSample;
+    layout.samplesPerPixel = file.samplesPerPixel;
+    layout.photometric = int(file.photometric);
+    layout.predictor = file.predictor;
+    layout.planarConfiguration = int(file.planarConfig);
+    layout.sampleFormat = file.sampleFormat;
+    layout.extraSample = file.extraSamples.empty() ? -1 : int(file.extraSamples.front());
+    layout.tiled = file.tiled;
+    layout.tileWidth = file.tileWidth;
+    layout.tileLength = file.tileLength;
+    layout.tileDepth = file.tileDepth;
+    layout.rowsPerStrip = file.rowsPerStrip;
+    layout.offsets = file.offsets;
+    layout.colorMap = file.colorMap;
+    return layout;
 }
 
 } // namespace TiffProcessingDetail

@@ -1,7 +1,8 @@
 #pragma once
 
 // The decode of one TIFF image into a full-size plane and, in the same pass, a preview plane
-// reduced by 1, 2, 4 or 8: the driver that every sample layout shares.
+// reduced by 1, 2, 4 or 8; and the decode straight into one plane reduced by any scale s. These
+// are the drivers that every sample layout shares.
 //
 // The driver reads each strip row or tile once through the installed row codec, unpacks it into
 // interleaved pixels of the plane's type, writes it to the image and samples every s-th pixel of
@@ -70,5 +71,14 @@ template <class Accessor, DataStorage::ChannelType Target>
 void TiffDecodeWithPreview(BaseReadWrite& io, const TiffImageLayout& layout, TiffReadCursor& cursor,
     DataStorage::ColorSpace space, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
     unsigned previewSize, DataStorage::ProgressData* progress);
+
+// Decodes the image into `image` (replaced first) reduced by `scale` (0 counts as 1):
+// ceil(W / s) x ceil(H / s) pixels of channel type Target, pixel (x, y) being the image's pixel
+// (x * s, y * s), with the standard channels of `space` plus Alpha and no profile. Rows and pixels
+// that are not taken are not unpacked, and nothing below the last taken row is read. Failures as
+// TiffDecodeWithPreview; the rows or tiles stored before one stay in the plane.
+template <class Accessor, DataStorage::ChannelType Target>
+void TiffDecodeScaled(BaseReadWrite& io, const TiffImageLayout& layout, TiffReadCursor& cursor,
+    DataStorage::ColorSpace space, DataStorage::PixelPlane& image, unsigned scale, DataStorage::ProgressData* progress);
 
 } // namespace Nuvra::Document::FileFormat

@@ -5,7 +5,9 @@
 // The decoders hand over a whole strip row or a whole tile; pixel j of it starts at sample
 // j * SamplesPerPixel (contiguous) or j (one sample plane), its rows end to end, and the horizontal
 // predictor restarts at every row (every `rowPixels` pixels). A target pixel is `channels` bytes in
-// ascending channel code, Alpha last when the image has one.
+// ascending channel code, Alpha last when the image has one. A TiffTake says which of the decoded
+// pixels are stored and where, so that a reduced decode unpacks only the pixels it keeps through
+// the same code as a full one.
 //
 // Order of the work on every sample: predictor sums on the raw n-bit values (modulo 2^n), signed
 // samples moved to offset form, scaling to 8 bits (palette indices never scaled), then the colour
@@ -44,6 +46,34 @@ template <class Pixel> struct TiffUnpackRulesT
 using TiffUnpackRules = TiffUnpackRulesT<unsigned char>;
 using TiffUnpackRules16 = TiffUnpackRulesT<unsigned short>;
 
+// The pixels of a decoded buffer (rows of `rowPixels` pixels end to end) that an unpacking stores:
+// `columns` pixels every `step` from `firstColumn` of `rows` rows every `step` from `firstRow`,
+// into target rows of `targetRowPixels` pixels, taken pixel (c, r) to target pixel
+// r * targetRowPixels + c. The predictor's sums still visit every pixel of a taken row up to its
+// last taken pixel. Step 1 over all rows and columns is the whole buffer.
+struct TiffTake
+{
+    std::size_t rowPixels = 0;
+    std::size_t firstRow = 0;
+    std::size_t rows = 0;
+    std::size_t firstColumn = 0;
+    std::size_t columns = 0;
+    std::size_t step = 1;
+    std::size_t targetRowPixels = 0;
+
+    // Every pixel of `rows` whole rows, to a target of the same width.
+    static constexpr TiffTake whole(std::size_t rows, std::size_t rowPixels) noexcept
+    {
+        return { rowPixels, 0, rows, 0, rowPixels, 1, rowPixels };
+    }
+    constexpr bool isWhole() const noexcept
+    {
+        return step == 1 && firstRow == 0 && firstColumn == 0 && columns == rowPixels && targetRowPixels == rowPixels;
+    }
+    // Target pixels the take spans, the unused ends of target rows included.
+    constexpr std::size_t targetPixels() const noexcept { return rows * targetRowPixels; }
+};
+
 namespace TiffUnpackDetail {
 
 template <class Pixel> Pixel missingChannel(const TiffUnpackRulesT<Pixel>& rules, unsigned channel)
@@ -51,24 +81,63 @@ template <class Pixel> Pixel missingChannel(const TiffUnpackRulesT<Pixel>& rules
     return rules.hasAlpha && channel + 1 == rules.channels ? std::numeric_limits<Pixel>::max() : Pixel(0);
 }
 
-// Runs `body(j, first)` over the pixels row by row; `first` is true at the start of every row.
-template <class Body> void forEachPixel(std::size_t pixels, std::size_t rowPixels, Body body)
+// Runs `rowStart()` before every taken row and `body(j, o, store)` over its pixels in order: j the
+// decoded pixel, o the target pixel and store whether j is taken. With `everyPixel` (the
+// predictor's sums) every pixel of the row up to the last taken one is visited, otherwise only
+// the taken ones.
+template <class RowStart, class Body>
+void forEachTaken(const TiffTake& take, bool everyPixel, RowStart rowStart, Body body)
+{
+    if (take.columns == 0 || take.step == 0)
+        return;
+    const std::size_t last = take.firstColumn + (take.columns - 1) * take.step;
+    for (std::size_t r = 0; r < take.rows; ++r) {
+        const std::size_t row = (take.firstRow + r * take.step) * take.rowPixels;
+        std::size_t target = r * take.targetRowPixels;
+        rowStart();
+        if (!everyPixel || take.step == 1) {
+            for (std::size_t x = everyPixel ? 0 : take.firstColumn; x <= last; x += take.step) {
+                const bool store = x >= take.firstColumn;
+                body(row + x, target, store);
+                target += store;
+            }
+            continue;
+        }
+        std::size_t next = take.firstColumn;
+        for (std::size_t x = 0; x <= last; ++x) {
+            const bool store = x == next;
+            body(row + x, target, store);
+            if (store) {
+                ++target;
+                next += take.step;
+            }
+        }
+    }
+}
+
+// A buffer of `pixels` pixels in rows of `rowPixels`, the last row possibly short, as whole takes.
+template <class Unpack> void forWholeRows(std::size_t pixels, std::size_t rowPixels, Unpack unpack)
 {
     if (rowPixels == 0)
         return;
-    for (std::size_t start = 0; start < pixels; start += rowPixels) {
-        const std::size_t end = std::min(pixels, start + rowPixels);
-        for (std::size_t j = start; j < end; ++j)
-            body(j, j == start);
+    const std::size_t rows = pixels / rowPixels;
+    if (rows > 0)
+        unpack(TiffTake::whole(rows, rowPixels), std::size_t(0));
+    if (const std::size_t rest = pixels % rowPixels) {
+        TiffTake tail = TiffTake::whole(1, rowPixels);
+        tail.firstRow = rows;
+        tail.columns = rest;
+        unpack(tail, rows * rowPixels);
     }
 }
 
 } // namespace TiffUnpackDetail
 
-// Every channel of every pixel from its own samples; samples beyond the target pixel are skipped.
+// Every channel of every taken pixel from its own samples; samples beyond the target pixel are
+// skipped.
 template <class Accessor, class Pixel>
-void unpackContiguous(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, Pixel* out)
+void unpackContiguous(
+    const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, const TiffTake& take, Pixel* out)
 {
     const Accessor samples(decoded);
     const unsigned spp = rules.samplesPerPixel;
@@ -76,32 +145,34 @@ void unpackContiguous(const TiffUnpackRulesT<Pixel>& rules, const typename Acces
     const unsigned stored = std::min(spp, count);
     const unsigned flip = rules.signedSamples ? 1u << (Accessor::bits - 1) : 0u;
     if constexpr (Accessor::bits == 8 * sizeof(Pixel) && sizeof(typename Accessor::Element) == sizeof(Pixel)) {
-        if (!rules.predictor && flip == 0 && spp == count) {
-            std::memcpy(out, decoded, pixels * count * sizeof(Pixel));
+        if (!rules.predictor && flip == 0 && spp == count && take.isWhole()) {
+            std::memcpy(out, decoded, take.targetPixels() * count * sizeof(Pixel));
             return;
         }
     }
     unsigned sums[TiffMaxChannels] = {};
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            std::fill(sums, sums + TiffMaxChannels, 0u);
-        Pixel* pixel = out + j * count;
-        const std::size_t first = j * spp;
-        for (unsigned k = 0; k < stored; ++k) {
-            unsigned v = samples[first + k];
-            if (rules.predictor)
-                v = sums[k] = (sums[k] + v) & Accessor::maxRaw;
-            pixel[k] = static_cast<Pixel>(Accessor::scale(v ^ flip));
-        }
-        for (unsigned k = stored; k < count; ++k)
-            pixel[k] = TiffUnpackDetail::missingChannel(rules, k);
-    });
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { std::fill(sums, sums + TiffMaxChannels, 0u); },
+        [&](std::size_t j, std::size_t o, bool store) {
+            Pixel* pixel = out + o * count;
+            const std::size_t first = j * spp;
+            for (unsigned k = 0; k < stored; ++k) {
+                unsigned v = samples[first + k];
+                if (rules.predictor)
+                    v = sums[k] = (sums[k] + v) & Accessor::maxRaw;
+                if (store)
+                    pixel[k] = static_cast<Pixel>(Accessor::scale(v ^ flip));
+            }
+            if (store)
+                for (unsigned k = stored; k < count; ++k)
+                    pixel[k] = TiffUnpackDetail::missingChannel(rules, k);
+        });
 }
 
-// Channel `plane` of every pixel from one sample plane; the other channels are left as they are.
+// Channel `plane` of every taken pixel from one sample plane; the other channels are left as they are.
 template <class Accessor, class Pixel>
-void unpackPlane(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, std::size_t pixels,
-    std::size_t rowPixels, unsigned plane, Pixel* out)
+void unpackPlane(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, const TiffTake& take,
+    unsigned plane, Pixel* out)
 {
     if (plane >= rules.channels)
         return;
@@ -109,69 +180,107 @@ void unpackPlane(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::
     const unsigned count = rules.channels;
     const unsigned flip = rules.signedSamples ? 1u << (Accessor::bits - 1) : 0u;
     unsigned sum = 0;
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            sum = 0;
-        unsigned v = samples[j];
-        if (rules.predictor)
-            v = sum = (sum + v) & Accessor::maxRaw;
-        out[j * count + plane] = static_cast<Pixel>(Accessor::scale(v ^ flip));
-    });
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { sum = 0; },
+        [&](std::size_t j, std::size_t o, bool store) {
+            unsigned v = samples[j];
+            if (rules.predictor)
+                v = sum = (sum + v) & Accessor::maxRaw;
+            if (store)
+                out[o * count + plane] = static_cast<Pixel>(Accessor::scale(v ^ flip));
+        });
 }
 
-// Red, Green and Blue from the ColorMap entry of each pixel's raw index; in contiguous buffers
-// with an alpha, Alpha from the sample after the index.
+// Red, Green and Blue from the ColorMap entry of each taken pixel's raw index; in contiguous
+// buffers with an alpha, Alpha from the sample after the index.
 template <class Accessor, class Pixel>
-void unpackPalette(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, std::size_t pixels,
-    std::size_t rowPixels, bool contiguous, Pixel* out)
+void unpackPalette(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
+    const TiffTake& take, bool contiguous, Pixel* out)
 {
     const Accessor samples(decoded);
     const unsigned count = rules.channels;
     const unsigned stride = contiguous ? rules.samplesPerPixel : 1u;
-    const bool alphaSample = contiguous && rules.hasAlpha && rules.samplesPerPixel >= 2;
+    const bool withAlpha = contiguous && rules.hasAlpha;
+    const bool alphaSample = withAlpha && rules.samplesPerPixel >= 2;
     unsigned indexSum = 0;
     unsigned alphaSum = 0;
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            indexSum = alphaSum = 0;
-        Pixel* pixel = out + j * count;
-        unsigned index = samples[j * stride];
-        if (rules.predictor)
-            index = indexSum = (indexSum + index) & Accessor::maxRaw;
-        if (index < rules.paletteEntries)
-            std::copy_n(rules.palette + std::size_t(index) * 3, 3, pixel);
-        else
-            std::fill_n(pixel, 3, Pixel(0));
-        if (!contiguous || !rules.hasAlpha)
-            return;
-        if (!alphaSample) {
-            pixel[count - 1] = std::numeric_limits<Pixel>::max();
-            return;
-        }
-        unsigned alpha = samples[j * stride + 1];
-        if (rules.predictor)
-            alpha = alphaSum = (alphaSum + alpha) & Accessor::maxRaw;
-        pixel[count - 1] = static_cast<Pixel>(Accessor::scale(alpha));
-    });
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { indexSum = alphaSum = 0; },
+        [&](std::size_t j, std::size_t o, bool store) {
+            Pixel* pixel = out + o * count;
+            unsigned index = samples[j * stride];
+            if (rules.predictor)
+                index = indexSum = (indexSum + index) & Accessor::maxRaw;
+            unsigned alpha = alphaSample ? samples[j * stride + 1] : Accessor::maxRaw;
+            if (alphaSample && rules.predictor)
+                alpha = alphaSum = (alphaSum + alpha) & Accessor::maxRaw;
+            if (!store)
+                return;
+            if (index < rules.paletteEntries)
+                std::copy_n(rules.palette + std::size_t(index) * 3, 3, pixel);
+            else
+                std::fill_n(pixel, 3, Pixel(0));
+            if (withAlpha)
+                pixel[count - 1]
+                    = alphaSample ? static_cast<Pixel>(Accessor::scale(alpha)) : std::numeric_limits<Pixel>::max();
+        });
 }
 
 // Alpha of a palette image from its own sample plane, in a pass after the index plane.
 template <class Accessor, class Pixel>
-void unpackPaletteAlpha(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, Pixel* out)
+void unpackPaletteAlpha(
+    const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, const TiffTake& take, Pixel* out)
 {
     if (!rules.hasAlpha)
         return;
     const Accessor samples(decoded);
     const unsigned count = rules.channels;
     unsigned sum = 0;
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            sum = 0;
-        unsigned v = samples[j];
-        if (rules.predictor)
-            v = sum = (sum + v) & Accessor::maxRaw;
-        out[j * count + count - 1] = static_cast<Pixel>(Accessor::scale(v));
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { sum = 0; },
+        [&](std::size_t j, std::size_t o, bool store) {
+            unsigned v = samples[j];
+            if (rules.predictor)
+                v = sum = (sum + v) & Accessor::maxRaw;
+            if (store)
+                out[o * count + count - 1] = static_cast<Pixel>(Accessor::scale(v));
+        });
+}
+
+// The same over `pixels` whole pixels in rows of `rowPixels` (the last row may be short).
+template <class Accessor, class Pixel>
+void unpackContiguous(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, Pixel* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackContiguous<Accessor>(rules, decoded, take, out + at * rules.channels);
+    });
+}
+
+template <class Accessor, class Pixel>
+void unpackPlane(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, std::size_t pixels,
+    std::size_t rowPixels, unsigned plane, Pixel* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPlane<Accessor>(rules, decoded, take, plane, out + at * rules.channels);
+    });
+}
+
+template <class Accessor, class Pixel>
+void unpackPalette(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded, std::size_t pixels,
+    std::size_t rowPixels, bool contiguous, Pixel* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPalette<Accessor>(rules, decoded, take, contiguous, out + at * rules.channels);
+    });
+}
+
+template <class Accessor, class Pixel>
+void unpackPaletteAlpha(const TiffUnpackRulesT<Pixel>& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, Pixel* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPaletteAlpha<Accessor>(rules, decoded, take, out + at * rules.channels);
     });
 }
 

@@ -4,15 +4,15 @@
 // (nominal range 0 to 1): the unpacking of the wide accessors of tiffwidesamples.h.
 //
 // The buffers are walked as in tiffunpack.h: pixel j starts at sample j * SamplesPerPixel
-// (contiguous) or j (one sample plane), and the horizontal predictor restarts every `rowPixels`
-// pixels. Order of the work on every sample: the predictor sums the raw bit patterns modulo
-// 2^bits (the way writers difference them, floating-point patterns included), the top bit of
+// (contiguous) or j (one sample plane), the horizontal predictor restarts every row, and a
+// TiffTake names the pixels stored. Order of the work on every sample: the predictor sums the raw
+// bit patterns modulo 2^bits (the way writers difference them, floating-point patterns included), the top bit of
 // signed samples and of integer CIELab a* and b* is flipped to offset form, the pattern becomes a
 // float by the accessor's rule, and WhiteIsZero Gray is inverted. Floating-point CIELab is stored
 // as L* 0..100 and signed a*, b*; those map to the planes' normalised Lab (L* / 100,
 // (a* + 128) / 255), clamped to 0..1 with NaN giving 0. Alpha, associated or not, is stored as read.
-// The steps read nothing outside the samples they are told of and write nothing outside
-// `pixels * channels` floats: channels without a sample get 0 (Alpha 1), and a palette index
+// The steps read nothing outside the samples they are told of and write nothing outside the
+// take's target pixels: channels without a sample get 0 (Alpha 1), and a palette index
 // beyond the ColorMap gives black.
 
 #include "document/fileformat/tiff/tiffprocessing.h"
@@ -64,8 +64,7 @@ inline float clampedUnit(double v) noexcept
 }
 
 // The float of target channel `channel` from the raw pattern of its sample.
-template <class Accessor>
-float convert(const TiffUnpackRulesFloat& rules, std::uint64_t raw, unsigned channel) noexcept
+template <class Accessor> float convert(const TiffUnpackRulesFloat& rules, std::uint64_t raw, unsigned channel) noexcept
 {
     raw ^= rules.flip[channel];
     float v;
@@ -96,106 +95,146 @@ inline float missingChannel(const TiffUnpackRulesFloat& rules, unsigned channel)
 
 } // namespace TiffUnpackFloatDetail
 
-// Every channel of every pixel from its own samples; samples beyond the target pixel are skipped.
+// Every channel of every taken pixel from its own samples; samples beyond the target pixel are
+// skipped.
 template <class Accessor>
-void unpackContiguousFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, float* out)
+void unpackContiguousFloat(
+    const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded, const TiffTake& take, float* out)
 {
     const Accessor samples(decoded);
     const unsigned spp = rules.samplesPerPixel;
     const unsigned count = rules.channels;
     const unsigned stored = std::min(spp, count);
     std::uint64_t sums[TiffMaxChannels] = {};
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            std::fill(sums, sums + TiffMaxChannels, std::uint64_t(0));
-        float* pixel = out + j * count;
-        const std::size_t first = j * spp;
-        for (unsigned k = 0; k < stored; ++k) {
-            std::uint64_t v = samples[first + k];
-            if (rules.predictor)
-                v = sums[k] = (sums[k] + v) & Accessor::maxRaw;
-            pixel[k] = TiffUnpackFloatDetail::convert<Accessor>(rules, v, k);
-        }
-        for (unsigned k = stored; k < count; ++k)
-            pixel[k] = TiffUnpackFloatDetail::missingChannel(rules, k);
-    });
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { std::fill(sums, sums + TiffMaxChannels, std::uint64_t(0)); },
+        [&](std::size_t j, std::size_t o, bool store) {
+            float* pixel = out + o * count;
+            const std::size_t first = j * spp;
+            for (unsigned k = 0; k < stored; ++k) {
+                std::uint64_t v = samples[first + k];
+                if (rules.predictor)
+                    v = sums[k] = (sums[k] + v) & Accessor::maxRaw;
+                if (store)
+                    pixel[k] = TiffUnpackFloatDetail::convert<Accessor>(rules, v, k);
+            }
+            if (store)
+                for (unsigned k = stored; k < count; ++k)
+                    pixel[k] = TiffUnpackFloatDetail::missingChannel(rules, k);
+        });
 }
 
-// Channel `plane` of every pixel from one sample plane; the other channels are left as they are.
+// Channel `plane` of every taken pixel from one sample plane; the other channels are left as they are.
 template <class Accessor>
 void unpackPlaneFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, unsigned plane, float* out)
+    const TiffTake& take, unsigned plane, float* out)
 {
     if (plane >= rules.channels)
         return;
     const Accessor samples(decoded);
     const unsigned count = rules.channels;
     std::uint64_t sum = 0;
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            sum = 0;
-        std::uint64_t v = samples[j];
-        if (rules.predictor)
-            v = sum = (sum + v) & Accessor::maxRaw;
-        out[j * count + plane] = TiffUnpackFloatDetail::convert<Accessor>(rules, v, plane);
-    });
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { sum = 0; },
+        [&](std::size_t j, std::size_t o, bool store) {
+            std::uint64_t v = samples[j];
+            if (rules.predictor)
+                v = sum = (sum + v) & Accessor::maxRaw;
+            if (store)
+                out[o * count + plane] = TiffUnpackFloatDetail::convert<Accessor>(rules, v, plane);
+        });
 }
 
-// Red, Green and Blue from the ColorMap entry that each pixel's sample selects; in contiguous
-// buffers with an alpha, Alpha from the sample after the index.
+// Red, Green and Blue from the ColorMap entry that each taken pixel's sample selects; in
+// contiguous buffers with an alpha, Alpha from the sample after the index.
 template <class Accessor>
 void unpackPaletteFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, bool contiguous, float* out)
+    const TiffTake& take, bool contiguous, float* out)
 {
     const Accessor samples(decoded);
     const unsigned count = rules.channels;
     const unsigned stride = contiguous ? rules.samplesPerPixel : 1u;
-    const bool alphaSample = contiguous && rules.hasAlpha && rules.samplesPerPixel >= 2;
+    const bool withAlpha = contiguous && rules.hasAlpha;
+    const bool alphaSample = withAlpha && rules.samplesPerPixel >= 2;
     std::uint64_t indexSum = 0;
     std::uint64_t alphaSum = 0;
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            indexSum = alphaSum = 0;
-        float* pixel = out + j * count;
-        std::uint64_t raw = samples[j * stride];
-        if (rules.predictor)
-            raw = indexSum = (indexSum + raw) & Accessor::maxRaw;
-        const unsigned index = Accessor::indexOf(raw);
-        if (index < rules.paletteEntries)
-            std::copy_n(rules.palette + std::size_t(index) * 3, 3, pixel);
-        else
-            std::fill_n(pixel, 3, 0.0f);
-        if (!contiguous || !rules.hasAlpha)
-            return;
-        if (!alphaSample) {
-            pixel[count - 1] = 1.0f;
-            return;
-        }
-        std::uint64_t alpha = samples[j * stride + 1];
-        if (rules.predictor)
-            alpha = alphaSum = (alphaSum + alpha) & Accessor::maxRaw;
-        pixel[count - 1] = Accessor::scale(alpha);
-    });
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { indexSum = alphaSum = 0; },
+        [&](std::size_t j, std::size_t o, bool store) {
+            float* pixel = out + o * count;
+            std::uint64_t raw = samples[j * stride];
+            if (rules.predictor)
+                raw = indexSum = (indexSum + raw) & Accessor::maxRaw;
+            std::uint64_t alpha = alphaSample ? samples[j * stride + 1] : 0u;
+            if (alphaSample && rules.predictor)
+                alpha = alphaSum = (alphaSum + alpha) & Accessor::maxRaw;
+            if (!store)
+                return;
+            const unsigned index = Accessor::indexOf(raw);
+            if (index < rules.paletteEntries)
+                std::copy_n(rules.palette + std::size_t(index) * 3, 3, pixel);
+            else
+                std::fill_n(pixel, 3, 0.0f);
+            if (withAlpha)
+                pixel[count - 1] = alphaSample ? Accessor::scale(alpha) : 1.0f;
+        });
 }
 
 // Alpha of a palette image from its own sample plane, in a pass after the index plane.
 template <class Accessor>
-void unpackPaletteAlphaFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
-    std::size_t pixels, std::size_t rowPixels, float* out)
+void unpackPaletteAlphaFloat(
+    const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded, const TiffTake& take, float* out)
 {
     if (!rules.hasAlpha)
         return;
     const Accessor samples(decoded);
     const unsigned count = rules.channels;
     std::uint64_t sum = 0;
-    TiffUnpackDetail::forEachPixel(pixels, rowPixels, [&](std::size_t j, bool rowStart) {
-        if (rowStart)
-            sum = 0;
-        std::uint64_t v = samples[j];
-        if (rules.predictor)
-            v = sum = (sum + v) & Accessor::maxRaw;
-        out[j * count + count - 1] = Accessor::scale(v);
+    TiffUnpackDetail::forEachTaken(
+        take, rules.predictor, [&] { sum = 0; },
+        [&](std::size_t j, std::size_t o, bool store) {
+            std::uint64_t v = samples[j];
+            if (rules.predictor)
+                v = sum = (sum + v) & Accessor::maxRaw;
+            if (store)
+                out[o * count + count - 1] = Accessor::scale(v);
+        });
+}
+
+// The same over `pixels` whole pixels in rows of `rowPixels` (the last row may be short).
+template <class Accessor>
+void unpackContiguousFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackContiguousFloat<Accessor>(rules, decoded, take, out + at * rules.channels);
+    });
+}
+
+template <class Accessor>
+void unpackPlaneFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded, std::size_t pixels,
+    std::size_t rowPixels, unsigned plane, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPlaneFloat<Accessor>(rules, decoded, take, plane, out + at * rules.channels);
+    });
+}
+
+template <class Accessor>
+void unpackPaletteFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, bool contiguous, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPaletteFloat<Accessor>(rules, decoded, take, contiguous, out + at * rules.channels);
+    });
+}
+
+template <class Accessor>
+void unpackPaletteAlphaFloat(const TiffUnpackRulesFloat& rules, const typename Accessor::Element* decoded,
+    std::size_t pixels, std::size_t rowPixels, float* out)
+{
+    TiffUnpackDetail::forWholeRows(pixels, rowPixels, [&](const TiffTake& take, std::size_t at) {
+        unpackPaletteAlphaFloat<Accessor>(rules, decoded, take, out + at * rules.channels);
     });
 }
 

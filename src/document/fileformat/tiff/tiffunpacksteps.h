@@ -4,6 +4,7 @@
 // directory and which functions turn its decoded rows and tiles into pixels of its target type.
 // Each family of accessors specialises TiffUnpackSteps for its target; the decoders call nothing
 // else, so a new sample width is one accessor class and, for a new target, one specialisation.
+// The steps unpack the pixels a TiffTake names: the whole buffer or every s-th of every s-th row.
 
 #include "document/fileformat/tiff/tiffprocessing.h"
 #include "document/fileformat/tiff/tiffunpack.h"
@@ -34,25 +35,21 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU8>
     {
         return TiffUnpackRules8(layout, space, channels, alpha, palette);
     }
-    static void contiguous(
-        const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void contiguous(const Rules& r, const unsigned char* decoded, const TiffTake& take, Pixel* out)
     {
-        unpackContiguous<Accessor>(r, decoded, pixels, rowPixels, out);
+        unpackContiguous<Accessor>(r, decoded, take, out);
     }
-    static void plane(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels,
-        unsigned plane, Pixel* out)
+    static void plane(const Rules& r, const unsigned char* decoded, const TiffTake& take, unsigned plane, Pixel* out)
     {
-        unpackPlane<Accessor>(r, decoded, pixels, rowPixels, plane, out);
+        unpackPlane<Accessor>(r, decoded, take, plane, out);
     }
-    static void palette(const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels,
-        bool contiguous, Pixel* out)
+    static void palette(const Rules& r, const unsigned char* decoded, const TiffTake& take, bool contiguous, Pixel* out)
     {
-        unpackPalette<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
+        unpackPalette<Accessor>(r, decoded, take, contiguous, out);
     }
-    static void paletteAlpha(
-        const Rules& r, const unsigned char* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void paletteAlpha(const Rules& r, const unsigned char* decoded, const TiffTake& take, Pixel* out)
     {
-        unpackPaletteAlpha<Accessor>(r, decoded, pixels, rowPixels, out);
+        unpackPaletteAlpha<Accessor>(r, decoded, take, out);
     }
     static void finish(const Rules& r, Pixel* pixels, std::size_t count, int plane)
     {
@@ -80,25 +77,21 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeU16>
     {
         return TiffUnpackRules16Bit(layout, space, channels, alpha, palette);
     }
-    static void contiguous(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void contiguous(const Rules& r, const Element* decoded, const TiffTake& take, Pixel* out)
     {
-        unpackContiguous<Accessor>(r, decoded, pixels, rowPixels, out);
+        unpackContiguous<Accessor>(r, decoded, take, out);
     }
-    static void plane(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, unsigned plane, Pixel* out)
+    static void plane(const Rules& r, const Element* decoded, const TiffTake& take, unsigned plane, Pixel* out)
     {
-        unpackPlane<Accessor>(r, decoded, pixels, rowPixels, plane, out);
+        unpackPlane<Accessor>(r, decoded, take, plane, out);
     }
-    static void palette(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, bool contiguous, Pixel* out)
+    static void palette(const Rules& r, const Element* decoded, const TiffTake& take, bool contiguous, Pixel* out)
     {
-        unpackPalette<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
+        unpackPalette<Accessor>(r, decoded, take, contiguous, out);
     }
-    static void paletteAlpha(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void paletteAlpha(const Rules& r, const Element* decoded, const TiffTake& take, Pixel* out)
     {
-        unpackPaletteAlpha<Accessor>(r, decoded, pixels, rowPixels, out);
+        unpackPaletteAlpha<Accessor>(r, decoded, take, out);
     }
     static void finish(const Rules& r, Pixel* pixels, std::size_t count, int plane)
     {
@@ -122,25 +115,21 @@ template <class Accessor> struct TiffUnpackSteps<Accessor, DataStorage::TypeFloa
     {
         return TiffUnpackRulesFloatBits(layout, space, channels, alpha, Accessor::floating, Accessor::bits, palette);
     }
-    static void contiguous(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void contiguous(const Rules& r, const Element* decoded, const TiffTake& take, Pixel* out)
     {
-        unpackContiguousFloat<Accessor>(r, decoded, pixels, rowPixels, out);
+        unpackContiguousFloat<Accessor>(r, decoded, take, out);
     }
-    static void plane(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, unsigned plane, Pixel* out)
+    static void plane(const Rules& r, const Element* decoded, const TiffTake& take, unsigned plane, Pixel* out)
     {
-        unpackPlaneFloat<Accessor>(r, decoded, pixels, rowPixels, plane, out);
+        unpackPlaneFloat<Accessor>(r, decoded, take, plane, out);
     }
-    static void palette(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, bool contiguous, Pixel* out)
+    static void palette(const Rules& r, const Element* decoded, const TiffTake& take, bool contiguous, Pixel* out)
     {
-        unpackPaletteFloat<Accessor>(r, decoded, pixels, rowPixels, contiguous, out);
+        unpackPaletteFloat<Accessor>(r, decoded, take, contiguous, out);
     }
-    static void paletteAlpha(
-        const Rules& r, const Element* decoded, std::size_t pixels, std::size_t rowPixels, Pixel* out)
+    static void paletteAlpha(const Rules& r, const Element* decoded, const TiffTake& take, Pixel* out)
     {
-        unpackPaletteAlphaFloat<Accessor>(r, decoded, pixels, rowPixels, out);
+        unpackPaletteAlphaFloat<Accessor>(r, decoded, take, out);
     }
     // Every fix-up is done while converting.
     static void finish(const Rules&, Pixel*, std::size_t, int) { }
