@@ -1,6 +1,7 @@
 // JPEG-compressed TIFF files from the writer, decoded by libtiff: gray, RGB (as YCbCr) and CMYK,
 // strips and tiles, both byte orders, odd sizes; the decoded samples stay close to the source.
 
+#include "support/shortdevice.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
@@ -332,26 +333,7 @@ TEST(TiffJpegOracle, SidesBeyondTheFrameLimit)
     }
 }
 
-// A device that takes a limited number of bytes, then refuses every write.
-class ShortDevice : public QBuffer
-{
-public:
-    explicit ShortDevice(qint64 limit)
-        : m_limit(limit)
-    {
-    }
-
-protected:
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (pos() + size > m_limit)
-            return -1;
-        return QBuffer::writeData(data, size);
-    }
-
-private:
-    qint64 m_limit;
-};
+using Nuvra::Test::ShortDevice;
 
 // The encoder writes byte by byte: a refused byte anywhere in a strip or its header fails the save.
 TEST(TiffJpegOracle, RefusedWritesFailTheSave)

@@ -2,6 +2,7 @@
 // planar configuration, division and byte order decodes to the samples written, the directories
 // carry their tags in ascending order and a thumbnail follows the image.
 
+#include "support/shortdevice.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
@@ -302,26 +303,7 @@ TEST(TiffWriter, OwnReaderRoundTripsFloatPlanes)
     checkOwnRoundTrip<float>(TypeFloat);
 }
 
-// A device that takes a limited number of bytes, then refuses every write.
-class ShortDevice : public QBuffer
-{
-public:
-    explicit ShortDevice(qint64 limit)
-        : m_limit(limit)
-    {
-    }
-
-protected:
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (pos() + size > m_limit)
-            return -1;
-        return QBuffer::writeData(data, size);
-    }
-
-private:
-    qint64 m_limit;
-};
+using Nuvra::Test::ShortDevice;
 
 TEST(TiffWriter, FailuresAreReported)
 {
