@@ -151,9 +151,8 @@ template <class T> void Get_FFT_of_Matrix(const T* samples, const RectT<int>& ar
             continue;
         }
         const T* column = samples + std::clamp(row - hw, 0, w - 1);
-        fillRowReordered(out, elementOrder, cache.fftHeight, boxH, [column, hh, h, w](int e) {
-            return double(column[size_t(std::clamp(e - hh, 0, h - 1)) * size_t(w)]);
-        });
+        fillRowReordered(out, elementOrder, cache.fftHeight, boxH,
+            [column, hh, h, w](int e) { return double(column[size_t(std::clamp(e - hh, 0, h - 1)) * size_t(w)]); });
     }
     cdft2dReordered(cache.fftWidth, rowDoubles, 1, cache.matrixRows.data(), cache.bitTable.data(),
         cache.trigTable.data(), cache.stop, 0, cache.fftHeight);

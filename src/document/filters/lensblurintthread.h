@@ -14,8 +14,8 @@
 #include "datastorage/math/matrixdynamic.h"
 #include "document/filters/filterthreadmanager.h"
 #include "document/filters/lensblurjobs.h"
-#include "document/filters/lenshardspans.h"
 #include "document/filters/lensexactrow.h"
+#include "document/filters/lenshardspans.h"
 
 #include <vector>
 

@@ -22,22 +22,22 @@ std::size_t roundUp(int n)
 // The difference pass's loops, written once and compiled for two instruction sets.
 #define NUVRA_EXACT_ROW_LOOPS(attr, suffix)                                                                            \
     /* d[i] += the entering minus the leaving samples of four kernel rows. */                                          \
-    attr void addDifferences4##suffix(std::int16_t* __restrict d, const unsigned char* __restrict e0,                 \
-        const unsigned char* __restrict l0, const unsigned char* __restrict e1, const unsigned char* __restrict l1,     \
-        const unsigned char* __restrict e2, const unsigned char* __restrict l2, const unsigned char* __restrict e3,     \
-        const unsigned char* __restrict l3, int n) noexcept                                                           \
+    attr void addDifferences4##suffix(std::int16_t* __restrict d, const unsigned char* __restrict e0,                  \
+        const unsigned char* __restrict l0, const unsigned char* __restrict e1, const unsigned char* __restrict l1,    \
+        const unsigned char* __restrict e2, const unsigned char* __restrict l2, const unsigned char* __restrict e3,    \
+        const unsigned char* __restrict l3, int n) noexcept                                                            \
     {                                                                                                                  \
         for (int i = 0; i < n; ++i)                                                                                    \
             d[i] = std::int16_t(d[i] + (e0[i] - l0[i]) + (e1[i] - l1[i]) + (e2[i] - l2[i]) + (e3[i] - l3[i]));         \
     }                                                                                                                  \
-    attr void addDifferences1##suffix(std::int16_t* __restrict d, const unsigned char* __restrict e,                  \
-        const unsigned char* __restrict l, int n) noexcept                                                            \
+    attr void addDifferences1##suffix(std::int16_t* __restrict d, const unsigned char* __restrict e,                   \
+        const unsigned char* __restrict l, int n) noexcept                                                             \
     {                                                                                                                  \
         for (int i = 0; i < n; ++i)                                                                                    \
             d[i] = std::int16_t(d[i] + (e[i] - l[i]));                                                                 \
     }                                                                                                                  \
     /* Widens a chunk's differences and clears them for the next chunk. */                                             \
-    attr void widen##suffix(std::int32_t* __restrict d32, std::int16_t* __restrict d16, int n) noexcept               \
+    attr void widen##suffix(std::int32_t* __restrict d32, std::int16_t* __restrict d16, int n) noexcept                \
     {                                                                                                                  \
         for (int i = 0; i < n; ++i) {                                                                                  \
             d32[i] += d16[i];                                                                                          \

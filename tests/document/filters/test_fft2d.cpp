@@ -289,8 +289,8 @@ TEST(Fft2d, ReorderedInputMatchesBitForBit)
                 }
             Work a(std::max(c.n1, n2)), b(std::max(c.n1, n2));
             cdft2d(c.n1, c.rowDoubles, direction, plain.rows.data(), a.ip.data(), a.w.data());
-            ASSERT_TRUE(cdft2dReordered(
-                c.n1, c.rowDoubles, direction, reordered.rows.data(), b.ip.data(), b.w.data(), nullptr, c.first, c.end));
+            ASSERT_TRUE(cdft2dReordered(c.n1, c.rowDoubles, direction, reordered.rows.data(), b.ip.data(), b.w.data(),
+                nullptr, c.first, c.end));
             for (int r = 0; r < c.n1; ++r)
                 for (int e = c.first; e < c.end; ++e)
                     for (int part : { 0, 1 })

@@ -114,14 +114,13 @@ TEST_P(ExactRows, EqualTheFloatWindow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ExactRows, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, ExactRows, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return n;
+});
 
 TEST(ExactMeanRowsLimit, SumsStayExactFloats)
 {

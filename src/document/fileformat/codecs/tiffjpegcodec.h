@@ -82,8 +82,8 @@ private:
     void loadMcu();
     void pixelComponents(const unsigned char* pixel, float* out) const;
     void EncodeDCT(short* coefficients, const float8X8& block, const std::vector<short>& quant) const;
-    void WriteBlock(const short* coefficients, short& predictor, const c_derived_tbl* dcTable,
-        const c_derived_tbl* acTable);
+    void WriteBlock(
+        const short* coefficients, short& predictor, const c_derived_tbl* dcTable, const c_derived_tbl* acTable);
     void emit_bits(unsigned code, int size);
     void putByte(unsigned char byte);
     int mcuRows() const noexcept { return 8 * int(maxV); }

@@ -41,7 +41,8 @@ void TiffLZWCodec::Reset()
         if (got <= 0)
             readError();
         for (long long i = 0; i < got; ++i)
-            byteBuffer[static_cast<std::size_t>(bufferEnd + i)] = bitOrder[byteBuffer[static_cast<std::size_t>(bufferEnd + i)]];
+            byteBuffer[static_cast<std::size_t>(bufferEnd + i)]
+                = bitOrder[byteBuffer[static_cast<std::size_t>(bufferEnd + i)]];
         bufferEnd += static_cast<int>(got);
     }
     readAhead = std::min(2 * readAhead, BufferSize);

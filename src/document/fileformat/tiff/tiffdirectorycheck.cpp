@@ -96,8 +96,8 @@ void TiffFileStruct::checkCodec() const
     if (photometric == 6 || photometric == 32844 || photometric == 32845)
         throw FileFormatError::translated("Unsupported color space!");
     const bool floating = sampleFormat == 3;
-    const bool readable = floating ? floatDepth(bitsPerSample)
-                                   : bitsPerSample <= MaxReadableBits || wideIntegerDepth(bitsPerSample);
+    const bool readable
+        = floating ? floatDepth(bitsPerSample) : bitsPerSample <= MaxReadableBits || wideIntegerDepth(bitsPerSample);
     if (!readable)
         throw FileFormatError::translated("Unsupported bit depth!");
     // Signed samples are moved to offset form at 16 bits and the wide integer depths; narrower

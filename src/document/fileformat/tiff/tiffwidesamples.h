@@ -19,10 +19,10 @@
 
 #include "document/fileformat/samplecontainers.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <bit>
 #include <cstring>
 
 namespace Nuvra::Document::FileFormat {

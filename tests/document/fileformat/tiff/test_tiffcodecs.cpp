@@ -372,7 +372,8 @@ TEST(TiffLZWCodec, StripsAreReadWhereverTheReaderSeeks)
 {
     // Strips long enough that their compressed bytes span several reads of the device, written
     // one after the other by one codec, then read back out of order, in either fill order.
-    const std::vector<QByteArray> strips { randomBytes(150000, 7, 256), QByteArray(90000, 'k'), randomBytes(120000, 8, 5) };
+    const std::vector<QByteArray> strips { randomBytes(150000, 7, 256), QByteArray(90000, 'k'),
+        randomBytes(120000, 8, 5) };
     Owner writer;
     TiffLZWCodec encoder(writer.tiff.get());
     std::vector<long long> offsets;

@@ -65,10 +65,9 @@ const Fixture fixtures[] = {
     { "float24 RGB, strips, Deflate predictor 3, II", 24, 3, PHOTOMETRIC_RGB, 3, false, false, false, 8, 3, false },
     { "float24 gray, tiles, MM", 24, 3, PHOTOMETRIC_MINISBLACK, 1, false, false, true, 1, 1, true },
     { "float RGB, strips, LZW predictor 3, MM", 32, 3, PHOTOMETRIC_RGB, 3, false, false, false, 5, 3, true },
-    { "float RGBA, separate tiles, Deflate predictor 3, II", 32, 3, PHOTOMETRIC_RGB, 3, true, true, true, 8, 3,
-        false },
-    { "float WhiteIsZero gray with alpha, separate strips, PackBits, MM", 32, 3, PHOTOMETRIC_MINISWHITE, 1, true,
-        true, false, 32773, 1, true },
+    { "float RGBA, separate tiles, Deflate predictor 3, II", 32, 3, PHOTOMETRIC_RGB, 3, true, true, true, 8, 3, false },
+    { "float WhiteIsZero gray with alpha, separate strips, PackBits, MM", 32, 3, PHOTOMETRIC_MINISWHITE, 1, true, true,
+        false, 32773, 1, true },
     { "float gray, LZW predictor 2, II", 32, 3, PHOTOMETRIC_MINISBLACK, 1, false, false, false, 5, 2, false },
     { "float Lab, strips, II", 32, 3, PHOTOMETRIC_CIELAB, 3, false, false, false, 1, 1, false },
     { "double CMYK, strips, Deflate predictor 3, MM", 64, 3, PHOTOMETRIC_SEPARATED, 4, false, false, false, 8, 3,
@@ -87,8 +86,8 @@ const Fixture fixtures[] = {
         "-c lzw:3 -r 3" },
     { "tiffcp Deflate predictor 3: half RGBA tiles, II", 16, 3, PHOTOMETRIC_RGB, 3, true, false, false, 1, 1, false,
         "-c zip:3 -t -w 16 -l 16" },
-    { "tiffcp LZW predictor 3: double gray separate to MM", 64, 3, PHOTOMETRIC_MINISBLACK, 1, true, true, false, 1,
-        1, false, "-c lzw:3 -B" },
+    { "tiffcp LZW predictor 3: double gray separate to MM", 64, 3, PHOTOMETRIC_MINISBLACK, 1, true, true, false, 1, 1,
+        false, "-c lzw:3 -B" },
     { "tiffcp Deflate predictor 3: float24 Lab tiles", 24, 3, PHOTOMETRIC_CIELAB, 3, false, false, false, 1, 1, true,
         "-c zip:3 -t -w 32 -l 16" },
 };
@@ -202,7 +201,7 @@ float expectedValue(const Fixture& f, std::uint64_t p, unsigned s)
     } else {
         if ((f.format == 2 && !lab) || (lab && s > 0))
             p ^= std::uint64_t(1) << (f.bits - 1);
-        v = f.bits == 24 ? float(std::uint32_t(p)) / 16777215.0f
+        v = f.bits == 24   ? float(std::uint32_t(p)) / 16777215.0f
             : f.bits == 32 ? float(double(p) / 4294967295.0)
                            : float(std::ldexp(double(p), -64));
     }
@@ -306,7 +305,8 @@ bool writeFixture(const QString& path, const Fixture& f, const Samples& samples)
                     for (uint32_t y = ty; y < std::min(Height, ty + TileSide); ++y)
                         for (uint32_t x = tx; x < std::min(Width, tx + TileSide); ++x)
                             for (unsigned s = 0; s < perPixel; ++s)
-                                putPattern(tile.data() + ((std::size_t(y - ty) * TileSide + (x - tx)) * perPixel + s) * bytes,
+                                putPattern(
+                                    tile.data() + ((std::size_t(y - ty) * TileSide + (x - tx)) * perPixel + s) * bytes,
                                     samples[p + s][std::size_t(y) * Width + x], f.bits);
                     if (TIFFWriteEncodedTile(tif.get(), TIFFComputeTile(tif.get(), tx, ty, 0, uint16_t(p)), tile.data(),
                             tmsize_t(tile.size()))
@@ -362,8 +362,8 @@ bool readWithLibtiff(const QString& path, const Fixture& f, Samples& out, bool& 
                 const tmsize_t got = tiled
                     ? TIFFReadEncodedTile(tif.get(), TIFFComputeTile(tif.get(), x0, y0, 0, uint16_t(p)), block.data(),
                         tmsize_t(block.size()))
-                    : TIFFReadEncodedStrip(tif.get(), TIFFComputeStrip(tif.get(), y0, uint16_t(p)), block.data(),
-                        tmsize_t(block.size()));
+                    : TIFFReadEncodedStrip(
+                        tif.get(), TIFFComputeStrip(tif.get(), y0, uint16_t(p)), block.data(), tmsize_t(block.size()));
                 if (got < 0)
                     return false;
                 for (uint32_t y = y0; y < std::min(Height, y0 + down); ++y)

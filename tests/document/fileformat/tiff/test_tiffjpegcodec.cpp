@@ -178,12 +178,12 @@ TEST(TiffJpegCodec, ColourHeadersDescribeComponentsAndSampling)
 // Pins the encoder's output for a small RGB strip with subsampling, padding on both edges, and
 // a big-endian owner (headers are big-endian whatever the file's order).
 // Decodes with the system's JPEG library when prefixed with the tables stream.
-constexpr const char* PINNED =
-    "ffd8ffc0001108000b001303012200021101031101ffda000c03010002110311003f00f9c7c39f0131b7fd1ff4ff003e"
-    "9fa76c7cbea7e1cf8098dbfe8ffa7f9f4fd3b63e5fa23c2fa2d89f27fd1939dbff00b4ff00c7f97a0af53f0be8b627c9"
-    "ff00464e76ff00ed3ff1fe5e82bceccf8cf147e7fc09e20637dd3e6283e006615ff43cff00db2ffec0ff009f4e9527fc"
-    "33f7fd397fe41ffed75f65ff0066da22a7fa2c3f714f3183da8fb05aff00cfa41ff7e96bf20ade283a55254da969e9fe"
-    "67f5bd3e3bc77223ffd9";
+constexpr const char* PINNED
+    = "ffd8ffc0001108000b001303012200021101031101ffda000c03010002110311003f00f9c7c39f0131b7fd1ff4ff003e"
+      "9fa76c7cbea7e1cf8098dbfe8ffa7f9f4fd3b63e5fa23c2fa2d89f27fd1939dbff00b4ff00c7f97a0af53f0be8b627c9"
+      "ff00464e76ff00ed3ff1fe5e82bceccf8cf147e7fc09e20637dd3e6283e006615ff43cff00db2ffec0ff009f4e9527fc"
+      "33f7fd397fe41ffed75f65ff0066da22a7fa2c3f714f3183da8fb05aff00cfa41ff7e96bf20ade283a55254da969e9fe"
+      "67f5bd3e3bc77223ffd9";
 
 TEST(TiffJpegCodec, SmallStripBytesArePinned)
 {

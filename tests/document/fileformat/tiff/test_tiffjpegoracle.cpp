@@ -1,12 +1,12 @@
 // JPEG-compressed TIFF files from the writer, decoded by libtiff: gray, RGB (as YCbCr) and CMYK,
 // strips and tiles, both byte orders, odd sizes; the decoded samples stay close to the source.
 
-#include "support/shortdevice.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
+#include "support/shortdevice.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -76,8 +76,8 @@ struct Request
 QByteArray saveJpeg(const PixelPlane& plane, const Request& request)
 {
     const FileFormatTiff format;
-    SaveOptionsPtr options = format.CreateNativeSaveOptions(plane.channelSet(FilterColor).colorSpace(),
-        plane.colorChannelType(), plane.size(), BaseCaps(), LostFeatures());
+    SaveOptionsPtr options = format.CreateNativeSaveOptions(
+        plane.channelSet(FilterColor).colorSpace(), plane.colorChannelType(), plane.size(), BaseCaps(), LostFeatures());
     auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
     EXPECT_NE(tiff, nullptr);
     tiff->compression = FileSaveOptionsTiff::CompressionJpeg;
@@ -244,8 +244,10 @@ TEST(TiffJpegOracle, LibtiffDecodesCloseToTheSource)
         EXPECT_EQ(decoded.planar, PLANARCONFIG_CONTIG) << c.name;
         EXPECT_EQ(decoded.tablesBytes, 574u) << c.name;
         const bool rgb = c.space == CsRGB;
-        EXPECT_EQ(decoded.photometric, rgb ? PHOTOMETRIC_YCBCR : c.space == CsGray ? PHOTOMETRIC_MINISBLACK
-                                                                                   : PHOTOMETRIC_SEPARATED)
+        EXPECT_EQ(decoded.photometric,
+            rgb                     ? PHOTOMETRIC_YCBCR
+                : c.space == CsGray ? PHOTOMETRIC_MINISBLACK
+                                    : PHOTOMETRIC_SEPARATED)
             << c.name;
         EXPECT_EQ(decoded.subsampling[0], rgb ? 2 : 1) << c.name;
         EXPECT_EQ(decoded.subsampling[1], rgb ? 2 : 1) << c.name;
@@ -260,7 +262,9 @@ TEST(TiffJpegOracle, LibtiffDecodesCloseToTheSource)
 TEST(TiffJpegOracle, EdgePixelsKeepTheirColour)
 {
     using O = FileSaveOptionsTiff;
-    const auto flat = [](int, int, unsigned channel) -> unsigned char { return channel == 0 ? 200 : channel == 1 ? 30 : 60; };
+    const auto flat = [](int, int, unsigned channel) -> unsigned char {
+        return channel == 0 ? 200 : channel == 1 ? 30 : 60;
+    };
     const auto stripes = [](int x, int, unsigned channel) -> unsigned char {
         return x < 32 ? (channel == 1 ? 220 : 10) : (channel == 0 ? 200 : channel == 1 ? 30 : 60);
     };
@@ -343,7 +347,8 @@ TEST(TiffJpegOracle, RefusedWritesFailTheSave)
     ASSERT_FALSE(whole.isEmpty());
     const FileFormatTiff format;
     for (qint64 limit : { qint64(9000), qint64(9050), whole.size() / 2, whole.size() - 4000, whole.size() - 1 }) {
-        SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), BaseCaps(), LostFeatures());
+        SaveOptionsPtr options
+            = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), BaseCaps(), LostFeatures());
         auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
         tiff->compression = FileSaveOptionsTiff::CompressionJpeg;
         tiff->division = FileSaveOptionsTiff::Strips;

@@ -119,8 +119,8 @@ const Case kCases[] = {
     { "palette from half-float indices, alpha after the index, index beyond the map black",
         [] {
             std::vector<float> p;
-            const TiffUnpackRulesFloat r = rulesOf(16, true, 3, 3, 2, 4, true, false, p,
-                { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 65535, 0, 32768 } });
+            const TiffUnpackRulesFloat r = rulesOf(
+                16, true, 3, 3, 2, 4, true, false, p, { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, { 65535, 0, 32768 } });
             // Index 3.0 with alpha 0.5; index 7.5 (beyond four entries) with alpha 1.0.
             std::vector<unsigned short> samples = { 0x4200, 0x3800, 0x4780, 0x3C00, 0 };
             Floats out(8, -7.0f);

@@ -2,7 +2,6 @@
 // planar configuration, division and byte order decodes to the samples written, the directories
 // carry their tags in ascending order and a thumbnail follows the image.
 
-#include "support/shortdevice.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
@@ -10,6 +9,7 @@
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
 #include "document/metadata.h"
+#include "support/shortdevice.h"
 
 #include <QBuffer>
 #include <QFile>
