@@ -281,22 +281,51 @@ void TiffLZWCodec::flushBytes()
     bufferEnd = 0;
 }
 
+namespace {
+
+// The top 32 of the `held` pending bits of `bits`, most significant byte first.
+inline void storeWord(unsigned char* out, std::uint64_t bits, int held)
+{
+    const auto word = static_cast<std::uint32_t>(bits >> held);
+    out[0] = static_cast<unsigned char>(word >> 24);
+    out[1] = static_cast<unsigned char>(word >> 16);
+    out[2] = static_cast<unsigned char>(word >> 8);
+    out[3] = static_cast<unsigned char>(word);
+}
+
+static_assert(std::has_single_bit(unsigned(TiffLZWCodec::StringSlots)), "slots are found by masking");
+
+// Where the search for the string of `key` starts: a multiplicative hash, as linear probing needs
+// keys spread evenly (image rows make strings with neighbouring keys).
+inline unsigned firstSlot(std::uint32_t key)
+{
+    return (key * 0x9E3779B1u) >> (32 - std::countr_zero(unsigned(TiffLZWCodec::StringSlots)));
+}
+
+} // namespace
+
 void TiffLZWCodec::putCode(int code)
 {
-    if (bufferEnd > BufferSize - 2)
+    if (bufferEnd > BufferSize - 4)
         flushBytes();
     bitBuffer = (bitBuffer << codeWidth) | static_cast<unsigned>(code);
     bitCount += codeWidth;
-    while (bitCount >= 8) {
-        bitCount -= 8;
-        byteBuffer[static_cast<std::size_t>(bufferEnd++)] = static_cast<unsigned char>(bitBuffer >> bitCount);
+    if (bitCount >= 32) {
+        bitCount -= 32;
+        storeWord(byteBuffer.data() + bufferEnd, bitBuffer, bitCount);
+        bufferEnd += 4;
     }
     outBits += codeWidth;
 }
 
+void TiffLZWCodec::clearStrings()
+{
+    std::fill(stringTable.begin(), stringTable.end(), 0u);
+}
+
 void TiffLZWCodec::clearEncoder()
 {
-    std::fill(hashTable.begin(), hashTable.end(), hash_t {});
+    clearStrings();
     ratio = 0;
     inCount = 0;
     outBits = 0;
@@ -306,96 +335,135 @@ void TiffLZWCodec::clearEncoder()
     freeCode = FirstCode;
 }
 
-namespace {
-
-// Whether the string of `prefix` followed by `c` is in the table: then `prefix` becomes its code;
-// otherwise `slot` is the empty slot where it goes.
-inline bool findString(const TiffLZWCodec::hash_t* table, int c, int& prefix, int& slot)
+void TiffLZWCodec::checkRatio()
 {
-    const int key = (c << 12) + prefix;
-    int h = (c << 5) ^ prefix;
-    if (h > TiffLZWCodec::HashSize - 1)
-        h -= TiffLZWCodec::HashSize;
-    if (table[h].key != key && table[h].key >= 0) {
-        const int step = h == 0 ? 1 : TiffLZWCodec::HashSize - h;
-        do {
-            h -= step;
-            if (h < 0)
-                h += TiffLZWCodec::HashSize;
-        } while (table[h].key != key && table[h].key >= 0);
-    }
-    slot = h;
-    if (table[h].key != key)
-        return false;
-    prefix = table[h].code;
-    return true;
-}
-
-} // namespace
-
-void TiffLZWCodec::addString(unsigned char c, int slot)
-{
-    ++inCount;
-    putCode(prefixCode);
-    const int assigned = freeCode;
-    hashTable[static_cast<std::size_t>(slot)] = hash_t { (static_cast<int>(c) << 12) + prefixCode, freeCode };
-    prefixCode = c;
-    ++freeCode;
-    if (freeCode == ClearAtCode) {
+    checkpoint = inCount + CheckGap;
+    int measured;
+    if (inCount < 0x800000)
+        measured = outBits > 0 ? static_cast<int>((static_cast<long long>(inCount) << 8) / outBits) : 0x7FFFFFFF;
+    else
+        measured = (outBits >> 8) > 0 ? inCount / (outBits >> 8) : 0x7FFFFFFF;
+    if (measured <= ratio)
         clearEncoder();
-    } else if (assigned >= maxCode) {
-        ++codeWidth;
-        maxCode = (1 << codeWidth) - 1;
-    } else if (inCount >= checkpoint) {
-        checkpoint = inCount + CheckGap;
-        int measured;
-        if (inCount < 0x800000)
-            measured = outBits > 0 ? static_cast<int>((static_cast<long long>(inCount) << 8) / outBits) : 0x7FFFFFFF;
-        else
-            measured = (outBits >> 8) > 0 ? inCount / (outBits >> 8) : 0x7FFFFFFF;
-        if (measured <= ratio)
-            clearEncoder();
-        else
-            ratio = measured;
-    }
+    else
+        ratio = measured;
 }
 
+// Every byte costs one table search, so the loop keeps the whole encoder state in locals (the
+// output goes through a byte pointer, which would otherwise make the compiler reload the members
+// after every store) and goes back to the members only for a clear or a ratio check.
 int TiffLZWCodec::EncodeRow(const unsigned char* row, int count)
 {
     if (count <= 0)
         return 0;
-    if (hashTable.size() != static_cast<std::size_t>(HashSize))
-        hashTable.assign(HashSize, hash_t {});
+    if (stringTable.size() != static_cast<std::size_t>(StringSlots))
+        stringTable.assign(StringSlots, 0u);
     if (byteBuffer.size() != static_cast<std::size_t>(BufferSize))
         byteBuffer.assign(BufferSize, 0);
     int i = 0;
     if (prefixCode == 0xFFFF) {
-        std::fill(hashTable.begin(), hashTable.end(), hash_t {});
+        clearStrings();
         putCode(Clear);
         prefixCode = row[0];
         ++inCount;
         i = 1;
     }
-    // Runs of bytes that extend the current string touch only the hash table: keep the prefix in a
-    // register through them and go back to the members for each new code.
-    const hash_t* table = hashTable.data();
-    int prefix = prefixCode;
+    std::uint32_t* const table = stringTable.data();
+    unsigned char* const out = byteBuffer.data();
+    unsigned prefix = prefixCode;
     int counted = inCount;
-    for (; i < count; ++i) {
-        const unsigned char c = row[i];
-        int h = 0;
-        if (findString(table, c, prefix, h)) {
-            ++counted;
-            continue;
-        }
+    std::uint64_t bits = bitBuffer;
+    int held = bitCount;
+    int end = bufferEnd;
+    int width = codeWidth;
+    int widest = maxCode;
+    int next = freeCode;
+    int written = outBits;
+    const auto save = [&] {
         prefixCode = static_cast<unsigned short>(prefix);
         inCount = counted;
-        addString(c, h);
-        prefix = prefixCode;
+        bitBuffer = bits;
+        bitCount = held;
+        bufferEnd = end;
+        codeWidth = width;
+        maxCode = widest;
+        freeCode = static_cast<unsigned short>(next);
+        outBits = written;
+    };
+    const auto load = [&] {
         counted = inCount;
+        bits = bitBuffer;
+        held = bitCount;
+        end = bufferEnd;
+        width = codeWidth;
+        widest = maxCode;
+        next = freeCode;
+        written = outBits;
+    };
+    // Codes at or past this need the slow path: a wider code next, or the table full.
+    int threshold = std::min(widest, ClearAtCode - 1);
+    if (end > BufferSize - 4) {
+        bufferEnd = end;
+        flushBytes();
+        end = 0;
     }
-    prefixCode = static_cast<unsigned short>(prefix);
-    inCount = counted;
+    for (; i < count; ++i) {
+        const unsigned c = row[i];
+        ++counted;
+        // An entry is its string's key above its 12-bit code; codes are never 0, so an entry minus
+        // (key << 12) minus 1 is below MaxEntries - 1 exactly for the entry of this key.
+        const std::uint32_t key = (c << 12) | prefix;
+        const std::uint32_t keyed = key << 12;
+        unsigned slot = firstSlot(key);
+        std::uint32_t entry = table[slot];
+        std::uint32_t found = entry - keyed - 1;
+        while (found >= MaxEntries - 1 && entry != 0) {
+            slot = (slot + 1) & (StringSlots - 1);
+            entry = table[slot];
+            found = entry - keyed - 1;
+        }
+        // A string found leaves the state as it was; the step is written as selections on `known`
+        // rather than an early continue, which keeps the word store below free of branches.
+        const bool known = found < MaxEntries - 1;
+        const unsigned fresh = known ? 0u : 1u;
+        const std::uint64_t emitted = (bits << width) | prefix;
+        bits = known ? bits : emitted;
+        const int grown = width & -static_cast<int>(fresh);
+        held += grown;
+        written += grown;
+        // A word is stored always and kept only once 32 bits are complete: no branch on the bit
+        // count, whose pattern follows the strings.
+        const int full = held >= 32 ? 1 : 0;
+        held -= 32 * full;
+        storeWord(out + end, bits, held);
+        end += 4 * full;
+        table[slot] = known ? entry : keyed | static_cast<std::uint32_t>(next);
+        const int assigned = next;
+        next += static_cast<int>(fresh);
+        prefix = known ? found + 1 : c;
+        if ((fresh & (static_cast<unsigned>(assigned >= threshold) | static_cast<unsigned>(counted >= checkpoint)))
+            != 0) {
+            if (next == ClearAtCode) {
+                save();
+                clearEncoder();
+                load();
+            } else if (assigned >= widest) {
+                ++width;
+                widest = (1 << width) - 1;
+            } else {
+                save();
+                checkRatio();
+                load();
+            }
+            threshold = std::min(widest, ClearAtCode - 1);
+        }
+        if (end > BufferSize - 4) {
+            bufferEnd = end;
+            flushBytes();
+            end = 0;
+        }
+    }
+    save();
     return count;
 }
 
@@ -408,15 +476,18 @@ int TiffLZWCodec::FlushData()
         prefixCode = 0xFFFF;
     }
     putCode(EndOfInformation);
-    if (bufferEnd == BufferSize)
+    // Fewer than 32 bits are left: at most four bytes, the last padded with zero bits.
+    if (bufferEnd > BufferSize - 4)
         flushBytes();
+    for (; bitCount >= 8; bitCount -= 8)
+        byteBuffer[static_cast<std::size_t>(bufferEnd++)] = static_cast<unsigned char>(bitBuffer >> (bitCount - 8));
     if (bitCount > 0)
         byteBuffer[static_cast<std::size_t>(bufferEnd++)] = static_cast<unsigned char>(bitBuffer << (8 - bitCount));
     flushBytes();
     bitBuffer = 0;
     bitCount = 0;
     codeWidth = MinCodeWidth;
-    std::fill(hashTable.begin(), hashTable.end(), hash_t {});
+    // The table is emptied when the next strip starts.
     maxCode = (1 << MinCodeWidth) - 1;
     freeCode = FirstCode;
     checkpoint = CheckGap;

@@ -15,6 +15,10 @@
 // and the encoder hands its bytes to the device in large writes, the last ones in FlushData. The
 // writer asks the device position only before a strip and after FlushData, so it never sees the
 // buffered bytes missing.
+//
+// The encoder finds its strings in an open-addressing table of one 32-bit word per string. Which
+// codes LZW emits depends only on which strings the table holds, never on how they are found, so
+// the table's layout does not change one output byte.
 
 #include "document/fileformat/codecs/tiffcodec.h"
 
@@ -35,8 +39,9 @@ public:
     static constexpr int MaxEntries = 1 << MaxCodeWidth;
     // Storage reserved for the table, so entries never move.
     static constexpr int ReservedEntries = 5119;
-    // Slots of the encoder's string hash.
-    static constexpr int HashSize = 9001;
+    // Slots of the encoder's string table: a power of two, eight times the strings it holds
+    // between clears, so searches for strings it lacks mostly stop at the first slot.
+    static constexpr int StringSlots = 1 << 15;
     // Input bytes between two measurements of the encoder's ratio.
     static constexpr int CheckGap = 10000;
     // The encoder clears its table when the next free code reaches this.
@@ -52,12 +57,6 @@ public:
         int length = 1;
         int lastByte = 0;
         int firstByte = 0;
-    };
-
-    struct hash_t
-    {
-        int key = -1;
-        unsigned short code = 0;
     };
 
     explicit TiffLZWCodec(TiffFileStruct* file);
@@ -94,7 +93,9 @@ protected:
     int maxCode = (1 << MinCodeWidth) - 1;
     unsigned short prefixCode = 0xFFFF;
     unsigned short freeCode = FirstCode;
-    std::vector<hash_t> hashTable;
+    // The encoder's strings by open addressing, each one word: (byte << 12 | prefix code) << 12 |
+    // its code; 0 is an empty slot.
+    std::vector<std::uint32_t> stringTable;
     // Compressed bytes read ahead (in file order, fill order undone) or waiting to be written.
     std::vector<unsigned char> byteBuffer;
     int bufferStart = 0;
@@ -114,10 +115,12 @@ private:
     template <bool OldOrder> int decodeCodes(unsigned char* row, int produced, int count);
     // Bytes [start, start + n) of the entry's string into out.
     static void copyString(const code_t* entry, int start, int n, unsigned char* out);
+    // Appends a code; whole 32-bit words go to the byte buffer, fewer than 32 bits stay pending.
     void putCode(int code);
+    void clearStrings();
     void clearEncoder();
-    // Writes the current string's code and enters it followed by `c` at the hash slot `slot`.
-    void addString(unsigned char c, int slot);
+    // Measures the ratio at a checkpoint; clears when it has not improved since the last one.
+    void checkRatio();
 };
 
 } // namespace Nuvra::Document::FileFormat::Codecs
