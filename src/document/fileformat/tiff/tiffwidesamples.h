@@ -130,49 +130,31 @@ private:
     const uint24* m_data;
 };
 
-class LoadArrayFloat
+// 32- and 64-bit IEEE floats, read as themselves; `Bits` is the unsigned integer of their width.
+template <class Float, class Bits> class LoadArrayIeee
 {
 public:
-    using Element = float;
-    static constexpr unsigned bits = 32;
+    using Element = Float;
+    static constexpr unsigned bits = sizeof(Float) * 8;
     static constexpr bool floating = true;
     static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
-    explicit LoadArrayFloat(const float* data) noexcept
+    explicit LoadArrayIeee(const Float* data) noexcept
         : m_data(data)
     {
     }
-    std::uint64_t operator[](std::size_t i) const noexcept { return std::bit_cast<std::uint32_t>(m_data[i]); }
-    static double number(std::uint64_t raw) noexcept { return std::bit_cast<float>(std::uint32_t(raw)); }
+    std::uint64_t operator[](std::size_t i) const noexcept { return std::bit_cast<Bits>(m_data[i]); }
+    static double number(std::uint64_t raw) noexcept { return std::bit_cast<Float>(Bits(raw)); }
     static float scale(std::uint64_t raw) noexcept { return TiffWideDetail::clampUnit(number(raw)); }
     static unsigned indexOf(std::uint64_t raw) noexcept { return TiffWideDetail::indexOf(number(raw)); }
     float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(m_data[i]); }
     unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(m_data[i]); }
 
 private:
-    const float* m_data;
+    const Float* m_data;
 };
 
-class LoadArrayDbl
-{
-public:
-    using Element = double;
-    static constexpr unsigned bits = 64;
-    static constexpr bool floating = true;
-    static constexpr std::uint64_t maxRaw = TiffWideDetail::allOnes(bits);
-    explicit LoadArrayDbl(const double* data) noexcept
-        : m_data(data)
-    {
-    }
-    std::uint64_t operator[](std::size_t i) const noexcept { return std::bit_cast<std::uint64_t>(m_data[i]); }
-    static double number(std::uint64_t raw) noexcept { return std::bit_cast<double>(raw); }
-    static float scale(std::uint64_t raw) noexcept { return TiffWideDetail::clampUnit(number(raw)); }
-    static unsigned indexOf(std::uint64_t raw) noexcept { return TiffWideDetail::indexOf(number(raw)); }
-    float Value(std::size_t i, unsigned /*channel*/) const noexcept { return TiffWideDetail::clampUnit(m_data[i]); }
-    unsigned Index(std::size_t i) const noexcept { return TiffWideDetail::indexOf(m_data[i]); }
-
-private:
-    const double* m_data;
-};
+using LoadArrayFloat = LoadArrayIeee<float, std::uint32_t>;
+using LoadArrayDbl = LoadArrayIeee<double, std::uint64_t>;
 
 // Unsigned 24-bit integers: v / (2^24 - 1).
 class LoadArray24
