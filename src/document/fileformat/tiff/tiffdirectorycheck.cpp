@@ -48,7 +48,23 @@ bool wideIntegerDepth(unsigned bits)
 
 bool codecBuilt(int compression)
 {
-    return compression == 1 || compression == 5 || compression == 8 || compression == 32946 || compression == 32773;
+    switch (compression) {
+    case 1:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 32946:
+    case 32773:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool jpegCompression(int compression)
+{
+    return compression == 6 || compression == 7;
 }
 
 } // namespace
@@ -92,9 +108,14 @@ void TiffFileStruct::checkCodec() const
 {
     if (!codecBuilt(compression))
         ThrowUnsupportedCompression(static_cast<unsigned>(compression));
-    // YCbCr needs the subsampling decoders, which this reader does not have yet.
-    if (photometric == 6 || photometric == 32844 || photometric == 32845)
+    // YCbCr is decoded to RGB by the JPEG codec; the other YCbCr and LogLuv decoders are not
+    // part of this reader yet.
+    if ((photometric == 6 && !jpegCompression(compression)) || photometric == 32844 || photometric == 32845)
         throw FileFormatError::translated("Unsupported color space!");
+    // The JPEG codec delivers interleaved 8- or 12-bit samples of one, three or four components.
+    if (jpegCompression(compression)
+        && ((bitsPerSample != 8 && bitsPerSample != 12) || (sampleFormat != 1 && sampleFormat != 4)))
+        throw FileFormatError::translated("Unsupported bit depth!");
     const bool floating = sampleFormat == 3;
     const bool readable
         = floating ? floatDepth(bitsPerSample) : bitsPerSample <= MaxReadableBits || wideIntegerDepth(bitsPerSample);

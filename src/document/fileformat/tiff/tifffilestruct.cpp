@@ -1,6 +1,7 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 
 #include "document/fileformat/codecs/tiffcodec.h"
+#include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/codecs/tifflzwcodec.h"
 #include "document/fileformat/codecs/tiffpackbitscodec.h"
 #include "document/fileformat/codecs/tiffzipcodec.h"
@@ -355,6 +356,15 @@ void TiffFileStruct::SetCodec()
         break;
     case 32773:
         codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+        break;
+    case 6:
+    case 7:
+        if (!jpegTables.isEmpty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
+        else if (!jpegQTables.empty() && !jpegDCTables.empty() && !jpegACTables.empty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegQTables, jpegDCTables, jpegACTables);
+        else
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this);
         break;
     default: // the other schemes' decoders are not part of this reader yet: CheckDirectory refuses them
         return;
