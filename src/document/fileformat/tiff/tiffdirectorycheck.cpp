@@ -62,6 +62,11 @@ bool codecBuilt(int compression)
     }
 }
 
+bool ycbcrCodecBuilt(int compression)
+{
+    return compression == 1 || compression == 5;
+}
+
 bool jpegCompression(int compression)
 {
     return compression == 6 || compression == 7;
@@ -83,7 +88,7 @@ ColorSpace TiffFileStruct::TargetColorSpace() const
     case 5:
         return DataStorage::CsCMYK;
     case 6:
-        if (compression == 1 || compression == 5 || compression == 6 || compression == 7)
+        if (ycbcrCodecBuilt(compression) || jpegCompression(compression))
             return DataStorage::CsRGB;
         break;
     case 8:
@@ -108,9 +113,14 @@ void TiffFileStruct::checkCodec() const
 {
     if (!codecBuilt(compression))
         ThrowUnsupportedCompression(static_cast<unsigned>(compression));
-    // YCbCr is decoded to RGB by the JPEG codec; the other YCbCr and LogLuv decoders are not
-    // part of this reader yet.
-    if ((photometric == 6 && !jpegCompression(compression)) || photometric == 32844 || photometric == 32845)
+    // YCbCr becomes RGB in the JPEG codec, and in the subsampling decoders for uncompressed and
+    // LZW data, which take three contiguous 8-bit samples. The LogLuv decoders are not part of
+    // this reader yet.
+    if (photometric == 6 && !jpegCompression(compression)
+        && (!ycbcrCodecBuilt(compression) || samplesPerPixel != 3 || bitsPerSample != 8 || planarConfig != 1
+            || predictor != 1))
+        throw FileFormatError::translated("Unsupported color space!");
+    if (photometric == 32844 || photometric == 32845)
         throw FileFormatError::translated("Unsupported color space!");
     // The JPEG codec delivers interleaved 8- or 12-bit samples of one, three or four components.
     if (jpegCompression(compression)
@@ -198,7 +208,12 @@ void TiffFileStruct::checkBlocks()
     const unsigned long long samples = tiled
         ? static_cast<unsigned long long>(tileWidth) * tileLength * (planarConfig == 1 ? samplesPerPixel : 1) * blocks
         : static_cast<unsigned long long>(width) * height * samplesPerPixel;
-    const unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
+    unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
+    // Subsampled YCbCr stores H x V + 2 bytes for every H x V pixels.
+    if (photometric == 6 && ycbcrCodecBuilt(compression)) {
+        const unsigned long long unit = static_cast<unsigned long long>(ycbcrSubsampling[0]) * ycbcrSubsampling[1];
+        decoded = decoded / samplesPerPixel * (unit + 2) / unit;
+    }
     const unsigned long long ratio = compression == 1 ? 1
         : compression == 32773                        ? MaxPackBitsRatio
         : compression == 5                            ? MaxCompressionRatio

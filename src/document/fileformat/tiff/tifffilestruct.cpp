@@ -4,6 +4,7 @@
 #include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/codecs/tifflzwcodec.h"
 #include "document/fileformat/codecs/tiffpackbitscodec.h"
+#include "document/fileformat/codecs/tiffycbcrcodec.h"
 #include "document/fileformat/codecs/tiffzipcodec.h"
 
 #include <QtCore/QCoreApplication>
@@ -345,10 +346,16 @@ void TiffFileStruct::SetCodec()
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (compression) {
     case 1:
-        codec = std::make_shared<Codecs::TiffCodec>(this);
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffCodec>(this);
         break;
     case 5:
-        codec = std::make_shared<Codecs::TiffLZWCodec>(this);
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffLZWCodec>(this);
         break;
     case 8:
     case 32946:
