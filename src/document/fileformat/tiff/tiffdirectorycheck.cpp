@@ -50,16 +50,25 @@ bool codecBuilt(int compression)
 {
     switch (compression) {
     case 1:
+    case 2:
+    case 3:
+    case 4:
     case 5:
     case 6:
     case 7:
     case 8:
+    case 32771:
     case 32946:
     case 32773:
         return true;
     default:
         return false;
     }
+}
+
+bool faxCompression(int compression)
+{
+    return compression == 2 || compression == 3 || compression == 4 || compression == 32771;
 }
 
 bool ycbcrCodecBuilt(int compression)
@@ -125,6 +134,9 @@ void TiffFileStruct::checkCodec() const
     // The JPEG codec delivers interleaved 8- or 12-bit samples of one, three or four components.
     if (jpegCompression(compression)
         && ((bitsPerSample != 8 && bitsPerSample != 12) || (sampleFormat != 1 && sampleFormat != 4)))
+        throw FileFormatError::translated("Unsupported bit depth!");
+    // The fax codes describe bilevel rows of one sample.
+    if (faxCompression(compression) && (bitsPerSample != 1 || samplesPerPixel != 1))
         throw FileFormatError::translated("Unsupported bit depth!");
     const bool floating = sampleFormat == 3;
     const bool readable
@@ -208,6 +220,13 @@ void TiffFileStruct::checkBlocks()
     const unsigned long long samples = tiled
         ? static_cast<unsigned long long>(tileWidth) * tileLength * (planarConfig == 1 ? samplesPerPixel : 1) * blocks
         : static_cast<unsigned long long>(width) * height * samplesPerPixel;
+    // A fax row takes at least one bit, whatever its width.
+    if (faxCompression(compression)) {
+        const unsigned long long rows = tiled ? static_cast<unsigned long long>(tileLength) * blocks : height;
+        if (rows > 8 * std::min(stored, fileSize) + 8 * blocks)
+            damaged();
+        return;
+    }
     unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
     // Subsampled YCbCr stores H x V + 2 bytes for every H x V pixels.
     if (photometric == 6 && ycbcrCodecBuilt(compression)) {

@@ -1,5 +1,6 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 
+#include "document/fileformat/codecs/tiffccittcodec.h"
 #include "document/fileformat/codecs/tiffcodec.h"
 #include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/codecs/tifflzwcodec.h"
@@ -363,6 +364,18 @@ void TiffFileStruct::SetCodec()
         break;
     case 32773:
         codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+        break;
+    case 2:
+        codec = std::make_shared<Codecs::TiffCCITTRLECodec>(this);
+        break;
+    case 32771:
+        codec = std::make_shared<Codecs::TiffCCITTRLEWCodec>(this);
+        break;
+    case 3:
+        codec = std::make_shared<Codecs::TiffCCITT_T4Codec>(this);
+        break;
+    case 4:
+        codec = std::make_shared<Codecs::TiffCCITT_T6Codec>(this);
         break;
     case 6:
     case 7:
