@@ -58,8 +58,11 @@ bool codecBuilt(int compression)
     case 7:
     case 8:
     case 32771:
+    case 32809:
     case 32946:
     case 32773:
+    case 34676:
+    case 34677:
         return true;
     default:
         return false;
@@ -129,8 +132,16 @@ void TiffFileStruct::checkCodec() const
         && (!ycbcrCodecBuilt(compression) || samplesPerPixel != 3 || bitsPerSample != 8 || planarConfig != 1
             || predictor != 1))
         throw FileFormatError::translated("Unsupported color space!");
-    if (photometric == 32844 || photometric == 32845)
+    // The LogLuv decoders give 16-bit gray (LogL, one sample) or RGB (LogLuv, three samples).
+    const bool logLuv = compression == 34676 || compression == 34677;
+    if ((photometric == 32844 || photometric == 32845) != logLuv)
         throw FileFormatError::translated("Unsupported color space!");
+    if (logLuv
+        && (planarConfig != 1 || (photometric == 32844 && (compression != 34676 || samplesPerPixel != 1))
+            || (photometric == 32845 && samplesPerPixel != 3)))
+        throw FileFormatError::translated("Unsupported color space!");
+    if (compression == 32809 && (bitsPerSample != 4 || samplesPerPixel != 1))
+        throw FileFormatError::translated("Unsupported bit depth!");
     // The JPEG codec delivers interleaved 8- or 12-bit samples of one, three or four components.
     if (jpegCompression(compression)
         && ((bitsPerSample != 8 && bitsPerSample != 12) || (sampleFormat != 1 && sampleFormat != 4)))

@@ -5,6 +5,7 @@
 #include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/codecs/tifflzwcodec.h"
 #include "document/fileformat/codecs/tiffpackbitscodec.h"
+#include "document/fileformat/codecs/tiffsgilogcodec.h"
 #include "document/fileformat/codecs/tiffycbcrcodec.h"
 #include "document/fileformat/codecs/tiffzipcodec.h"
 
@@ -289,6 +290,11 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned defa
     if (!readPhotometric(directory))
         return false;
 
+    // The LogLuv decoders deliver 16-bit samples, whatever data format the file was written from.
+    if (compression == 34676 || compression == 34677) {
+        bitsPerSample = 16;
+        sampleFormat = 1;
+    }
     if (TagPresent(directory, "FillOrder") && firstUInt(directory, "FillOrder") == 2)
         fillOrder = 2;
     if (TagPresent(directory, "T4Options"))
@@ -376,6 +382,18 @@ void TiffFileStruct::SetCodec()
         break;
     case 4:
         codec = std::make_shared<Codecs::TiffCCITT_T6Codec>(this);
+        break;
+    case 32809:
+        codec = std::make_shared<Codecs::TiffThunderScanCodec>(this);
+        break;
+    case 34676:
+        if (photometric == 32844)
+            codec = std::make_shared<Codecs::TiffSGILogCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffSGILog32Codec>(this);
+        break;
+    case 34677:
+        codec = std::make_shared<Codecs::TiffSGILog24Codec>(this);
         break;
     case 6:
     case 7:
