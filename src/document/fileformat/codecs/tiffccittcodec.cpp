@@ -43,17 +43,21 @@ void setBits(unsigned char* row, long long from, long long to, bool black)
 TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* file)
     : TiffCodec(file)
 {
-    const std::size_t rounded
-        = (std::size_t(std::max(rowWidth, 1)) + RunGranularity - 1) / RunGranularity * RunGranularity;
-    maxRuns = rounded + ExtraRuns;
-    runStorage.assign(2 * (maxRuns + SpareRuns), 0);
-    currentRuns = runStorage.data();
-    referenceRuns = runStorage.data() + maxRuns + SpareRuns;
-    Reset();
 }
 
 void TiffCCITTCodec::Reset()
 {
+    // The run arrays are made for the first block, once the directory has been checked.
+    if (runStorage.empty()) {
+        if (rowWidth > int(MaxRowWidth))
+            throw FileFormatError::translated("Damaged file!");
+        const std::size_t rounded
+            = (std::size_t(std::max(rowWidth, 1)) + RunGranularity - 1) / RunGranularity * RunGranularity;
+        maxRuns = rounded + ExtraRuns;
+        runStorage.assign(2 * (maxRuns + SpareRuns), 0);
+        currentRuns = runStorage.data();
+        referenceRuns = runStorage.data() + maxRuns + SpareRuns;
+    }
     bitAccumulator = 0;
     bitsAvailable = 0;
     paddingBytes = 0;
@@ -317,7 +321,7 @@ void TiffCCITTCodec::swapRuns()
 
 int TiffCCITTCodec::DecodeRow(unsigned char* row, int count)
 {
-    if (rowBytes <= 0)
+    if (rowBytes <= 0 || runStorage.empty())
         return 0;
     const int rows = count / rowBytes;
     for (int r = 0; r < rows; ++r) {

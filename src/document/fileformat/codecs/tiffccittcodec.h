@@ -28,6 +28,8 @@ public:
     static constexpr int MaxPaddingBytes = 2;
     // Longest run in one code, and how far accumulated make-up codes may run past the row.
     static constexpr unsigned LongestCode = 2560;
+    // Widest row: beyond the widest page any scanner or fax machine writes.
+    static constexpr unsigned MaxRowWidth = 1u << 15;
 
     explicit TiffCCITTCodec(TiffFileStruct* file);
 

@@ -49,6 +49,8 @@ public:
     static constexpr int MaxComponents = 4;
     // Largest sampling factor a frame may give a component.
     static constexpr unsigned MaxSampling = 4;
+    // Largest row of MCUs the decoder buffers.
+    static constexpr unsigned long long MaxBufferBytes = 1ull << 28;
     // Largest magnitude category of a coefficient (12-bit data reaches 15).
     static constexpr unsigned MaxCategory = 15;
 

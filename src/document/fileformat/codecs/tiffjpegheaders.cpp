@@ -338,6 +338,11 @@ void TiffJpegCodec::checkFrame() const
         damaged();
     if (maxH < 1 || maxH > MaxSampling || maxV < 1 || maxV > MaxSampling)
         damaged();
+    // One row of MCUs is buffered whole.
+    const unsigned long long columns = 8ull * maxH;
+    const unsigned long long padded = (static_cast<unsigned long long>(rowWidth) + columns - 1) / columns * columns;
+    if ((padded * count * bitsPerSample + 7) / 8 * 8 * maxV > MaxBufferBytes)
+        damaged();
     for (int c = 0; c < count; ++c) {
         const bool full = c == 0 || c == 3;
         const unsigned h = full ? maxH : 1;

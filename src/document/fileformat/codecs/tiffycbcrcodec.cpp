@@ -25,15 +25,22 @@ void YCbCrUnits::init(int horizontal, int vertical, int samplesPerPixel, int wid
     maxSample = top;
     const std::size_t units = (std::size_t(rowWidth) + horizontalFactor - 1) / horizontalFactor;
     lineBytes = units * horizontalFactor * std::size_t(samples);
-    lineBuffer.assign(lineBytes * verticalFactor, 0);
-    linePointers.resize(std::size_t(verticalFactor));
-    for (int j = 0; j < verticalFactor; ++j)
-        linePointers[std::size_t(j)] = lineBuffer.data() + std::size_t(j) * lineBytes;
-    reset();
+    lineBuffer.clear();
+    currentRow = 0;
+    decodedRows = -1;
 }
 
-void YCbCrUnits::reset() noexcept
+void YCbCrUnits::reset()
 {
+    // The lines are made for the first block, once the directory has been checked.
+    if (lineBuffer.empty()) {
+        if (lineBytes * std::size_t(verticalFactor) > MaxLineBytes)
+            throw FileFormatError::translated("Damaged file!");
+        lineBuffer.assign(lineBytes * std::size_t(verticalFactor), 0);
+        linePointers.resize(std::size_t(verticalFactor));
+        for (int j = 0; j < verticalFactor; ++j)
+            linePointers[std::size_t(j)] = lineBuffer.data() + std::size_t(j) * lineBytes;
+    }
     currentRow = 0;
     decodedRows = -1;
 }
@@ -82,7 +89,7 @@ void YCbCrUnits::decodeStrip(const std::function<int(unsigned char*, int)>& fetc
 int YCbCrUnits::decodeRows(
     unsigned char* row, int count, int rowBytes, const std::function<int(unsigned char*, int)>& fetch)
 {
-    if (rowBytes <= 0 || std::size_t(rowBytes) > lineBytes)
+    if (rowBytes <= 0 || std::size_t(rowBytes) > lineBytes || lineBuffer.empty())
         return 0;
     int delivered = 0;
     while (delivered < count) {

@@ -21,8 +21,11 @@ namespace Nuvra::Document::FileFormat::Codecs {
 class YCbCrUnits
 {
 public:
+    // Largest line buffer: the readers' largest block.
+    static constexpr std::size_t MaxLineBytes = std::size_t(1) << 30;
+
     void init(int horizontal, int vertical, int samples, int rowWidth, float center, int maxSample);
-    void reset() noexcept;
+    void reset();
     // Rows of rowBytes bytes until count bytes are delivered; the bytes delivered.
     int decodeRows(unsigned char* row, int count, int rowBytes, const std::function<int(unsigned char*, int)>& fetch);
 

@@ -5,6 +5,8 @@
 
 #include "document/fileformat/tiff/tifffilestruct.h"
 
+#include "document/fileformat/codecs/tiffccittcodec.h"
+
 #include <algorithm>
 
 namespace Nuvra::Document::FileFormat {
@@ -14,6 +16,7 @@ namespace {
 // Largest tile: 4096 x 4096 pixels. A tile is decoded and unpacked whole, so its area, not the
 // image's, sizes the buffers; real files use a few hundred pixels a side.
 constexpr unsigned long long MaxTilePixels = 1ull << 24;
+constexpr unsigned long long MaxFaxWidth = Codecs::TiffCCITTCodec::MaxRowWidth;
 // Widest palette index.
 constexpr unsigned MaxPaletteBits = 16;
 
@@ -231,10 +234,16 @@ void TiffFileStruct::checkBlocks()
     const unsigned long long samples = tiled
         ? static_cast<unsigned long long>(tileWidth) * tileLength * (planarConfig == 1 ? samplesPerPixel : 1) * blocks
         : static_cast<unsigned long long>(width) * height * samplesPerPixel;
-    // A fax row takes at least one bit, whatever its width.
+    // A fax row takes at least one bit, whatever its width: a blank page compresses by up to
+    // eight row widths to one byte, so that is the ratio fax data may reach beyond the others'.
     if (faxCompression(compression)) {
+        const unsigned long long rowWidth = tiled ? tileWidth : width;
+        if (rowWidth > MaxFaxWidth)
+            damaged();
         const unsigned long long rows = tiled ? static_cast<unsigned long long>(tileLength) * blocks : height;
-        if (rows > 8 * std::min(stored, fileSize) + 8 * blocks)
+        const unsigned long long bits = rowWidth * rows;
+        const unsigned long long ratio = std::max<unsigned long long>(MaxCompressionRatio, rowWidth);
+        if (bits / 8 > ratio * std::min(stored, fileSize) + ratio * blocks * 8)
             damaged();
         return;
     }
