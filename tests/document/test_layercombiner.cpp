@@ -54,8 +54,10 @@ TEST(LayerCombiner, ModesAndTheirFunctions)
         { "unknown code blends like Normal", 99, true, true },
         { "code 0 blends like Normal", 0, true, true },
         { "negative code blends like Normal", -5, true, true },
+        { "Multiply has its own", LayerCombiner::Multiply, true, false },
+        { "Linear Dodge has its own", LayerCombiner::LinearDodge, true, false },
         // No kernel for these modes yet.
-        { "Multiply without its kernel", LayerCombiner::Multiply, false, false },
+        { "Overlay without its kernel", LayerCombiner::Overlay, false, false },
         { "Divide without its kernel", LayerCombiner::Divide, false, false },
     };
     for (const Case& c : cases) {

@@ -1,0 +1,10 @@
+#include "datastorage/blend/colorburn.h"
+#include "datastorage/blend/combinerkernelimpl.h"
+
+// The 27 Color Burn kernels whose lower colour and alpha are 16-bit.
+
+namespace Nuvra::DataStorage {
+
+NUVRA_COMBINER_INSTANTIATE(internalFuncColorBurn, DataProcessing_color_burn, TypeU16)
+
+} // namespace Nuvra::DataStorage

@@ -1,0 +1,10 @@
+#include "datastorage/blend/colordodge.h"
+#include "datastorage/blend/combinerkernelimpl.h"
+
+// The 27 Color Dodge kernels whose lower colour and alpha are 8-bit.
+
+namespace Nuvra::DataStorage {
+
+NUVRA_COMBINER_INSTANTIATE(internalFuncColorDodge, DataProcessing_color_dodge, TypeU8)
+
+} // namespace Nuvra::DataStorage

@@ -1,0 +1,10 @@
+#include "datastorage/blend/lineardodge.h"
+#include "datastorage/blend/combinerkernelimpl.h"
+
+// The 27 Linear Dodge kernels whose lower colour and alpha are 16-bit.
+
+namespace Nuvra::DataStorage {
+
+NUVRA_COMBINER_INSTANTIATE(internalFuncPlus, DataProcessing_plus, TypeU16)
+
+} // namespace Nuvra::DataStorage

@@ -1,0 +1,10 @@
+#include "datastorage/blend/screen.h"
+#include "datastorage/blend/combinerkernelimpl.h"
+
+// The 27 Screen kernels whose lower colour and alpha are float.
+
+namespace Nuvra::DataStorage {
+
+NUVRA_COMBINER_INSTANTIATE(internalFuncScreen, DataProcessing_screen, TypeFloat)
+
+} // namespace Nuvra::DataStorage

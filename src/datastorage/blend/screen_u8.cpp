@@ -1,0 +1,10 @@
+#include "datastorage/blend/screen.h"
+#include "datastorage/blend/combinerkernelimpl.h"
+
+// The 27 Screen kernels whose lower colour and alpha are 8-bit.
+
+namespace Nuvra::DataStorage {
+
+NUVRA_COMBINER_INSTANTIATE(internalFuncScreen, DataProcessing_screen, TypeU8)
+
+} // namespace Nuvra::DataStorage
