@@ -316,4 +316,179 @@ TEST(BlendKernels, WorkedExamplesExactly)
         EXPECT_TRUE(sameResult(c.r, c.expected, runOne(c))) << c.name << ": " << runOne(c) << " for " << c.expected;
 }
 
+// The working coefficient of an instance, read back through the frame of its own working type.
+template <class Op> double workCoeffOf(const BaseDataProcessing& op)
+{
+    return double(static_cast<const Op&>(op).workCoeff());
+}
+
+TEST(BlendKernels, FactoriesBuildEveryCombinationAndRefuseTheRest)
+{
+    for (Mode m : kModes) {
+        for (int r : kCodes)
+            for (int x : kCodes)
+                for (int x2 : kCodes)
+                    for (int a2 : kCodes) {
+                        const ProcessingPtr p = makeKernel(m, r, x, x, x2, a2);
+                        ASSERT_TRUE(p) << modeName(m);
+                        EXPECT_EQ(p->refCount(), 1);
+                        EXPECT_EQ(p->coeff(), 1.0f);
+                        EXPECT_FALSE(p->AlwaysCheckMonotone());
+                        EXPECT_FALSE(static_cast<const CombinerKernelBase&>(*p).inverted());
+                        const int expected[] = { r, x, x, x2, a2, 0 };
+                        for (unsigned i = 0; i < 6; ++i)
+                            EXPECT_EQ(p->ArgumentType(i), expected[i]) << modeName(m) << " operand " << i;
+                        EXPECT_EQ(p->ArgumentType(unsigned(-1)), 0);
+                    }
+        CriticalCapture capture;
+        EXPECT_FALSE(makeKernel(m, TypeDouble, U8, U8, U8, U8));
+        EXPECT_FALSE(makeKernel(m, U8, U8, U8, U8, TypeDouble)); // a2 is checked but not printed
+        EXPECT_FALSE(makeKernel(m, U8, 0, 0, U8, U8));
+        EXPECT_FALSE(makeKernel(m, U16, U16, U16, 4, U16));
+        EXPECT_EQ(CriticalCapture::texts(),
+            (std::vector<std::string> { "( -4, -1, -1 ) unsupported parameters type\n",
+                "( -1, -1, -1 ) unsupported parameters type\n", "( -1, 0, -1 ) unsupported parameters type\n",
+                "( -2, -2, 4 ) unsupported parameters type\n" }))
+            << modeName(m);
+    }
+    // Each call builds its own object; the modes build different classes.
+    const ProcessingPtr a = GetDataProcessing_darken(U8, U8, U8, U8, U8), b = GetDataProcessing_darken(U8, U8, U8, U8, U8);
+    EXPECT_NE(a.get(), b.get());
+    using Darken8 = DataProcessing_darken<U8, U8, U8, U8, U8>;
+    using PlusMixed = DataProcessing_plus<F, U16, U16, U8, F>;
+    EXPECT_TRUE(dynamic_cast<Darken8*>(a.get()));
+    EXPECT_TRUE(dynamic_cast<PlusMixed*>(GetDataProcessing_plus(F, U16, U16, U8, F).get()));
+}
+
+TEST(BlendKernelsDeathTest, LowerColourAndAlphaOfDifferentTypesIsFatal)
+{
+    EXPECT_DEATH(GetDataProcessing_screen(7, U8, U16, 7, 7), "Assert x1 channelType same as a1 channelType");
+}
+
+TEST(BlendKernels, CoefficientInTheWorkingType)
+{
+    // Working types 8-bit, 16-bit (only the mask is 16-bit: R does not count) and float.
+    using W8 = DataProcessing_combiner_fn<internalFuncMultiply, U16, U8, U8, U8, U8>;
+    using W16 = DataProcessing_combiner_fn<internalFuncMultiply, U8, U8, U8, U8, U16>;
+    using WF = DataProcessing_combiner_fn<internalFuncMultiply, U8, U8, U8, U8, F>;
+    const ProcessingPtr w8 = GetDataProcessing_multiply(U16, U8, U8, U8, U8);
+    const ProcessingPtr w16 = GetDataProcessing_multiply(U8, U8, U8, U8, U16);
+    const ProcessingPtr wf = GetDataProcessing_multiply(U8, U8, U8, U8, F);
+    EXPECT_EQ(workCoeffOf<W8>(*w8), 255.0);
+    EXPECT_EQ(workCoeffOf<W16>(*w16), 65535.0);
+    EXPECT_EQ(workCoeffOf<WF>(*wf), 1.0);
+    struct Case
+    {
+        float coeff;
+        double w8, w16, wf;
+    };
+    const Case cases[] = {
+        { 0.5f, 128, 32768, 0.5 },
+        { 0.3f, 77, 19661, double(0.3f) },
+        { -0.1f, 0, 0, 0 },
+        { 1.5f, 255, 65535, 1 },
+        { kNaNf, 0, 0, 0 }, // no opacity rather than an undefined one
+        // 65535 k rounds to 23817.5 in single precision before the half is added.
+        { std::bit_cast<float>(0x3EBA13BAu), 93, 23818, double(std::bit_cast<float>(0x3EBA13BAu)) },
+    };
+    for (const Case& c : cases) {
+        for (const ProcessingPtr* p : { &w8, &w16, &wf })
+            (*p)->SetCoeff(c.coeff);
+        EXPECT_EQ(workCoeffOf<W8>(*w8), c.w8) << c.coeff;
+        EXPECT_EQ(workCoeffOf<W16>(*w16), c.w16) << c.coeff;
+        EXPECT_EQ(workCoeffOf<WF>(*wf), c.wf) << c.coeff;
+        EXPECT_TRUE(std::bit_cast<std::uint32_t>(w8->coeff()) == std::bit_cast<std::uint32_t>(c.coeff)) << c.coeff;
+        EXPECT_EQ(wf->AlwaysCheckMonotone(), c.wf == 0.0) << c.coeff;
+    }
+}
+
+TEST(BlendKernels, ShortcutAnswers)
+{
+    const ProcessingPtr op = GetDataProcessing_color_burn(U8, U8, U8, U8, F);
+    const std::uint8_t x = 100;
+    const float zero = 0.0f, negZero = -0.0f, some = 0.25f, nan = kNaNf;
+    struct Case
+    {
+        const char* name;
+        float coeff;
+        const void *x1, *a1, *x2, *a2;
+        int expected;
+    };
+    const Case cases[] = {
+        { "nothing uniform", 1.0f, nullptr, nullptr, nullptr, nullptr, 0 },
+        { "zero opacity, nothing uniform", 0.0f, nullptr, nullptr, nullptr, nullptr, 1 },
+        { "only a2 uniform and zero", 1.0f, nullptr, nullptr, nullptr, &zero, 1 },
+        { "only a2 uniform, negative zero", 1.0f, nullptr, nullptr, nullptr, &negZero, 1 },
+        { "only a2 uniform, NaN", 1.0f, nullptr, nullptr, nullptr, &nan, 0 },
+        { "only a2 uniform, not zero", 1.0f, nullptr, nullptr, nullptr, &some, 0 },
+        { "all uniform", 1.0f, &x, &x, &x, &some, -1 },
+        { "all uniform, a2 zero", 1.0f, &x, &x, &x, &zero, 1 },
+        { "all but a2 uniform", 1.0f, &x, &x, &x, nullptr, 0 },
+    };
+    for (const Case& c : cases) {
+        op->SetCoeff(c.coeff);
+        EXPECT_EQ(op->CheckMonotone(c.x1, c.a1, c.x2, c.a2), c.expected) << c.name;
+    }
+}
+
+// Process writes exactly the piece: width columns of height rows 64 apart, or one long run.
+TEST(BlendKernels, ProcessWritesThePieceOnly)
+{
+    const ProcessingPtr op = GetDataProcessing_screen(U8, U8, U8, U8, U8);
+    TileBuffer<std::uint8_t> r(64, 7), x1(64, 100), a1(64, 255), x2(64, 100), a2(64, 255);
+    op->Process(r.data.data(), x1.data.data(), a1.data.data(), x2.data.data(), a2.data.data(), SizeT<int>(5, 3), 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(r.at(x, y), x < 5 && y < 3 ? 161 : 7) << x << ", " << y;
+    for (const SizeT<int> empty : { SizeT<int>(0, 4), SizeT<int>(4, 0), SizeT<int>(-1, -1) }) {
+        op->Process(r.data.data(), x1.data.data(), a1.data.data(), x2.data.data(), a2.data.data(), empty, 0);
+        EXPECT_EQ(r.at(5, 0), 7);
+    }
+    op->Process(r.data.data(), x1.data.data(), a1.data.data(), x2.data.data(), a2.data.data(), SizeT<int>(4096, 1), 0);
+    for (std::uint8_t v : r.data)
+        ASSERT_EQ(v, 161);
+    // In place: the result is the lower colour channel itself.
+    op->Process(x1.data.data(), x1.data.data(), a1.data.data(), x2.data.data(), a2.data.data(), SizeT<int>(64, 1), 0);
+    EXPECT_EQ(x1.at(63, 0), 161);
+    EXPECT_EQ(x1.at(0, 1), 100);
+}
+
+// A pixel that the upper layer does not reach keeps its lower colour exactly, whether the driver
+// copies a uniformly transparent upper tile or the kernel meets a2 = 0 inside a mixed one; and a
+// float colour outside 0..1 is saturated, not wrapped, when it lands in an integer channel.
+TEST(BlendKernels, UntouchedPixelsKeepTheirColourWhateverTheTiling)
+{
+    for (Mode m : kModes) {
+        for (bool uniformMask : { true, false }) {
+            DataChannel lower(SizeT<int>(64, 64), U16), alpha(SizeT<int>(64, 64), U16), upper(SizeT<int>(64, 64), U8),
+                mask(SizeT<int>(64, 64), U8), result(SizeT<int>(64, 64), U8);
+            const std::uint16_t x1 = 100 * 257 + 128, a1 = 3 * 257;
+            const std::uint8_t x2 = 200, zero = 0, some = 90;
+            lower.fillRect(lower.rect(), &x1);
+            alpha.fillRect(alpha.rect(), &a1);
+            upper.fillRect(upper.rect(), &x2);
+            mask.fillRect(mask.rect(), &zero);
+            if (!uniformMask)
+                mask.fillRect(RectT<int>(63, 63, 64, 64), &some);
+            const ProcessingPtr op = makeKernel(m, U8, U16, U16, U8, U8);
+            SetCombinerInverted(*op, true);
+            runWhole(*op, result, lower, alpha, upper, mask);
+            std::uint8_t got = 0;
+            getData(result, RectT<int>(10, 10, 11, 11), &got, 1);
+            EXPECT_EQ(got, 100) << modeName(m) << (uniformMask ? " uniform" : " mixed"); // (x1 + 127) / 257
+        }
+        const ProcessingPtr op = makeKernel(m, U8, F, F, U8, U8);
+        Row r(U8, 2), x1(F, 2), a1(F, 2), x2(U8, 2), a2(U8, 2);
+        for (size_t i = 0; i < 2; ++i) {
+            x1.set(i, i == 0 ? 1.5 : -0.25);
+            a1.set(i, 1.0);
+            x2.set(i, 10);
+            a2.set(i, 0);
+        }
+        processRow(*op, r, x1, a1, x2, a2, 2);
+        EXPECT_EQ(r.get(0), 255) << modeName(m);
+        EXPECT_EQ(r.get(1), 0) << modeName(m);
+    }
+}
+
 } // namespace test_blendkernels
