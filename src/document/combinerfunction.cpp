@@ -115,8 +115,9 @@ void separable(const char* name, PixelPlane& destination, const tRegion<int>& re
     bool maskAtSource)
 {
     const bool cmyk = IsCmykPlane(destination);
-    blendThrough([cmyk](int r, int x1, int a1, int x2, int a2) { return SeparableKernel(Mode, cmyk, r, x1, a1, x2, a2); },
-        name, destination, region, source, sourceOffset, channels, mask, opacity, maskAtSource);
+    blendThrough(
+        [cmyk](int r, int x1, int a1, int x2, int a2) { return SeparableKernel(Mode, cmyk, r, x1, a1, x2, a2); }, name,
+        destination, region, source, sourceOffset, channels, mask, opacity, maskAtSource);
 }
 
 } // namespace
@@ -125,16 +126,16 @@ void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlan
     const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,
     bool maskAtSource)
 {
-    blendThrough(&GetDataProcessing_blend, "Normal", destination, region, source, sourceOffset, channels, mask,
-        opacity, maskAtSource);
+    blendThrough(&GetDataProcessing_blend, "Normal", destination, region, source, sourceOffset, channels, mask, opacity,
+        maskAtSource);
 }
 
 #define NUVRA_SEPARABLE_FUNCTION(Name, Mode)                                                                           \
-    void Name(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,                          \
-        const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,          \
+    void Name(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,                           \
+        const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,           \
         bool maskAtSource)                                                                                             \
     {                                                                                                                  \
-        separable<Mode>(#Name, destination, region, source, sourceOffset, channels, mask, opacity, maskAtSource);     \
+        separable<Mode>(#Name, destination, region, source, sourceOffset, channels, mask, opacity, maskAtSource);      \
     }
 NUVRA_SEPARABLE_FUNCTION(Darken, 10)
 NUVRA_SEPARABLE_FUNCTION(Multiply, 11)

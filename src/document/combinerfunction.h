@@ -38,8 +38,8 @@ void Normal(DataStorage::PixelPlane& destination, const tRegion<int>& region, co
 // (SeparableKernel).
 #define NUVRA_SEPARABLE_DECLARATION(Name)                                                                              \
     void Name(DataStorage::PixelPlane& destination, const tRegion<int>& region, const DataStorage::PixelPlane& source, \
-        const PointT<int>& sourceOffset, const DataStorage::ChannelSet& channels, const DataStorage::DataChannel& mask, \
-        float opacity, bool maskAtSource);
+        const PointT<int>& sourceOffset, const DataStorage::ChannelSet& channels,                                      \
+        const DataStorage::DataChannel& mask, float opacity, bool maskAtSource);
 NUVRA_SEPARABLE_DECLARATION(Darken)
 NUVRA_SEPARABLE_DECLARATION(Multiply)
 NUVRA_SEPARABLE_DECLARATION(ColorBurn)

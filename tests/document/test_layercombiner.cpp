@@ -1,6 +1,5 @@
 #include "document/layercombiner.h"
 
-#include "datastorage/processing/processingalphablend.h"
 #include "datastorage/blend/colorburn.h"
 #include "datastorage/blend/colordodge.h"
 #include "datastorage/blend/darken.h"
@@ -8,6 +7,7 @@
 #include "datastorage/blend/lineardodge.h"
 #include "datastorage/blend/multiply.h"
 #include "datastorage/blend/screen.h"
+#include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
 #include "document/applycombinerfunction.h"
 #include "document/scriptableptr.h"

@@ -70,8 +70,7 @@ template <int W> inline wide_t<W> unionAlpha(wide_t<W> a1, wide_t<W> a2k, wide_t
 // present plus the upper colour where only the upper layer is, (1 - a2k) P1 + (1 - a1) P2, with
 // the two integer products summed exactly and rounded once. P1 <= a1 and P2 <= a2k keep the
 // 16-bit sum within 65535 x 65535.
-template <int W>
-inline wide_t<W> crossTerms(wide_t<W> p1, wide_t<W> p2, wide_t<W> a1, wide_t<W> a2k) noexcept
+template <int W> inline wide_t<W> crossTerms(wide_t<W> p1, wide_t<W> p2, wide_t<W> a1, wide_t<W> a2k) noexcept
 {
     if constexpr (W == TypeFloat)
         return ((1.0f - a1) * p2 + (1.0f - a2k) * p1) + 0.0f;

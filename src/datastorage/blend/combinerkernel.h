@@ -76,7 +76,8 @@ private:
 // The factory body shared by the separable modes: x1 and a1 of different types is the caller's
 // error (fatal); a code other than -1, -2, -3 reports "( R, X1, X2 ) unsupported parameters type"
 // and gives null, which the caller must test before using the kernel.
-template <template <int, int, int, int> class Op> ProcessingPtr makeCombinerKernel(int r, int x1, int a1, int x2, int a2)
+template <template <int, int, int, int> class Op>
+ProcessingPtr makeCombinerKernel(int r, int x1, int a1, int x2, int a2)
 {
     if (x1 != a1) {
         qFatal("Assert x1 channelType same as a1 channelType\n");
@@ -88,14 +89,14 @@ template <template <int, int, int, int> class Op> ProcessingPtr makeCombinerKern
 // Declares and defines the 81 instances of a mode (its class template over its blend function):
 // NUVRA_COMBINER_EXTERN in the mode's header, NUVRA_COMBINER_INSTANTIATE in one file per lower
 // type, so that the three files compile side by side and the factory compiles none of them.
-#define NUVRA_COMBINER_DECLARE_(Func, Mode, R, X, X2, A2)                                                               \
+#define NUVRA_COMBINER_DECLARE_(Func, Mode, R, X, X2, A2)                                                              \
     extern template class DataProcessing_combiner_fn<Func, R, X, X, X2, A2>;                                           \
     extern template class Mode<R, X, X, X2, A2>;
 #define NUVRA_COMBINER_EXTERN(Func, Mode)                                                                              \
     NUVRA_ENGINE_EACH3_(NUVRA_COMBINER_DECLARE_, Func, Mode, TypeU8)                                                   \
     NUVRA_ENGINE_EACH3_(NUVRA_COMBINER_DECLARE_, Func, Mode, TypeU16)                                                  \
     NUVRA_ENGINE_EACH3_(NUVRA_COMBINER_DECLARE_, Func, Mode, TypeFloat)
-#define NUVRA_COMBINER_DEFINE_(Func, Mode, X, R, X2, A2)                                                                \
+#define NUVRA_COMBINER_DEFINE_(Func, Mode, X, R, X2, A2)                                                               \
     template class DataProcessing_combiner_fn<Func, R, X, X, X2, A2>;                                                  \
     template class Mode<R, X, X, X2, A2>;
 #define NUVRA_COMBINER_INSTANTIATE(Func, Mode, X) NUVRA_ENGINE_EACH3_(NUVRA_COMBINER_DEFINE_, Func, Mode, X)

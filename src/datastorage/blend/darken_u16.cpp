@@ -1,5 +1,5 @@
-#include "datastorage/blend/darken.h"
 #include "datastorage/blend/combinerkernelimpl.h"
+#include "datastorage/blend/darken.h"
 
 // The 27 Darken kernels whose lower colour and alpha are 16-bit.
 

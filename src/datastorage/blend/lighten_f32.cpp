@@ -1,5 +1,5 @@
-#include "datastorage/blend/lighten.h"
 #include "datastorage/blend/combinerkernelimpl.h"
+#include "datastorage/blend/lighten.h"
 
 // The 27 Lighten kernels whose lower colour and alpha are float.
 

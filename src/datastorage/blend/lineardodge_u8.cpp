@@ -1,5 +1,5 @@
-#include "datastorage/blend/lineardodge.h"
 #include "datastorage/blend/combinerkernelimpl.h"
+#include "datastorage/blend/lineardodge.h"
 
 // The 27 Linear Dodge kernels whose lower colour and alpha are 8-bit.
 

@@ -1,5 +1,5 @@
-#include "datastorage/blend/multiply.h"
 #include "datastorage/blend/combinerkernelimpl.h"
+#include "datastorage/blend/multiply.h"
 
 // The 27 Multiply kernels whose lower colour and alpha are 16-bit.
 

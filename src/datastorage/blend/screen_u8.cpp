@@ -1,5 +1,5 @@
-#include "datastorage/blend/screen.h"
 #include "datastorage/blend/combinerkernelimpl.h"
+#include "datastorage/blend/screen.h"
 
 // The 27 Screen kernels whose lower colour and alpha are 8-bit.
 

@@ -20,8 +20,8 @@
 namespace Nuvra::DataStorage::BlendTest {
 
 enum class Mode { Darken, Multiply, ColorBurn, Lighten, Screen, ColorDodge, LinearDodge };
-inline constexpr Mode kModes[]
-    = { Mode::Darken, Mode::Multiply, Mode::ColorBurn, Mode::Lighten, Mode::Screen, Mode::ColorDodge, Mode::LinearDodge };
+inline constexpr Mode kModes[] = { Mode::Darken, Mode::Multiply, Mode::ColorBurn, Mode::Lighten, Mode::Screen,
+    Mode::ColorDodge, Mode::LinearDodge };
 
 inline const char* modeName(Mode m)
 {
@@ -124,8 +124,8 @@ struct Row
 };
 
 // One Process call over the rows as a single run of n elements (the driver's form of whole tile rows).
-inline void processRow(const BaseDataProcessing& op, Row& r, const Row& x1, const Row& a1, const Row& x2, const Row& a2,
-    int n)
+inline void processRow(
+    const BaseDataProcessing& op, Row& r, const Row& x1, const Row& a1, const Row& x2, const Row& a2, int n)
 {
     op.Process(r.data(), x1.data(), a1.data(), x2.data(), a2.data(), SizeT<int>(n, 1), 0);
 }

@@ -198,8 +198,8 @@ TEST(BlendKernels, WorkedExamplesExactly)
             false, 65532 },
         { "multiply 8-bit white on white, partial alphas", Mu, U8, U8, U8, U8, 255, 1, 255, 64, 1.0f, false, 251 },
         { "multiply 8-bit N above alpha", Mu, U8, U8, U8, U8, 255, 155, 255, 205, 1.0f, false, 255 },
-        { "multiply 16-bit inverted is screen of complements", Mu, U16, U16, U16, U16, 30000, 65535, 40000, 65535,
-            1.0f, true, double(65535 - (35535u * 25535u + 32767u) / 65535u) },
+        { "multiply 16-bit inverted is screen of complements", Mu, U16, U16, U16, U16, 30000, 65535, 40000, 65535, 1.0f,
+            true, double(65535 - (35535u * 25535u + 32767u) / 65535u) },
         { "multiply float opaque", Mu, F, F, F, F, 0.3, 1, 0.7, 1, 1.0f, false, double(0.3f * 0.7f) },
         // Color Burn
         { "burn 8-bit", CB, U8, U8, U8, U8, 128, 255, 200, 255, 1.0f, false, 93 },
@@ -284,8 +284,7 @@ TEST(BlendKernels, WorkedExamplesExactly)
         { "plus 16-bit worked into float", LD, F, U16, U16, U16, 40000, 30000, 20000, 50000, 1.0f, false,
             double(q16(38520)) },
         { "plus 16-bit worked inverted", LD, U16, U16, U16, U16, 40000, 30000, 20000, 50000, 1.0f, true, 14475 },
-        { "plus 16-bit worked inverted into 8-bit", LD, U8, U16, U16, U16, 40000, 30000, 20000, 50000, 1.0f, true,
-            56 },
+        { "plus 16-bit worked inverted into 8-bit", LD, U8, U16, U16, U16, 40000, 30000, 20000, 50000, 1.0f, true, 56 },
         { "plus 16-bit worked inverted into float", LD, F, U16, U16, U16, 40000, 30000, 20000, 50000, 1.0f, true,
             double(1.0f - q16(51060)) },
         { "plus 16-bit half opacity", LD, U16, U16, U16, U16, 40000, 30000, 20000, 50000, 0.5f, false, 39031 },
@@ -297,7 +296,8 @@ TEST(BlendKernels, WorkedExamplesExactly)
         { "plus float opaque into 8-bit", LD, U8, F, F, F, 0.5, 1, 0.3, 1, 1.0f, false, 204 },
         { "plus float opaque into 16-bit", LD, U16, F, F, F, 0.5, 1, 0.3, 1, 1.0f, false, 52428 },
         { "plus float opaque full", LD, F, F, F, F, 0.5, 1, 0.7, 1, 1.0f, false, 1.0 },
-        { "plus float inverted", LD, F, F, F, F, 0.5, 1, 0.7, 1, 1.0f, true, double(1.0f - std::nextafter(0.8f, 0.0f)) },
+        { "plus float inverted", LD, F, F, F, F, 0.5, 1, 0.7, 1, 1.0f, true,
+            double(1.0f - std::nextafter(0.8f, 0.0f)) },
         { "plus float inverted to zero", LD, F, F, F, F, 0.5, 1, 0.3, 1, 1.0f, true, 0.0 },
         { "plus float half alphas", LD, F, F, F, F, 0.2, 0.5, 0.3, 0.5, 1.0f, false, double(1.0f / 3.0f) },
         { "plus float half alphas inverted", LD, F, F, F, F, 0.2, 0.5, 0.3, 0.5, 1.0f, true, double(0.16666669f) },
@@ -352,7 +352,8 @@ TEST(BlendKernels, FactoriesBuildEveryCombinationAndRefuseTheRest)
             << modeName(m);
     }
     // Each call builds its own object; the modes build different classes.
-    const ProcessingPtr a = GetDataProcessing_darken(U8, U8, U8, U8, U8), b = GetDataProcessing_darken(U8, U8, U8, U8, U8);
+    const ProcessingPtr a = GetDataProcessing_darken(U8, U8, U8, U8, U8),
+                        b = GetDataProcessing_darken(U8, U8, U8, U8, U8);
     EXPECT_NE(a.get(), b.get());
     using Darken8 = DataProcessing_darken<U8, U8, U8, U8, U8>;
     using PlusMixed = DataProcessing_plus<F, U16, U16, U8, F>;
