@@ -18,7 +18,9 @@
 // 128).
 //
 // SeparableBlend: each separable mode's kernel in the same way (random_alpha, full opacity), beside
-// libvips' composite2 with the same mode (Linear Dodge beside "add"), with the same counters.
+// libvips' composite2 with the same mode (Linear Dodge beside "add"). libvips applies a mode's
+// blend to premultiplied colours, so the two agree only where both layers are opaque:
+// vips_maxdiff_opaque is the largest colour difference there.
 
 #include "datastorage/blend/colorburn.h"
 #include "datastorage/blend/colordodge.h"
@@ -416,14 +418,14 @@ void BM_SeparableBlend(benchmark::State& state)
         if (mem && bytes == Pixels * 4) {
             maxDiff = 0;
             for (size_t i = 0; i < Pixels; ++i)
-                if (engine[3][i] >= 128)
+                if (lower[3][i] == 255 && upper[3][i] == 255)
                     for (int c = 0; c < 3; ++c)
                         maxDiff = std::max(maxDiff, std::abs(int(engine[c][i]) - int(mem[i * 4 + size_t(c)])));
         }
         g_free(mem);
         state.counters["vips_ns_px"] = 1e9 * vipsTime / n;
         state.counters["vips_over_engine"] = engineTime > 0 ? vipsTime / engineTime : 0.0;
-        state.counters["vips_maxdiff"] = maxDiff;
+        state.counters["vips_maxdiff_opaque"] = maxDiff;
     } else {
         state.SetLabel("libvips failed to start: no vips figures");
     }

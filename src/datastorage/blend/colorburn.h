@@ -36,6 +36,9 @@ struct internalFuncColorBurn
 template <int R, int X1, int A1, int X2, int A2>
 class DataProcessing_color_burn final : public DataProcessing_combiner_fn<internalFuncColorBurn, R, X1, A1, X2, A2>
 {
+public:
+    // Defined with the instances, so that the factory compiles none of them.
+    DataProcessing_color_burn();
 };
 
 // Color Burn kernels for the result, x1, a1, x2 and a2 codes (see makeCombinerKernel).

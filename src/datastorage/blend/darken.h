@@ -30,6 +30,9 @@ struct internalFuncDarken
 template <int R, int X1, int A1, int X2, int A2>
 class DataProcessing_darken final : public DataProcessing_combiner_fn<internalFuncDarken, R, X1, A1, X2, A2>
 {
+public:
+    // Defined with the instances, so that the factory compiles none of them.
+    DataProcessing_darken();
 };
 
 // Darken kernels for the result, x1, a1, x2 and a2 codes (see makeCombinerKernel).

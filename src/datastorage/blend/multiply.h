@@ -23,6 +23,9 @@ struct internalFuncMultiply
 template <int R, int X1, int A1, int X2, int A2>
 class DataProcessing_multiply final : public DataProcessing_combiner_fn<internalFuncMultiply, R, X1, A1, X2, A2>
 {
+public:
+    // Defined with the instances, so that the factory compiles none of them.
+    DataProcessing_multiply();
 };
 
 // Multiply kernels for the result, x1, a1, x2 and a2 codes (see makeCombinerKernel).

@@ -23,6 +23,9 @@ struct internalFuncScreen
 template <int R, int X1, int A1, int X2, int A2>
 class DataProcessing_screen final : public DataProcessing_combiner_fn<internalFuncScreen, R, X1, A1, X2, A2>
 {
+public:
+    // Defined with the instances, so that the factory compiles none of them.
+    DataProcessing_screen();
 };
 
 // Screen kernels for the result, x1, a1, x2 and a2 codes (see makeCombinerKernel).
