@@ -5,7 +5,8 @@
 
 namespace Nuvra::DataStorage {
 
-template <int R, int X1, int A1, int X2, int A2> DataProcessing_color_dodge<R, X1, A1, X2, A2>::DataProcessing_color_dodge()
+template <int R, int X1, int A1, int X2, int A2>
+DataProcessing_color_dodge<R, X1, A1, X2, A2>::DataProcessing_color_dodge()
 {
 }
 

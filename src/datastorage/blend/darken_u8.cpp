@@ -5,9 +5,7 @@
 
 namespace Nuvra::DataStorage {
 
-template <int R, int X1, int A1, int X2, int A2> DataProcessing_darken<R, X1, A1, X2, A2>::DataProcessing_darken()
-{
-}
+template <int R, int X1, int A1, int X2, int A2> DataProcessing_darken<R, X1, A1, X2, A2>::DataProcessing_darken() { }
 
 NUVRA_COMBINER_INSTANTIATE(internalFuncDarken, DataProcessing_darken, TypeU8)
 

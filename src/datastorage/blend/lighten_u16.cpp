@@ -5,9 +5,7 @@
 
 namespace Nuvra::DataStorage {
 
-template <int R, int X1, int A1, int X2, int A2> DataProcessing_lighten<R, X1, A1, X2, A2>::DataProcessing_lighten()
-{
-}
+template <int R, int X1, int A1, int X2, int A2> DataProcessing_lighten<R, X1, A1, X2, A2>::DataProcessing_lighten() { }
 
 NUVRA_COMBINER_INSTANTIATE(internalFuncLighten, DataProcessing_lighten, TypeU16)
 

@@ -5,9 +5,7 @@
 
 namespace Nuvra::DataStorage {
 
-template <int R, int X1, int A1, int X2, int A2> DataProcessing_screen<R, X1, A1, X2, A2>::DataProcessing_screen()
-{
-}
+template <int R, int X1, int A1, int X2, int A2> DataProcessing_screen<R, X1, A1, X2, A2>::DataProcessing_screen() { }
 
 NUVRA_COMBINER_INSTANTIATE(internalFuncScreen, DataProcessing_screen, TypeU8)
 
