@@ -274,8 +274,8 @@ void NuvraStyle::polish(QPalette& palette)
     QCommonStyle::polish(palette);
     for (int g = 0; g < QPalette::NColorGroups; ++g) {
         const auto group = QPalette::ColorGroup(g);
-        palette.setBrush(group, QPalette::AlternateBase,
-            QBrush(palette.color(group, QPalette::Base).darker(110), Qt::SolidPattern));
+        palette.setBrush(
+            group, QPalette::AlternateBase, QBrush(palette.color(group, QPalette::Base).darker(110), Qt::SolidPattern));
     }
 }
 

@@ -64,8 +64,8 @@ public:
         const QWidget* widget = nullptr) const override;
 
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
-    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption* option = nullptr,
-        const QWidget* widget = nullptr) const override;
+    QIcon standardIcon(
+        StandardPixmap pixmap, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -135,7 +135,8 @@ void NuvraOldStyle::drawSlider(const QStyleOptionSlider* slider, QPainter* paint
     QPixmap pixmap;
     if ((slider->subControls & SC_SliderGroove) && g.isValid() && horizontal) {
         if (getPixmap(FilledImage, pixmap))
-            painter->drawPixmap(QRectF(g.left(), g.top(), h.left() - g.left(), g.height()), pixmap, QRectF(pixmap.rect()));
+            painter->drawPixmap(
+                QRectF(g.left(), g.top(), h.left() - g.left(), g.height()), pixmap, QRectF(pixmap.rect()));
         if (getPixmap(EmptyImage, pixmap))
             painter->drawPixmap(
                 QRectF(h.left(), g.top(), g.right() + 1 - h.left(), g.height()), pixmap, QRectF(pixmap.rect()));

@@ -90,7 +90,7 @@ namespace Skin {
 
 const char* colorKey(ColorId id)
 {
-    return id >= 0 && id < ColorIdCount ? Keys[id] : "";
+    return int(id) >= 0 && int(id) < ColorIdCount ? Keys[int(id)] : "";
 }
 
 QColor getColor(ColorId id, QColor fallback)

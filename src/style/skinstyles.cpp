@@ -59,8 +59,7 @@ QStringList ZipStyle::styleNames()
     if (!dir.exists())
         return {};
     QStringList names;
-    const QStringList files = dir.entryList(QStringList() << QStringLiteral("*.zip"),
-        QDir::Files, QDir::Unsorted);
+    const QStringList files = dir.entryList(QStringList() << QStringLiteral("*.zip"), QDir::Files, QDir::Unsorted);
     for (QString file : files) {
         if (file.endsWith(QLatin1String(ArchiveExtension), Qt::CaseInsensitive))
             file.chop(int(qstrlen(ArchiveExtension)));

@@ -254,7 +254,8 @@ void setNuvraShape(QWidget* widget, const char* shape)
 QPixmap getAppIconPixmap(int width, bool scaled)
 {
     if (scaled)
-        width = qRound(std::clamp(double(width) * StyleManager::StyleScale(), 0.0, double(StyleManager::MaxWidgetSize)));
+        width
+            = qRound(std::clamp(double(width) * StyleManager::StyleScale(), 0.0, double(StyleManager::MaxWidgetSize)));
     const StyleHost* host = StyleHost::instance();
     if (!host || width <= 0)
         return QPixmap();
@@ -271,8 +272,8 @@ QPixmap getAppIconPixmap(int width, bool scaled)
         }
     // Wider than every picture: the largest one, scaled up.
     if (!chosen.isValid() && !sizes.isEmpty())
-        chosen = *std::max_element(sizes.begin(), sizes.end(),
-            [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+        chosen = *std::max_element(
+            sizes.begin(), sizes.end(), [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
     if (!chosen.isValid())
         return QPixmap();
     return icon.pixmap(chosen, QIcon::Normal, QIcon::Off).scaledToWidth(width, Qt::SmoothTransformation);

@@ -100,7 +100,8 @@ bool StyleManager::isAbsoluteStyleName(const QString& name)
     if (name.isEmpty())
         return true;
     const QChar first = name[0];
-    if (first == QLatin1Char('\\') || first == QLatin1Char('/') || first == QLatin1Char(':') || first == QLatin1Char('$'))
+    if (first == QLatin1Char('\\') || first == QLatin1Char('/') || first == QLatin1Char(':')
+        || first == QLatin1Char('$'))
         return true;
     return name.size() > 1 && name[1] == QLatin1Char(':');
 }

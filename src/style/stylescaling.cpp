@@ -134,11 +134,10 @@ void rescaleMargins(QLayout* layout, double scale)
         design = layout->contentsMargins();
         if (scale == 1 || design.isNull())
             return;
-        layout->setProperty(
-            MarginsProperty, QRect(design.left(), design.top(), design.right(), design.bottom()));
+        layout->setProperty(MarginsProperty, QRect(design.left(), design.top(), design.right(), design.bottom()));
     }
-    layout->setContentsMargins(scaled(design.left(), scale), scaled(design.top(), scale),
-        scaled(design.right(), scale), scaled(design.bottom(), scale));
+    layout->setContentsMargins(scaled(design.left(), scale), scaled(design.top(), scale), scaled(design.right(), scale),
+        scaled(design.bottom(), scale));
 }
 
 void rescaleOwnValues(QLayout* layout, double scale)
@@ -154,8 +153,7 @@ void rescaleOwnValues(QLayout* layout, double scale)
             grid, MinRowProperty, grid->rowCount(), scale, [grid](int i) { return grid->rowMinimumHeight(i); },
             [grid](int i, int h) { grid->setRowMinimumHeight(i, h); });
         rescaleGridLines(
-            grid, MinColumnProperty, grid->columnCount(), scale,
-            [grid](int i) { return grid->columnMinimumWidth(i); },
+            grid, MinColumnProperty, grid->columnCount(), scale, [grid](int i) { return grid->columnMinimumWidth(i); },
             [grid](int i, int w) { grid->setColumnMinimumWidth(i, w); });
     } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
         if (scaledSpacing(form, VSpacingProperty, form->verticalSpacing(), scale, true, &v))
@@ -248,8 +246,8 @@ void StyleManager::RescaleWidget(QWidget* widget, double scale, bool recursive)
     if (!widget)
         return;
     if (!ignoresScale(widget)) {
-        const QLayout::SizeConstraint c =
-            widget->layout() ? widget->layout()->sizeConstraint() : QLayout::SetDefaultConstraint;
+        const QLayout::SizeConstraint c
+            = widget->layout() ? widget->layout()->sizeConstraint() : QLayout::SetDefaultConstraint;
         if (c != QLayout::SetMinimumSize && c != QLayout::SetMinAndMaxSize)
             rescaleMinimum(widget, scale);
         if (c != QLayout::SetMaximumSize && c != QLayout::SetMinAndMaxSize)

@@ -85,6 +85,8 @@ TEST(Screenshots, WidgetsUnderEveryLookAndScale)
             StyleManager::applyStyle(StyleManager::createStyle(QString::fromLatin1(name)), scale);
             auto window = gallery();
             window->show();
+            // The offscreen screen is small: the window takes its full size, as on a real desktop.
+            window->resize(window->sizeHint());
             QCoreApplication::processEvents();
             const QImage shot = window->grab().toImage();
             ASSERT_FALSE(shot.isNull());

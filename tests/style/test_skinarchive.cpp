@@ -68,9 +68,9 @@ TEST(SkinArchive, RefusesDamagedAndHostileArchivesAsAWhole)
 
 TEST(SkinArchive, NamesStayInsideTheSkin)
 {
-    const std::pair<const char*, bool> cases[] = { { "a.png", true }, { "skin/a.png", true }, { "a..b.png", true },
-        { "./a.png", true }, { "..", false }, { "a/..", false }, { "/a", false }, { "\\a", false }, { "c:a", false },
-        { "", false } };
+    const std::pair<const char*, bool> cases[]
+        = { { "a.png", true }, { "skin/a.png", true }, { "a..b.png", true }, { "./a.png", true }, { "..", false },
+              { "a/..", false }, { "/a", false }, { "\\a", false }, { "c:a", false }, { "", false } };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(SkinArchive::isSafeMemberName(QString::fromLatin1(name)), safe) << name;
 }

@@ -61,7 +61,9 @@ void zipFolder(const QString& folder, const QString& archive, const QStringList&
 {
     QProcess zip;
     zip.setWorkingDirectory(folder);
-    zip.start("zip", QStringList() << "-q" << "-r" << extra << archive << ".");
+    zip.start("zip",
+        QStringList() << "-q"
+                      << "-r" << extra << archive << ".");
     ASSERT_TRUE(zip.waitForFinished(30000));
     ASSERT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
 }

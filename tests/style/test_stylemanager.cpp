@@ -1,8 +1,8 @@
+#include "style/nuvrastyle.h"
 #include "style/oldstyle.h"
 #include "style/skin.h"
 #include "style/stylecombos.h"
 #include "style/stylemanager.h"
-#include "style/nuvrastyle.h"
 
 #include "styleapplication.h"
 
@@ -225,8 +225,8 @@ TEST(StyleManager, FillsTheChoosers)
     Nuvra::Style::FillThemeCombo(nullptr);
 
     QComboBox scales;
-    const std::pair<double, const char*> cases[] = { { 0.0, "Auto" }, { 1.25, "125%" }, { 3.0, "300%" },
-        { 1.1, "Auto" } };
+    const std::pair<double, const char*> cases[]
+        = { { 0.0, "Auto" }, { 1.25, "125%" }, { 3.0, "300%" }, { 1.1, "Auto" } };
     for (const auto& [stored, text] : cases) {
         settings.setValue("UIScale", stored);
         Nuvra::Style::FillUIScaleCombo(&scales);

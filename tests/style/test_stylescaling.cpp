@@ -44,7 +44,8 @@ TEST(InterfaceScaling, ScalesWidgetSizesFromTheDesignNeverCompounding)
     };
     const Case cases[] = {
         { "truncated", QSize(15, 15), QSize(Unbounded, Unbounded), 1.25, QSize(18, 18), QSize(Unbounded, Unbounded) },
-        { "zero minimum kept", QSize(0, 0), QSize(Unbounded, Unbounded), 2.0, QSize(0, 0), QSize(Unbounded, Unbounded) },
+        { "zero minimum kept", QSize(0, 0), QSize(Unbounded, Unbounded), 2.0, QSize(0, 0),
+            QSize(Unbounded, Unbounded) },
         { "one bounded maximum", QSize(0, 0), QSize(100, Unbounded), 1.5, QSize(0, 0), QSize(150, Unbounded) },
         { "300 %", QSize(10, 7), QSize(40, 30), 3.0, QSize(30, 21), QSize(120, 90) },
         { "capped at Qt's limit", QSize(0, 0), QSize(Unbounded - 1, 10), 3.0, QSize(0, 0), QSize(Unbounded, 30) },

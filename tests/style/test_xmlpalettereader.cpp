@@ -124,7 +124,8 @@ TEST(XmlPaletteReader, RefusesAMalformedDocumentAsAWhole)
     };
     const Case cases[] = {
         { "another document type", document(good, "<!DOCTYPE colors>"), "not a palette" },
-        { "cut in an element", "<?xml version=\"1.0\"?>\n<palette>" + good + "<color name=\"Layers1\" act", "Malformed" },
+        { "cut in an element", "<?xml version=\"1.0\"?>\n<palette>" + good + "<color name=\"Layers1\" act",
+            "Malformed" },
         { "cut after entries", document(good).chopped(12), "Malformed" },
         { "empty", QByteArray(), "Malformed" },
         { "not XML", QByteArray("\x01\x02 palette"), "Malformed" },

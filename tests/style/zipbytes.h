@@ -44,8 +44,8 @@ inline QByteArray makeZip(const QList<ZipMember>& members)
     QByteArray out;
     QByteArray directory;
     for (const ZipMember& m : members) {
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(m.data.constData()), uInt(m.data.size())))
-            ^ m.crcFlip;
+        const quint32 crc
+            = quint32(crc32(0, reinterpret_cast<const Bytef*>(m.data.constData()), uInt(m.data.size()))) ^ m.crcFlip;
         const quint32 size = quint32(m.recordedSize < 0 ? m.data.size() : m.recordedSize);
         const quint32 offset = quint32(out.size());
         put32(out, 0x04034b50);
