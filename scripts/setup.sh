@@ -16,6 +16,8 @@ packages=(
     libjpeg-turbo-progs jpeginfo imagemagick libpng-dev pngcheck libtiff-dev libtiff-tools
     # a private message bus for the display-profile tests' stand-in colour manager
     dbus-daemon
+    # the skin tests build their archives with it
+    zip
 )
 
 missing=()
