@@ -291,6 +291,26 @@ TEST(GpuWidget, HidingDestroysTheContextOnlyWhenAsked)
     EXPECT_EQ(view.hooks.front(), "init:0"); // everything is rebuilt for the new context
 }
 
+TEST(GpuWidget, ReparentingRebuildsOnTheNewContext)
+{
+    auto view = std::make_unique<TestView>();
+    ASSERT_TRUE(Nuvra::Test::showAndPaint(*view));
+    view->hooks.clear();
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    view->setParent(&host); // Qt makes a new native context for the new window
+    view->show();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !view->hooks.empty() && view->hooks.back() == "paint"; }));
+    ASSERT_FALSE(view->hooks.empty());
+    EXPECT_EQ(view->hooks.front(), "cleanup"); // freed while the old context was current
+    EXPECT_NE(std::find(view->hooks.begin(), view->hooks.end(), "init:0"), view->hooks.end());
+    EXPECT_TRUE(view->IsValidGPU());
+    view.reset();
+    EXPECT_EQ(OGL::ContextStackDepth(), 0);
+}
+
 TEST(GpuWidget, WithoutAContextTheErrorTextIsShown)
 {
     tGPUCaps* caps = Nuvra::Test::probedCaps();
