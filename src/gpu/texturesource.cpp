@@ -23,6 +23,10 @@ using namespace Nuvra::DataStorage;
 namespace {
 
 constexpr unsigned OutputBGR = CMM::FMT_BGR_8;
+// L* 50, a* 0, b* 0 in the engine's integer Lab encodings.
+constexpr unsigned char LabNeutral8 = 128;
+constexpr std::uint16_t LabNeutralL16 = 32768;
+constexpr std::uint16_t LabNeutralAB16 = 0x8080;
 constexpr unsigned OutputBGRA = CMM::FMT_BGRA_8;
 
 bool isInk(Channel c)
@@ -201,7 +205,7 @@ void sTextureCacheEntry::InitData(int change, const ChannelSet& set, const Profi
     // Hidden channels are read as neutral: mid-grey for Lab, zero otherwise.
     neutralPixel.assign(std::size_t(std::max(0, readFormat.pixelSize())), 0);
     if (!hidden.isEmpty() && sourceColours.colorSpace() == CsLab)
-        ColorExchange(CMM::sCIELab(50.0f, 0.0f, 0.0f)).ConvertTo(source, pyramid->profile(), neutralPixel.data());
+        setLabNeutral(source);
 
     const bool needed = inputCode != 0 && pyramid->profile() && display && display.get() != pyramid->profile().get();
     if (needed) {
@@ -244,6 +248,26 @@ void sTextureCacheEntry::InitData(int change, const ChannelSet& set, const Profi
     }
     paletteDirty = false;
     converted.Init(pyramid->size(), copyFormat, ProfilePtr(), -1);
+}
+
+void sTextureCacheEntry::setLabNeutral(const PixelFormat& source)
+{
+    ColorExchange(CMM::sCIELab(50.0f, 0.0f, 0.0f)).ConvertTo(source, pyramid->profile(), neutralPixel.data());
+    // The colour value rounds a* and b* of 0 to 127 in 8-bit Lab, a cast the eye sees in a hidden
+    // channel: integer elements take the exact encodings (8-bit: L x 2.55, a and b + 128; 16-bit:
+    // L 100 = 65535, a and b 0 = 0x8080).
+    for (int i = 0; i < source.count(); ++i) {
+        const Channel c = source.descriptor(i).channel;
+        unsigned char* element = neutralPixel.data() + source.offset(i);
+        if (c != ChL && c != ChA && c != ChB)
+            continue;
+        if (source.descriptor(i).type == TypeU8) {
+            *element = LabNeutral8;
+        } else if (source.descriptor(i).type == TypeU16) {
+            const std::uint16_t v = c == ChL ? LabNeutralL16 : LabNeutralAB16;
+            std::memcpy(element, &v, 2);
+        }
+    }
 }
 
 void sTextureCacheEntry::SourcePartialDirty(int change)

@@ -79,6 +79,7 @@ private:
     bool readConverted(const DataStorage::PyramidLevel& source, int level, const RectT<int>& rect);
     void refreshPiece(const DataStorage::PyramidLevel& source, DataStorage::PixelPlane& plane, const RectT<int>& piece);
     void fillNeutral(unsigned char* buffer, int pixels) const;
+    void setLabNeutral(const DataStorage::PixelFormat& source);
     void readPalette(bool convert, bool mask);
     void readChannels(
         const DataStorage::PyramidLevel& source, const RectT<int>& rect, unsigned char* dst, unsigned pitch) const;

@@ -99,6 +99,7 @@ TEST_F(TextureSource, ConvertedRGBAgreesWithLcms)
     EXPECT_EQ(entry.outputCode, 0x60419u);
     EXPECT_EQ(entry.mode, GPU::SourceConverted);
     ASSERT_TRUE(entry.converter);
+    EXPECT_EQ(entry.converted.levelCount(), pyramid->levelCount()); // every level has its copy
 
     std::vector<unsigned char> texels(150 * 90 * 4, 0);
     ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 150, 90), texels.data(), 150 * 4));
@@ -180,6 +181,43 @@ TEST_F(TextureSource, HiddenBlueWithoutTransformIsWrittenAsZero)
         EXPECT_EQ(texels[i * 4 + 1], source[i * 3 + 1]);
         EXPECT_EQ(texels[i * 4 + 2], source[i * 3]);
     }
+}
+
+TEST_F(TextureSource, HiddenLabChannelReadsAsNeutral)
+{
+    // Two Lab pyramids: one with noise in b, one whose b holds 0 (128 in 8-bit Lab). Shown without
+    // b, the first must look exactly like the second shown whole.
+    const PixelFormat lab(ChannelSet { ChL, ChA, ChB }, TypeU8);
+    const ProfilePtr labProfile = CMM::cProfile::CreateLab(nullptr);
+    ASSERT_TRUE(labProfile);
+    const int w = 130, h = 70;
+    std::vector<unsigned char> noisy(std::size_t(w) * h * 3), neutral;
+    std::mt19937 random(3);
+    for (unsigned char& v : noisy)
+        v = static_cast<unsigned char>(random());
+    for (int y = 0; y < 64; ++y) // one flat tile: converted as one pixel
+        for (int x = 0; x < 64; ++x)
+            std::memcpy(&noisy[(std::size_t(y) * w + std::size_t(x)) * 3], "\x90\x70\x20", 3);
+    neutral = noisy;
+    for (std::size_t i = 2; i < neutral.size(); i += 3)
+        neutral[i] = 128;
+    DataPyramid hidden(lab, SizeT<int>(w, h), labProfile);
+    DataPyramid whole(lab, SizeT<int>(w, h), labProfile);
+    setData(hidden, RectT<int>(0, 0, w, h), noisy.data(), unsigned(w * 3), lab);
+    setData(whole, RectT<int>(0, 0, w, h), neutral.data(), unsigned(w * 3), lab);
+
+    sTextureCacheEntry shown(&hidden, ChannelSet { ChL, ChA }, display);
+    sTextureCacheEntry reference(&whole, ChannelSet { ChL, ChA, ChB }, display);
+    ASSERT_EQ(shown.mode, GPU::SourceConverted);
+    ASSERT_EQ(shown.hidden, ChannelSet { ChB });
+    std::vector<unsigned char> a(std::size_t(w) * h * 4, 0), b(std::size_t(w) * h * 4, 0);
+    ASSERT_TRUE(shown.GetData(0, RectT<int>(0, 0, w, h), a.data(), unsigned(w * 4)));
+    ASSERT_TRUE(reference.GetData(0, RectT<int>(0, 0, w, h), b.data(), unsigned(w * 4)));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (i % 4 != 3)
+            ASSERT_EQ(a[i], b[i]) << "byte " << i;
+    EXPECT_GE(shown.uniformTiles, 1);
+    EXPECT_TRUE(shown.converted.level(0).plane().channelReadOnly(ChBlue)->isTileMonotone(0));
 }
 
 TEST_F(TextureSource, GreyWithAlphaIsLuminanceAlpha)
