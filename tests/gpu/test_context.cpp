@@ -77,10 +77,11 @@ TEST(OglDisplayMode, DepthAndStencilFollowTheColourDepth)
         OGL::CheckDepthStencil(mode);
         EXPECT_EQ(mode.depthBits, c.wantDepth) << c.name;
         EXPECT_EQ(mode.stencilBits, c.wantStencil) << c.name;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(Warnings::contains(QString::fromLatin1(c.logged))) << c.name;
-        else
+        } else {
             EXPECT_EQ(Warnings::count(), 0) << c.name;
+        }
     }
 }
 
@@ -185,8 +186,9 @@ TEST(GpuCaps, ProbeEndsReady)
     EXPECT_FALSE(caps->vendor().isEmpty());
     EXPECT_FALSE(caps->renderer().isEmpty());
     // Software rasterisers have no register combiners: the bit is dropped, the probe goes on.
-    if (caps->renderer().contains(QLatin1String("llvmpipe")))
+    if (caps->renderer().contains(QLatin1String("llvmpipe"))) {
         EXPECT_FALSE(caps->extensions().testFlag(OGL::ExtNVRegisterCombiners));
+    }
     EXPECT_TRUE(caps->extensions().testFlag(OGL::ExtARBMultitexture));
     EXPECT_NE(OGL::glActiveTextureARB, nullptr);
 }

@@ -117,8 +117,9 @@ TEST(Monotone, CodesAndKeys)
     for (const MonotoneCase& c : cases) {
         unsigned value = 0xDEAD;
         EXPECT_EQ(CheckMonotone(value, c.pixels.data(), SizeT<int>(2, 2), c.format), c.code) << c.name;
-        if (c.code != MonotoneNone)
+        if (c.code != MonotoneNone) {
             EXPECT_EQ(value, c.value) << c.name;
+        }
     }
 }
 
@@ -270,8 +271,9 @@ TEST_F(TextureTest, LuminanceFollowsWhatTheCardAccepts)
         const std::vector<unsigned> texels = Nuvra::Test::readTexture(gl, t.name(), 4, 4);
         // Grey 30, opaque either way (a luminance texture reads back in red alone).
         EXPECT_EQ(texels[3] & 0xFFFF0000u, 0xFF1E0000u) << withLA;
-        if (!withLA)
+        if (!withLA) {
             EXPECT_EQ(texels[3], 0xFF1E1E1Eu);
+        }
     }
     caps->setFormatSupported(TexLuminance8, had);
     caps->setFormatSupported(TexLuminanceAlpha8, hadLA);

@@ -214,8 +214,9 @@ TEST_F(TextureSource, HiddenLabChannelReadsAsNeutral)
     ASSERT_TRUE(shown.GetData(0, RectT<int>(0, 0, w, h), a.data(), unsigned(w * 4)));
     ASSERT_TRUE(reference.GetData(0, RectT<int>(0, 0, w, h), b.data(), unsigned(w * 4)));
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (i % 4 != 3)
+        if (i % 4 != 3) {
             ASSERT_EQ(a[i], b[i]) << "byte " << i;
+        }
     EXPECT_GE(shown.uniformTiles, 1);
     EXPECT_TRUE(shown.converted.level(0).plane().channelReadOnly(ChBlue)->isTileMonotone(0));
 }
