@@ -133,10 +133,14 @@ void HdrFileStruct::ReadFileHeader(PContainerNode root)
                 if (numbers.size() == 8)
                     break;
                 bool converted = false;
-                numbers.push_back(QString::fromLatin1(part).toFloat(&converted));
-                ok = ok && converted;
+                const float number = QString::fromLatin1(part).toFloat(&converted);
+                numbers.push_back(number);
+                // A chromaticity lies within the unit square.
+                ok = ok && converted && std::isfinite(number) && number >= 0.0f && number <= 1.0f;
             }
-            if (!ok || numbers.size() < 8)
+            // A y of 0 describes no colour.
+            if (!ok || numbers.size() < 8
+                || !(numbers[1] > 0.0f && numbers[3] > 0.0f && numbers[5] > 0.0f && numbers[7] > 0.0f))
                 continue;
             primaries.red = { numbers[0], numbers[1], 1.0f };
             primaries.green = { numbers[2], numbers[3], 1.0f };
@@ -154,7 +158,8 @@ void HdrFileStruct::ReadFileHeader(PContainerNode root)
 
 void HdrFileStruct::SetProfile(ProfilePtr& profile) const
 {
-    const auto standard = [](float v, float s) { return std::abs(int((v - s) * 1000.0f)) <= 2; };
+    // Within 0.003 of the standard value (a whole number of thousandths up to 2).
+    const auto standard = [](float v, float s) { return std::fabs((v - s) * 1000.0f) < 3.0f; };
     if (standard(primaries.red.x, 0.64f) && standard(primaries.red.y, 0.33f) && standard(primaries.green.x, 0.29f)
         && standard(primaries.green.y, 0.60f) && standard(primaries.blue.x, 0.15f) && standard(primaries.blue.y, 0.06f)
         && standard(whitePoint.x, 0.333f) && standard(whitePoint.y, 0.333f))
