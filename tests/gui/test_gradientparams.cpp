@@ -1,6 +1,6 @@
-#include "gui/generalslider.h"
-#include "gui/param.h"
-#include "gui/truespinbox.h"
+#include "gui/params/generalslider.h"
+#include "gui/params/param.h"
+#include "gui/params/truespinbox.h"
 
 #include "support/isolatedhome.h"
 

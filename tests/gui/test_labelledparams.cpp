@@ -1,6 +1,6 @@
-#include "gui/nuvraparam.h"
-#include "gui/nuvraslider.h"
-#include "gui/powerparam.h"
+#include "gui/params/nuvraparam.h"
+#include "gui/params/nuvraslider.h"
+#include "gui/params/powerparam.h"
 
 #include "support/isolatedhome.h"
 

@@ -1,7 +1,7 @@
-#include "gui/generalslider.h"
-#include "gui/nuvraslider.h"
-#include "gui/skinnedslider.h"
-#include "gui/truespinbox.h"
+#include "gui/params/generalslider.h"
+#include "gui/params/nuvraslider.h"
+#include "gui/params/skinnedslider.h"
+#include "gui/params/truespinbox.h"
 
 #include "support/isolatedhome.h"
 

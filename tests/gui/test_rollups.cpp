@@ -1,5 +1,5 @@
-#include "gui/rollupbar.h"
-#include "gui/rollupbox.h"
+#include "gui/rollup/rollupbar.h"
+#include "gui/rollup/rollupbox.h"
 
 #include "support/isolatedhome.h"
 

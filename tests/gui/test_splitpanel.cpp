@@ -1,5 +1,5 @@
-#include "gui/splitpanel.h"
-#include "gui/splitviewhost.h"
+#include "gui/splitview/splitpanel.h"
+#include "gui/splitview/splitviewhost.h"
 #include "platform/applicationsettings.h"
 
 #include "support/isolatedhome.h"

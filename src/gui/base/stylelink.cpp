@@ -1,6 +1,6 @@
-#include "gui/stylelink.h"
+#include "gui/base/stylelink.h"
 
-#include "gui/builtinicons.h"
+#include "gui/base/builtinicons.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaMethod>

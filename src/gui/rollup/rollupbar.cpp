@@ -1,6 +1,6 @@
-#include "gui/rollupbar.h"
+#include "gui/rollup/rollupbar.h"
 
-#include "gui/stylelink.h"
+#include "gui/base/stylelink.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QEnterEvent>

@@ -1,4 +1,4 @@
-#include "gui/generalslider.h"
+#include "gui/params/generalslider.h"
 
 #include "cmm/xform/managercmm.h"
 #include "datastorage/color/processingcmm.h"

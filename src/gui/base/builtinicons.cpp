@@ -1,4 +1,4 @@
-#include "gui/builtinicons.h"
+#include "gui/base/builtinicons.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

@@ -1,6 +1,6 @@
-#include "gui/param.h"
+#include "gui/params/param.h"
 
-#include "gui/rounding.h"
+#include "gui/params/rounding.h"
 
 #include "ui_paramdbl.h"
 

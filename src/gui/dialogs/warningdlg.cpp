@@ -1,4 +1,4 @@
-#include "gui/warningdlg.h"
+#include "gui/dialogs/warningdlg.h"
 
 #include "ui_warningdlg.h"
 

@@ -1,7 +1,7 @@
-#include "gui/splitpanel.h"
+#include "gui/splitview/splitpanel.h"
 
-#include "gui/splitviewhost.h"
-#include "gui/stylelink.h"
+#include "gui/base/stylelink.h"
+#include "gui/splitview/splitviewhost.h"
 #include "platform/applicationsettings.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,6 @@
-#include "gui/skinnedslider.h"
+#include "gui/params/skinnedslider.h"
 
-#include "gui/rounding.h"
+#include "gui/params/rounding.h"
 
 namespace Nuvra::GUI {
 

@@ -1,7 +1,7 @@
-#include "gui/powerparam.h"
+#include "gui/params/powerparam.h"
 
-#include "gui/paramfocus.h"
-#include "gui/rounding.h"
+#include "gui/params/paramfocus.h"
+#include "gui/params/rounding.h"
 
 #include "ui_powerparam.h"
 

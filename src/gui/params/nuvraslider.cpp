@@ -1,6 +1,6 @@
-#include "gui/nuvraslider.h"
+#include "gui/params/nuvraslider.h"
 
-#include "gui/stylelink.h"
+#include "gui/base/stylelink.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>

@@ -1,6 +1,6 @@
-#include "gui/rollupbox.h"
+#include "gui/rollup/rollupbox.h"
 
-#include "gui/stylelink.h"
+#include "gui/base/stylelink.h"
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QSignalBlocker>

@@ -1,7 +1,7 @@
-#include "gui/nuvraparam.h"
+#include "gui/params/nuvraparam.h"
 
-#include "gui/paramfocus.h"
-#include "gui/rounding.h"
+#include "gui/params/paramfocus.h"
+#include "gui/params/rounding.h"
 
 #include "ui_nuvraparam.h"
 

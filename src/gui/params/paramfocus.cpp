@@ -1,4 +1,4 @@
-#include "gui/paramfocus.h"
+#include "gui/params/paramfocus.h"
 
 #include <QtGui/QCursor>
 #include <QtWidgets/QAbstractSpinBox>

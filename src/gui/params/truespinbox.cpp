@@ -1,4 +1,4 @@
-#include "gui/truespinbox.h"
+#include "gui/params/truespinbox.h"
 
 #include <QtCore/QTimerEvent>
 

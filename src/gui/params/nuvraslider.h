@@ -3,7 +3,7 @@
 // A SkinnedSlider that announces when a change is over: at every mouse-button release and
 // WheelSettleMs after the last wheel step of a series.
 
-#include "gui/skinnedslider.h"
+#include "gui/params/skinnedslider.h"
 
 #include <QtCore/QTimer>
 
