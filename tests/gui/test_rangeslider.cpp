@@ -55,6 +55,11 @@ TEST_F(RangeSlider, HandlesKeepTheirOrderUnlessOverlapIsAllowed)
         EXPECT_FLOAT_EQ(moved.at(0).at(1).toFloat(), expected);
         EXPECT_EQ(committed.count(), 1);
     }
+    slider.setPointList({ -0.5f, std::nanf(""), 1.5f });
+    EXPECT_FLOAT_EQ(slider.getPos(0), 0.0f);
+    EXPECT_FLOAT_EQ(slider.getPos(1), 0.0f);
+    EXPECT_FLOAT_EQ(slider.getPos(2), 1.0f);
+
     slider.setCanOverlap(true);
     slider.setPointList({ 0.7f, 0.3f });
     slider.setCanOverlap(false);

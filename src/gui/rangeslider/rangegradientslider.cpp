@@ -59,7 +59,10 @@ int RangeGradientSlider::handlePixel(int index) const
 void RangeGradientSlider::setPointList(const std::vector<float>& positions)
 {
     const size_t n = positions.size();
-    m_positions = positions;
+    // Positions often come from presets and settings: clamped like every move (NaN gives 0).
+    m_positions.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_positions[i] = std::isnan(positions[i]) ? 0.0f : std::clamp(positions[i], 0.0f, 1.0f);
     m_fill.assign(n, QColor(Qt::white));
     m_outline.assign(n, QColor(Qt::black));
     m_images.assign(n, QPixmap());

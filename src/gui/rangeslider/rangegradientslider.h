@@ -30,6 +30,7 @@ public:
 
     explicit RangeGradientSlider(QWidget* parent = nullptr);
 
+    // One handle per position, each clamped to 0..1, in list order (not sorted).
     void setPointList(const std::vector<float>& positions);
     void setColors(int index, const QColor& fill, const QColor& outline);
     void setBrushColors(const QColor& a, const QColor& b);
