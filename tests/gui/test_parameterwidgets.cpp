@@ -131,7 +131,7 @@ TEST_F(ParameterWidgets, NuvraSliderReportsReleaseAndWheelSeriesOnce)
         QWheelEvent wheel(QPointF(50, 15), slider.mapToGlobal(QPointF(50, 15)), QPoint(), QPoint(0, 120), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&slider, &wheel);
-        QTest::qWait(100);
+        QTest::qWait(20);
     }
     EXPECT_EQ(std::abs(slider.value() - 50), 5);
     EXPECT_EQ(now.count(), 1); // the series is still running

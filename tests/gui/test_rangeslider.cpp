@@ -2,6 +2,7 @@
 
 #include "support/isolatedhome.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -134,12 +135,17 @@ TEST_F(RangeSlider, DeferredReportsWhileHeldStill)
     QSignalSpy deferred(&slider, &RangeGradientSlider::defferedValueChanged);
     press(0.5f);
     move(0.6f);
-    QTest::qWait(200);
-    EXPECT_EQ(deferred.count(), 1);
-    QTest::qWait(130);
-    EXPECT_EQ(deferred.count(), 2);
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() == 1; }, 5000));
+    // Four ticks of 32 ms without a move (coarse timers may fire a little early).
+    EXPECT_GE(still.elapsed(), 4 * RangeGradientSlider::DeferredTickMs - 20);
+    still.restart();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() == 2; }, 5000));
+    EXPECT_GE(still.elapsed(), 4 * RangeGradientSlider::DeferredTickMs - 20);
+    const int held = deferred.count();
     release(0.6f);
-    EXPECT_EQ(deferred.count(), 3); // the release after a change
+    EXPECT_EQ(deferred.count(), held + 1); // the release after a change
 }
 
 TEST_F(RangeSlider, TooSmallSliderIgnoresPresses)

@@ -62,8 +62,7 @@ TEST_F(RollupBarTest, CollapsedBarOpensItsPopupOnTheSecondEnter)
     EXPECT_FALSE(bar->popupContainer()->isVisible());
 
     enter(bar);
-    QTest::qWait(RollupBar::ShowDelayMs + 100);
-    ASSERT_TRUE(bar->popupContainer()->isVisible());
+    ASSERT_TRUE(Nuvra::Test::processUntil([this] { return bar->popupContainer()->isVisible(); }, 5000));
     EXPECT_EQ(contents->parentWidget(), bar->popupContainer());
     // Below a top bar, as wide as the bar.
     EXPECT_EQ(bar->popupContainer()->pos(), bar->mapToGlobal(QPoint(0, bar->height())));

@@ -19,7 +19,9 @@
 #include "support/isolatedhome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -174,10 +176,26 @@ TEST(Screenshots, MainWidgets)
     QCoreApplication::processEvents();
     EXPECT_TRUE(save(&gallery, "gallery"));
 
-    WarningDlg warning;
-    warning.setWindowTitle(QStringLiteral("Crop"));
-    warning.show();
-    EXPECT_TRUE(save(&warning, "warningdlg"));
+    // The questions as they open, grabbed from their own event loops.
+    bool warningSaved = false;
+    QTimer::singleShot(100, [&warningSaved] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            warningSaved = save(dialog, "warningdlg");
+            dialog->close();
+        }
+    });
+    WarningDlg::MsgBox(
+        nullptr, QStringLiteral("The crop tool applies the pending changes first. Continue?"), QStringLiteral("Crop"));
+    EXPECT_TRUE(warningSaved);
+    bool questionSaved = false;
+    QTimer::singleShot(100, [&questionSaved] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            questionSaved = save(dialog, "savechanges");
+            dialog->close();
+        }
+    });
+    askSaveChanges(nullptr, QStringLiteral("portrait.jpg"));
+    EXPECT_TRUE(questionSaved);
 
     split.modeMenu()->adjustSize();
     EXPECT_TRUE(save(split.modeMenu(), "splitmodes"));
