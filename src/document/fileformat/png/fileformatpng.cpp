@@ -268,6 +268,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, ProgressData* progress) 
         else
             file.WriteImage<unsigned char, SaveArray8>(plane, alpha, png->compression, progress);
         file.WriteIEND();
+        FlushWritten(png->targetDevice);
         return true;
     });
 }
