@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <new>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Nuvra::Document::FileFormat {
@@ -87,6 +88,33 @@ private:
 
     QString m_failure;
 };
+
+// What a file that is no regular file is, for its refusal.
+QString notARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Translate("This is a folder, not an image file.");
+    if (S_ISFIFO(mode))
+        return Translate("This is a named pipe, not an image file.");
+    if (S_ISSOCK(mode))
+        return Translate("This is a socket, not an image file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Translate("This is a device, not an image file.");
+    return Translate("This is not a regular file.");
+}
+
+// Why what is at path is no regular file, empty when it is one or is not there (opening then
+// says why). Only regular files are read: a named pipe without a writer would hold the open for
+// ever, and a folder, socket or device holds no image.
+QString notARegularFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return notARegularFile(info.st_mode);
+}
 
 bool isRefusal(const QString& text)
 {
@@ -266,6 +294,11 @@ QStringList FileFormatManager::GetOpenFileNames(QWidget* parent, const QString& 
 
 bool FileFormatManager::openForReading(const QString& path, QFile& file) const
 {
+    const QString refusal = notARegularFile(path);
+    if (!refusal.isEmpty()) {
+        lastError = refusal;
+        return false;
+    }
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         lastError = file.errorString();
