@@ -54,6 +54,7 @@ template <unsigned short Code> void tiffCompression(FileSaveOptionsBase& options
 const SaveCase Cases[] = {
     { "jpeg", "jpg", nullptr },
     { "png", "png", nullptr },
+    { "bmp", "bmp", nullptr },
     { "tiff-none", "tif", &tiffCompression<FileSaveOptionsTiff::CompressionNone> },
     { "tiff-packbits", "tif", &tiffCompression<FileSaveOptionsTiff::CompressionPackBits> },
     { "tiff-lzw", "tif", &tiffCompression<FileSaveOptionsTiff::CompressionLZW> },
