@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Nuvra::DataStorage {
 
@@ -583,11 +584,15 @@ void walkRows(const DataChannel& channel, Accessor& accessor, const RectT<int>& 
     for (int ty = r.top / TileSide; ty <= (r.bottom - 1) / TileSide; ++ty) {
         for (int tx = r.left / TileSide; tx <= (r.right - 1) / TileSide; ++tx) {
             const int index = ty * channel.tilesAcross() + tx;
-            accessor.switchTo(index);
-            if (!accessor.hasTile())
-                continue;
             const RectT<int> square(tx * TileSide, ty * TileSide, tx * TileSide + TileSide, ty * TileSide + TileSide);
             const RectT<int> piece = square & r;
+            if constexpr (std::is_same_v<Accessor, DataChannel::TileReadWrite>)
+                accessor.switchTo(index,
+                    piece == square ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+            else
+                accessor.switchTo(index);
+            if (!accessor.hasTile())
+                continue;
             const std::size_t bytes = std::size_t(piece.width()) * std::size_t(es);
             for (int y = piece.top; y < piece.bottom; ++y) {
                 const std::size_t bufferOffset = std::size_t(static_cast<long long>(y) - rect.top) * rowBytes
@@ -703,11 +708,12 @@ void DataChannel::TileReadOnly::setChannel(const DataChannel* channel)
 
 // ---- TileReadWrite ------------------------------------------------------------------------
 
-DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int index, MonotoneStrategy strategy)
+DataChannel::TileReadWrite::TileReadWrite(
+    DataChannel* channel, int index, MonotoneStrategy strategy, WriteExtent extent)
     : m_channel(channel)
     , m_strategy(strategy)
 {
-    open(index);
+    open(index, extent);
 }
 
 DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
@@ -742,9 +748,10 @@ DataChannel::TileReadWrite::~TileReadWrite()
 }
 
 // Opens tile index for writing. A tile that anyone else may see - another holder (a channel,
-// the cache) or a read lock outliving its channel's reference - is copied first, so readers
-// keep their snapshot.
-void DataChannel::TileReadWrite::open(int index)
+// the cache) or a read lock outliving its channel's reference - is replaced by the spare, a
+// fresh tile taken before the lock; the old contents are copied into it unless the writer
+// overwrites the whole tile. Readers keep their snapshot.
+void DataChannel::TileReadWrite::open(int index, WriteExtent extent)
 {
     m_index = -1;
     m_data = nullptr;
@@ -752,28 +759,23 @@ void DataChannel::TileReadWrite::open(int index)
     if (!m_channel)
         return;
     DataChannel& ch = *m_channel;
+    if (!m_spare || m_spare->elementSize() != ch.m_elementSize)
+        m_spare = TilePtr(new TileDescriptor(ch.m_elementSize));
     TilePtr replaced; // released after the spin lock
     Guard guard(ch.m_lock);
     if (!ch.validIndex(index))
         return;
     TilePtr& entry = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
     TileDescriptor* tile = entry.get();
-    tile->lock(TileLockWrite);
     if (tile->refCount() > 1 || tile->readers() > 0) {
-        TilePtr fresh;
-        try {
-            fresh = TilePtr(new TileDescriptor(ch.m_elementSize));
-        } catch (...) {
-            tile->unlock(TileLockWrite);
-            throw;
-        }
-        fresh->lock(TileLockWrite);
-        std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
+        TileDescriptor* fresh = m_spare.get();
+        if (extent != WholeTile)
+            std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
         replaced = std::move(entry);
-        entry = std::move(fresh);
-        tile->unlock(TileLockWrite);
-        tile = entry.get();
+        entry = std::move(m_spare);
+        tile = fresh;
     }
+    tile->lock(TileLockWrite);
     tile->setState(TileNotMonotone);
     m_tile = tile;
     m_data = tile->data();
@@ -839,12 +841,12 @@ void DataChannel::TileReadWrite::done()
     tile->unlock(TileLockWrite);
 }
 
-void DataChannel::TileReadWrite::switchTo(int index)
+void DataChannel::TileReadWrite::switchTo(int index, WriteExtent extent)
 {
     if (index == m_index)
         return;
     done();
-    open(index);
+    open(index, extent);
 }
 
 void DataChannel::TileReadWrite::setChannel(DataChannel* channel)
