@@ -218,6 +218,9 @@ TEST(TilePool, EightThreadsAllocateShareWriteAndRelease)
 // pool has been idle past the limit.
 TEST(TilePool, MemoryOfAReleasedPlaneReturnsToTheSystem)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer keeps the shadow of returned pages resident";
+#endif
     constexpr int Width = 6000;
     constexpr int Height = 4000;
     constexpr std::size_t PlaneBytes = std::size_t(Width) * Height * 4;
