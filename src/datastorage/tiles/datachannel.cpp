@@ -4,6 +4,7 @@
 #include "datastorage/tiles/fillsample.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -28,6 +29,44 @@ inline std::size_t tileBytes(int elementSize) noexcept
 inline std::size_t tileOffset(int x, int y, int elementSize) noexcept
 {
     return (std::size_t(y) * TileSide + std::size_t(x)) * std::size_t(elementSize);
+}
+
+// Whether the first and the last n elements of a tile all equal reference. Runs for every tile
+// a writer finishes: the common element sizes compare as integers, not through memcmp calls.
+template <class T> bool sameRuns(const unsigned char* d, const unsigned char* reference, int n) noexcept
+{
+    T r;
+    std::memcpy(&r, reference, sizeof r);
+    const unsigned char* tail = d + std::size_t(TileElements - n) * sizeof(T);
+    for (int i = 0; i < n; ++i) {
+        T a, b;
+        std::memcpy(&a, tail + std::size_t(i) * sizeof(T), sizeof a);
+        std::memcpy(&b, d + std::size_t(i) * sizeof(T), sizeof b);
+        if (a != r || b != r)
+            return false;
+    }
+    return true;
+}
+
+bool quickProbeSame(const unsigned char* d, const unsigned char* reference, int n, int es) noexcept
+{
+    switch (es) {
+    case 1:
+        return sameRuns<std::uint8_t>(d, reference, n);
+    case 2:
+        return sameRuns<std::uint16_t>(d, reference, n);
+    case 4:
+        return sameRuns<std::uint32_t>(d, reference, n);
+    case 8:
+        return sameRuns<std::uint64_t>(d, reference, n);
+    default:
+        break;
+    }
+    for (int i = 0; i < n; ++i)
+        if (std::memcmp(reference, d + std::size_t(TileElements - n + i) * std::size_t(es), std::size_t(es)) != 0
+            || std::memcmp(reference, d + std::size_t(i) * std::size_t(es), std::size_t(es)) != 0)
+            return false;
+    return true;
 }
 
 inline int saturate(long long v) noexcept
@@ -749,8 +788,9 @@ DataChannel::TileReadWrite::~TileReadWrite()
 
 // Opens tile index for writing. A tile that anyone else may see - another holder (a channel,
 // the cache) or a read lock outliving its channel's reference - is replaced by the spare, a
-// fresh tile taken before the lock; the old contents are copied into it unless the writer
-// overwrites the whole tile. Readers keep their snapshot.
+// fresh tile taken outside the lock (when there is none, the lock is let go, one is taken, and
+// the slot is looked at again); the old contents are copied into it unless the writer overwrites
+// the whole tile. Readers keep their snapshot.
 void DataChannel::TileReadWrite::open(int index, WriteExtent extent)
 {
     m_index = -1;
@@ -759,27 +799,37 @@ void DataChannel::TileReadWrite::open(int index, WriteExtent extent)
     if (!m_channel)
         return;
     DataChannel& ch = *m_channel;
-    if (!m_spare || m_spare->elementSize() != ch.m_elementSize)
-        m_spare = TilePtr(new TileDescriptor(ch.m_elementSize));
+    if (m_spare && m_spare->elementSize() != ch.m_elementSize)
+        m_spare.reset();
     TilePtr replaced; // released after the spin lock
-    Guard guard(ch.m_lock);
-    if (!ch.validIndex(index))
-        return;
-    TilePtr& entry = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
-    TileDescriptor* tile = entry.get();
-    if (tile->refCount() > 1 || tile->readers() > 0) {
-        TileDescriptor* fresh = m_spare.get();
-        if (extent != WholeTile)
-            std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
-        replaced = std::move(entry);
-        entry = std::move(m_spare);
-        tile = fresh;
+    for (;;) {
+        {
+            Guard guard(ch.m_lock);
+            if (!ch.validIndex(index))
+                return;
+            TilePtr& entry
+                = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
+            TileDescriptor* tile = entry.get();
+            const bool seenElsewhere = tile->refCount() > 1 || tile->readers() > 0;
+            if (!seenElsewhere || m_spare) {
+                if (seenElsewhere) {
+                    TileDescriptor* fresh = m_spare.get();
+                    if (extent != WholeTile)
+                        std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
+                    replaced = std::move(entry);
+                    entry = std::move(m_spare);
+                    tile = fresh;
+                }
+                tile->lock(TileLockWrite);
+                tile->setState(TileNotMonotone);
+                m_tile = tile;
+                m_data = tile->data();
+                m_index = index;
+                return;
+            }
+        }
+        m_spare = TilePtr(new TileDescriptor(ch.m_elementSize));
     }
-    tile->lock(TileLockWrite);
-    tile->setState(TileNotMonotone);
-    m_tile = tile;
-    m_data = tile->data();
-    m_index = index;
 }
 
 void DataChannel::TileReadWrite::done()
@@ -831,12 +881,7 @@ void DataChannel::TileReadWrite::done()
     const int n = std::max(3, 64 / es);
     const auto* d = static_cast<const unsigned char*>(tile->data());
     const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
-    bool same = true;
-    for (int i = 0; i < n && same; ++i) {
-        same = std::memcmp(reference, d + std::size_t(TileElements - n + i) * std::size_t(es), std::size_t(es)) == 0
-            && std::memcmp(reference, d + std::size_t(i) * std::size_t(es), std::size_t(es)) == 0;
-    }
-    if (same)
+    if (quickProbeSame(d, reference, n, es))
         tile->setState(TileUndecided);
     tile->unlock(TileLockWrite);
 }

@@ -119,7 +119,7 @@ private:
 
 // Scoped write access to one tile; un-shares the tile first and re-checks uniformity when done.
 //
-// A tile seen elsewhere is replaced by a fresh one that the writer takes before the channel's
+// A tile seen elsewhere is replaced by a fresh one that the writer takes outside the channel's
 // lock, so that writers on several threads hold the lock only to swap pointers. A writer that
 // overwrites every element of the tile says WholeTile: the fresh tile then skips the copy of the
 // old contents (for a new plane, the shared zero tile).
@@ -155,7 +155,7 @@ private:
     DataChannel* m_channel = nullptr;
     void* m_data = nullptr;
     TileDescriptor* m_tile = nullptr;
-    TilePtr m_spare; // a fresh tile taken before the lock, kept until a shared tile needs it
+    TilePtr m_spare; // a fresh tile taken outside the lock, kept until a shared tile needs it
     int m_index = -1;
     MonotoneStrategy m_strategy = QuickProbe;
 };
