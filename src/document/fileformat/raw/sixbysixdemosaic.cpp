@@ -5,7 +5,7 @@
 // pipeline run downward. Each pass starts far enough outside the rows it keeps that every stage of
 // those rows has run on their own rows' data: nothing is carried from one pass into the other, and
 // no record keeps values of the row that used its ring slot before. Rows outside the image repeat
-// the two nearest rows and take their colours with their data.
+// the six nearest rows (the pattern's period) and take their colours with their data.
 
 #include "document/fileformat/raw/camerasensor.h"
 
@@ -31,6 +31,7 @@ constexpr int DifferenceRows = 13;
 // Rows written by the upward pass, and where each pass starts so that the first row it keeps has
 // every stage behind it.
 constexpr int TopRows = 6;
+constexpr int Period = 6;
 constexpr int UpwardStart = 18;
 constexpr int DownwardStart = -12;
 
@@ -61,16 +62,21 @@ public:
     void run(ProgressData* progress);
 
 private:
-    // The image row whose samples (and colours) row r holds: rows outside repeat the two nearest.
+    // The image row whose samples (and colours) row r holds: rows outside repeat the six nearest,
+    // so the pattern goes on with its own period and every site keeps the neighbours it expects.
     int sourceRow(int r) const noexcept
     {
         if (r < 0)
-            return r & 1;
+            return (r % Period + Period) % Period;
         if (r >= m_h)
-            return m_h - 2 + ((r - m_h) & 1);
+            return m_h - Period + (r - m_h) % Period;
         return r;
     }
-    unsigned byte(int r, int x) const noexcept { return m_colour(unsigned(x), unsigned(sourceRow(r))); }
+    unsigned byte(int r, int x) const noexcept
+    {
+        // Border columns hold the data of the columns six inward, so their colours wrap the same way.
+        return m_colour(unsigned((x % 6 + 6) % 6), unsigned(sourceRow(r)));
+    }
     static bool isGreen(unsigned k) noexcept { return k == 1; }
     static unsigned asChannel(unsigned k) noexcept { return k > 2 ? 2u : k; }
     static unsigned otherOf(unsigned c) noexcept { return c >= 2 ? 0u : 2u - c; }
@@ -114,17 +120,17 @@ private:
     BorderRow<RGBf> m_out;
     std::array<int, 4> m_sources {};
     // The rows that the passes read after they have been written back: the top rows (read by the
-    // downward pass) and the last two (the rows below the image repeat them).
+    // downward pass) and the last six (the rows below the image repeat them).
     std::vector<BorderRow<RGBf>> m_saved;
 };
 
 void SixBySixDemosaic::saveEdgeRows()
 {
-    m_saved.assign(size_t(TopRows + 2), BorderRow<RGBf>(m_w, Border));
+    m_saved.assign(size_t(TopRows + Period), BorderRow<RGBf>(m_w, Border));
     for (int r = 0; r < TopRows; ++r)
         readRow(m_plane, r, m_saved[size_t(r)]);
-    readRow(m_plane, m_h - 2, m_saved[size_t(TopRows)]);
-    readRow(m_plane, m_h - 1, m_saved[size_t(TopRows + 1)]);
+    for (int r = 0; r < Period; ++r)
+        readRow(m_plane, m_h - Period + r, m_saved[size_t(TopRows + r)]);
 }
 
 void SixBySixDemosaic::loadRaw(int r)
@@ -133,8 +139,8 @@ void SixBySixDemosaic::loadRaw(int r)
     BorderRow<RGBf>& row = m_raw[r];
     if (s < TopRows)
         row = m_saved[size_t(s)];
-    else if (s >= m_h - 2)
-        row = m_saved[size_t(TopRows + s - (m_h - 2))];
+    else if (s >= m_h - Period)
+        row = m_saved[size_t(TopRows + s - (m_h - Period))];
     else
         readRow(m_plane, s, row);
     refill(row);
