@@ -92,11 +92,7 @@ const Failure kFailures[] = {
             (void)Invert(make(4, 4, { std::nan(""), 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }));
         },
         "Matrix InvertNbyN error" },
-    { "inverse of 4x4 zeros",
-        [] {
-            (void)Invert(M(4, 4));
-        },
-        "Matrix InvertNbyN error" },
+    { "inverse of 4x4 zeros", [] { (void)Invert(M(4, 4)); }, "Matrix InvertNbyN error" },
     { "in-place product with mismatched inner size",
         [] {
             M a = A33;

@@ -150,8 +150,8 @@ void CameraSensor::AdjustToScale(PixelPlane& plane, float scaleH, float scaleV)
     for (Channel code : plane.channelSet(FilterAll)) {
         if (code > ChAlpha)
             continue;
-        scaleData<ScaleBicubic>(scaled.channelReadWrite(code), plane.channelReadOnly(code), scaled.rect(),
-            plane.rect());
+        scaleData<ScaleBicubic>(
+            scaled.channelReadWrite(code), plane.channelReadOnly(code), scaled.rect(), plane.rect());
     }
     plane.swap(scaled);
 }
@@ -173,8 +173,9 @@ void CameraSensor::MovingMosaic()
     if (side) {
         for (int r = 0; r < side; ++r)
             for (int c = 0; c < side; ++c)
-                put(r * side + c, cell(int(((top + unsigned(r)) % unsigned(side)) * unsigned(side)
-                                       + (left + unsigned(c)) % unsigned(side))));
+                put(r * side + c,
+                    cell(int(((top + unsigned(r)) % unsigned(side)) * unsigned(side)
+                        + (left + unsigned(c)) % unsigned(side))));
     } else {
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 2; ++c)

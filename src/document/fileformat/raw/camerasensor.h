@@ -240,7 +240,8 @@ public:
     // Demosaics. Each takes the pattern (m_CFAPattern), works row by row and fails with
     // "Canceled by user" when the progress record is cancelled.
     // Bayer (2 x 2 repeat, stored as 8 rows of 2 cells): in place, planes of 8 rows or more.
-    static void DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
+    static void DeMosaic(
+        DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);
     // Green, cyan, magenta, yellow to a new red, green, blue and alpha plane.
     static void GCMYDeMosaic(
         DataStorage::PixelPlane& plane, const QByteArray& pattern, DataStorage::ProgressData* progress);

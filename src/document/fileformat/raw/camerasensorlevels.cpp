@@ -18,8 +18,8 @@ using namespace Nuvra::DataStorage;
 namespace {
 
 // Runs op from the source channel into the result channel over the whole plane.
-void runOnChannel(const BaseDataProcessing& op, DataChannel* result, const DataChannel* source,
-    const RectT<int>& rect, ProgressData* progress)
+void runOnChannel(const BaseDataProcessing& op, DataChannel* result, const DataChannel* source, const RectT<int>& rect,
+    ProgressData* progress)
 {
     DataProcessingResult r;
     r.channel = result;
@@ -106,8 +106,8 @@ void CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress)
                 runOnChannel(ProcessingLinearize<TypeU16>(&m_LinearizationTable, black), linear.channelWriteOnly(c),
                     plane.channelReadOnly(c), plane.rect(), progress);
             else if (plane.channelType(c) == TypeFloat)
-                runOnChannel(ProcessingLinearize<TypeFloat>(&m_LinearizationTable, black),
-                    linear.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
+                runOnChannel(ProcessingLinearize<TypeFloat>(&m_LinearizationTable, black), linear.channelWriteOnly(c),
+                    plane.channelReadOnly(c), plane.rect(), progress);
             ++k;
         }
     }

@@ -94,7 +94,8 @@ void CameraSensor::SetRawMetaData(const PContainerNode& root, bool rawStored) co
         add("TintAuto", int(m_TintAuto));
     }
     if (hasElements(m_CameraToPCS)) {
-        section.AddNode(manyValues("CameraToPCS_Size", std::vector<int> { m_CameraToPCS.rows(), m_CameraToPCS.columns() }));
+        section.AddNode(
+            manyValues("CameraToPCS_Size", std::vector<int> { m_CameraToPCS.rows(), m_CameraToPCS.columns() }));
         section.AddNode(matrixValues("CameraToPCS", m_CameraToPCS));
     }
 }

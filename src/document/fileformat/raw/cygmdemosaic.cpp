@@ -91,8 +91,8 @@ void CygmDemosaic::complete(int r)
     for (int x = 0; x < m_w; ++x) {
         const unsigned own = (x & 1) ? b : a;
         const unsigned other = (x & 1) ? a : b;
-        m_d.at(x) = (component(row.at(x - 1), other) + component(row.at(x + 1), other)) / 2.0f
-            - component(row.at(x), own);
+        m_d.at(x)
+            = (component(row.at(x - 1), other) + component(row.at(x + 1), other)) / 2.0f - component(row.at(x), own);
     }
     refill(m_d);
     for (int x = 0; x < m_w; ++x) {

@@ -5,6 +5,7 @@
 
 namespace Nuvra::Document::FileFormat {
 
+// clang-format off
 const float DefaultToneTable[DefaultToneTableSize] = {
     0.00000f, 0.00078f, 0.00160f, 0.00242f, 0.00314f, 0.00385f, 0.00460f, 0.00539f,
     0.00623f, 0.00712f, 0.00806f, 0.00906f, 0.01012f, 0.01122f, 0.01238f, 0.01359f,
@@ -136,5 +137,6 @@ const float DefaultToneTable[DefaultToneTableSize] = {
     0.99892f, 0.99906f, 0.99920f, 0.99933f, 0.99947f, 0.99960f, 0.99974f, 0.99987f,
     1.00000f,
 };
+// clang-format on
 
 } // namespace Nuvra::Document::FileFormat

@@ -12,7 +12,8 @@ using namespace Nuvra::DataStorage;
 namespace {
 
 // Pieces arrive with rows 64 elements apart; a full-width piece as (64 x rows, 1).
-template <class In, class Out, class Fn> void forPiece(Out* out, const In* in, const Nuvra::Detail::SizeT<int>& size, Fn&& fn)
+template <class In, class Out, class Fn>
+void forPiece(Out* out, const In* in, const Nuvra::Detail::SizeT<int>& size, Fn&& fn)
 {
     for (int y = 0; y < size.height; ++y) {
         const size_t row = size_t(y) * TileSide;

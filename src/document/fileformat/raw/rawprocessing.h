@@ -12,7 +12,8 @@ namespace Nuvra::Document::FileFormat {
 
 // Raw sample (16-bit, or float truncated toward zero) -> table[index clamped] - black, floored at
 // 0 (NaN included). Float result.
-template <int ArgType> class ProcessingLinearize : public DataStorage::TypedDataProcessing<DataStorage::TypeFloat, ArgType>
+template <int ArgType>
+class ProcessingLinearize : public DataStorage::TypedDataProcessing<DataStorage::TypeFloat, ArgType>
 {
 public:
     ProcessingLinearize(const std::vector<float>* table, float black)

@@ -256,7 +256,8 @@ void SixBySixDemosaic::stage4(int r)
         }
         const unsigned ch = asChannel(byte(r, x + sx));
         const unsigned cv = asChannel(byte(r + sy, x));
-        auto nearest = [](float a, float b, float c, float d) { return -(((a * 0.5f + b) * 0.5f + c) * 0.5f + d) / 1.875f; };
+        auto nearest
+            = [](float a, float b, float c, float d) { return -(((a * 0.5f + b) * 0.5f + c) * 0.5f + d) / 1.875f; };
         for (RowRing<BorderRow<RGBf>>* ring : { &m_a, &m_b }) {
             auto dS = [&](int rr, int xx) { return (*ring)[rr].at(xx).green; };
             channel((*ring)[r].at(x), ch)

@@ -7,8 +7,8 @@ std::array<int, 4> borderSources(int w, const std::array<int, 4>& ideal)
     const int border[4] = { -2, -1, w, w + 1 };
     std::array<int, 4> sources {};
     for (int i = 0; i < 4; ++i)
-        sources[size_t(i)] = ideal[size_t(i)] >= 0 && ideal[size_t(i)] < w ? ideal[size_t(i)]
-                                                                           : inwardColumn(border[i], w, 2);
+        sources[size_t(i)]
+            = ideal[size_t(i)] >= 0 && ideal[size_t(i)] < w ? ideal[size_t(i)] : inwardColumn(border[i], w, 2);
     return sources;
 }
 

@@ -110,8 +110,8 @@ TEST(RawCameraMatrices, CalibrationTemperaturesAreSorted)
 // and temperature agree with each other.
 TEST(RawCameraMatrices, WhiteAndNeutralRoundTrip)
 {
-    for (const Chromaticity& white : { Chromaticity { 0.3127, 0.3290 }, Chromaticity { 0.4000, 0.3900 },
-             Chromaticity { 0.3457, 0.3585 } }) {
+    for (const Chromaticity& white :
+        { Chromaticity { 0.3127, 0.3290 }, Chromaticity { 0.4000, 0.3900 }, Chromaticity { 0.3457, 0.3585 } }) {
         CameraSensor s = twoIlluminants();
         s.SetWhiteXY(white);
         const std::vector<double> neutral { 1.0 / s.m_WhiteBalance[0], 1.0 / s.m_WhiteBalance[1],
@@ -194,7 +194,8 @@ TEST(RawColorSpace, WhitesAndSharedInstances)
         EXPECT_EQ(seen[size_t(2 * i)], &RawColorSpace::sRGB());
         EXPECT_EQ(seen[size_t(2 * i + 1)], &RawColorSpace::ProPhoto());
     }
-    EXPECT_EQ(RawColorSpace::ProPhoto().fromPCS().storage(), Nuvra::Invert(RawColorSpace::ProPhoto().toPCS()).storage());
+    EXPECT_EQ(
+        RawColorSpace::ProPhoto().fromPCS().storage(), Nuvra::Invert(RawColorSpace::ProPhoto().toPCS()).storage());
 }
 
 TEST(RawColorTransform, ConvertsLimitsAndFolds)

@@ -41,8 +41,8 @@ const QByteArray kStaggered = bytes({ 1, 0, 1, 2, 1, 2, 1, 0, 1, 0, 1, 2, 1, 2, 
 // EXR: column pairs, a green pair beside a red pair, then a blue pair beside a green pair.
 const QByteArray kExr = repeated(bytes({ 1, 0, 2, 1 }), 16);
 // A 6 x 6 layout of single greens and 2 x 2 green blocks.
-const QByteArray kSixBySix = bytes({ 1, 1, 0, 1, 1, 2, 1, 1, 2, 1, 1, 0, 2, 0, 1, 0, 2, 1, 1, 1, 2, 1, 1, 0, 1, 1,
-    0, 1, 1, 2, 0, 2, 1, 2, 0, 1 });
+const QByteArray kSixBySix = bytes(
+    { 1, 1, 0, 1, 1, 2, 1, 1, 2, 1, 1, 0, 2, 0, 1, 0, 2, 1, 1, 1, 2, 1, 1, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 2, 0, 1 });
 
 std::vector<Layout> layouts()
 {

@@ -155,8 +155,8 @@ TEST(RawState, MetadataRecord)
     s.m_ShutterCount = 7;
     s.SetRawMetaData(root, true);
     s.SetRawMetaData(root, true);
-    for (const char* present : { "ToneCurve", "ColorMatrix1", "Temperature2", "ColorTempAuto", "WhiteBalance3",
-             "ShutterCount" })
+    for (const char* present :
+        { "ToneCurve", "ColorMatrix1", "Temperature2", "ColorTempAuto", "WhiteBalance3", "ShutterCount" })
         EXPECT_TRUE(hasNode(section, present)) << present;
     EXPECT_FALSE(hasNode(section, "ColorMatrix2")) << "an empty matrix is not recorded";
     int types = 0;
