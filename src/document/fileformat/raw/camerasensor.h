@@ -20,7 +20,6 @@
 
 #include "datastorage/math/matrixdynamic.h"
 #include "datastorage/plane/pixelplane.h"
-#include "document/fileformat/rgbstruct.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -229,9 +228,11 @@ public:
         DataStorage::PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS, DataStorage::ProgressData* progress);
     static void ConvertFromProPhotoRGB(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     // 16-bit sRGB (D65) to Lab and back, in single precision; the black-level estimate of some
-    // readers is made neutral through them.
-    static void RGBtoLAB(LabStruct<float>& lab, const RGBstruct<unsigned short>& rgb);
-    static void LABtoRGB(RGBstruct<unsigned short>& rgb, const LabStruct<float>& lab);
+    // readers is made neutral through them. RGB is RGBstruct<unsigned short> ("rgbstruct.h"), the
+    // only instance: this header leaves that record out, since the PNG reader has a record of the
+    // same name.
+    template <class RGB> static void RGBtoLAB(LabStruct<float>& lab, const RGB& rgb);
+    template <class RGB> static void LABtoRGB(RGB& rgb, const LabStruct<float>& lab);
 
     // Colour codes of a file's pattern to channel indices.
     static unsigned char CfaRgb(int code) noexcept;

@@ -9,6 +9,7 @@
 #include "datastorage/tiles/channelcursors.h"
 #include "document/fileformat/raw/rawcolorspace.h"
 #include "document/fileformat/raw/rawrows.h"
+#include "document/fileformat/rgbstruct.h"
 
 #include <array>
 #include <cmath>
@@ -165,7 +166,7 @@ void CameraSensor::ConvertFromProPhotoRGB(PixelPlane& plane, ProgressData* progr
     convert(plane, RawColorSpace::sRGB().fromPCS() * RawColorSpace::ProPhoto().toPCS(), progress);
 }
 
-void CameraSensor::RGBtoLAB(LabStruct<float>& lab, const RGBstruct<unsigned short>& rgb)
+template <class RGB> void CameraSensor::RGBtoLAB(LabStruct<float>& lab, const RGB& rgb)
 {
     auto linear = [](unsigned short value) {
         const float c = float(value) / 65535.0f;
@@ -181,7 +182,7 @@ void CameraSensor::RGBtoLAB(LabStruct<float>& lab, const RGBstruct<unsigned shor
     lab.b = 200.0f * (f(y) - f(z));
 }
 
-void CameraSensor::LABtoRGB(RGBstruct<unsigned short>& rgb, const LabStruct<float>& lab)
+template <class RGB> void CameraSensor::LABtoRGB(RGB& rgb, const LabStruct<float>& lab)
 {
     const float fy = (lab.L + 16.0f) / 116.0f;
     const float fx = fy + lab.a / 500.0f;
@@ -204,5 +205,8 @@ void CameraSensor::LABtoRGB(RGBstruct<unsigned short>& rgb, const LabStruct<floa
     rgb.green = encode(-0.9692f * x + 1.876f * y + 0.0416f * z);
     rgb.blue = encode(0.0556f * x - 0.204f * y + 1.057f * z);
 }
+
+template void CameraSensor::RGBtoLAB(LabStruct<float>&, const RGBstruct<unsigned short>&);
+template void CameraSensor::LABtoRGB(RGBstruct<unsigned short>&, const LabStruct<float>&);
 
 } // namespace Nuvra::Document::FileFormat

@@ -4,6 +4,7 @@
 #include "document/fileformat/raw/camerasensor.h"
 #include "document/fileformat/raw/rawcolorspace.h"
 #include "document/fileformat/raw/rawwhitepoint.h"
+#include "document/fileformat/rgbstruct.h"
 
 #include "rawfixtures.h"
 
@@ -232,11 +233,11 @@ TEST(RawColorTransform, ConvertsLimitsAndFolds)
 TEST(RawColorTransform, LabPair)
 {
     LabStruct<float> lab;
-    CameraSensor::RGBtoLAB(lab, { 65535, 65535, 65535 });
+    CameraSensor::RGBtoLAB(lab, RGBstruct<unsigned short> { 65535, 65535, 65535 });
     EXPECT_NEAR(lab.L, 100.0f, 1e-3);
     EXPECT_NEAR(lab.a, 0.005f, 2e-3);
     EXPECT_NEAR(lab.b, -0.010f, 2e-3);
-    CameraSensor::RGBtoLAB(lab, { 1000, 1000, 1000 });
+    CameraSensor::RGBtoLAB(lab, RGBstruct<unsigned short> { 1000, 1000, 1000 });
     EXPECT_NEAR(lab.L, 1.067f, 1e-3);
     EXPECT_LT(std::abs(lab.a), 1e-3f);
     EXPECT_LT(std::abs(lab.b), 1e-3f);
@@ -245,10 +246,10 @@ TEST(RawColorTransform, LabPair)
     EXPECT_EQ(rgb.red, 1000);
     EXPECT_EQ(rgb.green, 1000);
     EXPECT_EQ(rgb.blue, 999);
-    CameraSensor::RGBtoLAB(lab, { 0, 0, 0 });
+    CameraSensor::RGBtoLAB(lab, RGBstruct<unsigned short> { 0, 0, 0 });
     EXPECT_NEAR(lab.L, 0.0f, 1e-4);
     // White comes back clamped, not wrapped.
-    CameraSensor::RGBtoLAB(lab, { 65535, 65535, 65535 });
+    CameraSensor::RGBtoLAB(lab, RGBstruct<unsigned short> { 65535, 65535, 65535 });
     CameraSensor::LABtoRGB(rgb, lab);
     EXPECT_GT(rgb.red, 65000);
 }

@@ -207,6 +207,29 @@ TEST(RawDemosaic, CygmFlatAndSmooth)
             std::max(0.0f, l + 1.772461f * cb) };
     };
     EXPECT_GE(psnr(smoothPlane, expected), 35.0);
+    // The first and last rows come from their own samples, not from rows two away.
+    const std::vector<float> green = channelOf(smoothPlane, ChGreen);
+    for (int y : { 0, h - 1 })
+        for (int x = 2; x < w - 2; ++x)
+            EXPECT_NEAR(green[size_t(y * w + x)], expected(x, y).g, 0.02) << x << ", " << y;
+}
+
+// Rows 0 to 5 of a 6 x 6 sensor come from the pass that ends at them: what lies far below does
+// not change them, and the rows below depend on what is near them only.
+TEST(RawDemosaic, SixBySixRowsDependOnTheirNeighbourhoodOnly)
+{
+    const SensorColor6x6 six(kSixBySix);
+    const auto colour = [&](int x, int y) { return unsigned(six(unsigned(x), unsigned(y))); };
+    const auto changedBelow = [](int x, int y) { return y >= 30 ? Rgb { 0.9f, 0.1f, 0.2f } : smooth(x, y); };
+    PixelPlane a = mosaic(30, 40, smooth, colour);
+    PixelPlane b = mosaic(30, 40, changedBelow, colour);
+    CameraSensor::FujiDeMosaic6x6(a, kSixBySix, nullptr);
+    CameraSensor::FujiDeMosaic6x6(b, kSixBySix, nullptr);
+    for (Channel c : { ChRed, ChGreen, ChBlue }) {
+        const std::vector<float> va = channelOf(a, c), vb = channelOf(b, c);
+        for (size_t i = 0; i < size_t(20 * 30); ++i)
+            ASSERT_EQ(va[i], vb[i]) << "channel " << c << " at " << i % 30 << ", " << i / 30;
+    }
 }
 
 TEST(RawDemosaic, TurnGivesSquarePixels)
