@@ -1,6 +1,6 @@
 // The raw development steps on a 24-megapixel Bayer sensor (6000 x 4000 sites of 12-bit samples):
-// each step alone, fed by the steps before it, and the whole development. Counters give the
-// milliseconds per megapixel of each step.
+// each step alone, fed by the steps before it, and the whole development. The per_MP counter gives
+// the time per megapixel of each step.
 
 #include "document/fileformat/raw/camerasensor.h"
 
@@ -22,6 +22,13 @@ using Nuvra::Document::FileFormat::CameraSensor;
 constexpr int Width = 6000;
 constexpr int Height = 4000;
 constexpr double MegaPixels = Width * double(Height) / 1e6;
+
+// Time per megapixel (wall clock, as the benchmarks run in real time).
+benchmark::Counter perMegaPixel()
+{
+    return benchmark::Counter(
+        MegaPixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 CameraSensor sensor()
 {
@@ -112,8 +119,7 @@ void run(benchmark::State& state, int stage)
         }
         benchmark::DoNotOptimize(p);
     }
-    state.counters["ms/MP"] = benchmark::Counter(
-        1000.0 / MegaPixels * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_MP"] = perMegaPixel();
 }
 
 void Linearize(benchmark::State& state)
@@ -159,8 +165,7 @@ void WholeDevelopment(benchmark::State& state)
         CameraSensor::SetToneCurve(p, s.m_ToneCurve, nullptr);
         benchmark::DoNotOptimize(p);
     }
-    state.counters["ms/MP"] = benchmark::Counter(
-        1000.0 / MegaPixels * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_MP"] = perMegaPixel();
 }
 
 BENCHMARK(Linearize)->Unit(benchmark::kMillisecond)->UseRealTime();
