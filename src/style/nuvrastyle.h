@@ -1,0 +1,116 @@
+#pragma once
+
+// The program's own widget style. Everything it reads comes from one resource root, the style
+// object's "ResourcePath" property: the palette files "Standard.palette" and "Extended.palette"
+// and the skin images named relative to it. The light look is a plain NuvraStyle over
+// ":/Styles/NuvraStyle/", DarkStyle the same class over ":/Styles/DarkStyle/", and skins further
+// NuvraStyle objects whose root points into a skin folder or archive.
+//
+// The style holds the interface scale (written only by the style manager, which empties the
+// process-wide pixmap cache at the same time, so images cached under their paths never outlive a
+// scale), reads each palette file once per style object, and animates indeterminate progress bars
+// with one 40 ms timer that runs only while a watched bar is shown. Control metrics and drawing
+// come from QCommonStyle; every drawing entry first makes a fake-disabled widget look enabled.
+// GUI thread only.
+
+#include "style/extendedpalette.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtWidgets/QCommonStyle>
+
+#include <memory>
+
+class QProgressBar;
+
+namespace Nuvra::Style {
+
+class NuvraStyle : public QCommonStyle
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* ResourceRoot = ":/Styles/NuvraStyle/";
+    // Period of the progress-bar animation (milliseconds per step).
+    static constexpr int AnimationPeriodMs = 40;
+
+    NuvraStyle();
+    ~NuvraStyle() override;
+
+    // The resource root ("ResourcePath"); every file the style reads is prefix() + a relative name.
+    virtual QString prefix() const;
+    // A skin image by relative name, rasterised at the interface scale and kept in QPixmapCache
+    // under prefix() + name; false when no image could be loaded.
+    virtual bool getPixmap(const char* name, QPixmap& pixmap) const;
+
+    QPalette standardPalette() const override;
+    const ExtendedPalette& extendedPalette() const;
+
+    double interfaceScale() const { return m_scale; }
+    // The style manager's: it empties the pixmap cache with it.
+    void setInterfaceScale(double scale) { m_scale = scale; }
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    void polish(QApplication* application) override;
+    void unpolish(QApplication* application) override;
+    void polish(QPalette& palette) override;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
+    QIcon standardIcon(
+        StandardPixmap pixmap, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The grip dots of a tool-bar or splitter handle, one copy of the handle image every image
+    // size plus 2 pixels: a row for Qt::Vertical, else a column.
+    void drawToolBarHandle(
+        QPainter* painter, const QStyleOption* option, const QRect& grip, int orientation, const QWidget* widget) const;
+    // Top-left corners of the copies drawToolBarHandle draws.
+    static QList<QPoint> toolBarHandlePositions(const QRect& grip, const QSize& image, int orientation);
+
+    // The progress-bar animation's state, for the drawing code.
+    int animationStep() const { return m_animationStep; }
+    bool isAnimating() const { return m_animationTimer != 0; }
+    int animatedBarCount() const { return int(m_animatedBars.size()); }
+
+    // Whether a style was made while QT_STYLE_NO_PIXMAPCACHE was set (never cleared).
+    static bool pixmapCacheDisabled();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void forgetBar(const QObject* bar);
+
+    mutable std::unique_ptr<QPalette> m_standardPalette;
+    mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;
+    double m_scale = 1.0;
+    // Watched bars as plain objects: a bar may be compared here while it is being destroyed.
+    QList<QPointer<QObject>> m_animatedBars;
+    int m_animationTimer = 0;
+    QElapsedTimer m_animationClock;
+    int m_animationStep = 0;
+};
+
+// The dark look: the program style over its own palettes and images.
+class DarkStyle : public NuvraStyle
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* ResourceRoot = ":/Styles/DarkStyle/";
+    DarkStyle();
+};
+
+// a's colour with its red, green and blue mixed with b's: (a * percent + b * (100 - percent)) / 100.
+QColor blendColors(const QColor& a, const QColor& b, int percent);
+
+} // namespace Nuvra::Style

@@ -1,0 +1,16 @@
+#pragma once
+
+// The options dialog's style and scale choosers.
+
+class QComboBox;
+
+namespace Nuvra::Style {
+
+// The choosable styles ("Light", "Dark", the skins by name), each with its style name as item
+// data; the stored "Style" (else the current style) is made current, else the first item.
+void FillThemeCombo(QComboBox* combo);
+// "Auto" (0), a separator, then 100 % to 300 % with the scale as item data; the stored "UIScale"
+// is made current, else "Auto".
+void FillUIScaleCombo(QComboBox* combo);
+
+} // namespace Nuvra::Style

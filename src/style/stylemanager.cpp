@@ -1,0 +1,147 @@
+#include "style/stylemanager.h"
+
+#include "platform/applicationsettings.h"
+#include "style/oldstyle.h"
+#include "style/skinstyles.h"
+#include "style/stylecombos.h"
+#include "style/stylehost.h"
+
+#include <QtCore/QSettings>
+#include <QtGui/QPixmapCache>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+
+#include <cmath>
+
+namespace Nuvra::Style {
+
+namespace {
+
+QString englishStyleName(const QString& name)
+{
+    if (name == QLatin1String("NuvraStyle"))
+        return QCoreApplication::translate("StyleName", "Light");
+    if (name == QLatin1String("DarkStyle"))
+        return QCoreApplication::translate("StyleName", "Dark");
+    return name;
+}
+
+} // namespace
+
+QStringList StyleManager::styleNames()
+{
+    QStringList names { QStringLiteral("NuvraStyle"), QStringLiteral("DarkStyle") };
+    names += LoadableStyle::styleNames();
+    names += ZipStyle::styleNames();
+    return names;
+}
+
+QStyle* StyleManager::createStyle(const QString& name)
+{
+    if (name == QLatin1String("NuvraStyle"))
+        return new NuvraStyle;
+    if (name == QLatin1String("DarkStyle"))
+        return new DarkStyle;
+    if (name == QLatin1String("NuvraOldStyle"))
+        return new NuvraOldStyle;
+    if (QStyle* style = LoadableStyle::create(name))
+        return style;
+    if (QStyle* style = ZipStyle::create(name))
+        return style;
+    return new NuvraStyle;
+}
+
+double StyleManager::storedScale()
+{
+    const QVariant value = Platform::ApplicationSettings::store().value(QLatin1String(UIScaleSettingKey), 0.0);
+    bool ok = false;
+    const double scale = value.toDouble(&ok);
+    if (!ok || !std::isfinite(scale) || scale < 0) {
+        qCritical("The setting %s is no interface scale: \"%s\"; the automatic scale is used", UIScaleSettingKey,
+            qUtf8Printable(value.toString()));
+        return 0;
+    }
+    if (scale == 0)
+        return 0;
+    return std::clamp(scale, MinInterfaceScale, MaxInterfaceScale);
+}
+
+void StyleManager::applyStyle(QStyle* style)
+{
+    const bool stored = Platform::ApplicationSettings::store().contains(QLatin1String(UIScaleSettingKey));
+    applyStyle(style, stored ? storedScale() : NativeScale());
+}
+
+void StyleManager::applyStyle(QStyle* style, double scale)
+{
+    if (scale == 0)
+        scale = NativeScale();
+    QApplication::setDesktopSettingsAware(false);
+    auto* nuvra = qobject_cast<NuvraStyle*>(style);
+    if (nuvra) {
+        nuvra->setInterfaceScale(scale);
+        QApplication::setPalette(nuvra->standardPalette());
+    } else {
+        QApplication::setPalette(style->standardPalette());
+    }
+    QPixmapCache::clear();
+    QApplication::setStyle(style);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows)
+        RescaleWidget(window, scale, true);
+    if (StyleHost* host = StyleHost::instance()) {
+        host->setStyleScale(scale);
+        host->emitStyleChanged();
+    }
+}
+
+bool StyleManager::isAbsoluteStyleName(const QString& name)
+{
+    if (name.isEmpty())
+        return true;
+    const QChar first = name[0];
+    if (first == QLatin1Char('\\') || first == QLatin1Char('/') || first == QLatin1Char(':')
+        || first == QLatin1Char('$'))
+        return true;
+    return name.size() > 1 && name[1] == QLatin1Char(':');
+}
+
+QString StyleManager::realName(const QString& name)
+{
+    if (isAbsoluteStyleName(name))
+        return name;
+    if (AppVars::usingNuvraStyle) {
+        const QStyle* style = QApplication::style();
+        return (style ? style->property("ResourcePath").toString() : QString()) + name;
+    }
+    return QStringLiteral(":/style/") + name;
+}
+
+void FillThemeCombo(QComboBox* combo)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->setIconSize(QSize(0, 0));
+    const QStyle* style = QApplication::style();
+    const QString current = Platform::ApplicationSettings::store()
+                                .value(QLatin1String(StyleSettingKey), style ? style->objectName() : QString())
+                                .toString();
+    for (const QString& name : StyleManager::styleNames()) {
+        const QByteArray source = name.toLocal8Bit();
+        QString text = QCoreApplication::translate("StyleName", source.constData());
+        // Without a translation loaded the built-in looks still read as their English names.
+        if (text == name)
+            text = englishStyleName(name);
+        combo->addItem(text, name);
+    }
+    int index = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toString() == current) {
+            index = i;
+            break;
+        }
+    combo->setCurrentIndex(index);
+}
+
+} // namespace Nuvra::Style
