@@ -2,7 +2,9 @@
 
 #include "cmm/xform/managercmm.h"
 #include "datastorage/pyramid/datapyramid.h"
+#include "gpu/decoration.h"
 #include "gpu/ogl/context.h"
+#include "gpu/vectorselection.h"
 #include "gpu/virtualimage.h"
 
 #include <QtCore/QtDebug>
@@ -23,6 +25,7 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags)
     setDisplayMode(mode);
     setObjectName(QStringLiteral("FastViewport"));
     m_clock.start();
+    InitTitle();
     DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
     m_displayProfile = registry->Get(registry->ProfileName(this));
     connect(registry, &DataStorage::cManagerCMM_Profile::ProfileChanged, this, &FastViewport::MonitorProfileChanged);
@@ -37,6 +40,13 @@ FastViewport::~FastViewport()
         OnCleanupGPU(false);
         DoneCurrentGPU();
     }
+    if (IsConnected(m_titleOverlay.get()))
+        Disconnect(m_titleOverlay.get());
+    for (Decoration* overlay : m_overlays) {
+        disconnect(overlay, nullptr, this, nullptr);
+        overlay->SetConnected(false);
+    }
+    m_overlays.clear();
     for (DrawItemWO* item : m_items) {
         if (auto* pyramid = qobject_cast<const DataPyramid*>(item->Object()))
             disconnect(pyramid, nullptr, this, nullptr);
@@ -92,7 +102,8 @@ FastViewport::ItemList::iterator FastViewport::InsertPosition(int cls, eInsertMo
 
 DrawItemWO* FastViewport::MakeItem(DataPyramid* pyramid, const PointT<double>& offset, DrawEffect effect, float opacity)
 {
-    // Selection outlines are drawn as a mask where the source is set until their own item exists.
+    if (effect == EffectSelectionOutline)
+        return new SelectionDI(this, pyramid, offset);
     return new VirtualImage(this, pyramid, offset, effect, opacity);
 }
 
@@ -337,6 +348,8 @@ void FastViewport::SourceDestroyed(QObject* object)
     m_items.erase(std::find(m_items.begin(), m_items.end(), item));
     if (auto* image = dynamic_cast<VirtualImage*>(item))
         image->DetachSource();
+    if (auto* outline = dynamic_cast<SelectionDI*>(item))
+        outline->DetachSource();
     CleanupItem(item);
     const bool visible = item->IsVisible();
     delete item;
@@ -354,6 +367,85 @@ void FastViewport::SourceDestroyed(QObject* object)
     }
 }
 
+bool FastViewport::IsConnected(const Decoration* decoration) const
+{
+    return decoration && decoration->IsConnected()
+        && std::find(m_overlays.begin(), m_overlays.end(), decoration) != m_overlays.end();
+}
+
+void FastViewport::Connect(const Decoration* source, eInsertMode mode, const Decoration* anchor)
+{
+    if (!source || IsConnected(source))
+        return;
+    auto* decoration = const_cast<Decoration*>(source);
+    if (std::find(m_overlays.begin(), m_overlays.end(), decoration) != m_overlays.end())
+        return;
+    const int p = decoration->Priority();
+    auto position = m_overlays.end();
+    auto anchorIt = std::find(m_overlays.begin(), m_overlays.end(), anchor);
+    bool placed = false;
+    if (anchor && anchorIt != m_overlays.end()) {
+        if (anchor->Priority() == p) {
+            position = mode == InsertBefore ? anchorIt : anchorIt + 1;
+            placed = true;
+        } else {
+            mode = p < anchor->Priority() ? InsertAfter : InsertBefore;
+        }
+    }
+    if (!placed)
+        position = std::find_if(m_overlays.begin(), m_overlays.end(), [p, mode](const Decoration* d) {
+            return mode == InsertAfter ? d->Priority() > p : d->Priority() >= p;
+        });
+    m_overlays.insert(position, decoration);
+    connect(decoration, &QObject::destroyed, this, &FastViewport::DecorationDestroyed);
+    connect(decoration, &Decoration::Repaint, this, &FastViewport::DecorationUpdated);
+    decoration->SetConnected(true);
+    if (decoration->IsDrawable()) {
+        m_fullRepaint = true;
+        Repaint(1);
+    }
+}
+
+void FastViewport::Disconnect(const Decoration* source)
+{
+    auto* decoration = const_cast<Decoration*>(source);
+    auto it = std::find(m_overlays.begin(), m_overlays.end(), decoration);
+    if (it == m_overlays.end())
+        return;
+    m_overlays.erase(it);
+    disconnect(decoration, nullptr, this, nullptr);
+    if (decoration->IsResourcesGPU() && gpuContext() && MakeCurrentGPU()) {
+        decoration->CleanupGPU(this);
+        DoneCurrentGPU();
+    }
+    decoration->SetConnected(false);
+    if (decoration->IsDrawable()) {
+        m_fullRepaint = true;
+        Repaint(1);
+    }
+}
+
+void FastViewport::DecorationDestroyed(QObject* object)
+{
+    // The owner forgot to disconnect: the overlay is dropped (it is no longer a Decoration here,
+    // so nothing of it is touched) instead of ending the program.
+    auto it = std::find_if(m_overlays.begin(), m_overlays.end(),
+        [object](Decoration* d) { return static_cast<QObject*>(d) == object; });
+    if (it == m_overlays.end())
+        return;
+    qCritical("Decoration destroyed before disconnect from viewport\n");
+    m_overlays.erase(it);
+    m_fullRepaint = true;
+    Repaint(1);
+}
+
+void FastViewport::DecorationUpdated(bool full)
+{
+    if (full)
+        m_fullRepaint = true;
+    Repaint(1);
+}
+
 void FastViewport::MonitorProfileChanged(CMM::cProfile::ptr_t newProfile, CMM::cProfile::ptr_t oldProfile)
 {
     if (m_displayProfile.get() != oldProfile.get() || newProfile.get() == oldProfile.get())
@@ -365,6 +457,9 @@ void FastViewport::MonitorProfileChanged(CMM::cProfile::ptr_t newProfile, CMM::c
             item->MarkFullDirty(0);
             repaint = repaint || item->IsVisible();
         }
+    for (Decoration* overlay : m_overlays)
+        if (overlay->MarkFullDirty())
+            repaint = repaint || overlay->IsDrawable();
     if (repaint) {
         m_fullRepaint = true;
         Repaint(1);
@@ -376,6 +471,8 @@ void FastViewport::OnCleanupGPU(bool keep)
     if (!keep) {
         for (DrawItemWO* item : m_items)
             item->CleanupGPU(this);
+        for (Decoration* overlay : m_overlays)
+            overlay->CleanupGPU(this);
         for (sPatternScheme* scheme : { &m_ants, &m_protected, &m_transparency }) {
             scheme->texture.Release();
             scheme->ready = false;

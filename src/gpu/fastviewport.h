@@ -13,12 +13,16 @@
 #include "gpu/drawitem.h"
 #include "gpu/gpuwidget.h"
 #include "gpu/texture2d.h"
+#include "gpu/viewschemes.h"
+
+#include <QtGui/QCursor>
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Nuvra::DataStorage {
@@ -95,6 +99,12 @@ public:
     void SetChannelsFilter(const DataStorage::DataPyramid* pyramid, const DataStorage::ChannelSet& set, bool repaint);
     void SetBaseOffset(const DataStorage::DataPyramid* pyramid, const PointT<double>& offset, bool repaint);
 
+    // Overlays.
+    void Connect(const Decoration* decoration, eInsertMode mode = InsertAfter, const Decoration* anchor = nullptr);
+    void Disconnect(const Decoration* decoration);
+    bool IsConnected(const Decoration* decoration) const;
+    const std::vector<Decoration*>& overlays() const noexcept { return m_overlays; }
+
     const std::vector<DrawItemWO*>& drawItems() const noexcept { return m_items; }
     DrawItemWO* FindItem(const QObject* object) const;
 
@@ -140,6 +150,31 @@ public:
     sPatternScheme& protectedScheme() noexcept { return m_protected; }
     sPatternScheme& transparencyScheme() noexcept { return m_transparency; }
     const QColor& MaskColor() const noexcept { return m_maskColor; }
+    enum eSchemeCode { SchemeBackground = 0, SchemeTransparent = 1, SchemeProtect = 2, SchemeMask = 3, SchemeAnts = 4 };
+    void SetBgrColor(const QColor& color);
+    void GetSchemeAnts(DataView::SpecialScheme& scheme) const;
+    void SetSchemeAnts(const DataView::SpecialScheme& scheme);
+    void GetSchemeProtect(DataView::SpecialScheme& scheme) const;
+    void SetSchemeProtect(const DataView::SpecialScheme& scheme);
+    void GetSchemeTransparent(DataView::SpecialScheme& scheme) const;
+    void SetSchemeTransparent(const DataView::SpecialScheme& scheme);
+    void SetSchemeMaskColor(const QColor& color);
+    // Title.
+    static constexpr int TitleSchemeColorId = 33;
+    static constexpr int TitleBorder = 2;
+    static constexpr float TitleBlurRadius = 1.5f;
+    void GetTitleScheme(DataView::TitleScheme& scheme) const { scheme = m_titleScheme; }
+    void SetTitleScheme(const DataView::TitleScheme& scheme);
+    void SetTitle(const QString& title);
+    const QString& Title() const noexcept { return m_title; }
+    void UpdateTitleDecoration();
+    void AlignTitleDecoration();
+    Decoration& titleOverlay() noexcept { return *m_titleOverlay; }
+    // Cursors for tools.
+    void SetCursor(const QCursor& cursor);
+    void SetBlankCursor();
+    void RememberCursor();
+    void RestoreCursor();
     float ClipDepth() const noexcept { return m_clipDepth; }
     const CMM::cProfile::ptr_t& displayProfile() const noexcept { return m_displayProfile; }
     void setDisplayProfile(const CMM::cProfile::ptr_t& profile) { m_displayProfile = profile; }
@@ -173,7 +208,10 @@ public:
 
     void Draw_LineOverlay(
         const PointT<float>* points, unsigned long count, bool strip, QColor color, unsigned lineStyle, float width);
+    void Draw_LineAnts(const PointT<float>* points, unsigned long count, bool strip, QColor color);
+    void Draw_LineContrast(const PointT<float>* points, unsigned long count, bool strip, unsigned lineStyle, float width);
     void Draw_RectOverlay(const PointT<float>* corners, QColor color);
+    void Draw_PieOverlay(const PointT<float>& centre, const PointT<float>* points, unsigned long count, QColor color);
     void Draw_Clipper_Beg(bool clear, float depth);
     void Draw_Clipper_End();
     void Clipper_Stop();
@@ -188,6 +226,7 @@ Q_SIGNALS:
     void ImageZoomed(double scale);
     void ViewportMoved(const Nuvra::Detail::PointT<double>& pivot);
     void ViewportSized(const Nuvra::Detail::SizeT<int>& size);
+    void EffectSchemeChanged(int code);
 
 protected:
     bool event(QEvent* e) override;
@@ -200,6 +239,8 @@ private Q_SLOTS:
     void SourceFullRepaint(int changeNumber);
     void MonitorProfileChanged(Nuvra::CMM::cProfile::ptr_t newProfile, Nuvra::CMM::cProfile::ptr_t oldProfile);
     void ApplicationStateChanged(Qt::ApplicationState state);
+    void DecorationDestroyed(QObject* object);
+    void DecorationUpdated(bool full);
 
 private:
     using ItemList = std::vector<DrawItemWO*>;
@@ -220,7 +261,9 @@ private:
     void ClearOutside(const RectT<int>& view, const RectT<int>& image);
     void StartTimer(int period);
     void KillTimer();
-    void ApplyCombine(unsigned group, int op, const int (*args)[2], float scale);
+    void SchemeChanged(int code);
+    void InitTitle();
+    void SetPatternScheme(sPatternScheme& target, const DataView::SpecialScheme& scheme, int code);
 
     // Base image and transform.
     int m_baseImageState = 0;
@@ -251,12 +294,21 @@ private:
     PointT<double> m_offset { 0, 0 };
     // Items.
     ItemList m_items;
+    std::vector<Decoration*> m_overlays;
     std::vector<sDrawItem> m_paintItems;
     std::vector<sDrawItem> m_paintOverlays;
     float m_clipDepth = 0.0f;
     PointT<int> m_lastFramePos { 0, 0 };
     int m_screenCount = 0;
     CMM::cProfile::ptr_t m_displayProfile;
+    // Title.
+    DataView::TitleScheme m_titleScheme;
+    QString m_title;
+    std::unique_ptr<Decoration> m_titleOverlay;
+    // Cursors.
+    int m_cursorNesting = 0;
+    bool m_hadOwnCursor = false;
+    QCursor m_savedCursor;
 };
 
 } // namespace Nuvra::GPU

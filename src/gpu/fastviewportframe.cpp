@@ -3,6 +3,7 @@
 // full redraw is due (requested, the navigator, or an image covering at most a ninth of the view).
 
 #include "gpu/clipperitem.h"
+#include "gpu/decoration.h"
 #include "gpu/fastviewport.h"
 #include "gpu/ogl/context.h"
 #include "gpu/texturetools.h"
@@ -28,14 +29,11 @@ public:
         m_region = region;
         const RectT<int>& b = region.BoundsBox();
         m_localBounds = RectT<double>(b.left, b.top, b.right, b.bottom);
-        m_screenBounds = b;
+        m_screenBounds = m_localBounds;
+        m_flags &= ~unsigned(ClipBoundsStale);
     }
     void GetDirtyBackground(RectT<int>&, const RectT<int>&) override { }
-    bool AddDirtyBackgroundGPU(FastViewport*, tRegion<int>&, const RectT<int>&, bool, int&) override { return false; }
-    bool CanPaintGPU(const tRegion<int>&) const override { return true; }
     void PaintGPU(FastViewport* view, const tRegion<int>&) override { view->Draw_Clipper(m_region); }
-    bool IsResourcesGPU() const override { return false; }
-    void CleanupGPU(FastViewport*) override { }
 
 private:
     tRegion<int> m_region;
@@ -281,6 +279,8 @@ void FastViewport::OnPaintGPU()
     if (drawable)
         for (DrawItemWO* item : m_items)
             fillDrawItems(m_paintItems, item, region, I);
+    for (Decoration* overlay : m_overlays)
+        fillDrawItems(m_paintOverlays, overlay, region, V);
     if (region.isEmpty()) {
         m_fullRepaint = false;
         TestAndRunAnimations();

@@ -172,6 +172,7 @@ void FastViewport::OnResizeGPU(int w, int h)
     DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
     if (CMM::cProfile::ptr_t screen = registry->Get(registry->ProfileName(this)))
         MonitorProfileChanged(screen, m_displayProfile);
+    AlignTitleDecoration();
     if (m_baseImageState == 1) {
         RefreshImageTransform();
         Q_EMIT ViewportSized(SizeT<int>(w, h));
@@ -501,22 +502,38 @@ void FastViewport::DrawTile(const sTilePass& pass, const PointT<float>* corners,
         activeUnit(1);
 }
 
-void FastViewport::Draw_LineOverlay(
-    const PointT<float>* points, unsigned long count, bool strip, QColor color, unsigned lineStyle, float width)
+namespace {
+
+// Stipple from a line style: pattern in the low 16 bits, repeat factor in bits 16 to 23.
+bool applyStipple(QOpenGLFunctions_2_1* gl, unsigned lineStyle)
 {
-    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
-    const float a = clamp01(float(color.alphaF()));
     const unsigned pattern = lineStyle & 0xFFFFu;
-    if (a < MinOpacity || pattern == 0)
-        return;
-    gl->glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), a);
-    if (a < 1.0f)
-        blendOver(gl);
+    if (pattern == 0)
+        return false;
     if (pattern != 0xFFFFu) {
         const unsigned factor = (lineStyle >> 16) & 0xFFu;
         gl->glEnable(GL_LINE_STIPPLE);
         gl->glLineStipple(GLint(factor ? factor : 1), GLushort(pattern));
     }
+    return true;
+}
+
+constexpr int AntsPeriodTicks = 10000; // ms of one pattern width of movement
+constexpr int BlendSquarePasses = 8;
+
+} // namespace
+
+void FastViewport::Draw_LineOverlay(
+    const PointT<float>* points, unsigned long count, bool strip, QColor color, unsigned lineStyle, float width)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    const float a = clamp01(float(color.alphaF()));
+    if (a < MinOpacity || (lineStyle & 0xFFFFu) == 0)
+        return;
+    gl->glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), a);
+    if (a < 1.0f)
+        blendOver(gl);
+    applyStipple(gl, lineStyle);
     gl->glLineWidth(width);
     gl->glBegin(strip ? GL_LINE_STRIP : GL_LINES);
     for (unsigned long i = 0; i < count; ++i)
@@ -526,6 +543,86 @@ void FastViewport::Draw_LineOverlay(
     gl->glDisable(GL_LINE_STIPPLE);
     if (a < 1.0f)
         blendOff(gl);
+}
+
+
+void FastViewport::Draw_LineAnts(const PointT<float>* points, unsigned long count, bool strip, QColor color)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    activeUnit(0);
+    gl->glEnable(GL_TEXTURE_2D);
+    m_ants.texture.Bind(0);
+    const QRgb rgb = color.rgb() & 0xFFFFFFu;
+    if (rgb == 0xFFFFFFu || rgb == 0) {
+        combine(gl, false, GL_REPLACE, { GL_TEXTURE, GL_SRC_COLOR });
+    } else {
+        setConstant(gl, float(color.redF()), float(color.greenF()), float(color.blueF()), 1.0f);
+        combine(gl, false, GL_MODULATE, { GL_TEXTURE, GL_SRC_COLOR }, { GL_CONSTANT, GL_SRC_COLOR });
+    }
+    combine(gl, true, GL_REPLACE, { GL_TEXTURE, GL_SRC_COLOR });
+    gl->glMatrixMode(GL_TEXTURE);
+    gl->glLoadIdentity();
+    const std::uint64_t ms = (m_ticks * RepaintInterval) % AntsPeriodTicks;
+    gl->glTranslatef(-float(ms) / float(AntsPeriodTicks), 0.0f, 0.0f);
+    gl->glMatrixMode(GL_MODELVIEW);
+    const float pw = float(PatternSize);
+    gl->glBegin(strip ? GL_LINE_STRIP : GL_LINES);
+    for (unsigned long i = 0; i < count; ++i) {
+        gl->glTexCoord2f(points[i].x / pw, points[i].y / pw);
+        gl->glVertex2f(points[i].x + LineBias, points[i].y + LineBias);
+    }
+    gl->glEnd();
+    resetUnit(gl, 0);
+    gl->glMatrixMode(GL_TEXTURE);
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+}
+
+void FastViewport::Draw_LineContrast(
+    const PointT<float>* points, unsigned long count, bool strip, unsigned lineStyle, float width)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    gl->glColor4f(1, 1, 1, 1);
+    if (!applyStipple(gl, lineStyle))
+        return;
+    gl->glLineWidth(width);
+    gl->glEnable(GL_BLEND);
+    auto lines = [&] {
+        gl->glBegin(strip ? GL_LINE_STRIP : GL_LINES);
+        for (unsigned long i = 0; i < count; ++i)
+            gl->glVertex2f(points[i].x + LineBias, points[i].y + LineBias);
+        gl->glEnd();
+    };
+    if (getGPUCaps() && getGPUCaps()->extensions().testFlag(OGL::ExtNVBlendSquare)) {
+        gl->glBlendFunc(GL_DST_COLOR, GL_ONE);
+        lines();
+        gl->glBlendFunc(GL_ZERO, GL_DST_COLOR);
+        for (int i = 0; i < BlendSquarePasses; ++i)
+            lines();
+    }
+    gl->glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
+    lines();
+    gl->glDisable(GL_BLEND);
+    gl->glBlendFunc(GL_ONE, GL_ZERO);
+    gl->glLineWidth(1.0f);
+    gl->glDisable(GL_LINE_STIPPLE);
+}
+
+void FastViewport::Draw_PieOverlay(
+    const PointT<float>& centre, const PointT<float>* points, unsigned long count, QColor color)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    const float a = clamp01(float(color.alphaF()));
+    if (a < MinOpacity)
+        return;
+    gl->glColor4f(float(color.redF()), float(color.greenF()), float(color.blueF()), a);
+    blendOver(gl);
+    gl->glBegin(GL_TRIANGLE_FAN);
+    gl->glVertex3f(centre.x, centre.y, m_clipDepth);
+    for (unsigned long i = 0; i < count; ++i)
+        gl->glVertex3f(points[i].x, points[i].y, m_clipDepth);
+    gl->glEnd();
+    blendOff(gl);
 }
 
 void FastViewport::Draw_RectOverlay(const PointT<float>* corners, QColor color)
