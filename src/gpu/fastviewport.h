@@ -136,6 +136,7 @@ public:
     RectT<double> Viewport2Image(const RectT<double>& r, const DataStorage::DataPyramid* pyramid) const;
     tAffineTransform<double> Image2Viewport(const DataStorage::DataPyramid* pyramid) const;
     RectT<double> ImageViewRect(const DataStorage::DataPyramid* pyramid, bool clip) const;
+    RectT<double> AntsBounds() const;
 
     // Frame composition and scheduling.
     void SyncAnimationTicks() noexcept { m_animationRequests = 0; }

@@ -3,7 +3,7 @@
 
 #include "datastorage/blur/fastblur.h"
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/qimage/qimagebridge.h"
+#include "datastorage/plane/planeops.h"
 #include "gpu/decoration.h"
 #include "gpu/fastviewport.h"
 #include "style/skin.h"
@@ -137,8 +137,13 @@ void FastViewport::UpdateTitleDecoration()
         channels, scratch.data(), TitleBlurRadius, nullptr, true, -1);
     composeHalo(image, halo);
 
-    DataStorage::PixelPlane plane;
-    DataStorage::QImage2DataStorage(plane, image, true, true);
+    // The image's words are B, G, R, A in memory (little-endian 0xAARRGGBB).
+    using namespace DataStorage;
+    static const Channel order[] = { ChBlue, ChGreen, ChRed, ChAlpha, Channel(-1) };
+    const PixelFormat bgra(order, TypeU8);
+    PixelPlane plane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, SizeT<int>(image.width(), image.height()),
+        m_displayProfile);
+    setData(plane, plane.rect(), image.constBits(), unsigned(image.bytesPerLine()), bgra);
     m_titleOverlay->BeginUpdate();
     m_titleOverlay->UpdateOpacity(TitleShapeId, float(m_titleScheme.color.alphaF()));
     m_titleOverlay->UpdateImage(TitleShapeId, plane, plane.rect(), PointT<double>(0, 0));

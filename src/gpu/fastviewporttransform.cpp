@@ -4,6 +4,7 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
+#include "gpu/vectorselection.h"
 #include "gpu/viewmath.h"
 
 #include <cmath>
@@ -294,6 +295,26 @@ RectT<double> FastViewport::ImageViewRect(const DataPyramid* pyramid, bool clip)
         r.bottom = std::min(r.bottom, double(size.height));
     }
     return r;
+}
+
+RectT<double> FastViewport::AntsBounds() const
+{
+    RectT<double> bounds;
+    for (DrawItemWO* item : m_items) {
+        auto* outline = dynamic_cast<SelectionDI*>(item);
+        if (!outline || !item->IsVisible())
+            continue;
+        RectT<double> b = outline->LocalBounds();
+        if (b.isEmpty())
+            continue;
+        const PointT<double>& o = item->BaseOffset();
+        bounds |= RectT<double>(b.left + o.x, b.top + o.y, b.right + o.x, b.bottom + o.y);
+    }
+    if (!bounds.isEmpty()) {
+        const SizeT<int> size = BaseImageSize();
+        bounds &= RectT<double>(0, 0, size.width, size.height);
+    }
+    return bounds;
 }
 
 } // namespace Nuvra::GPU

@@ -182,7 +182,7 @@ bool cShapeImage::AddDirtyBackground(FastViewport* view, tRegion<int>& region, c
     }
     const DataPyramid* pyramid = used();
     if (pyramid->levelCount() == 0
-        || !m_grid.InitCache(pyramid, pyramid->level(0).channelSet(FilterAll), view->displayProfile()))
+        || !m_grid.InitCache(pyramid, pyramid->level(0).channelSet(FilterColor | FilterExtra), view->displayProfile()))
         return false;
     const double sx = std::hypot(T.m11, T.m12);
     const double sy = std::hypot(T.m21, T.m22);
