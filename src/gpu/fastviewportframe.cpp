@@ -63,6 +63,8 @@ void FastViewport::Repaint(int delay)
 {
     if (!isVisible())
         return;
+    if (m_sleeping && applicationActive())
+        m_sleeping = false;
     if (IsValidGPU() && delay <= ImmediateDelay && !applicationActive()) {
         Invalidate();
         return;
