@@ -428,6 +428,22 @@ TEST(ViewportOverlays, ScreenshotWithDecorationsAndSelection)
     GPU::TextureCacheRegistry().clear();
 }
 
+TEST(ViewportOverlays, DestroyedDecorationIsDroppedNotFatal)
+{
+    Nuvra::Test::gpuApplication();
+    FastViewport view;
+    view.resize(200, 100);
+    auto marks = std::make_unique<Decoration>();
+    marks->BeginConstruct(EffectOverlay, 1.0f, true, 3);
+    marks->DrawArea(1, 1, 9, 9, true, true, 1);
+    marks->EndConstruct();
+    view.Connect(marks.get());
+    ASSERT_EQ(view.overlays().size(), 1u);
+    EXPECT_TRUE(view.IsConnected(marks.get()));
+    marks.reset();
+    EXPECT_TRUE(view.overlays().empty());
+}
+
 TEST(ViewportOverlays, SchemesAndTitleAlignment)
 {
     Nuvra::Test::gpuApplication();
