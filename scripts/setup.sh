@@ -20,6 +20,8 @@ packages=(
     dbus-daemon
     # the skin tests build their archives with it
     zip
+    # the selection-outline tests compare their contours with OpenCV's
+    python3-opencv
 )
 
 missing=()
