@@ -16,8 +16,8 @@ class QWidget;
 struct s_actionDef
 {
     s_actionDef(QObject* object, const char* name, QAction* action);
-    s_actionDef(QObject* object, const char* name, const QList<QKeySequence>& keys, const QObject* receiver,
-        const char* slot);
+    s_actionDef(
+        QObject* object, const char* name, const QList<QKeySequence>& keys, const QObject* receiver, const char* slot);
     s_actionDef(QObject* object, const char* name, const QKeySequence& key);
 
     QObject* object;

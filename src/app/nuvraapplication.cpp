@@ -157,8 +157,8 @@ void NuvraApplication::quit()
     QCoreApplication::quit();
 }
 
-void NuvraApplication::show_dialog(
-    const QString& title, const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::Icon icon, int* result)
+void NuvraApplication::show_dialog(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::Icon icon, int* result)
 {
     if (m_inQueuedCall)
         result = nullptr;

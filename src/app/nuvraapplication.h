@@ -80,9 +80,8 @@ public slots:
     // Runs a modal message box. `result` receives the button only when the call is made on this
     // thread: a call queued from another thread cannot hand a result back, and the caller's
     // variable may be gone by the time the box closes.
-    void show_dialog(const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok, QMessageBox::Icon icon = QMessageBox::NoIcon,
-        int* result = nullptr);
+    void show_dialog(const QString& title, const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::Icon icon = QMessageBox::NoIcon, int* result = nullptr);
 
 signals:
     void languageChanged(const QString& code);

@@ -44,8 +44,8 @@ QString Locations::currentUserAppDataFolder()
 
 QString Locations::userAppDataFolder()
 {
-    const QString folder
-        = currentUserAppDataFolder() + QLatin1Char('/') + AppVars::companyName() + QLatin1Char('/') + AppVars::applicationName();
+    const QString folder = currentUserAppDataFolder() + QLatin1Char('/') + AppVars::companyName() + QLatin1Char('/')
+        + AppVars::applicationName();
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     return folder;

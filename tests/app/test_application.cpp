@@ -1,6 +1,8 @@
 #include "app/shellwindow.h"
 #include "appapplication.h"
+#include "platform/locations.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QThread>
@@ -38,6 +40,15 @@ TEST(Application, IdentityAndIcon)
     EXPECT_TRUE(NuvraApplication::multiResIcon(":/nothing/").isNull());
     EXPECT_EQ(app->arguments(), QStringList { "test_app" });
     EXPECT_TRUE(app->settings().fileName().startsWith(Nuvra::Test::appTestHome().path()));
+}
+
+TEST(Application, DataFolderIsMadeUnderTheTemporaryHome)
+{
+    Nuvra::Test::appApplication();
+    const QString folder = Nuvra::Locations::userAppDataFolder();
+    EXPECT_EQ(folder, Nuvra::Test::appTestHome().path() + "/data/NUVRA/Lentiko");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(Nuvra::Locations::userAppDataFolder(), folder);
 }
 
 TEST(Application, FileOpenRequestsReachTheWindowForExistingFilesOnly)

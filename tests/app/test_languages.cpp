@@ -27,16 +27,9 @@ TEST(Languages, SwitchLanguageTable)
         const char* loaded;
     };
     const Case cases[] = {
-        { "3", "es" },
-        { "0", "en" },
-        { "7", "jp" },
-        { "9", "en" },
-        { "SP", "es" },
-        { "zz", "en" },
-        { "FR", "fr" },
+        { "3", "es" }, { "0", "en" }, { "7", "jp" }, { "9", "en" }, { "SP", "es" }, { "zz", "en" }, { "FR", "fr" },
         { "e", "en" }, // a fragment of the list is no language
-        { "n d", "en" },
-        { "ja", "en" }, // Japanese is "jp" to the program
+        { "n d", "en" }, { "ja", "en" }, // Japanese is "jp" to the program
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
@@ -108,7 +101,8 @@ TEST(Languages, ComboListsTheLanguagesInItsOwnOrder)
     QStringList names;
     for (int i = 0; i < box.count(); ++i)
         names << box.itemText(i);
-    EXPECT_EQ(names, QString::fromUtf8("English Deutsch Français Español Italiano Português 日本語 Русский").split(' '));
+    EXPECT_EQ(
+        names, QString::fromUtf8("English Deutsch Français Español Italiano Português 日本語 Русский").split(' '));
     EXPECT_EQ(box.currentData().toString(), "pt");
 }
 
@@ -117,7 +111,8 @@ TEST(Languages, ProductUrlFollowsTheLanguage)
     NuvraApplication* app = Nuvra::Test::appApplication();
     app->switchLanguage("de");
     EXPECT_TRUE(Nuvra::AppVars::productUrl().endsWith("/de/lentiko/index.php?ref=btn"));
-    EXPECT_EQ(Nuvra::AppVars::productUrlFor("https://x.example/a?b=1", "fr"), "https://x.example/a?b=1/fr/lentiko/index.php");
+    EXPECT_EQ(
+        Nuvra::AppVars::productUrlFor("https://x.example/a?b=1", "fr"), "https://x.example/a?b=1/fr/lentiko/index.php");
 }
 
 } // namespace test_languages

@@ -248,10 +248,9 @@ bool readsBackAsSameText(const QString& original, const QString& written)
     if (!isXmlText(written))
         return false;
     const QVariant back = SettingsXML::StringToVariant(written);
-    if (back.typeId() == QMetaType::QString || back.typeId() == QMetaType::Bool
-        || back.typeId() == QMetaType::Int || back.typeId() == QMetaType::LongLong
-        || back.typeId() == QMetaType::ULongLong || back.typeId() == QMetaType::Double
-        || !back.isValid())
+    if (back.typeId() == QMetaType::QString || back.typeId() == QMetaType::Bool || back.typeId() == QMetaType::Int
+        || back.typeId() == QMetaType::LongLong || back.typeId() == QMetaType::ULongLong
+        || back.typeId() == QMetaType::Double || !back.isValid())
         return back.toString() == original;
     return false;
 }

@@ -185,8 +185,8 @@ QSettings::Format SettingsXML::format()
     static std::once_flag once;
     std::call_once(once, [] {
         registerSettingsMetaTypes();
-        s_format = QSettings::registerFormat(QStringLiteral("xml"), &SettingsXML::ReadXmlFile,
-            &SettingsXML::WriteXmlFile, Qt::CaseSensitive);
+        s_format = QSettings::registerFormat(
+            QStringLiteral("xml"), &SettingsXML::ReadXmlFile, &SettingsXML::WriteXmlFile, Qt::CaseSensitive);
     });
     return s_format;
 }
