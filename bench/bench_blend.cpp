@@ -1,5 +1,6 @@
-// The Normal blend of a 24-megapixel 8-bit RGBA layer over an RGBA image, as the layer combiner
-// runs it: the Normal kernel over the three colour channels in place through the tile driver,
+// The blends of a 24-megapixel 8-bit RGBA layer over an RGBA image, as the layer combiner runs them.
+//
+// NormalBlend: the Normal kernel over the three colour channels in place through the tile driver,
 // then the alpha union. Beside it, in the same iteration: a plain loop over contiguous planes
 // with the same per-element arithmetic (no tiles, no shortcuts), and libvips' composite2 with the
 // "over" mode on one thread (when libvips was found at build time).
@@ -15,7 +16,19 @@
 // loop_mismatch (colour elements where the plain loop differs from the engine) and vips_maxdiff
 // (largest colour difference from libvips, in 8-bit steps, where the composite alpha is at least
 // 128).
+//
+// SeparableBlend: each separable mode's kernel in the same way (random_alpha, full opacity), beside
+// libvips' composite2 with the same mode (Linear Dodge beside "add"). libvips applies a mode's
+// blend to premultiplied colours, so the two agree only where both layers are opaque:
+// vips_maxdiff_opaque is the largest colour difference there.
 
+#include "datastorage/blend/colorburn.h"
+#include "datastorage/blend/colordodge.h"
+#include "datastorage/blend/darken.h"
+#include "datastorage/blend/lighten.h"
+#include "datastorage/blend/lineardodge.h"
+#include "datastorage/blend/multiply.h"
+#include "datastorage/blend/screen.h"
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
 
@@ -208,10 +221,10 @@ struct VipsPair
             g_object_unref(overImage);
     }
     // One composite into memory; null on failure. The caller frees the result with g_free.
-    std::uint8_t* run(size_t& bytes) const
+    std::uint8_t* run(size_t& bytes, VipsBlendMode mode = VIPS_BLEND_MODE_OVER) const
     {
         VipsImage* out = nullptr;
-        if (!baseImage || !overImage || vips_composite2(baseImage, overImage, &out, VIPS_BLEND_MODE_OVER, nullptr))
+        if (!baseImage || !overImage || vips_composite2(baseImage, overImage, &out, mode, nullptr))
             return nullptr;
         VipsImage* cast = nullptr;
         const int failed = vips_cast_uchar(out, &cast, nullptr);
@@ -333,7 +346,103 @@ void BM_NormalBlend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(Pixels));
 }
 
+// The separable modes, one row each: the mode's kernel over the colour channels and the alpha
+// union, as the combiner runs them, on random_alpha inputs at full opacity, beside libvips'
+// composite2 with the same mode on one thread (Linear Dodge beside "add"). Counters as above.
+struct SeparableMode
+{
+    const char* name;
+    ProcessingPtr (*factory)(int, int, int, int, int);
+    int vipsMode;
+};
+#ifdef NUVRA_BENCH_VIPS
+#define NUVRA_VIPS_MODE(m) int(VIPS_BLEND_MODE_##m)
+#else
+#define NUVRA_VIPS_MODE(m) 0
+#endif
+const SeparableMode SeparableModes[] = {
+    { "Darken", &GetDataProcessing_darken, NUVRA_VIPS_MODE(DARKEN) },
+    { "Multiply", &GetDataProcessing_multiply, NUVRA_VIPS_MODE(MULTIPLY) },
+    { "ColorBurn", &GetDataProcessing_color_burn, NUVRA_VIPS_MODE(COLOUR_BURN) },
+    { "Lighten", &GetDataProcessing_lighten, NUVRA_VIPS_MODE(LIGHTEN) },
+    { "Screen", &GetDataProcessing_screen, NUVRA_VIPS_MODE(SCREEN) },
+    { "ColorDodge", &GetDataProcessing_color_dodge, NUVRA_VIPS_MODE(COLOUR_DODGE) },
+    { "LinearDodge", &GetDataProcessing_plus, NUVRA_VIPS_MODE(ADD) },
+};
+#undef NUVRA_VIPS_MODE
+
+void BM_SeparableBlend(benchmark::State& state)
+{
+    const SeparableMode& mode = SeparableModes[state.range(0)];
+    const Planes lower = makePlanes(RandomAlpha, false, 1), upper = makePlanes(RandomAlpha, true, 2);
+    const std::array<DataChannel, 4> lowerCh = makeChannels(lower), upperCh = makeChannels(upper);
+    const ProcessingPtr blend = mode.factory(TypeU8, TypeU8, TypeU8, TypeU8, TypeU8);
+    blend->SetCoeff(1.0f);
+#ifdef NUVRA_BENCH_VIPS
+    const bool withVips = vipsReady();
+    const VipsPair vips(lower, upper, 255);
+#endif
+    double engineTime = 0;
+    [[maybe_unused]] double vipsTime = 0;
+    std::array<DataChannel, 4> work = lowerCh;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = lowerCh;
+        state.ResumeTiming();
+        const Clock::time_point t0 = Clock::now();
+        engineBlend(work, upperCh, *blend, 1.0f);
+        engineTime += seconds(t0, Clock::now());
+#ifdef NUVRA_BENCH_VIPS
+        if (withVips) {
+            size_t bytes = 0;
+            const Clock::time_point t1 = Clock::now();
+            std::uint8_t* mem = vips.run(bytes, VipsBlendMode(mode.vipsMode));
+            vipsTime += seconds(t1, Clock::now());
+            g_free(mem);
+        }
+#endif
+        benchmark::ClobberMemory();
+    }
+    const double n = double(state.iterations()) * double(Pixels);
+    state.counters["engine_ns_px"] = 1e9 * engineTime / n;
+#ifdef NUVRA_BENCH_VIPS
+    if (withVips) {
+        std::array<Plane, 4> engine;
+        for (int c = 0; c < 4; ++c) {
+            engine[c].resize(Pixels);
+            getData(work[c], work[c].rect(), engine[c].data(), unsigned(Width));
+        }
+        size_t bytes = 0;
+        std::uint8_t* mem = vips.run(bytes, VipsBlendMode(mode.vipsMode));
+        int maxDiff = -1;
+        if (mem && bytes == Pixels * 4) {
+            maxDiff = 0;
+            for (size_t i = 0; i < Pixels; ++i)
+                if (lower[3][i] == 255 && upper[3][i] == 255)
+                    for (int c = 0; c < 3; ++c)
+                        maxDiff = std::max(maxDiff, std::abs(int(engine[c][i]) - int(mem[i * 4 + size_t(c)])));
+        }
+        g_free(mem);
+        state.counters["vips_ns_px"] = 1e9 * vipsTime / n;
+        state.counters["vips_over_engine"] = engineTime > 0 ? vipsTime / engineTime : 0.0;
+        state.counters["vips_maxdiff_opaque"] = maxDiff;
+    } else {
+        state.SetLabel("libvips failed to start: no vips figures");
+    }
+#else
+    state.SetLabel("libvips not found at build time: no vips figures");
+#endif
+    state.SetItemsProcessed(state.iterations() * int64_t(Pixels));
+}
+
 [[maybe_unused]] const bool Registered = [] {
+    for (int m = 0; m < int(std::size(SeparableModes)); ++m) {
+        const std::string name = std::string("SeparableBlend/") + SeparableModes[m].name + "/random_alpha/k100";
+        benchmark::RegisterBenchmark(name.c_str(), BM_SeparableBlend)
+            ->Arg(m)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const int input : { RandomAlpha, OpaqueLower, AllOpaque, UniformTiles })
         for (const int opacity : { 100, 70 }) {
             const std::string name = std::string("NormalBlend/") + InputNames[input] + "/k" + std::to_string(opacity);

@@ -11,6 +11,8 @@ packages=(
     libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    # the OpenGL views' text font (metric-compatible with the one they were designed with)
+    fonts-liberation2
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
     libjpeg-turbo-progs jpeginfo imagemagick libpng-dev pngcheck libtiff-dev libtiff-tools

@@ -5,6 +5,7 @@
 #include "datastorage/processing/processingblend.h"
 #include "datastorage/processing/processingcopy.h"
 #include "datastorage/processing/processinginvert.h"
+#include "document/separablekernel.h"
 
 #include <QtCore/QtGlobal>
 
@@ -87,11 +88,14 @@ bool prepare(Operands& out, const PixelPlane& destination, const tRegion<int>& r
     return true;
 }
 
-// Kernels whose factories the engine does not have yet (the separable modes) give null.
-ProcessingPtr modeKernel(LayerCombiner::eMode mode, const Operands& ops, int maskType)
+// The mode's kernel; null, leaving the destination as it was, for the separable modes whose
+// kernels the engine does not have yet. The destination's colour space decides the CMYK exchange,
+// as it does for the layer combiner.
+ProcessingPtr modeKernel(LayerCombiner::eMode mode, const Operands& ops, int maskType, bool cmykLower)
 {
     if (LayerCombiner::IsSeparable(mode))
-        return ProcessingPtr();
+        return SeparableKernel(
+            mode, cmykLower, ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
     return GetDataProcessing_blend(ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
 }
 
@@ -146,7 +150,7 @@ void blend(PixelPlane& destination, const tRegion<int>& region, const PixelPlane
     const DataChannel& mask, const PointT<int>& sourceOffset, const PointT<int>& maskOffset, float opacity,
     LayerCombiner::eMode mode, bool updateAlpha)
 {
-    const ProcessingPtr kernel = modeKernel(mode, ops, mask.channelType());
+    const ProcessingPtr kernel = modeKernel(mode, ops, mask.channelType(), IsCmykPlane(destination));
     const ProcessingPtr unite = updateAlpha
         ? GetDataProcessing_alpha_blend(ops.lowerType, ops.lowerAlpha->channelType(), mask.channelType())
         : ProcessingPtr();

@@ -4,6 +4,7 @@
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
 #include "datastorage/processing/processingcopy.h"
+#include "document/separablekernel.h"
 
 #include <QtCore/QtGlobal>
 
@@ -67,13 +68,14 @@ void runAlphaUnion(const BaseDataProcessing& op, PixelPlane& destination, const 
         DataProcessingArgument { &mask, maskOffset }, nullptr);
 }
 
-} // namespace
-
-void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
-    const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,
-    bool maskAtSource)
+// Blends the colour channels with the kernel that `make` builds for the codes (result, x1, a1, x2,
+// a2), then unites the alpha. Nothing is written when either operation cannot be made.
+template <class MakeKernel>
+void blendThrough(MakeKernel make, const char* mode, PixelPlane& destination, const tRegion<int>& region,
+    const PixelPlane& source, const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask,
+    float opacity, bool maskAtSource)
 {
-    const DataChannel* alpha = lowerAlpha(destination, "Normal");
+    const DataChannel* alpha = lowerAlpha(destination, mode);
     if (!alpha)
         return;
     const PointT<int> maskOffset = maskAtSource ? sourceOffset : PointT<int>(0, 0);
@@ -83,8 +85,7 @@ void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlan
     ProcessingPtr kernel;
     if (!colors.isEmpty()) {
         const int lowerType = destination.colorChannelType();
-        kernel = GetDataProcessing_blend(
-            lowerType, lowerType, alpha->channelType(), source.colorChannelType(), mask.channelType());
+        kernel = make(lowerType, lowerType, alpha->channelType(), source.colorChannelType(), mask.channelType());
         if (!kernel)
             return;
         kernel->SetCoeff(opacity);
@@ -107,6 +108,43 @@ void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlan
     if (unite)
         runAlphaUnion(*unite, destination, region, mask, maskOffset);
 }
+
+template <int Mode>
+void separable(const char* name, PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+    const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,
+    bool maskAtSource)
+{
+    const bool cmyk = IsCmykPlane(destination);
+    blendThrough(
+        [cmyk](int r, int x1, int a1, int x2, int a2) { return SeparableKernel(Mode, cmyk, r, x1, a1, x2, a2); }, name,
+        destination, region, source, sourceOffset, channels, mask, opacity, maskAtSource);
+}
+
+} // namespace
+
+void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
+    const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,
+    bool maskAtSource)
+{
+    blendThrough(&GetDataProcessing_blend, "Normal", destination, region, source, sourceOffset, channels, mask, opacity,
+        maskAtSource);
+}
+
+#define NUVRA_SEPARABLE_FUNCTION(Name, Mode)                                                                           \
+    void Name(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,                           \
+        const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float opacity,           \
+        bool maskAtSource)                                                                                             \
+    {                                                                                                                  \
+        separable<Mode>(#Name, destination, region, source, sourceOffset, channels, mask, opacity, maskAtSource);      \
+    }
+NUVRA_SEPARABLE_FUNCTION(Darken, 10)
+NUVRA_SEPARABLE_FUNCTION(Multiply, 11)
+NUVRA_SEPARABLE_FUNCTION(ColorBurn, 12)
+NUVRA_SEPARABLE_FUNCTION(Lighten, 20)
+NUVRA_SEPARABLE_FUNCTION(Screen, 21)
+NUVRA_SEPARABLE_FUNCTION(ColorDodge, 22)
+NUVRA_SEPARABLE_FUNCTION(LinearDodge, 23)
+#undef NUVRA_SEPARABLE_FUNCTION
 
 void Dissolve(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
     const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask, float /*opacity*/,

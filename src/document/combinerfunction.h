@@ -33,6 +33,22 @@ void Normal(DataStorage::PixelPlane& destination, const tRegion<int>& region, co
     const PointT<int>& sourceOffset, const DataStorage::ChannelSet& channels, const DataStorage::DataChannel& mask,
     float opacity, bool maskAtSource);
 
+// The separable modes: the mode's kernel per colour channel, then the alpha union. Over a CMYK
+// destination the darkening and lightening modes trade kernels and Linear Dodge blends inverted
+// (SeparableKernel).
+#define NUVRA_SEPARABLE_DECLARATION(Name)                                                                              \
+    void Name(DataStorage::PixelPlane& destination, const tRegion<int>& region, const DataStorage::PixelPlane& source, \
+        const PointT<int>& sourceOffset, const DataStorage::ChannelSet& channels,                                      \
+        const DataStorage::DataChannel& mask, float opacity, bool maskAtSource);
+NUVRA_SEPARABLE_DECLARATION(Darken)
+NUVRA_SEPARABLE_DECLARATION(Multiply)
+NUVRA_SEPARABLE_DECLARATION(ColorBurn)
+NUVRA_SEPARABLE_DECLARATION(Lighten)
+NUVRA_SEPARABLE_DECLARATION(Screen)
+NUVRA_SEPARABLE_DECLARATION(ColorDodge)
+NUVRA_SEPARABLE_DECLARATION(LinearDodge)
+#undef NUVRA_SEPARABLE_DECLARATION
+
 // Dissolve: the source replaces the destination wherever the mask is not zero, whatever the
 // opacity; the alpha union takes the mask at full weight. The random thinning is the caller's:
 // it hands in an already dissolved mask.

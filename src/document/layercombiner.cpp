@@ -8,14 +8,33 @@ namespace Nuvra::Document {
 
 namespace {
 
-// The function SetMode installs for a code. The separable modes' kernels (Darken to Divide) are
-// not in the engine yet: until they are, those modes have no function and blend nothing, as Pass
-// Through does, rather than pretending to be another mode.
+// The function SetMode installs for a code. Overlay to Divide have no kernels in the engine yet:
+// until they do, those modes have no function and blend nothing, as Pass Through does, rather
+// than pretending to be another mode.
 CombinerFunction functionForMode(LayerCombiner::eMode mode)
 {
-    if (mode == LayerCombiner::PassThrough || LayerCombiner::IsSeparable(mode))
+    switch (mode) {
+    case LayerCombiner::PassThrough:
         return nullptr;
-    return mode == LayerCombiner::Dissolve ? &CombinerFunctions::Dissolve : &CombinerFunctions::Normal;
+    case LayerCombiner::Dissolve:
+        return &CombinerFunctions::Dissolve;
+    case LayerCombiner::Darken:
+        return &CombinerFunctions::Darken;
+    case LayerCombiner::Multiply:
+        return &CombinerFunctions::Multiply;
+    case LayerCombiner::ColorBurn:
+        return &CombinerFunctions::ColorBurn;
+    case LayerCombiner::Lighten:
+        return &CombinerFunctions::Lighten;
+    case LayerCombiner::Screen:
+        return &CombinerFunctions::Screen;
+    case LayerCombiner::ColorDodge:
+        return &CombinerFunctions::ColorDodge;
+    case LayerCombiner::LinearDodge:
+        return &CombinerFunctions::LinearDodge;
+    default:
+        return LayerCombiner::IsSeparable(mode) ? nullptr : &CombinerFunctions::Normal;
+    }
 }
 
 // The combo box's blocks of modes; code 0 stands for a separator.

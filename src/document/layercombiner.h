@@ -12,8 +12,8 @@ namespace Nuvra::Document {
 // destination through a mask with that function.
 //
 // Any code is stored as it is given, so that documents keep what they carry; codes that name no
-// mode blend like Normal. A mode without a blend function (Pass Through, and the modes whose
-// kernels the engine does not have) leaves the destination as it is.
+// mode blend like Normal. A mode without a blend function (Pass Through, and Overlay to Divide,
+// whose kernels the engine does not have yet) leaves the destination as it is.
 //
 // Shared by document versions and read by the render thread; changed only on an exclusive copy
 // on the GUI thread.
@@ -59,8 +59,7 @@ public:
     // Same mode code and opacity; the function follows from the code.
     bool IsEqualParameters(const LayerCombiner* other) const;
 
-    // Darken to Divide: the modes that blend through a kernel of their own, which the engine
-    // does not have yet.
+    // Darken to Divide: the modes that blend through a separable kernel of their own.
     static bool IsSeparable(eMode mode) noexcept;
 
     // Clamped to 0..1; NaN gives 0.

@@ -116,7 +116,7 @@ TEST(ApplyCombinerFunction, ModesWithoutKernelLeaveTheDestination)
     const PixelPlane lower = makePlane({ ChRed, ChAlpha }, U8, { 10, 255 }, false);
     const PixelPlane source = makePlane({ ChRed }, U8, { 200 }, false);
     const DataChannel mask = *lower.channelReadOnly(ChAlpha);
-    for (int code : { 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43 }) {
+    for (int code : { 30, 31, 32, 40, 41, 42, 43 }) {
         PixelPlane destination = lower;
         Helpers::ApplyCombinerFunction(destination, tRegion<int>(destination.rect()), source, ChannelSet { ChRed },
             mask, {}, {}, 1.0f, LayerCombiner::eMode(code), true, 0);

@@ -1,7 +1,15 @@
 #include "document/layercombiner.h"
 
+#include "datastorage/blend/colorburn.h"
+#include "datastorage/blend/colordodge.h"
+#include "datastorage/blend/darken.h"
+#include "datastorage/blend/lighten.h"
+#include "datastorage/blend/lineardodge.h"
+#include "datastorage/blend/multiply.h"
+#include "datastorage/blend/screen.h"
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
+#include "document/applycombinerfunction.h"
 #include "document/scriptableptr.h"
 
 #include "datastorage/processing/processingtestutil.h"
@@ -54,8 +62,10 @@ TEST(LayerCombiner, ModesAndTheirFunctions)
         { "unknown code blends like Normal", 99, true, true },
         { "code 0 blends like Normal", 0, true, true },
         { "negative code blends like Normal", -5, true, true },
+        { "Multiply has its own", LayerCombiner::Multiply, true, false },
+        { "Linear Dodge has its own", LayerCombiner::LinearDodge, true, false },
         // No kernel for these modes yet.
-        { "Multiply without its kernel", LayerCombiner::Multiply, false, false },
+        { "Overlay without its kernel", LayerCombiner::Overlay, false, false },
         { "Divide without its kernel", LayerCombiner::Divide, false, false },
     };
     for (const Case& c : cases) {
@@ -157,6 +167,70 @@ TEST(LayerCombiner, NormalIsTheKernelThenTheAlphaUnion)
     EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChAlpha)), lowerAlpha);
 }
 
+// The separable modes through the combiner: the mode's kernel per colour channel, then the alpha
+// union. A CMYK destination holds inks: the darkening and lightening modes trade kernels there
+// and Linear Dodge blends the complements. ApplyCombinerFunction, the other caller, blends alike.
+TEST(LayerCombiner, SeparableModesUseTheirKernels)
+{
+    using Factory = ProcessingPtr (*)(int, int, int, int, int);
+    struct Case
+    {
+        LayerCombiner::eMode mode;
+        Factory kernel, cmykKernel;
+        bool cmykInverted;
+    };
+    const Case cases[] = {
+        { LayerCombiner::Darken, &GetDataProcessing_darken, &GetDataProcessing_lighten, false },
+        { LayerCombiner::Multiply, &GetDataProcessing_multiply, &GetDataProcessing_screen, false },
+        { LayerCombiner::ColorBurn, &GetDataProcessing_color_burn, &GetDataProcessing_color_dodge, false },
+        { LayerCombiner::Lighten, &GetDataProcessing_lighten, &GetDataProcessing_darken, false },
+        { LayerCombiner::Screen, &GetDataProcessing_screen, &GetDataProcessing_multiply, false },
+        { LayerCombiner::ColorDodge, &GetDataProcessing_color_dodge, &GetDataProcessing_color_burn, false },
+        { LayerCombiner::LinearDodge, &GetDataProcessing_plus, &GetDataProcessing_plus, true },
+    };
+    std::mt19937 rng(4252);
+    const ChannelSet CMYKA = ChannelSet::standardChannels(CsCMYK, true);
+    const PointT<int> offset(9, 4);
+    const tRegion<int> region(RectT<int>(3, 2, 150, 110));
+    const float opacity = 0.7f;
+    for (const ChannelSet& set : { RGBA, CMYKA }) {
+        const bool cmyk = set == CMYKA;
+        const PixelPlane source = randomPlane8(set, SizeT<int>(140, 120), rng);
+        const PixelPlane lower = randomPlane8(set, SizeT<int>(160, 120), rng);
+        const DataChannel& mask = *source.channelReadOnly(ChAlpha);
+        for (const Case& c : cases) {
+            PixelPlane expected = lower;
+            const ProcessingPtr kernel = (cmyk ? c.cmykKernel : c.kernel)(U8, U8, U8, U8, U8);
+            ASSERT_TRUE(kernel);
+            kernel->SetCoeff(opacity);
+            SetCombinerInverted(*kernel, cmyk && c.cmykInverted);
+            for (Channel ch : set.filter(FilterColor)) {
+                DataChannel* out = expected.channelReadWrite(ch);
+                DataProcessingResult result { out, region };
+                DataProcessing(*kernel, result, { out, PointT<int>(0, 0) }, { expected.channelReadOnly(ChAlpha), {} },
+                    { source.channelReadOnly(ch), offset }, { &mask, offset }, nullptr);
+            }
+            const ProcessingPtr unite = GetDataProcessing_alpha_blend(U8, U8, U8);
+            unite->SetCoeff(opacity);
+            DataChannel* alpha = expected.channelReadWrite(ChAlpha);
+            DataProcessingResult alphaResult { alpha, region };
+            DataProcessing(*unite, alphaResult, { alpha, {} }, { &mask, offset }, nullptr);
+
+            PixelPlane actual = lower;
+            LayerCombiner combiner;
+            combiner.SetMode(c.mode);
+            combiner.SetOpacityCoeff(opacity);
+            combiner.Apply(actual, region, source, offset, set, mask, true);
+            const std::string what = "mode " + std::to_string(c.mode) + (cmyk ? " CMYK" : " RGB");
+            expectSamePlanes(actual, expected, what.c_str());
+
+            PixelPlane helper = lower;
+            Helpers::ApplyCombinerFunction(helper, region, source, set, mask, offset, offset, opacity, c.mode, true, 0);
+            expectSamePlanes(helper, expected, (what + " through ApplyCombinerFunction").c_str());
+        }
+    }
+}
+
 // Only the colour channels listed that both planes hold are blended, and Alpha only when listed.
 TEST(LayerCombiner, ChannelSelection)
 {
@@ -184,7 +258,7 @@ TEST(LayerCombiner, ModesWithoutFunctionLeaveTheDestination)
     std::mt19937 rng(7);
     const PixelPlane source = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
     const PixelPlane lower = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
-    for (int code : { 1, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43 }) {
+    for (int code : { 1, 30, 31, 32, 40, 41, 42, 43 }) {
         LayerCombiner combiner;
         combiner.SetMode(LayerCombiner::eMode(code));
         PixelPlane destination = lower;

@@ -1,0 +1,415 @@
+#include "gpu/gpuwidget.h"
+
+#include "gpu/gpucaps.h"
+#include "gpu/ogl/context.h"
+#include "gpu/ogl/extensions.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QThread>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+
+namespace Nuvra::GPU {
+
+// Marks the time in which Qt holds the native context current for one of its calls.
+struct GPUWidget::CallbackScope
+{
+    explicit CallbackScope(GPUWidget& w)
+        : widget(w)
+    {
+        ++widget.m_qtCallbackDepth;
+    }
+    ~CallbackScope() { --widget.m_qtCallbackDepth; }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+    GPUWidget& widget;
+};
+
+namespace {
+
+constexpr GLenum Texture0 = 0x84C0; // GL_TEXTURE0_ARB
+
+// The views draw with depth tests as clip masks and a stencil: the widget asks for both.
+constexpr int ViewDepthBits = 24;
+constexpr int ViewStencilBits = 8;
+
+} // namespace
+
+GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QOpenGLWidget(parent, flags)
+{
+    m_mode.depthBits = ViewDepthBits;
+    m_mode.stencilBits = ViewStencilBits;
+    setFormat(OGL::SurfaceFormatFor(m_mode));
+    // Partial repaints keep the picture drawn before.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Highlight);
+    setForegroundRole(QPalette::HighlightedText);
+    QPalette p = palette();
+    p.setBrush(QPalette::All, QPalette::Highlight, QBrush(Qt::blue));
+    p.setBrush(QPalette::All, QPalette::HighlightedText, QBrush(Qt::white));
+    setPalette(p);
+    setFont(QFont(QString::fromLatin1(FontFamily), FontPointSize));
+}
+
+GPUWidget::~GPUWidget()
+{
+    QObject::disconnect(m_destroyConnection);
+    if (m_context) {
+        // The subclass is gone: only the base's resources can be freed here.
+        makeCurrent();
+        m_context->OnCleanupGPU(false);
+        DestroyContext();
+        doneCurrent();
+    }
+}
+
+void GPUWidget::setDisplayMode(const OGL::sDisplayMode& mode)
+{
+    m_mode = mode;
+    setFormat(OGL::SurfaceFormatFor(m_mode));
+}
+
+int GPUWidget::ScreenId() const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* s = screens.size() == 1 ? QGuiApplication::primaryScreen() : screen();
+    const int index = int(screens.indexOf(s));
+    return index < 0 ? 0 : index;
+}
+
+tGPUCaps* GPUWidget::getGPUCaps() const
+{
+    return tGPUCaps::Get(ScreenId());
+}
+
+bool GPUWidget::IsValidGPU() const
+{
+    return m_context && m_context->isValid();
+}
+
+bool GPUWidget::MakeCurrentGPU()
+{
+    if (QThread::currentThread() != thread()) {
+        qCritical("Attempt call GPU function from other thread\n");
+        return false;
+    }
+    if (!m_context) {
+        m_currentContext = nullptr;
+        m_currentCaps = nullptr;
+        return false;
+    }
+    m_context->MakeCurrent();
+    m_currentContext = m_context;
+    m_currentCaps = tGPUCaps::Get(ScreenId());
+    return true;
+}
+
+void GPUWidget::releaseAfterUse()
+{
+    if (OGL::cContext* active = OGL::GetActiveContext()) {
+        m_currentContext = active;
+    } else {
+        m_currentContext = nullptr;
+        m_currentCaps = nullptr;
+    }
+}
+
+void GPUWidget::DoneCurrentGPU()
+{
+    if (!m_context)
+        return;
+    if (QThread::currentThread() != thread()) {
+        qCritical("Attempt call GPU function from other thread\n");
+        return;
+    }
+    m_context->DoneCurrent();
+    releaseAfterUse();
+}
+
+bool GPUWidget::BeginScene()
+{
+    return m_context && m_context->BeginScene();
+}
+
+void GPUWidget::EndScene()
+{
+    if (m_context)
+        m_context->EndScene();
+}
+
+void GPUWidget::Invalidate()
+{
+    update();
+}
+
+void GPUWidget::RefreshContextCliping(bool on)
+{
+    if (m_context)
+        m_context->setNeedsUpdate(on);
+}
+
+void GPUWidget::SetDestroyContextOnHide(bool on)
+{
+    m_destroyContextOnHide = on;
+}
+
+bool GPUWidget::SetContext(OGL::cContext* ctx)
+{
+    OGL::cContext* old = m_context;
+    bool wasActive = false;
+    if (old) {
+        if (OGL::GetActiveContext() == old) {
+            OnCleanupGPU(false);
+            OGL::PopContext();
+            wasActive = true;
+        } else {
+            old->MakeCurrent();
+            OnCleanupGPU(false);
+            old->DoneCurrent();
+        }
+    }
+    m_context = ctx;
+    if (ctx && OGL::cContext::Create(ctx)) {
+        delete old;
+        if (wasActive)
+            OGL::PushContext(ctx);
+        return true;
+    }
+    delete ctx;
+    m_context = nullptr;
+    delete old;
+    return false;
+}
+
+void GPUWidget::DestroyContext()
+{
+    OGL::cContext* ctx = m_context;
+    m_context = nullptr;
+    if (m_currentContext == ctx) {
+        m_currentContext = nullptr;
+        m_currentCaps = nullptr;
+    }
+    delete ctx;
+}
+
+void GPUWidget::ensureContext()
+{
+    if (m_context || !context() || !isVisible())
+        return;
+    if (!DoTestDrawCaps())
+        return;
+    OGL::sDisplayMode mode = m_mode;
+    if (mode.width < 0 || mode.height < 0 || mode.colorBits < 0) {
+        const OGL::sDisplayMode video = tGPUCaps::VideoMode(ScreenId());
+        mode.width = video.width;
+        mode.height = video.height;
+        mode.colorBits = video.colorBits;
+        mode.redBits = video.redBits;
+        mode.greenBits = video.greenBits;
+        mode.blueBits = video.blueBits;
+        mode.alphaBits = video.alphaBits;
+    }
+    if (mode.windowed) {
+        mode.width = width();
+        mode.height = height();
+    }
+    m_mode = mode;
+    if (!m_destroyConnection)
+        m_destroyConnection = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+            &GPUWidget::onNativeContextDestroyed, Qt::DirectConnection);
+    SetContext(new OGL::cContext(mode, this));
+    update();
+}
+
+void GPUWidget::onNativeContextDestroyed()
+{
+    QObject::disconnect(m_destroyConnection);
+    m_destroyConnection = {};
+    if (!m_context)
+        return;
+    makeCurrent();
+    if (MakeCurrentGPU()) {
+        OnCleanupGPU(false);
+        DoneCurrentGPU();
+    }
+    DestroyContext();
+    doneCurrent();
+}
+
+bool GPUWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::Hide && m_context && m_destroyContextOnHide) {
+        if (MakeCurrentGPU()) {
+            OnCleanupGPU(false);
+            DoneCurrentGPU();
+        }
+        DestroyContext();
+    }
+    const bool result = QOpenGLWidget::event(e);
+    // A widget shown again after a hide keeps Qt's native context but needs a context of its own.
+    if (e->type() == QEvent::Show && !m_context && context())
+        ensureContext();
+    return result;
+}
+
+void GPUWidget::initializeGL()
+{
+    CallbackScope scope(*this);
+    if (m_destroyConnection) {
+        QObject::disconnect(m_destroyConnection);
+        m_destroyConnection = {};
+    }
+    ensureContext();
+    // A probe in DoTestDrawCaps may have switched contexts; Qt expects its own back.
+    makeCurrent();
+}
+
+void GPUWidget::initializeOnce()
+{
+    if (m_context->initState() != 0) {
+        OnInitializeGPU(m_context->initState() == 1);
+        m_context->setInitState(0);
+    }
+}
+
+void GPUWidget::resizeGL(int w, int h)
+{
+    Q_UNUSED(w);
+    Q_UNUSED(h);
+    CallbackScope scope(*this);
+    bool changed = false;
+    if (m_mode.windowed && (m_mode.width != width() || m_mode.height != height())) {
+        m_mode.width = width();
+        m_mode.height = height();
+        changed = true;
+    }
+    if (!m_context)
+        return;
+    if (changed)
+        m_context->ChangeBackBufferSize({ width(), height() });
+    if (!isWindow())
+        m_context->setNeedsUpdate(true);
+    if (MakeCurrentGPU()) {
+        initializeOnce();
+        OnResizeGPU(width(), height());
+        if (!isWindow())
+            m_context->setNeedsUpdate(true);
+    }
+    if (m_context) {
+        m_context->DoneCurrent();
+        releaseAfterUse();
+    }
+}
+
+void GPUWidget::paintGL()
+{
+    CallbackScope scope(*this);
+    if (!m_context)
+        ensureContext();
+    if (m_context && m_context->isValid()) {
+        m_context->TestForUpdateRC();
+        UpdateGPU();
+        return;
+    }
+    paintErrorText();
+}
+
+void GPUWidget::paintErrorText()
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    if (objectName() == QLatin1String(NavigatorName))
+        return;
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRect(QPoint(1, 1), size()), Qt::AlignLeft | Qt::TextWordWrap, getGPUCaps()->InitsErrorText());
+}
+
+void GPUWidget::UpdateGPU()
+{
+    if (testAttribute(Qt::WA_UpdatesDisabled) || !m_context || !m_context->isValid())
+        return;
+    if (m_mode.windowed && (m_mode.width != width() || m_mode.height != height())) {
+        m_mode.width = width();
+        m_mode.height = height();
+        m_context->ChangeBackBufferSize({ width(), height() });
+    }
+    if (MakeCurrentGPU()) {
+        if (m_context->initState() != 0) {
+            initializeOnce();
+            OnResizeGPU(width(), height());
+        }
+        OnPaintGPU();
+    }
+    if (m_context) {
+        m_context->DoneCurrent();
+        releaseAfterUse();
+    }
+}
+
+void GPUWidget::OnInitializeGPU(bool reinit)
+{
+    Q_UNUSED(reinit);
+    QOpenGLFunctions_2_1* gl = m_context ? m_context->gl() : nullptr;
+    if (!gl)
+        return;
+    gl->glClearDepth(1.0);
+    gl->glClearStencil(0);
+    gl->glDisable(GL_CULL_FACE);
+    gl->glShadeModel(GL_FLAT);
+    gl->glDisable(GL_COLOR_MATERIAL);
+    gl->glDisable(GL_LIGHTING);
+    gl->glPolygonMode(GL_FRONT, GL_FILL);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDepthMask(GL_FALSE);
+    gl->glDepthFunc(GL_LEQUAL);
+    gl->glDepthRange(0.0, 1.0);
+    gl->glDisable(GL_ALPHA_TEST);
+    gl->glAlphaFunc(GL_ALWAYS, 0.0f);
+    gl->glDisable(GL_BLEND);
+    gl->glBlendFunc(GL_ONE, GL_ZERO);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glLoadIdentity();
+    gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    const int units = m_currentCaps ? m_currentCaps->textureUnits() : 1;
+    for (int unit = 0; unit < units; ++unit) {
+        if (OGL::glActiveTextureARB)
+            OGL::glActiveTextureARB(Texture0 + GLenum(unit));
+        else if (unit > 0)
+            break;
+        gl->glDisable(GL_TEXTURE_2D);
+        gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        gl->glMatrixMode(GL_TEXTURE);
+        gl->glLoadIdentity();
+        gl->glDisable(GL_TEXTURE_GEN_S);
+        gl->glDisable(GL_TEXTURE_GEN_T);
+        gl->glDisable(GL_TEXTURE_GEN_R);
+        gl->glDisable(GL_TEXTURE_GEN_Q);
+    }
+    if (OGL::glActiveTextureARB)
+        OGL::glActiveTextureARB(Texture0);
+    gl->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl->glMatrixMode(GL_MODELVIEW);
+}
+
+void GPUWidget::OnCleanupGPU(bool keep)
+{
+    if (m_context)
+        m_context->OnCleanupGPU(keep);
+}
+
+void GPUWidget::OnResizeGPU(int, int) { }
+
+void GPUWidget::OnPaintGPU() { }
+
+} // namespace Nuvra::GPU

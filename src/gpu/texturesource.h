@@ -1,0 +1,98 @@
+#pragma once
+
+// What stands between a pyramid's tiles and the bytes of a texture grid: which texture format can
+// show the source, whether a colour transform to the display profile is needed, and when it is, a
+// converted copy of the pyramid refreshed only where the source changed, so that repaints and
+// other views never convert the same pixels again. Entries are shared through a process-wide
+// registry by every grid that shows the same pyramid with the same channels. CMYK channels shown
+// as grey are inverted, so that ink shows dark.
+//
+// GUI thread only.
+
+#include "cmm/converters/cmmformat.h"
+#include "cmm/profile/cprofile.h"
+#include "cmm/xform/xform.h"
+#include "datastorage/base/refcounted.h"
+#include "datastorage/base/smartptr.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/datapalette.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/pyramid/processingpyramid.h"
+#include "gpu/texture2d.h"
+
+#include <vector>
+
+namespace Nuvra::DataStorage {
+class DataPyramid;
+class PyramidLevel;
+} // namespace Nuvra::DataStorage
+
+namespace Nuvra::GPU {
+
+// Reading modes of an entry.
+enum eTextureSourceMode : int { SourceDirect = 0, SourceConverted = 1, SourcePalette = 2 };
+
+// Pixels converted and filled per run of the converted copy's refresh.
+inline constexpr int SourceRunPixels = 4096;
+inline constexpr int SourceTileSide = 64;
+
+struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
+{
+    using ProfilePtr = SmartPtr<CMM::cProfile>;
+
+    sTextureCacheEntry(
+        const DataStorage::DataPyramid* pyramid, const DataStorage::ChannelSet& channels, const ProfilePtr& display);
+
+    // Decides texture format, layout, transform and mode for the channels and display profile.
+    void InitData(int change, const DataStorage::ChannelSet& channels, const ProfilePtr& display);
+    // Writes the level's rectangle into dst in `layout`, rows pitch bytes apart; false for format 8.
+    bool GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch);
+    // Marks the converted copy stale over the source's changed region once per change number.
+    void SourcePartialDirty(int change);
+
+    const DataStorage::DataPyramid* pyramid = nullptr;
+    DataStorage::ChannelSet channels;
+    eTexFormat textureFormat = TexNone;
+    DataStorage::PixelFormat layout;
+    unsigned inputCode = 0;
+    unsigned outputCode = 0;
+    CMM::cXForm::ptr_t xform;
+    CMM::cProcessing::ptr_t converter;
+    DataStorage::PixelFormat readFormat;
+    DataStorage::PixelFormat convertedFormat;
+    int mode = SourceDirect;
+    int changeNumber = 0;
+    DataStorage::PyramidPP converted;
+    DataStorage::DataPalette palette;
+    bool paletteDirty = false;
+    bool maskColors = false;
+    DataStorage::ChannelSet hidden; // colour channels of the source not asked for
+    std::vector<unsigned char> neutralPixel; // one readFormat pixel that hidden channels read as
+
+    // Inspection for tests: pixels the converter has been run over, tiles filled as one pixel.
+    long long convertedPixels = 0;
+    long long uniformTiles = 0;
+
+private:
+    void chooseFormat(const DataStorage::PixelFormat& source, const DataStorage::ChannelSet& colours);
+    void setUnsupported();
+    bool readConverted(const DataStorage::PyramidLevel& source, int level, const RectT<int>& rect);
+    void refreshPiece(const DataStorage::PyramidLevel& source, DataStorage::PixelPlane& plane, const RectT<int>& piece);
+    void fillNeutral(unsigned char* buffer, int pixels) const;
+    void setLabNeutral(const DataStorage::PixelFormat& source);
+    void readPalette(bool convert, bool mask);
+    void readChannels(
+        const DataStorage::PyramidLevel& source, const RectT<int>& rect, unsigned char* dst, unsigned pitch) const;
+};
+
+// The texture converter of a transform (8-bit BGR, or BGRA with an extra channel), or null.
+CMM::cProcessing::ptr_t GetXFormForTextures(const CMM::cXForm* transform);
+
+// The registry of entries, in order of registration.
+std::vector<SmartPtr<sTextureCacheEntry>>& TextureCacheRegistry();
+
+// 8-bit grey of a CMYK element of the type (ink dark): 255 - v for 8-bit, (65535 - v + 127) / 257
+// for 16-bit, (1 - v) x 255 rounded for float and double (clamped to 0..1 first, NaN as 0).
+unsigned char InvertedInkToGrey(const void* element, DataStorage::ChannelType type);
+
+} // namespace Nuvra::GPU

@@ -1,0 +1,199 @@
+#include "gui/base/builtinicons.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+
+#include <functional>
+
+namespace Nuvra::GUI {
+
+namespace {
+
+using Drawer = std::function<void(QPainter&, qreal side)>;
+
+const QColor Ink(60, 60, 60);
+const QColor DisabledInk(160, 160, 160);
+
+void arrow(QPainter& p, qreal s, int quarterTurns)
+{
+    p.translate(s / 2, s / 2);
+    p.rotate(90.0 * quarterTurns);
+    QPainterPath path;
+    // Pointing up before rotation: a chevron over a bar.
+    path.moveTo(-s * 0.3, s * 0.1);
+    path.lineTo(0, -s * 0.2);
+    path.lineTo(s * 0.3, s * 0.1);
+    p.drawPath(path);
+    p.drawLine(QPointF(-s * 0.3, -s * 0.32), QPointF(s * 0.3, -s * 0.32));
+}
+
+void splitFrame(QPainter& p, qreal s, bool vertical, bool twoParts, bool tabs)
+{
+    const QRectF r(s * 0.12, s * 0.2, s * 0.76, s * 0.6);
+    p.drawRect(r);
+    if (tabs) {
+        p.drawLine(QPointF(r.left(), r.top() + s * 0.12), QPointF(r.right(), r.top() + s * 0.12));
+        p.fillRect(QRectF(r.left(), r.top(), r.width() / 2, s * 0.12), p.pen().color());
+        return;
+    }
+    if (vertical)
+        p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+    else
+        p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+    // The second kind of split shows each view as its own image: a dot in each half.
+    if (twoParts) {
+        const qreal d = s * 0.08;
+        const QPointF a = vertical ? QPointF(r.left() + r.width() / 4, r.center().y())
+                                   : QPointF(r.center().x(), r.top() + r.height() / 4);
+        const QPointF b = vertical ? QPointF(r.right() - r.width() / 4, r.center().y())
+                                   : QPointF(r.center().x(), r.bottom() - r.height() / 4);
+        p.setBrush(p.pen().color());
+        p.drawEllipse(a, d, d);
+        p.drawEllipse(b, d, d);
+    } else {
+        p.fillRect(vertical ? QRectF(r.left(), r.top(), r.width() / 2, r.height())
+                            : QRectF(r.left(), r.top(), r.width(), r.height() / 2),
+            QColor(p.pen().color().red(), p.pen().color().green(), p.pen().color().blue(), 90));
+    }
+}
+
+void swapArrows(QPainter& p, qreal s)
+{
+    p.drawLine(QPointF(s * 0.2, s * 0.35), QPointF(s * 0.8, s * 0.35));
+    p.drawLine(QPointF(s * 0.8, s * 0.35), QPointF(s * 0.65, s * 0.22));
+    p.drawLine(QPointF(s * 0.2, s * 0.65), QPointF(s * 0.8, s * 0.65));
+    p.drawLine(QPointF(s * 0.2, s * 0.65), QPointF(s * 0.35, s * 0.78));
+}
+
+void swatch(QPainter& p, qreal s, const QColor& fill)
+{
+    p.setBrush(fill);
+    p.drawRect(QRectF(s * 0.18, s * 0.18, s * 0.64, s * 0.64));
+}
+
+void badge(QPainter& p, qreal s, const QColor& fill, const QString& letter)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88), s * 0.18, s * 0.18);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(qMax(6, int(s * 0.62)));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, letter);
+}
+
+void menuLines(QPainter& p, qreal s)
+{
+    for (qreal y : { 0.3, 0.5, 0.7 })
+        p.drawLine(QPointF(s * 0.22, s * y), QPointF(s * 0.78, s * y));
+}
+
+QPixmap render(const Drawer& draw, int side, const QColor& ink)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(ink);
+    pen.setWidthF(qMax(1.0, side / 12.0));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    draw(p, side);
+    return pixmap;
+}
+
+QIcon iconOf(const Drawer& off, const Drawer& on = {})
+{
+    QIcon icon;
+    for (int side : IconSides) {
+        icon.addPixmap(render(off, side, Ink), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(render(off, side, DisabledInk), QIcon::Disabled, QIcon::Off);
+        if (on) {
+            icon.addPixmap(render(on, side, Ink), QIcon::Normal, QIcon::On);
+            icon.addPixmap(render(on, side, DisabledInk), QIcon::Disabled, QIcon::On);
+        }
+    }
+    return icon;
+}
+
+Drawer drawerFor(const QString& name)
+{
+    if (name == QLatin1String("png/expand_to_top"))
+        return [](QPainter& p, qreal s) { arrow(p, s, 0); };
+    if (name == QLatin1String("png/expand_to_right"))
+        return [](QPainter& p, qreal s) { arrow(p, s, 1); };
+    if (name == QLatin1String("png/expand_to_bottom"))
+        return [](QPainter& p, qreal s) { arrow(p, s, 2); };
+    if (name == QLatin1String("png/expand_to_left"))
+        return [](QPainter& p, qreal s) { arrow(p, s, 3); };
+    if (name == QLatin1String("png/expand_to_"))
+        return [](QPainter& p, qreal s) { p.drawEllipse(QPointF(s / 2, s / 2), s * 0.2, s * 0.2); };
+    if (name == QLatin1String("Docking/menu_c"))
+        return menuLines;
+    if (name == QLatin1String("splitmodes/split_tabs"))
+        return [](QPainter& p, qreal s) { splitFrame(p, s, false, false, true); };
+    if (name == QLatin1String("splitmodes/split_vert1"))
+        return [](QPainter& p, qreal s) { splitFrame(p, s, true, false, false); };
+    if (name == QLatin1String("splitmodes/split_vert2"))
+        return [](QPainter& p, qreal s) { splitFrame(p, s, true, true, false); };
+    if (name == QLatin1String("splitmodes/split_hor1"))
+        return [](QPainter& p, qreal s) { splitFrame(p, s, false, false, false); };
+    if (name == QLatin1String("splitmodes/split_hor2"))
+        return [](QPainter& p, qreal s) { splitFrame(p, s, false, true, false); };
+    if (name == QLatin1String("splitmodes/split_swap"))
+        return swapArrows;
+    if (name == QLatin1String("splitmodes/split_back_white"))
+        return [](QPainter& p, qreal s) { swatch(p, s, Qt::white); };
+    if (name == QLatin1String("splitmodes/split_back_gray"))
+        return [](QPainter& p, qreal s) { swatch(p, s, QColor(136, 136, 136)); };
+    if (name == QLatin1String("splitmodes/split_back_black"))
+        return [](QPainter& p, qreal s) { swatch(p, s, Qt::black); };
+    if (name == QLatin1String("splitmodes/split_back_custom"))
+        return [](QPainter& p, qreal s) {
+            QLinearGradient g(0, 0, s, s);
+            g.setColorAt(0, QColor(230, 60, 60));
+            g.setColorAt(0.5, QColor(60, 200, 60));
+            g.setColorAt(1, QColor(60, 60, 230));
+            p.setBrush(g);
+            p.drawRect(QRectF(s * 0.18, s * 0.18, s * 0.64, s * 0.64));
+        };
+    struct Service
+    {
+        const char* name;
+        QColor colour;
+        const char* letter;
+    };
+    static const Service services[] = {
+        { "topbar/facebook", QColor(59, 89, 152), "f" },
+        { "topbar/twitter", QColor(29, 161, 242), "t" },
+        { "topbar/flickr", QColor(255, 0, 132), "fl" },
+        { "topbar/tumblr", QColor(54, 70, 93), "t" },
+        { "topbar/google", QColor(219, 68, 55), "g+" },
+        { "topbar/dropbox", QColor(0, 97, 254), "db" },
+    };
+    for (const Service& service : services) {
+        if (name == QLatin1String(service.name)) {
+            const QColor colour = service.colour;
+            const QString letter = QString::fromLatin1(service.letter);
+            return [colour, letter](QPainter& p, qreal s) { badge(p, s, colour, letter); };
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QIcon builtinIcon(const QString& name)
+{
+    // The expander shows where the box goes: down while collapsed, up while expanded.
+    if (name == QLatin1String("Docking/expander"))
+        return iconOf([](QPainter& p, qreal s) { arrow(p, s, 2); }, [](QPainter& p, qreal s) { arrow(p, s, 0); });
+    const Drawer drawer = drawerFor(name);
+    return drawer ? iconOf(drawer) : QIcon();
+}
+
+} // namespace Nuvra::GUI

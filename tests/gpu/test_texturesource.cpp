@@ -1,0 +1,328 @@
+// The texture source cache: which format shows a source, colour conversion to the display profile
+// (compared with lcms2), the converted copy and its single-value tiles, palettes, hidden channels.
+// No OpenGL needed: entries only write texture buffers.
+
+#include "gpu/texturegrid.h"
+#include "gpu/texturesource.h"
+
+#include "cmm/profile/cprofile.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/pyramid/pyramidtransfer.h"
+
+#include "gpu/gpufixture.h"
+#include "support/lcms2oracle.h"
+#include "support/testprofiles.h"
+
+#include <random>
+
+namespace test_texturesource {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+using Nuvra::GPU::cTextureGrid;
+using Nuvra::GPU::sTextureCacheEntry;
+using ProfilePtr = SmartPtr<CMM::cProfile>;
+
+const PixelFormat& rgb8()
+{
+    static const PixelFormat f(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
+    return f;
+}
+
+// An RGB pyramid of noise, with its first tile one colour.
+std::unique_ptr<DataPyramid> noisyRGB(int w, int h, const ProfilePtr& profile, std::vector<unsigned char>* pixels)
+{
+    auto pyramid = std::make_unique<DataPyramid>(rgb8(), SizeT<int>(w, h), profile);
+    std::vector<unsigned char> data(std::size_t(w) * std::size_t(h) * 3);
+    std::mt19937 random(7);
+    for (unsigned char& v : data)
+        v = static_cast<unsigned char>(random());
+    for (int y = 0; y < std::min(h, 64); ++y)
+        for (int x = 0; x < std::min(w, 64); ++x) {
+            unsigned char* p = &data[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
+            p[0] = 200;
+            p[1] = 40;
+            p[2] = 90;
+        }
+    setData(*pyramid, RectT<int>(0, 0, w, h), data.data(), unsigned(w * 3), rgb8());
+    pyramid->NotifyChanges();
+    if (pixels)
+        *pixels = std::move(data);
+    return pyramid;
+}
+
+struct LcmsTransform
+{
+    LcmsTransform(const ProfilePtr& from, const ProfilePtr& to, cmsUInt32Number in, cmsUInt32Number out)
+    {
+        const QByteArray a = Nuvra::Test::SaveProfileToBytes(*from);
+        const QByteArray b = Nuvra::Test::SaveProfileToBytes(*to);
+        pa = cmsOpenProfileFromMem(a.constData(), cmsUInt32Number(a.size()));
+        pb = cmsOpenProfileFromMem(b.constData(), cmsUInt32Number(b.size()));
+        t = pa && pb ? cmsCreateTransform(pa, in, pb, out, INTENT_PERCEPTUAL, 0) : nullptr;
+    }
+    ~LcmsTransform()
+    {
+        if (t)
+            cmsDeleteTransform(t);
+        if (pa)
+            cmsCloseProfile(pa);
+        if (pb)
+            cmsCloseProfile(pb);
+    }
+    cmsHPROFILE pa = nullptr, pb = nullptr;
+    cmsHTRANSFORM t = nullptr;
+};
+
+class TextureSource : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Nuvra::Test::gpuApplication();
+        wide = Nuvra::Test::CreateWideGamutProfile();
+        display = CMM::cProfile::Create_sRGB();
+        ASSERT_TRUE(wide && display);
+    }
+    void TearDown() override { GPU::TextureCacheRegistry().clear(); }
+
+    ProfilePtr wide, display;
+};
+
+TEST_F(TextureSource, ConvertedRGBAgreesWithLcms)
+{
+    std::vector<unsigned char> source;
+    auto pyramid = noisyRGB(150, 90, wide, &source);
+    sTextureCacheEntry entry(pyramid.get(), ChannelSet { ChRed, ChGreen, ChBlue }, display);
+    ASSERT_EQ(entry.textureFormat, GPU::TexBGRX8);
+    EXPECT_EQ(entry.outputCode, 0x60419u);
+    EXPECT_EQ(entry.mode, GPU::SourceConverted);
+    ASSERT_TRUE(entry.converter);
+    EXPECT_EQ(entry.converted.levelCount(), pyramid->levelCount()); // every level has its copy
+
+    std::vector<unsigned char> texels(150 * 90 * 4, 0);
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 150, 90), texels.data(), 150 * 4));
+
+    LcmsTransform oracle(wide, display, TYPE_RGB_8, TYPE_BGR_8);
+    ASSERT_TRUE(oracle.t);
+    // Sample pixels inside the display's gamut: clipped colours depend on where each engine clips.
+    int worst = 0;
+    int samples = 0;
+    for (std::size_t i = 0; i < std::size_t(150 * 90); i += 7) {
+        unsigned char want[3];
+        cmsDoTransform(oracle.t, &source[i * 3], want, 1);
+        if (*std::min_element(want, want + 3) < 3 || *std::max_element(want, want + 3) > 252)
+            continue;
+        ++samples;
+        for (int k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs(int(texels[i * 4 + std::size_t(k)]) - int(want[k])));
+    }
+    EXPECT_GT(samples, 300);
+    EXPECT_LE(worst, 1);
+
+    // The single-value source tile became one filled tile of the converted copy.
+    const PixelPlane& copy = entry.converted.level(0).plane();
+    EXPECT_TRUE(copy.channelReadOnly(ChBlue)->isTileMonotone(0));
+    EXPECT_FALSE(copy.channelReadOnly(ChBlue)->isTileMonotone(1));
+
+    // A second read of the same area converts nothing again.
+    const long long before = entry.convertedPixels;
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(10, 10, 100, 60), texels.data(), 150 * 4));
+    EXPECT_EQ(entry.convertedPixels, before);
+}
+
+TEST_F(TextureSource, ChangesReconvertOnlyWhereTheSourceChanged)
+{
+    auto pyramid = noisyRGB(200, 130, wide, nullptr);
+    sTextureCacheEntry entry(pyramid.get(), ChannelSet { ChRed, ChGreen, ChBlue }, display);
+    std::vector<unsigned char> texels(200 * 130 * 4);
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 200, 130), texels.data(), 200 * 4));
+    const unsigned char white[3] = { 255, 255, 255 };
+    fill(*pyramid, RectT<int>(150, 100, 160, 110), white, rgb8());
+    entry.SourcePartialDirty(takeChangeNumber());
+    const long long before = entry.convertedPixels;
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 200, 130), texels.data(), 200 * 4));
+    // One 64 x 64 tile (clipped to the image) is converted again, not the image.
+    EXPECT_LE(entry.convertedPixels - before, 64 * 64);
+    EXPECT_GT(entry.convertedPixels, before);
+    const unsigned char* p = &texels[(std::size_t(105) * 200 + 155) * 4];
+    EXPECT_GE(p[0], 254);
+    EXPECT_GE(p[1], 254);
+    EXPECT_GE(p[2], 254);
+}
+
+TEST_F(TextureSource, SameProfileNeedsNoTransform)
+{
+    std::vector<unsigned char> source;
+    auto pyramid = noisyRGB(70, 40, display, &source);
+    sTextureCacheEntry entry(pyramid.get(), ChannelSet { ChRed, ChGreen, ChBlue }, display);
+    EXPECT_EQ(entry.textureFormat, GPU::TexBGRX8);
+    EXPECT_EQ(entry.mode, GPU::SourceDirect);
+    EXPECT_FALSE(entry.converter);
+    std::vector<unsigned char> texels(70 * 40 * 4);
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 70, 40), texels.data(), 70 * 4));
+    for (std::size_t i = 0; i < 70 * 40; i += 13) {
+        EXPECT_EQ(texels[i * 4], source[i * 3 + 2]);
+        EXPECT_EQ(texels[i * 4 + 2], source[i * 3]);
+    }
+}
+
+TEST_F(TextureSource, HiddenBlueWithoutTransformIsWrittenAsZero)
+{
+    std::vector<unsigned char> source;
+    auto pyramid = noisyRGB(40, 30, display, &source);
+    sTextureCacheEntry entry(pyramid.get(), ChannelSet { ChRed, ChGreen }, display);
+    EXPECT_TRUE(entry.maskColors);
+    std::vector<unsigned char> texels(40 * 30 * 4, 0x77);
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 40, 30), texels.data(), 40 * 4));
+    for (std::size_t i = 0; i < 40 * 30; i += 7) {
+        EXPECT_EQ(texels[i * 4], 0);
+        EXPECT_EQ(texels[i * 4 + 1], source[i * 3 + 1]);
+        EXPECT_EQ(texels[i * 4 + 2], source[i * 3]);
+    }
+}
+
+TEST_F(TextureSource, HiddenLabChannelReadsAsNeutral)
+{
+    // Two Lab pyramids: one with noise in b, one whose b holds 0 (128 in 8-bit Lab). Shown without
+    // b, the first must look exactly like the second shown whole.
+    const PixelFormat lab(ChannelSet { ChL, ChA, ChB }, TypeU8);
+    const ProfilePtr labProfile = CMM::cProfile::CreateLab(nullptr);
+    ASSERT_TRUE(labProfile);
+    const int w = 130, h = 70;
+    std::vector<unsigned char> noisy(std::size_t(w) * h * 3), neutral;
+    std::mt19937 random(3);
+    for (unsigned char& v : noisy)
+        v = static_cast<unsigned char>(random());
+    for (int y = 0; y < 64; ++y) // one flat tile: converted as one pixel
+        for (int x = 0; x < 64; ++x)
+            std::memcpy(&noisy[(std::size_t(y) * w + std::size_t(x)) * 3], "\x90\x70\x20", 3);
+    neutral = noisy;
+    for (std::size_t i = 2; i < neutral.size(); i += 3)
+        neutral[i] = 128;
+    DataPyramid hidden(lab, SizeT<int>(w, h), labProfile);
+    DataPyramid whole(lab, SizeT<int>(w, h), labProfile);
+    setData(hidden, RectT<int>(0, 0, w, h), noisy.data(), unsigned(w * 3), lab);
+    setData(whole, RectT<int>(0, 0, w, h), neutral.data(), unsigned(w * 3), lab);
+
+    sTextureCacheEntry shown(&hidden, ChannelSet { ChL, ChA }, display);
+    sTextureCacheEntry reference(&whole, ChannelSet { ChL, ChA, ChB }, display);
+    ASSERT_EQ(shown.mode, GPU::SourceConverted);
+    ASSERT_EQ(shown.hidden, ChannelSet { ChB });
+    std::vector<unsigned char> a(std::size_t(w) * h * 4, 0), b(std::size_t(w) * h * 4, 0);
+    ASSERT_TRUE(shown.GetData(0, RectT<int>(0, 0, w, h), a.data(), unsigned(w * 4)));
+    ASSERT_TRUE(reference.GetData(0, RectT<int>(0, 0, w, h), b.data(), unsigned(w * 4)));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (i % 4 != 3) {
+            ASSERT_EQ(a[i], b[i]) << "byte " << i;
+        }
+    EXPECT_GE(shown.uniformTiles, 1);
+    EXPECT_TRUE(shown.converted.level(0).plane().channelReadOnly(ChBlue)->isTileMonotone(0));
+}
+
+TEST_F(TextureSource, GreyWithAlphaIsLuminanceAlpha)
+{
+    DataPyramid pyramid(PixelFormat(ChannelSet { ChGray, ChAlpha }, TypeU8), SizeT<int>(20, 20), wide);
+    const unsigned char pixel[2] = { 30, 200 };
+    fill(pyramid, RectT<int>(0, 0, 20, 20), pixel, PixelFormat(ChannelSet { ChGray, ChAlpha }, TypeU8));
+    sTextureCacheEntry entry(&pyramid, ChannelSet { ChGray, ChAlpha }, display);
+    EXPECT_EQ(entry.textureFormat, GPU::TexLuminanceAlpha8);
+    EXPECT_FALSE(entry.xform);
+    unsigned char out[2] = {};
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(5, 5, 6, 6), out, 2));
+    EXPECT_EQ(out[0], 30);
+    EXPECT_EQ(out[1], 200);
+}
+
+TEST_F(TextureSource, OneInkChannelShowsDark)
+{
+    const PixelFormat cmyk(ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack }, TypeU16);
+    DataPyramid pyramid(cmyk, SizeT<int>(16, 16), CMM::cProfile::Create_CMYK());
+    const unsigned short ink[4] = { 65535, 0, 0, 0 };
+    fill(pyramid, RectT<int>(0, 0, 16, 16), ink, cmyk);
+    const unsigned short some[4] = { 1000, 0, 0, 0 };
+    fill(pyramid, RectT<int>(0, 0, 1, 1), some, cmyk);
+    sTextureCacheEntry entry(&pyramid, ChannelSet { ChCyan }, display);
+    EXPECT_EQ(entry.textureFormat, GPU::TexLuminance8);
+    unsigned char out[2] = {};
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 2, 1), out, 2));
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(out[0], (65535 - 1000 + 127) / 257);
+    EXPECT_EQ(GPU::InvertedInkToGrey("\xFF", TypeU8), 0);
+    const float nan = std::nanf("");
+    EXPECT_EQ(GPU::InvertedInkToGrey(&nan, TypeFloat), 255);
+}
+
+TEST_F(TextureSource, IndexedSourcesConvertTheirPaletteInItsByteOrder)
+{
+    auto* table = new DataPalette;
+    table->count = 2;
+    table->entries[0] = 0xFFE01020u; // strongly red: a swap of red and blue would show
+    table->entries[1] = 0x80103050u;
+    DataPyramid pyramid(SharedPtr<DataPalette>(table), SizeT<int>(8, 4), wide);
+    const unsigned char one = 1;
+    fill(pyramid, RectT<int>(4, 0, 8, 4), &one, PixelFormat(ChannelSet { ChIndexed }, TypeU8));
+    sTextureCacheEntry entry(&pyramid, ChannelSet { ChIndexed }, display);
+    ASSERT_EQ(entry.textureFormat, GPU::TexBGRA8);
+    ASSERT_EQ(entry.mode, GPU::SourcePalette);
+    unsigned words[8] = {};
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, 8, 1), words, 32));
+    EXPECT_LE(entry.convertedPixels, 256); // the palette, not the pixels
+
+    LcmsTransform oracle(wide, display, TYPE_RGB_8, TYPE_RGB_8);
+    ASSERT_TRUE(oracle.t);
+    for (int i : { 0, 5 }) {
+        const unsigned e = table->entries[i == 0 ? 0 : 1];
+        const unsigned char in[3] = { static_cast<unsigned char>(e >> 16), static_cast<unsigned char>(e >> 8),
+            static_cast<unsigned char>(e) };
+        unsigned char want[3];
+        cmsDoTransform(oracle.t, in, want, 1);
+        const unsigned got = words[i];
+        EXPECT_NEAR(int((got >> 16) & 0xFF), want[0], 1) << i;
+        EXPECT_NEAR(int((got >> 8) & 0xFF), want[1], 1) << i;
+        EXPECT_NEAR(int(got & 0xFF), want[2], 1) << i;
+        EXPECT_EQ(got >> 24, e >> 24) << i;
+    }
+}
+
+TEST_F(TextureSource, UnshowableSourcesReadNothing)
+{
+    DataPyramid pyramid; // no levels, no channels
+    Nuvra::Test::MessageCapture<QtWarningMsg> capture;
+    sTextureCacheEntry entry(&pyramid, ChannelSet { ChRed, ChGreen, ChBlue }, display);
+    EXPECT_TRUE(capture.contains(QStringLiteral("Unsupported channel set format")));
+    EXPECT_EQ(entry.textureFormat, GPU::TexNone);
+    unsigned char out[64];
+    EXPECT_FALSE(entry.GetData(0, RectT<int>(0, 0, 8, 8), out, 8));
+}
+
+TEST_F(TextureSource, MaskAndSelectionShowTheMask)
+{
+    DataPyramid pyramid(PixelFormat(ChannelSet { ChMask, ChSelection }, TypeU8), SizeT<int>(8, 8), nullptr);
+    const unsigned char pixel[2] = { 77, 11 };
+    fill(pyramid, RectT<int>(0, 0, 8, 8), pixel, PixelFormat(ChannelSet { ChMask, ChSelection }, TypeU8));
+    sTextureCacheEntry entry(&pyramid, ChannelSet { ChMask, ChSelection }, display);
+    ASSERT_EQ(entry.textureFormat, GPU::TexAlpha8);
+    unsigned char out = 0;
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(3, 3, 4, 4), &out, 1));
+    EXPECT_EQ(out, 77);
+}
+
+TEST_F(TextureSource, GridsOfOnePyramidShareTheirEntry)
+{
+    auto pyramid = noisyRGB(100, 100, wide, nullptr);
+    cTextureGrid first, second;
+    const ChannelSet set { ChRed, ChGreen, ChBlue };
+    ASSERT_TRUE(first.InitCache(pyramid.get(), set, display));
+    ASSERT_TRUE(second.InitCache(pyramid.get(), set, display));
+    EXPECT_EQ(first.cacheEntry(), second.cacheEntry());
+    EXPECT_EQ(GPU::TextureCacheRegistry().size(), 1u);
+    EXPECT_FALSE(first.DirectCopy());
+    first.ResetCacheEntry();
+    EXPECT_EQ(GPU::TextureCacheRegistry().size(), 1u); // still used by the second
+    second.ResetCacheEntry();
+    EXPECT_TRUE(GPU::TextureCacheRegistry().empty());
+}
+
+} // namespace test_texturesource
