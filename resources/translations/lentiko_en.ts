@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Select Color</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -70,6 +77,105 @@
     <message>
         <source>Divide</source>
         <translation>Divide</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Load image from file</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Open an image file to work on</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Save result image into file</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Save the result as an image file</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Print result image on printer</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Print the result</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Open the program&apos;s help</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Show the program&apos;s version and maker</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Apply the result to the image</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Apply the effect to the image and close</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Change the program&apos;s settings</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Compute the effect on the whole image</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Undo the last change</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Redo the change just undone</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Apply the effect to many files at once</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Share the result online</translation>
     </message>
 </context>
 <context>
@@ -261,12 +367,23 @@
         <source>&amp;Help</source>
         <translation>&amp;Help</translation>
     </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>%1 home page...</translation>
+    </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
         <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Share on %1</translation>
     </message>
 </context>
 <context>
@@ -277,6 +394,13 @@
     </message>
 </context>
 <context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Recent Files</source>
@@ -284,10 +408,73 @@
     </message>
 </context>
 <context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Do you want to save the changes?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Do you want to save the changes to %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Switch between tabs and the split view</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Swap the views of the split view</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Set the view&apos;s background colour</translation>
     </message>
 </context>
 <context>
@@ -299,6 +486,17 @@
     <message>
         <source>Dark</source>
         <translation>Dark</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, Warning or Message</translation>
     </message>
 </context>
 </TS>

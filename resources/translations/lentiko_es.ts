@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Seleccionar color</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -70,6 +77,105 @@
     <message>
         <source>Divide</source>
         <translation>Dividir</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Cargar imagen desde archivo</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Abrir un archivo de imagen para trabajar</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Guardar el resultado en un archivo</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Guardar el resultado como archivo de imagen</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir el resultado</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Imprimir el resultado</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Abrir la ayuda del programa</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Acerca del programa</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Mostrar la versión y el fabricante del programa</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Aplicar el resultado a la imagen</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Aplicar el efecto a la imagen y cerrar</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Cambiar la configuración del programa</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Calcular el efecto en toda la imagen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Deshacer el último cambio</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Rehacer el cambio que se acaba de deshacer</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Aplicar el efecto a muchos archivos a la vez</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Compartir el resultado en línea</translation>
     </message>
 </context>
 <context>
@@ -261,12 +367,23 @@
         <source>&amp;Help</source>
         <translation>Ay&amp;uda</translation>
     </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Página de inicio de %1...</translation>
+    </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
         <translation>Archivo</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Compartir en %1</translation>
     </message>
 </context>
 <context>
@@ -277,6 +394,13 @@
     </message>
 </context>
 <context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Recent Files</source>
@@ -284,10 +408,73 @@
     </message>
 </context>
 <context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
         <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atención</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;No guardar</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>¿Desea guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>¿Desea guardar los cambios en %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Cambiar entre pestañas y vista dividida</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intercambiar las vistas en modo dividido</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Elegir el color de fondo de la vista</translation>
     </message>
 </context>
 <context>
@@ -299,6 +486,17 @@
     <message>
         <source>Dark</source>
         <translation>Oscuro</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pregunta, aviso o mensaje</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Seleziona colore</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -70,6 +77,105 @@
     <message>
         <source>Divide</source>
         <translation>Dividi</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Carica immagine da file</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Apri un file immagine da elaborare</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Salva il risultato in un file</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Salva il risultato come file immagine</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Stampa il risultato</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Stampa il risultato</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aiuto</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Apri la guida del programma</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Informazioni sul programma</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Mostra la versione e il produttore del programma</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Applica il risultato all&apos;immagine</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Applica l&apos;effetto all&apos;immagine e chiudi</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Modifica le impostazioni del programma</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Calcola l&apos;effetto sull&apos;intera immagine</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Annulla l&apos;ultima modifica</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Ripeti la modifica appena annullata</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione batch</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Applica l&apos;effetto a molti file in una volta</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Condividi</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Condividi il risultato online</translation>
     </message>
 </context>
 <context>
@@ -261,12 +367,23 @@
         <source>&amp;Help</source>
         <translation>&amp;Aiuto</translation>
     </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Pagina iniziale di %1...</translation>
+    </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
         <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Condividi su %1</translation>
     </message>
 </context>
 <context>
@@ -277,6 +394,13 @@
     </message>
 </context>
 <context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Recent Files</source>
@@ -284,10 +408,73 @@
     </message>
 </context>
 <context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
         <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Non salvare</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Salvare le modifiche?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Salvare le modifiche a %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Passa tra schede e vista divisa</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le viste nella vista divisa</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Imposta il colore di sfondo della vista</translation>
     </message>
 </context>
 <context>
@@ -299,6 +486,17 @@
     <message>
         <source>Dark</source>
         <translation>Scuro</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Domanda, avviso o messaggio</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>色の選択</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -70,6 +77,105 @@
     <message>
         <source>Divide</source>
         <translation>除算</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>ファイルから画像を読み込む</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>編集する画像ファイルを開きます</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>結果をファイルに保存</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>結果を画像ファイルとして保存します</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>結果を印刷</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>結果を印刷します</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>プログラムのヘルプを開きます</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>このプログラムについて</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>プログラムのバージョンと開発元を表示します</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>結果を画像に適用</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>効果を画像に適用して閉じます</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>プログラムの設定を変更します</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>画像全体に効果を計算します</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>最後の変更を元に戻します</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>元に戻した変更をやり直します</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>バッチ処理</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>多数のファイルにまとめて効果を適用します</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>共有</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>結果をオンラインで共有します</translation>
     </message>
 </context>
 <context>
@@ -261,12 +367,23 @@
         <source>&amp;Help</source>
         <translation>ヘルプ(&amp;H)</translation>
     </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>%1 ホームページ...</translation>
+    </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
         <translation>ファイル</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>%1 で共有</translation>
     </message>
 </context>
 <context>
@@ -277,6 +394,13 @@
     </message>
 </context>
 <context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Recent Files</source>
@@ -284,10 +408,73 @@
     </message>
 </context>
 <context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
         <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>保存しない(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>変更を保存しますか?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>%1 への変更を保存しますか?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>タブ表示と分割表示を切り替えます</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>分割表示でビューを入れ替えます</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>ビューの背景色を設定します</translation>
     </message>
 </context>
 <context>
@@ -299,6 +486,17 @@
     <message>
         <source>Dark</source>
         <translation>ダーク</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>質問、警告、またはメッセージ</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt">
 <context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Selecionar cor</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -70,6 +77,105 @@
     <message>
         <source>Divide</source>
         <translation>Dividir</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Carregar imagem de arquivo</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Abrir um arquivo de imagem para editar</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Salvar o resultado em arquivo</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Salvar o resultado como arquivo de imagem</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir o resultado</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Imprimir o resultado</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Abrir a ajuda do programa</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Sobre o programa</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Mostrar a versão e o fabricante do programa</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Aplicar o resultado à imagem</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Aplicar o efeito à imagem e fechar</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Alterar as configurações do programa</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Executar</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Calcular o efeito na imagem inteira</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Desfazer</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Desfazer a última alteração</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Refazer</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Refazer a alteração que acabou de ser desfeita</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Aplicar o efeito a vários arquivos de uma vez</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartilhar</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Compartilhar o resultado on-line</translation>
     </message>
 </context>
 <context>
@@ -261,12 +367,23 @@
         <source>&amp;Help</source>
         <translation>A&amp;juda</translation>
     </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Página inicial do %1...</translation>
+    </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
         <translation>Arquivo</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Compartilhar no %1</translation>
     </message>
 </context>
 <context>
@@ -277,6 +394,13 @@
     </message>
 </context>
 <context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>OptionsUIClass</name>
     <message>
         <source>Recent Files</source>
@@ -284,10 +408,73 @@
     </message>
 </context>
 <context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
         <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Não salvar</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salvar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Deseja salvar as alterações?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Deseja salvar as alterações em %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Alternar entre abas e visualização dividida</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Trocar as visualizações no modo dividido</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Definir a cor de fundo da visualização</translation>
     </message>
 </context>
 <context>
@@ -299,6 +486,17 @@
     <message>
         <source>Dark</source>
         <translation>Escuro</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pergunta, aviso ou mensagem</translation>
     </message>
 </context>
 </TS>
