@@ -282,7 +282,13 @@ void NuvraStyle::polish(QPalette& palette)
 void NuvraStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    // Every element reads the option's rectangle, state and palette.
+    if (!option)
+        return;
     FakeEnabledOption fake(option, widget);
+    if ((drawFramePrimitive(element, option, painter, widget)
+            || drawPanelPrimitive(element, option, painter, widget)))
+        return;
     QCommonStyle::drawPrimitive(element, option, painter, widget);
 }
 

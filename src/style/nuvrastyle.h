@@ -111,6 +111,14 @@ private:
     QSize toolButtonSize(const QStyleOption* option, const QSize& contentsSize, const QWidget* widget) const;
     QSize menuItemSize(const QStyleOptionMenuItem* item, const QSize& contentsSize, const QWidget* widget) const;
     QRect tabButtonRect(bool left, const QStyleOption* option, const QWidget* widget) const;
+    // Frames and panels (nuvrastyleprimitives.cpp); false: not handled here.
+    bool drawFramePrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    bool drawPanelPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    bool drawTabWidgetFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawWindowFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawToolPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     mutable std::unique_ptr<QPalette> m_standardPalette;
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;
