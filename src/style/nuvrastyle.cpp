@@ -286,8 +286,7 @@ void NuvraStyle::drawPrimitive(
     if (!option)
         return;
     FakeEnabledOption fake(option, widget);
-    if ((drawFramePrimitive(element, option, painter, widget)
-            || drawPanelPrimitive(element, option, painter, widget)))
+    if ((drawFramePrimitive(element, option, painter, widget) || drawPanelPrimitive(element, option, painter, widget)))
         return;
     QCommonStyle::drawPrimitive(element, option, painter, widget);
 }

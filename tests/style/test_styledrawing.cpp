@@ -24,7 +24,8 @@ namespace test_styledrawing {
 using Nuvra::Style::NuvraStyle;
 
 // One option of every kind the style reads (shared pointers: QStyleOption has no virtual
-// destructor, so a shared pointer made for the derived type deletes it), filled so that each element has something to draw.
+// destructor, so a shared pointer made for the derived type deletes it), filled so that each element has something to
+// draw.
 std::vector<std::shared_ptr<QStyleOption>> optionsOfEveryKind(const QRect& rect, QStyle::State state)
 {
     std::vector<std::shared_ptr<QStyleOption>> options;
@@ -104,7 +105,8 @@ std::vector<std::shared_ptr<QStyleOption>> optionsOfEveryKind(const QRect& rect,
     return options;
 }
 
-struct StateCase {
+struct StateCase
+{
     const char* name;
     QStyle::State state;
 };
@@ -175,8 +177,8 @@ TEST(StyleDrawing, EveryComplexControlWithEveryOptionKindAndState)
     });
 }
 
-QColor pixelAfter(NuvraStyle& style, QStyle::PrimitiveElement element, QStyleOption& option, const QWidget* widget,
-    QPoint at)
+QColor pixelAfter(
+    NuvraStyle& style, QStyle::PrimitiveElement element, QStyleOption& option, const QWidget* widget, QPoint at)
 {
     QImage image(option.rect.right() + 4, option.rect.bottom() + 4, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -220,7 +222,8 @@ TEST(StyleDrawing, FlatToolPanelTakesMoreHighlightPerState)
     option.palette.setColor(QPalette::Window, QColor(200, 200, 200));
     option.palette.setColor(QPalette::Dark, QColor(0, 0, 0));
     const QColor hl = style.extendedPalette().getColor(Nuvra::Style::Skin::ToolButtonHighlight, QColor(0, 0, 0));
-    struct Case {
+    struct Case
+    {
         QStyle::State state;
         int percent;
     };
@@ -247,7 +250,8 @@ TEST(StyleDrawing, BorderlessTabFrameDrawsOnlyTheTabEdge)
     frame.rect = QRect(0, 0, 40, 30);
     frame.shape = QTabBar::TriangularNorth;
     frame.palette.setColor(QPalette::Window, QColor(50, 50, 50));
-    const QColor line = style.extendedPalette().getColor(Nuvra::Style::Skin::TabLineHighlight, frame.palette.color(QPalette::Dark));
+    const QColor line
+        = style.extendedPalette().getColor(Nuvra::Style::Skin::TabLineHighlight, frame.palette.color(QPalette::Dark));
     EXPECT_EQ(pixelAfter(style, QStyle::PE_FrameTabWidget, frame, &widget, { 20, 0 }), line);
     EXPECT_EQ(pixelAfter(style, QStyle::PE_FrameTabWidget, frame, &widget, { 0, 15 }), QColor(50, 50, 50));
     EXPECT_EQ(pixelAfter(style, QStyle::PE_FrameTabWidget, frame, &widget, { 20, 29 }), QColor(50, 50, 50));
