@@ -286,7 +286,8 @@ void NuvraStyle::drawPrimitive(
     if (!option)
         return;
     FakeEnabledOption fake(option, widget);
-    if ((drawFramePrimitive(element, option, painter, widget) || drawPanelPrimitive(element, option, painter, widget)))
+    if (drawFramePrimitive(element, option, painter, widget) || drawPanelPrimitive(element, option, painter, widget)
+        || drawIndicatorPrimitive(element, option, painter, widget))
         return;
     QCommonStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -119,6 +119,14 @@ private:
     bool drawTabWidgetFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawWindowFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawToolPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // Indicators (nuvrastyleindicators.cpp); false: not handled here.
+    bool drawIndicatorPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawArrow(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawBranch(const QStyleOption* option, QPainter* painter) const;
+    void drawMenuCheckMark(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawToolBarHandleIndicator(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     mutable std::unique_ptr<QPalette> m_standardPalette;
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;

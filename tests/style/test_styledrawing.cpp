@@ -278,4 +278,142 @@ TEST(StyleDrawing, FakeDisabledWidgetIsDrawnEnabledAndTheOptionRestored)
     EXPECT_EQ(button.palette.currentColorGroup(), QPalette::Disabled);
 }
 
+QImage drawn(NuvraStyle& style, QStyle::PrimitiveElement element, const QStyleOption& option,
+    const QWidget* widget = nullptr, QSize size = QSize(40, 40))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style.drawPrimitive(element, &option, &painter, widget);
+    painter.end();
+    return image;
+}
+
+QRect paintedBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+TEST(StyleDrawing, IndicatorImagesFollowCheckStateThenEnabledPressedHovered)
+{
+    Nuvra::Test::styleApplication();
+    // Images render at the application's interface scale, 1 here.
+    NuvraStyle style;
+    struct Case
+    {
+        QStyle::PrimitiveElement element;
+        QStyle::State state;
+        const char* image;
+    };
+    const Case cases[] = {
+        { QStyle::PE_IndicatorCheckBox, QStyle::State_Enabled | QStyle::State_NoChange | QStyle::State_On,
+            "skin/checkbox-partial.svg" },
+        { QStyle::PE_IndicatorCheckBox, QStyle::State_Enabled | QStyle::State_On | QStyle::State_MouseOver,
+            "skin/checkbox-checked-hovered.svg" },
+        { QStyle::PE_IndicatorRadioButton, QStyle::State_Sunken | QStyle::State_On,
+            "skin/radiobutton-checked-disabled.svg" },
+        { QStyle::PE_IndicatorRadioButton, QStyle::State_Enabled | QStyle::State_Sunken,
+            "skin/radiobutton-normal-clicked.svg" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        QPixmap expected;
+        ASSERT_TRUE(style.getPixmap(c.image, expected));
+        EXPECT_EQ(expected.size(), QSize(12, 12));
+        QStyleOption option;
+        option.rect = QRect(3, 4, 24, 24);
+        option.state = c.state;
+        QImage reference(40, 40, QImage::Format_ARGB32);
+        reference.fill(Qt::transparent);
+        QPainter painter(&reference);
+        painter.drawPixmap(3, 4, expected);
+        painter.end();
+        EXPECT_EQ(drawn(style, c.element, option), reference);
+    }
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_IndicatorWidth), 12);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), 12);
+}
+
+TEST(StyleDrawing, ArrowsAreCentredAndToolArrowsSitInTheCorner)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOption option;
+    option.state = QStyle::State_Enabled;
+    option.rect = QRect(0, 0, 16, 16);
+    // Triangle (3, 8), (8, 13), (13, 8) moved by (-1, -3).
+    EXPECT_EQ(paintedBounds(drawn(style, QStyle::PE_IndicatorArrowDown, option)), QRect(QPoint(2, 5), QPoint(12, 10)));
+    option.rect = QRect(0, 0, 15, 20);
+    const QRect tall = paintedBounds(drawn(style, QStyle::PE_IndicatorArrowDown, option));
+    EXPECT_GE(tall.top(), 2);
+    EXPECT_LT(tall.bottom(), 2 + 14);
+    option.rect = QRect(0, 0, 1, 20);
+    EXPECT_TRUE(paintedBounds(drawn(style, QStyle::PE_IndicatorArrowDown, option)).isNull());
+
+    QToolButton tool;
+    Nuvra::Style::setNuvraShape(&tool, Nuvra::Style::nuvraShapeToolBtn);
+    option.rect = QRect(0, 0, 16, 16);
+    const QImage corner = drawn(style, QStyle::PE_IndicatorArrowDown, option, &tool);
+    const QRect bounds = paintedBounds(corner);
+    // The lower-right corner triangle: its right column is full, its left column a single point.
+    EXPECT_EQ(bounds.width(), bounds.height());
+    EXPECT_NE(qAlpha(corner.pixel(bounds.right(), bounds.top())), 0);
+    EXPECT_EQ(qAlpha(corner.pixel(bounds.left(), bounds.top())), 0);
+}
+
+TEST(StyleDrawing, TreeExpanderShowsPlusWhenCollapsed)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    style.setInterfaceScale(2.0);
+    QStyleOption option;
+    option.rect = QRect(0, 0, 30, 30);
+    option.palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    option.state = QStyle::State_Children;
+    const QImage collapsed = drawn(style, QStyle::PE_IndicatorBranch, option);
+    // c = (14, 14), d = 6: box from (8, 8) to (21, 21); lines 3 pixels either side of (15, 15).
+    EXPECT_EQ(collapsed.pixelColor(15, 12), collapsed.pixelColor(8, 8));
+    EXPECT_EQ(collapsed.pixelColor(12, 15), collapsed.pixelColor(8, 8));
+    EXPECT_EQ(collapsed.pixelColor(11, 15), QColor(255, 255, 255));
+    option.state |= QStyle::State_Open;
+    const QImage expanded = drawn(style, QStyle::PE_IndicatorBranch, option);
+    EXPECT_EQ(expanded.pixelColor(15, 12), QColor(255, 255, 255));
+    EXPECT_EQ(expanded.pixelColor(12, 15), expanded.pixelColor(8, 8));
+}
+
+TEST(StyleDrawing, MenuCheckMarkIsASevenColumnTick)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOptionMenuItem item;
+    item.rect = QRect(10, 0, 13, 20);
+    item.checked = true;
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    const QRect tick = paintedBounds(drawn(style, QStyle::PE_IndicatorMenuCheckMark, item));
+    EXPECT_EQ(tick.left(), 14);
+    EXPECT_EQ(tick.width(), 7);
+    item.checked = false;
+    EXPECT_TRUE(paintedBounds(drawn(style, QStyle::PE_IndicatorMenuCheckMark, item)).isNull());
+}
+
+TEST(StyleDrawing, ToolBarHandleRepeatsTheGripAcrossTheBar)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOption option;
+    option.rect = QRect(0, 0, 20, 9);
+    option.palette.setColor(QPalette::Window, QColor(10, 20, 30));
+    option.palette.setColor(QPalette::Light, QColor(250, 0, 0));
+    const QImage handle = drawn(style, QStyle::PE_IndicatorToolBarHandle, option, nullptr, QSize(20, 9));
+    // Three 6-pixel copies from x = 1 at y = 3; the light entry is the lower right of each dot.
+    for (int copy = 0; copy < 3; ++copy)
+        EXPECT_EQ(handle.pixelColor(1 + 6 * copy + 2, 3 + 1), QColor(250, 0, 0)) << copy;
+    EXPECT_EQ(handle.pixelColor(0, 0), QColor(10, 20, 30));
+}
+
 } // namespace test_styledrawing
