@@ -1,7 +1,7 @@
 // Decoding a 24-megapixel (6000 x 4000) RGB TIFF through the format's full load (no thumbnail),
 // beside two peers run as subprocesses on the same files in the same run: `vips copy in.tif out.v`
 // and libtiff's `tiffcp -c none`. The 8-bit image is read uncompressed, LZW with the horizontal
-// predictor and Deflate; the 16-bit one LZW with the predictor; the 32-bit float one uncompressed.
+// predictor, Deflate and JPEG; the 16-bit one LZW with the predictor; the 32-bit float one uncompressed.
 // The files are made once per run: the uncompressed ones by hand, the others by tiffcp. Each case
 // runs once (the files are large; repeat the program to see the spread).
 
@@ -197,5 +197,7 @@ void BM_Peer(benchmark::State& state, Samples kind, const char* compression, con
 TIFF_CASES(Samples::U8, "none", none)
 TIFF_CASES(Samples::U8, "lzw:2", lzw_predictor)
 TIFF_CASES(Samples::U8, "zip", deflate)
+// tiffcp writes RGB as YCbCr with 2 x 2 subsampled chroma.
+TIFF_CASES(Samples::U8, "jpeg", jpeg_ycbcr)
 TIFF_CASES(Samples::U16, "lzw:2", rgb16_lzw_predictor)
 TIFF_CASES(Samples::F32, "none", float32)

@@ -32,6 +32,8 @@ using namespace Nuvra;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
 
+constexpr unsigned long long MaxWholePixels = 1ull << 26;
+
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
 {
     if (type == QtFatalMsg)
@@ -64,13 +66,20 @@ void loadFile(const QByteArray& data)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
 
-    PixelPlane plane;
-    ProfilePtr profile;
-    shared_ptr<MetaData> metadata(new MetaData);
-    QImage thumbnail;
-    format.LoadPlane(&buffer, plane, profile, metadata, &thumbnail, nullptr);
     ImageInfoStruct info;
-    format.GetImageInfo(&buffer, info);
+    const bool known = format.GetImageInfo(&buffer, info);
+    // A file may rightly describe a plane of up to a gigapixel from a few kilobytes (fax pages
+    // compress by their width); whole decodes that large stay within the format's limits but not
+    // within the harness's memory, so they are made only scaled below.
+    if (!known
+        || static_cast<unsigned long long>(info.width) * static_cast<unsigned long long>(info.height)
+            <= MaxWholePixels) {
+        PixelPlane plane;
+        ProfilePtr profile;
+        shared_ptr<MetaData> metadata(new MetaData);
+        QImage thumbnail;
+        format.LoadPlane(&buffer, plane, profile, metadata, &thumbnail, nullptr);
+    }
     format.GetThumbnailSizes(&buffer);
     QImage small;
     format.LoadThumbnail(&buffer, small, 64, nullptr);

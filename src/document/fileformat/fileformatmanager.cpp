@@ -1,5 +1,6 @@
 #include "document/fileformat/fileformatmanager.h"
 
+#include "document/fileformat/bmp/fileformatbmp.h"
 #include "document/fileformat/filedialogs.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
@@ -104,6 +105,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
         AddFormat(std::make_unique<FileFormatJpeg>());
         AddFormat(std::make_unique<FileFormatPNG>());
         AddFormat(std::make_unique<FileFormatTiff>());
+        AddFormat(std::make_unique<FileFormatBMP>());
     }
     (void)hdr;
     m_extensions.reserve(m_formats.size());

@@ -148,7 +148,7 @@ void TiffJpegCodec::InitBuffer()
 {
     const int columns = mcuColumns();
     const std::size_t padded = (std::size_t(std::max(rowWidth, 1)) + columns - 1) / columns * columns;
-    const std::size_t bufferRowBytes = padded * samplesPerPixel;
+    const std::size_t bufferRowBytes = (padded * samplesPerPixel * bitsPerSample + 7) / 8;
     mcuRowBuffer.resize(bufferRowBytes * std::size_t(mcuRows()));
     rowStarts.resize(std::size_t(mcuRows()));
     for (int r = 0; r < mcuRows(); ++r)

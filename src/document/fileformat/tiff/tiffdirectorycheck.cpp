@@ -5,6 +5,8 @@
 
 #include "document/fileformat/tiff/tifffilestruct.h"
 
+#include "document/fileformat/codecs/tiffccittcodec.h"
+
 #include <algorithm>
 
 namespace Nuvra::Document::FileFormat {
@@ -14,6 +16,7 @@ namespace {
 // Largest tile: 4096 x 4096 pixels. A tile is decoded and unpacked whole, so its area, not the
 // image's, sizes the buffers; real files use a few hundred pixels a side.
 constexpr unsigned long long MaxTilePixels = 1ull << 24;
+constexpr unsigned long long MaxFaxWidth = Codecs::TiffCCITTCodec::MaxRowWidth;
 // Widest palette index.
 constexpr unsigned MaxPaletteBits = 16;
 
@@ -48,7 +51,40 @@ bool wideIntegerDepth(unsigned bits)
 
 bool codecBuilt(int compression)
 {
-    return compression == 1 || compression == 5 || compression == 8 || compression == 32946 || compression == 32773;
+    switch (compression) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 32771:
+    case 32809:
+    case 32946:
+    case 32773:
+    case 34676:
+    case 34677:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool faxCompression(int compression)
+{
+    return compression == 2 || compression == 3 || compression == 4 || compression == 32771;
+}
+
+bool ycbcrCodecBuilt(int compression)
+{
+    return compression == 1 || compression == 5;
+}
+
+bool jpegCompression(int compression)
+{
+    return compression == 6 || compression == 7;
 }
 
 } // namespace
@@ -67,7 +103,7 @@ ColorSpace TiffFileStruct::TargetColorSpace() const
     case 5:
         return DataStorage::CsCMYK;
     case 6:
-        if (compression == 1 || compression == 5 || compression == 6 || compression == 7)
+        if (ycbcrCodecBuilt(compression) || jpegCompression(compression))
             return DataStorage::CsRGB;
         break;
     case 8:
@@ -92,9 +128,30 @@ void TiffFileStruct::checkCodec() const
 {
     if (!codecBuilt(compression))
         ThrowUnsupportedCompression(static_cast<unsigned>(compression));
-    // YCbCr needs the subsampling decoders, which this reader does not have yet.
-    if (photometric == 6 || photometric == 32844 || photometric == 32845)
+    // YCbCr becomes RGB in the JPEG codec, and in the subsampling decoders for uncompressed and
+    // LZW data, which take three contiguous 8-bit samples. The LogLuv decoders are not part of
+    // this reader yet.
+    if (photometric == 6 && !jpegCompression(compression)
+        && (!ycbcrCodecBuilt(compression) || samplesPerPixel != 3 || bitsPerSample != 8 || planarConfig != 1
+            || predictor != 1))
         throw FileFormatError::translated("Unsupported color space!");
+    // The LogLuv decoders give 16-bit gray (LogL, one sample) or RGB (LogLuv, three samples).
+    const bool logLuv = compression == 34676 || compression == 34677;
+    if ((photometric == 32844 || photometric == 32845) != logLuv)
+        throw FileFormatError::translated("Unsupported color space!");
+    if (logLuv
+        && (planarConfig != 1 || (photometric == 32844 && (compression != 34676 || samplesPerPixel != 1))
+            || (photometric == 32845 && samplesPerPixel != 3)))
+        throw FileFormatError::translated("Unsupported color space!");
+    if (compression == 32809 && (bitsPerSample != 4 || samplesPerPixel != 1))
+        throw FileFormatError::translated("Unsupported bit depth!");
+    // The JPEG codec delivers interleaved 8- or 12-bit samples of one, three or four components.
+    if (jpegCompression(compression)
+        && ((bitsPerSample != 8 && bitsPerSample != 12) || (sampleFormat != 1 && sampleFormat != 4)))
+        throw FileFormatError::translated("Unsupported bit depth!");
+    // The fax codes describe bilevel rows of one sample.
+    if (faxCompression(compression) && (bitsPerSample != 1 || samplesPerPixel != 1))
+        throw FileFormatError::translated("Unsupported bit depth!");
     const bool floating = sampleFormat == 3;
     const bool readable
         = floating ? floatDepth(bitsPerSample) : bitsPerSample <= MaxReadableBits || wideIntegerDepth(bitsPerSample);
@@ -177,7 +234,25 @@ void TiffFileStruct::checkBlocks()
     const unsigned long long samples = tiled
         ? static_cast<unsigned long long>(tileWidth) * tileLength * (planarConfig == 1 ? samplesPerPixel : 1) * blocks
         : static_cast<unsigned long long>(width) * height * samplesPerPixel;
-    const unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
+    // A fax row takes at least one bit, whatever its width: a blank page compresses by up to
+    // eight row widths to one byte, so that is the ratio fax data may reach beyond the others'.
+    if (faxCompression(compression)) {
+        const unsigned long long rowWidth = tiled ? tileWidth : width;
+        if (rowWidth > MaxFaxWidth)
+            damaged();
+        const unsigned long long rows = tiled ? static_cast<unsigned long long>(tileLength) * blocks : height;
+        const unsigned long long bits = rowWidth * rows;
+        const unsigned long long ratio = std::max<unsigned long long>(MaxCompressionRatio, rowWidth);
+        if (bits / 8 > ratio * std::min(stored, fileSize) + ratio * blocks * 8)
+            damaged();
+        return;
+    }
+    unsigned long long decoded = (samples * bitsPerSample + 7) / 8;
+    // Subsampled YCbCr stores H x V + 2 bytes for every H x V pixels.
+    if (photometric == 6 && ycbcrCodecBuilt(compression)) {
+        const unsigned long long unit = static_cast<unsigned long long>(ycbcrSubsampling[0]) * ycbcrSubsampling[1];
+        decoded = decoded / samplesPerPixel * (unit + 2) / unit;
+    }
     const unsigned long long ratio = compression == 1 ? 1
         : compression == 32773                        ? MaxPackBitsRatio
         : compression == 5                            ? MaxCompressionRatio

@@ -1,8 +1,12 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 
+#include "document/fileformat/codecs/tiffccittcodec.h"
 #include "document/fileformat/codecs/tiffcodec.h"
+#include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/codecs/tifflzwcodec.h"
 #include "document/fileformat/codecs/tiffpackbitscodec.h"
+#include "document/fileformat/codecs/tiffsgilogcodec.h"
+#include "document/fileformat/codecs/tiffycbcrcodec.h"
 #include "document/fileformat/codecs/tiffzipcodec.h"
 
 #include <QtCore/QCoreApplication>
@@ -286,6 +290,11 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned defa
     if (!readPhotometric(directory))
         return false;
 
+    // The LogLuv decoders deliver 16-bit samples, whatever data format the file was written from.
+    if (compression == 34676 || compression == 34677) {
+        bitsPerSample = 16;
+        sampleFormat = 1;
+    }
     if (TagPresent(directory, "FillOrder") && firstUInt(directory, "FillOrder") == 2)
         fillOrder = 2;
     if (TagPresent(directory, "T4Options"))
@@ -344,10 +353,16 @@ void TiffFileStruct::SetCodec()
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (compression) {
     case 1:
-        codec = std::make_shared<Codecs::TiffCodec>(this);
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffCodec>(this);
         break;
     case 5:
-        codec = std::make_shared<Codecs::TiffLZWCodec>(this);
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffLZWCodec>(this);
         break;
     case 8:
     case 32946:
@@ -355,6 +370,39 @@ void TiffFileStruct::SetCodec()
         break;
     case 32773:
         codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+        break;
+    case 2:
+        codec = std::make_shared<Codecs::TiffCCITTRLECodec>(this);
+        break;
+    case 32771:
+        codec = std::make_shared<Codecs::TiffCCITTRLEWCodec>(this);
+        break;
+    case 3:
+        codec = std::make_shared<Codecs::TiffCCITT_T4Codec>(this);
+        break;
+    case 4:
+        codec = std::make_shared<Codecs::TiffCCITT_T6Codec>(this);
+        break;
+    case 32809:
+        codec = std::make_shared<Codecs::TiffThunderScanCodec>(this);
+        break;
+    case 34676:
+        if (photometric == 32844)
+            codec = std::make_shared<Codecs::TiffSGILogCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffSGILog32Codec>(this);
+        break;
+    case 34677:
+        codec = std::make_shared<Codecs::TiffSGILog24Codec>(this);
+        break;
+    case 6:
+    case 7:
+        if (!jpegTables.isEmpty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
+        else if (!jpegQTables.empty() && !jpegDCTables.empty() && !jpegACTables.empty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegQTables, jpegDCTables, jpegACTables);
+        else
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this);
         break;
     default: // the other schemes' decoders are not part of this reader yet: CheckDirectory refuses them
         return;

@@ -1,0 +1,53 @@
+#include "document/fileformat/bmp/filesaveoptionsbmp.h"
+
+#include "platform/applicationsettings.h"
+#include "platform/applicationthread.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+
+namespace Nuvra::Document::FileFormat {
+
+namespace {
+
+constexpr const char* UsedAlphaKey = "FileOptions/BMP/UsedAlpha";
+constexpr const char* CompressKey = "FileOptions/BMP/Compress";
+constexpr const char* FlippedKey = "FileOptions/BMP/Flipped";
+
+} // namespace
+
+FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, DataStorage::ColorSpace space,
+    DataStorage::ChannelType, BaseCaps present, LostFeatures lost)
+    : FileSaveOptionsBase(format, present, lost)
+    , gray(space == DataStorage::CsGray)
+{
+    bool usedAlpha = true;
+    if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
+        const QSettings& settings = Platform::ApplicationSettings::store();
+        usedAlpha = settings.value(QLatin1String(UsedAlphaKey), true).toBool();
+        compress = settings.value(QLatin1String(CompressKey), false).toBool();
+        flipped = settings.value(QLatin1String(FlippedKey), false).toBool();
+        screenResolution = Platform::NewDocumentSettings::read(settings).screenResolution;
+    }
+    SetUsedAlpha(usedAlpha);
+    OptionsToLostFeatures();
+}
+
+void FileSaveOptionsBMP::OptionsToLostFeatures()
+{
+    FileSaveOptionsBase::OptionsToLostFeatures();
+    const bool alpha = presentFeatures.testFlag(CapAlpha) && usedFeatures.testFlag(CapAlpha);
+    bitDepth = gray ? 8 : alpha ? 32 : 24;
+    // Run-length coding exists for palette images only.
+    if (!gray)
+        compress = false;
+}
+
+void FileSaveOptionsBMP::StoreSettings(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(UsedAlphaKey), usedFeatures.testFlag(CapAlpha));
+    settings.setValue(QLatin1String(CompressKey), compress);
+    settings.setValue(QLatin1String(FlippedKey), flipped);
+}
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,37 @@
+#pragma once
+
+// The save options of BMP: the bit depth (8 for Gray, 24 for colour, 32 with alpha), run-length
+// compression (offered for Gray only), rows stored top to bottom, and the screen resolution
+// written when the metadata holds none.
+//
+// The choices start from the settings under "FileOptions/BMP/"; the settings store belongs to the
+// GUI thread, so they are read only when the record is made there, and a record made on a worker
+// (batch) starts from the defaults.
+
+#include "document/fileformat/filesaveoptionsbase.h"
+
+namespace Nuvra::Document::FileFormat {
+
+class FileSaveOptionsBMP : public FileSaveOptionsBase
+{
+public:
+    static constexpr int DefaultScreenResolution = 72;
+
+    FileSaveOptionsBMP(const FileFormatBase* format, DataStorage::ColorSpace space, DataStorage::ChannelType type,
+        BaseCaps present, LostFeatures lost);
+
+    void OptionsToLostFeatures() override;
+
+    int bitDepth = 24;
+    bool compress = false;
+    bool flipped = false;
+    int screenResolution = DefaultScreenResolution;
+
+protected:
+    void StoreSettings(QSettings& settings) const override;
+
+private:
+    bool gray;
+};
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,186 @@
+// Bilevel TIFF files in the CCITT fax compressions, written by libtiff (T.4 one- and
+// two-dimensional, T.6, both fill orders), decode exactly as libtiff decodes them; a Modified
+// Huffman row built in code, and fax data that end early.
+
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/plane/planeops.h"
+#include "document/fileformat/codecs/tiffccittcodec.h"
+#include "document/fileformat/tiff/fileformattiff.h"
+#include "document/fileformat/tiff/tifffilestruct.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace test_tifffax {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document::FileFormat;
+
+// Shapes with long and short runs, like a scanned page: bars, a disc, fine stripes, noise.
+bool ink(int x, int y)
+{
+    if (y % 37 < 3)
+        return true;
+    const int dx = x - 90, dy = y - 60;
+    if (dx * dx + dy * dy < 40 * 40)
+        return (x / 3 + y / 5) % 2 == 0;
+    if (x > 150 && x < 170)
+        return (x + y) % 2 == 0;
+    return ((x * 7919 + y * 104729) % 97) < 3;
+}
+
+bool writeBilevel(const QString& path, int width, int height)
+{
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(path.toLocal8Bit().constData(), "w"), TIFFClose);
+    if (!tif)
+        return false;
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    std::vector<unsigned char> row(std::size_t(width + 7) / 8);
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < width; ++x)
+            if (ink(x, y))
+                row[std::size_t(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        if (TIFFWriteScanline(tif.get(), row.data(), uint32_t(y), 0) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool run(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral("tiffcp"), args);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void quiet(const char*, const char*, va_list) { }
+
+// Gray values of libtiff's decode: ink (bit 1 in a WhiteIsZero file) is 0.
+std::vector<unsigned char> libtiffGray(const QString& path, int width, int height)
+{
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(path.toLocal8Bit().constData(), "r"), TIFFClose);
+    std::vector<uint32_t> rgba(std::size_t(width) * height);
+    if (!tif
+        || TIFFReadRGBAImageOriented(tif.get(), uint32_t(width), uint32_t(height), rgba.data(), ORIENTATION_TOPLEFT, 0)
+            != 1)
+        return {};
+    std::vector<unsigned char> out;
+    for (uint32_t v : rgba)
+        out.push_back(static_cast<unsigned char>(TIFFGetR(v)));
+    return out;
+}
+
+TEST(TiffFax, FilesFromLibtiffDecodeExactly)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("tiffcp")).isEmpty())
+        GTEST_SKIP() << "needs tiffcp";
+    TIFFSetWarningHandler(quiet);
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        { "T.4 one-dimensional", { "-c", "g3" } },
+        { "T.4 one-dimensional, strips of 16 rows", { "-c", "g3", "-r", "16" } },
+        { "T.4 two-dimensional", { "-c", "g3:2d" } },
+        { "T.4 two-dimensional, byte-aligned EOLs", { "-c", "g3:2d:fill" } },
+        { "T.4 least significant bit first", { "-c", "g3:2d", "-f", "lsb2msb" } },
+        { "T.6", { "-c", "g4" } },
+        { "T.6 least significant bit first, strips", { "-c", "g4", "-f", "lsb2msb", "-r", "10" } },
+        { "T.6 tiles", { "-c", "g4", "-t", "-w", "64", "-l", "32" } },
+        { "T.6 wide tiles", { "-c", "g4", "-t", "-w", "256", "-l", "32" } },
+        { "T.4 2D tiles", { "-c", "g3:2d", "-t", "-w", "64", "-l", "32" } },
+        { "T.4 1D tiles", { "-c", "g3", "-t", "-w", "64", "-l", "32" } },
+    };
+    const int width = 203, height = 131;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("bilevel.tif"));
+    ASSERT_TRUE(writeBilevel(source, width, height));
+    const FileFormatTiff format;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("fax.tif"));
+        QFile::remove(path);
+        ASSERT_TRUE(run(c.options + QStringList { source, path }));
+        const std::vector<unsigned char> want = libtiffGray(path, width, height);
+        ASSERT_EQ(want.size(), std::size_t(width) * height);
+        QFile device(path);
+        PixelPlane plane;
+        ProfilePtr profile;
+        Document::shared_ptr<Document::MetaData> metadata;
+        ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr))
+            << format.LastError().toStdString();
+        std::vector<unsigned char> got(want.size());
+        getData(plane, plane.rect(), got.data(), unsigned(width), plane.pixelFormat(FilterColor));
+        std::size_t differences = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            differences += got[i] != want[i];
+        EXPECT_EQ(differences, 0u);
+    }
+}
+
+struct Owner
+{
+    explicit Owner(const std::vector<unsigned char>& bytes, unsigned width)
+        : data(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()))
+    {
+        buffer.setBuffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        tiff = std::make_unique<TiffFileStruct>(&buffer);
+        tiff->width = width;
+        tiff->height = 4;
+        tiff->rowsPerStrip = 4;
+        tiff->bitsPerSample = 1;
+        tiff->samplesPerPixel = 1;
+    }
+    QByteArray data;
+    QBuffer buffer;
+    std::unique_ptr<TiffFileStruct> tiff;
+};
+
+TEST(TiffFax, ModifiedHuffmanRows)
+{
+    // White 3 (1000), black 2 (11), white 3 (1000), then the next row on the next byte: white 8
+    // (10011).
+    Owner owner({ 0x8E, 0x00, 0x98 }, 8);
+    Codecs::TiffCCITTRLECodec codec(owner.tiff.get());
+    codec.Reset();
+    unsigned char rows[2] = { 0xAA, 0xAA };
+    EXPECT_EQ(codec.DecodeRow(rows, 2), 2);
+    EXPECT_EQ(rows[0], 0x18);
+    EXPECT_EQ(rows[1], 0x00);
+}
+
+TEST(TiffFax, DataEndingEarlyGivesTheCompleteRows)
+{
+    // Two all-white rows in T.6 (V0 each: bit 1), then nothing more.
+    Owner owner({ 0xC0 }, 16);
+    Codecs::TiffCCITT_T6Codec codec(owner.tiff.get());
+    codec.Reset();
+    unsigned char rows[8] = {};
+    // Two rows decode from the byte; the third would need codes beyond the padding.
+    const int got = codec.DecodeRow(rows, 8);
+    EXPECT_GE(got, 4);
+    EXPECT_LT(got, 8);
+    EXPECT_EQ(got % 2, 0);
+}
+
+} // namespace test_tifffax
