@@ -295,7 +295,13 @@ void NuvraStyle::drawPrimitive(
 void NuvraStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    if (!option)
+        return;
     FakeEnabledOption fake(option, widget);
+    const bool tabElement = element == CE_TabBarTab || element == CE_TabBarTabShape || element == CE_TabBarTabLabel;
+    if (tabElement ? drawTabControl(element, option, painter, widget)
+                   : drawItemControl(element, option, painter, widget))
+        return;
     QCommonStyle::drawControl(element, option, painter, widget);
 }
 

@@ -126,6 +126,15 @@ private:
         PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawBranch(const QStyleOption* option, QPainter* painter) const;
     void drawMenuCheckMark(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // Tabs, headers, item panels and frames (nuvrastylecontrols.cpp); false: not handled here.
+    bool drawTabControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawTriangularTabShape(const QStyleOptionTab* tab, QPainter* painter, const QWidget* widget) const;
+    void drawTabLabel(const QStyleOptionTab* tab, QPainter* painter, const QWidget* widget) const;
+    bool drawItemControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawShapedFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawToolBarHandleIndicator(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     mutable std::unique_ptr<QPalette> m_standardPalette;

@@ -416,4 +416,67 @@ TEST(StyleDrawing, ToolBarHandleRepeatsTheGripAcrossTheBar)
     EXPECT_EQ(handle.pixelColor(0, 0), QColor(10, 20, 30));
 }
 
+QImage drawnControl(NuvraStyle& style, QStyle::ControlElement element, const QStyleOption& option,
+    const QWidget* widget = nullptr, QSize size = QSize(60, 30))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style.drawControl(element, &option, &painter, widget);
+    painter.end();
+    return image;
+}
+
+TEST(StyleDrawing, TriangularTabsAreClosedTowardsThePaneUnlessSelected)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOptionTab tab;
+    tab.rect = QRect(0, 0, 60, 30);
+    tab.shape = QTabBar::RoundedNorth;
+    tab.position = QStyleOptionTab::Middle;
+    EXPECT_TRUE(paintedBounds(drawnControl(style, QStyle::CE_TabBarTabShape, tab)).isNull());
+
+    tab.shape = QTabBar::TriangularNorth;
+    const QColor line
+        = style.extendedPalette().getColor(Nuvra::Style::Skin::TabLineHighlight, tab.palette.color(QPalette::Dark));
+    EXPECT_EQ(drawnControl(style, QStyle::CE_TabBarTabShape, tab).pixelColor(30, 28), line);
+
+    QWidget widget;
+    widget.setProperty("ActiveTabColor", QColor(10, 200, 30));
+    tab.state |= QStyle::State_Selected;
+    const QImage selected = drawnControl(style, QStyle::CE_TabBarTabShape, tab, &widget);
+    EXPECT_EQ(selected.pixelColor(30, 28), QColor(10, 200, 30));
+    EXPECT_EQ(qAlpha(selected.pixel(30, 29)), 0);
+}
+
+TEST(StyleDrawing, HeaderSectionsShareOneBorderLine)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOptionHeader header;
+    header.rect = QRect(0, 0, 60, 20);
+    header.orientation = Qt::Horizontal;
+    header.position = QStyleOptionHeader::OnlyOneSection;
+    const QColor border = header.palette.color(QPalette::Window).darker(178);
+    EXPECT_EQ(drawnControl(style, QStyle::CE_HeaderSection, header).pixel(0, 10), border.rgb());
+    header.position = QStyleOptionHeader::Middle;
+    EXPECT_EQ(drawnControl(style, QStyle::CE_HeaderSection, header).pixel(0, 10),
+        header.palette.color(QPalette::Button).lighter(104).rgb());
+}
+
+TEST(StyleDrawing, OpenFrameHidesTheChosenEdge)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOptionFrame frame;
+    frame.rect = QRect(0, 0, 40, 20);
+    frame.lineWidth = 0;
+    const auto element = QStyle::ControlElement(QStyle::CE_CustomBase + 1);
+    EXPECT_NE(qAlpha(drawnControl(style, element, frame).pixel(0, 10)), 0);
+    frame.lineWidth = 1;
+    EXPECT_EQ(qAlpha(drawnControl(style, element, frame).pixel(0, 10)), 0);
+    EXPECT_NE(qAlpha(drawnControl(style, element, frame).pixel(39, 10)), 0);
+}
+
 } // namespace test_styledrawing
