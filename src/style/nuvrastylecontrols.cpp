@@ -22,7 +22,10 @@ namespace {
 constexpr QStyle::ControlElement CE_OpenFrame = QStyle::ControlElement(QStyle::CE_CustomBase + 1);
 constexpr int BorderDarkness = 178;
 
-bool isTriangularShape(int shape) { return shape >= QTabBar::TriangularNorth && shape <= QTabBar::TriangularEast; }
+bool isTriangularShape(int shape)
+{
+    return shape >= QTabBar::TriangularNorth && shape <= QTabBar::TriangularEast;
+}
 
 QString shapeString(const QWidget* widget)
 {
