@@ -4,6 +4,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMap>
 #include <QtCore/QSettings>
 #include <QtCore/QtDebug>
@@ -28,6 +29,9 @@ IDisplayProfileSource::~IDisplayProfileSource() = default;
 // ---- plausibility ----------------------------------------------------------------------------
 
 namespace {
+
+// Silent unless asked for (QT_LOGGING_RULES="nuvra.platform.display.debug=true").
+Q_LOGGING_CATEGORY(displayLog, "nuvra.platform.display", QtInfoMsg)
 
 constexpr qsizetype IccHeaderBytes = 128;
 
@@ -246,7 +250,7 @@ DisplayProfile X11DisplayProfileSource::mainDisplayProfile()
     QByteArray data(static_cast<const char*>(xcb_get_property_value(property.get())), length);
     if (!IsPlausibleProfileData(data))
         return {};
-    qDebug("Display profile from the X11 root window: %d bytes", length);
+    qCDebug(displayLog, "Display profile from the X11 root window: %d bytes", length);
     return { {}, data };
 }
 

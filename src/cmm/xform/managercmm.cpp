@@ -4,6 +4,7 @@
 #include "cmm/profile/builtinprofiles.h"
 #include "platform/displayprofile.h"
 
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaType>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QRecursiveMutex>
@@ -22,6 +23,10 @@ using Nuvra::CMM::cXForm;
 using Nuvra::CMM::icRenderingIntent;
 
 namespace {
+
+// Where the display's profile came from; silent unless asked for
+// (QT_LOGGING_RULES="nuvra.cmm.display.debug=true").
+Q_LOGGING_CATEGORY(displayLog, "nuvra.cmm.display", QtInfoMsg)
 
 // The registry holds more than this many entries before a file load cleans up.
 constexpr std::size_t ProfileCacheThreshold = 100;
@@ -195,7 +200,7 @@ void cManagerCMM_Profile::NotifyDisplayChanged()
 void RegisterScreensProfile(cManagerCMM_Profile& registry)
 {
     const Nuvra::Platform::DisplayProfile display = Nuvra::Platform::MainDisplayProfile();
-    qDebug("Profile: %s", qUtf8Printable(display.path));
+    qCDebug(displayLog, "Display profile file: %s", qUtf8Printable(display.path));
 
     cProfile::ptr_t profile;
     if (!display.path.isEmpty()) {

@@ -144,6 +144,10 @@ void openDestinationTiles(Destination& dst, const RectT<int>& piece, const Pixel
     DataChannel::TileReadWrite* tiles, DataChannel::TileReadWrite::MonotoneStrategy strategy)
 {
     const int es = elementSize(format.commonType());
+    // Every pixel of the piece is written in every opened channel.
+    const auto extent = piece.width() == TileSide && piece.height() == TileSide
+        ? DataChannel::TileReadWrite::WholeTile
+        : DataChannel::TileReadWrite::PartOfTile;
     int k = 0;
     for (int i = 0; i < format.count(); ++i) {
         const Channel code = format.descriptor(i).channel;
@@ -160,7 +164,7 @@ void openDestinationTiles(Destination& dst, const RectT<int>& piece, const Pixel
             tile = DataChannel::TileReadWrite(channel, -1, strategy);
         else
             tile.setChannel(channel);
-        tile.switchTo(tileIndex(*channel, piece.left, piece.top));
+        tile.switchTo(tileIndex(*channel, piece.left, piece.top), extent);
     }
 }
 

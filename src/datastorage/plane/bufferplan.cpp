@@ -92,8 +92,10 @@ void writeElement(DataChannel& channel, const RectT<int>& piece, const unsigned 
     const RectT<int> part = piece & channel.rect();
     if (part.isEmpty())
         return;
-    DataChannel::TileReadWrite tile(
-        &channel, tileIndex(channel, part.left, part.top), DataChannel::TileReadWrite::FullCheck);
+    const bool whole = part.width() == TileSide && part.height() == TileSide;
+    DataChannel::TileReadWrite tile(&channel, tileIndex(channel, part.left, part.top),
+        DataChannel::TileReadWrite::FullCheck,
+        whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
     if (!tile.data())
         return;
     Byte* to = static_cast<Byte*>(tile.data()) + tileOffset(part.left, part.top, channel.elementSize());

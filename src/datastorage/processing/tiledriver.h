@@ -267,9 +267,15 @@ private:
             copyArgument(pc, code - 1);
             return;
         }
+        // Some operations leave parts of the result untouched: the tile keeps its contents.
         DataChannel::TileReadWrite out(m_target, tileIndex, DataChannel::TileReadWrite::QuickProbe);
         const SizeT<int> size = pc.w == Side ? SizeT<int>(Side * pc.h, 1) : SizeT<int>(pc.w, pc.h);
         process<N>(m_op, static_cast<unsigned char*>(out.data()) + pc.resultOffset, pc.addr, size, tileIndex);
+    }
+
+    static DataChannel::TileReadWrite::WriteExtent extentOf(const Piece& pc)
+    {
+        return pc.wholeTile ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile;
     }
 
     void fillPiece(const Piece& pc, const void* value)
@@ -306,7 +312,8 @@ private:
             // An edge piece at the same place in both tiles shares the tile too: its hidden part is never read.
             m_target->tileCopy(pc.tileIndex, *src, m_argIndex[k]);
         } else {
-            DataChannel::TileReadWrite out(m_target, pc.tileIndex, DataChannel::TileReadWrite::QuickProbe);
+            DataChannel::TileReadWrite out(
+                m_target, pc.tileIndex, DataChannel::TileReadWrite::QuickProbe, extentOf(pc));
             convertMemory2D(static_cast<unsigned char*>(out.data()) + pc.resultOffset, pc.addr[k], dstType, srcType,
                 pc.w, pc.h, m_resultSize, src->elementSize(), Side * m_resultSize, Side * src->elementSize());
         }

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Nuvra::DataStorage {
 namespace {
 
@@ -143,13 +147,80 @@ void copyBytesFixed(Byte* __restrict dst, const Byte* __restrict src, std::size_
         dst[i * DstStep] = src[i * SrcStep];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// One byte of every SrcStep (3 or 4) into adjacent bytes, 16 at a time with byte shuffles: what
+// every RGB or RGBA reader does to each channel. The loads end at the last byte taken, never
+// beyond the source's last element.
+template <int SrcStep> struct GatherPlan
+{
+    static constexpr int Loads = SrcStep; // 16-byte loads per 16 bytes out
+    int offsets[Loads] {};
+    alignas(16) signed char masks[Loads][16] {};
+
+    constexpr GatherPlan()
+    {
+        // The last load ends at byte 15 * SrcStep, the last one taken.
+        for (int k = 0; k < Loads; ++k)
+            offsets[k] = k == Loads - 1 ? 15 * SrcStep - 15 : 16 * k;
+        for (int k = 0; k < Loads; ++k)
+            for (int j = 0; j < 16; ++j) {
+                // Each output byte comes from the first load that holds it.
+                bool earlier = false;
+                for (int e = 0; e < k; ++e)
+                    earlier = earlier || (j * SrcStep - offsets[e] >= 0 && j * SrcStep - offsets[e] < 16);
+                const int at = j * SrcStep - offsets[k];
+                masks[k][j] = static_cast<signed char>(!earlier && at >= 0 && at < 16 ? at : -1);
+            }
+    }
+};
+
+template <int SrcStep> constexpr GatherPlan<SrcStep> gatherPlan {};
+
+template <int SrcStep>
+__attribute__((target("ssse3"))) std::size_t gatherBytesSsse3(Byte* dst, const Byte* src, std::size_t count)
+{
+    const GatherPlan<SrcStep>& plan = gatherPlan<SrcStep>;
+    constexpr int Loads = GatherPlan<SrcStep>::Loads;
+    __m128i m[Loads];
+    for (int k = 0; k < Loads; ++k)
+        m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.masks[k]));
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const Byte* s = src + i * SrcStep;
+        __m128i out = _mm_setzero_si128();
+        for (int k = 0; k < Loads; ++k)
+            out = _mm_or_si128(
+                out, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + plan.offsets[k])), m[k]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+    return i;
+}
+
+bool haveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+#endif
+
+// One byte of every SrcStep into adjacent bytes.
+template <int SrcStep> void gatherBytes(Byte* dst, const Byte* src, std::size_t count)
+{
+    std::size_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveSsse3())
+        done = gatherBytesSsse3<SrcStep>(dst, src, count);
+#endif
+    copyBytesFixed<1, SrcStep>(dst + done, src + done * SrcStep, count - done);
+}
+
 // Single bytes with any steps; the common interleaved layouts take the fixed-step forms.
 void copyStridedBytes(Byte* dst, const Byte* src, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep)
 {
     if (dstStep == 1 && srcStep == 3)
-        copyBytesFixed<1, 3>(dst, src, count);
+        gatherBytes<3>(dst, src, count);
     else if (dstStep == 1 && srcStep == 4)
-        copyBytesFixed<1, 4>(dst, src, count);
+        gatherBytes<4>(dst, src, count);
     else if (dstStep == 3 && srcStep == 1)
         copyBytesFixed<3, 1>(dst, src, count);
     else if (dstStep == 4 && srcStep == 1)

@@ -4,10 +4,12 @@
 #include "datastorage/tiles/fillsample.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Nuvra::DataStorage {
 
@@ -27,6 +29,44 @@ inline std::size_t tileBytes(int elementSize) noexcept
 inline std::size_t tileOffset(int x, int y, int elementSize) noexcept
 {
     return (std::size_t(y) * TileSide + std::size_t(x)) * std::size_t(elementSize);
+}
+
+// Whether the first and the last n elements of a tile all equal reference. Runs for every tile
+// a writer finishes: the common element sizes compare as integers, not through memcmp calls.
+template <class T> bool sameRuns(const unsigned char* d, const unsigned char* reference, int n) noexcept
+{
+    T r;
+    std::memcpy(&r, reference, sizeof r);
+    const unsigned char* tail = d + std::size_t(TileElements - n) * sizeof(T);
+    for (int i = 0; i < n; ++i) {
+        T a, b;
+        std::memcpy(&a, tail + std::size_t(i) * sizeof(T), sizeof a);
+        std::memcpy(&b, d + std::size_t(i) * sizeof(T), sizeof b);
+        if (a != r || b != r)
+            return false;
+    }
+    return true;
+}
+
+bool quickProbeSame(const unsigned char* d, const unsigned char* reference, int n, int es) noexcept
+{
+    switch (es) {
+    case 1:
+        return sameRuns<std::uint8_t>(d, reference, n);
+    case 2:
+        return sameRuns<std::uint16_t>(d, reference, n);
+    case 4:
+        return sameRuns<std::uint32_t>(d, reference, n);
+    case 8:
+        return sameRuns<std::uint64_t>(d, reference, n);
+    default:
+        break;
+    }
+    for (int i = 0; i < n; ++i)
+        if (std::memcmp(reference, d + std::size_t(TileElements - n + i) * std::size_t(es), std::size_t(es)) != 0
+            || std::memcmp(reference, d + std::size_t(i) * std::size_t(es), std::size_t(es)) != 0)
+            return false;
+    return true;
 }
 
 inline int saturate(long long v) noexcept
@@ -583,11 +623,15 @@ void walkRows(const DataChannel& channel, Accessor& accessor, const RectT<int>& 
     for (int ty = r.top / TileSide; ty <= (r.bottom - 1) / TileSide; ++ty) {
         for (int tx = r.left / TileSide; tx <= (r.right - 1) / TileSide; ++tx) {
             const int index = ty * channel.tilesAcross() + tx;
-            accessor.switchTo(index);
-            if (!accessor.hasTile())
-                continue;
             const RectT<int> square(tx * TileSide, ty * TileSide, tx * TileSide + TileSide, ty * TileSide + TileSide);
             const RectT<int> piece = square & r;
+            if constexpr (std::is_same_v<Accessor, DataChannel::TileReadWrite>)
+                accessor.switchTo(index,
+                    piece == square ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+            else
+                accessor.switchTo(index);
+            if (!accessor.hasTile())
+                continue;
             const std::size_t bytes = std::size_t(piece.width()) * std::size_t(es);
             for (int y = piece.top; y < piece.bottom; ++y) {
                 const std::size_t bufferOffset = std::size_t(static_cast<long long>(y) - rect.top) * rowBytes
@@ -703,11 +747,12 @@ void DataChannel::TileReadOnly::setChannel(const DataChannel* channel)
 
 // ---- TileReadWrite ------------------------------------------------------------------------
 
-DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, int index, MonotoneStrategy strategy)
+DataChannel::TileReadWrite::TileReadWrite(
+    DataChannel* channel, int index, MonotoneStrategy strategy, WriteExtent extent)
     : m_channel(channel)
     , m_strategy(strategy)
 {
-    open(index);
+    open(index, extent);
 }
 
 DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& other)
@@ -742,9 +787,11 @@ DataChannel::TileReadWrite::~TileReadWrite()
 }
 
 // Opens tile index for writing. A tile that anyone else may see - another holder (a channel,
-// the cache) or a read lock outliving its channel's reference - is copied first, so readers
-// keep their snapshot.
-void DataChannel::TileReadWrite::open(int index)
+// the cache) or a read lock outliving its channel's reference - is replaced by the spare, a
+// fresh tile taken outside the lock (when there is none, the lock is let go, one is taken, and
+// the slot is looked at again); the old contents are copied into it unless the writer overwrites
+// the whole tile. Readers keep their snapshot.
+void DataChannel::TileReadWrite::open(int index, WriteExtent extent)
 {
     m_index = -1;
     m_data = nullptr;
@@ -752,32 +799,37 @@ void DataChannel::TileReadWrite::open(int index)
     if (!m_channel)
         return;
     DataChannel& ch = *m_channel;
+    if (m_spare && m_spare->elementSize() != ch.m_elementSize)
+        m_spare.reset();
     TilePtr replaced; // released after the spin lock
-    Guard guard(ch.m_lock);
-    if (!ch.validIndex(index))
-        return;
-    TilePtr& entry = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
-    TileDescriptor* tile = entry.get();
-    tile->lock(TileLockWrite);
-    if (tile->refCount() > 1 || tile->readers() > 0) {
-        TilePtr fresh;
-        try {
-            fresh = TilePtr(new TileDescriptor(ch.m_elementSize));
-        } catch (...) {
-            tile->unlock(TileLockWrite);
-            throw;
+    for (;;) {
+        {
+            Guard guard(ch.m_lock);
+            if (!ch.validIndex(index))
+                return;
+            TilePtr& entry
+                = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
+            TileDescriptor* tile = entry.get();
+            const bool seenElsewhere = tile->refCount() > 1 || tile->readers() > 0;
+            if (!seenElsewhere || m_spare) {
+                if (seenElsewhere) {
+                    TileDescriptor* fresh = m_spare.get();
+                    if (extent != WholeTile)
+                        std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
+                    replaced = std::move(entry);
+                    entry = std::move(m_spare);
+                    tile = fresh;
+                }
+                tile->lock(TileLockWrite);
+                tile->setState(TileNotMonotone);
+                m_tile = tile;
+                m_data = tile->data();
+                m_index = index;
+                return;
+            }
         }
-        fresh->lock(TileLockWrite);
-        std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
-        replaced = std::move(entry);
-        entry = std::move(fresh);
-        tile->unlock(TileLockWrite);
-        tile = entry.get();
+        m_spare = TilePtr(new TileDescriptor(ch.m_elementSize));
     }
-    tile->setState(TileNotMonotone);
-    m_tile = tile;
-    m_data = tile->data();
-    m_index = index;
 }
 
 void DataChannel::TileReadWrite::done()
@@ -829,22 +881,17 @@ void DataChannel::TileReadWrite::done()
     const int n = std::max(3, 64 / es);
     const auto* d = static_cast<const unsigned char*>(tile->data());
     const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
-    bool same = true;
-    for (int i = 0; i < n && same; ++i) {
-        same = std::memcmp(reference, d + std::size_t(TileElements - n + i) * std::size_t(es), std::size_t(es)) == 0
-            && std::memcmp(reference, d + std::size_t(i) * std::size_t(es), std::size_t(es)) == 0;
-    }
-    if (same)
+    if (quickProbeSame(d, reference, n, es))
         tile->setState(TileUndecided);
     tile->unlock(TileLockWrite);
 }
 
-void DataChannel::TileReadWrite::switchTo(int index)
+void DataChannel::TileReadWrite::switchTo(int index, WriteExtent extent)
 {
     if (index == m_index)
         return;
     done();
-    open(index);
+    open(index, extent);
 }
 
 void DataChannel::TileReadWrite::setChannel(DataChannel* channel)

@@ -118,19 +118,26 @@ private:
 };
 
 // Scoped write access to one tile; un-shares the tile first and re-checks uniformity when done.
+//
+// A tile seen elsewhere is replaced by a fresh one that the writer takes outside the channel's
+// lock, so that writers on several threads hold the lock only to swap pointers. A writer that
+// overwrites every element of the tile says WholeTile: the fresh tile then skips the copy of the
+// old contents (for a new plane, the shared zero tile).
 class DataChannel::TileReadWrite
 {
 public:
     enum MonotoneStrategy : int { QuickProbe = 0, FullCheck = 1 };
+    enum WriteExtent : int { PartOfTile = 0, WholeTile = 1 };
 
     TileReadWrite() = default;
-    TileReadWrite(DataChannel* channel, int index, MonotoneStrategy strategy);
+    TileReadWrite(DataChannel* channel, int index, MonotoneStrategy strategy, WriteExtent extent = PartOfTile);
     TileReadWrite(const TileReadWrite& other);
     TileReadWrite& operator=(const TileReadWrite& other);
     ~TileReadWrite();
 
     void done();
-    void switchTo(int index);
+    // WholeTile promises that every one of the tile's 4096 elements is written before anyone reads it.
+    void switchTo(int index, WriteExtent extent = PartOfTile);
 
     DataChannel* channel() const noexcept { return m_channel; }
     int index() const noexcept { return m_index; }
@@ -143,11 +150,12 @@ public:
     void setChannel(DataChannel* channel);
 
 private:
-    void open(int index);
+    void open(int index, WriteExtent extent);
 
     DataChannel* m_channel = nullptr;
     void* m_data = nullptr;
     TileDescriptor* m_tile = nullptr;
+    TilePtr m_spare; // a fresh tile taken outside the lock, kept until a shared tile needs it
     int m_index = -1;
     MonotoneStrategy m_strategy = QuickProbe;
 };

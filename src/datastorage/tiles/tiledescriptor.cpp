@@ -1,5 +1,7 @@
 #include "datastorage/tiles/tiledescriptor.h"
 
+#include "datastorage/tiles/tilepool.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -21,13 +23,23 @@ TileDescriptor::TileDescriptor(int elementSize)
 {
     if (elementSize < 1 || elementSize > 255)
         throw std::invalid_argument("TileDescriptor: element size out of range");
-    m_data = new unsigned char[std::size_t(elementSize) * TileElements];
+    m_data = static_cast<unsigned char*>(TilePool::allocate(std::size_t(elementSize) * TileElements));
     m_elementSize = static_cast<unsigned char>(elementSize);
 }
 
 TileDescriptor::~TileDescriptor()
 {
-    delete[] m_data;
+    TilePool::release(m_data, std::size_t(m_elementSize) * TileElements);
+}
+
+void* TileDescriptor::operator new(std::size_t bytes)
+{
+    return TilePool::allocate(bytes);
+}
+
+void TileDescriptor::operator delete(void* descriptor, std::size_t bytes) noexcept
+{
+    TilePool::release(descriptor, bytes);
 }
 
 void TileDescriptor::retain() const noexcept

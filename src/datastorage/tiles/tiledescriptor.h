@@ -4,6 +4,7 @@
 #include "datastorage/base/smartptr.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace Nuvra::DataStorage {
@@ -35,6 +36,10 @@ public:
     ~TileDescriptor();
     TileDescriptor(const TileDescriptor&) = delete;
     TileDescriptor& operator=(const TileDescriptor&) = delete;
+
+    // Descriptors and their elements come from the tile pools (datastorage/tiles/tilepool.h).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* descriptor, std::size_t bytes) noexcept;
 
     void addRef() const noexcept;
     void release() const noexcept;

@@ -3,6 +3,7 @@
 #include "document/fileformat/codecs/basecodec.h"
 #include "document/fileformat/fileformaterror.h"
 
+#include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 
 #include <algorithm>
@@ -34,6 +35,13 @@ long long byteSize(long long count, int size)
 }
 
 } // namespace
+
+void FlushWritten(QIODevice* device)
+{
+    auto* file = qobject_cast<QFileDevice*>(device);
+    if (file && (!file->flush() || file->error() != QFileDevice::NoError))
+        throw FileFormatError::translated(WriteErrorText);
+}
 
 BaseReadWrite::BaseReadWrite(QIODevice* device, unsigned short order)
     : byteOrder(order == BigEndian ? BigEndian : LittleEndian)

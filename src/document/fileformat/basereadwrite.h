@@ -149,4 +149,9 @@ private:
     std::shared_ptr<Codecs::BaseCodec> m_codec;
 };
 
+// Hands what a file device still buffers to the system and throws "Write error!" when that, or any
+// earlier write on the device, failed. A buffered write of the last bytes fails only here (a full
+// disk), so every writer ends with it; other devices have nothing buffered and pass.
+void FlushWritten(QIODevice* device);
+
 } // namespace Nuvra::Document::FileFormat

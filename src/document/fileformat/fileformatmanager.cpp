@@ -18,7 +18,11 @@
 #include <QtCore/QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -29,6 +33,88 @@ namespace {
 QString memoryText()
 {
     return QCoreApplication::translate(TranslationContext, "Memory insufficient.");
+}
+
+// The temporary file of a save, remembering the first refusal of the device: a file device forgets
+// its error at the next successful seek or write, and QSaveFile's commit looks at failed writes
+// only, not at a failed flush (inside a seek, or at the close).
+class WatchedSaveFile final : public QSaveFile
+{
+public:
+    using QSaveFile::QSaveFile;
+
+    bool seek(qint64 pos) override { return noted(QSaveFile::seek(pos)); }
+
+    // Why the device could not take what was written, empty when it did: the buffered bytes are
+    // handed to the system and synced (a file system that cannot sync counts as synced). A full
+    // disk shows only here for the last bytes, and on some file systems only at the sync.
+    QString failure()
+    {
+        // A flush that fell short goes once more, and the disk then names the cause.
+        if (!noted(flush()))
+            flush();
+        noted(error() == QFileDevice::NoError);
+        const int handle = this->handle();
+        if (m_failure.isEmpty() && handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS
+            && errno != ENOTSUP)
+            m_failure = qt_error_string(errno);
+        return m_failure;
+    }
+
+protected:
+    // A short write is no refusal yet: the rest goes again, and a full disk then names itself.
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size;) {
+            const qint64 written = QSaveFile::writeData(data + done, size - done);
+            if (written <= 0) {
+                noted(false);
+                return -1;
+            }
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    // A failure that came without a cause (a write that fell short) takes the text of the next
+    // one, which has it.
+    bool noted(bool ok)
+    {
+        static const QString unknown = QFile().errorString();
+        if (!ok && (m_failure.isEmpty() || m_failure == unknown))
+            m_failure = errorString();
+        return ok;
+    }
+
+    QString m_failure;
+};
+
+// What a file that is no regular file is, for its refusal.
+QString notARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Translate("This is a folder, not an image file.");
+    if (S_ISFIFO(mode))
+        return Translate("This is a named pipe, not an image file.");
+    if (S_ISSOCK(mode))
+        return Translate("This is a socket, not an image file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Translate("This is a device, not an image file.");
+    return Translate("This is not a regular file.");
+}
+
+// Why what is at path is no regular file, empty when it is one or is not there (opening then
+// says why). Only regular files are read: a named pipe without a writer would hold the open for
+// ever, and a folder, socket or device holds no image.
+QString notARegularFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return notARegularFile(info.st_mode);
 }
 
 bool isRefusal(const QString& text)
@@ -210,6 +296,11 @@ QStringList FileFormatManager::GetOpenFileNames(QWidget* parent, const QString& 
 
 bool FileFormatManager::openForReading(const QString& path, QFile& file) const
 {
+    const QString refusal = notARegularFile(path);
+    if (!refusal.isEmpty()) {
+        lastError = refusal;
+        return false;
+    }
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         lastError = file.errorString();
@@ -401,7 +492,7 @@ bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* 
     FileSaveOptionsBase& record = *options;
     // A unique temporary file beside the target, renamed over it only after a complete write:
     // the old file is never truncated, and no planted name is ever opened.
-    QSaveFile file(record.targetPath);
+    WatchedSaveFile file(record.targetPath);
     if (!file.open(QIODevice::WriteOnly))
         return failSave(file.errorString());
     record.targetDevice = &file;
@@ -410,13 +501,18 @@ bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* 
         return record.format->Save(options, progress);
     });
     record.targetDevice = nullptr;
-    if (!written) {
-        file.cancelWriting();
-        return failSave(record.format->LastError());
+    // The format's word is not enough: a writer that missed a refused write must not have its file
+    // committed. The device's text names the real cause (a full disk) better than the format's.
+    QString failure = file.failure();
+    if (written && failure.isEmpty()) {
+        if (file.commit())
+            return true;
+        failure = file.errorString();
+    } else if (failure.isEmpty()) {
+        failure = record.format->LastError();
     }
-    if (!file.commit())
-        return failSave(file.errorString());
-    return true;
+    file.cancelWriting();
+    return failSave(failure);
 }
 
 bool FileFormatManager::Save(const SaveOptionsPtr& options, ProgressData* progress) const

@@ -105,7 +105,8 @@ signals:
 
 private:
     void addExtensions(FileFormatBase* format);
-    // Opens the file and looks up its extension's format; false with the last error set.
+    // Opens the regular file at path (a pipe, folder, socket or device is refused before it is
+    // opened) and looks up its extension's format; false with the last error set.
     bool openForReading(const QString& path, QFile& file) const;
     bool saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const;
     bool failSave(const QString& text) const;

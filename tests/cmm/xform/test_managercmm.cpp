@@ -7,6 +7,7 @@
 #include "support/criticalcapture.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaType>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -329,9 +330,14 @@ TEST(ManagerCMMProfile, ScreenProfileFromTheDisplaySource)
     Platform::SetDisplayProfileSource(
         std::make_unique<FixedDisplaySource>(Platform::DisplayProfile { SystemAdobe, {} }));
     {
+        // The source goes to the log, silent unless its category is switched on.
         DebugCapture debug;
         r.NotifyDisplayChanged();
-        EXPECT_TRUE(DebugCapture::messages().contains(QStringLiteral("Profile: ") + SystemAdobe));
+        EXPECT_TRUE(DebugCapture::messages().isEmpty());
+        QLoggingCategory::setFilterRules(QStringLiteral("nuvra.cmm.display.debug=true"));
+        r.NotifyDisplayChanged();
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_TRUE(DebugCapture::messages().contains(QStringLiteral("Display profile file: ") + SystemAdobe));
     }
     const cProfile::ptr_t adobe = r.Get(QStringLiteral("*SCREEN0"));
     ASSERT_TRUE(adobe);

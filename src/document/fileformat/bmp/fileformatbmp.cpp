@@ -332,6 +332,7 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress) 
         if (!file.Seek(0))
             throw FileFormatError::translated(SeekErrorText);
         file.WriteHeader();
+        FlushWritten(bmp->targetDevice);
         return true;
     });
 }

@@ -236,6 +236,7 @@ bool FileFormatHDR::Save(const SaveOptionsPtr& options, ProgressData* progress) 
             != header.size())
             throw FileFormatError::translated(WriteErrorText);
         file.WriteImage(plane, progress);
+        FlushWritten(hdr->targetDevice);
         return true;
     });
 }

@@ -251,6 +251,8 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& saveOptions, ProgressData* progr
         jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
         writeRows(jpeg, plane, space, progress);
         jpeg.FinishCompress();
+        // The last bytes are still in the device's buffer: their write can fail only now.
+        FlushWritten(options->targetDevice);
         return true;
     });
 }

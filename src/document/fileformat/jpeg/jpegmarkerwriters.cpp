@@ -38,17 +38,20 @@ void JpegFileStruct::SaveTiffTags(const PContainerNode& ifd0, const PContainerNo
         writer.WriteLong(0);
     }
     // Directories start at even offsets.
-    writer.Seek(static_cast<unsigned long long>(writer.Size()));
+    if (!writer.Seek(static_cast<unsigned long long>(writer.Size())))
+        throw FileFormatError::translated(SeekErrorText);
     if (writer.Size() % 2)
         writer.PutChar(0);
     const long long end = writer.Size();
     pending.clear();
     unsigned ifd1Link = 0;
     if (TagsFileStruct::SaveTiffIfd(ifd1, writer, pending, ifd1Link) > 0) {
-        writer.Seek(link);
+        if (!writer.Seek(link))
+            throw FileFormatError::translated(SeekErrorText);
         writer.WriteLong(static_cast<unsigned>(end));
     }
-    out.Seek(static_cast<unsigned long long>(std::max<long long>(out.Size(), 0)));
+    if (!out.Seek(static_cast<unsigned long long>(std::max<long long>(out.Size(), 0))))
+        throw FileFormatError::translated(SeekErrorText);
     const QByteArray& bytes = buffer.data();
     out.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
 }
@@ -57,7 +60,8 @@ bool JpegFileStruct::WriteExif(const PContainerNode& ifd0, const PContainerNode&
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    buffer.write("Exif\0\0", 6);
+    if (buffer.write("Exif\0\0", 6) != 6)
+        throw FileFormatError::translated(WriteErrorText);
     BaseReadWrite out(&buffer, BigEndian);
     SaveTiffTags(ifd0, ifd1, out);
     const QByteArray& payload = buffer.data();

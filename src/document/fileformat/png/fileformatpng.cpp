@@ -4,6 +4,7 @@
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/fileformat/png/filesaveoptionspng.h"
 #include "document/fileformat/png/pngfilestruct.h"
+#include "document/fileformat/raw/camerasensor.h"
 #include "document/fileformat/samplearrays.h"
 #include "document/metadata.h"
 
@@ -124,15 +125,18 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& 
             VerificationProfile(read, file.colorSpace);
         else
             read = standardProfile(file.colorSpace);
+        const unsigned short orientation = file.ReadOrientation();
         PixelPlane loaded;
         if (thumbnail) {
             PixelPlane preview;
             file.ReadImage(loaded, preview, unsigned(TwoMaxThumbnailSize), progress);
+            CameraSensor::Rotate(preview, orientation);
             preview.setProfile(read);
             ThumbnailToQImage(*thumbnail, preview, ThumbnailSize);
         } else {
             file.ReadScaledImage(loaded, 1, progress);
         }
+        CameraSensor::Rotate(loaded, orientation);
         if (metadata)
             storeMetadata(file, *metadata.ExclusiveData());
         CheckMonotone(loaded);
@@ -161,8 +165,9 @@ bool FileFormatPNG::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
     return quietly([&] {
         PngFileStruct file(device);
         file.ReadHeader();
-        info.width = int(file.width);
-        info.height = int(file.height);
+        const bool turned = file.ReadOrientation() > CameraSensor::OrientMirrorVertical;
+        info.width = int(turned ? file.height : file.width);
+        info.height = int(turned ? file.width : file.height);
         info.bitsPerSample = file.bitDepth;
         info.samplesPerPixel = file.samplesPerPixel;
         info.colorSpace = file.colorSpace;
@@ -195,6 +200,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage& image, unsigned siz
         file.ReadProfile(profile);
         PixelPlane plane;
         file.ReadScaledImage(plane, file.PreviewScale(std::max(size, 1u)), progress);
+        CameraSensor::Rotate(plane, file.ReadOrientation());
         const ColorSpace space = plane.channelSet(FilterColor).colorSpace();
         if (profile)
             VerificationProfile(profile, space);
@@ -268,6 +274,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, ProgressData* progress) 
         else
             file.WriteImage<unsigned char, SaveArray8>(plane, alpha, png->compression, progress);
         file.WriteIEND();
+        FlushWritten(png->targetDevice);
         return true;
     });
 }

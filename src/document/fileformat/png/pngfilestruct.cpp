@@ -31,6 +31,7 @@ constexpr uint32_t TypebKGD = PngChunkType("bKGD");
 constexpr uint32_t TypeiCCP = PngChunkType("iCCP");
 constexpr uint32_t TypecHRM = PngChunkType("cHRM");
 constexpr uint32_t TypetEXt = PngChunkType("tEXt");
+constexpr uint32_t TypeeXIf = PngChunkType("eXIf");
 
 constexpr unsigned HeaderLength = 13;
 constexpr unsigned MaxPaletteBytes = 768;
@@ -72,6 +73,42 @@ uint8_t paethPredictor(int a, int b, int c) noexcept
     if (pa <= pb && pa <= pc)
         return uint8_t(a);
     return uint8_t(pb <= pc ? b : c);
+}
+
+// The Orientation of the first directory of an eXIf block, which is a TIFF stream; 1 when the
+// block has none or is damaged. Only the first directory is read, every offset checked first.
+unsigned short exifOrientation(const QByteArray& block)
+{
+    constexpr unsigned OrientationTag = 0x0112;
+    constexpr unsigned TypeShort = 3;
+    const auto* p = reinterpret_cast<const unsigned char*>(block.constData());
+    const unsigned long long size = static_cast<unsigned long long>(block.size());
+    if (size < 8 || p[0] != p[1] || (p[0] != 'I' && p[0] != 'M'))
+        return 1;
+    const bool big = p[0] == 'M';
+    const auto word = [&](unsigned long long at) {
+        return big ? unsigned(p[at]) << 8 | p[at + 1] : unsigned(p[at + 1]) << 8 | p[at];
+    };
+    const auto dword = [&](unsigned long long at) {
+        return big ? (unsigned long long)word(at) << 16 | word(at + 2)
+                   : (unsigned long long)word(at + 2) << 16 | word(at);
+    };
+    const unsigned long long directory = dword(4);
+    if (word(2) != 42 || directory < 8 || directory + 2 > size)
+        return 1;
+    const unsigned count = word(directory);
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned long long entry = directory + 2 + 12ull * i;
+        if (entry + 12 > size)
+            return 1;
+        if (word(entry) != OrientationTag)
+            continue;
+        const unsigned value = word(entry + 8);
+        return word(entry + 2) == TypeShort && dword(entry + 4) == 1 && value >= 1 && value <= 8
+            ? static_cast<unsigned short>(value)
+            : 1;
+    }
+    return 1;
 }
 
 } // namespace
@@ -272,6 +309,15 @@ bool PngFileStruct::ReadtIME()
         return false;
     lastModified = stamp;
     return true;
+}
+
+unsigned short PngFileStruct::ReadOrientation()
+{
+    QByteArray data;
+    bool crcMatches = false;
+    if (!readSmallChunk(TypeeXIf, MaxExifBytes, data, crcMatches) || !crcMatches)
+        return 1;
+    return exifOrientation(data);
 }
 
 bool PngFileStruct::ReadtRNS()

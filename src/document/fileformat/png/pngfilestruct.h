@@ -66,6 +66,8 @@ public:
     static constexpr unsigned long long MaxInflateRatio = 1032;
     // Largest embedded profile inflated from iCCP.
     static constexpr unsigned MaxProfileBytes = 64u << 20;
+    // Largest eXIf chunk read for its orientation; a larger one is ignored.
+    static constexpr unsigned MaxExifBytes = 4u << 20;
     // pHYs stores pixels per metre; the structure keeps pixels per inch.
     static constexpr double MetresPerInch = 0.0254;
 
@@ -78,6 +80,9 @@ public:
     void ReadpHYs();
     void ReadProfile(ProfilePtr& profile);
     bool ReadtIME();
+    // The eXIf chunk's Orientation (1 to 8, camerasensor.h); 1 without the chunk, or when it is
+    // damaged or too large, as for any ancillary chunk.
+    unsigned short ReadOrientation();
     bool ReadtRNS();
     bool ReadbKGD();
     // One stored row of n bytes (or n 16-bit samples) unfiltered into row, which holds the previous

@@ -120,6 +120,12 @@ bool FileFormatTiff::CanLoadFile(QIODevice* device) const
     const QByteArray magic = device->peek(4);
     if (magic == QByteArray("II\x2A\x00", 4) || magic == QByteArray("MM\x00\x2A", 4))
         return true;
+    // A TIFF with 64-bit offsets: a file of this format, which the reader does not read, said so
+    // rather than called unknown.
+    if (magic == QByteArray("II\x2B\x00", 4) || magic == QByteArray("MM\x00\x2B", 4)) {
+        SetLastError(Translate(BigTiffText));
+        return false;
+    }
     return RefuseUnknownFile();
 }
 

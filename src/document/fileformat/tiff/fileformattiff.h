@@ -15,6 +15,8 @@ class FileFormatTiff : public FileFormatBase
 public:
     // Side of the thumbnail a full load delivers.
     static constexpr int LoadThumbnailSize = 256;
+    // The refusal of a TIFF with 64-bit offsets, which the reader does not read.
+    static constexpr const char* BigTiffText = "BigTIFF files are not supported";
 
     ~FileFormatTiff() override;
 

@@ -188,7 +188,8 @@ unsigned long long endOf(BaseReadWrite& stream)
     const long long size = stream.Size();
     if (size < 0)
         throw FileFormatError::translated(WriteErrorText);
-    stream.Seek(static_cast<unsigned long long>(size));
+    if (!stream.Seek(static_cast<unsigned long long>(size)))
+        throw FileFormatError::translated(SeekErrorText);
     return static_cast<unsigned long long>(size);
 }
 
@@ -617,7 +618,8 @@ unsigned TagsFileStruct::WriteIfdTag(const QByteArray& name, BaseReadWrite& bloc
     if (tag == 0)
         return 0;
     const unsigned long long p = endOf(data);
-    block.Seek(0);
+    if (!block.Seek(0))
+        throw FileFormatError::translated(SeekErrorText);
     QByteArray bytes = block.ReadAll();
     checkAddressable(p + static_cast<unsigned long long>(bytes.size()));
     endOf(directory);

@@ -19,7 +19,6 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
-#include <QtCore/QFileDevice>
 #include <QtGui/QImage>
 
 #include <algorithm>
@@ -285,10 +284,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     else
         WriteImage(ifd0, plane, alpha, planarConfig, rowsPerStrip, next, progress);
     writeThumbnail(plane, alpha, next);
-    if (auto* file = qobject_cast<QFileDevice*>(device())) {
-        if (!file->flush() || file->error() != QFileDevice::NoError)
-            throw FileFormatError::translated(WriteErrorText);
-    }
+    FlushWritten(device());
 }
 
 // The writer's codec for the directory fields; the JPEG encoder also gives the image's tables.

@@ -1,0 +1,107 @@
+#include "support/peerprogram.h"
+
+#include <QtCore/QStandardPaths>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace Nuvra::Bench {
+
+namespace {
+
+double ms(const timeval& t)
+{
+    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
+
+} // namespace
+
+bool haveProgram(const QString& program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+double processCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+PeerTimes runProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
+{
+    std::vector<std::string> args { program.toStdString() };
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    for (const QString& e : environment)
+        env.push_back(e.toStdString());
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    PeerTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return times;
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return times;
+    times.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return times;
+}
+
+PeerProgram::PeerProgram(const QString& program, const QStringList& startupArguments, const QStringList& environment)
+    : m_program(program)
+    , m_environment(environment)
+{
+    if (!haveProgram(program))
+        return;
+    for (int i = 0; i < StartupRuns; ++i) {
+        const PeerTimes t = runProgram(program, startupArguments, environment);
+        if (!t.ok)
+            return;
+        if (i == 0 || t.wallMs < m_startup.wallMs)
+            m_startup.wallMs = t.wallMs;
+        if (i == 0 || t.cpuMs < m_startup.cpuMs)
+            m_startup.cpuMs = t.cpuMs;
+    }
+    m_startup.ok = true;
+    m_available = true;
+}
+
+PeerTimes PeerProgram::run(const QStringList& arguments) const
+{
+    PeerTimes t = runProgram(m_program, arguments, m_environment);
+    t.wallMs = std::max(0.0, t.wallMs - m_startup.wallMs);
+    t.cpuMs = std::max(0.0, t.cpuMs - m_startup.cpuMs);
+    return t;
+}
+
+} // namespace Nuvra::Bench

@@ -1,0 +1,165 @@
+// The command on what is no regular file: each is refused at once with exit status 1 and a
+// message naming what it is; a named pipe without a writer must not hold the command for ever.
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace test_convertinputs {
+
+// A refusal comes back at once; a wait for a writer would never end, so this only bounds the test.
+constexpr int HangMilliseconds = 10000;
+constexpr qint64 PromptMilliseconds = 1000;
+
+struct Outcome
+{
+    bool finished = false;
+    int status = -1;
+    QString errors;
+    qint64 milliseconds = 0;
+};
+
+Outcome runConvert(const QString& in, const QString& out, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Never the user's own settings.
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    Outcome outcome;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out });
+    outcome.finished = process.waitForFinished(HangMilliseconds);
+    outcome.milliseconds = timer.elapsed();
+    if (!outcome.finished) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.errors = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+// A listening-free socket file at path; its descriptor, or -1.
+int socketFile(const QString& path)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (s < 0 || size_t(name.size()) >= sizeof(address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+TEST(ConvertInputs, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    std::vector<int> open;
+
+    struct Case
+    {
+        const char* name;
+        std::function<QString()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "named pipe without a writer",
+            [&] {
+                const QString path = dir.filePath(QStringLiteral("lonely.png"));
+                return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+            },
+            "named pipe" },
+        { "named pipe being written to",
+            [&] {
+                const QString path = dir.filePath(QStringLiteral("fed.png"));
+                if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+                    return QString();
+                // Held open for reading and writing, so the open never waits; a PNG signature waits in it.
+                const int writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+                if (writer < 0 || ::write(writer, "\x89PNG\r\n\x1a\n", 8) != 8)
+                    return QString();
+                open.push_back(writer);
+                return path;
+            },
+            "named pipe" },
+        { "folder",
+            [&] {
+                const QString path = dir.filePath(QStringLiteral("folder.png"));
+                return QDir().mkdir(path) ? path : QString();
+            },
+            "folder" },
+        { "socket",
+            [&] {
+                const QString path = dir.filePath(QStringLiteral("socket.png"));
+                const int s = socketFile(path);
+                if (s < 0)
+                    return QString();
+                open.push_back(s);
+                return path;
+            },
+            "socket" },
+        { "character device", [] { return QStringLiteral("/dev/null"); }, "device" },
+    };
+    for (const Case& c : cases) {
+        const QString in = c.make();
+        ASSERT_FALSE(in.isEmpty()) << c.name << ": " << std::strerror(errno);
+        const QString out = dir.filePath(QStringLiteral("out.png"));
+        const Outcome outcome = runConvert(in, out, home);
+        ASSERT_TRUE(outcome.finished) << c.name << ": the command waits";
+        EXPECT_LT(outcome.milliseconds, PromptMilliseconds) << c.name;
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_TRUE(outcome.errors.contains(in) && outcome.errors.contains(QLatin1String(c.said)))
+            << c.name << ": " << outcome.errors.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.name;
+    }
+    for (int fd : open)
+        ::close(fd);
+}
+
+// A run that goes well says nothing on the error stream: diagnostics go to the log.
+TEST(ConvertInputs, ASuccessfulRunIsSilent)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString in = dir.filePath(QStringLiteral("in.png"));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(image.save(in, "PNG"));
+    const Outcome outcome = runConvert(in, dir.filePath(QStringLiteral("out.tif")), home);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors.toStdString(), "");
+}
+
+} // namespace test_convertinputs
