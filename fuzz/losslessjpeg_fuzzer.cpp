@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,12 @@ constexpr int TileRoom = 1 << 18;
 constexpr int RowRoom = 4096;
 // Calls per input, so that long streams of tiny rows end.
 constexpr int MaxCalls = 512;
+
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type == QtFatalMsg)
+        std::abort();
+}
 
 void check(int got, int room)
 {
@@ -44,6 +51,13 @@ template <class Codec> void decodeRows(Codec& codec)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // A seek past the end of the input is reported by QBuffer and refused: no need to log it.
+    qInstallMessageHandler(quietMessages);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
