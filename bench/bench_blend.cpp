@@ -18,17 +18,25 @@
 // 128).
 //
 // SeparableBlend: each separable mode's kernel in the same way (random_alpha, full opacity), beside
-// libvips' composite2 with the same mode (Linear Dodge beside "add"). libvips applies a mode's
+// libvips' composite2 with the same mode (Linear Dodge beside "add"; libvips has no Subtract or
+// Divide, whose rows carry engine figures only). libvips applies a mode's
 // blend to premultiplied colours, so the two agree only where both layers are opaque:
 // vips_maxdiff_opaque is the largest colour difference there.
 
 #include "datastorage/blend/colorburn.h"
 #include "datastorage/blend/colordodge.h"
 #include "datastorage/blend/darken.h"
+#include "datastorage/blend/difference.h"
+#include "datastorage/blend/divide.h"
+#include "datastorage/blend/exclusion.h"
+#include "datastorage/blend/hardlight.h"
 #include "datastorage/blend/lighten.h"
 #include "datastorage/blend/lineardodge.h"
 #include "datastorage/blend/multiply.h"
+#include "datastorage/blend/overlay.h"
 #include "datastorage/blend/screen.h"
+#include "datastorage/blend/softlight.h"
+#include "datastorage/blend/subtract.h"
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
 
@@ -353,8 +361,9 @@ struct SeparableMode
 {
     const char* name;
     ProcessingPtr (*factory)(int, int, int, int, int);
-    int vipsMode;
+    int vipsMode; // NoVipsMode: libvips has none
 };
+constexpr int NoVipsMode = -1;
 #ifdef NUVRA_BENCH_VIPS
 #define NUVRA_VIPS_MODE(m) int(VIPS_BLEND_MODE_##m)
 #else
@@ -368,6 +377,13 @@ const SeparableMode SeparableModes[] = {
     { "Screen", &GetDataProcessing_screen, NUVRA_VIPS_MODE(SCREEN) },
     { "ColorDodge", &GetDataProcessing_color_dodge, NUVRA_VIPS_MODE(COLOUR_DODGE) },
     { "LinearDodge", &GetDataProcessing_plus, NUVRA_VIPS_MODE(ADD) },
+    { "Overlay", &GetDataProcessing_overlay, NUVRA_VIPS_MODE(OVERLAY) },
+    { "SoftLight", &GetDataProcessing_soft_light, NUVRA_VIPS_MODE(SOFT_LIGHT) },
+    { "HardLight", &GetDataProcessing_hard_light, NUVRA_VIPS_MODE(HARD_LIGHT) },
+    { "Difference", &GetDataProcessing_difference, NUVRA_VIPS_MODE(DIFFERENCE) },
+    { "Exclusion", &GetDataProcessing_exclusion, NUVRA_VIPS_MODE(EXCLUSION) },
+    { "Subtract", &GetDataProcessing_subtract, NoVipsMode },
+    { "Divide", &GetDataProcessing_divide, NoVipsMode },
 };
 #undef NUVRA_VIPS_MODE
 
@@ -379,7 +395,7 @@ void BM_SeparableBlend(benchmark::State& state)
     const ProcessingPtr blend = mode.factory(TypeU8, TypeU8, TypeU8, TypeU8, TypeU8);
     blend->SetCoeff(1.0f);
 #ifdef NUVRA_BENCH_VIPS
-    const bool withVips = vipsReady();
+    const bool withVips = mode.vipsMode != NoVipsMode && vipsReady();
     const VipsPair vips(lower, upper, 255);
 #endif
     double engineTime = 0;
@@ -427,7 +443,7 @@ void BM_SeparableBlend(benchmark::State& state)
         state.counters["vips_over_engine"] = engineTime > 0 ? vipsTime / engineTime : 0.0;
         state.counters["vips_maxdiff_opaque"] = maxDiff;
     } else {
-        state.SetLabel("libvips failed to start: no vips figures");
+        state.SetLabel(mode.vipsMode == NoVipsMode ? "libvips has no such mode" : "libvips failed to start: no vips figures");
     }
 #else
     state.SetLabel("libvips not found at build time: no vips figures");

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build ccache g++ pkg-config time
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev qt6-tools-dev qt6-tools-dev-tools
-    qt6-l10n-tools libgl-dev
+    qt6-l10n-tools qt6-translations-l10n libgl-dev
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev
     libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -20,6 +20,8 @@ packages=(
     dbus-daemon
     # the skin tests build their archives with it
     zip
+    # the selection-outline tests compare their contours with OpenCV's
+    python3-opencv
 )
 
 missing=()

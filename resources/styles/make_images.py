@@ -50,3 +50,43 @@ png_rgb('OldStyle/skin/slider_grey_brush.png', [[c] for c in column(GREY)])
 png_rgb('OldStyle/skin/slider_left_brush.png', [[c, c] for c in column(BLUE)])
 png_rgb('OldStyle/skin/slider_right_brush.png', [[c, c] for c in column(GREY)])
 png_rgb('OldStyle/skin/slider_brush.png', [[c, c, c] for c in KNOB])
+
+# Tool-bar grip: two 3 x 3 dots on the diagonal; entries 1 to 3 are replaced when drawn.
+png_indexed('NuvraStyle/skin/toolbar-handle.png',
+            [[1, 1, 0, 0, 0, 0], [1, 2, 3, 0, 0, 0], [0, 3, 3, 0, 0, 0],
+             [0, 0, 0, 1, 1, 0], [0, 0, 0, 1, 2, 3], [0, 0, 0, 0, 3, 3]],
+            [(0, 0, 0), (197, 197, 197), (238, 238, 238), (250, 250, 250)], [0, 255, 255, 255])
+
+# Check boxes and radio buttons: 12 x 12 view box without width or height, so that they render at
+# 12 x 12 pixels times the interface scale. Colours per look: (frame, fill, mark, hovered frame,
+# pressed fill, disabled frame, disabled fill, disabled mark).
+LOOKS = {
+    'NuvraStyle': ('#6a6a6a', '#f6f6f6', '#2f6fb2', '#2f6fb2', '#d4dbe4', '#b4b4b4', '#e6e6e6', '#a0a0a0'),
+    'DarkStyle': ('#8a929e', '#545a63', '#9cc4ef', '#9cc4ef', '#3e444c', '#5c636d', '#444a52', '#79808a'),
+}
+MARKS = {
+    'checkbox': {
+        'normal': '',
+        'checked': '<path d="M3 6.2 L5.1 8.4 L9.2 3.6" fill="none" stroke="{mark}" stroke-width="1.6" '
+                   'stroke-linecap="round" stroke-linejoin="round"/>',
+        'partial': '<rect x="3" y="5.2" width="6" height="1.6" fill="{mark}"/>',
+    },
+    'radiobutton': {
+        'normal': '',
+        'checked': '<circle cx="6" cy="6" r="2.5" fill="{mark}"/>',
+    },
+}
+for look, (frame, fill, mark, hover, pressed, dframe, dfill, dmark) in LOOKS.items():
+    for kind, marks in MARKS.items():
+        for check, drawing in marks.items():
+            for variant, (f, b, m) in {'': (frame, fill, mark), '-hovered': (hover, fill, mark),
+                                       '-clicked': (hover, pressed, mark),
+                                       '-disabled': (dframe, dfill, dmark)}.items():
+                if kind == 'checkbox':
+                    body = f'<rect x="0.5" y="0.5" width="11" height="11" rx="2" fill="{b}" stroke="{f}"/>'
+                else:
+                    body = f'<circle cx="6" cy="6" r="5.5" fill="{b}" stroke="{f}"/>'
+                svg = ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">' + body
+                       + drawing.format(mark=m) + '</svg>\n')
+                with open(f'{look}/skin/{kind}-{check}{variant}.svg', 'w') as out:
+                    out.write(svg)

@@ -88,9 +88,8 @@ bool prepare(Operands& out, const PixelPlane& destination, const tRegion<int>& r
     return true;
 }
 
-// The mode's kernel; null, leaving the destination as it was, for the separable modes whose
-// kernels the engine does not have yet. The destination's colour space decides the CMYK exchange,
-// as it does for the layer combiner.
+// The mode's kernel; null (the factory reported it) leaves the destination as it was. The
+// destination's colour space decides the CMYK exchange, as it does for the layer combiner.
 ProcessingPtr modeKernel(LayerCombiner::eMode mode, const Operands& ops, int maskType, bool cmykLower)
 {
     if (LayerCombiner::IsSeparable(mode))

@@ -34,8 +34,8 @@ void Normal(DataStorage::PixelPlane& destination, const tRegion<int>& region, co
     float opacity, bool maskAtSource);
 
 // The separable modes: the mode's kernel per colour channel, then the alpha union. Over a CMYK
-// destination the darkening and lightening modes trade kernels and Linear Dodge blends inverted
-// (SeparableKernel).
+// destination the darkening and lightening modes trade kernels and Linear Dodge, Difference,
+// Exclusion, Subtract and Divide blend inverted (SeparableKernel).
 #define NUVRA_SEPARABLE_DECLARATION(Name)                                                                              \
     void Name(DataStorage::PixelPlane& destination, const tRegion<int>& region, const DataStorage::PixelPlane& source, \
         const PointT<int>& sourceOffset, const DataStorage::ChannelSet& channels,                                      \
@@ -47,6 +47,13 @@ NUVRA_SEPARABLE_DECLARATION(Lighten)
 NUVRA_SEPARABLE_DECLARATION(Screen)
 NUVRA_SEPARABLE_DECLARATION(ColorDodge)
 NUVRA_SEPARABLE_DECLARATION(LinearDodge)
+NUVRA_SEPARABLE_DECLARATION(Overlay)
+NUVRA_SEPARABLE_DECLARATION(SoftLight)
+NUVRA_SEPARABLE_DECLARATION(HardLight)
+NUVRA_SEPARABLE_DECLARATION(Difference)
+NUVRA_SEPARABLE_DECLARATION(Exclusion)
+NUVRA_SEPARABLE_DECLARATION(Subtract)
+NUVRA_SEPARABLE_DECLARATION(Divide)
 #undef NUVRA_SEPARABLE_DECLARATION
 
 // Dissolve: the source replaces the destination wherever the mask is not zero, whatever the

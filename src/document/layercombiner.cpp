@@ -8,9 +8,7 @@ namespace Nuvra::Document {
 
 namespace {
 
-// The function SetMode installs for a code. Overlay to Divide have no kernels in the engine yet:
-// until they do, those modes have no function and blend nothing, as Pass Through does, rather
-// than pretending to be another mode.
+// The function SetMode installs for a code; Pass Through has none and blends nothing.
 CombinerFunction functionForMode(LayerCombiner::eMode mode)
 {
     switch (mode) {
@@ -32,6 +30,20 @@ CombinerFunction functionForMode(LayerCombiner::eMode mode)
         return &CombinerFunctions::ColorDodge;
     case LayerCombiner::LinearDodge:
         return &CombinerFunctions::LinearDodge;
+    case LayerCombiner::Overlay:
+        return &CombinerFunctions::Overlay;
+    case LayerCombiner::SoftLight:
+        return &CombinerFunctions::SoftLight;
+    case LayerCombiner::HardLight:
+        return &CombinerFunctions::HardLight;
+    case LayerCombiner::Difference:
+        return &CombinerFunctions::Difference;
+    case LayerCombiner::Exclusion:
+        return &CombinerFunctions::Exclusion;
+    case LayerCombiner::Subtract:
+        return &CombinerFunctions::Subtract;
+    case LayerCombiner::Divide:
+        return &CombinerFunctions::Divide;
     default:
         return LayerCombiner::IsSeparable(mode) ? nullptr : &CombinerFunctions::Normal;
     }

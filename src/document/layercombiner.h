@@ -12,8 +12,7 @@ namespace Nuvra::Document {
 // destination through a mask with that function.
 //
 // Any code is stored as it is given, so that documents keep what they carry; codes that name no
-// mode blend like Normal. A mode without a blend function (Pass Through, and Overlay to Divide,
-// whose kernels the engine does not have yet) leaves the destination as it is.
+// mode blend like Normal. Pass Through has no blend function and leaves the destination as it is.
 //
 // Shared by document versions and read by the render thread; changed only on an exclusive copy
 // on the GUI thread.

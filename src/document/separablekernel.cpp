@@ -3,10 +3,17 @@
 #include "datastorage/blend/colorburn.h"
 #include "datastorage/blend/colordodge.h"
 #include "datastorage/blend/darken.h"
+#include "datastorage/blend/difference.h"
+#include "datastorage/blend/divide.h"
+#include "datastorage/blend/exclusion.h"
+#include "datastorage/blend/hardlight.h"
 #include "datastorage/blend/lighten.h"
 #include "datastorage/blend/lineardodge.h"
 #include "datastorage/blend/multiply.h"
+#include "datastorage/blend/overlay.h"
 #include "datastorage/blend/screen.h"
+#include "datastorage/blend/softlight.h"
+#include "datastorage/blend/subtract.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/layercombiner.h"
 
@@ -36,8 +43,38 @@ Factory factoryOf(int mode, bool cmyk)
         return cmyk ? &GetDataProcessing_color_burn : &GetDataProcessing_color_dodge;
     case LayerCombiner::LinearDodge:
         return &GetDataProcessing_plus;
+    case LayerCombiner::Overlay:
+        return &GetDataProcessing_overlay;
+    case LayerCombiner::SoftLight:
+        return &GetDataProcessing_soft_light;
+    case LayerCombiner::HardLight:
+        return &GetDataProcessing_hard_light;
+    case LayerCombiner::Difference:
+        return &GetDataProcessing_difference;
+    case LayerCombiner::Exclusion:
+        return &GetDataProcessing_exclusion;
+    case LayerCombiner::Subtract:
+        return &GetDataProcessing_subtract;
+    case LayerCombiner::Divide:
+        return &GetDataProcessing_divide;
     default:
         return nullptr;
+    }
+}
+
+// The modes that a CMYK plane blends on the complements of its inks; Overlay, Soft Light and Hard
+// Light blend the inks as they stand.
+bool blendsComplements(int mode)
+{
+    switch (mode) {
+    case LayerCombiner::LinearDodge:
+    case LayerCombiner::Difference:
+    case LayerCombiner::Exclusion:
+    case LayerCombiner::Subtract:
+    case LayerCombiner::Divide:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -49,7 +86,7 @@ ProcessingPtr SeparableKernel(int mode, bool cmykLower, int r, int x1, int a1, i
     if (!factory)
         return ProcessingPtr();
     ProcessingPtr kernel = factory(r, x1, a1, x2, a2);
-    if (kernel && cmykLower && mode == LayerCombiner::LinearDodge)
+    if (kernel && cmykLower && blendsComplements(mode))
         SetCombinerInverted(*kernel, true);
     return kernel;
 }

@@ -12,8 +12,8 @@ namespace Nuvra::Document {
 // of the result, x1, a1, x2 and a2, as both the layer combiner and ApplyCombinerFunction blend
 // with it. A CMYK lower plane holds inks, so the darkening and lightening modes trade kernels
 // there (Darken with Lighten, Multiply with Screen, Color Burn with Color Dodge) and Linear Dodge
-// blends the complements. Null for a mode without a kernel yet and for codes that have none (the
-// factory reports those); the caller then leaves the destination as it was.
+// with Difference, Exclusion, Subtract and Divide blends the complements. Null for codes that have
+// no kernel (the factory reports those); the caller then leaves the destination as it was.
 DataStorage::ProcessingPtr SeparableKernel(int mode, bool cmykLower, int r, int x1, int a1, int x2, int a2);
 
 // Whether the plane's colour channels are CMYK: the lower plane's space decides the kernel.

@@ -1,6 +1,7 @@
 #include "platform/locations.h"
 
 #include "platform/applicationthread.h"
+#include "platform/appvars.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
@@ -26,6 +27,40 @@ QString Locations::userDocumentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString Locations::commonDocuments()
+{
+    return userDocumentsFolder();
+}
+
+QString Locations::currentUserAppDataFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share");
+    return folder;
+}
+
+QString Locations::userAppDataFolder()
+{
+    const QString folder = currentUserAppDataFolder() + QLatin1Char('/') + AppVars::companyName() + QLatin1Char('/')
+        + AppVars::applicationName();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+QString Locations::userDesktopFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+QString Locations::userPicturesFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
 QString Locations::getRealUserName()

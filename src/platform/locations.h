@@ -20,6 +20,16 @@ public:
     // The user's documents folder (the XDG documents folder, else the home folder); where the
     // save dialog starts when a document has no folder of its own yet.
     static QString userDocumentsFolder();
+
+    // Linux has no shared documents folder: the user's documents folder stands for it.
+    static QString commonDocuments();
+    // The per-user application data folder ($XDG_DATA_HOME, default ~/.local/share).
+    static QString currentUserAppDataFolder();
+    // currentUserAppDataFolder() + "/NUVRA/Lentiko", created when missing (a failure shows
+    // later, when a file in it is used).
+    static QString userAppDataFolder();
+    static QString userDesktopFolder();
+    static QString userPicturesFolder();
 };
 
 namespace Platform {

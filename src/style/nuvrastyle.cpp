@@ -282,14 +282,26 @@ void NuvraStyle::polish(QPalette& palette)
 void NuvraStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    // Every element reads the option's rectangle, state and palette.
+    if (!option)
+        return;
     FakeEnabledOption fake(option, widget);
+    if (drawFramePrimitive(element, option, painter, widget) || drawPanelPrimitive(element, option, painter, widget)
+        || drawIndicatorPrimitive(element, option, painter, widget))
+        return;
     QCommonStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void NuvraStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    if (!option)
+        return;
     FakeEnabledOption fake(option, widget);
+    const bool tabElement = element == CE_TabBarTab || element == CE_TabBarTabShape || element == CE_TabBarTabLabel;
+    if (tabElement ? drawTabControl(element, option, painter, widget)
+                   : drawItemControl(element, option, painter, widget))
+        return;
     QCommonStyle::drawControl(element, option, painter, widget);
 }
 

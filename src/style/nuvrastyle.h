@@ -22,6 +22,8 @@
 #include <memory>
 
 class QProgressBar;
+class QStyleOptionTab;
+class QStyleOptionMenuItem;
 
 namespace Nuvra::Style {
 
@@ -63,6 +65,22 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
 
+    // Measures: lengths at interface scale 1 multiplied by interfaceScale() (nuvrastylemetrics.cpp).
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returnData = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+        const QWidget* widget = nullptr) const override;
+    QRect subElementRect(
+        SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
+    int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2, Qt::Orientation orientation,
+        const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+    // The text rectangle and, for a tab with an icon, the icon rectangle of a tab.
+    void tabLayout(const QStyleOptionTab* tab, const QWidget* widget, QRect* textRect, QRect* iconRect) const;
+    // value x interfaceScale(), truncated toward zero and kept inside the int range.
+    int scaled(double value) const;
+
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
     QIcon standardIcon(
         StandardPixmap pixmap, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
@@ -89,6 +107,35 @@ protected:
 
 private:
     void forgetBar(const QObject* bar);
+    QSize pushButtonSize(const QSize& contentsSize, const QWidget* widget) const;
+    QSize toolButtonSize(const QStyleOption* option, const QSize& contentsSize, const QWidget* widget) const;
+    QSize menuItemSize(const QStyleOptionMenuItem* item, const QSize& contentsSize, const QWidget* widget) const;
+    QRect tabButtonRect(bool left, const QStyleOption* option, const QWidget* widget) const;
+    // Frames and panels (nuvrastyleprimitives.cpp); false: not handled here.
+    bool drawFramePrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    bool drawPanelPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    bool drawTabWidgetFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawWindowFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawToolPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // Indicators (nuvrastyleindicators.cpp); false: not handled here.
+    bool drawIndicatorPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawArrow(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawBranch(const QStyleOption* option, QPainter* painter) const;
+    void drawMenuCheckMark(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // Tabs, headers, item panels and frames (nuvrastylecontrols.cpp); false: not handled here.
+    bool drawTabControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawTriangularTabShape(const QStyleOptionTab* tab, QPainter* painter, const QWidget* widget) const;
+    void drawTabLabel(const QStyleOptionTab* tab, QPainter* painter, const QWidget* widget) const;
+    bool drawItemControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawShapedFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawToolBarHandleIndicator(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
     mutable std::unique_ptr<QPalette> m_standardPalette;
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;

@@ -110,18 +110,29 @@ TEST(ApplyCombinerFunction, DissolveTakesTheSourceOrKeeps)
     EXPECT_NE(run(77), first);
 }
 
-// Modes whose kernels the engine does not have yet change nothing, as through the combiner.
-TEST(ApplyCombinerFunction, ModesWithoutKernelLeaveTheDestination)
+// The light, difference and arithmetic modes blend through their kernels: 10 under an opaque 200.
+TEST(ApplyCombinerFunction, LightDifferenceAndArithmeticModesBlend)
 {
     const PixelPlane lower = makePlane({ ChRed, ChAlpha }, U8, { 10, 255 }, false);
     const PixelPlane source = makePlane({ ChRed }, U8, { 200 }, false);
     const DataChannel mask = *lower.channelReadOnly(ChAlpha);
-    for (int code : { 30, 31, 32, 40, 41, 42, 43 }) {
+    const struct
+    {
+        LayerCombiner::eMode mode;
+        int expected;
+    } cases[] = {
+        { LayerCombiner::Overlay, 16 }, // 2 x 10 x 200 / 255, the product rounded before it is doubled
+        { LayerCombiner::SoftLight, 25 }, // 24.52
+        { LayerCombiner::HardLight, 149 }, // the doubled screen of 245 and 55 taken from white
+        { LayerCombiner::Difference, 190 }, { LayerCombiner::Exclusion, 195 }, { LayerCombiner::Subtract, 0 },
+        { LayerCombiner::Divide, 12 }, // 12.75 truncated
+    };
+    for (const auto& c : cases) {
         PixelPlane destination = lower;
         Helpers::ApplyCombinerFunction(destination, tRegion<int>(destination.rect()), source, ChannelSet { ChRed },
-            mask, {}, {}, 1.0f, LayerCombiner::eMode(code), true, 0);
-        EXPECT_EQ(destination.channelReadOnly(ChRed), lower.channelReadOnly(ChRed)) << code;
-        EXPECT_EQ(destination.channelReadOnly(ChAlpha), lower.channelReadOnly(ChAlpha)) << code;
+            mask, {}, {}, 1.0f, c.mode, true, 0);
+        EXPECT_EQ(readElement(*destination.channelReadOnly(ChRed), 3, 3), c.expected) << c.mode;
+        EXPECT_EQ(readElement(*destination.channelReadOnly(ChAlpha), 3, 3), 255) << c.mode;
     }
 }
 

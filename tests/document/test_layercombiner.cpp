@@ -3,10 +3,17 @@
 #include "datastorage/blend/colorburn.h"
 #include "datastorage/blend/colordodge.h"
 #include "datastorage/blend/darken.h"
+#include "datastorage/blend/difference.h"
+#include "datastorage/blend/divide.h"
+#include "datastorage/blend/exclusion.h"
+#include "datastorage/blend/hardlight.h"
 #include "datastorage/blend/lighten.h"
 #include "datastorage/blend/lineardodge.h"
 #include "datastorage/blend/multiply.h"
+#include "datastorage/blend/overlay.h"
 #include "datastorage/blend/screen.h"
+#include "datastorage/blend/softlight.h"
+#include "datastorage/blend/subtract.h"
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
 #include "document/applycombinerfunction.h"
@@ -64,9 +71,8 @@ TEST(LayerCombiner, ModesAndTheirFunctions)
         { "negative code blends like Normal", -5, true, true },
         { "Multiply has its own", LayerCombiner::Multiply, true, false },
         { "Linear Dodge has its own", LayerCombiner::LinearDodge, true, false },
-        // No kernel for these modes yet.
-        { "Overlay without its kernel", LayerCombiner::Overlay, false, false },
-        { "Divide without its kernel", LayerCombiner::Divide, false, false },
+        { "Overlay has its own", LayerCombiner::Overlay, true, false },
+        { "Divide has its own", LayerCombiner::Divide, true, false },
     };
     for (const Case& c : cases) {
         LayerCombiner combiner;
@@ -169,7 +175,8 @@ TEST(LayerCombiner, NormalIsTheKernelThenTheAlphaUnion)
 
 // The separable modes through the combiner: the mode's kernel per colour channel, then the alpha
 // union. A CMYK destination holds inks: the darkening and lightening modes trade kernels there
-// and Linear Dodge blends the complements. ApplyCombinerFunction, the other caller, blends alike.
+// and Linear Dodge, Difference, Exclusion, Subtract and Divide blend the complements. ApplyCombinerFunction, the other
+// caller, blends alike.
 TEST(LayerCombiner, SeparableModesUseTheirKernels)
 {
     using Factory = ProcessingPtr (*)(int, int, int, int, int);
@@ -187,6 +194,13 @@ TEST(LayerCombiner, SeparableModesUseTheirKernels)
         { LayerCombiner::Screen, &GetDataProcessing_screen, &GetDataProcessing_multiply, false },
         { LayerCombiner::ColorDodge, &GetDataProcessing_color_dodge, &GetDataProcessing_color_burn, false },
         { LayerCombiner::LinearDodge, &GetDataProcessing_plus, &GetDataProcessing_plus, true },
+        { LayerCombiner::Overlay, &GetDataProcessing_overlay, &GetDataProcessing_overlay, false },
+        { LayerCombiner::SoftLight, &GetDataProcessing_soft_light, &GetDataProcessing_soft_light, false },
+        { LayerCombiner::HardLight, &GetDataProcessing_hard_light, &GetDataProcessing_hard_light, false },
+        { LayerCombiner::Difference, &GetDataProcessing_difference, &GetDataProcessing_difference, true },
+        { LayerCombiner::Exclusion, &GetDataProcessing_exclusion, &GetDataProcessing_exclusion, true },
+        { LayerCombiner::Subtract, &GetDataProcessing_subtract, &GetDataProcessing_subtract, true },
+        { LayerCombiner::Divide, &GetDataProcessing_divide, &GetDataProcessing_divide, true },
     };
     std::mt19937 rng(4252);
     const ChannelSet CMYKA = ChannelSet::standardChannels(CsCMYK, true);
@@ -251,21 +265,18 @@ TEST(LayerCombiner, ChannelSelection)
     EXPECT_EQ(readElement(*transparent.channelReadOnly(ChAlpha), 5, 5), 128);
 }
 
-// Modes without a blend function (Pass Through, and the modes whose kernels are still to come)
-// leave the destination exactly as it was.
-TEST(LayerCombiner, ModesWithoutFunctionLeaveTheDestination)
+// Pass Through, which has no blend function, leaves the destination exactly as it was.
+TEST(LayerCombiner, PassThroughLeavesTheDestination)
 {
     std::mt19937 rng(7);
     const PixelPlane source = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
     const PixelPlane lower = randomPlane8(RGBA, SizeT<int>(100, 100), rng);
-    for (int code : { 1, 30, 31, 32, 40, 41, 42, 43 }) {
-        LayerCombiner combiner;
-        combiner.SetMode(LayerCombiner::eMode(code));
-        PixelPlane destination = lower;
-        combiner.Apply(destination, tRegion<int>(lower.rect()), source, {}, RGBA, *source.channelReadOnly(ChAlpha), false);
-        for (Channel c : RGBA)
-            EXPECT_EQ(destination.channelReadOnly(c), lower.channelReadOnly(c)) << "mode " << code << " channel " << c;
-    }
+    LayerCombiner combiner;
+    combiner.SetMode(LayerCombiner::PassThrough);
+    PixelPlane destination = lower;
+    combiner.Apply(destination, tRegion<int>(lower.rect()), source, {}, RGBA, *source.channelReadOnly(ChAlpha), false);
+    for (Channel c : RGBA)
+        EXPECT_EQ(destination.channelReadOnly(c), lower.channelReadOnly(c)) << "channel " << c;
 }
 
 TEST(LayerCombiner, UnknownCodeBlendsLikeNormal)

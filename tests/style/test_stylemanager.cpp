@@ -5,6 +5,7 @@
 #include "style/stylemanager.h"
 
 #include "styleapplication.h"
+#include "support/criticalcapture.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>

@@ -26,9 +26,9 @@ private:
 // the caller's error (fatal).
 void SetCombinerInverted(BaseDataProcessing& kernel, bool inverted);
 
-// The frame of the separable blend kernels (Darken, Multiply, Color Burn, Lighten, Screen, Color
-// Dodge, Linear Dodge): composites an upper colour x2 with alpha or mask a2, scaled by the
-// coefficient k, over a lower colour x1 with alpha a1, and writes the result colour:
+// The frame of the separable blend kernels (Darken to Divide): composites an upper colour x2 with
+// alpha or mask a2, scaled by the coefficient k, over a lower colour x1 with alpha a1, and writes
+// the result colour:
 //   a2k = a2 k,  a12 = a1 a2k,  alpha = a1 + a2k - a12,  colour = N / alpha (full scale when N >= alpha)
 // where the mode's blend function Func forms the numerator N, the result colour premultiplied by
 // alpha. Operands: result R, x1, a1, x2, a2 (channel-type codes; a1 shares x1's type). Only the
@@ -39,7 +39,8 @@ void SetCombinerInverted(BaseDataProcessing& kernel, bool inverted);
 // saturated to 0..1 first. Where the upper layer does not reach (a2 k is 0) the result is x1
 // converted straight into R, exactly as the driver's copy of a uniformly transparent upper tile,
 // so a pixel keeps its colour whatever the tiling. Modes whose result lies between the two colours
-// (Func::Bounded) are held there against rounding.
+// (Func::Bounded) are held there against rounding; modes with a Func::hull blend value are held
+// between the two colours and that value in the integer working types.
 //
 // No state changes while the kernel runs: one configured kernel may serve several drivers at once.
 template <class Func, int R, int X1, int A1, int X2, int A2>

@@ -5,10 +5,20 @@
 #include "datastorage/blend/combinerkernel.h"
 #include "datastorage/processing/processingkernel.h"
 
+#include <algorithm>
+
 namespace Nuvra::DataStorage {
 namespace CombinerDetail {
 
 using namespace BlendMath;
+
+// A mode whose composite is held near a blend value of the two straight colours (hull) in the
+// integer working types.
+template <class Func, int W>
+concept HasHull = W != TypeFloat&& requires(wide_t<W> v)
+{
+    Func::template hull<W>(v, v);
+};
 
 // One element. Inv: blend the complements of the colours (each in its own type, before any
 // widening) and complement the result in R. Full: the coefficient is at full scale, a2k = a2.
@@ -35,6 +45,13 @@ inline elem_t<R> combineElement(elem_t<X> x1, elem_t<X> a1, elem_t<X2> x2, elem_
         // carry it a unit past either.
         const wide_t<W> lo = c1 < c2 ? c1 : c2;
         const wide_t<W> hi = c1 < c2 ? c2 : c1;
+        v = v < lo ? lo : (v > hi ? hi : v);
+    }
+    if constexpr (HasHull<Func, W>) {
+        // The composite is a weighted mean of the two colours and their blend; premultiplied
+        // colours rounded at tiny alphas can carry it far outside them (mid-grey to white).
+        const wide_t<W> b = Func::template hull<W>(c1, c2);
+        const wide_t<W> lo = std::min({ c1, c2, b }), hi = std::max({ c1, c2, b });
         v = v < lo ? lo : (v > hi ? hi : v);
     }
     const elem_t<R> out = Kernel::cv<R, W>(static_cast<elem_t<W>>(v));

@@ -26,8 +26,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Below this magnitude a determinant or pivot counts as zero.
+// Below this magnitude a 3 x 3 determinant counts as zero.
 inline constexpr double MatrixSingularLimit = 1e-16;
+// A pivot of the elimination counts as zero below this fraction of the matrix's largest element:
+// an absolute limit would refuse regular matrices of small elements and pass singular matrices of
+// large ones, whose rounding leaves pivots far above 1e-16.
+inline constexpr double MatrixPivotRelativeLimit = 1e-14;
 
 // Size (width = columns, height = rows) and the first element; the owner keeps the pointer current.
 template <class T> class MatrixBase
@@ -128,7 +132,8 @@ public:
         return t;
     }
 
-    // A becomes A x B; when the sizes do not fit, A stays as it was and nothing is raised.
+    // A becomes A x B. Sizes that do not fit throw, and A stays as it was: a silent no-op would
+    // let a colour matrix of the wrong shape through as if it had been applied.
     MatrixDynamic& operator*=(const MatrixDynamic& b);
 
     const std::vector<T>& storage() const noexcept { return m_storage; }
@@ -198,7 +203,7 @@ template <class T> Detail::PointT<T> operator*(const MatrixDynamic<T>& a, const 
 template <class T> MatrixDynamic<T>& MatrixDynamic<T>::operator*=(const MatrixDynamic<T>& b)
 {
     if (this->columns() != b.rows())
-        return *this;
+        throw MatrixError("Matrix operator* error");
     MatrixDynamic<T> r = *this * b;
     std::swap(m_storage, r.m_storage);
     this->m_size = r.m_size;
@@ -240,12 +245,22 @@ template <class T> MatrixDynamic<T> Invert3by3(const MatrixDynamic<T>& a)
     return r;
 }
 
-// Gauss-Jordan on [A | I] without row exchanges: a zero pivot fails even for a regular matrix.
+// Gauss-Jordan on [A | I] with partial pivoting: each column takes the row of the largest
+// remaining element, so a regular matrix with a zero leading element inverts. A pivot below
+// MatrixPivotRelativeLimit times the largest element of A (or a matrix of zeros or non-finite
+// elements) is singular.
 template <class T> MatrixDynamic<T> InvertNbyN(const MatrixDynamic<T>& a)
 {
-    if (a.rows() != a.columns())
+    if (a.rows() != a.columns() || a.rows() < 1)
         throw MatrixError("Matrix InvertNbyN error");
     const int n = a.rows();
+    T largest = T();
+    for (const T& e : a.storage()) {
+        if (!std::isfinite(e))
+            throw MatrixError("Matrix InvertNbyN error");
+        largest = std::max<T>(largest, std::abs(e));
+    }
+    const T limit = largest * T(MatrixPivotRelativeLimit);
     MatrixDynamic<T> w(n, 2 * n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j)
@@ -253,9 +268,16 @@ template <class T> MatrixDynamic<T> InvertNbyN(const MatrixDynamic<T>& a)
         w(i, n + i) = T(1);
     }
     for (int i = 0; i < n; ++i) {
-        const T pivot = w(i, i);
-        if (!(std::abs(pivot) >= MatrixSingularLimit))
+        int best = i;
+        for (int r = i + 1; r < n; ++r)
+            if (std::abs(w(r, i)) > std::abs(w(best, i)))
+                best = r;
+        const T pivot = w(best, i);
+        if (!(largest > T()) || !(std::abs(pivot) > limit))
             throw MatrixError("Matrix InvertNbyN error");
+        if (best != i)
+            for (int j = 0; j < 2 * n; ++j)
+                std::swap(w(i, j), w(best, j));
         for (int j = 0; j < 2 * n; ++j)
             w(i, j) /= pivot;
         for (int r = 0; r < n; ++r) {

@@ -6,10 +6,17 @@
 #include "datastorage/blend/colorburn.h"
 #include "datastorage/blend/colordodge.h"
 #include "datastorage/blend/darken.h"
+#include "datastorage/blend/difference.h"
+#include "datastorage/blend/divide.h"
+#include "datastorage/blend/exclusion.h"
+#include "datastorage/blend/hardlight.h"
 #include "datastorage/blend/lighten.h"
 #include "datastorage/blend/lineardodge.h"
 #include "datastorage/blend/multiply.h"
+#include "datastorage/blend/overlay.h"
 #include "datastorage/blend/screen.h"
+#include "datastorage/blend/softlight.h"
+#include "datastorage/blend/subtract.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +26,30 @@
 
 namespace Nuvra::DataStorage::BlendTest {
 
-enum class Mode { Darken, Multiply, ColorBurn, Lighten, Screen, ColorDodge, LinearDodge };
+enum class Mode {
+    Darken,
+    Multiply,
+    ColorBurn,
+    Lighten,
+    Screen,
+    ColorDodge,
+    LinearDodge,
+    Overlay,
+    SoftLight,
+    HardLight,
+    Difference,
+    Exclusion,
+    Subtract,
+    Divide
+};
 inline constexpr Mode kModes[] = { Mode::Darken, Mode::Multiply, Mode::ColorBurn, Mode::Lighten, Mode::Screen,
-    Mode::ColorDodge, Mode::LinearDodge };
+    Mode::ColorDodge, Mode::LinearDodge, Mode::Overlay, Mode::SoftLight, Mode::HardLight, Mode::Difference,
+    Mode::Exclusion, Mode::Subtract, Mode::Divide };
 
 inline const char* modeName(Mode m)
 {
-    static const char* const names[]
-        = { "Darken", "Multiply", "Color Burn", "Lighten", "Screen", "Color Dodge", "Linear Dodge" };
+    static const char* const names[] = { "Darken", "Multiply", "Color Burn", "Lighten", "Screen", "Color Dodge",
+        "Linear Dodge", "Overlay", "Soft Light", "Hard Light", "Difference", "Exclusion", "Subtract", "Divide" };
     return names[int(m)];
 }
 
@@ -35,13 +58,30 @@ inline ProcessingPtr makeKernel(Mode m, int r, int x1, int a1, int x2, int a2)
     using Factory = ProcessingPtr (*)(int, int, int, int, int);
     static const Factory factories[] = { &GetDataProcessing_darken, &GetDataProcessing_multiply,
         &GetDataProcessing_color_burn, &GetDataProcessing_lighten, &GetDataProcessing_screen,
-        &GetDataProcessing_color_dodge, &GetDataProcessing_plus };
+        &GetDataProcessing_color_dodge, &GetDataProcessing_plus, &GetDataProcessing_overlay,
+        &GetDataProcessing_soft_light, &GetDataProcessing_hard_light, &GetDataProcessing_difference,
+        &GetDataProcessing_exclusion, &GetDataProcessing_subtract, &GetDataProcessing_divide };
     return factories[int(m)](r, x1, a1, x2, a2);
 }
 
 inline double fullOf(int type)
 {
     return type == TypeU8 ? 255.0 : type == TypeU16 ? 65535.0 : 1.0;
+}
+
+// The hard mix of two colours, the first deciding: Overlay (lower decides) and Hard Light (upper).
+inline double hardMixOf(double decides, double other)
+{
+    return decides <= 0.5 ? 2.0 * decides * other : 1.0 - 2.0 * (1.0 - decides) * (1.0 - other);
+}
+
+// The soft light of SVG compositing on straight colours, x1 the lower.
+inline double softLightOf(double x1, double x2)
+{
+    if (x2 <= 0.5)
+        return x1 - (1.0 - 2.0 * x2) * x1 * (1.0 - x1);
+    const double d = x1 <= 0.25 ? ((16.0 * x1 - 12.0) * x1 + 4.0) * x1 : std::sqrt(x1);
+    return x1 + (2.0 * x2 - 1.0) * (d - x1);
 }
 
 // The blend of two straight colours in 0..1 where both layers are present.
@@ -62,6 +102,20 @@ inline double blendOf(Mode m, double x1, double x2)
         return x2 == 1.0 ? (x1 == 0.0 ? 0.0 : 1.0) : std::min(1.0, x1 / (1.0 - x2));
     case Mode::LinearDodge:
         return std::min(1.0, x1 + x2);
+    case Mode::Overlay:
+        return hardMixOf(x1, x2);
+    case Mode::SoftLight:
+        return softLightOf(x1, x2);
+    case Mode::HardLight:
+        return hardMixOf(x2, x1);
+    case Mode::Difference:
+        return std::abs(x1 - x2);
+    case Mode::Exclusion:
+        return x1 + x2 - 2.0 * x1 * x2;
+    case Mode::Subtract:
+        return std::max(0.0, x1 - x2);
+    case Mode::Divide:
+        return x1 >= x2 ? 1.0 : x1 / x2;
     }
     return 0.0;
 }

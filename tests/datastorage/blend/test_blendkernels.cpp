@@ -48,14 +48,16 @@ struct Sweep
 {
     double worstAtFullAlpha = 0.0; // in units of the allowed error
     double worst = 0.0;
-    std::string where;
+    std::string where, whereFull;
 };
 
 // Every element of the colour and alpha table through one kernel instance, against the float
 // reference. The kernel is within one unit of the result type, or two of the working type where
 // that is coarser (each term of the numerator is rounded, the quotient truncated); below full
 // alphas those rounded terms are divided by the result alpha, so the allowance grows by two
-// working units times 1/alpha - 1.
+// working units times 1/alpha - 1. Two 8-bit codes are the arithmetic's own: Multiply of 204 under
+// 127 at upper alpha 77 rounds P2 (38.35 to 38), the cross terms (142.4 to 142) and P1 P2 (30.68
+// to 30) each to nearest and stores 172 for the exact 173.08.
 void sweepInstance(Mode m, int r, int x, int x2, int a2, float coeff, bool inverted, Sweep& out)
 {
     const ProcessingPtr op = makeKernel(m, r, x, x, x2, a2);
@@ -79,7 +81,11 @@ void sweepInstance(Mode m, int r, int x, int x2, int a2, float coeff, bool inver
     processRow(*op, rr, rx1, ra1, rx2, ra2, int(n));
 
     const int w = workType(x, x2, a2);
-    const double base = std::max(unitOf(r), 2.0 * unitOf(w));
+    // Overlay, Hard Light, Difference and Exclusion double a rounded (or truncated) product, and
+    // with it its rounding error: one more working unit.
+    const bool doubled = m == Mode::Overlay || m == Mode::HardLight || m == Mode::Difference || m == Mode::Exclusion;
+    const double units = doubled ? 3.0 : 2.0;
+    const double base = std::max(unitOf(r), units * unitOf(w));
     for (i = 0; i < n; ++i) {
         const double a1 = ra1.unit(i), a2k = ra2.unit(i) * double(coeff);
         const double expected = referenceOf(m, rx1.unit(i), a1, rx2.unit(i), a2k, inverted);
@@ -90,13 +96,14 @@ void sweepInstance(Mode m, int r, int x, int x2, int a2, float coeff, bool inver
             continue;
         }
         const double alpha = a1 + a2k - a1 * a2k;
-        const double allowed = base + 2.0 * unitOf(w) * (1.0 / alpha - 1.0);
+        const double allowed = base + units * unitOf(w) * (1.0 / alpha - 1.0);
         const double error = std::abs(got - expected) / allowed;
         double& worst = alpha == 1.0 ? out.worstAtFullAlpha : out.worst;
         if (error > worst) {
+            std::string& where = alpha == 1.0 ? out.whereFull : out.where;
             worst = error;
-            out.where = std::string(modeName(m)) + " R" + typeName(r) + " X" + typeName(x) + " X2" + typeName(x2)
-                + " A2" + typeName(a2) + (inverted ? " inverted" : "") + " k " + std::to_string(coeff) + " x1 "
+            where = std::string(modeName(m)) + " R" + typeName(r) + " X" + typeName(x) + " X2" + typeName(x2) + " A2"
+                + typeName(a2) + (inverted ? " inverted" : "") + " k " + std::to_string(coeff) + " x1 "
                 + std::to_string(rx1.unit(i)) + " a1 " + std::to_string(a1) + " x2 " + std::to_string(rx2.unit(i))
                 + " a2k " + std::to_string(a2k) + ": " + std::to_string(got) + " for " + std::to_string(expected);
         }
@@ -118,7 +125,7 @@ TEST(BlendKernels, EveryModeAndTypeFollowsTheFloatReference)
                         for (float coeff : { 1.0f, 0.6f })
                             for (bool inverted : { false, true })
                                 sweepInstance(m, r, x, x2, a2, coeff, inverted, sweep);
-        EXPECT_LE(sweep.worstAtFullAlpha, 1.0) << sweep.where;
+        EXPECT_LE(sweep.worstAtFullAlpha, 1.0) << sweep.whereFull;
         EXPECT_LE(sweep.worst, 1.0) << sweep.where;
     }
 }
@@ -163,7 +170,9 @@ double runOne(const Exact& c)
 
 constexpr int U8 = TypeU8, U16 = TypeU16, F = TypeFloat;
 constexpr Mode Dk = Mode::Darken, Mu = Mode::Multiply, CB = Mode::ColorBurn, Lt = Mode::Lighten, Sc = Mode::Screen,
-               CD = Mode::ColorDodge, LD = Mode::LinearDodge;
+               CD = Mode::ColorDodge, LD = Mode::LinearDodge, Ov = Mode::Overlay, SL = Mode::SoftLight,
+               HL = Mode::HardLight, Df = Mode::Difference, Ex = Mode::Exclusion, Sb = Mode::Subtract,
+               Dv = Mode::Divide;
 
 } // namespace
 
@@ -198,6 +207,8 @@ TEST(BlendKernels, WorkedExamplesExactly)
             false, 65532 },
         { "multiply 8-bit white on white, partial alphas", Mu, U8, U8, U8, U8, 255, 1, 255, 64, 1.0f, false, 251 },
         { "multiply 8-bit N above alpha", Mu, U8, U8, U8, U8, 255, 155, 255, 205, 1.0f, false, 255 },
+        // Each of the three terms rounds to nearest: 172 for the exact 173.08.
+        { "multiply 8-bit separately rounded terms", Mu, U8, U8, U8, U8, 204, 255, 127, 77, 1.0f, false, 172 },
         { "multiply 16-bit inverted is screen of complements", Mu, U16, U16, U16, U16, 30000, 65535, 40000, 65535, 1.0f,
             true, double(65535 - (35535u * 25535u + 32767u) / 65535u) },
         { "multiply float opaque", Mu, F, F, F, F, 0.3, 1, 0.7, 1, 1.0f, false, double(0.3f * 0.7f) },
@@ -360,6 +371,391 @@ TEST(BlendKernels, WorkedExamplesExactly)
         { "plus 8-bit sum above alpha", LD, U8, U8, U8, U8, 255, 1, 255, 129, 1.0f, false, 255 },
         { "plus 16-bit sum above alpha", LD, U16, U16, U16, U16, 65535, 1, 65535, 32768, 1.0f, false, 65535 },
         { "plus 16-bit opaque inverted", LD, U16, U16, U16, U16, 40000, 65535, 30000, 65535, 1.0f, true, 4465 },
+    };
+    for (const Exact& c : cases)
+        EXPECT_TRUE(sameResult(c.r, c.expected, runOne(c))) << c.name << ": " << runOne(c) << " for " << c.expected;
+}
+
+// The worked examples of the light, difference and arithmetic modes, to the last bit. Where the
+// upper layer does not reach a pixel it keeps its lower colour exactly, and Overlay and Hard Light
+// stay near the hard mix of the two colours at tiny alphas (the "mended" rows).
+TEST(BlendKernels, WorkedExamplesOfTheLightDifferenceAndArithmeticModes)
+{
+    const float h8 = 128.0f / 255.0f;
+    const Exact cases[] = {
+        // Overlay, 8-bit
+        { "overlay 8-bit opaque", Ov, U8, U8, U8, U8, 200, 255, 100, 255, 1.0f, false, 189 },
+        { "overlay 8-bit opaque inverted", Ov, U8, U8, U8, U8, 200, 255, 100, 255, 1.0f, true, 189 },
+        { "overlay 8-bit dark", Ov, U8, U8, U8, U8, 100, 255, 100, 255, 1.0f, false, 78 },
+        { "overlay 8-bit product branch", Ov, U8, U8, U8, U8, 127, 255, 100, 255, 1.0f, false, 100 },
+        { "overlay 8-bit screen branch", Ov, U8, U8, U8, U8, 128, 255, 100, 255, 1.0f, false, 101 },
+        { "overlay 8-bit no alphas", Ov, U8, U8, U8, U8, 77, 0, 200, 0, 1.0f, false, 77 },
+        { "overlay 8-bit no alphas inverted", Ov, U8, U8, U8, U8, 77, 0, 200, 0, 1.0f, true, 77 },
+        { "overlay 8-bit upper only", Ov, U8, U8, U8, U8, 50, 0, 123, 255, 1.0f, false, 123 },
+        { "overlay 8-bit upper only inverted", Ov, U8, U8, U8, U8, 50, 0, 123, 255, 1.0f, true, 123 },
+        { "overlay 8-bit untouched (mended)", Ov, U8, U8, U8, U8, 100, 3, 200, 0, 1.0f, false, 100 },
+        { "overlay 8-bit white", Ov, U8, U8, U8, U8, 255, 255, 255, 255, 1.0f, false, 255 },
+        { "overlay 8-bit white inverted", Ov, U8, U8, U8, U8, 255, 255, 255, 255, 1.0f, true, 255 },
+        { "overlay 8-bit term of -1", Ov, U8, U8, U8, U8, 150, 5, 0, 64, 1.0f, false, 3 },
+        { "overlay 8-bit numerator above alpha", Ov, U8, U8, U8, U8, 128, 1, 255, 128, 1.0f, false, 255 },
+        { "overlay 8-bit half opacity", Ov, U8, U8, U8, U8, 200, 255, 100, 255, 0.5f, false, 194 },
+        { "overlay 8-bit to 8-bit", Ov, U8, U8, U8, U8, 64, 255, 128, 255, 1.0f, false, 64 },
+        { "overlay 8-bit to 16-bit", Ov, U16, U8, U8, U8, 64, 255, 128, 255, 1.0f, false, 16448 },
+        { "overlay 8-bit to float", Ov, F, U8, U8, U8, 64, 255, 128, 255, 1.0f, false,
+            double(std::bit_cast<float>(0x3E808081u)) },
+        // Mid-grey over mid-grey at the smallest alphas: the rounded premultiplied colours gave white.
+        { "overlay 8-bit mid-grey at tiny alphas (mended)", Ov, U8, U8, U8, U8, 128, 1, 128, 1, 1.0f, false, 129 },
+        // Overlay, 16-bit
+        { "overlay 16-bit opaque dark", Ov, U16, U16, U16, U16, 16384, 65535, 32768, 65535, 1.0f, false, 16384 },
+        { "overlay 16-bit opaque light", Ov, U16, U16, U16, U16, 49152, 65535, 16384, 65535, 1.0f, false, 40961 },
+        { "overlay 16-bit switch below", Ov, U16, U16, U16, U16, 32767, 65535, 0, 65535, 1.0f, false, 0 },
+        { "overlay 16-bit switch above", Ov, U16, U16, U16, U16, 32768, 65535, 0, 65535, 1.0f, false, 1 },
+        { "overlay 16-bit switch below, white", Ov, U16, U16, U16, U16, 32767, 65535, 65535, 65535, 1.0f, false,
+            65534 },
+        { "overlay 16-bit switch above, white", Ov, U16, U16, U16, U16, 32768, 65535, 65535, 65535, 1.0f, false,
+            65535 },
+        { "overlay 16-bit untouched", Ov, U16, U16, U16, U16, 12345, 65535, 999, 0, 1.0f, false, 12345 },
+        { "overlay 16-bit upper only", Ov, U16, U16, U16, U16, 999, 0, 23456, 65535, 1.0f, false, 23456 },
+        { "overlay 16-bit no alphas inverted", Ov, U16, U16, U16, U16, 1234, 0, 999, 0, 1.0f, true, 1234 },
+        { "overlay 16-bit term of -1", Ov, U16, U16, U16, U16, 40000, 5, 0, 17000, 1.0f, false, 3 },
+        { "overlay 16-bit term of -1 inverted", Ov, U16, U16, U16, U16, 40000, 5, 0, 17000, 1.0f, true, 8 },
+        { "overlay 16-bit strict comparison", Ov, U16, U16, U16, U16, 32728, 602, 2907, 9029, 1.0f, false, 4536 },
+        { "overlay 16-bit strict comparison inverted", Ov, U16, U16, U16, U16, 32728, 602, 2907, 9029, 1.0f, true,
+            4531 },
+        { "overlay 16-bit sum rounded once", Ov, U16, U16, U16, U16, 26326, 51390, 33481, 47468, 1.0f, false, 27862 },
+        { "overlay 16-bit half opacity", Ov, U16, U16, U16, U16, 20000, 65535, 40000, 65535, 0.5f, false, 22208 },
+        { "overlay 16-bit mask", Ov, U16, U8, U8, U16, 200, 255, 100, 65535, 1.0f, false, 48351 },
+        { "overlay 16-bit mask, no alphas", Ov, U16, U8, U8, U16, 200, 0, 100, 0, 1.0f, false, 51400 },
+        { "overlay 16-bit half alphas", Ov, U16, U16, U16, U16, 65535, 32768, 0, 32768, 1.0f, false, 43690 },
+        { "overlay 16-bit inverted black", Ov, U16, U16, U16, U16, 0, 65535, 0, 65535, 1.0f, true, 0 },
+        // Soft Light, 8-bit
+        { "soft 8-bit no alphas", SL, U8, U8, U8, U8, 37, 0, 99, 0, 1.0f, false, 37 },
+        { "soft 8-bit no alphas inverted", SL, U8, U8, U8, U8, 37, 0, 99, 0, 1.0f, true, 37 },
+        { "soft 8-bit branch A", SL, U8, U8, U8, U8, 100, 255, 50, 255, 1.0f, false, 63 },
+        { "soft 8-bit branch B", SL, U8, U8, U8, U8, 40, 255, 200, 255, 1.0f, false, 74 },
+        { "soft 8-bit branch C", SL, U8, U8, U8, U8, 150, 255, 200, 255, 1.0f, false, 176 },
+        { "soft 8-bit last of B", SL, U8, U8, U8, U8, 63, 255, 255, 255, 1.0f, false, 127 },
+        { "soft 8-bit first of C", SL, U8, U8, U8, U8, 64, 255, 255, 255, 1.0f, false, 128 },
+        { "soft 8-bit white", SL, U8, U8, U8, U8, 255, 255, 255, 255, 1.0f, false, 255 },
+        { "soft 8-bit black under white", SL, U8, U8, U8, U8, 0, 255, 255, 255, 1.0f, false, 0 },
+        { "soft 8-bit branch A inverted", SL, U8, U8, U8, U8, 100, 255, 50, 255, 1.0f, true, 73 },
+        { "soft 8-bit branch B inverted", SL, U8, U8, U8, U8, 40, 255, 200, 255, 1.0f, true, 59 },
+        { "soft 8-bit branch C inverted", SL, U8, U8, U8, U8, 150, 255, 200, 255, 1.0f, true, 185 },
+        { "soft 8-bit upper only", SL, U8, U8, U8, U8, 200, 0, 200, 255, 1.0f, false, 200 },
+        { "soft 8-bit upper only, rounded numerator", SL, U8, U8, U8, U8, 200, 0, 200, 100, 1.0f, false, 198 },
+        { "soft 8-bit untouched (mended)", SL, U8, U8, U8, U8, 100, 100, 30, 0, 1.0f, false, 100 },
+        { "soft 8-bit half values", SL, U8, U8, U8, U8, 128, 128, 128, 128, 1.0f, false, 127 },
+        { "soft 8-bit half values inverted", SL, U8, U8, U8, U8, 128, 128, 128, 128, 1.0f, true, 129 },
+        { "soft 8-bit white lower half alphas", SL, U8, U8, U8, U8, 255, 128, 0, 128, 1.0f, false, 170 },
+        { "soft 8-bit white upper half alphas", SL, U8, U8, U8, U8, 0, 128, 255, 128, 1.0f, false, 85 },
+        { "soft 8-bit opacity 100", SL, U8, U8, U8, U8, 100, 255, 200, 255, 100.0f / 255.0f, false, 113 },
+        { "soft 8-bit full opacity", SL, U8, U8, U8, U8, 100, 255, 200, 255, 1.0f, false, 134 },
+        { "soft 8-bit largest numerator", SL, U8, U8, U8, U8, 0, 0, 0, 255, 1.0f, true, 0 },
+        { "soft 8-bit reciprocal conversion", SL, U8, U8, U8, U8, 249, 230, 141, 143, 1.0f, false, 243 },
+        { "soft 8-bit half rounds up", SL, U8, U8, U8, U8, 83, 209, 195, 92, 1.0f, false, 102 },
+        { "soft 8-bit order of the sum", SL, U8, U8, U8, U8, 231, 160, 162, 125, 1.0f, false, 216 },
+        { "soft 8-bit single precision", SL, U8, U8, U8, U8, 110, 209, 149, 127, 1.0f, false, 118 },
+        { "soft 8-bit into 16-bit", SL, U16, U8, U8, U8, 100, 255, 50, 255, 1.0f, false, 16191 },
+        { "soft 8-bit into 16-bit, upper only", SL, U16, U8, U8, U8, 200, 0, 200, 100, 1.0f, false, 50886 },
+        { "soft 8-bit into float", SL, F, U8, U8, U8, 100, 255, 50, 255, 1.0f, false, double(q8(63)) },
+        { "soft 8-bit into float, C", SL, F, U8, U8, U8, 128, 255, 255, 255, 1.0f, false, double(q8(181)) },
+        { "soft 8-bit into float, C, inverted", SL, F, U8, U8, U8, 128, 255, 255, 255, 1.0f, true,
+            double(1.0f - q8(63)) },
+        // Soft Light, 16-bit
+        { "soft 16-bit no alphas", SL, U16, U16, U16, U16, 12345, 0, 54321, 0, 1.0f, false, 12345 },
+        { "soft 16-bit zero opacity", SL, U16, U16, U16, U16, 12345, 0, 54321, 65535, 0.0f, true, 12345 },
+        { "soft 16-bit white", SL, U16, U16, U16, U16, 65535, 65535, 65535, 65535, 1.0f, false, 65535 },
+        { "soft 16-bit black under white", SL, U16, U16, U16, U16, 0, 65535, 65535, 65535, 1.0f, false, 0 },
+        { "soft 16-bit A", SL, U16, U16, U16, U16, 32768, 65535, 0, 65535, 1.0f, false, 16384 },
+        { "soft 16-bit A, half rounds up", SL, U16, U16, U16, U16, 32896, 65535, 0, 65535, 1.0f, false, 16513 },
+        { "soft 16-bit C", SL, U16, U16, U16, U16, 32768, 65535, 65535, 65535, 1.0f, false, 46341 },
+        { "soft 16-bit last of B", SL, U16, U16, U16, U16, 16383, 65535, 65535, 65535, 1.0f, false, 32767 },
+        { "soft 16-bit first of C", SL, U16, U16, U16, U16, 16384, 65535, 65535, 65535, 1.0f, false, 32768 },
+        { "soft 16-bit untouched", SL, U16, U16, U16, U16, 40000, 65535, 50000, 0, 1.0f, false, 40000 },
+        { "soft 16-bit upper only", SL, U16, U16, U16, U16, 40000, 0, 50000, 65535, 1.0f, false, 50000 },
+        { "soft 16-bit partial", SL, U16, U16, U16, U16, 40000, 30000, 50000, 20000, 1.0f, false, 43975 },
+        { "soft 16-bit partial inverted", SL, U16, U16, U16, U16, 40000, 30000, 50000, 20000, 1.0f, true, 44493 },
+        { "soft 16-bit partial half opacity", SL, U16, U16, U16, U16, 40000, 30000, 50000, 20000, 0.5f, false, 42291 },
+        { "soft 16-bit rounds to alpha", SL, U16, U16, U16, U16, 65534, 65533, 65534, 65531, 65521.0f / 65535.0f, false,
+            65535 },
+        { "soft 16-bit into 8-bit", SL, U8, U16, U16, U16, 40000, 30000, 50000, 20000, 1.0f, false, 171 },
+        { "soft 16-bit into 8-bit inverted", SL, U8, U16, U16, U16, 40000, 30000, 50000, 20000, 1.0f, true, 173 },
+        { "soft 16-bit into float", SL, F, U16, U16, U16, 32768, 65535, 65535, 65535, 1.0f, false, double(q16(46341)) },
+        // Soft Light, float
+        { "soft float A at its boundary", SL, F, F, F, F, 0.3, 1, 0.5, 1, 1.0f, false, double(0.3f) },
+        { "soft float A at its boundary inverted", SL, F, F, F, F, 0.3, 1, 0.5, 1, 1.0f, true, double(0.3f) },
+        { "soft float B at its boundary", SL, F, F, F, F, 0.25, 1, 1, 1, 1.0f, false, 0.5 },
+        { "soft float B at its boundary inverted", SL, F, F, F, F, 0.25, 1, 1, 1, 1.0f, true, 0.4375 },
+        { "soft float C", SL, F, F, F, F, 0.5625, 1, 1, 1, 1.0f, false, 0.75 },
+        { "soft float C inverted", SL, F, F, F, F, 0.5625, 1, 1, 1, 1.0f, true, 0.80859375 },
+        { "soft float root of a half", SL, F, F, F, F, 0.5, 1, 1, 1, 1.0f, false, double(0.70710677f) },
+        { "soft float root of a half inverted", SL, F, F, F, F, 0.5, 1, 1, 1, 1.0f, true, 0.75 },
+        { "soft float over black", SL, F, F, F, F, 0.5, 1, 0, 1, 1.0f, false, 0.25 },
+        { "soft float over black inverted", SL, F, F, F, F, 0.5, 1, 0, 1, 1.0f, true, double(0.29289323f) },
+        { "soft float B", SL, F, F, F, F, 0.1, 1, 0.75, 1, 1.0f, false, double(0.19799998f) },
+        { "soft float C at 0.2", SL, F, F, F, F, 0.2, 1, 0.75, 1, 1.0f, false, double(0.324f) },
+        { "soft float B inverted", SL, F, F, F, F, 0.1, 1, 0.75, 1, 1.0f, true, double(0.14500004f) },
+        { "soft float C at 0.2 inverted", SL, F, F, F, F, 0.2, 1, 0.75, 1, 1.0f, true, double(0.28000003f) },
+        { "soft float black under white", SL, F, F, F, F, 0, 1, 1, 1, 1.0f, false, 0.0 },
+        { "soft float white over black", SL, F, F, F, F, 1, 1, 0, 1, 1.0f, false, 1.0 },
+        { "soft float white", SL, F, F, F, F, 1, 1, 1, 1, 1.0f, false, 1.0 },
+        { "soft float upper only", SL, F, F, F, F, 0.7, 0, 0.3, 0.5, 1.0f, false, double(0.3f) },
+        { "soft float untouched", SL, F, F, F, F, 0.7, 0.5, 0.3, 0, 1.0f, true, double(0.7f) },
+        { "soft float no alphas", SL, F, F, F, F, 0.1, 0, 0.3, 0, 1.0f, false, double(0.1f) },
+        { "soft float no alphas inverted (mended)", SL, F, F, F, F, 0.1, 0, 0.3, 0, 1.0f, true, double(0.1f) },
+        { "soft float partial", SL, F, F, F, F, 0.5, 0.5, 1, 0.5, 1.0f, false, double(0.7357023f) },
+        { "soft float partial inverted", SL, F, F, F, F, 0.5, 0.5, 1, 0.5, 1.0f, true, 0.75 },
+        { "soft float partial A", SL, F, F, F, F, 0.5, 0.5, 0.75, 0.5, 1.0f, false, double(0.61785114f) },
+        { "soft float partial A inverted", SL, F, F, F, F, 0.5, 0.5, 0.75, 0.5, 1.0f, true, 0.625 },
+        { "soft float half opacity", SL, F, F, F, F, 0.5, 1, 1, 1, 0.5f, false, double(0.6035534f) },
+        { "soft float zero opacity", SL, F, F, F, F, 0.3, 0.6, 1, 1, 0.0f, false, double(0.3f) },
+        { "soft float, 8-bit lower, B", SL, F, U8, F, U8, 63, 255, 1.0, 255, 1.0f, false, double(0.49705848f) },
+        { "soft float, 8-bit lower, C", SL, F, U8, F, U8, 64, 255, 1.0, 255, 1.0f, false, double(0.5009794f) },
+        { "soft float, 8-bit lower, mid", SL, F, U8, F, U8, 128, 255, 1.0, 255, 1.0f, false, double(0.7084919f) },
+        { "soft float into 8-bit", SL, U8, F, F, F, 0.5, 1, 0.75, 1, 1.0f, false, 154 },
+        { "soft float into 8-bit inverted", SL, U8, F, F, F, 0.5, 1, 0.75, 1, 1.0f, true, 159 },
+        { "soft float into 16-bit", SL, U16, F, F, F, 0.25, 1, 0.75, 1, 1.0f, false, 24576 },
+        { "soft float into 16-bit inverted", SL, U16, F, F, F, 0.25, 1, 0.75, 1, 1.0f, true, 22528 },
+        { "soft float halves into 16-bit", SL, U16, F, F, F, 0.5, 0.5, 0.5, 0.5, 1.0f, false, 32768 },
+        { "soft float halves into 16-bit inverted", SL, U16, F, F, F, 0.5, 0.5, 0.5, 0.5, 1.0f, true, 32767 },
+        // Hard Light
+        { "hard 8-bit multiply", HL, U8, U8, U8, U8, 200, 255, 100, 255, 1.0f, false, 156 },
+        { "hard 8-bit screen", HL, U8, U8, U8, U8, 200, 255, 200, 255, 1.0f, false, 231 },
+        { "hard 8-bit last of multiply", HL, U8, U8, U8, U8, 10, 255, 127, 255, 1.0f, false, 10 },
+        { "hard 8-bit first of screen", HL, U8, U8, U8, U8, 10, 255, 128, 255, 1.0f, false, 11 },
+        { "hard 8-bit white over black", HL, U8, U8, U8, U8, 0, 255, 255, 255, 1.0f, false, 255 },
+        { "hard 8-bit black over white", HL, U8, U8, U8, U8, 255, 255, 0, 255, 1.0f, false, 0 },
+        // The branch follows the rounded premultiplied upper colour; the result stays between the
+        // colours and their blend.
+        { "hard 8-bit faint upper, multiply (mended)", HL, U8, U8, U8, U8, 100, 255, 191, 2, 1.0f, false, 100 },
+        { "hard 8-bit faint upper, screen", HL, U8, U8, U8, U8, 100, 255, 192, 2, 1.0f, false, 101 },
+        { "hard 8-bit half alphas", HL, U8, U8, U8, U8, 200, 128, 100, 128, 1.0f, false, 152 },
+        { "hard 8-bit half opacity", HL, U8, U8, U8, U8, 200, 255, 100, 255, 0.5f, false, 178 },
+        { "hard 8-bit term of -1", HL, U8, U8, U8, U8, 0, 64, 128, 5, 1.0f, false, 3 },
+        { "hard 8-bit mid-grey at tiny alphas (mended)", HL, U8, U8, U8, U8, 128, 1, 128, 1, 1.0f, false, 129 },
+        { "hard 8-bit mid-grey at tiny alphas inverted", HL, U8, U8, U8, U8, 128, 1, 128, 1, 1.0f, true, 129 },
+        { "hard 8-bit untouched (mended)", HL, U8, U8, U8, U8, 100, 128, 77, 0, 1.0f, false, 100 },
+        { "hard 8-bit no alphas", HL, U8, U8, U8, U8, 77, 0, 10, 0, 1.0f, false, 77 },
+        { "hard 8-bit no alphas inverted", HL, U8, U8, U8, U8, 77, 0, 10, 0, 1.0f, true, 77 },
+        { "hard 8-bit inverted", HL, U8, U8, U8, U8, 200, 255, 100, 255, 1.0f, true, 156 },
+        { "hard 16-bit mask", HL, U8, U8, U8, U16, 200, 255, 100, 65535, 1.0f, false, 157 },
+        { "hard 16-bit mask, multiply", HL, U8, U8, U8, U16, 10, 255, 127, 65535, 1.0f, false, 10 },
+        { "hard 16-bit mask, screen", HL, U8, U8, U8, U16, 10, 255, 128, 65535, 1.0f, false, 11 },
+        { "hard 16-bit into 8-bit", HL, U8, U16, U16, U16, 51400, 65535, 25700, 65535, 1.0f, false, 157 },
+        { "hard 16-bit into 8-bit screen", HL, U8, U16, U16, U16, 51400, 65535, 51400, 65535, 1.0f, false, 231 },
+        { "hard 16-bit into 8-bit half opacity", HL, U8, U16, U16, U16, 51400, 65535, 25700, 65535, 0.5f, false, 178 },
+        { "hard float into 8-bit", HL, U8, F, F, F, 0.8, 1, 0.4, 1, 1.0f, false, 163 },
+        { "hard float into 8-bit screen", HL, U8, F, F, F, 0.8, 1, 0.6, 1, 1.0f, false, 214 },
+        { "hard float into 8-bit half", HL, U8, F, F, F, 0.3, 1, 0.5, 1, 1.0f, false, 77 },
+        { "hard float into 8-bit, tiny alpha", HL, U8, F, F, F, 0.8, 0, 0.4, 1e-30, 1.0f, false, 102 },
+        { "hard no alphas, 16-bit into 8-bit (mended)", HL, U8, U16, U16, U8, 128, 0, 5, 0, 1.0f, true, 0 },
+        { "hard 8-bit into 16-bit", HL, U16, U8, U8, U8, 200, 255, 100, 255, 1.0f, false, 40092 },
+        { "hard 16-bit", HL, U16, U16, U16, U16, 51400, 65535, 25700, 65535, 1.0f, false, 40314 },
+        { "hard 16-bit screen", HL, U16, U16, U16, U16, 51400, 65535, 51400, 65535, 1.0f, false, 59437 },
+        { "hard float", HL, F, F, F, F, 0.8, 1, 0.4, 1, 1.0f, false, double(0.640000045f) },
+        { "hard float screen", HL, F, F, F, F, 0.8, 1, 0.6, 1, 1.0f, false, double(0.840000033f) },
+        { "hard float half", HL, F, F, F, F, 0.3, 1, 0.5, 1, 1.0f, false, double(0.3f) },
+        { "hard 8-bit into float", HL, F, U8, U8, U8, 200, 255, 100, 255, 1.0f, false, double(q8(156)) },
+        // Subtract
+        { "subtract 8-bit", Sb, U8, U8, U8, U8, 200, 255, 50, 255, 1.0f, false, 150 },
+        { "subtract 8-bit floored", Sb, U8, U8, U8, U8, 50, 255, 200, 255, 1.0f, false, 0 },
+        { "subtract 8-bit inverted", Sb, U8, U8, U8, U8, 200, 255, 50, 255, 1.0f, true, 255 },
+        { "subtract 8-bit inverted, darker lower", Sb, U8, U8, U8, U8, 50, 255, 200, 255, 1.0f, true, 105 },
+        { "subtract 8-bit half opacity", Sb, U8, U8, U8, U8, 200, 100, 20, 128, 0.5f, false, 146 },
+        { "subtract 8-bit half opacity inverted", Sb, U8, U8, U8, U8, 200, 100, 20, 128, 0.5f, true, 160 },
+        { "subtract 8-bit addend 32258", Sb, U8, U8, U8, U8, 254, 255, 0, 128, 1.0f, false, 253 },
+        { "subtract 16-bit mask", Sb, U8, U8, U8, U16, 200, 255, 50, 32768, 1.0f, false, 175 },
+        { "subtract 16-bit half opacity", Sb, U16, U16, U16, U16, 40000, 65535, 10000, 65535, 0.5f, false, 35000 },
+        { "subtract 16-bit half opacity inverted", Sb, U16, U16, U16, U16, 40000, 65535, 10000, 65535, 0.5f, true,
+            52768 },
+        { "subtract 16-bit partial", Sb, U16, U16, U16, U16, 40000, 30000, 10000, 20000, 1.0f, false, 29793 },
+        { "subtract float", Sb, F, F, F, F, 0.75, 1, 0.25, 1, 1.0f, false, 0.5 },
+        { "subtract float half mask", Sb, F, F, F, F, 0.75, 1, 0.25, 0.5, 1.0f, false, 0.625 },
+        { "subtract float half opacity", Sb, F, F, F, F, 0.75, 0.5, 0.25, 0.5, 0.5f, false, double(0.60000002f) },
+        { "subtract float inverted", Sb, F, F, F, F, 0.25, 1, 0.75, 1, 1.0f, true, 0.5 },
+        { "subtract float into 8-bit", Sb, U8, F, F, F, 0.75, 1, 0.25, 1, 1.0f, false, 128 },
+        { "subtract 8-bit upper in float", Sb, U8, F, U8, U8, 0.5, 1, 64, 255, 1.0f, false, 63 },
+        { "subtract 8-bit into 16-bit", Sb, U16, U8, U8, U8, 200, 255, 50, 255, 1.0f, false, 38550 },
+        { "subtract 16-bit untouched (mended)", Sb, U16, U16, U16, U16, 12345, 30000, 40000, 0, 1.0f, false, 12345 },
+        { "subtract float into 16-bit", Sb, U16, F, F, F, 0.75, 1, 0.25, 1, 1.0f, false, 32768 },
+        { "subtract float into 16-bit inverted", Sb, U16, F, F, F, 0.25, 1, 0.75, 1, 1.0f, true, 32767 },
+        { "subtract 8-bit into float", Sb, F, U8, U8, U8, 200, 255, 50, 255, 1.0f, false, double(q8(150)) },
+        // Divide
+        { "divide 8-bit truncated", Dv, U8, U8, U8, U8, 100, 255, 200, 255, 1.0f, false, 127 },
+        { "divide 8-bit brighter lower", Dv, U8, U8, U8, U8, 200, 255, 100, 255, 1.0f, false, 255 },
+        { "divide 8-bit black by black", Dv, U8, U8, U8, U8, 0, 255, 0, 255, 1.0f, false, 255 },
+        { "divide 8-bit by black", Dv, U8, U8, U8, U8, 37, 255, 0, 255, 1.0f, false, 255 },
+        { "divide 8-bit black", Dv, U8, U8, U8, U8, 0, 255, 200, 255, 1.0f, false, 0 },
+        { "divide 8-bit by white", Dv, U8, U8, U8, U8, 254, 255, 255, 255, 1.0f, false, 254 },
+        { "divide 8-bit one by white", Dv, U8, U8, U8, U8, 1, 255, 255, 255, 1.0f, false, 1 },
+        { "divide 8-bit half mask", Dv, U8, U8, U8, U8, 100, 255, 200, 128, 1.0f, false, 114 },
+        { "divide 8-bit half opacity", Dv, U8, U8, U8, U8, 100, 255, 200, 255, 0.5f, false, 114 },
+        { "divide 8-bit half alphas", Dv, U8, U8, U8, U8, 100, 128, 200, 128, 1.0f, false, 142 },
+        { "divide 8-bit no alphas", Dv, U8, U8, U8, U8, 100, 0, 200, 0, 1.0f, false, 100 },
+        { "divide 8-bit upper only", Dv, U8, U8, U8, U8, 100, 0, 200, 255, 1.0f, false, 200 },
+        { "divide 8-bit inverted", Dv, U8, U8, U8, U8, 100, 255, 200, 255, 1.0f, true, 0 },
+        { "divide 8-bit inverted, brighter lower", Dv, U8, U8, U8, U8, 200, 255, 100, 255, 1.0f, true, 165 },
+        { "divide 8-bit inverted, half mask", Dv, U8, U8, U8, U8, 100, 255, 200, 128, 1.0f, true, 50 },
+        { "divide 16-bit into 8-bit", Dv, U8, U16, U16, U16, 30000, 65535, 60000, 65535, 1.0f, false, 127 },
+        { "divide 16-bit into 8-bit brighter", Dv, U8, U16, U16, U16, 40000, 65535, 20000, 65535, 1.0f, false, 255 },
+        { "divide 16-bit into 8-bit, 256", Dv, U8, U16, U16, U16, 256, 65535, 65535, 65535, 1.0f, false, 1 },
+        { "divide 16-bit into 8-bit, 1", Dv, U8, U16, U16, U16, 1, 65535, 65535, 65535, 1.0f, false, 0 },
+        { "divide 16-bit into 8-bit half mask", Dv, U8, U16, U16, U16, 30000, 65535, 60000, 32768, 1.0f, false, 122 },
+        { "divide 16-bit into 8-bit inverted", Dv, U8, U16, U16, U16, 40000, 65535, 20000, 65535, 1.0f, true, 112 },
+        { "divide 16-bit mask", Dv, U8, U8, U8, U16, 100, 255, 200, 65535, 1.0f, false, 127 },
+        { "divide 16-bit upper by black", Dv, U8, U8, U16, U8, 100, 255, 0, 255, 1.0f, false, 255 },
+        { "divide float mask", Dv, U8, U8, U8, F, 100, 255, 200, 1.0, 1.0f, false, 128 },
+        { "divide float into 8-bit", Dv, U8, F, F, F, 0.25, 1, 0.5, 1, 1.0f, false, 128 },
+        { "divide float into 8-bit brighter", Dv, U8, F, F, F, 0.5, 1, 0.25, 1, 1.0f, false, 255 },
+        { "divide float into 8-bit black by black", Dv, U8, F, F, F, 0, 1, 0, 1, 1.0f, false, 255 },
+        { "divide float into 8-bit to 0", Dv, U8, F, F, F, 0.001, 1, 1, 1, 1.0f, false, 0 },
+        { "divide float into 8-bit to 1", Dv, U8, F, F, F, 0.002, 1, 1, 1, 1.0f, false, 1 },
+        { "divide float into 8-bit half mask", Dv, U8, F, F, F, 0.25, 1, 0.5, 0.5, 1.0f, false, 96 },
+        { "divide float into 8-bit half opacity", Dv, U8, F, F, F, 0.25, 1, 0.5, 1, 0.5f, false, 96 },
+        { "divide float into 8-bit inverted", Dv, U8, F, F, F, 0.25, 1, 0.5, 1, 1.0f, true, 0 },
+        { "divide float into 8-bit inverted brighter", Dv, U8, F, F, F, 0.5, 1, 0.25, 1, 1.0f, true, 85 },
+        { "divide 16-bit upper only", Dv, U16, U16, U16, U16, 1, 0, 12345, 65535, 1.0f, true, 12345 },
+        { "divide 16-bit by black", Dv, U16, U16, U16, U16, 0, 65535, 0, 65535, 1.0f, false, 65535 },
+        { "divide 16-bit by black inverted", Dv, U16, U16, U16, U16, 1000, 65535, 0, 65535, 1.0f, true, 1000 },
+        { "divide 16-bit truncated", Dv, U16, U16, U16, U16, 16384, 65535, 32768, 65535, 1.0f, false, 32767 },
+        { "divide float into 16-bit", Dv, U16, F, F, F, 0.25, 1, 0.5, 1, 1.0f, false, 32768 },
+        { "divide float into 16-bit inverted", Dv, U16, F, F, F, 0.25, 1, 0.5, 1, 1.0f, true, 0 },
+        { "divide 16-bit half mask", Dv, U16, U16, U16, U16, 16384, 65535, 32768, 32768, 1.0f, false, 24576 },
+        { "divide 16-bit half mask inverted", Dv, U16, U16, U16, U16, 16384, 65535, 32768, 32768, 1.0f, true, 8192 },
+        { "divide 8-bit into 16-bit", Dv, U16, U8, U8, U8, 64, 255, 128, 255, 1.0f, false, 32639 },
+        { "divide 8-bit into 16-bit half mask", Dv, U16, U8, U8, U8, 64, 255, 128, 128, 1.0f, false, 24672 },
+        { "divide 8-bit lower, float upper", Dv, U16, U8, F, F, 64, 255, 0.5, 1, 1.0f, false, 32896 },
+        { "divide float", Dv, F, F, F, F, 0.25, 1, 0.5, 1, 1.0f, false, 0.5 },
+        { "divide float by black inverted", Dv, F, F, F, F, 0.5, 1, 0, 1, 1.0f, true, 0.5 },
+        { "divide float half mask inverted", Dv, F, F, F, F, 0.25, 1, 0.5, 0.5, 1.0f, true, 0.125 },
+        { "divide float mask 0.37", Dv, F, F, F, F, 0.25, 1, 0.5, 0.37, 1.0f, false, 0.3425000011920928955078125 },
+        { "divide float mask 0.37 brighter", Dv, F, F, F, F, 0.75, 1, 0.5, 0.37, 1.0f, false,
+            0.8424999713897705078125 },
+        { "divide 8-bit into float", Dv, F, U8, U8, U8, 64, 255, 128, 255, 1.0f, false, 0.49803924560546875 },
+        { "divide 8-bit into float inverted", Dv, F, U8, U8, U8, 100, 255, 50, 255, 1.0f, true,
+            0.24705874919891357421875 },
+        { "divide 8-bit colours in 16 bits into float", Dv, F, U8, U8, U16, 64, 255, 128, 65535, 1.0f, false,
+            0.49999237060546875 },
+        { "divide 16-bit into float half mask", Dv, F, U16, U16, U16, 16384, 65535, 32768, 32768, 1.0f, false,
+            0.3750057220458984375 },
+        { "divide 8-bit upper in float", Dv, F, F, U8, U8, 0.25, 1, 128, 255, 1.0f, false,
+            0.4980468451976776123046875 },
+        { "divide black float out of range", Dv, F, F, F, F, -0.5, 1, 0.5, 1, 1.0f, false, -1.0 },
+        // Difference
+        { "difference 8-bit", Df, U8, U8, U8, U8, 10, 255, 200, 255, 1.0f, false, 190 },
+        { "difference 8-bit symmetric", Df, U8, U8, U8, U8, 200, 255, 10, 255, 1.0f, false, 190 },
+        { "difference 8-bit quarter and three", Df, U8, U8, U8, U8, 64, 255, 192, 255, 1.0f, false, 128 },
+        { "difference 8-bit equal", Df, U8, U8, U8, U8, 99, 255, 99, 255, 1.0f, false, 0 },
+        { "difference 8-bit white and black", Df, U8, U8, U8, U8, 255, 255, 0, 255, 1.0f, false, 255 },
+        { "difference 8-bit inverted", Df, U8, U8, U8, U8, 10, 255, 200, 255, 1.0f, true, 65 },
+        { "difference 8-bit equal inverted", Df, U8, U8, U8, U8, 99, 255, 99, 255, 1.0f, true, 255 },
+        { "difference 8-bit half mask", Df, U8, U8, U8, U8, 64, 255, 192, 128, 1.0f, false, 96 },
+        { "difference 8-bit half mask inverted", Df, U8, U8, U8, U8, 64, 255, 192, 128, 1.0f, true, 96 },
+        { "difference 8-bit half opacity", Df, U8, U8, U8, U8, 10, 255, 200, 255, 128.0f / 255.0f, false, 100 },
+        { "difference 16-bit x1, no alphas", Df, U8, U16, U16, U8, 128, 0, 1, 0, 1.0f, false, 0 },
+        { "difference float x1, no alphas", Df, U8, F, F, F, 0.5, 0, 0.1, 0, 1.0f, false, 128 },
+        { "difference 16-bit mask", Df, U8, U8, U8, U16, 10, 255, 200, 65535, 1.0f, false, 190 },
+        { "difference 16-bit lower", Df, U8, U16, U8, U8, 2570, 65535, 200, 255, 1.0f, false, 190 },
+        { "difference 16-bit lower inverted", Df, U8, U16, U8, U8, 2570, 65535, 200, 255, 1.0f, true, 65 },
+        { "difference 16-bit into 8-bit", Df, U8, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, false, 152 },
+        { "difference float into 8-bit", Df, U8, F, F, F, 0.25, 1, 0.75, 1, 1.0f, false, 128 },
+        { "difference float into 8-bit inverted", Df, U8, F, F, F, 0.25, 1, 0.75, 1, 1.0f, true, 127 },
+        { "difference float into 8-bit, 0.3 and 0.7", Df, U8, F, F, F, 0.3, 1, 0.7, 1, 1.0f, false, 102 },
+        { "difference float upper half alpha", Df, U8, U8, U8, F, 64, 255, 192, 0.5, 1.0f, false, 96 },
+        { "difference float upper", Df, U8, U8, F, F, 64, 255, 0.75, 0.5, 1.0f, false, 96 },
+        { "difference 16-bit", Df, U16, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, false, 39000 },
+        { "difference 16-bit inverted", Df, U16, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, true, 26535 },
+        { "difference 16-bit upper only, 8-bit upper", Df, U16, U16, U8, U8, 0, 0, 48, 255, 1.0f, false, 12336 },
+        { "difference 16-bit half mask", Df, U16, U16, U16, U16, 16384, 65535, 49152, 32768, 1.0f, false, 24576 },
+        { "difference 16-bit 8-bit mask", Df, U16, U16, U16, U8, 16384, 65535, 49152, 128, 1.0f, false, 24608 },
+        { "difference 8-bit into 16-bit", Df, U16, U8, U8, U8, 10, 255, 200, 255, 1.0f, false, 48830 },
+        { "difference 8-bit into 16-bit inverted", Df, U16, U8, U8, U8, 10, 255, 200, 255, 1.0f, true, 16705 },
+        { "difference 8-bit lower, 16-bit upper", Df, U16, U8, U16, U16, 64, 255, 32896, 65535, 1.0f, false, 16448 },
+        { "difference 8-bit lower, float upper", Df, U16, U8, F, F, 64, 255, 0.5, 1, 1.0f, false, 16319 },
+        { "difference float into 16-bit inverted", Df, U16, F, F, F, 0.25, 1, 0.75, 1, 1.0f, true, 32767 },
+        { "difference float x1 no alphas into 16-bit", Df, U16, F, F, F, 0.5, 0, 0, 0, 1.0f, false, 32768 },
+        { "difference 8-bit into float", Df, F, U8, U8, U8, 10, 255, 200, 255, 1.0f, false,
+            0.745098054409027099609375 },
+        { "difference 8-bit into float inverted", Df, F, U8, U8, U8, 10, 255, 200, 255, 1.0f, true,
+            0.254901945590972900390625 },
+        { "difference 16-bit into float", Df, F, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, false,
+            0.595101833343505859375 },
+        { "difference 16-bit into float inverted", Df, F, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, true,
+            0.404898166656494140625 },
+        { "difference float", Df, F, F, F, F, 0.25, 1, 0.75, 1, 1.0f, false, 0.5 },
+        { "difference float half mask", Df, F, F, F, F, 0.25, 1, 0.75, 0.5, 1.0f, true, 0.375 },
+        { "difference 8-bit no alphas into float", Df, F, U8, U8, U8, 100, 0, 7, 0, 1.0f, false,
+            0.392156898975372314453125 },
+        { "difference 8-bit colours in 16 bits into float", Df, F, U16, U8, U8, 0, 0, 48, 255, 1.0f, false,
+            0.18823529779911041259765625 },
+        { "difference float out of range", Df, F, F, F, F, -0.5, 1, 0, 1, 1.0f, false, 0.5 },
+        // Exclusion
+        { "exclusion 8-bit", Ex, U8, U8, U8, U8, 10, 255, 200, 255, 1.0f, false, 195 },
+        { "exclusion 8-bit symmetric", Ex, U8, U8, U8, U8, 200, 255, 10, 255, 1.0f, false, 195 },
+        { "exclusion 8-bit quarter and three", Ex, U8, U8, U8, U8, 64, 255, 192, 255, 1.0f, false, 160 },
+        { "exclusion 8-bit white", Ex, U8, U8, U8, U8, 255, 255, 255, 255, 1.0f, false, 0 },
+        { "exclusion 8-bit white and black", Ex, U8, U8, U8, U8, 255, 255, 0, 255, 1.0f, false, 255 },
+        { "exclusion 8-bit mid over white", Ex, U8, U8, U8, U8, 128, 255, 255, 255, 1.0f, false, 127 },
+        { "exclusion 8-bit mid over grey", Ex, U8, U8, U8, U8, 128, 255, 77, 255, 1.0f, false, 128 },
+        { "exclusion 8-bit inverted", Ex, U8, U8, U8, U8, 10, 255, 200, 255, 1.0f, true, 60 },
+        { "exclusion 8-bit no ink over no ink", Ex, U8, U8, U8, U8, 0, 255, 0, 255, 1.0f, true, 255 },
+        { "exclusion 8-bit half mask", Ex, U8, U8, U8, U8, 64, 255, 192, 128, 1.0f, false, 112 },
+        { "exclusion 8-bit half mask inverted", Ex, U8, U8, U8, U8, 64, 255, 192, 128, 1.0f, true, 79 },
+        { "exclusion 8-bit partial", Ex, U8, U8, U8, U8, 100, 200, 50, 128, 1.0f, false, 98 },
+        { "exclusion 8-bit partial inverted", Ex, U8, U8, U8, U8, 100, 200, 50, 128, 1.0f, true, 113 },
+        { "exclusion 8-bit partial, 16-bit mask", Ex, U8, U8, U8, U16, 100, 200, 50, 32896, 1.0f, false, 99 },
+        { "exclusion 8-bit partial, float mask", Ex, U8, U8, U8, F, 100, 200, 50, double(h8), 1.0f, false, 99 },
+        { "exclusion 16-bit mask", Ex, U8, U8, U8, U16, 10, 255, 200, 65535, 1.0f, false, 194 },
+        { "exclusion 16-bit mask inverted", Ex, U8, U8, U8, U16, 10, 255, 200, 65535, 1.0f, true, 61 },
+        { "exclusion upper only", Ex, U8, U8, U8, U8, 10, 0, 45, 255, 1.0f, true, 45 },
+        { "exclusion white at tiny alphas", Ex, U8, U8, U8, U8, 255, 1, 255, 1, 1.0f, false, 255 },
+        { "exclusion 16-bit into 8-bit white", Ex, U8, U16, U16, U16, 65535, 65535, 65535, 65535, 1.0f, false, 0 },
+        { "exclusion 16-bit into 8-bit", Ex, U8, U16, U16, U16, 50000, 65535, 50000, 65535, 1.0f, false, 92 },
+        { "exclusion 16-bit into 8-bit inverted", Ex, U8, U16, U16, U16, 50000, 65535, 50000, 65535, 1.0f, true, 163 },
+        { "exclusion 16-bit into 8-bit far", Ex, U8, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, false, 155 },
+        { "exclusion float into 8-bit", Ex, U8, F, F, F, 0.25, 1, 0.75, 1, 1.0f, false, 159 },
+        { "exclusion float into 8-bit inverted", Ex, U8, F, F, F, 0.25, 1, 0.75, 1, 1.0f, true, 96 },
+        { "exclusion float into 8-bit, 0.3 and 0.7", Ex, U8, F, F, F, 0.3, 1, 0.7, 1, 1.0f, false, 148 },
+        { "exclusion float upper", Ex, U8, U8, F, F, 64, 255, 0.75, 0.5, 1.0f, false, 112 },
+        { "exclusion float upper inverted", Ex, U8, U8, F, F, 64, 255, 0.75, 0.5, 1.0f, true, 80 },
+        { "exclusion 16-bit", Ex, U16, U16, U16, U16, 50000, 65535, 50000, 65535, 1.0f, false, 23705 },
+        { "exclusion 16-bit half", Ex, U16, U16, U16, U16, 32768, 65535, 65535, 65535, 1.0f, false, 32767 },
+        { "exclusion 16-bit quarter", Ex, U16, U16, U16, U16, 16384, 65535, 49152, 65535, 1.0f, false, 40960 },
+        { "exclusion 16-bit quarter inverted", Ex, U16, U16, U16, U16, 16384, 65535, 49152, 65535, 1.0f, true, 24575 },
+        { "exclusion 16-bit no ink", Ex, U16, U16, U16, U16, 0, 65535, 0, 65535, 1.0f, true, 65535 },
+        { "exclusion 16-bit full ink", Ex, U16, U16, U16, U16, 65535, 65535, 65535, 65535, 1.0f, true, 65535 },
+        { "exclusion 8-bit lower in 16 bits", Ex, U16, U8, U16, U16, 64, 255, 32896, 65535, 1.0f, false, 32832 },
+        { "exclusion 16-bit half mask", Ex, U16, U16, U16, U16, 16384, 65535, 49152, 32768, 1.0f, false, 28672 },
+        { "exclusion 16-bit half mask inverted", Ex, U16, U16, U16, U16, 16384, 65535, 49152, 32768, 1.0f, true,
+            20479 },
+        { "exclusion 16-bit 8-bit mask", Ex, U16, U16, U16, U8, 16384, 65535, 49152, 128, 1.0f, false, 28720 },
+        { "exclusion 8-bit into 16-bit", Ex, U16, U8, U8, U8, 10, 255, 200, 255, 1.0f, false, 50115 },
+        { "exclusion 8-bit into 16-bit inverted", Ex, U16, U8, U8, U8, 10, 255, 200, 255, 1.0f, true, 15420 },
+        { "exclusion 8-bit into 16-bit half mask", Ex, U16, U8, U8, U8, 64, 255, 192, 128, 1.0f, false, 28784 },
+        { "exclusion float into 16-bit", Ex, U16, F, F, F, 0.25, 1, 0.5, 1, 1.0f, false, 32768 },
+        { "exclusion float into 16-bit inverted", Ex, U16, F, F, F, 0.25, 1, 0.5, 1, 1.0f, true, 32767 },
+        { "exclusion 8-bit lower, float upper", Ex, U16, U8, F, F, 64, 255, 0.5, 1, 1.0f, false, 32767 },
+        { "exclusion float", Ex, F, F, F, F, 0.25, 1, 0.75, 1, 1.0f, false, 0.625 },
+        { "exclusion float inverted", Ex, F, F, F, F, 0.75, 1, 0.25, 1, 1.0f, true, 0.375 },
+        { "exclusion float no ink", Ex, F, F, F, F, 0, 1, 0, 1, 1.0f, true, 1.0 },
+        { "exclusion float 0.3 and 0.6", Ex, F, F, F, F, 0.3, 1, 0.6, 1, 1.0f, false, 0.540000021457672119140625 },
+        { "exclusion float 0.3 and 0.6 inverted", Ex, F, F, F, F, 0.3, 1, 0.6, 1, 1.0f, true, 0.46000003814697265625 },
+        { "exclusion 8-bit into float", Ex, F, U8, U8, U8, 10, 255, 200, 255, 1.0f, false, 0.764705955982208251953125 },
+        { "exclusion 8-bit into float inverted", Ex, F, U8, U8, U8, 10, 255, 200, 255, 1.0f, true,
+            0.235294044017791748046875 },
+        { "exclusion 16-bit into float", Ex, F, U16, U16, U16, 1000, 65535, 40000, 65535, 1.0f, false,
+            0.607003867626190185546875 },
+        { "exclusion 16-bit into float, 40000 and 60000", Ex, F, U16, U16, U16, 40000, 65535, 60000, 65535, 1.0f, false,
+            0.4082856476306915283203125 },
+        { "exclusion 16-bit 8-bit mask into float", Ex, F, U16, U16, U8, 60000, 65535, 60000, 255, 1.0f, false,
+            0.1546654403209686279296875 },
+        { "exclusion 16-bit half mask into float inverted", Ex, F, U16, U16, U16, 16384, 65535, 49152, 32768, 1.0f,
+            true, 0.31248950958251953125 },
+        { "exclusion 8-bit lower, float upper into float", Ex, F, U8, F, F, 64, 255, 0.5, 1, 1.0f, false,
+            0.4999999701976776123046875 },
+        { "exclusion 8-bit upper into float", Ex, F, F, U8, U8, 0.25, 1, 128, 255, 1.0f, false, 0.500980377197265625 },
+        { "exclusion float out of range", Ex, F, F, F, F, -0.5, 1, 0, 1, 1.0f, false, -0.5 },
+        { "exclusion float out of range inverted", Ex, F, F, F, F, -0.5, 1, 0, 1, 1.0f, true, 1.5 },
     };
     for (const Exact& c : cases)
         EXPECT_TRUE(sameResult(c.r, c.expected, runOne(c))) << c.name << ": " << runOne(c) << " for " << c.expected;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -79,11 +80,25 @@ const Failure kFailures[] = {
             (void)Invert(make(3, 3, { 1e-17, 0, 0, 0, 1, 0, 0, 0, 1 }));
         },
         "Matrix Invert3by3 error" },
-    { "inverse of regular 4x4 with zero first pivot",
+    { "inverse of 4x4 whose third row is a sum of the first two, with large elements",
         [] {
-            (void)Invert(make(4, 4, { 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }));
+            (void)Invert(make(4, 4,
+                { 0.1e12, 0.7e12, 0.3e12, 0.9e12, 0.2e12, 0.3e12, 0.11e12, 0.5e12, 0.3e12, 1.0e12, 0.41e12, 1.4e12,
+                    0.13e12, 0.17e12, 0.19e12, 0.23e12 }));
         },
         "Matrix InvertNbyN error" },
+    { "inverse of 4x4 holding a NaN",
+        [] {
+            (void)Invert(make(4, 4, { std::nan(""), 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }));
+        },
+        "Matrix InvertNbyN error" },
+    { "inverse of 4x4 zeros", [] { (void)Invert(M(4, 4)); }, "Matrix InvertNbyN error" },
+    { "in-place product with mismatched inner size",
+        [] {
+            M a = A33;
+            a *= A34.Transpose();
+        },
+        "Matrix operator* error" },
     { "inverse of singular 2x2",
         [] {
             (void)Invert(make(2, 2, { 1, 2, 2, 4 }));
@@ -203,7 +218,7 @@ TEST(MatrixDynamic, ArithmeticValues)
 TEST(MatrixDynamic, ProductInPlaceKeepsMismatchedMatrix)
 {
     M a = A33;
-    a *= A34.Transpose(); // 3 columns times 4 rows: does not fit
+    EXPECT_THROW(a *= A34.Transpose(), MatrixError); // 3 columns times 4 rows: does not fit
     expectNear(a, A33, 0, "unchanged");
     a *= A34;
     expectNear(a, A33 * A34, 0, "becomes the product");
@@ -217,6 +232,13 @@ TEST(MatrixDynamic, InversesGiveTheIdentity)
     const M a44 = make(4, 4, { 4, 1, 0, 2, 1, 5, 1, 0, 0, 1, 6, 1, 2, 0, 1, 7 });
     expectNear(Invert(a44) * a44, identity(4), 1e-12, "4x4 Gauss-Jordan");
     expectNear(Invert(make(2, 2, { 2, 1, 1, 3 })), make(2, 2, { 0.6, -0.2, -0.2, 0.4 }), 1e-15, "2x2 values");
+    // Row exchanges: a permutation with a zero leading element is its own transpose's inverse.
+    const M swap4 = make(4, 4, { 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 });
+    expectNear(InvertNbyN(swap4), swap4.Transpose(), 0, "zero leading element");
+    const M lead0 = make(4, 4, { 0, 2, 1, 0, 3, 0, 0, 1, 1, 1, 4, 0, 0, 1, 0, 5 });
+    expectNear(Invert(lead0) * lead0, identity(4), 1e-12, "regular with zero first pivot");
+    // The limit follows the matrix's scale: tiny but regular elements invert.
+    expectNear(Invert(1e-20 * a44) * a44, 1e20 * identity(4), 1e8, "scaled by 1e-20");
 
     const M a43 = make(4, 3, { 1, 0, 2, 0, 1, 1, 1, 1, 0, 2, 0, 1 });
     const M x = Invert(a43);

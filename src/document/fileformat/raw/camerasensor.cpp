@@ -1,9 +1,11 @@
 #include "document/fileformat/raw/camerasensor.h"
 
 #include "datastorage/plane/planeops.h"
+#include "datastorage/scaling/resample.h"
 #include "datastorage/tiles/tiledescriptor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -129,6 +131,69 @@ void CameraSensor::Rotate(PixelPlane& plane, unsigned short orientation)
     for (Channel code : plane.channelSet(FilterAll))
         rotateChannel(plane, upright, code, orientation);
     plane.swap(upright);
+}
+
+CameraSensor::CameraSensor() = default;
+CameraSensor::~CameraSensor() = default;
+
+void CameraSensor::AdjustToScale(PixelPlane& plane, float scaleH, float scaleV)
+{
+    const float w = float(plane.width()) * scaleH + 0.5f;
+    const float h = float(plane.height()) * scaleV + 0.5f;
+    // Scales from a file: a size that is not finite, empty or absurdly large is refused.
+    if (!(w >= 1.0f && w <= float(MaxScaledSide) && h >= 1.0f && h <= float(MaxScaledSide)))
+        return;
+    if (plane.width() <= 0 || plane.height() <= 0)
+        return;
+    const SizeT<int> size { int(w), int(h) };
+    PixelPlane scaled(plane.channelSet(FilterAll), plane.commonType(), size, plane.profile());
+    for (Channel code : plane.channelSet(FilterAll)) {
+        if (code > ChAlpha)
+            continue;
+        scaleData<ScaleBicubic>(
+            scaled.channelReadWrite(code), plane.channelReadOnly(code), scaled.rect(), plane.rect());
+    }
+    plane.swap(scaled);
+}
+
+void CameraSensor::MovingMosaic()
+{
+    const unsigned top = m_MarginTop;
+    const unsigned left = m_MarginLeft;
+    // A pattern shorter than its layout reads zeros for the missing cells.
+    const int side = m_SixBySix ? 6 : (m_CFALayout == 2 ? 4 : 0);
+    const int cells = side ? side * side : PatternCells;
+    const QByteArray p = m_CFAPattern.leftJustified(cells, '\0');
+    auto cell = [&](int index) { return p.at(index); };
+    QByteArray shifted(std::max<qsizetype>(m_CFAPattern.size(), cells), '\0');
+    auto put = [&](int index, char value) {
+        if (index < shifted.size())
+            shifted[index] = value;
+    };
+    if (side) {
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c)
+                put(r * side + c,
+                    cell(int(((top + unsigned(r)) % unsigned(side)) * unsigned(side)
+                        + (left + unsigned(c)) % unsigned(side))));
+    } else {
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 2; ++c)
+                put(r * 2 + c, cell(int(((top + unsigned(r)) % 8u) * 2u + (left + unsigned(c)) % 2u)));
+    }
+    m_CFAPattern = shifted;
+}
+
+unsigned char CameraSensor::CfaRgb(int code) noexcept
+{
+    constexpr unsigned char table[4] = { 0, 1, 2, 1 };
+    return table[unsigned(code) & 3u];
+}
+
+unsigned char CameraSensor::CfaGcmy(int code) noexcept
+{
+    constexpr unsigned char table[8] = { 0, 0, 0, 1, 2, 3, 0, 0 };
+    return table[unsigned(code) & 7u];
 }
 
 } // namespace Nuvra::Document::FileFormat

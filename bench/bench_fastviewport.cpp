@@ -1,0 +1,228 @@
+// Frames of the fast viewport for an 8000 x 6000 photo-like RGB image in a 1920 x 1080 view:
+//
+//  - FirstFrame/fit and FirstFrame/1:1: from a finished load (pyramid levels computed) to the
+//    first frame, and on to the frame that leaves no node to fill. Counters: first_ms (the first
+//    frame), complete_ms (until no node is left) and frames.
+//  - Pan/1:1: frames per second while the view scrolls by 16 view pixels per frame at 1:1
+//    (new nodes are uploaded within each frame's budget). Counter: fps.
+//  - OneTileChange: a 64 x 64 block of the image changes; time to the frame that shows it, and
+//    the nodes filled again.
+//
+// The display profile is the image's own (sRGB), so textures are filled by direct copies; the
+// colour-managed fill is measured by bench_texturegrid. OpenGL comes from Mesa's software
+// renderer: run under an X server with
+//   QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24" \
+//       build/release/bench/bench_fastviewport
+
+#include "gpu/fastviewport.h"
+#include "gpu/texturesource.h"
+#include "gpu/virtualimage.h"
+
+#include "cmm/profile/cprofile.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/pyramid/pyramidtransfer.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+
+namespace {
+
+constexpr int Width = 8000;
+constexpr int Height = 6000;
+constexpr int ViewWidth = 1920;
+constexpr int ViewHeight = 1080;
+constexpr int PanStep = 16;
+constexpr int MaxFrames = 2000;
+
+QApplication* app()
+{
+    static int argc = 1;
+    static char name[] = "bench_fastviewport";
+    static char* argv[] = { name, nullptr };
+    static QApplication* instance = new QApplication(argc, argv);
+    return instance;
+}
+
+const PixelFormat& rgb8()
+{
+    static const PixelFormat f(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
+    return f;
+}
+
+// Gradients and grain: no tile is uniform, as in a photograph.
+std::unique_ptr<DataPyramid> photo(const CMM::cProfile::ptr_t& profile)
+{
+    auto pyramid = std::make_unique<DataPyramid>(rgb8(), SizeT<int>(Width, Height), profile);
+    std::vector<unsigned char> row(std::size_t(Width) * 3 * 64);
+    unsigned seed = 1;
+    for (int y0 = 0; y0 < Height; y0 += 64) {
+        const int rows = std::min(64, Height - y0);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < Width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int grain = int((seed >> 16) & 15) - 8;
+                unsigned char* p = &row[(std::size_t(y) * Width + std::size_t(x)) * 3];
+                p[0] = static_cast<unsigned char>(std::clamp(x * 255 / Width + grain, 0, 255));
+                p[1] = static_cast<unsigned char>(std::clamp((y0 + y) * 255 / Height + grain, 0, 255));
+                p[2] = static_cast<unsigned char>(std::clamp(128 + grain * 3, 0, 255));
+            }
+        setData(*pyramid, RectT<int>(0, y0, Width, y0 + rows), row.data(), unsigned(Width * 3), rgb8());
+    }
+    pyramid->NotifyChanges();
+    // The load is finished when every level exists.
+    for (int l = 1; l < pyramid->levelCount(); ++l) {
+        std::vector<unsigned char> one(3);
+        getData(pyramid->level(l), RectT<int>(0, 0, 1, 1), one.data(), 3, rgb8());
+    }
+    return pyramid;
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        app();
+        profile = CMM::cProfile::Create_sRGB();
+        image = photo(profile);
+        view = std::make_unique<GPU::FastViewport>();
+        view->setDisplayProfile(profile);
+        view->resize(ViewWidth, ViewHeight);
+        view->show();
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        view->activateWindow();
+    }
+    ~Fixture()
+    {
+        view->Disconnect(image.get());
+        view.reset();
+    }
+    GPU::VirtualImage* item() const { return dynamic_cast<GPU::VirtualImage*>(view->FindItem(image.get())); }
+    // One synchronous frame.
+    void frame()
+    {
+        view->repaint();
+        QCoreApplication::processEvents();
+    }
+    int framesUntilComplete()
+    {
+        int frames = 0;
+        do {
+            frame();
+            ++frames;
+        } while (item() && item()->grid().toFill() > 0 && frames < MaxFrames);
+        return frames;
+    }
+
+    CMM::cProfile::ptr_t profile;
+    std::unique_ptr<DataPyramid> image;
+    std::unique_ptr<GPU::FastViewport> view;
+};
+
+Fixture& fixture()
+{
+    static Fixture* f = new Fixture;
+    return *f;
+}
+
+void FirstFrame(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const bool fit = state.range(0) == 0;
+    double first = 0, complete = 0, frames = 0;
+    for (auto _ : state) {
+        f.view->Disconnect(f.image.get());
+        GPU::TextureCacheRegistry().clear();
+        QElapsedTimer clock;
+        clock.start();
+        f.view->Connect(f.image.get(), { 0, 0 }, DataView::EffectMainPlane, 1.0f);
+        if (fit)
+            f.view->Fit2Viewport(true);
+        else
+            f.view->SetImagePivotScale({ Width / 2.0, Height / 2.0 }, { 1, 1 }, true);
+        f.frame();
+        first = double(clock.nsecsElapsed()) / 1e6;
+        frames = 1 + f.framesUntilComplete();
+        complete = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(complete / 1000);
+    }
+    state.counters["first_ms"] = first;
+    state.counters["complete_ms"] = complete;
+    state.counters["frames"] = frames;
+}
+BENCHMARK(FirstFrame)
+    ->ArgName("fit_0_or_1to1_1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void Pan(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.item())
+        f.view->Connect(f.image.get(), { 0, 0 }, DataView::EffectMainPlane, 1.0f);
+    f.view->SetImagePivotScale({ ViewWidth / 2.0, Height / 2.0 }, { 1, 1 }, true);
+    f.framesUntilComplete();
+    double fps = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        int frames = 0;
+        double x = ViewWidth / 2.0;
+        while (clock.elapsed() < 2000) {
+            x += PanStep;
+            f.view->SetImagePivot({ x, Height / 2.0 }, true);
+            f.frame();
+            ++frames;
+        }
+        fps = frames * 1000.0 / double(clock.elapsed());
+        state.SetIterationTime(double(clock.elapsed()) / 1000);
+    }
+    state.counters["fps"] = fps;
+}
+BENCHMARK(Pan)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void OneTileChange(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.item())
+        f.view->Connect(f.image.get(), { 0, 0 }, DataView::EffectMainPlane, 1.0f);
+    f.view->SetImagePivotScale({ Width / 2.0, Height / 2.0 }, { 1, 1 }, true);
+    f.framesUntilComplete();
+    std::vector<unsigned char> block(64 * 64 * 3, 200);
+    double ms = 0, nodes = 0;
+    for (auto _ : state) {
+        const PointT<double> at = f.view->Viewport2Image(PointT<double>(ViewWidth / 2.0, ViewHeight / 2.0), nullptr);
+        const int x = int(at.x) / 64 * 64, y = int(at.y) / 64 * 64;
+        QElapsedTimer clock;
+        clock.start();
+        setData(*f.image, RectT<int>(x, y, x + 64, y + 64), block.data(), 64 * 3, rgb8());
+        f.image->NotifyChanges();
+        int toFill = 0;
+        const auto& n = f.item()->grid().nodes();
+        for (int r = 0; r < n.rows(); ++r)
+            for (int c = 0; c < n.columns(); ++c)
+                toFill += (n(r, c).flags & GPU::cTextureGrid::NodeFilled) ? 0 : 1;
+        f.framesUntilComplete();
+        ms = double(clock.nsecsElapsed()) / 1e6;
+        nodes = toFill;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["repaint_ms"] = ms;
+    state.counters["nodes_refilled"] = nodes;
+}
+BENCHMARK(OneTileChange)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

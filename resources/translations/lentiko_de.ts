@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Farbe auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Hindurchwirken</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Sprenkeln</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Abdunkeln</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiplizieren</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Farbig nachbelichten</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Aufhellen</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Negativ multiplizieren</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Farbig abwedeln</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Linear abwedeln</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Ineinanderkopieren</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Weiches Licht</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Hartes Licht</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Differenz</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Ausschluss</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtrahieren</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Dividieren</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Bild aus Datei laden</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Eine Bilddatei zum Bearbeiten öffnen</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Ergebnis in Datei speichern</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Das Ergebnis als Bilddatei speichern</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Ergebnis drucken</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Das Ergebnis drucken</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Die Hilfe des Programms öffnen</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Über das Programm</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Version und Hersteller des Programms anzeigen</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Ergebnis auf das Bild anwenden</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Den Effekt auf das Bild anwenden und schließen</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Die Einstellungen des Programms ändern</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Den Effekt für das ganze Bild berechnen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Die letzte Änderung rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Die eben rückgängig gemachte Änderung wiederholen</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Den Effekt auf viele Dateien auf einmal anwenden</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Das Ergebnis online teilen</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Hintergrund</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Ebene %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>Kopie</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Gruppe %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Auswahl %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>Die Datei kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>Die Datei ist nur sequenziell lesbar!</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Nicht genügend Arbeitsspeicher.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>Diese Bildgröße kann nicht in einer JPEG-Datei gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Nicht unterstützte Komprimierung: %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC-Fehler!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>JpegFileStruct kann nicht angelegt werden!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>TiffFileStruct kann nicht angelegt werden!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>Beschädigte Datei!</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>Die Bilddaten sind unvollständig!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>Die Bildhöhe ist null!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Das Bild ist zu groß!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>Die Bildbreite ist null!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Ungültige Bittiefe!</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>Das Farbprofil ist zu groß für eine JPEG-Datei.</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Nicht unterstützte Bittiefe!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Nicht unterstützter Farbraum!</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>Nicht unterstützter Prädiktor!</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>Nicht unterstütztes Sample-Format!</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Ausführen</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>&amp;Hilfe...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>Über NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden:</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>Stapelverarbeitung...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>NUVRA-Website</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Startseite von %1...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Auf %1 teilen</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>Öffnen Sie ein Foto, um zu beginnen.</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>Zuletzt verwendete Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Nicht speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Möchten Sie die Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Möchten Sie die Änderungen an %1 speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Zwischen Registern und geteilter Ansicht wechseln</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Die Ansichten in der geteilten Ansicht tauschen</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Die Hintergrundfarbe der Ansicht festlegen</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Frage, Warnung oder Meldung</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Select Color</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Pass Through</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Dissolve</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiply</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Color Burn</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Color Dodge</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Linear Dodge</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Overlay</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Soft Light</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Hard Light</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Subtract</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Divide</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Load image from file</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Open an image file to work on</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Save result image into file</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Save the result as an image file</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Print result image on printer</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Print the result</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Open the program&apos;s help</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Show the program&apos;s version and maker</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Apply the result to the image</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Apply the effect to the image and close</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Change the program&apos;s settings</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Compute the effect on the whole image</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Undo the last change</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Redo the change just undone</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Apply the effect to many files at once</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Share the result online</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Layer %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copy</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Group %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Selection %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>Commit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>Can not open file</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>File is sequential!</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memory insufficient.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>The image size cannot be stored in a JPEG file.</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Unsupported compression: %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC error!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Can not create JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Can not create TiffFileStruct!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>Damaged file!</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>Image data is truncated!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>Image height is zero!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Image is too large!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>Image width is zero!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Invalid bit depth!</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>The colour profile is too large for a JPEG file.</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Unsupported bit depth!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Unsupported color space!</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>Unsupported predictor!</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>Unsupported sample format!</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Run</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>&amp;Help...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>About NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>Batch Processing...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Save...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>NUVRA web-site</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferences...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>%1 home page...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Share on %1</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>Open a photo to begin.</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>Recent Files</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Do you want to save the changes?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Do you want to save the changes to %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Switch between tabs and the split view</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Swap the views of the split view</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Set the view&apos;s background colour</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, Warning or Message</translation>
+    </message>
+</context>
+</TS>

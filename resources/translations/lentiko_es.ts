@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Seleccionar color</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Pasar a través</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Disolver</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Oscurecer</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiplicar</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Subexponer color</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Aclarar</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Trama</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Sobreexponer color</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Sobreexposición lineal</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Superponer</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Luz suave</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Luz fuerte</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Diferencia</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Exclusión</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Restar</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Dividir</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Cargar imagen desde archivo</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Abrir un archivo de imagen para trabajar</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Guardar el resultado en un archivo</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Guardar el resultado como archivo de imagen</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir el resultado</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Imprimir el resultado</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Abrir la ayuda del programa</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Acerca del programa</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Mostrar la versión y el fabricante del programa</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Aplicar el resultado a la imagen</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Aplicar el efecto a la imagen y cerrar</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Cambiar la configuración del programa</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Calcular el efecto en toda la imagen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Deshacer el último cambio</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Rehacer el cambio que se acaba de deshacer</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Aplicar el efecto a muchos archivos a la vez</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Compartir el resultado en línea</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Fondo</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Capa %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copia</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Grupo %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Selección %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>No se puede abrir el archivo</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>¡El archivo solo admite acceso secuencial!</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insuficiente.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>Este tamaño de imagen no se puede guardar en un archivo JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Compresión no compatible: %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>¡Error de CRC!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>¡No se puede crear JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>¡No se puede crear TiffFileStruct!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>¡Archivo dañado!</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>¡Los datos de la imagen están truncados!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>¡La altura de la imagen es cero!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>¡La imagen es demasiado grande!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>¡El ancho de la imagen es cero!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>¡Profundidad de bits no válida!</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>El perfil de color es demasiado grande para un archivo JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>¡Profundidad de bits no compatible!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>¡Espacio de color no compatible!</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>¡Predictor no compatible!</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>¡Formato de muestra no compatible!</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Ejecutar</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>Ay&amp;uda...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>Acerca de NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir de</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>Procesamiento por lotes...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Abrir...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Guardar...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimir...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>Sitio web de NUVRA</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferencias...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ay&amp;uda</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Página de inicio de %1...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Compartir en %1</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>Abra una foto para empezar.</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>Archivos recientes</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atención</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;No guardar</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>¿Desea guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>¿Desea guardar los cambios en %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Cambiar entre pestañas y vista dividida</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intercambiar las vistas en modo dividido</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Elegir el color de fondo de la vista</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Oscuro</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pregunta, aviso o mensaje</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Choisir une couleur</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Transfert</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Fondu</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Obscurcir</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Produit</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Densité couleur +</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Éclaircir</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Écran</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Densité couleur -</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Densité linéaire -</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Incrustation</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Lumière tamisée</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Lumière crue</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Différence</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Exclusion</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Soustraction</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Division</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Charger l&apos;image depuis un fichier</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Ouvrir un fichier image à traiter</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Enregistrer le résultat dans un fichier</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Enregistrer le résultat comme fichier image</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimer le résultat</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Imprimer le résultat</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Ouvrir l&apos;aide du programme</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>À propos du programme</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Afficher la version et l&apos;éditeur du programme</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Appliquer le résultat à l&apos;image</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Appliquer l&apos;effet à l&apos;image et fermer</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Modifier les réglages du programme</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Exécuter</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Calculer l&apos;effet sur toute l&apos;image</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Annuler la dernière modification</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Rétablir la modification qui vient d&apos;être annulée</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Appliquer l&apos;effet à de nombreux fichiers en une fois</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Partager le résultat en ligne</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Arrière-plan</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Calque %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copie</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Groupe %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Sélection %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>Valider</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>Impossible d&apos;ouvrir le fichier</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>Le fichier n&apos;est accessible que séquentiellement !</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Mémoire insuffisante.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>Cette taille d&apos;image ne peut pas être enregistrée dans un fichier JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Compression non prise en charge : %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Erreur CRC !</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Impossible de créer JpegFileStruct !</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Impossible de créer TiffFileStruct !</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>Fichier endommagé !</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>Les données de l&apos;image sont tronquées !</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>La hauteur de l&apos;image est nulle !</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>L&apos;image est trop grande !</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>La largeur de l&apos;image est nulle !</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Profondeur de bits non valide !</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>Le profil colorimétrique est trop volumineux pour un fichier JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profondeur de bits non prise en charge !</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Espace colorimétrique non pris en charge !</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>Prédicteur non pris en charge !</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>Format d&apos;échantillon non pris en charge !</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Exécuter</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Exécuter</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>&amp;Aide...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>À propos de NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>Traitement par lots...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Enregistrer...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimer...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>Site web NUVRA</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Préférences...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Page d&apos;accueil de %1...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Partager sur %1</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>Ouvrez une photo pour commencer.</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>Fichiers récents</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatique</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Ne pas enregistrer</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Voulez-vous enregistrer les modifications ?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Voulez-vous enregistrer les modifications de %1 ?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Basculer entre les onglets et la vue partagée</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Échanger les vues en mode partagé</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Choisir la couleur de fond de la vue</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Sombre</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, avertissement ou message</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Seleziona colore</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Passa attraverso</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Dissolvi</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Scurisci</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Moltiplica</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Brucia colore</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Schiarisci</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Scolora</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Scherma colore</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Scherma lineare</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Sovrapponi</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Luce soffusa</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Luce intensa</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Differenza</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Esclusione</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Sottrai</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Dividi</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Carica immagine da file</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Apri un file immagine da elaborare</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Salva il risultato in un file</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Salva il risultato come file immagine</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Stampa il risultato</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Stampa il risultato</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aiuto</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Apri la guida del programma</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Informazioni sul programma</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Mostra la versione e il produttore del programma</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Applica il risultato all&apos;immagine</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Applica l&apos;effetto all&apos;immagine e chiudi</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Modifica le impostazioni del programma</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Calcola l&apos;effetto sull&apos;intera immagine</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Annulla l&apos;ultima modifica</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Ripeti la modifica appena annullata</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione batch</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Applica l&apos;effetto a molti file in una volta</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Condividi</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Condividi il risultato online</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Sfondo</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Livello %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>copia</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Gruppo %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Selezione %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>Conferma</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Ferma</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>Impossibile aprire il file</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>Il file è accessibile solo in sequenza!</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insufficiente.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>Questa dimensione dell&apos;immagine non può essere salvata in un file JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Compressione non supportata: %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Errore CRC!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Impossibile creare JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Impossibile creare TiffFileStruct!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>File danneggiato!</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>I dati dell&apos;immagine sono troncati!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>L&apos;altezza dell&apos;immagine è zero!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>L&apos;immagine è troppo grande!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>La larghezza dell&apos;immagine è zero!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Profondità di bit non valida!</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>Il profilo colore è troppo grande per un file JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profondità di bit non supportata!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Spazio colore non supportato!</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>Predittore non supportato!</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>Formato di campione non supportato!</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Esegui</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>&amp;Aiuto...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>Informazioni su NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Esci da</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>Elaborazione batch...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Apri...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Salva...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>S&amp;tampa...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>Sito web NUVRA</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferenze...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aiuto</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Pagina iniziale di %1...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Condividi su %1</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>Apri una foto per iniziare.</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>File recenti</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Non salvare</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Salvare le modifiche?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Salvare le modifiche a %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Passa tra schede e vista divisa</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le viste nella vista divisa</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Imposta il colore di sfondo della vista</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Scuro</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Domanda, avviso o messaggio</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>色の選択</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>通過</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>ディザ合成</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>通常</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>比較 (暗)</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>乗算</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>焼き込みカラー</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>比較 (明)</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>スクリーン</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>覆い焼きカラー</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>覆い焼き (リニア)</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>オーバーレイ</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>ソフトライト</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>ハードライト</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>差の絶対値</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>除外</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>減算</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>除算</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>ファイルから画像を読み込む</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>編集する画像ファイルを開きます</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>結果をファイルに保存</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>結果を画像ファイルとして保存します</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>結果を印刷</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>結果を印刷します</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>プログラムのヘルプを開きます</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>このプログラムについて</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>プログラムのバージョンと開発元を表示します</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>結果を画像に適用</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>効果を画像に適用して閉じます</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>プログラムの設定を変更します</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>画像全体に効果を計算します</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>最後の変更を元に戻します</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>元に戻した変更をやり直します</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>バッチ処理</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>多数のファイルにまとめて効果を適用します</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>共有</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>結果をオンラインで共有します</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>レイヤー %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>のコピー</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>グループ %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>選択範囲 %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>ファイルを開けません</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>ファイルはシーケンシャルアクセスのみです！</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>メモリが不足しています。</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>この画像サイズは JPEG ファイルに保存できません。</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>対応していない圧縮方式: %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>CRC エラー！</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>JpegFileStruct を作成できません！</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>TiffFileStruct を作成できません！</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>ファイルが破損しています！</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>画像データが途中で切れています！</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>画像の高さがゼロです！</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>画像が大きすぎます！</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>画像の幅がゼロです！</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>無効なビット深度です！</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>カラープロファイルが大きすぎて JPEG ファイルに保存できません。</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>対応していないビット深度です！</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>対応していないカラースペースです！</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>対応していない予測子です！</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>対応していないサンプル形式です！</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>実行(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>ヘルプ(&amp;H)...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>バージョン情報: NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了:</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>バッチ処理...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>開く(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>保存(&amp;S)...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>印刷(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>NUVRA ウェブサイト</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>環境設定...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>%1 ホームページ...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>%1 で共有</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>写真を開いて始めましょう。</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>最近使ったファイル</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>保存しない(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>変更を保存しますか?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>%1 への変更を保存しますか?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>タブ表示と分割表示を切り替えます</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>分割表示でビューを入れ替えます</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>ビューの背景色を設定します</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>ダーク</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>質問、警告、またはメッセージ</translation>
+    </message>
+</context>
+</TS>

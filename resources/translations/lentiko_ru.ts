@@ -1,0 +1,502 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>Select Color</source>
+        <translation>Выбор цвета</translation>
+    </message>
+</context>
+<context>
+    <name>Combiners</name>
+    <message>
+        <source>Pass Through</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Dissolve</source>
+        <translation>Растворение</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <translation>Затемнение</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Умножение</translation>
+    </message>
+    <message>
+        <source>Color Burn</source>
+        <translation>Затемнение основы</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <translation>Замена светлым</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Экран</translation>
+    </message>
+    <message>
+        <source>Color Dodge</source>
+        <translation>Осветление основы</translation>
+    </message>
+    <message>
+        <source>Linear Dodge</source>
+        <translation>Линейный осветлитель</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Перекрытие</translation>
+    </message>
+    <message>
+        <source>Soft Light</source>
+        <translation>Мягкий свет</translation>
+    </message>
+    <message>
+        <source>Hard Light</source>
+        <translation>Жёсткий свет</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Разница</translation>
+    </message>
+    <message>
+        <source>Exclusion</source>
+        <translation>Исключение</translation>
+    </message>
+    <message>
+        <source>Subtract</source>
+        <translation>Вычитание</translation>
+    </message>
+    <message>
+        <source>Divide</source>
+        <translation>Разделение</translation>
+    </message>
+</context>
+<context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Загрузить изображение из файла</translation>
+    </message>
+    <message>
+        <source>HINT_LoadImage</source>
+        <translation>Открыть файл изображения для обработки</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Сохранить результат в файл</translation>
+    </message>
+    <message>
+        <source>HINT_SaveImage</source>
+        <translation>Сохранить результат как файл изображения</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Напечатать результат</translation>
+    </message>
+    <message>
+        <source>HINT_Print</source>
+        <translation>Напечатать результат</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>HINT_Help</source>
+        <translation>Открыть справку программы</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>HINT_Info</source>
+        <translation>Показать версию и разработчика программы</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Применить результат к изображению</translation>
+    </message>
+    <message>
+        <source>HINT_Apply</source>
+        <translation>Применить эффект к изображению и закрыть</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>Изменить настройки программы</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>HINT_Run</source>
+        <translation>Рассчитать эффект для всего изображения</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>Отменить последнее изменение</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>Повторить только что отменённое изменение</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Пакетная обработка</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>Применить эффект сразу ко многим файлам</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Поделиться</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>Поделиться результатом в интернете</translation>
+    </message>
+</context>
+<context>
+    <name>Document</name>
+    <message>
+        <source>Background</source>
+        <translation>Фон</translation>
+    </message>
+    <message>
+        <source>Layer %1</source>
+        <translation>Слой %1</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>копия</translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation>Группа %1</translation>
+    </message>
+    <message>
+        <source>Selection %1</source>
+        <translation>Выделение %1</translation>
+    </message>
+</context>
+<context>
+    <name>EvalProgressBar</name>
+    <message>
+        <source>Commit</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <comment>progress bar button</comment>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>FileFormat</name>
+    <message>
+        <source>Can not open file</source>
+        <translation>Не удаётся открыть файл</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>File is sequential!</source>
+        <translation>Файл допускает только последовательный доступ!</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a JPEG file.</source>
+        <translation>Изображение такого размера нельзя сохранить в файле JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported compression: %1</source>
+        <translation>Неподдерживаемое сжатие: %1</translation>
+    </message>
+    <message>
+        <source>CRC error!</source>
+        <translation>Ошибка CRC!</translation>
+    </message>
+    <message>
+        <source>Can not create JpegFileStruct!</source>
+        <translation>Не удаётся создать JpegFileStruct!</translation>
+    </message>
+    <message>
+        <source>Can not create TiffFileStruct!</source>
+        <translation>Не удаётся создать TiffFileStruct!</translation>
+    </message>
+    <message>
+        <source>Damaged file!</source>
+        <translation>Файл повреждён!</translation>
+    </message>
+    <message>
+        <source>Image data is truncated!</source>
+        <translation>Данные изображения обрезаны!</translation>
+    </message>
+    <message>
+        <source>Image height is zero!</source>
+        <translation>Высота изображения равна нулю!</translation>
+    </message>
+    <message>
+        <source>Image is too large!</source>
+        <translation>Изображение слишком большое!</translation>
+    </message>
+    <message>
+        <source>Image width is zero!</source>
+        <translation>Ширина изображения равна нулю!</translation>
+    </message>
+    <message>
+        <source>Invalid bit depth!</source>
+        <translation>Недопустимая глубина цвета!</translation>
+    </message>
+    <message>
+        <source>The colour profile is too large for a JPEG file.</source>
+        <translation>Цветовой профиль слишком велик для файла JPEG.</translation>
+    </message>
+    <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Неподдерживаемая глубина цвета!</translation>
+    </message>
+    <message>
+        <source>Unsupported color space!</source>
+        <translation>Неподдерживаемое цветовое пространство!</translation>
+    </message>
+    <message>
+        <source>Unsupported predictor!</source>
+        <translation>Неподдерживаемый предиктор!</translation>
+    </message>
+    <message>
+        <source>Unsupported sample format!</source>
+        <translation>Неподдерживаемый формат отсчётов!</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Выполнить</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>&amp;Справка...</translation>
+    </message>
+    <message>
+        <source>About NUVRA</source>
+        <translation>О программе NUVRA</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выйти из</translation>
+    </message>
+    <message>
+        <source>Batch processing...</source>
+        <translation>Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Открыть...</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>&amp;Сохранить...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Печать...</translation>
+    </message>
+    <message>
+        <source>NUVRA web-site</source>
+        <translation>Сайт NUVRA</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Настройки...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Домашняя страница %1...</translation>
+    </message>
+</context>
+<context>
+    <name>MacMenuBar</name>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Publish</name>
+    <message>
+        <source>Share on %1</source>
+        <translation>Поделиться в %1</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::ShellWindow</name>
+    <message>
+        <source>Open a photo to begin.</source>
+        <translation>Откройте фотографию, чтобы начать.</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsUIClass</name>
+    <message>
+        <source>Recent Files</source>
+        <translation>Недавние файлы</translation>
+    </message>
+</context>
+<context>
+    <name>ParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamDblClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PowerParamClass</name>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t save</source>
+        <translation>&amp;Не сохранять</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Сохранить изменения?</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes to %1?</source>
+        <translation>Сохранить изменения в %1?</translation>
+    </message>
+</context>
+<context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Переключить вкладки и разделённый вид</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Поменять местами виды в разделённом режиме</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Задать цвет фона вида</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Вопрос, предупреждение или сообщение</translation>
+    </message>
+</context>
+</TS>

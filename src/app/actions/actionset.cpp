@@ -1,0 +1,238 @@
+#include "app/actions/actionset.h"
+
+#include "app/actions/macmenustrings.h"
+#include "app/nuvraapplication.h"
+#include "platform/appvars.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
+
+namespace Nuvra {
+
+namespace {
+
+// The menu texts translated through menuText(), listed for the translation tools.
+[[maybe_unused]] constexpr const char* MenuTexts[] = {
+    QT_TRANSLATE_NOOP("MacMenu", "Apply"),
+    QT_TRANSLATE_NOOP("MacMenu", "&Open..."),
+    QT_TRANSLATE_NOOP("MacMenu", "&Save..."),
+    QT_TRANSLATE_NOOP("MacMenu", "&Print..."),
+    QT_TRANSLATE_NOOP("MacMenu", "&Run"),
+    QT_TRANSLATE_NOOP("MacMenu", "NUVRA web-site"),
+    QT_TRANSLATE_NOOP("MacMenu", "Preferences..."),
+    QT_TRANSLATE_NOOP("MacMenu", "Cancel"),
+    QT_TRANSLATE_NOOP("MacMenu", "&Help"),
+};
+
+QString menuText(const char* text)
+{
+    return QCoreApplication::translate("MacMenu", text);
+}
+
+ActionWrapper* newAction(const char* text, QObject* parent)
+{
+    auto* action = new ActionWrapper(menuText(text), parent);
+    action->setIconVisibleInMenu(false);
+    return action;
+}
+
+} // namespace
+
+ActionSet::ActionSet(QWidget* window, bool pluginMode)
+    : m_pluginMode(pluginMode)
+    , m_window(window)
+{
+    if (NuvraApplication* app = NuvraApplication::instance())
+        QObject::connect(app, &NuvraApplication::languageChanged, this, &ActionSet::OnLanguageChanged);
+}
+
+ActionSet::~ActionSet()
+{
+    delete m_menuBar;
+}
+
+void ActionSet::initActions()
+{
+    if (m_pluginMode) {
+        m_applyAction = newAction("Apply", this);
+        m_applyAction->setShortcut(QKeySequence::Save);
+    } else {
+        m_openAction = newAction("&Open...", this);
+        m_openAction->setShortcut(QKeySequence::Open);
+        m_saveAction = newAction("&Save...", this);
+        m_saveAction->setShortcut(QKeySequence::Save);
+        m_printAction = newAction("&Print...", this);
+        m_printAction->setShortcut(QKeySequence::Print);
+    }
+    m_secondRunAction = newAction("&Run", this);
+    m_runAction = newAction("&Run", this);
+    m_helpAction = new ActionWrapper(MacMenuStrings::Help_item(), this);
+    m_helpAction->setIconVisibleInMenu(false);
+    m_siteAction = newAction("NUVRA web-site", this);
+    m_aboutAction = new ActionWrapper(MacMenuStrings::About(), this);
+    m_aboutAction->setIconVisibleInMenu(false);
+    m_preferencesAction = newAction("Preferences...", this);
+    m_cancelAction = newAction("Cancel", this);
+
+    m_helpAction->setShortcut(QKeySequence::HelpContents);
+    m_runAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_runAction->setCheckable(true);
+    m_secondRunAction->setEnabled(false);
+    m_cancelAction->setEnabled(false);
+    m_cancelAction->setVisible(false);
+
+    QObject::connect(m_helpAction, &QAction::triggered, this, &ActionSet::showHelp);
+    QObject::connect(m_aboutAction, &QAction::triggered, this, &ActionSet::showAbout);
+    QObject::connect(m_siteAction, &QAction::triggered, this, &ActionSet::visitSite);
+    QObject::connect(m_cancelAction, &QAction::triggered, this, &ActionSet::cancelRequested);
+
+    m_menuBar = new QMenuBar(nullptr);
+    createMenu();
+}
+
+void ActionSet::createBaseMenu()
+{
+    m_helpMenu = m_menuBar->addMenu(menuText("&Help"));
+    m_quitAction = new QAction(MacMenuStrings::Quit(), qApp);
+    QObject::connect(m_quitAction, &QAction::triggered, this, &ActionSet::quitTriggered);
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    m_quitAction->setIconVisibleInMenu(false);
+
+    m_preferencesItem = m_helpMenu->addAction(m_preferencesAction->text());
+    QObject::connect(m_preferencesItem, &QAction::triggered, this, &ActionSet::optionsTriggered);
+    m_preferencesItem->setMenuRole(QAction::PreferencesRole);
+    m_preferencesItem->setIconVisibleInMenu(false);
+
+    m_helpMenu->addAction(m_helpAction);
+    m_helpMenu->addAction(m_siteAction);
+    m_helpMenu->addAction(m_aboutAction);
+    m_aboutAction->setMenuRole(QAction::AboutRole);
+}
+
+void ActionSet::saveActionState(ActionWrapper* action)
+{
+    if (!action)
+        return;
+    action->m_savedVisible = action->isVisible() ? 0 : 1;
+    action->m_savedEnabled = action->isEnabled() ? 0 : 1;
+}
+
+void ActionSet::restoreActionState(ActionWrapper* action)
+{
+    if (!action)
+        return;
+    if (action->m_savedEnabled != ActionWrapper::NothingSaved) {
+        const bool enable = action->m_savedEnabled == 0;
+        action->m_savedEnabled = ActionWrapper::NothingSaved;
+        action->QAction::setEnabled(enable);
+    }
+    if (action->m_savedVisible != ActionWrapper::NothingSaved) {
+        const bool show = action->m_savedVisible == 0;
+        action->m_savedVisible = ActionWrapper::NothingSaved;
+        if (action->isVisible() != show)
+            action->QAction::setVisible(show);
+    }
+}
+
+void ActionSet::setMenuState(bool hold, bool)
+{
+    ActionWrapper* const ordered[] = { m_helpAction, m_siteAction, m_aboutAction, m_preferencesAction, m_cancelAction,
+        m_applyAction, m_openAction, m_saveAction, m_printAction, m_runAction, m_secondRunAction };
+    for (ActionWrapper* action : ordered)
+        hold ? saveActionState(action) : restoreActionState(action);
+    if (hold) {
+        for (ActionWrapper* action : { m_helpAction, m_siteAction, m_aboutAction, m_preferencesAction, m_applyAction,
+                 m_openAction, m_saveAction, m_printAction, m_runAction })
+            if (action)
+                action->QAction::setEnabled(false);
+        m_cancelAction->QAction::setEnabled(true);
+    }
+    m_runAction->QAction::setVisible(!hold);
+    m_secondRunAction->QAction::setVisible(hold);
+    m_cancelAction->QAction::setVisible(hold);
+}
+
+void ActionSet::translateMenu()
+{
+    if (m_helpMenu)
+        m_helpMenu->setTitle(menuText("&Help"));
+    if (m_applyAction)
+        m_applyAction->setText(menuText("Apply"));
+    if (m_openAction) {
+        m_openAction->setText(menuText("&Open..."));
+        m_saveAction->setText(menuText("&Save..."));
+        m_printAction->setText(menuText("&Print..."));
+    }
+    if (!m_runAction)
+        return;
+    m_runAction->setText(menuText("&Run"));
+    m_secondRunAction->setText(menuText("&Run"));
+    m_helpAction->setText(MacMenuStrings::Help_item());
+    m_siteAction->setText(menuText("NUVRA web-site"));
+    m_aboutAction->setText(MacMenuStrings::About());
+    m_preferencesAction->setText(menuText("Preferences..."));
+    m_cancelAction->setText(menuText("Cancel"));
+}
+
+void ActionSet::OnLanguageChanged(const QString&)
+{
+    translateMenu();
+}
+
+void ActionSet::showHelp()
+{
+    QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lentiko/");
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder + QStringLiteral("help/index.html")));
+}
+
+bool ActionSet::activeWindowIsSheetLike()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active && (active->windowFlags() & Qt::Sheet) == Qt::Sheet;
+}
+
+void ActionSet::runAboutBox()
+{
+    qApp->removeEventFilter(m_window);
+    QMessageBox::about(m_window, MacMenuStrings::About(),
+        QStringLiteral("<b>NUVRA %1</b><br>%2<br>%3")
+            .arg(AppVars::applicationName(), AppVars::applicationBuildRev(), AppVars::productUrl().toHtmlEscaped()));
+    if (m_window)
+        qApp->installEventFilter(m_window);
+}
+
+void ActionSet::showAbout()
+{
+    if (!activeWindowIsSheetLike())
+        runAboutBox();
+}
+
+void ActionSet::quitTriggered()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->windowFlags() & Qt::Window) {
+            widget->setAttribute(Qt::WA_DeleteOnClose, false);
+            widget->close();
+        }
+    }
+}
+
+void ActionSet::visitSite()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(AppVars::CompanySiteUrl) + QStringLiteral("?ref=8bf")));
+}
+
+void ActionSet::optionsTriggered()
+{
+    if (activeWindowIsSheetLike())
+        return;
+    if (m_preferencesAction && m_preferencesAction->isEnabled())
+        m_preferencesAction->activate(QAction::Trigger);
+}
+
+} // namespace Nuvra

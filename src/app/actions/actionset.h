@@ -1,0 +1,80 @@
+#pragma once
+
+// The menu bar's actions and the application commands that menus and tool buttons share.
+// While the window is busy or a computation runs the menus are "held": the commands are
+// disabled, the Run menu shows Cancel, and releasing restores every action's own state (an
+// explicit ActionWrapper::setEnabled/setVisible in between wins). Texts follow the language.
+
+#include "app/actions/actionwrapper.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtWidgets/QMenuBar>
+
+class QMenu;
+class QWidget;
+
+namespace Nuvra {
+
+class ActionSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    ActionSet(QWidget* window, bool pluginMode);
+    ~ActionSet() override;
+
+    virtual void initActions();
+    virtual void createBaseMenu();
+    virtual void createMenu() = 0;
+    virtual void setMenuState(bool hold, bool second);
+    virtual void translateMenu();
+
+    void setMenuEnabled(bool enabled) { setMenuState(!enabled, true); }
+    static void saveActionState(ActionWrapper* action);
+    static void restoreActionState(ActionWrapper* action);
+
+    // The parentless menu bar; on Linux the window takes it as its own (setMenuBar).
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QWidget* window() const { return m_window; }
+
+    ActionWrapper* m_openAction = nullptr;
+    ActionWrapper* m_saveAction = nullptr;
+    ActionWrapper* m_printAction = nullptr;
+    ActionWrapper* m_applyAction = nullptr;
+    ActionWrapper* m_runAction = nullptr;
+    ActionWrapper* m_cancelAction = nullptr;
+    ActionWrapper* m_helpAction = nullptr;
+    ActionWrapper* m_siteAction = nullptr;
+    ActionWrapper* m_aboutAction = nullptr;
+    ActionWrapper* m_preferencesAction = nullptr;
+    ActionWrapper* m_secondRunAction = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_quitAction = nullptr;
+    QAction* m_preferencesItem = nullptr;
+
+public slots:
+    void setRunMode(bool running) { setMenuState(running, false); }
+    void showHelp();
+    virtual void showAbout();
+    void quitTriggered();
+    void visitSite();
+    void optionsTriggered();
+    void OnLanguageChanged(const QString& code);
+
+signals:
+    // The held menu's Cancel item was chosen: the window cancels its running computation.
+    void cancelRequested();
+
+protected:
+    // Runs the about box with the window as parent, keeping the window's application-wide
+    // event filter out of the way meanwhile.
+    void runAboutBox();
+    static bool activeWindowIsSheetLike();
+
+    bool m_pluginMode;
+    QWidget* m_window;
+    QPointer<QMenuBar> m_menuBar;
+};
+
+} // namespace Nuvra

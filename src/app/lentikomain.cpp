@@ -1,0 +1,33 @@
+#include "app/lentikomain.h"
+
+#include "app/nuvraapplication.h"
+#include "app/shellwindow.h"
+#include "style/stylemanager.h"
+
+#include <QtGui/QFileOpenEvent>
+
+#include <memory>
+
+namespace Nuvra {
+
+int lentikoMain(int argc, char** argv)
+{
+    auto app = std::make_unique<NuvraApplication>(argc, argv);
+    Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
+    auto window = std::make_unique<ShellWindow>();
+    window->show();
+    QObject::connect(app.get(), &QGuiApplication::lastWindowClosed, app.get(), &NuvraApplication::quit);
+    app->postEventsOpenFileFromParams(window.get());
+    // The desktop hands the file to open as the first argument (Exec=lentiko %f): that is this
+    // platform's form of a file-open request.
+    const QString file = app->fileArgument();
+    if (!file.isEmpty())
+        QCoreApplication::postEvent(app.get(), new QFileOpenEvent(file));
+    const int status = app->exec();
+    // The window stores its settings before the application object writes the store.
+    window.reset();
+    app.reset();
+    return status;
+}
+
+} // namespace Nuvra

@@ -1,0 +1,203 @@
+#include "app/log/nuvralogger.h"
+
+#include "platform/appvars.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace Nuvra {
+
+namespace {
+
+struct LogState
+{
+    QMutex mutex;
+    QByteArray fileName;
+    bool headerWritten = false;
+    int mask = 7;
+};
+
+LogState& state()
+{
+    static LogState* s = new LogState; // outlives every static destructor that may still log
+    return *s;
+}
+
+thread_local bool t_inHandler = false;
+
+// Digits only, no sign or blanks, below the limit; -1 otherwise.
+long parseNumber(const char* digits, std::size_t count)
+{
+    if (count == 0 || count > 10)
+        return -1;
+    long value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return -1;
+        value = value * 10 + (digits[i] - '0');
+    }
+    return value <= NuvraLogger::MaxLogNumber ? value : -1;
+}
+
+} // namespace
+
+QString NuvraLogger::logFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QLatin1Char('/') + AppVars::companyName() + QStringLiteral("/Logs");
+}
+
+long NuvraLogger::logNumber(const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    static constexpr const char* prefixes[] = { "Nuvra_", "NuvraRPC_" };
+    static constexpr char suffix[] = ".log";
+    constexpr std::size_t suffixLength = sizeof(suffix) - 1;
+    if (length < suffixLength || std::strcmp(name + length - suffixLength, suffix) != 0)
+        return -1;
+    for (const char* prefix : prefixes) {
+        const std::size_t prefixLength = std::strlen(prefix);
+        if (length > prefixLength + suffixLength && std::strncmp(name, prefix, prefixLength) == 0)
+            return parseNumber(name + prefixLength, length - prefixLength - suffixLength);
+    }
+    return -1;
+}
+
+QString NuvraLogger::prepareLogFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray folder8 = folder.toLocal8Bit();
+    std::map<long, std::string> logs;
+    long number = 1;
+    if (DIR* dir = opendir(folder8.constData())) {
+        while (const dirent* entry = readdir(dir)) {
+            const long n = logNumber(entry->d_name);
+            if (n >= 0)
+                logs.emplace(n, entry->d_name); // the first of two equal numbers stays
+        }
+        closedir(dir);
+        while (logs.size() > std::size_t(KeptLogFiles)) {
+            const std::string path = folder8.toStdString() + "/" + logs.begin()->second;
+            unlink(path.c_str());
+            logs.erase(logs.begin());
+        }
+        if (!logs.empty())
+            number = logs.rbegin()->first + 1;
+    }
+    QByteArray name = folder8 + "/Nuvra_" + QByteArray::number(qlonglong(number)) + ".log";
+    if (name.size() >= MaxLogPathBytes)
+        name.truncate(MaxLogPathBytes - 1);
+    std::fprintf(stderr, "\n* * *\n%s\n* * *\n", name.constData());
+    return QString::fromLocal8Bit(name);
+}
+
+void NuvraLogger::SetLogFileName(const char* name)
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.fileName = QByteArray(name);
+}
+
+QString NuvraLogger::logFileName()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return QString::fromLocal8Bit(s.fileName);
+}
+
+QString NuvraLogger::headerBlock()
+{
+    return QStringLiteral("\n\n\nAPPLICATION: ") + AppVars::applicationName() + QStringLiteral("\nREVISION:    ")
+        + AppVars::applicationBuildRev() + QStringLiteral("\nDATE:        ")
+        + QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("\n\n");
+}
+
+void NuvraLogger::resetHeader()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.headerWritten = false;
+}
+
+QString NuvraLogger::entryFor(QtMsgType type, const QString& message, bool* fatal)
+{
+    // Qt 6 reports a connection to a missing signal or slot as "QObject::connect: ...".
+    if (message.startsWith(QLatin1String("Object::connect")) || message.startsWith(QLatin1String("QObject::connect")))
+        type = QtFatalMsg;
+    *fatal = type == QtFatalMsg;
+    QString entry;
+    switch (type) {
+    case QtDebugMsg:
+    case QtWarningMsg:
+    case QtInfoMsg:
+        return QString();
+    case QtCriticalMsg:
+        if (!(state().mask & 2))
+            return QString();
+        entry = QStringLiteral(" C: ") + message;
+        break;
+    case QtFatalMsg:
+        entry = QStringLiteral(" F: ") + message;
+        break;
+    default:
+        entry = QStringLiteral("U[%1] :").arg(int(type)) + message;
+        break;
+    }
+    if (!entry.endsWith(QLatin1Char('\n')))
+        entry += QLatin1Char('\n');
+    return entry;
+}
+
+void NuvraLogger::nuvraMessageOutput(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    bool fatal = false;
+    const QString entry = entryFor(type, message, &fatal);
+    if (t_inHandler) {
+        // Raised by the file or the system log while an entry is written: no second lock.
+        if (!entry.isEmpty())
+            std::fputs(entry.toLocal8Bit().constData(), stderr);
+    } else if (!entry.isEmpty()) {
+        t_inHandler = true;
+        LogState& s = state();
+        {
+            QMutexLocker lock(&s.mutex);
+            MyNSLog0(entry.toUtf8().constData());
+            QString block;
+            if (!s.headerWritten) {
+                block = headerBlock();
+                s.headerWritten = true;
+            }
+            block += entry;
+            if (!s.fileName.isEmpty()) {
+                QFile file(QString::fromLocal8Bit(s.fileName));
+                if (file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text))
+                    file.write(block.toUtf8());
+            }
+            std::fputs(block.toLocal8Bit().constData(), stderr);
+        }
+        t_inHandler = false;
+    }
+    if (fatal)
+        std::abort();
+}
+
+void MyNSLog0(const char* text)
+{
+    syslog(LOG_USER | LOG_ERR, "%s", text);
+}
+
+} // namespace Nuvra

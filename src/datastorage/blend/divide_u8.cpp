@@ -1,0 +1,12 @@
+#include "datastorage/blend/combinerkernelimpl.h"
+#include "datastorage/blend/divide.h"
+
+// The 27 Divide kernels whose lower colour and alpha are 8-bit.
+
+namespace Nuvra::DataStorage {
+
+template <int R, int X1, int A1, int X2, int A2> DataProcessing_divide<R, X1, A1, X2, A2>::DataProcessing_divide() { }
+
+NUVRA_COMBINER_INSTANTIATE(internalFuncDivide, DataProcessing_divide, TypeU8)
+
+} // namespace Nuvra::DataStorage

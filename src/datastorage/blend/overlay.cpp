@@ -1,0 +1,17 @@
+#include "datastorage/blend/overlay.h"
+
+// The factory; the instances live in overlay_*.cpp, one file per lower type.
+
+namespace Nuvra::DataStorage {
+namespace {
+
+template <int R, int X, int X2, int A2> using OverlayOf = DataProcessing_overlay<R, X, X, X2, A2>;
+
+} // namespace
+
+ProcessingPtr GetDataProcessing_overlay(int r, int x1, int a1, int x2, int a2)
+{
+    return makeCombinerKernel<OverlayOf>(r, x1, a1, x2, a2);
+}
+
+} // namespace Nuvra::DataStorage

@@ -1,0 +1,369 @@
+// Bayer demosaicing: edge-directed colour differences over a streaming window of rows.
+//
+// Green is interpolated first along the row or the column, whichever shows the smaller variation
+// of colour differences around the site (three-row sums of gradients), each side weighted by the
+// inverse of its local gradient; the other chroma follows from the four diagonals, and both chroma
+// of green sites from the flagged direction. Rows are written back only after the window has moved
+// past every row that still reads their raw samples, so working in place equals working on a copy.
+
+#include "document/fileformat/raw/camerasensor.h"
+
+#include "datastorage/base/progressdata.h"
+#include "document/fileformat/progresshelper.h"
+#include "document/fileformat/raw/rawrows.h"
+#include "document/fileformat/raw/sensorcolor.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace Nuvra::DataStorage;
+using namespace RawRows;
+
+namespace {
+
+// Rows of the window and the rings (row numbers are absolute; rings address them modulo).
+constexpr int WindowRows = 10;
+constexpr int DifferenceRows = 11;
+constexpr int SumRows = 3;
+constexpr int FlagRows = 3;
+constexpr int Border = 2;
+constexpr int MinRows = 8;
+
+inline float weight(float d1, float d2) noexcept
+{
+    return 1.0f / float(1.0 + 127.5 * (double(d1) + double(d2)));
+}
+
+// Negative results and NaN become 0.
+inline float floored(float v) noexcept
+{
+    return v > 0.0f ? v : 0.0f;
+}
+
+struct Differences
+{
+    BorderRow<RGBf> h, v;
+};
+
+class BayerDemosaic
+{
+public:
+    BayerDemosaic(PixelPlane& plane, const QByteArray& pattern)
+        : m_plane(plane)
+        , m_colour(pattern)
+        , m_w(plane.width())
+        , m_h(plane.height())
+        , m_raw(WindowRows, BorderRow<RGBf>(m_w, Border))
+        , m_diff(DifferenceRows, Differences { BorderRow<RGBf>(m_w, Border), BorderRow<RGBf>(m_w, Border) })
+        , m_sumH(SumRows, BorderRow<float>(m_w, Border))
+        , m_sumV(SumRows, BorderRow<float>(m_w, Border))
+        , m_flags(FlagRows, BorderRow<std::uint8_t>(m_w, Border))
+        , m_gradH(m_w, Border)
+        , m_gradV(m_w, Border)
+    {
+    }
+
+    void run(ProgressData* progress);
+
+private:
+    // Colour index of a site: 0 red, 1 green, 2 blue (codes above 2 count as blue).
+    unsigned colour(int r, int x) const noexcept
+    {
+        const unsigned k = m_colour(unsigned(x), unsigned(r));
+        return k > 2 ? 2u : k;
+    }
+    bool green(int r, int x) const noexcept { return colour(r, x) == 1; }
+    // Rows above the image repeat rows 0 and 1 with period 2.
+    BorderRow<RGBf>& raw(int r) noexcept
+    {
+        while (r < -2)
+            r += 2;
+        return m_raw[r];
+    }
+    float sample(int r, int x) noexcept { return channel(raw(r).at(x), colour(r, x)); }
+
+    void refillRaw(BorderRow<RGBf>& row) const noexcept;
+    template <class T> void refillInner(BorderRow<T>& row) const noexcept;
+    void readRaw(int r);
+    void differenceStep1(int r);
+    void differenceStep2(int r);
+    void differenceStep3(int r);
+    void gradients(int r);
+    void flags(int r);
+    void stageB(int r);
+    void stageC(int r);
+    void stageD(int r);
+
+    PixelPlane& m_plane;
+    const SensorColor m_colour;
+    const int m_w, m_h;
+    RowRing<BorderRow<RGBf>> m_raw;
+    RowRing<Differences> m_diff;
+    RowRing<BorderRow<float>> m_sumH, m_sumV;
+    RowRing<BorderRow<std::uint8_t>> m_flags;
+    BorderRow<float> m_gradH, m_gradV;
+};
+
+// Border columns repeat the two nearest columns with period 2.
+void BayerDemosaic::refillRaw(BorderRow<RGBf>& row) const noexcept
+{
+    for (int c : { -2, -1, m_w, m_w + 1 })
+        row.at(c) = row.at(inwardColumn(c, m_w, 2));
+}
+
+template <class T> void BayerDemosaic::refillInner(BorderRow<T>& row) const noexcept
+{
+    for (int c : { -1, m_w })
+        row.at(c) = row.at(inwardColumn(c, m_w, 2));
+}
+
+void BayerDemosaic::readRaw(int r)
+{
+    BorderRow<RGBf>& row = raw(r);
+    if (r < m_h)
+        readRow(m_plane, r, row);
+    else
+        row = raw(r - 2); // below the image: the rows repeat with period 2
+    refillRaw(row);
+}
+
+void BayerDemosaic::differenceStep1(int r)
+{
+    Differences& d = m_diff[r];
+    const BorderRow<RGBf>& up = raw(r - 1);
+    const BorderRow<RGBf>& at = raw(r);
+    const BorderRow<RGBf>& down = raw(r + 1);
+    for (int x = 0; x < m_w; ++x) {
+        d.h.at(x) = RGBf();
+        d.v.at(x) = RGBf();
+        if (green(r, x))
+            continue;
+        const float c = channel(at.at(x), colour(r, x));
+        d.h.at(x).green = c - (at.at(x - 1).green + at.at(x + 1).green) / 2.0f;
+        d.v.at(x).green = c - (up.at(x).green + down.at(x).green) / 2.0f;
+    }
+    for (int c : { -1, m_w }) {
+        d.h.at(c).green = d.h.at(inwardColumn(c, m_w, 2)).green;
+        d.v.at(c).green = d.v.at(inwardColumn(c, m_w, 2)).green;
+    }
+}
+
+void BayerDemosaic::differenceStep2(int r)
+{
+    Differences& d = m_diff[r];
+    const Differences& up = m_diff[r - 1];
+    const Differences& down = m_diff[r + 1];
+    for (int x = 0; x < m_w; ++x) {
+        if (!green(r, x))
+            continue;
+        const unsigned ch = colour(r, x + 1);
+        const unsigned cv = colour(r + 1, x);
+        channel(d.h.at(x), ch) = -(d.h.at(x - 1).green + d.h.at(x + 1).green) / 2.0f;
+        channel(d.v.at(x), ch) = -(d.v.at(x - 1).green + d.v.at(x + 1).green) / 2.0f;
+        channel(d.h.at(x), cv) = -(up.h.at(x).green + down.h.at(x).green) / 2.0f;
+        channel(d.v.at(x), cv) = -(up.v.at(x).green + down.v.at(x).green) / 2.0f;
+        d.h.at(x).green = 0.0f;
+        d.v.at(x).green = 0.0f;
+    }
+    refillInner(d.h);
+    refillInner(d.v);
+}
+
+void BayerDemosaic::differenceStep3(int r)
+{
+    Differences& d = m_diff[r];
+    const Differences& up = m_diff[r - 1];
+    const Differences& down = m_diff[r + 1];
+    for (int x = 0; x < m_w; ++x) {
+        if (green(r, x))
+            continue;
+        const unsigned c = colour(r, x);
+        const unsigned o = 2 - c;
+        auto gap = [&](const RGBf& p) { return channel(p, o) - channel(p, c); };
+        const float h = (gap(d.h.at(x - 1)) + gap(d.h.at(x + 1))) / 2.0f;
+        const float v = (gap(up.v.at(x)) + gap(down.v.at(x))) / 2.0f;
+        channel(d.h.at(x), c) = 0.0f;
+        channel(d.v.at(x), c) = 0.0f;
+        channel(d.h.at(x), o) = h;
+        channel(d.v.at(x), o) = v;
+    }
+    refillInner(d.h);
+    refillInner(d.v);
+}
+
+// Gradient row r and its three-column sums.
+void BayerDemosaic::gradients(int r)
+{
+    const Differences& d = m_diff[r];
+    const Differences& up = m_diff[r - 1];
+    const Differences& down = m_diff[r + 1];
+    auto distance = [](const RGBf& a, const RGBf& b) {
+        return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+    };
+    for (int x = 0; x < m_w; ++x) {
+        m_gradH.at(x) = distance(d.h.at(x + 1), d.h.at(x - 1));
+        m_gradV.at(x) = distance(down.v.at(x), up.v.at(x));
+    }
+    refillInner(m_gradH);
+    refillInner(m_gradV);
+    BorderRow<float>& sh = m_sumH[r];
+    BorderRow<float>& sv = m_sumV[r];
+    for (int x = 0; x < m_w; ++x) {
+        sh.at(x) = m_gradH.at(x - 1) + m_gradH.at(x) + m_gradH.at(x + 1);
+        sv.at(x) = m_gradV.at(x - 1) + m_gradV.at(x) + m_gradV.at(x + 1);
+    }
+}
+
+// Horizontal where the vertical sums exceed the horizontal ones; ties go vertical.
+void BayerDemosaic::flags(int r)
+{
+    BorderRow<std::uint8_t>& f = m_flags[r];
+    const BorderRow<float>&sh0 = m_sumH[r - 1], &sh1 = m_sumH[r], &sh2 = m_sumH[r + 1];
+    const BorderRow<float>&sv0 = m_sumV[r - 1], &sv1 = m_sumV[r], &sv2 = m_sumV[r + 1];
+    for (int x = 0; x < m_w; ++x)
+        f.at(x) = (sv0.at(x) + sv1.at(x) + sv2.at(x)) > (sh0.at(x) + sh1.at(x) + sh2.at(x)) ? 1 : 0;
+}
+
+// Green at the chroma sites of row r, along the flagged direction.
+void BayerDemosaic::stageB(int r)
+{
+    BorderRow<RGBf>& at = raw(r);
+    const BorderRow<RGBf>&up1 = raw(r - 1), &up2 = raw(r - 2), &down1 = raw(r + 1), &down2 = raw(r + 2);
+    const BorderRow<std::uint8_t>& f = m_flags[r];
+    for (int x = 0; x < m_w; ++x) {
+        if (green(r, x))
+            continue;
+        const unsigned c = colour(r, x);
+        const float C = channel(at.at(x), c);
+        float ga, gb, ca, cb;
+        if (f.at(x)) {
+            ga = at.at(x - 1).green;
+            gb = at.at(x + 1).green;
+            ca = channel(at.at(x - 2), c);
+            cb = channel(at.at(x + 2), c);
+        } else {
+            ga = up1.at(x).green;
+            gb = down1.at(x).green;
+            ca = channel(up2.at(x), c);
+            cb = channel(down2.at(x), c);
+        }
+        const float dg = std::abs(ga - gb);
+        const float wa = weight(std::abs(ca - C), dg);
+        const float wb = weight(std::abs(cb - C), dg);
+        at.at(x).green = floored(C + (wa * (ga - (C + ca) / 2.0f) + wb * (gb - (C + cb) / 2.0f)) / (wa + wb));
+    }
+    refillRaw(at);
+}
+
+// The other chroma at the chroma sites of row r, from the four diagonals.
+void BayerDemosaic::stageC(int r)
+{
+    BorderRow<RGBf>& at = raw(r);
+    const BorderRow<RGBf>&up1 = raw(r - 1), &up2 = raw(r - 2), &down1 = raw(r + 1), &down2 = raw(r + 2);
+    for (int x = 0; x < m_w; ++x) {
+        if (green(r, x))
+            continue;
+        const unsigned c = colour(r, x);
+        const unsigned o = 2 - c;
+        const float C = channel(at.at(x), c);
+        const RGBf &ul = up1.at(x - 1), &dr = down1.at(x + 1), &ur = up1.at(x + 1), &dl = down1.at(x - 1);
+        const float main = std::abs(channel(ul, o) - channel(dr, o));
+        const float anti = std::abs(channel(dl, o) - channel(ur, o));
+        const float wul = weight(std::abs(channel(up2.at(x - 2), c) - C), main);
+        const float wdr = weight(std::abs(channel(down2.at(x + 2), c) - C), main);
+        const float wur = weight(std::abs(channel(up2.at(x + 2), c) - C), anti);
+        const float wdl = weight(std::abs(channel(down2.at(x - 2), c) - C), anti);
+        const float sum = wul * (channel(ul, o) - ul.green) + wdr * (channel(dr, o) - dr.green)
+            + wur * (channel(ur, o) - ur.green) + wdl * (channel(dl, o) - dl.green);
+        channel(at.at(x), o) = floored(at.at(x).green + sum / (wul + wdr + wur + wdl));
+    }
+    refillRaw(at);
+}
+
+// Both chroma at the green sites of row r, along the site's flag.
+void BayerDemosaic::stageD(int r)
+{
+    BorderRow<RGBf>& at = raw(r);
+    const BorderRow<RGBf>&up1 = raw(r - 1), &up2 = raw(r - 2), &down1 = raw(r + 1), &down2 = raw(r + 2);
+    const BorderRow<std::uint8_t>& f = m_flags[r];
+    for (int x = 0; x < m_w; ++x) {
+        if (!green(r, x))
+            continue;
+        const float G = at.at(x).green;
+        const RGBf *a, *b;
+        float w1, w2;
+        if (f.at(x)) {
+            a = &at.at(x - 1);
+            b = &at.at(x + 1);
+            const float d = std::abs(channel(*a, colour(r, x + 1)) - channel(*b, colour(r, x + 1)));
+            w1 = weight(std::abs(at.at(x - 2).green - G), d);
+            w2 = weight(std::abs(at.at(x + 2).green - G), d);
+        } else {
+            a = &up1.at(x);
+            b = &down1.at(x);
+            const float d = std::abs(channel(*a, colour(r + 1, x)) - channel(*b, colour(r + 1, x)));
+            w1 = weight(std::abs(up2.at(x).green - G), d);
+            w2 = weight(std::abs(down2.at(x).green - G), d);
+        }
+        const float red = G + (w1 * (a->red - a->green) + w2 * (b->red - b->green)) / (w1 + w2);
+        const float blue = G + (w1 * (a->blue - a->green) + w2 * (b->blue - b->green)) / (w1 + w2);
+        at.at(x).red = floored(red);
+        at.at(x).blue = floored(blue);
+    }
+    refillRaw(at);
+}
+
+void BayerDemosaic::run(ProgressData* progress)
+{
+    for (int r = 0; r <= 6; ++r)
+        readRaw(r);
+    raw(-2) = raw(0);
+    raw(-1) = raw(1);
+    for (int r = -4; r <= 5; ++r)
+        differenceStep1(r);
+    for (int r = -3; r <= 4; ++r)
+        differenceStep2(r);
+    for (int r = -2; r <= 3; ++r)
+        differenceStep3(r);
+    for (int r = -1; r <= 1; ++r)
+        gradients(r);
+    flags(0);
+    stageB(0);
+    gradients(2);
+    flags(1);
+    stageB(1);
+    raw(-1) = raw(1);
+    stageC(0);
+
+    ProgressDataIsolation isolation(progress);
+    const ProgressHelper helper(progress);
+    helper.setEstimate(m_h);
+    for (int y = 0; y < m_h; ++y) {
+        readRaw(y + 7);
+        differenceStep1(y + 6);
+        differenceStep2(y + 5);
+        differenceStep3(y + 4);
+        gradients(y + 3);
+        flags(y + 2);
+        stageB(y + 2);
+        stageC(y + 1);
+        if (y == 0)
+            raw(-1) = raw(1);
+        stageD(y);
+        writeRow(m_plane, y, raw(y));
+        helper.NextStep();
+    }
+}
+
+} // namespace
+
+void CameraSensor::DeMosaic(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    if (plane.height() < MinRows || plane.width() <= 0)
+        return;
+    BayerDemosaic(plane, pattern).run(progress);
+}
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,315 @@
+#pragma once
+
+// The OpenGL image view. Owners connect pyramids (drawn through VirtualImage items) and overlays
+// to it; the view keeps them in a fixed draw order (by draw-effect class, overlays by priority),
+// listens to their change signals and repaints only what changed. One transform (scale and a whole
+// offset in view pixels) maps the base image - the first visible main plane - to the view; the view
+// clamps it so that the image stays in view. Repaints go through one timer that also drives
+// animations; the timer runs only while a repaint is pending or something animates, and never
+// while the application is inactive (the GUI thread never sleeps). GUI thread only.
+
+#include "cmm/profile/cprofile.h"
+#include "datastorage/transform/affinetransform.h"
+#include "gpu/drawitem.h"
+#include "gpu/gpuwidget.h"
+#include "gpu/texture2d.h"
+#include "gpu/viewschemes.h"
+
+#include <QtGui/QCursor>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Nuvra::DataStorage {
+class DataPyramid;
+}
+
+namespace Nuvra::GPU {
+
+class Decoration;
+class VirtualImage;
+
+// One tile pass in progress: what its begin step chose (see the passes in fastviewportpasses.cpp).
+struct sTilePass
+{
+    int kind = -1;
+    bool active = false;
+    float opacity = 1.0f;
+    eTexFormat format = TexNone;
+    bool whereSet = true;
+};
+
+class FastViewport : public GPUWidget
+{
+    Q_OBJECT
+
+public:
+    enum eInsertMode { InsertBefore = 0, InsertAfter = 1 };
+
+    static constexpr int RepaintInterval = 32; // ms; one animation tick
+    static constexpr int AnimationInterval = 96;
+    static constexpr int FastAnimationLimit = 65;
+    static constexpr int ImmediateDelay = 31;
+    static constexpr int NavigatorRepaintDelay = 500;
+    static constexpr int PatternSize = 256;
+    static constexpr int NoTargetSize = -666;
+    static constexpr int SmallImageFactor = 9; // an image covering at most 1/9 of the view is redrawn whole
+    static constexpr double ScaleEpsilon = 1e-6;
+    static constexpr float TexCoordBias = 0.033f;
+    static constexpr float LineBias = 0.375f;
+
+    struct sPatternScheme
+    {
+        sPatternScheme(const QColor& a, const QColor& b, int cell)
+            : first(a)
+            , second(b)
+            , size(cell)
+        {
+        }
+        QColor first;
+        QColor second;
+        int size = 0;
+        bool ready = false;
+        cTexture2D texture;
+    };
+
+    struct sDrawItem
+    {
+        DrawItemGPU* item = nullptr;
+        GPU::ClipperItem* clipper = nullptr;
+        RectT<int> clipRect;
+    };
+
+    explicit FastViewport(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~FastViewport() override;
+
+    // Pyramid sources.
+    void Connect(const DataStorage::DataPyramid* pyramid, const PointT<double>& offset, DataView::DrawEffect effect,
+        float opacity, eInsertMode mode = InsertAfter, const DataStorage::DataPyramid* anchor = nullptr);
+    void Disconnect(const DataStorage::DataPyramid* pyramid);
+    bool IsConnected(const DataStorage::DataPyramid* pyramid) const;
+    void SetVisible(const DataStorage::DataPyramid* pyramid, bool visible, bool repaint);
+    void SetOpacity(const DataStorage::DataPyramid* pyramid, float opacity, bool repaint);
+    void SetDrawEffect(const DataStorage::DataPyramid* pyramid, DataView::DrawEffect effect, bool repaint);
+    void SetChannelsFilter(const DataStorage::DataPyramid* pyramid, const DataStorage::ChannelSet& set, bool repaint);
+    void SetBaseOffset(const DataStorage::DataPyramid* pyramid, const PointT<double>& offset, bool repaint);
+
+    // Overlays.
+    void Connect(const Decoration* decoration, eInsertMode mode = InsertAfter, const Decoration* anchor = nullptr);
+    void Disconnect(const Decoration* decoration);
+    bool IsConnected(const Decoration* decoration) const;
+    const std::vector<Decoration*>& overlays() const noexcept { return m_overlays; }
+
+    const std::vector<DrawItemWO*>& drawItems() const noexcept { return m_items; }
+    DrawItemWO* FindItem(const QObject* object) const;
+
+    // Transform, zoom and pivot.
+    void SetImagePivot(const PointT<double>& pivot, bool skipUnchanged);
+    void SetImagePivotScale(const PointT<double>& pivot, const PointT<double>& scale, bool limit);
+    void Fit2Viewport(bool limit);
+    void FitRect2Viewport(const RectT<int>& rect, bool limit);
+    void RefreshImageTransform();
+    void SetDefferedImageScale(const PointT<double>& scale);
+    void SetDefferedImagePivot(const PointT<double>& pivot);
+    void SetDefferedImagePivotScale(const PointT<double>& pivot, const PointT<double>& scale);
+    bool HasDefferedTransform() const;
+    void SetSpecialPivot(int mode) noexcept { m_specialPivot = mode; }
+    PointT<double> ImageScale() const noexcept { return m_scale; }
+    double ImageZoom() const noexcept { return m_scale.x; }
+    const PointT<double>& ImageOffset() const noexcept { return m_offset; }
+    const PointT<double>& ImagePivot() const noexcept { return m_pivot; }
+    const PointT<double>& TargetPivot() const noexcept { return m_targetPivot; }
+    const PointT<double>& TargetScale() const noexcept { return m_targetScale; }
+    int BaseImageState() const noexcept { return m_baseImageState; }
+    SizeT<int> BaseImageSize() const;
+    PointT<double> VirtImageSize() const;
+    PointT<double> Image2Viewport(const PointT<double>& p, const DataStorage::DataPyramid* pyramid = nullptr) const;
+    PointT<double> Viewport2Image(const PointT<double>& p, const DataStorage::DataPyramid* pyramid) const;
+    PointT<double> Viewport2Image(const PointT<int>& p, const DataStorage::DataPyramid* pyramid) const;
+    RectT<double> Image2Viewport(const RectT<double>& r, const DataStorage::DataPyramid* pyramid) const;
+    RectT<int> Image2Viewport(const RectT<int>& r, const DataStorage::DataPyramid* pyramid) const;
+    RectT<double> Viewport2Image(const RectT<double>& r, const DataStorage::DataPyramid* pyramid) const;
+    tAffineTransform<double> Image2Viewport(const DataStorage::DataPyramid* pyramid) const;
+    RectT<double> ImageViewRect(const DataStorage::DataPyramid* pyramid, bool clip) const;
+    RectT<double> AntsBounds() const;
+
+    // Frame composition and scheduling.
+    void SyncAnimationTicks() noexcept { m_animationRequests = 0; }
+    void TestAndRunAnimations();
+    bool IsTimerRunning() const noexcept { return m_timerId != 0; }
+    int RepaintDelay() const noexcept { return m_interval; }
+    std::uint64_t AnimationTicks() const noexcept { return m_ticks; }
+    bool FullRepaintPending() const noexcept { return m_fullRepaint; }
+    const QColor& BackgroundColor() const noexcept { return m_background; }
+    // Schemes the passes read (default values of the skin).
+    sPatternScheme& antsScheme() noexcept { return m_ants; }
+    sPatternScheme& protectedScheme() noexcept { return m_protected; }
+    sPatternScheme& transparencyScheme() noexcept { return m_transparency; }
+    const QColor& MaskColor() const noexcept { return m_maskColor; }
+    enum eSchemeCode { SchemeBackground = 0, SchemeTransparent = 1, SchemeProtect = 2, SchemeMask = 3, SchemeAnts = 4 };
+    void SetBgrColor(const QColor& color);
+    void GetSchemeAnts(DataView::SpecialScheme& scheme) const;
+    void SetSchemeAnts(const DataView::SpecialScheme& scheme);
+    void GetSchemeProtect(DataView::SpecialScheme& scheme) const;
+    void SetSchemeProtect(const DataView::SpecialScheme& scheme);
+    void GetSchemeTransparent(DataView::SpecialScheme& scheme) const;
+    void SetSchemeTransparent(const DataView::SpecialScheme& scheme);
+    void SetSchemeMaskColor(const QColor& color);
+    // Title.
+    static constexpr int TitleSchemeColorId = 33;
+    static constexpr int TitleBorder = 2;
+    static constexpr float TitleBlurRadius = 1.5f;
+    void GetTitleScheme(DataView::TitleScheme& scheme) const { scheme = m_titleScheme; }
+    void SetTitleScheme(const DataView::TitleScheme& scheme);
+    void SetTitle(const QString& title);
+    const QString& Title() const noexcept { return m_title; }
+    void UpdateTitleDecoration();
+    void AlignTitleDecoration();
+    Decoration& titleOverlay() noexcept { return *m_titleOverlay; }
+    // Cursors for tools.
+    void SetCursor(const QCursor& cursor);
+    void SetBlankCursor();
+    void RememberCursor();
+    void RestoreCursor();
+    float ClipDepth() const noexcept { return m_clipDepth; }
+    const CMM::cProfile::ptr_t& displayProfile() const noexcept { return m_displayProfile; }
+    void setDisplayProfile(const CMM::cProfile::ptr_t& profile) { m_displayProfile = profile; }
+
+    // Rendering passes (the view's context current).
+    bool DoTestDrawCaps() override;
+    void OnInitializeGPU(bool reinit) override;
+    void OnCleanupGPU(bool keep) override;
+    void OnResizeGPU(int width, int height) override;
+    void OnPaintGPU() override;
+
+    sTilePass BeginTilePass(DataView::DrawEffect effect, float opacity, eTexFormat format);
+    void DrawTile(const sTilePass& pass, const PointT<float>* corners, const PointT<float>& origin,
+        const SizeT<int>& used, const cTexture2D& texture);
+    void EndTilePass(const sTilePass& pass);
+
+    bool Draw_MainPlane_Beg();
+    bool Draw_Overlay_Beg(float opacity, eTexFormat format);
+    bool Draw_Protected_Beg(float opacity);
+    bool Draw_Direct_Beg();
+    bool Draw_Direct3Map_Beg();
+    bool Draw_Mask_Beg(bool whereSet);
+    bool Draw_Contrast_Beg();
+    void Draw_MainPlane_End();
+    void Draw_Overlay_End();
+    void Draw_Protected_End();
+    void Draw_Direct_End();
+    void Draw_Direct3Map_End();
+    void Draw_Mask_End();
+    void Draw_Contrast_End();
+
+    void Draw_LineOverlay(
+        const PointT<float>* points, unsigned long count, bool strip, QColor color, unsigned lineStyle, float width);
+    void Draw_LineAnts(const PointT<float>* points, unsigned long count, bool strip, QColor color);
+    void Draw_LineContrast(const PointT<float>* points, unsigned long count, bool strip, unsigned lineStyle, float width);
+    void Draw_RectOverlay(const PointT<float>* corners, QColor color);
+    void Draw_PieOverlay(const PointT<float>& centre, const PointT<float>* points, unsigned long count, QColor color);
+    void Draw_Clipper_Beg(bool clear, float depth);
+    void Draw_Clipper_End();
+    void Clipper_Stop();
+    void Draw_Clipper(const tRegion<int>& region);
+
+public Q_SLOTS:
+    void Repaint(int delay);
+    void Repaint() { Repaint(0); }
+
+Q_SIGNALS:
+    void SetBaseImage();
+    void ImageZoomed(double scale);
+    void ViewportMoved(const Nuvra::Detail::PointT<double>& pivot);
+    void ViewportSized(const Nuvra::Detail::SizeT<int>& size);
+    void EffectSchemeChanged(int code);
+
+protected:
+    bool event(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private Q_SLOTS:
+    void SourceDestroyed(QObject* object);
+    void SourceRecreated(int changeNumber);
+    void SourceUpdated(int changeNumber);
+    void SourceFullRepaint(int changeNumber);
+    void MonitorProfileChanged(Nuvra::CMM::cProfile::ptr_t newProfile, Nuvra::CMM::cProfile::ptr_t oldProfile);
+    void ApplicationStateChanged(Qt::ApplicationState state);
+    void DecorationDestroyed(QObject* object);
+    void DecorationUpdated(bool full);
+
+private:
+    using ItemList = std::vector<DrawItemWO*>;
+
+    ItemList::iterator InsertPosition(int cls, eInsertMode mode, const DataStorage::DataPyramid* anchor);
+    ItemList::iterator ClassEnd(int cls);
+    DrawItemWO* FirstVisibleMainPlane() const;
+    DrawItemWO* MakeItem(
+        DataStorage::DataPyramid* pyramid, const PointT<double>& offset, DataView::DrawEffect effect, float opacity);
+    void DisconnectSource(const QObject* pyramid);
+    void CleanupItem(DrawItemWO* item);
+    DataStorage::DataPyramid* SenderPyramid() const;
+    void EmitBaseImage();
+    void ShowBaseImage();
+    void PrepareSchemes();
+    void fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area);
+    void paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active);
+    void ClearOutside(const RectT<int>& view, const RectT<int>& image);
+    void StartTimer(int period);
+    void KillTimer();
+    void SchemeChanged(int code);
+    void InitTitle();
+    void SetPatternScheme(sPatternScheme& target, const DataView::SpecialScheme& scheme, int code);
+
+    // Base image and transform.
+    int m_baseImageState = 0;
+    // Repaint scheduling.
+    int m_animationRequests = 0;
+    int m_interval = RepaintInterval;
+    int m_timerId = 0;
+    QElapsedTimer m_clock;
+    qint64 m_clockBase = 0;
+    std::uint64_t m_ticks = 0;
+    bool m_ticked = false;
+    bool m_fullRepaint = true;
+    bool m_sleeping = false;
+    QColor m_background { 136, 136, 136 };
+    // Schemes.
+    sPatternScheme m_ants { Qt::white, Qt::black, 4 };
+    sPatternScheme m_protected { QColor(240, 240, 200), QColor(15, 15, 15), 4 };
+    sPatternScheme m_transparency { QColor(214, 214, 214), Qt::white, 8 };
+    QColor m_maskColor { 255, 0, 0, 128 };
+    // Transform.
+    int m_specialPivot = 0;
+    PointT<double> m_pivot { 0, 0 };
+    PointT<double> m_announcedPivot { -1, -1 };
+    PointT<double> m_targetPivot { 0, 0 };
+    PointT<double> m_targetScale { 1, 1 };
+    SizeT<int> m_targetImageSize { NoTargetSize, NoTargetSize };
+    PointT<double> m_scale { 1, 1 };
+    PointT<double> m_offset { 0, 0 };
+    // Items.
+    ItemList m_items;
+    std::vector<Decoration*> m_overlays;
+    std::vector<sDrawItem> m_paintItems;
+    std::vector<sDrawItem> m_paintOverlays;
+    float m_clipDepth = 0.0f;
+    PointT<int> m_lastFramePos { 0, 0 };
+    int m_screenCount = 0;
+    CMM::cProfile::ptr_t m_displayProfile;
+    // Title.
+    DataView::TitleScheme m_titleScheme;
+    QString m_title;
+    std::unique_ptr<Decoration> m_titleOverlay;
+    // Cursors.
+    int m_cursorNesting = 0;
+    bool m_hadOwnCursor = false;
+    QCursor m_savedCursor;
+};
+
+} // namespace Nuvra::GPU

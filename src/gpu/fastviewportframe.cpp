@@ -1,0 +1,344 @@
+// Frame composition and repaint scheduling. Every frame collects the view areas its items changed,
+// clears the background where needed and paints only that region through a depth mask, unless a
+// full redraw is due (requested, the navigator, or an image covering at most a ninth of the view).
+
+#include "gpu/clipperitem.h"
+#include "gpu/decoration.h"
+#include "gpu/fastviewport.h"
+#include "gpu/ogl/context.h"
+#include "gpu/texturetools.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtWidgets/QApplication>
+
+namespace Nuvra::GPU {
+
+namespace {
+
+constexpr unsigned FrameLineStyle = 0x1FFFF;
+
+// Limits drawing to the frame's dirty region.
+class sPartialDrawMask : public ClipperItem
+{
+public:
+    sPartialDrawMask() { m_flags = ClipInside | ClipPartialMask; }
+    void Init(const tRegion<int>& region)
+    {
+        m_region = region;
+        const RectT<int>& b = region.BoundsBox();
+        m_localBounds = RectT<double>(b.left, b.top, b.right, b.bottom);
+        m_screenBounds = m_localBounds;
+        m_flags &= ~unsigned(ClipBoundsStale);
+    }
+    void GetDirtyBackground(RectT<int>&, const RectT<int>&) override { }
+    void PaintGPU(FastViewport* view, const tRegion<int>&) override { view->Draw_Clipper(m_region); }
+
+private:
+    tRegion<int> m_region;
+};
+
+bool applicationActive()
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive || QApplication::activeWindow() != nullptr;
+}
+
+} // namespace
+
+void FastViewport::StartTimer(int period)
+{
+    m_timerId = startTimer(period);
+}
+
+void FastViewport::KillTimer()
+{
+    if (m_timerId) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+}
+
+void FastViewport::Repaint(int delay)
+{
+    if (!isVisible())
+        return;
+    if (m_sleeping && applicationActive())
+        m_sleeping = false;
+    if (IsValidGPU() && delay <= ImmediateDelay && !applicationActive()) {
+        Invalidate();
+        return;
+    }
+    ++m_animationRequests;
+    if (m_timerId) {
+        if (2 * delay >= m_interval)
+            return;
+        KillTimer();
+    } else {
+        m_clockBase = m_clock.elapsed();
+    }
+    m_interval = delay;
+    if (!m_sleeping)
+        StartTimer(delay / 2);
+}
+
+void FastViewport::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != m_timerId) {
+        GPUWidget::timerEvent(e);
+        return;
+    }
+    const qint64 elapsed = m_clock.elapsed() - m_clockBase;
+    if (elapsed < m_interval)
+        return;
+    const qint64 ticks = elapsed / RepaintInterval;
+    m_clockBase += ticks * RepaintInterval;
+    m_ticks += std::uint64_t(ticks);
+    m_ticked = true;
+    if (IsValidGPU() && applicationActive()) {
+        Invalidate();
+        return;
+    }
+    // An inactive application redraws nothing: the timer stops until it is activated again
+    // (the GUI thread is never put to sleep for it).
+    KillTimer();
+    m_sleeping = true;
+}
+
+void FastViewport::ApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive || !m_sleeping)
+        return;
+    m_sleeping = false;
+    if (!m_timerId && isVisible()) {
+        m_clockBase = m_clock.elapsed();
+        StartTimer(m_interval / 2);
+    }
+}
+
+void FastViewport::TestAndRunAnimations()
+{
+    m_ticked = false;
+    if (m_animationRequests == 0) {
+        KillTimer();
+        return;
+    }
+    if (m_interval <= ImmediateDelay)
+        m_interval = AnimationInterval;
+    if (m_timerId && m_interval < FastAnimationLimit)
+        return;
+    if (m_timerId)
+        KillTimer();
+    else
+        m_clockBase = m_clock.elapsed();
+    m_interval = RepaintInterval;
+    if (!m_sleeping)
+        StartTimer(RepaintInterval / 2);
+}
+
+bool FastViewport::event(QEvent* e)
+{
+    if (e->type() == QEvent::Paint && QGuiApplication::screens().size() >= 2) {
+        const QRect r(mapToGlobal(QPoint(0, 0)), size());
+        if (r.topLeft() != QPoint(m_lastFramePos.x, m_lastFramePos.y)) {
+            m_lastFramePos = PointT<int>(r.left(), r.top());
+            int count = 0;
+            for (QScreen* screen : QGuiApplication::screens())
+                if (screen->geometry().intersects(r))
+                    ++count;
+            if (count >= 2 || count != m_screenCount) {
+                m_screenCount = count;
+                m_fullRepaint = true;
+            }
+        }
+    }
+    const bool result = GPUWidget::event(e);
+    if (e->type() == QEvent::Hide) {
+        KillTimer();
+    } else if (e->type() == QEvent::Show) {
+        m_fullRepaint = true;
+        ShowBaseImage();
+        Repaint(1);
+    }
+    return result;
+}
+
+void FastViewport::PrepareSchemes()
+{
+    if (!m_ants.ready)
+        m_ants.ready = GenerateDiagonal(m_ants.texture, m_ants.size, m_ants.first, m_ants.second);
+    if (!m_protected.ready)
+        m_protected.ready = GenerateChess(m_protected.texture, m_protected.size, m_protected.first, m_protected.second);
+    if (!m_transparency.ready)
+        m_transparency.ready
+            = GenerateChess(m_transparency.texture, m_transparency.size, m_transparency.first, m_transparency.second);
+}
+
+void FastViewport::fillDrawItems(
+    std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area)
+{
+    tRegion<int> dirty;
+    if (!item->AddDirtyBackgroundGPU(this, dirty, area, m_ticked, m_animationRequests))
+        return;
+    sDrawItem entry { item, nullptr, {} };
+    GPU::ClipperItem* clipper = item->ClipperItem();
+    if (clipper && !clipper->LocalBounds().isEmpty()) {
+        RectT<int> rect;
+        clipper->GetDirtyBackground(rect, area);
+        const RectT<int> bounds = dirty.BoundsBox();
+        if (clipper->IsInside()) {
+            const bool overlaps = !rect.isEmpty() && bounds.left < rect.right && rect.left < bounds.right
+                && bounds.top < rect.bottom && rect.top < bounds.bottom;
+            if (!overlaps)
+                return;
+            entry.clipper = clipper;
+            entry.clipRect = rect;
+        } else if (!rect.isEmpty()) {
+            const RectT<int> cut = rect & bounds;
+            if (!cut.isEmpty()) {
+                entry.clipper = clipper;
+                entry.clipRect = cut;
+            }
+        }
+    }
+    if (region.isEmpty())
+        region = dirty;
+    else
+        for (const RectT<int>& r : dirty)
+            region.Include(r);
+    list.push_back(entry);
+}
+
+void FastViewport::paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active)
+{
+    for (const sDrawItem& entry : list) {
+        if (!entry.item->CanPaintGPU(region))
+            continue;
+        if (entry.clipper != active) {
+            if (entry.clipper) {
+                const bool clear = !(entry.clipper->IsPartialMask() && active && active->IsPartialMask());
+                Draw_Clipper_Beg(clear, entry.clipper->IsInside() ? 1.0f : 0.0f);
+                entry.clipper->PaintGPU(this, tRegion<int>(entry.clipRect));
+                Draw_Clipper_End();
+            } else {
+                Clipper_Stop();
+            }
+            active = entry.clipper;
+        }
+        entry.item->PaintGPU(this, region);
+    }
+}
+
+void FastViewport::ClearOutside(const RectT<int>& V, const RectT<int>& I)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    const int h = height();
+    const RectT<int> parts[4] = { { V.left, V.top, V.right, I.top }, { V.left, I.bottom, V.right, V.bottom },
+        { V.left, I.top, I.left, I.bottom }, { I.right, I.top, V.right, I.bottom } };
+    gl->glEnable(GL_SCISSOR_TEST);
+    const qreal dpr = devicePixelRatioF();
+    for (const RectT<int>& r : parts) {
+        if (r.isEmpty())
+            continue;
+        gl->glScissor(int(r.left * dpr), int((h - r.bottom) * dpr), int(r.width() * dpr), int(r.height() * dpr));
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    gl->glDisable(GL_SCISSOR_TEST);
+}
+
+void FastViewport::OnPaintGPU()
+{
+    SyncAnimationTicks();
+    PrepareSchemes();
+    const RectT<int> V(0, 0, width(), height());
+    const SizeT<int> base = BaseImageSize();
+    RectT<int> I = Image2Viewport(RectT<int>(0, 0, base.width, base.height), nullptr);
+    if (!I.isEmpty())
+        I &= V;
+    m_paintItems.clear();
+    m_paintOverlays.clear();
+    if (V.isEmpty()) {
+        m_fullRepaint = false;
+        TestAndRunAnimations();
+        return;
+    }
+    const bool drawable = !I.isEmpty() && base.width >= 1 && base.height >= 1;
+    const bool smaller = drawable && (I.width() < V.width() || I.height() < V.height());
+    bool clearAll = true;
+    bool clearBackground = true;
+    if (drawable && objectName() != QLatin1String(NavigatorName)) {
+        const long long areaI = (long long)I.width() * I.height();
+        const long long areaV = (long long)V.width() * V.height();
+        if (!smaller) {
+            clearBackground = m_fullRepaint;
+        } else {
+            clearAll = SmallImageFactor * areaI <= areaV || m_fullRepaint;
+        }
+    }
+    tRegion<int> region;
+    if (clearAll && clearBackground)
+        region.Include(V);
+    if (drawable)
+        for (DrawItemWO* item : m_items)
+            fillDrawItems(m_paintItems, item, region, I);
+    for (Decoration* overlay : m_overlays)
+        fillDrawItems(m_paintOverlays, overlay, region, V);
+    if (region.isEmpty()) {
+        m_fullRepaint = false;
+        TestAndRunAnimations();
+        return;
+    }
+    m_fullRepaint = false;
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    if (clearBackground) {
+        gl->glClearColor(m_background.red() / 255.0f, m_background.green() / 255.0f, m_background.blue() / 255.0f,
+            m_background.alpha() / 255.0f);
+        if (clearAll)
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+        else
+            ClearOutside(V, I);
+    }
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glLoadIdentity();
+    if (!BeginScene())
+        return;
+    sPartialDrawMask imageMask;
+    sPartialDrawMask overlayMask;
+    if (!(clearAll && clearBackground)) {
+        imageMask.Init(region);
+        overlayMask.Init(region);
+        for (sDrawItem& entry : m_paintItems)
+            if (!entry.clipper) {
+                entry.clipper = &imageMask;
+                entry.clipRect = region.BoundsBox();
+            }
+        for (sDrawItem& entry : m_paintOverlays)
+            if (!entry.clipper) {
+                entry.clipper = &overlayMask;
+                entry.clipRect = region.BoundsBox();
+            }
+    }
+    GPU::ClipperItem* active = nullptr;
+    if (drawable) {
+        if (smaller) {
+            const PointT<float> frame[5] = { { float(I.left - 1), float(I.top - 1) },
+                { float(I.right), float(I.top - 1) }, { float(I.right), float(I.bottom) },
+                { float(I.left - 1), float(I.bottom) }, { float(I.left - 1), float(I.top - 1) } };
+            Draw_LineOverlay(frame, 5, true, Qt::black, FrameLineStyle, 1.0f);
+            const qreal dpr = devicePixelRatioF();
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(
+                int(I.left * dpr), int((height() - I.bottom) * dpr), int(I.width() * dpr), int(I.height() * dpr));
+        }
+        paintDrawItems(m_paintItems, region, active);
+        if (smaller)
+            gl->glDisable(GL_SCISSOR_TEST);
+    }
+    paintDrawItems(m_paintOverlays, region, active);
+    if (active)
+        Clipper_Stop();
+    EndScene();
+    TestAndRunAnimations();
+}
+
+} // namespace Nuvra::GPU

@@ -1,0 +1,140 @@
+#include "app/log/nuvralogger.h"
+#include "appapplication.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace test_log {
+
+using Nuvra::NuvraLogger;
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+TEST(LogRotation, NextNumberAndKeptFiles)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList present;
+        const char* expectedFile;
+        int expectedRemaining;
+    };
+    QStringList sixty;
+    for (int i = 1; i <= 60; ++i)
+        sixty << QStringLiteral("Nuvra_%1.log").arg(i);
+    const Case cases[] = {
+        { "empty folder", {}, "Nuvra_1.log", 0 },
+        { "gaps", { "Nuvra_3.log", "Nuvra_12.log" }, "Nuvra_13.log", 2 },
+        { "sixty files", sixty, "Nuvra_61.log", 49 },
+        { "other names take no part",
+            { "Nuvra_5.txt", "Nuvra_5.json", "Nuvra_x.log", "Nuvra_.log", "Nuvra_-9.log", "Nuvra_ 9.log",
+                "Nuvra_7.logx", "xNuvra_8.log" },
+            "Nuvra_1.log", 8 },
+        { "the other program's logs count", { "Nuvra_2.log", "NuvraRPC_20.log" }, "Nuvra_21.log", 2 },
+        { "a number too large for the numbering", { "Nuvra_4.log", "Nuvra_99999999999.log" }, "Nuvra_5.log", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("NUVRA/Logs");
+        QDir().mkpath(folder);
+        for (const QString& name : c.present)
+            touch(folder + "/" + name);
+        const QString file = NuvraLogger::prepareLogFolder(folder);
+        EXPECT_EQ(file, folder + "/" + c.expectedFile);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), c.expectedRemaining);
+        EXPECT_FALSE(QFile::exists(file)); // made by the first entry only
+    }
+}
+
+TEST(LogRotation, SixtyFilesKeepTheNewest)
+{
+    QTemporaryDir dir;
+    for (int i = 1; i <= 60; ++i)
+        touch(dir.filePath(QStringLiteral("Nuvra_%1.log").arg(i)));
+    NuvraLogger::prepareLogFolder(dir.path());
+    EXPECT_FALSE(QFile::exists(dir.filePath("Nuvra_11.log")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Nuvra_12.log")));
+}
+
+TEST(LogRotation, FolderThatCannotBeMadeStillGivesAPositiveNumber)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("file"));
+    const QString name = NuvraLogger::prepareLogFolder(dir.filePath("file/Logs"));
+    EXPECT_TRUE(name.endsWith("/Nuvra_1.log")) << qPrintable(name);
+}
+
+TEST(LogEntries, PrefixesAndDroppedKinds)
+{
+    struct Case
+    {
+        const char* name;
+        QtMsgType type;
+        const char* text;
+        const char* entry;
+        bool fatal;
+    };
+    const Case cases[] = {
+        { "debug is dropped", QtDebugMsg, "d", "", false },
+        { "warning is dropped", QtWarningMsg, "w", "", false },
+        { "info is dropped", QtInfoMsg, "i", "", false },
+        { "critical", QtCriticalMsg, "c", " C: c\n", false },
+        { "critical ending in a line feed", QtCriticalMsg, "c\n", " C: c\n", false },
+        { "several lines keep one prefix", QtCriticalMsg, "a\nb", " C: a\nb\n", false },
+        { "fatal", QtFatalMsg, "f", " F: f\n", true },
+        { "failed connection", QtWarningMsg, "QObject::connect: No such slot", " F: QObject::connect: No such slot\n",
+            true },
+        { "failed connection, older text", QtWarningMsg, "Object::connect: x", " F: Object::connect: x\n", true },
+        { "unknown kind", QtMsgType(7), "u", "U[7] :u\n", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool fatal = false;
+        EXPECT_EQ(NuvraLogger::entryFor(c.type, QString::fromUtf8(c.text), &fatal), QString::fromUtf8(c.entry));
+        EXPECT_EQ(fatal, c.fatal);
+    }
+}
+
+// Entries from several threads never interleave, and the header comes once, first.
+TEST(LogFile, HeaderOnceAndWholeLinesFromSeveralThreads)
+{
+    Nuvra::Test::appApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Nuvra_1.log");
+    const QString previous = NuvraLogger::logFileName();
+    NuvraLogger::SetLogFileName(file.toLocal8Bit().constData());
+    NuvraLogger::resetHeader();
+    constexpr int Threads = 4;
+    constexpr int Lines = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < Lines; ++i)
+                qCritical("thread %d line %d with some more text to make interleaving visible", t, i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    NuvraLogger::SetLogFileName(previous.toLocal8Bit().constData());
+
+    QFile log(file);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith("\n\n\nAPPLICATION: Lentiko\nREVISION:    8.0.720.15258 (64bit)\nDATE:        "));
+    EXPECT_EQ(text.count("APPLICATION: "), 1);
+    const QStringList lines = text.section("\n\n", 2).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), Threads * Lines);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(" C: thread ") && line.endsWith("visible")) << qPrintable(line);
+}
+
+} // namespace test_log
