@@ -443,7 +443,8 @@ void BM_SeparableBlend(benchmark::State& state)
         state.counters["vips_over_engine"] = engineTime > 0 ? vipsTime / engineTime : 0.0;
         state.counters["vips_maxdiff_opaque"] = maxDiff;
     } else {
-        state.SetLabel(mode.vipsMode == NoVipsMode ? "libvips has no such mode" : "libvips failed to start: no vips figures");
+        state.SetLabel(
+            mode.vipsMode == NoVipsMode ? "libvips has no such mode" : "libvips failed to start: no vips figures");
     }
 #else
     state.SetLabel("libvips not found at build time: no vips figures");

@@ -26,8 +26,7 @@ constexpr double MegaPixels = Width * double(Height) / 1e6;
 // Time per megapixel (wall clock, as the benchmarks run in real time).
 benchmark::Counter perMegaPixel()
 {
-    return benchmark::Counter(
-        MegaPixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(MegaPixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 CameraSensor sensor()

@@ -86,8 +86,8 @@ void Decoration::DrawArea(double left, double top, double right, double bottom, 
     add(new cShapeArea(this, left, top, right + 1, bottom + 1, filled, visible, id));
 }
 
-void Decoration::DrawPie(const PointT<double>& centre, double radius, double aspect, double startAngle,
-    double endAngle, bool filled, bool visible, int id)
+void Decoration::DrawPie(const PointT<double>& centre, double radius, double aspect, double startAngle, double endAngle,
+    bool filled, bool visible, int id)
 {
     add(new cShapePie(this, centre, radius, aspect, startAngle, endAngle, filled, visible, id));
 }
@@ -308,7 +308,8 @@ std::vector<int> Decoration::HitTest(const PointT<double>& viewPoint, eHitTestTy
         else if (b.left >= c.left && b.top >= c.top && b.right <= c.right && b.bottom <= c.bottom)
             b = RectT<double>();
     }
-    if (b.isEmpty() || !(b.left <= viewPoint.x && viewPoint.x < b.right && b.top <= viewPoint.y && viewPoint.y < b.bottom))
+    if (b.isEmpty()
+        || !(b.left <= viewPoint.x && viewPoint.x < b.right && b.top <= viewPoint.y && viewPoint.y < b.bottom))
         return ids;
     const PointT<double> local = m_transform.inverted().map(viewPoint);
     for (const auto& s : m_shapes)

@@ -74,8 +74,8 @@ public:
     void UpdateLines(int id, const PointT<double>* points, std::size_t count);
     void UpdatePolyline(int id, const PointT<double>* points, std::size_t count);
     void UpdateArea(int id, double left, double top, double right, double bottom, bool filled);
-    void UpdatePie(int id, const PointT<double>& centre, double radius, double aspect, double start, double end,
-        bool filled);
+    void UpdatePie(
+        int id, const PointT<double>& centre, double radius, double aspect, double start, double end, bool filled);
     void UpdateImage(
         int id, const DataStorage::PixelPlane& plane, const RectT<int>& rect, const PointT<double>& anchor);
     void UpdateImage(
@@ -98,8 +98,8 @@ public:
     const std::vector<std::unique_ptr<cDecoShape>>& shapes() const noexcept { return m_shapes; }
     const RectT<int>& lastScreenRect() const noexcept { return m_lastRect; }
 
-    bool AddDirtyBackgroundGPU(FastViewport* view, tRegion<int>& region, const RectT<int>& viewRect, bool ticked,
-        int& animatedCount) override;
+    bool AddDirtyBackgroundGPU(
+        FastViewport* view, tRegion<int>& region, const RectT<int>& viewRect, bool ticked, int& animatedCount) override;
     bool CanPaintGPU(const tRegion<int>& region) const override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
     bool IsResourcesGPU() const override;

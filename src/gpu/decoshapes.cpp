@@ -340,7 +340,8 @@ void cShapePie::HitTest(const PointT<double>& p, eHitTestType type, std::vector<
         hit = d <= m_radius;
         if (hit && m_end - m_start < FullCircleGap) {
             auto at = [&](double a) {
-                return PointT<double>(m_centre.x + m_radius * std::cos(a), m_centre.y - m_radius * m_aspect * std::sin(a));
+                return PointT<double>(
+                    m_centre.x + m_radius * std::cos(a), m_centre.y - m_radius * m_aspect * std::sin(a));
             };
             const PointT<double> a = at(m_start);
             const PointT<double> b = at(m_end);
@@ -368,7 +369,8 @@ void cShapePie::UpdateScreenPoints()
     const double step = (m_end - m_start) / n;
     double a = m_start;
     for (int k = 0; k <= n; ++k) {
-        const PointT<double> q = t.map(m_centre.x + m_radius * std::cos(a), m_centre.y - m_radius * m_aspect * std::sin(a));
+        const PointT<double> q
+            = t.map(m_centre.x + m_radius * std::cos(a), m_centre.y - m_radius * m_aspect * std::sin(a));
         m_arc[k] = PointT<float>(float(q.x), float(q.y));
         a += step;
     }

@@ -54,8 +54,8 @@ public:
 protected:
     // Draws a vertex list by the shape's draw effect (overlay, ants or contrast).
     void paintLines(FastViewport* view, const PointT<float>* points, unsigned long count, bool strip, float width);
-    bool hitsChain(const PointT<double>& p, const PointT<double>* points, std::size_t count, bool pairs,
-        double tolerance) const;
+    bool hitsChain(
+        const PointT<double>& p, const PointT<double>* points, std::size_t count, bool pairs, double tolerance) const;
     PointT<float> toScreen(double x, double y) const;
 
     Decoration* m_owner;
@@ -125,8 +125,8 @@ class cShapeArea : public cDecoShape
 {
 public:
     // Right and bottom exclusive.
-    cShapeArea(Decoration* owner, double left, double top, double right, double bottom, bool filled, bool visible,
-        int id);
+    cShapeArea(
+        Decoration* owner, double left, double top, double right, double bottom, bool filled, bool visible, int id);
     int ShapeType() const override { return KindArea; }
     RectT<double> LocalBounds() const override;
     void HitTest(const PointT<double>& local, eHitTestType type, std::vector<int>& ids) const override;

@@ -393,9 +393,8 @@ void FastViewport::Connect(const Decoration* source, eInsertMode mode, const Dec
         }
     }
     if (!placed)
-        position = std::find_if(m_overlays.begin(), m_overlays.end(), [p, mode](const Decoration* d) {
-            return mode == InsertAfter ? d->Priority() > p : d->Priority() >= p;
-        });
+        position = std::find_if(m_overlays.begin(), m_overlays.end(),
+            [p, mode](const Decoration* d) { return mode == InsertAfter ? d->Priority() > p : d->Priority() >= p; });
     m_overlays.insert(position, decoration);
     connect(decoration, &QObject::destroyed, this, &FastViewport::DecorationDestroyed);
     connect(decoration, &Decoration::Repaint, this, &FastViewport::DecorationUpdated);
@@ -429,8 +428,8 @@ void FastViewport::DecorationDestroyed(QObject* object)
 {
     // The owner forgot to disconnect: the overlay is dropped (it is no longer a Decoration here,
     // so nothing of it is touched) instead of ending the program.
-    auto it = std::find_if(m_overlays.begin(), m_overlays.end(),
-        [object](Decoration* d) { return static_cast<QObject*>(d) == object; });
+    auto it = std::find_if(
+        m_overlays.begin(), m_overlays.end(), [object](Decoration* d) { return static_cast<QObject*>(d) == object; });
     if (it == m_overlays.end())
         return;
     qCritical("Decoration destroyed before disconnect from viewport\n");

@@ -210,7 +210,8 @@ public:
     void Draw_LineOverlay(
         const PointT<float>* points, unsigned long count, bool strip, QColor color, unsigned lineStyle, float width);
     void Draw_LineAnts(const PointT<float>* points, unsigned long count, bool strip, QColor color);
-    void Draw_LineContrast(const PointT<float>* points, unsigned long count, bool strip, unsigned lineStyle, float width);
+    void Draw_LineContrast(
+        const PointT<float>* points, unsigned long count, bool strip, unsigned lineStyle, float width);
     void Draw_RectOverlay(const PointT<float>* corners, QColor color);
     void Draw_PieOverlay(const PointT<float>& centre, const PointT<float>* points, unsigned long count, QColor color);
     void Draw_Clipper_Beg(bool clear, float depth);

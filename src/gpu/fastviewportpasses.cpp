@@ -545,7 +545,6 @@ void FastViewport::Draw_LineOverlay(
         blendOff(gl);
 }
 
-
 void FastViewport::Draw_LineAnts(const PointT<float>* points, unsigned long count, bool strip, QColor color)
 {
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();

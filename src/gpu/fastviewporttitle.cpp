@@ -72,8 +72,8 @@ void FastViewport::InitTitle()
     font.setPixelSize(TitlePixelSize);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias));
     m_titleScheme.font = font;
-    m_titleScheme.color = Style::Skin::getColor(
-        Style::Skin::ColorId(TitleSchemeColorId), QColor(255, 255, 255, TitleFallbackAlpha));
+    m_titleScheme.color
+        = Style::Skin::getColor(Style::Skin::ColorId(TitleSchemeColorId), QColor(255, 255, 255, TitleFallbackAlpha));
     m_titleOverlay = std::make_unique<Decoration>();
     m_titleOverlay->BeginConstruct(EffectOverlay, 1.0f, false, TitlePriority);
     m_titleOverlay->DrawImage(DataStorage::PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, TitleShapeId);
@@ -129,7 +129,8 @@ void FastViewport::UpdateTitleDecoration()
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            halo[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] = static_cast<unsigned char>(qAlpha(line[x]));
+            halo[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)]
+                = static_cast<unsigned char>(qAlpha(line[x]));
     }
     std::vector<float> scratch(halo.size());
     const bool channels[1] = { true };

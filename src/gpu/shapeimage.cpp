@@ -173,8 +173,8 @@ bool cShapeImage::AddDirtyBackground(FastViewport* view, tRegion<int>& region, c
     if (visible.isEmpty())
         return false;
     if (m_effect == EffectSelectionOutline) {
-        const RectT<int> whole(int(std::floor(visible.left)), int(std::floor(visible.top)), int(std::ceil(visible.right)),
-            int(std::ceil(visible.bottom)));
+        const RectT<int> whole(int(std::floor(visible.left)), int(std::floor(visible.top)),
+            int(std::ceil(visible.right)), int(std::ceil(visible.bottom)));
         m_outline.Transform(whole, viewRect, T);
         m_outline.AddDirtyBackground(region, viewRect, true);
         m_notReady = false;
@@ -241,24 +241,24 @@ void cShapeImage::PaintGPU(FastViewport* view, const tRegion<int>& region)
 
 // The decoration's image operations.
 
-void Decoration::DrawImage(const PixelPlane& plane, const RectT<int>& rect, const PointT<double>& anchor, bool visible,
-    int id)
+void Decoration::DrawImage(
+    const PixelPlane& plane, const RectT<int>& rect, const PointT<double>& anchor, bool visible, int id)
 {
     auto* shape = new cShapeImage(this, visible, id);
     add(shape);
     shape->Update(plane, rect, anchor);
 }
 
-void Decoration::DrawImage(const DataPyramid& pyramid, const RectT<int>& rect, const PointT<double>& anchor,
-    bool visible, int id)
+void Decoration::DrawImage(
+    const DataPyramid& pyramid, const RectT<int>& rect, const PointT<double>& anchor, bool visible, int id)
 {
     auto* shape = new cShapeImage(this, visible, id);
     add(shape);
     shape->Update(pyramid, rect, anchor);
 }
 
-void Decoration::DrawImage(const DataPyramid* pyramid, const RectT<int>& rect, const PointT<double>& anchor,
-    bool visible, int id)
+void Decoration::DrawImage(
+    const DataPyramid* pyramid, const RectT<int>& rect, const PointT<double>& anchor, bool visible, int id)
 {
     auto* shape = new cShapeImage(this, visible, id);
     add(shape);

@@ -93,8 +93,8 @@ class SelectionDI : public DrawItemWO
 public:
     SelectionDI(FastViewport* view, DataStorage::DataPyramid* pyramid, const PointT<double>& offset);
 
-    bool AddDirtyBackgroundGPU(FastViewport* view, tRegion<int>& region, const RectT<int>& viewRect, bool ticked,
-        int& animatedCount) override;
+    bool AddDirtyBackgroundGPU(
+        FastViewport* view, tRegion<int>& region, const RectT<int>& viewRect, bool ticked, int& animatedCount) override;
     bool CanPaintGPU(const tRegion<int>& region) const override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
     bool IsResourcesGPU() const override { return false; }

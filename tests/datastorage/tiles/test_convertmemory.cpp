@@ -448,19 +448,19 @@ TEST(ConvertMemory2D, LongGathersFromInterleavedPixelsReadNothingBeyond)
 {
     std::mt19937 random(11);
     for (int step : { 3, 4 })
-            for (int count : { 1, 15, 16, 17, 31, 32, 33, 64, 100 }) {
-                SCOPED_TRACE(testing::Message() << "step " << step << ", " << count);
-                Bytes pixels(std::size_t((count - 1) * step + 1));
-                for (unsigned char& b : pixels)
-                    b = static_cast<unsigned char>(random());
-                Bytes out(std::size_t(count) + 4, 0xA5);
-                ASSERT_TRUE(
-                    convertMemory2D(out.data(), pixels.data(), TypeU8, TypeU8, count, 1, 1, step, count, count * step));
-                for (int i = 0; i < count; ++i)
-                    ASSERT_EQ(out[std::size_t(i)], pixels[std::size_t(i * step)]) << i;
-                for (int i = count; i < count + 4; ++i)
-                    ASSERT_EQ(out[std::size_t(i)], 0xA5);
-            }
+        for (int count : { 1, 15, 16, 17, 31, 32, 33, 64, 100 }) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", " << count);
+            Bytes pixels(std::size_t((count - 1) * step + 1));
+            for (unsigned char& b : pixels)
+                b = static_cast<unsigned char>(random());
+            Bytes out(std::size_t(count) + 4, 0xA5);
+            ASSERT_TRUE(
+                convertMemory2D(out.data(), pixels.data(), TypeU8, TypeU8, count, 1, 1, step, count, count * step));
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(out[std::size_t(i)], pixels[std::size_t(i * step)]) << i;
+            for (int i = count; i < count + 4; ++i)
+                ASSERT_EQ(out[std::size_t(i)], 0xA5);
+        }
 }
 
 TEST(ConvertMemory2D, RectangleInsideATileLeavesTheRestAlone)

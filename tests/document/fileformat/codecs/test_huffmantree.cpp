@@ -31,8 +31,8 @@ TEST(HuffmanTree, DcLuminanceCodesAreCanonical)
 {
     const std::unique_ptr<HuffmanNode> root = HuffmanNode::BuildTree(DcCounts, DcValues);
     ASSERT_TRUE(root);
-    const char* codes[12] = { "00", "010", "011", "100", "101", "110", "1110", "11110", "111110", "1111110",
-        "11111110", "111111110" };
+    const char* codes[12]
+        = { "00", "010", "011", "100", "101", "110", "1110", "11110", "111110", "1111110", "11111110", "111111110" };
     for (int s = 0; s < 12; ++s) {
         const HuffmanNode* leaf = walk(root.get(), codes[s]);
         ASSERT_TRUE(leaf && leaf->IsLeaf()) << codes[s];

@@ -195,8 +195,8 @@ void LosslessJpegStream::arrangeTables()
 
 QString LosslessJpegStream::check() const
 {
-    const bool sound = frameSeen && lines > 0 && width > 0 && components > 0 && colours <= MaxColours
-        && !trees.empty() && precision >= 1 && precision <= MaxCategory;
+    const bool sound = frameSeen && lines > 0 && width > 0 && components > 0 && colours <= MaxColours && !trees.empty()
+        && precision >= 1 && precision <= MaxCategory;
     return sound ? QString() : Translate(DamagedText);
 }
 

@@ -175,10 +175,14 @@ template <class T> Factory Make()
 std::vector<RoundTrip> RoundTrips()
 {
     return {
-        { "Raw12Bit", 12, Make<Raw12Bit>(), [](const Samples& s, unsigned short) { return PackPairs(s, false, false); } },
-        { "Raw12BitR", 12, Make<Raw12BitR>(), [](const Samples& s, unsigned short) { return PackPairs(s, true, false); } },
-        { "PackedRaw", 12, Make<PackedRaw>(), [](const Samples& s, unsigned short) { return PackPairs(s, true, true); } },
-        { "Nikon12Bit", 12, Make<Nikon12Bit>(), [](const Samples& s, unsigned short) { return PackPairs(s, false, true); } },
+        { "Raw12Bit", 12, Make<Raw12Bit>(),
+            [](const Samples& s, unsigned short) { return PackPairs(s, false, false); } },
+        { "Raw12BitR", 12, Make<Raw12BitR>(),
+            [](const Samples& s, unsigned short) { return PackPairs(s, true, false); } },
+        { "PackedRaw", 12, Make<PackedRaw>(),
+            [](const Samples& s, unsigned short) { return PackPairs(s, true, true); } },
+        { "Nikon12Bit", 12, Make<Nikon12Bit>(),
+            [](const Samples& s, unsigned short) { return PackPairs(s, false, true); } },
         { "Packed12Bit", 12, Make<Packed12Bit>(), PackLsbFirst12 },
         { "Packed12BitR", 12, Make<Packed12BitR>(),
             [](const Samples& s, unsigned short o) { return PackMsbFirst(s, 12, 4, o); } },
@@ -202,10 +206,11 @@ TEST(RawBitUnpackers, RandomAndSmoothRowsRoundTripAcrossRowsInBothByteOrders)
     for (const RoundTrip& c : RoundTrips()) {
         for (unsigned short order : { BaseReadWrite::LittleEndian, BaseReadWrite::BigEndian }) {
             for (bool smooth : { false, true }) {
-                const Samples samples = smooth ? SmoothSamples(rows * rowLength, c.bits, 3)
-                                               : RandomSamples(rows * rowLength, c.bits, 5);
+                const Samples samples
+                    = smooth ? SmoothSamples(rows * rowLength, c.bits, 3) : RandomSamples(rows * rowLength, c.bits, 5);
                 EXPECT_EQ(DecodeRows(c, c.pack(samples, order), order, rows, rowLength), samples)
-                    << c.name << (order == BaseReadWrite::BigEndian ? " MM" : " II") << (smooth ? " smooth" : " random");
+                    << c.name << (order == BaseReadWrite::BigEndian ? " MM" : " II")
+                    << (smooth ? " smooth" : " random");
             }
         }
     }
@@ -226,9 +231,10 @@ TEST(RawBitUnpackers, DefiningBytesOfEachLayout)
         { "Raw12BitR", Make<Raw12BitR>(), BaseReadWrite::LittleEndian, Bytes({ 0x12, 0x34, 0x56 }), { 0x412, 0x563 } },
         { "Packed12Bit II", Make<Packed12Bit>(), BaseReadWrite::LittleEndian,
             Bytes({ 0x21, 0x43, 0x65, 0x87, 0xCB, 0, 0, 0 }), { 0x321, 0x654, 0xB87 } },
-        { "Packed12BitR MM", Make<Packed12BitR>(), BaseReadWrite::BigEndian, Bytes({ 0x12, 0x34, 0x56, 0x78, 0x9A, 0, 0, 0 }),
-            { 0x123, 0x456, 0x789 } },
-        { "Dng10Bit", Make<Dng10Bit>(), BaseReadWrite::LittleEndian, Bytes({ 0xFF, 0xC0, 0x0F, 0xFC }), { 0x3FF, 0x000, 0x3FF } },
+        { "Packed12BitR MM", Make<Packed12BitR>(), BaseReadWrite::BigEndian,
+            Bytes({ 0x12, 0x34, 0x56, 0x78, 0x9A, 0, 0, 0 }), { 0x123, 0x456, 0x789 } },
+        { "Dng10Bit", Make<Dng10Bit>(), BaseReadWrite::LittleEndian, Bytes({ 0xFF, 0xC0, 0x0F, 0xFC }),
+            { 0x3FF, 0x000, 0x3FF } },
     };
     for (const Case& c : cases) {
         Source source(c.bytes, c.order);
