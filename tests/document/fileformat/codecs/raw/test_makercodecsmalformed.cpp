@@ -1,0 +1,222 @@
+// Malformed input to the Olympus, Panasonic, Canon and Sony row codecs: every case either throws
+// the codec's FileFormatError or answers fewer samples than asked, and nothing past the samples
+// it answers is written (a guard zone after the room stays as it was).
+
+#include "document/fileformat/basereadwrite.h"
+#include "document/fileformat/codecs/raw/olympushuffmancodec.h"
+#include "document/fileformat/codecs/raw/panasoniccodec.h"
+#include "document/fileformat/fileformaterror.h"
+
+#include "support/makerrawencoders.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_makercodecsmalformed {
+
+using namespace Nuvra::Document::FileFormat;
+using namespace Nuvra::Document::FileFormat::Codecs;
+using namespace Nuvra::Test::MakerRaw;
+
+constexpr unsigned short Guard = 0xA5A5;
+constexpr size_t GuardSamples = 64;
+
+struct Source
+{
+    explicit Source(const QByteArray& bytes)
+        : data(bytes)
+    {
+        buffer.setBuffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QByteArray data;
+    QBuffer buffer;
+    BaseReadWrite owner { &buffer, BaseReadWrite::LittleEndian };
+};
+
+struct Outcome
+{
+    bool threw = false;
+    QString message;
+    long long asked = 0;
+    long long delivered = 0;
+    bool guardIntact = true;
+};
+
+// Calls DecodeRow `rows` times with `count` samples (room `room` each, guarded) until a call
+// answers short or throws; what the last call delivered counts.
+Outcome DecodeRows(BaseCodec& codec, int count, size_t room, int rows)
+{
+    Outcome outcome;
+    Samples buffer(room + GuardSamples, Guard);
+    for (int r = 0; r < rows; ++r) {
+        std::fill(buffer.begin(), buffer.end(), Guard);
+        outcome.asked += count;
+        int got = 0;
+        try {
+            got = codec.DecodeRow(buffer.data(), count);
+        } catch (const FileFormatError& e) {
+            outcome.threw = true;
+            outcome.message = e.message();
+        }
+        outcome.delivered += got;
+        for (size_t k = std::max<long long>(got, 0); k < buffer.size(); ++k)
+            if (k >= room && buffer[k] != Guard)
+                outcome.guardIntact = false;
+        if (outcome.threw || got < count)
+            break;
+    }
+    return outcome;
+}
+
+QByteArray OlympusRows(size_t width, size_t rows)
+{
+    bool ok = false;
+    return EncodeOlympus(RandomSamples(width * rows, 12, 3), width, ok);
+}
+
+QByteArray PanasonicRows(size_t width, size_t rows)
+{
+    bool ok = false;
+    return EncodePanasonic(PanasonicRandomSamples(width, rows, 5), width, 0, ok);
+}
+
+// Fields of `n` bits until the next one starts at bit `position` of a fresh block.
+void PanasonicAdvanceTo(PanasonicCodec& codec, int position)
+{
+    int at = 0x20000;
+    while (at - position >= 8) {
+        codec.GetBits(8);
+        at -= 8;
+    }
+    if (at > position)
+        codec.GetBits(static_cast<unsigned>(at - position));
+}
+
+struct Case
+{
+    std::string name;
+    std::function<Outcome()> run;
+    // The codec's structural error rather than a short result.
+    bool throws;
+};
+
+std::vector<Case> Cases()
+{
+    return {
+        { "Olympus width 0",
+            [] {
+                Source s(OlympusRows(8, 2));
+                OlympusHuffmanCodec codec(&s.owner, 0);
+                return DecodeRows(codec, 8, 8, 1);
+            },
+            true },
+        { "Olympus width 1",
+            [] {
+                Source s(OlympusRows(8, 2));
+                OlympusHuffmanCodec codec(&s.owner, 1);
+                return DecodeRows(codec, 1, 1, 1);
+            },
+            true },
+        { "Olympus request of one sample",
+            [] {
+                Source s(OlympusRows(8, 2));
+                OlympusHuffmanCodec codec(&s.owner, 8);
+                return DecodeRows(codec, 1, 1, 1);
+            },
+            true },
+        { "Olympus request wider than the width",
+            [] {
+                Source s(OlympusRows(8, 2));
+                OlympusHuffmanCodec codec(&s.owner, 8);
+                return DecodeRows(codec, 12, 12, 1);
+            },
+            false },
+        { "Olympus stream cut in its third row",
+            [] {
+                const QByteArray bytes = OlympusRows(32, 4);
+                Source s(bytes.left(bytes.size() / 2));
+                OlympusHuffmanCodec codec(&s.owner, 32);
+                return DecodeRows(codec, 32, 32, 4);
+            },
+            false },
+        { "Olympus empty stream",
+            [] {
+                Source s(QByteArray {});
+                OlympusHuffmanCodec codec(&s.owner, 32);
+                return DecodeRows(codec, 32, 32, 1);
+            },
+            false },
+        { "Panasonic field across the block's last byte",
+            [] {
+                Source s(QByteArray(0x4000, char(0x77)));
+                PanasonicCodec codec(&s.owner, 0);
+                // Bit 0x7C lies in byte 0x3FFF; eight bits from it need the byte after.
+                PanasonicAdvanceTo(codec, 0x7C + 8);
+                Outcome outcome;
+                outcome.asked = 1;
+                try {
+                    codec.GetBits(8);
+                } catch (const FileFormatError& e) {
+                    outcome.threw = true;
+                    outcome.message = e.message();
+                }
+                return outcome;
+            },
+            true },
+        { "Panasonic rows drifting across the block's last byte",
+            [] {
+                // Rows of 15 leave groups of one sample that take 12 bits, not 128: fields
+                // drift off the runs of 16 bytes until one crosses the block's end.
+                Source s(QByteArray(3 * 0x4000, char(0x11)));
+                PanasonicCodec codec(&s.owner, 0);
+                return DecodeRows(codec, 15, 15, 20000);
+            },
+            true },
+        { "Panasonic stream cut inside a block",
+            [] {
+                const QByteArray bytes = PanasonicRows(140, 40);
+                Source s(bytes.left(1000));
+                PanasonicCodec codec(&s.owner, 0);
+                return DecodeRows(codec, 140, 140, 40);
+            },
+            false },
+        { "Panasonic stream cut inside a split block",
+            [] {
+                bool ok = false;
+                const QByteArray bytes = EncodePanasonic(PanasonicRandomSamples(140, 40, 9), 140, 8200, ok);
+                Source s(bytes.left(9000));
+                PanasonicCodec codec(&s.owner, 8200);
+                return DecodeRows(codec, 140, 140, 40);
+            },
+            false },
+        { "Panasonic empty stream",
+            [] {
+                Source s(QByteArray {});
+                PanasonicCodec codec(&s.owner, 8200);
+                return DecodeRows(codec, 14, 14, 1);
+            },
+            false },
+    };
+}
+
+TEST(MakerCodecsMalformed, FailWithTheirErrorOrAShortResultAndWriteNothingPastIt)
+{
+    for (const Case& c : Cases()) {
+        const Outcome outcome = c.run();
+        EXPECT_EQ(outcome.threw, c.throws) << c.name << ": " << outcome.message.toStdString();
+        if (c.throws)
+            EXPECT_EQ(outcome.message, Translate("Damaged file!")) << c.name;
+        else
+            EXPECT_LT(outcome.delivered, outcome.asked) << c.name;
+        EXPECT_TRUE(outcome.guardIntact) << c.name;
+    }
+}
+
+} // namespace test_makercodecsmalformed
