@@ -3,6 +3,7 @@
 // it answers is written (a guard zone after the room stays as it was).
 
 #include "document/fileformat/basereadwrite.h"
+#include "document/fileformat/codecs/raw/canoncodecs.h"
 #include "document/fileformat/codecs/raw/olympushuffmancodec.h"
 #include "document/fileformat/codecs/raw/panasoniccodec.h"
 #include "document/fileformat/fileformaterror.h"
@@ -87,6 +88,32 @@ QByteArray PanasonicRows(size_t width, size_t rows)
     return EncodePanasonic(PanasonicRandomSamples(width, rows, 5), width, 0, ok);
 }
 
+QByteArray CanonRows(unsigned width, unsigned colours, unsigned rows)
+{
+    bool ok = false;
+    return EncodeCanonStream(RandomSamples(size_t(width) * colours * rows, 14, 7), width, colours, 0, 1 << 13,
+        { CategoryTable(0), CategoryTable(5) }, ok);
+}
+
+// A CR2 codec over a good stream of 8 x 2 samples with the given table body and frame.
+Outcome CanonWith(const std::vector<unsigned char>& tables, unsigned width, unsigned colours, unsigned extraLuma)
+{
+    Source s(CanonRows(8, 2, 4));
+    CanonHuffmanCodec codec(&s.owner, tables, 1 << 13, width, colours, extraLuma);
+    return DecodeRows(codec, 16, 16, 1);
+}
+
+std::vector<unsigned char> TwoTables()
+{
+    return TableBody({ CategoryTable(0), CategoryTable(5) });
+}
+
+QByteArray CrwRows(unsigned width, unsigned height, bool lowBits)
+{
+    bool ok = false;
+    return EncodeCrw(RandomSamples(size_t(width) * height, lowBits ? 12 : 10, 8), width, 1, lowBits, ok);
+}
+
 // Fields of `n` bits until the next one starts at bit `position` of a fresh block.
 void PanasonicAdvanceTo(PanasonicCodec& codec, int position)
 {
@@ -151,6 +178,95 @@ std::vector<Case> Cases()
                 Source s(QByteArray {});
                 OlympusHuffmanCodec codec(&s.owner, 32);
                 return DecodeRows(codec, 32, 32, 1);
+            },
+            false },
+        { "Canon one table for colours that need two",
+            [] { return CanonWith(TableBody({ CategoryTable(0) }), 8, 2, 0); }, true },
+        { "Canon seven colours", [] { return CanonWith(TwoTables(), 8, 7, 0); }, true },
+        { "Canon no colour", [] { return CanonWith(TwoTables(), 8, 0, 0); }, true },
+        { "Canon width 0", [] { return CanonWith(TwoTables(), 0, 2, 0); }, true },
+        { "Canon width past 16 bits", [] { return CanonWith(TwoTables(), 0x10000, 2, 0); }, true },
+        { "Canon no table", [] { return CanonWith({}, 8, 2, 0); }, true },
+        { "Canon table body cut in its counts",
+            [] {
+                std::vector<unsigned char> body = TwoTables();
+                body.resize(17 + 17 + 10);
+                return CanonWith(body, 8, 2, 0);
+            },
+            true },
+        { "Canon table values past the body",
+            [] {
+                std::vector<unsigned char> body = TwoTables();
+                body.pop_back();
+                return CanonWith(body, 8, 2, 0);
+            },
+            true },
+        { "Canon category 17",
+            [] {
+                std::vector<unsigned char> body = TwoTables();
+                body[17 + 3] = 17;
+                return CanonWith(body, 8, 2, 0);
+            },
+            true },
+        { "Canon table that is no prefix code",
+            [] {
+                std::vector<unsigned char> body = TwoTables();
+                // Five codes of length 2.
+                body[2] = 5;
+                body[3] = 0;
+                return CanonWith(body, 8, 2, 0);
+            },
+            true },
+        { "Canon stream cut in its third row",
+            [] {
+                const QByteArray bytes = CanonRows(40, 2, 6);
+                Source s(bytes.left(bytes.size() / 3));
+                CanonHuffmanCodec codec(&s.owner, TwoTables(), 1 << 13, 40, 2, 0);
+                return DecodeRows(codec, 80, 80, 6);
+            },
+            false },
+        { "Canon stream cut, one request for every row",
+            [] {
+                const QByteArray bytes = CanonRows(40, 2, 6);
+                Source s(bytes.left(bytes.size() / 2));
+                CanonHuffmanCodec codec(&s.owner, TwoTables(), 1 << 13, 40, 2, 0);
+                return DecodeRows(codec, 480, 480, 1);
+            },
+            false },
+        { "CRW width 0",
+            [] {
+                Source s(CrwRows(64, 2, false));
+                CRWHuffmanCodec codec(&s.owner, 0, 1);
+                return DecodeRows(codec, 64, 64, 1);
+            },
+            true },
+        { "CRW low-bit area past the end",
+            [] {
+                Source s(CrwRows(64, 2, true));
+                CRWHuffmanCodec codec(&s.owner, 64, 100000, 1);
+                return DecodeRows(codec, 64, 64, 1);
+            },
+            true },
+        { "CRW low-bit area wider than 32 bits",
+            [] {
+                Source s(CrwRows(64, 2, true));
+                CRWHuffmanCodec codec(&s.owner, 0x10000, 0x10000, 1);
+                return DecodeRows(codec, 64, 64, 1);
+            },
+            true },
+        { "CRW stream cut",
+            [] {
+                const QByteArray bytes = CrwRows(64, 8, false);
+                Source s(bytes.left(bytes.size() / 2));
+                CRWHuffmanCodec codec(&s.owner, 64, 1);
+                return DecodeRows(codec, 64, 64, 8);
+            },
+            false },
+        { "CRW empty stream",
+            [] {
+                Source s(QByteArray {});
+                CRWHuffmanCodec codec(&s.owner, 64, 1);
+                return DecodeRows(codec, 64, 64, 1);
             },
             false },
         { "Panasonic field across the block's last byte",
