@@ -542,4 +542,128 @@ inline QByteArray EncodeCrw(const Samples& samples, unsigned width, unsigned tab
     return low + out.Finish();
 }
 
+// ---- Sony -------------------------------------------------------------------------------------
+
+// The Huffman form's tree as counts and values; its codes are stored with every bit inverted.
+inline JpegTable SonyTable()
+{
+    JpegTable table;
+    table.counts = { 0x00, 0x02, 0x03, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02, 0x00 };
+    table.values = { 0x01, 0x02, 0x00, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
+        0x10, 0x11 };
+    return table;
+}
+
+// Columns of `height` samples as one running sum, each column's even rows first. With `wide`,
+// every non-negative difference is stored as difference + 65536 (category 17).
+inline QByteArray EncodeSonyHuffman(const std::vector<Samples>& columns, bool wide)
+{
+    const auto codes = CanonicalCodes(SonyTable());
+    MsbBitWriter out;
+    int sum = 0;
+    for (const Samples& column : columns) {
+        std::vector<size_t> order;
+        for (size_t p = 0; p < column.size(); p += 2)
+            order.push_back(p);
+        if (column.size() % 2 == 0)
+            for (size_t p = 1; p < column.size(); p += 2)
+                order.push_back(p);
+        for (size_t p : order) {
+            int d = (column[p] - sum) & 0xFFFF;
+            if (d >= 0x8000)
+                d -= 0x10000;
+            if (wide && d >= 0)
+                d += 0x10000;
+            const unsigned n = Category(d);
+            out.Put(~codes[n].code & ((1u << codes[n].length) - 1), codes[n].length);
+            out.Put(static_cast<unsigned>(d < 0 ? d + (1 << n) - 1 : d) & ((1u << n) - 1), n);
+            sum += d;
+        }
+    }
+    return out.Finish();
+}
+
+// The tone curve of six break points (fewer: the identity), as the format defines it.
+inline std::vector<unsigned> SonyCurve(const std::vector<unsigned>& points)
+{
+    std::vector<unsigned> curve(4096);
+    for (unsigned i = 0; i < 4096; ++i)
+        curve[i] = i;
+    if (points.size() < 6)
+        return curve;
+    curve[0] = 0;
+    for (unsigned i = 0; i < 5; ++i)
+        for (unsigned j = points[i] + 1; j <= points[i + 1]; ++j)
+            curve[j] = curve[j - 1] + (1u << i);
+    return curve;
+}
+
+// Blocks of the 8-bit form in row order: columns x, x + 2, ..., x + 30 for x = 0, 1, 32, 33, ...
+inline std::vector<int> Sony8BitBlockStarts(int width)
+{
+    std::vector<int> starts;
+    for (int x = 0; x < width - 30; x += (x & 1) ? 31 : 1)
+        starts.push_back(x);
+    return starts;
+}
+
+// Rows of 11-bit curve inputs u (the decoder gives curve[2u] >> 1) in the 8-bit form; every block
+// must be exact: its values are the minimum plus multiples of its shift's step, at most 127 steps.
+inline QByteArray EncodeSony8Bit(const Samples& inputs, int width, bool& ok)
+{
+    ok = false;
+    LsbBitWriter out;
+    for (size_t r = 0; r < inputs.size() / static_cast<size_t>(width); ++r) {
+        const unsigned short* row = inputs.data() + r * static_cast<size_t>(width);
+        for (int x : Sony8BitBlockStarts(width)) {
+            unsigned u[16];
+            for (int i = 0; i < 16; ++i)
+                u[i] = row[x + 2 * i];
+            const unsigned imax = static_cast<unsigned>(std::max_element(u, u + 16) - u);
+            const unsigned imin = static_cast<unsigned>(std::min_element(u, u + 16) - u);
+            const unsigned max = u[imax];
+            const unsigned min = u[imin];
+            unsigned shift = 0;
+            while (shift < 4 && max - min >= (128u << shift))
+                ++shift;
+            out.Put(max, 11);
+            out.Put(min, 11);
+            out.Put(imax == imin ? 0 : imax, 4);
+            out.Put(imax == imin ? 0 : imin, 4);
+            for (unsigned i = 0; i < 16; ++i) {
+                if (i == (imax == imin ? 0 : imax) || (imax != imin && i == imin))
+                    continue;
+                const unsigned step = u[i] - min;
+                if (max > 2047 || (step & ((1u << shift) - 1)) != 0 || (step >> shift) > 127)
+                    return {};
+                out.Put(step >> shift, 7);
+            }
+        }
+    }
+    ok = true;
+    return out.Finish();
+}
+
+// Rows of curve inputs that the 8-bit form stores exactly: each block has its own minimum and
+// shift, and its values lie on that shift's steps.
+inline Samples Sony8BitInputs(int width, int rows, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Samples out(static_cast<size_t>(width) * rows);
+    for (int r = 0; r < rows; ++r) {
+        std::vector<unsigned> min(static_cast<size_t>(width) + 2), shift(static_cast<size_t>(width) + 2);
+        for (auto& m : min)
+            m = random() % 1500;
+        for (auto& s : shift)
+            s = random() % 5;
+        for (int c = 0; c < width; ++c) {
+            const size_t block = static_cast<size_t>(c / 32 * 2 + (c & 1));
+            const unsigned value = min[block] + ((random() % 128) << shift[block]);
+            out[static_cast<size_t>(r) * width + c] = static_cast<unsigned short>(
+                (std::min(value, 2047u) & ~((1u << shift[block]) - 1)) | (min[block] & ((1u << shift[block]) - 1)));
+        }
+    }
+    return out;
+}
+
 } // namespace Nuvra::Test::MakerRaw

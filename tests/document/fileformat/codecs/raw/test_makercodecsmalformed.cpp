@@ -6,6 +6,7 @@
 #include "document/fileformat/codecs/raw/canoncodecs.h"
 #include "document/fileformat/codecs/raw/olympushuffmancodec.h"
 #include "document/fileformat/codecs/raw/panasoniccodec.h"
+#include "document/fileformat/codecs/raw/sonycodecs.h"
 #include "document/fileformat/fileformaterror.h"
 
 #include "support/makerrawencoders.h"
@@ -267,6 +268,52 @@ std::vector<Case> Cases()
                 Source s(QByteArray {});
                 CRWHuffmanCodec codec(&s.owner, 64, 1);
                 return DecodeRows(codec, 64, 64, 1);
+            },
+            false },
+        { "Sony curve points falling",
+            [] {
+                Source s(QByteArray(64, char(0x33)));
+                Sony8Bit codec(&s.owner, { 0, 2000, 1000, 3000, 3500, 4095 });
+                return DecodeRows(codec, 64, 64, 1);
+            },
+            true },
+        { "Sony curve ending before 4095",
+            [] {
+                Source s(QByteArray(64, char(0x33)));
+                Sony8Bit codec(&s.owner, { 0, 1000, 2000, 3000, 3500, 4000 });
+                return DecodeRows(codec, 64, 64, 1);
+            },
+            true },
+        { "Sony curve starting past 0",
+            [] {
+                Source s(QByteArray(64, char(0x33)));
+                Sony8Bit codec(&s.owner, { 10, 1000, 2000, 3000, 3500, 4095 });
+                return DecodeRows(codec, 64, 64, 1);
+            },
+            true },
+        { "Sony 8-bit stream cut",
+            [] {
+                bool ok = false;
+                const QByteArray bytes = EncodeSony8Bit(Sony8BitInputs(128, 4, 3), 128, ok);
+                Source s(bytes.left(bytes.size() / 2));
+                Sony8Bit codec(&s.owner, {});
+                return DecodeRows(codec, 128, 128, 4);
+            },
+            false },
+        { "Sony Huffman stream cut",
+            [] {
+                std::vector<Samples> columns(8, RandomSamples(16, 16, 4));
+                const QByteArray bytes = EncodeSonyHuffman(columns, false);
+                Source s(bytes.left(bytes.size() / 2));
+                SonyHuffmanCodec codec(&s.owner);
+                return DecodeRows(codec, 16, 16, 8);
+            },
+            false },
+        { "Sony Huffman empty stream",
+            [] {
+                Source s(QByteArray {});
+                SonyHuffmanCodec codec(&s.owner);
+                return DecodeRows(codec, 16, 16, 1);
             },
             false },
         { "Panasonic field across the block's last byte",

@@ -97,6 +97,26 @@ TEST(OlympusHuffmanCodec, FirstRowsPredictFromZerosAndTheSampleTwoToTheLeft)
     EXPECT_EQ(row, (Samples { 1, 2, 1 + 3, 2 + 1 }));
 }
 
+TEST(OlympusHuffmanCodec, TheCodersPredictionFollowsTheGradients)
+{
+    // The coder's own prediction is the round trip's reference: check it by hand.
+    struct Case
+    {
+        std::string name;
+        int w, n, nw, expected;
+    };
+    const std::vector<Case> cases = {
+        { "between, gentle: the mean", 100, 120, 110, 110 },
+        { "between, steep: the plane", 100, 200, 150, 150 },
+        { "between, one side steep", 100, 140, 105, 135 },
+        { "above both: the nearer to it is n, so w", 100, 200, 300, 100 },
+        { "below both: the nearer to it is w, so n", 100, 200, 50, 200 },
+        { "equal to w is not between", 100, 200, 100, 200 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OlympusPrediction(c.w, c.n, c.nw), c.expected) << c.name;
+}
+
 TEST(PanasonicCodec, RowsRoundTripThroughTheBlockPacker)
 {
     struct Case
