@@ -74,9 +74,9 @@ const TableSet<162> OtherTables[CRWHuffmanCodec::LastTable + 1]
 
 unsigned CanonBitReader::nextByte()
 {
-    const unsigned byte = owner->GetChar();
+    const unsigned byte = bytes.Next();
     if (byte == MarkerPrefix)
-        owner->GetChar();
+        bytes.Next();
     return byte;
 }
 

@@ -16,6 +16,7 @@
 // overflow them); samples have no range check, as the format defines.
 
 #include "document/fileformat/codecs/basecodec.h"
+#include "document/fileformat/codecs/raw/readahead.h"
 
 #include <QtCore/QString>
 
@@ -29,7 +30,7 @@ class HuffmanNode;
 
 namespace Codecs {
 
-// The JPEG bit reader of the Canon codecs.
+// The JPEG bit reader of the Canon codecs; bytes are read ahead of use (readahead.h).
 class CanonBitReader
 {
 public:
@@ -37,10 +38,15 @@ public:
     static constexpr unsigned MaxBits = 16;
 
     explicit CanonBitReader(BaseReadWrite* owner) noexcept
-        : owner(owner)
+        : bytes(owner)
     {
     }
-    void Clear() noexcept { buffer = count = 0; }
+    // Forgets the bits held and the bytes read ahead.
+    void Clear() noexcept
+    {
+        buffer = count = 0;
+        bytes.Discard();
+    }
     // n <= MaxBits; a short stream throws the owner's "Read error!".
     unsigned GetBits(unsigned n);
     // The leaf value the next code reaches from root; 0 for a missing branch.
@@ -51,7 +57,7 @@ public:
 private:
     unsigned nextByte();
 
-    BaseReadWrite* owner;
+    ReadAhead bytes;
     unsigned buffer = 0;
     int count = 0;
 };
@@ -70,7 +76,8 @@ public:
         unsigned width, unsigned colours, unsigned extraLuma);
     ~CanonHuffmanCodec() override;
 
-    // Clears the bit reader; a row decoded in part before a failure stays undelivered.
+    // Clears the bit reader and its bytes read ahead; a row decoded in part before a failure stays
+    // undelivered.
     void Reset() override;
     using BaseCodec::DecodeRow;
     // The next `count` samples of the JPEG sample stream, across as many rows as they span.
@@ -115,6 +122,8 @@ public:
     CRWHuffmanCodec(BaseReadWrite* owner, unsigned width, unsigned height, unsigned table);
     ~CRWHuffmanCodec() override;
 
+    // Drops the bytes read ahead, so that the next comes from the owner's position.
+    void Reset() override { bits.Clear(); }
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* out, int count) override;
     unsigned GetBits(unsigned n) { return bits.GetBits(n); }

@@ -37,9 +37,15 @@ int predict(int w, int n, int nw)
 
 OlympusHuffmanCodec::OlympusHuffmanCodec(BaseReadWrite* owner, unsigned width)
     : BaseCodec(owner)
+    , bytes(owner)
     , width(width)
     , rows(width >= MinWidth ? 2 * static_cast<size_t>(width) : 0, 0)
 {
+}
+
+void OlympusHuffmanCodec::Reset()
+{
+    bytes.Discard();
 }
 
 unsigned OlympusHuffmanCodec::getBits(unsigned n)
@@ -48,7 +54,7 @@ unsigned OlympusHuffmanCodec::getBits(unsigned n)
         return 0;
     // n is at most EscapeBits, so two bytes always complete it and the buffer keeps < 32 bits.
     while (bitCount < static_cast<int>(n)) {
-        bitBuffer = bitBuffer << 8 | owner->GetChar();
+        bitBuffer = bitBuffer << 8 | bytes.Next();
         bitCount += 8;
     }
     bitCount -= static_cast<int>(n);

@@ -8,12 +8,14 @@
 // twelve 0 bits, which escapes to a longer plain field); bits are read most significant first with
 // no byte stuffing. Rows are decoded top to bottom, each call one row; the first two rows predict
 // from zeros. The codec keeps the two previous rows itself, so a row is at most the width given at
-// construction: a longer request decodes that width and answers it. A width below MinWidth has no
+// construction: a longer request decodes that width and answers it. Bytes are read ahead of use
+// (readahead.h). A width below MinWidth has no
 // sample two to the left to keep and is refused with FileFormatError. A stream that ends early
 // ends the row: the result is the index of the sample being decoded. Samples are 16 bits with no
 // range check, as the format defines.
 
 #include "document/fileformat/codecs/basecodec.h"
+#include "document/fileformat/codecs/raw/readahead.h"
 
 #include <vector>
 
@@ -30,12 +32,16 @@ public:
 
     OlympusHuffmanCodec(BaseReadWrite* owner, unsigned width);
 
+    // Drops the bytes read ahead, so that the next comes from the owner's position.
+    void Reset() override;
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* out, int count) override;
 
 private:
     unsigned getBits(unsigned n);
     unsigned prefix();
+
+    ReadAhead bytes;
     void decodeRow(unsigned short* out, unsigned count, unsigned& column);
 
     unsigned bitBuffer = 0;

@@ -29,7 +29,7 @@ unsigned SonyHuffmanCodec::getBits(unsigned n)
         return 0;
     // n <= MaxCategory: at most 7 bits stay over, so the buffer holds at most 24.
     while (bitCount < static_cast<int>(n)) {
-        bitBuffer = bitBuffer << 8 | owner->GetChar();
+        bitBuffer = bitBuffer << 8 | bytes.Next();
         bitCount += 8;
     }
     bitCount -= static_cast<int>(n);
@@ -83,6 +83,7 @@ int SonyHuffmanCodec::DecodeRow(unsigned short* out, int count)
 
 Sony8Bit::Sony8Bit(BaseReadWrite* owner, const std::vector<unsigned int>& points)
     : BaseCodec(owner)
+    , bytes(owner)
     , curve(CurveSize)
 {
     if (points.size() < CurvePoints) {
@@ -107,7 +108,7 @@ unsigned Sony8Bit::getBits(unsigned n)
     unsigned value = 0;
     for (unsigned k = 0; k < n; ++k) {
         if (bitPosition == 8) {
-            current = owner->GetChar();
+            current = bytes.Next();
             bitPosition = 0;
         }
         value |= ((current >> bitPosition++) & 1) << k;

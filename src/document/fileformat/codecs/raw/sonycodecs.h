@@ -11,9 +11,11 @@
 // codec then throws "Damaged file!" from every DecodeRow. Columns of a row that no block of 16
 // reaches (the row's last ones when its width is no multiple of 32) are 0, and so are the odd
 // places of an odd column in the Huffman form, so no call hands out samples of an earlier one. A
-// stream that ends early gives a short result. Samples have no range check, as the format defines.
+// stream that ends early gives a short result. Bytes are read ahead of use (readahead.h). Samples
+// have no range check, as the format defines.
 
 #include "document/fileformat/codecs/basecodec.h"
+#include "document/fileformat/codecs/raw/readahead.h"
 
 #include <QtCore/QString>
 
@@ -29,9 +31,12 @@ public:
 
     explicit SonyHuffmanCodec(BaseReadWrite* owner) noexcept
         : BaseCodec(owner)
+        , bytes(owner)
     {
     }
 
+    // Drops the bytes read ahead, so that the next comes from the owner's position.
+    void Reset() override { bytes.Discard(); }
     using BaseCodec::DecodeRow;
     // One column of `count` samples, rows 0, 2, 4, ... then 1, 3, 5, ...
     int DecodeRow(unsigned short* out, int count) override;
@@ -40,6 +45,7 @@ private:
     unsigned getBits(unsigned n);
     unsigned category();
 
+    ReadAhead bytes;
     unsigned bitBuffer = 0;
     int bitCount = 0;
     // Kept modulo 2^32: only its low 16 bits reach a sample.
@@ -59,6 +65,8 @@ public:
     // curvePoints: fewer than CurvePoints values give the identity curve.
     Sony8Bit(BaseReadWrite* owner, const std::vector<unsigned int>& curvePoints);
 
+    // Drops the bytes read ahead, so that the next comes from the owner's position.
+    void Reset() override { bytes.Discard(); }
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* out, int count) override;
 
@@ -68,6 +76,7 @@ private:
     unsigned getBits(unsigned n);
     void decodeBlock(unsigned short* out, int x);
 
+    ReadAhead bytes;
     unsigned current = 0;
     int bitPosition = 8;
     std::vector<unsigned short> curve;
