@@ -14,6 +14,12 @@ const char* const DamagedText = "Damaged file!";
 // Gradients larger than this predict from the plane through the neighbours.
 constexpr int EdgeThreshold = 32;
 constexpr unsigned SampleMask = 0xFFFF;
+// Width of the magnitude's low field: MinFieldBits, widened by FlatWidening until FlatRun small
+// magnitudes (at most SmallMagnitude) have come in a row, and by as many bits as the last one needs.
+constexpr int MinFieldBits = 2;
+constexpr int FlatWidening = 2;
+constexpr int FlatRun = 3;
+constexpr int SmallMagnitude = 16;
 
 // Per column parity: the last magnitude, the running correction and the count of small steps.
 struct Carry
@@ -75,8 +81,8 @@ void OlympusHuffmanCodec::decodeRow(unsigned short* out, unsigned count, unsigne
     Carry carry[2];
     for (i = 0; i < count; ++i) {
         Carry& c = carry[i & 1];
-        const int j = c.c2 < 3 ? 2 : 0;
-        int nbits = 2 + j;
+        const int j = c.c2 < FlatRun ? FlatWidening : 0;
+        int nbits = MinFieldBits + j;
         while (((static_cast<unsigned>(c.c0) & SampleMask) >> (nbits + j)) != 0)
             ++nbits;
 
@@ -89,7 +95,7 @@ void OlympusHuffmanCodec::decodeRow(unsigned short* out, unsigned count, unsigne
         c.c0 = static_cast<int>(high << nbits | getBits(static_cast<unsigned>(nbits)));
         const int diff = (c.c0 ^ sign) + c.c1;
         c.c1 = (3 * diff + c.c1) >> 5;
-        c.c2 = c.c0 > 16 ? 0 : c.c2 + 1;
+        c.c2 = c.c0 > SmallMagnitude ? 0 : c.c2 + 1;
 
         int prediction = old[i];
         if (i >= 2)
