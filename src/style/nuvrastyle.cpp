@@ -300,7 +300,8 @@ void NuvraStyle::drawControl(
     FakeEnabledOption fake(option, widget);
     const bool tabElement = element == CE_TabBarTab || element == CE_TabBarTabShape || element == CE_TabBarTabLabel;
     if (tabElement ? drawTabControl(element, option, painter, widget)
-                   : drawItemControl(element, option, painter, widget))
+                   : drawItemControl(element, option, painter, widget) || drawMenuControl(element, option, painter, widget)
+            || drawBarControl(element, option, painter, widget))
         return;
     QCommonStyle::drawControl(element, option, painter, widget);
 }
@@ -308,8 +309,11 @@ void NuvraStyle::drawControl(
 void NuvraStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
+    if (!option)
+        return;
     FakeEnabledOption fake(option, widget);
-    QCommonStyle::drawComplexControl(control, option, painter, widget);
+    if (!drawOwnComplexControl(control, option, painter, widget))
+        QCommonStyle::drawComplexControl(control, option, painter, widget);
 }
 
 QPixmap NuvraStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const
