@@ -174,8 +174,7 @@ private:
     void drawSplitter(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     // Complex-control geometry (nuvrastylegeometry.cpp).
     QRect spinBoxRect(const QStyleOptionSpinBox* box, SubControl subControl, const QWidget* widget) const;
-    QRect scrollBarRect(
-        const QStyleOptionSlider* bar, SubControl subControl, const QWidget* widget, const QRect& base) const;
+    QRect scrollBarRect(const QStyleOptionSlider* bar, SubControl subControl, const QWidget* widget) const;
     QRect sliderRect(
         const QStyleOptionSlider* slider, SubControl subControl, const QWidget* widget, const QRect& base) const;
     QRect groupBoxRect(

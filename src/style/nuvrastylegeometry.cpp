@@ -43,7 +43,9 @@ int NuvraStyle::buttonExtent() const
 QRect NuvraStyle::subControlRect(
     ComplexControl control, const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const
 {
-    const QRect base = QCommonStyle::subControlRect(control, option, subControl, widget);
+    // QCommonStyle's answer is asked only where it is used: it divides by the page step plus the
+    // range of a scroll bar, which wraps to zero for a bar over the whole int range.
+    const auto base = [&] { return QCommonStyle::subControlRect(control, option, subControl, widget); };
     switch (control) {
     case CC_SpinBox:
         if (const auto* box = qstyleoption_cast<const QStyleOptionSpinBox*>(option))
@@ -63,20 +65,20 @@ QRect NuvraStyle::subControlRect(
         break;
     case CC_ScrollBar:
         if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option))
-            return scrollBarRect(bar, subControl, widget, base);
+            return scrollBarRect(bar, subControl, widget);
         break;
     case CC_Slider:
         if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option))
-            return sliderRect(slider, subControl, widget, base);
+            return sliderRect(slider, subControl, widget, base());
         break;
     case CC_GroupBox:
         if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option))
-            return groupBoxRect(box, subControl, widget, base);
+            return groupBoxRect(box, subControl, widget, base());
         break;
     default:
         break;
     }
-    return base;
+    return base();
 }
 
 QRect NuvraStyle::spinBoxRect(const QStyleOptionSpinBox* box, SubControl subControl, const QWidget* widget) const
@@ -103,8 +105,7 @@ QRect NuvraStyle::spinBoxRect(const QStyleOptionSpinBox* box, SubControl subCont
     }
 }
 
-QRect NuvraStyle::scrollBarRect(
-    const QStyleOptionSlider* bar, SubControl subControl, const QWidget* widget, const QRect& base) const
+QRect NuvraStyle::scrollBarRect(const QStyleOptionSlider* bar, SubControl subControl, const QWidget* widget) const
 {
     const int over = shapeString(widget) == QLatin1String(nuvraShapeScrollOver) ? 1 : 0;
     const int ext = pixelMetric(PM_ScrollBarExtent, bar, widget);
@@ -154,7 +155,10 @@ QRect NuvraStyle::scrollBarRect(
         r = alongBar(bar, ext, last - ext);
         break;
     default:
-        return base;
+        // First and last: QCommonStyle's, unless its own division would fail.
+        if (bar->maximum != bar->minimum && std::uint32_t(bar->pageStep) + range == 0)
+            return QRect();
+        return QCommonStyle::subControlRect(CC_ScrollBar, bar, subControl, widget);
     }
     return r.isValid() ? mirrored(bar, r) : r;
 }
