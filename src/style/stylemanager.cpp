@@ -94,9 +94,11 @@ QColor linkedSkinColor(int id, const QColor& fallback)
 
 QIcon linkedIcon(const QString& name)
 {
-    if (iconFromStateImages(StyleManager::realName(name)).isNull())
+    static constexpr int ProbeSide = 16;
+    QIcon icon = iconByPrefix(name);
+    if (icon.pixmap(QSize(ProbeSide, ProbeSide)).isNull())
         return QIcon();
-    return iconByPrefix(name);
+    return icon;
 }
 
 void linkWidgetsToStyle(bool programStyle)

@@ -1,6 +1,8 @@
 #include "tools/gallery/widgetgallery.h"
 
+#include "gui/docking/docking.h"
 #include "gui/params/generalslider.h"
+#include "gui/toolpalette/toolpalette.h"
 #include "style/styleicons.h"
 #include "style/stylemanager.h"
 
@@ -90,6 +92,14 @@ QGroupBox* buttonsGroup()
         row->addWidget(w);
     row->addStretch();
     grid->addLayout(row, 2, 0, 1, 2);
+
+    // A tool palette with its drag handle, as the docks hold them.
+    GUI::Docking::setGlobalMovable(true);
+    auto* palette = new GUI::ToolPalette("gallery");
+    palette->setMovable(true);
+    palette->addAction(new QAction(smallIcon(InfoIcon), QStringLiteral("Info"), palette));
+    palette->addAction(new QAction(smallIcon(WarningIcon), QStringLiteral("Warning"), palette));
+    grid->addWidget(palette, 0, 2, 3, 1);
     return box;
 }
 
@@ -231,6 +241,7 @@ QWidget* tabsPanel()
     new QTreeWidgetItem(tree, { QStringLiteral("Background"), QStringLiteral("Normal") });
     group->setExpanded(true);
     tree->setCurrentItem(group);
+    tree->header()->resizeSections(QHeaderView::ResizeToContents);
     tabs->addTab(tree, QStringLiteral("Layers"));
     tabs->addTab(new QWidget, QStringLiteral("History"));
     return tabs;
@@ -275,7 +286,9 @@ WidgetGallery::WidgetGallery(QWidget* parent)
 QImage WidgetGallery::shot()
 {
     resize(sizeHint());
-    ensurePolished();
+    // Shown, so that the status bar's size grip, which appears only in a shown window, is there.
+    show();
+    QCoreApplication::processEvents();
     if (QLayout* l = layout())
         l->activate();
     return grab().toImage().convertToFormat(QImage::Format_ARGB32);
