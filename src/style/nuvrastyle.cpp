@@ -299,9 +299,10 @@ void NuvraStyle::drawControl(
         return;
     FakeEnabledOption fake(option, widget);
     const bool tabElement = element == CE_TabBarTab || element == CE_TabBarTabShape || element == CE_TabBarTabLabel;
-    if (tabElement ? drawTabControl(element, option, painter, widget)
-                   : drawItemControl(element, option, painter, widget) || drawMenuControl(element, option, painter, widget)
-            || drawBarControl(element, option, painter, widget))
+    if (tabElement
+            ? drawTabControl(element, option, painter, widget)
+            : drawItemControl(element, option, painter, widget) || drawMenuControl(element, option, painter, widget)
+                || drawBarControl(element, option, painter, widget))
         return;
     QCommonStyle::drawControl(element, option, painter, widget);
 }

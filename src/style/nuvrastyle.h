@@ -169,7 +169,8 @@ private:
         ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawProgressContents(const QStyleOptionProgressBar* bar, QPainter* painter) const;
     void drawProgressLabel(const QStyleOptionProgressBar* bar, QPainter* painter) const;
-    void drawScrollBarButton(bool subLine, const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
+    void drawScrollBarButton(
+        bool subLine, const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
     void drawScrollBarSlider(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
     void drawSplitter(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     // Complex-control geometry (nuvrastylegeometry.cpp).

@@ -90,7 +90,8 @@ bool NuvraStyle::drawBarControl(
             const QPalette& pal = option->palette;
             painter->setPen(blendColors(
                 pal.color(QPalette::Active, QPalette::Midlight), pal.color(QPalette::Active, QPalette::Window), 75));
-            painter->setBrush(Skin::getColor(Skin::ProgressBarBackground, pal.color(QPalette::Active, QPalette::Button)));
+            painter->setBrush(
+                Skin::getColor(Skin::ProgressBarBackground, pal.color(QPalette::Active, QPalette::Button)));
             const QRect& r = option->rect;
             outline(painter, r.left(), r.top(), r.right() - 1, r.bottom() - 1);
         }
@@ -205,8 +206,8 @@ void NuvraStyle::drawProgressLabel(const QStyleOptionProgressBar* bar, QPainter*
     const QRect r = turnPainter(
         painter, bar->rect, vertical ? (bottomToTop ? BarTurn::QuarterLeft : BarTurn::QuarterRight) : BarTurn::None);
     const int w = r.width();
-    const double fraction
-        = double(qint64(bar->progress) - bar->minimum) / double(std::max<qint64>(1, qint64(bar->maximum) - bar->minimum));
+    const double fraction = double(qint64(bar->progress) - bar->minimum)
+        / double(std::max<qint64>(1, qint64(bar->maximum) - bar->minimum));
     const double scaledPos = fraction * w;
     const int pos = std::isfinite(scaledPos) ? int(std::clamp(scaledPos, -1.0, double(w) + 1.0)) : 0;
     bool flip;

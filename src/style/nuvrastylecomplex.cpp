@@ -206,8 +206,8 @@ void NuvraStyle::drawComboBox(const QStyleOptionComboBox* box, QPainter* painter
     painter->setBrush(colours.fill);
     painter->drawRect(r.adjusted(0, 0, -1, -1));
     painter->setPen(colours.arrow);
-    drawArrowTriangle(painter, (r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2 + truncated(2 * s),
-        truncated(4 * s), false);
+    drawArrowTriangle(
+        painter, (r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2 + truncated(2 * s), truncated(4 * s), false);
 }
 
 void NuvraStyle::drawScrollBar(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const
@@ -386,7 +386,8 @@ void NuvraStyle::drawToolButton(const QStyleOptionToolButton* tb, QPainter* pain
             drawItemText(painter, tb->rect.adjusted(0, 0, 0, -truncated(10 * s)), Qt::AlignHCenter | Qt::AlignBottom,
                 white, enabled, tb->text, QPalette::ButtonText);
         } else {
-            int alignment = tb->toolButtonStyle == Qt::ToolButtonTextUnderIcon ? int(Qt::AlignBottom) : int(Qt::AlignCenter);
+            int alignment
+                = tb->toolButtonStyle == Qt::ToolButtonTextUnderIcon ? int(Qt::AlignBottom) : int(Qt::AlignCenter);
             QRect textRect = tb->rect;
             const bool plainText = none && tb->toolButtonStyle == Qt::ToolButtonTextOnly;
             const int r5 = qRound(5 * s);

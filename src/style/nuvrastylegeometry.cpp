@@ -90,8 +90,8 @@ QRect NuvraStyle::spinBoxRect(const QStyleOptionSpinBox* box, SubControl subCont
     const int e = buttonExtent();
     switch (subControl) {
     case SC_SpinBoxEditField:
-        return mirrored(box,
-            edges(o.left() + fw, o.top() + fw, buttons ? o.right() - e : o.right() - fw, o.bottom() - fw));
+        return mirrored(
+            box, edges(o.left() + fw, o.top() + fw, buttons ? o.right() - e : o.right() - fw, o.bottom() - fw));
     case SC_SpinBoxUp:
         if (!buttons)
             return QRect();
@@ -193,8 +193,8 @@ QRect NuvraStyle::sliderRect(
     if (subControl == SC_SliderHandle) {
         const int len = pixelMetric(PM_SliderLength, slider, widget);
         const int avail = pixelMetric(PM_SliderSpaceAvailable, slider, widget);
-        const int pos
-            = sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition, avail, slider->upsideDown);
+        const int pos = sliderPositionFromValue(
+            slider->minimum, slider->maximum, slider->sliderPosition, avail, slider->upsideDown);
         const int hoff = tickOffset > 0 ? tickOffset - mid : tickOffset;
         if (horizontal)
             return edges(o.left() + pos, top + hoff, o.left() + pos + len - 1, top + hoff + thick - 1);

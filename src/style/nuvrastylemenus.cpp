@@ -146,7 +146,8 @@ void NuvraStyle::drawMenuItem(const QStyleOptionMenuItem* item, QPainter* painte
         painter->setBrush(Qt::NoBrush);
         painter->drawPixmap(pixmapRect.topLeft(), pixmap);
     }
-    painter->setPen(enabled && selected ? pal.color(QPalette::HighlightedText) : pal.brush(QPalette::ButtonText).color());
+    painter->setPen(
+        enabled && selected ? pal.color(QPalette::HighlightedText) : pal.brush(QPalette::ButtonText).color());
     if (!item->text.isEmpty())
         drawMenuText(item, painter, widget, iw);
 

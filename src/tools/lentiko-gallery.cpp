@@ -15,8 +15,8 @@ int main(int argc, char* argv[])
     Nuvra::Tools::GalleryOptions options;
     QString error;
     if (!Nuvra::Tools::parseGalleryArguments(arguments, &options, &error)) {
-        std::fprintf(stderr, "%s\nUsage: lentiko-gallery [--style NAME] [--scale X] [--shot FILE]\n",
-            qUtf8Printable(error));
+        std::fprintf(
+            stderr, "%s\nUsage: lentiko-gallery [--style NAME] [--scale X] [--shot FILE]\n", qUtf8Printable(error));
         return 2;
     }
     // A picture needs no screen.

@@ -125,7 +125,8 @@ TEST(StyleControlDrawing, ProgressChunksAreSquaresCutAtTheValue)
             bar.rect = QRect(0, 0, 20, 100);
             bar.state &= ~QStyle::State_Horizontal;
         }
-        image = drawn(bar.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_ProgressBarContents, &bar, &p); });
+        image
+            = drawn(bar.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_ProgressBarContents, &bar, &p); });
         EXPECT_EQ(image.pixel(c.filled), chunk);
         EXPECT_EQ(image.pixel(c.empty), Empty);
     }
@@ -190,7 +191,11 @@ TEST(StyleControlDrawing, ProgressLabelIsBrightOverTheFilledPart)
     EXPECT_LT(whiteRight, 60);
     // A busy bar has no label.
     bar.minimum = bar.maximum = 0;
-    EXPECT_EQ(paintedRange(drawn(bar.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_ProgressBarLabel, &bar, &p); }), 15).first, -1);
+    EXPECT_EQ(
+        paintedRange(
+            drawn(bar.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_ProgressBarLabel, &bar, &p); }), 15)
+            .first,
+        -1);
 }
 
 TEST(StyleControlDrawing, ScrollBarArrowsGrowWithShapeAndScale)
@@ -261,8 +266,9 @@ TEST(StyleControlDrawing, ScrollBarSliderAndSplitterLightenWhenHovered)
     bar.palette.setColor(QPalette::Button, QColor(100, 100, 100));
     auto fillAt = [&](QStyle::State state) {
         bar.state = state;
-        return drawn(QSize(60, 15), [&](QPainter& p) { style.drawControl(QStyle::CE_ScrollBarSlider, &bar, &p); })
-            .pixelColor(8, 7);
+        return drawn(QSize(60, 15), [&](QPainter& p) {
+            style.drawControl(QStyle::CE_ScrollBarSlider, &bar, &p);
+        }).pixelColor(8, 7);
     };
     EXPECT_EQ(fillAt(QStyle::State_Enabled), QColor(100, 100, 100));
     EXPECT_EQ(fillAt(QStyle::State_Enabled | QStyle::State_MouseOver), QColor(100, 100, 100).lighter(110));
@@ -313,7 +319,8 @@ TEST(StyleControlDrawing, MenuSeparatorLineStartsAfterItsText)
     const int tw = QFontMetrics(item.font).horizontalAdvance(item.text) + 5;
     EXPECT_EQ(lineRange().second, last);
     // The line starts at the text's end plus the margin; the text is drawn from the margin.
-    const QImage image = drawn(item.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_MenuItem, &item, &p); });
+    const QImage image
+        = drawn(item.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_MenuItem, &item, &p); });
     EXPECT_EQ(image.pixelColor(5 + tw, 5), image.pixelColor(150, 5));
     EXPECT_TRUE(near(image.pixelColor(3 + tw, 5), background));
 }
@@ -327,8 +334,8 @@ TEST(StyleControlDrawing, MenuItemsHighlightAndCheck)
     item.rect = QRect(0, 0, 200, 22);
     item.maxIconWidth = 16;
     item.state = QStyle::State_Enabled | QStyle::State_Selected;
-    const QColor highlight = style.extendedPalette().getColor(
-        Nuvra::Style::Skin::MenuItemHighlight, item.palette.color(QPalette::Dark));
+    const QColor highlight
+        = style.extendedPalette().getColor(Nuvra::Style::Skin::MenuItemHighlight, item.palette.color(QPalette::Dark));
     auto image = [&] {
         return drawn(item.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_MenuItem, &item, &p); });
     };
@@ -343,10 +350,11 @@ TEST(StyleControlDrawing, MenuItemsHighlightAndCheck)
     QPixmap red(8, 8);
     red.fill(Qt::red);
     item.icon = QIcon(red);
-    const QColor base = style.extendedPalette().getColor(
-        Nuvra::Style::Skin::ToolButtonHighlight, item.palette.color(QPalette::Dark));
+    const QColor base
+        = style.extendedPalette().getColor(Nuvra::Style::Skin::ToolButtonHighlight, item.palette.color(QPalette::Dark));
     const QImage framed = image();
-    EXPECT_TRUE(near(framed.pixelColor(1, 4), Nuvra::Style::blendColors(item.palette.color(QPalette::Window), base, 40)));
+    EXPECT_TRUE(
+        near(framed.pixelColor(1, 4), Nuvra::Style::blendColors(item.palette.color(QPalette::Window), base, 40)));
     EXPECT_EQ(framed.pixelColor(7, 10), QColor(Qt::red));
     item.checked = false;
     const QImage unframed = image();
@@ -363,12 +371,14 @@ TEST(StyleControlDrawing, MenuBarItemsAndEmptyArea)
     const QColor button = item.palette.color(QPalette::Button);
     auto topLine = [&](QStyle::State state) {
         item.state = state;
-        return drawn(item.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_MenuBarItem, &item, &p); })
-            .pixelColor(10, 1);
+        return drawn(item.rect.size(), [&](QPainter& p) {
+            style.drawControl(QStyle::CE_MenuBarItem, &item, &p);
+        }).pixelColor(10, 1);
     };
     EXPECT_EQ(topLine(QStyle::State_Enabled), item.palette.color(QPalette::Window));
     EXPECT_TRUE(near(topLine(QStyle::State_Enabled | QStyle::State_Selected), button.lighter(104)));
-    EXPECT_TRUE(near(topLine(QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_Sunken), button.darker(118)));
+    EXPECT_TRUE(
+        near(topLine(QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_Sunken), button.darker(118)));
 
     QMainWindow window;
     QMenuBar* bar = window.menuBar();
@@ -377,8 +387,9 @@ TEST(StyleControlDrawing, MenuBarItemsAndEmptyArea)
     area.rect = QRect(0, 0, 50, 20);
     area.palette.setColor(QPalette::Dark, QColor(9, 9, 9));
     auto bottom = [&](const QWidget* widget) {
-        return drawn(area.rect.size(), [&](QPainter& p) { style.drawControl(QStyle::CE_MenuBarEmptyArea, &area, &p, widget); })
-            .pixelColor(25, 19);
+        return drawn(area.rect.size(), [&](QPainter& p) {
+            style.drawControl(QStyle::CE_MenuBarEmptyArea, &area, &p, widget);
+        }).pixelColor(25, 19);
     };
     EXPECT_EQ(bottom(bar), QColor(9, 9, 9));
     EXPECT_EQ(bottom(&loose).alpha(), 0);
@@ -447,14 +458,16 @@ TEST(StyleControlDrawing, SpinAndComboArrowsGrowWithTheScale)
         spin.stepEnabled = QAbstractSpinBox::StepUpEnabled;
         const QRgb arrow = spin.palette.color(QPalette::Active, QPalette::BrightText).rgba();
         const QRect up = style.subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp);
-        QImage image = drawn(spin.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_SpinBox, &spin, &p); });
+        QImage image
+            = drawn(spin.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_SpinBox, &spin, &p); });
         EXPECT_EQ(rowsOfColour(image, up.adjusted(1, 1, -2, -1), arrow), c.spinRows);
 
         QStyleOptionComboBox combo;
         combo.rect = QRect(0, 0, 120, 60);
         combo.state = QStyle::State_Enabled;
         const QRect box = style.subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow);
-        image = drawn(combo.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ComboBox, &combo, &p); });
+        image
+            = drawn(combo.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ComboBox, &combo, &p); });
         EXPECT_EQ(rowsOfColour(image, box.adjusted(1, 1, -2, -2), arrow), c.comboRows);
     }
 }
@@ -476,7 +489,9 @@ TEST(StyleControlDrawing, SpinBoxAtItsMaximumGreysOnlyTheUpButton)
     const QRect down = style.subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxDown);
     EXPECT_TRUE(near(image.pixelColor(up.left() + 2, up.top() + 2), shadow.darker(120)));
     EXPECT_TRUE(near(image.pixelColor(down.left() + 2, down.bottom() - 2), shadow));
-    EXPECT_EQ(rowsOfColour(image, up.adjusted(1, 1, -2, -1), spin.palette.color(QPalette::Disabled, QPalette::BrightText).rgba()), 3);
+    EXPECT_EQ(rowsOfColour(image, up.adjusted(1, 1, -2, -1),
+                  spin.palette.color(QPalette::Disabled, QPalette::BrightText).rgba()),
+        3);
 }
 
 TEST(StyleControlDrawing, SliderGrooveShowsTheGradientSlidersBrush)
@@ -494,8 +509,9 @@ TEST(StyleControlDrawing, SliderGrooveShowsTheGradientSlidersBrush)
     const QRect groove = style.subControlRect(QStyle::CC_Slider, &general, QStyle::SC_SliderGroove);
     const QPoint inside = groove.center();
     auto colourOf = [&](const QStyleOptionSlider& option) {
-        return drawn(QSize(200, 30), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_Slider, &option, &p); })
-            .pixelColor(inside);
+        return drawn(QSize(200, 30), [&](QPainter& p) {
+            style.drawComplexControl(QStyle::CC_Slider, &option, &p);
+        }).pixelColor(inside);
     };
     EXPECT_EQ(colourOf(general), QColor(200, 10, 10));
     general.background = QBrush(Qt::transparent);
@@ -580,7 +596,8 @@ TEST(StyleControlDrawing, ToolButtonsByShape)
     tb.toolButtonStyle = Qt::ToolButtonTextOnly;
     tb.subControls = QStyle::SC_ToolButton;
     auto draw = [&](const QWidget* widget) {
-        return drawn(tb.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ToolButton, &tb, &p, widget); });
+        return drawn(
+            tb.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ToolButton, &tb, &p, widget); });
     };
     auto whiteHalo = [](const QImage& image) {
         int n = 0;
@@ -640,8 +657,9 @@ TEST(StyleControlDrawing, StateIconPaintsTheChosenMode)
     option.icon.addPixmap(disabled, QIcon::Disabled);
     option.rect = QRect(0, 0, 16, 16);
     auto centre = [&] {
-        return drawn(QSize(16, 16), [&](QPainter& p) { style.drawComplexControl(Nuvra::Style::CC_StateIcon, &option, &p); })
-            .pixelColor(8, 8);
+        return drawn(QSize(16, 16), [&](QPainter& p) {
+            style.drawComplexControl(Nuvra::Style::CC_StateIcon, &option, &p);
+        }).pixelColor(8, 8);
     };
     option.state = QStyle::State_Enabled;
     EXPECT_EQ(centre(), QColor(Qt::red));

@@ -1,9 +1,9 @@
 #include "gui/params/generalslider.h"
 #include "style/nuvrastyle.h"
 #include "style/skin.h"
-#include "style/styleoptionstateicon.h"
 #include "style/styleicons.h"
 #include "style/stylemanager.h"
+#include "style/styleoptionstateicon.h"
 
 #include "styleapplication.h"
 
@@ -175,7 +175,8 @@ void sweep(const std::function<void(NuvraStyle&, QStyleOption*, QPainter&, const
     Nuvra::Style::setNuvraShape(&toolBar, Nuvra::Style::nuvraShapeToolBar);
     QWidget mini;
     Nuvra::Style::setNuvraShape(&mini, Nuvra::Style::nuvraShapeScrollMini);
-    const QWidget* widgets[] = { nullptr, &plain, &shaped, &borderless, &plainText, &about, scrollOver, &toolBar, &mini };
+    const QWidget* widgets[]
+        = { nullptr, &plain, &shaped, &borderless, &plainText, &about, scrollOver, &toolBar, &mini };
     for (const char* look : { "NuvraStyle", "DarkStyle" }) {
         std::unique_ptr<QStyle> created(Nuvra::Style::StyleManager::createStyle(QString::fromLatin1(look)));
         auto* style = qobject_cast<NuvraStyle*>(created.get());
@@ -221,7 +222,8 @@ TEST(StyleDrawing, EveryComplexControlWithEveryOptionKindAndState)
         for (int c = QStyle::CC_SpinBox; c <= int(QStyle::CC_MdiControls); ++c)
             style.drawComplexControl(
                 QStyle::ComplexControl(c), static_cast<QStyleOptionComplex*>(option), &painter, widget);
-        style.drawComplexControl(Nuvra::Style::CC_StateIcon, static_cast<QStyleOptionComplex*>(option), &painter, widget);
+        style.drawComplexControl(
+            Nuvra::Style::CC_StateIcon, static_cast<QStyleOptionComplex*>(option), &painter, widget);
     });
 }
 

@@ -242,8 +242,8 @@ TEST(StyleGeometry, GroupBoxTitleAndFrame)
     const int margin = (va & Qt::AlignVCenter) ? h / 2 : (va & Qt::AlignTop) ? h : 0;
     EXPECT_EQ(style.subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxFrame), edges(0, margin, 199, 129));
     const int fw = style.pixelMetric(QStyle::PM_DefaultFrameWidth);
-    EXPECT_EQ(
-        style.subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxContents), edges(fw, h + fw, 199 - fw, 129 - fw));
+    EXPECT_EQ(style.subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxContents),
+        edges(fw, h + fw, 199 - fw, 129 - fw));
 
     // With a check box the indicator comes first and the label follows it.
     box.subControls |= QStyle::SC_GroupBoxCheckBox;
