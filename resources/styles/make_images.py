@@ -105,17 +105,27 @@ for look, (frame, fill, mark, hover, pressed, dframe, dfill, dmark) in LOOKS.ite
 # rows above the grip's rectangle), then 12 x 12 with six 2 x 2 dots in the lower right triangle,
 # each dot a shade over a light highlight.
 GRIP_STATES = {
-    'statusbar-resizeico': (120, 120, 120, 255),
-    'statusbar-resizeico-hover': (80, 110, 160, 255),
-    'statusbar-resizeico-clicked': (50, 80, 130, 255),
-    'statusbar-resizeico-disabled': (170, 170, 170, 160),
+    'NuvraStyle': {
+        'statusbar-resizeico': (120, 120, 120, 255),
+        'statusbar-resizeico-hover': (80, 110, 160, 255),
+        'statusbar-resizeico-clicked': (50, 80, 130, 255),
+        'statusbar-resizeico-disabled': (170, 170, 170, 160),
+    },
+    'DarkStyle': {
+        'statusbar-resizeico': (150, 156, 166, 255),
+        'statusbar-resizeico-hover': (156, 196, 239, 255),
+        'statusbar-resizeico-clicked': (190, 215, 245, 255),
+        'statusbar-resizeico-disabled': (110, 116, 126, 160),
+    },
 }
+GRIP_HIGHLIGHT = {'NuvraStyle': (255, 255, 255), 'DarkStyle': (30, 33, 38)}
 GRIP_DOTS = [(9, 9), (6, 9), (9, 6), (3, 9), (6, 6), (9, 3)]
-for name, shade in GRIP_STATES.items():
-    rows = [[(0, 0, 0, 0)] * 12 for _ in range(17)]
-    for x, y in GRIP_DOTS:
-        for dx in range(2):
-            for dy in range(2):
-                rows[5 + y + dy][x + dx] = shade
-        rows[5 + y + 2][x + 2] = (255, 255, 255, shade[3] // 2)
-    png_rgba('NuvraStyle/skin/%s.png' % name, rows)
+for look, states in GRIP_STATES.items():
+    for name, shade in states.items():
+        rows = [[(0, 0, 0, 0)] * 12 for _ in range(17)]
+        for x, y in GRIP_DOTS:
+            for dx in range(2):
+                for dy in range(2):
+                    rows[5 + y + dy][x + dx] = shade
+            rows[5 + y + 2][x + 2] = GRIP_HIGHLIGHT[look] + (shade[3] // 2,)
+        png_rgba('%s/skin/%s.png' % (look, name), rows)

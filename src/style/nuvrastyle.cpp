@@ -425,16 +425,23 @@ void NuvraStyle::drawToolBarHandle(
     c1.setAlpha(170);
 
     static constexpr const char* HandleImage = "skin/toolbar-handle-simple.png";
-    QImage image;
-    QByteArray bytes;
-    if (readStyleResource(StyleManager::realName(QLatin1String(HandleImage)), &bytes))
-        image = QImage::fromData(bytes);
-    if (image.isNull())
-        image = QImage(QLatin1String(ResourceRoot) + QLatin1String(HandleImage));
-    if (image.isNull())
-        return;
-    if (image.format() != QImage::Format_Indexed8)
-        image = image.convertToFormat(QImage::Format_Indexed8);
+    // Decoded once per resolved path: splitters and palettes repaint their grips often.
+    const QString path = StyleManager::realName(QLatin1String(HandleImage));
+    QImage image = m_handleImages.value(path);
+    if (image.isNull()) {
+        QByteArray bytes;
+        if (readStyleResource(path, &bytes))
+            image = QImage::fromData(bytes);
+        if (image.isNull())
+            image = QImage(QLatin1String(ResourceRoot) + QLatin1String(HandleImage));
+        if (image.isNull())
+            return;
+        if (image.format() != QImage::Format_Indexed8)
+            image = image.convertToFormat(QImage::Format_Indexed8);
+        if (m_handleImages.size() >= MaxHandleImages)
+            m_handleImages.clear();
+        m_handleImages.insert(path, image);
+    }
     if (image.colorCount() < 4)
         image.setColorCount(4);
     image.setColor(0, qRgba(0, 0, 0, 0));

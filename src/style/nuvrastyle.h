@@ -17,6 +17,8 @@
 #include "style/extendedpalette.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtGui/QImage>
 #include <QtCore/QPointer>
 #include <QtWidgets/QCommonStyle>
 
@@ -198,6 +200,9 @@ private:
         const QStyleOptionToolButton* tb, QPainter* painter, const QWidget* widget, bool plainShape) const;
     void drawCommonToolButton(const QStyleOptionToolButton* tb, QPainter* painter, const QWidget* widget) const;
 
+    // The grip images drawToolBarHandle has decoded, by resolved path (a few skins at most).
+    static constexpr int MaxHandleImages = 16;
+    mutable QHash<QString, QImage> m_handleImages;
     mutable std::unique_ptr<QPalette> m_standardPalette;
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;
     double m_scale = 1.0;

@@ -159,6 +159,10 @@ const StateCase stateCases[] = {
 void sweep(const std::function<void(NuvraStyle&, QStyleOption*, QPainter&, const QWidget*)>& fn)
 {
     Nuvra::Test::styleApplication();
+    // The built-in look at scale 1 with its font: a skin or a large font left by another test
+    // would only make every call slower.
+    Nuvra::Style::StyleManager::applyStyle(Nuvra::Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")), 1.0);
+    Nuvra::Style::StyleManager::RescaleApplicationFont(Nuvra::Test::styleApplication());
     QWidget plain;
     QToolButton shaped;
     Nuvra::Style::setNuvraShape(&shaped, Nuvra::Style::nuvraShapeToolBtn);
