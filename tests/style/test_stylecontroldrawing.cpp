@@ -2,6 +2,7 @@
 #include "style/nuvrastyle.h"
 #include "style/skin.h"
 #include "style/styleicons.h"
+#include "style/stylemanager.h"
 #include "style/styleoptionstateicon.h"
 
 #include "styleapplication.h"
@@ -11,6 +12,7 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -669,6 +671,58 @@ TEST(StyleControlDrawing, StateIconPaintsTheChosenMode)
     EXPECT_EQ(centre(), QColor(Qt::blue));
     option.icon = QIcon();
     EXPECT_EQ(centre().alpha(), 0);
+}
+
+TEST(StyleControlDrawing, FakeDisabledSpinBoxIsPaintedEnabledAndTheOptionRestored)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QSpinBox widget;
+    widget.setEnabled(false);
+    Nuvra::Style::StyleManager::SetFakeDisabled(&widget, 1);
+    QStyleOptionSpinBox spin;
+    spin.rect = QRect(0, 0, 80, 30);
+    spin.frame = true;
+    spin.state = QStyle::State_None;
+    spin.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    spin.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    spin.palette.setCurrentColorGroup(QPalette::Disabled);
+    const QRect up = style.subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp);
+    auto fill = [&](const QWidget* w) {
+        return drawn(spin.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_SpinBox, &spin, &p, w); })
+            .pixelColor(up.left() + 2, up.top() + 2);
+    };
+    EXPECT_TRUE(near(fill(&widget), spin.palette.color(QPalette::Active, QPalette::Shadow)));
+    EXPECT_EQ(spin.state, QStyle::State_None);
+    EXPECT_EQ(spin.palette.currentColorGroup(), QPalette::Disabled);
+    // Without the mark the same option is drawn disabled.
+    EXPECT_TRUE(near(fill(nullptr), spin.palette.color(QPalette::Disabled, QPalette::Shadow).darker(120)));
+}
+
+TEST(StyleControlDrawing, ToolButtonMenuArrowByShapeAndMenuPart)
+{
+    Nuvra::Test::styleApplication();
+    NuvraStyle style;
+    QStyleOptionToolButton tb;
+    tb.rect = QRect(0, 0, 40, 40);
+    tb.state = QStyle::State_Enabled;
+    tb.features = QStyleOptionToolButton::HasMenu;
+    tb.subControls = QStyle::SC_ToolButton;
+    tb.toolButtonStyle = Qt::ToolButtonIconOnly;
+    auto bottomRightPainted = [&](const char* shape) {
+        QToolButton widget;
+        Nuvra::Style::setNuvraShape(&widget, shape);
+        const QImage image
+            = drawn(tb.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ToolButton, &tb, &p, &widget); });
+        const QImage bare = drawn(tb.rect.size(), [&](QPainter& p) {
+            QStyleOptionToolButton plain = tb;
+            plain.features = QStyleOptionToolButton::None;
+            style.drawComplexControl(QStyle::CC_ToolButton, &plain, &p, &widget);
+        });
+        return image.copy(20, 20, 20, 20) != bare.copy(20, 20, 20, 20);
+    };
+    EXPECT_FALSE(bottomRightPainted(Nuvra::Style::nuvraShapeNone));
+    EXPECT_TRUE(bottomRightPainted(Nuvra::Style::nuvraShapeTool));
 }
 
 } // namespace test_stylecontroldrawing
