@@ -184,4 +184,27 @@ TEST(Sony8Bit, TheShiftFollowsTheRangeOfItsBlock)
     }
 }
 
+TEST(Sony8Bit, AfterASeekAndResetTheNextRowComesFromTheNewPosition)
+{
+    // A row of 64 is four whole blocks (64 bytes). The codec reads ahead; a reader that seeks to
+    // the next strip and resets must not get the bytes that followed the first.
+    bool ok = false;
+    const Samples first = Sony8BitInputs(64, 1, 21);
+    const Samples second = Sony8BitInputs(64, 1, 22);
+    const QByteArray a = EncodeSony8Bit(first, 64, ok);
+    ASSERT_TRUE(ok);
+    const QByteArray b = EncodeSony8Bit(second, 64, ok);
+    ASSERT_TRUE(ok);
+    const QByteArray file = a + QByteArray(300, char(0x5C)) + b;
+    Source source(file);
+    Sony8Bit codec(&source.owner, {});
+    Samples row(64);
+    ASSERT_EQ(codec.DecodeRow(row.data(), 64), 64);
+    EXPECT_EQ(row, first);
+    ASSERT_TRUE(source.owner.Seek(static_cast<unsigned long long>(a.size()) + 300));
+    codec.Reset();
+    ASSERT_EQ(codec.DecodeRow(row.data(), 64), 64);
+    EXPECT_EQ(row, second);
+}
+
 } // namespace test_sonycodecs
