@@ -95,8 +95,52 @@ unsigned CanonBitReader::GetBits(unsigned n)
     return (buffer >> count) & ((1u << n) - 1);
 }
 
-unsigned CanonBitReader::Decode(const HuffmanNode* node)
+CanonCodeTable::CanonCodeTable(const HuffmanNode* root)
+    : root(root)
 {
+    for (unsigned index = 0; index < entries.size(); ++index) {
+        Entry& entry = entries[index];
+        const HuffmanNode* node = root;
+        for (unsigned depth = 0; depth < IndexBits && !entry.done; ++depth) {
+            node = node->child[(index >> (IndexBits - 1 - depth)) & 1].get();
+            entry.bits = static_cast<unsigned char>(depth + 1);
+            if (!node || !(node->child[0] || node->child[1])) {
+                entry.value = node ? node->value : 0;
+                entry.done = true;
+            }
+        }
+        entry.node = node;
+    }
+}
+
+void CanonBitReader::topUp() noexcept
+{
+    // At most 24 bits held before a byte is added: the 32-bit buffer keeps every one.
+    while (count <= 24 && bytes.Buffered() > 0) {
+        const unsigned byte = bytes.Peek(0);
+        const unsigned take = byte == MarkerPrefix ? 2 : 1;
+        if (bytes.Buffered() < take)
+            return;
+        for (unsigned k = 0; k < take; ++k)
+            bytes.Next();
+        buffer = buffer << 8 | byte;
+        count += 8;
+    }
+}
+
+unsigned CanonBitReader::Decode(const CanonCodeTable& table)
+{
+    if (count < static_cast<int>(CanonCodeTable::IndexBits))
+        topUp();
+    const HuffmanNode* node = table.Root();
+    if (count >= static_cast<int>(CanonCodeTable::IndexBits)) {
+        const auto& entry = table[(buffer >> (count - static_cast<int>(CanonCodeTable::IndexBits))) & 0xFF];
+        count -= entry.bits;
+        if (entry.done)
+            return entry.value;
+        node = entry.node;
+    }
+    // Near the stream's end, and for codes longer than the table's bits, one bit at a time.
     while (node->child[0] || node->child[1]) {
         node = node->child[GetBits(1)].get();
         if (!node)
@@ -132,8 +176,11 @@ CanonHuffmanCodec::CanonHuffmanCodec(BaseReadWrite* owner, const std::vector<uns
         error = Translate(DamagedText);
         return;
     }
+    codeTables.reserve(trees.size());
+    for (const auto& tree : trees)
+        codeTables.emplace_back(tree.get());
     for (unsigned c = 0; c < colours; ++c)
-        choice[c] = trees[c <= extraLuma ? 0 : 1].get();
+        choice[c] = &codeTables[c <= extraLuma ? 0 : 1];
     row.assign(static_cast<size_t>(colours) * width, 0);
     position = row.size();
 }
@@ -176,7 +223,7 @@ void CanonHuffmanCodec::readScanline()
     const size_t samples = row.size();
     for (size_t p = 0; p < samples; p += colours) {
         for (unsigned c = 0; c < colours; ++c) {
-            const unsigned d = static_cast<unsigned>(bits.Difference(bits.Decode(choice[c])));
+            const unsigned d = static_cast<unsigned>(bits.Difference(bits.Decode(*choice[c])));
             if ((p != 0 || c != 0) && extraLuma != 0 && c <= extraLuma) {
                 rowPredictor[c] = luma + d;
             } else if (p != 0) {
@@ -251,13 +298,15 @@ void CRWHuffmanCodec::buildTrees(unsigned table)
     otherTree = HuffmanNode::BuildTree(OtherTables[t].counts, OtherTables[t].values);
     if (!firstTree || !otherTree)
         qFatal("CRWHuffmanCodec: built-in table %u is no prefix code", t);
+    firstTable = std::make_unique<CanonCodeTable>(firstTree.get());
+    otherTable = std::make_unique<CanonCodeTable>(otherTree.get());
 }
 
 void CRWHuffmanCodec::getBuffer()
 {
     int difference[BlockSamples] {};
     for (unsigned i = 0; i < BlockSamples; ++i) {
-        const unsigned v = bits.Decode(i == 0 ? firstTree.get() : otherTree.get());
+        const unsigned v = bits.Decode(i == 0 ? *firstTable : *otherTable);
         if (i > 0 && v == EndOfBlock)
             break;
         if (v == SkipPosition)

@@ -30,6 +30,31 @@ class HuffmanNode;
 
 namespace Codecs {
 
+// What the next 8 bits of the stream decode to in one tree: a leaf (or a missing branch, value 0)
+// reached within them, or the node after all 8, from which the walk goes on bit by bit.
+class CanonCodeTable
+{
+public:
+    static constexpr unsigned IndexBits = 8;
+
+    struct Entry
+    {
+        const HuffmanNode* node = nullptr;
+        unsigned short value = 0;
+        unsigned char bits = 0;
+        bool done = false;
+    };
+
+    explicit CanonCodeTable(const HuffmanNode* root);
+
+    const HuffmanNode* Root() const noexcept { return root; }
+    const Entry& operator[](unsigned index) const noexcept { return entries[index]; }
+
+private:
+    const HuffmanNode* root;
+    std::array<Entry, 1u << IndexBits> entries {};
+};
+
 // The JPEG bit reader of the Canon codecs; bytes are read ahead of use (readahead.h).
 class CanonBitReader
 {
@@ -49,13 +74,16 @@ public:
     }
     // n <= MaxBits; a short stream throws the owner's "Read error!".
     unsigned GetBits(unsigned n);
-    // The leaf value the next code reaches from root; 0 for a missing branch.
-    unsigned Decode(const HuffmanNode* root);
+    // The leaf value the next code reaches in the table's tree; 0 for a missing branch.
+    unsigned Decode(const CanonCodeTable& table);
     // The signed difference of category n read from the stream.
     int Difference(unsigned n);
 
 private:
     unsigned nextByte();
+    // Takes whole bytes already read ahead into the bit buffer, never reading from the owner, so
+    // that a code can be looked up 8 bits at a time.
+    void topUp() noexcept;
 
     ReadAhead bytes;
     unsigned buffer = 0;
@@ -96,7 +124,8 @@ private:
     const unsigned colours;
     const unsigned width;
     std::vector<std::unique_ptr<HuffmanNode>> trees;
-    std::array<const HuffmanNode*, MaxColours> choice {};
+    std::vector<CanonCodeTable> codeTables;
+    std::array<const CanonCodeTable*, MaxColours> choice {};
     std::array<unsigned, MaxColours> rowPredictor {};
     std::array<unsigned, MaxColours> columnStart {};
     std::vector<unsigned short> row;
@@ -140,6 +169,8 @@ private:
     unsigned long long counter = 0;
     std::unique_ptr<HuffmanNode> firstTree;
     std::unique_ptr<HuffmanNode> otherTree;
+    std::unique_ptr<CanonCodeTable> firstTable;
+    std::unique_ptr<CanonCodeTable> otherTable;
     std::array<unsigned short, BlockSamples> block {};
     unsigned blockPosition = BlockSamples;
     unsigned carry = 0;

@@ -33,6 +33,9 @@ public:
         return chunk[at++];
     }
     void Discard() noexcept { at = end = 0; }
+    // Bytes that Next gives without reading from the owner, and the k-th of them.
+    unsigned Buffered() const noexcept { return end - at; }
+    unsigned char Peek(unsigned k) const noexcept { return chunk[at + k]; }
 
 private:
     void refill();
