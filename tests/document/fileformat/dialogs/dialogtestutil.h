@@ -3,6 +3,7 @@
 // Shared pieces of the file-dialog tests: files written in code, and a minimal service on the
 // dialogs' job context whose worker reports each job back to the GUI thread.
 
+#include "document/fileformat/dialogs/filedialoghost.h"
 #include "document/fileformat/dialogs/workjobcontext.h"
 #include "support/isolatedhome.h"
 #include "support/pngfiles.h"
@@ -36,12 +37,40 @@ inline bool writePng(const QString& path, uint32_t width, uint32_t height, int d
     return writeBytes(path, Nuvra::Test::EncodePng(image));
 }
 
+// A PNG cut after its header: recognised, but without image data.
+inline QByteArray PngHeaderOnly()
+{
+    return Nuvra::Test::PngSignature() + Nuvra::Test::PngChunk("IHDR", Nuvra::Test::PngHeaderData(300, 300, 8, 2, 0));
+}
+
 // n empty files named f000.txt, f001.txt ...
 inline void makeFiles(const QString& folder, int n)
 {
     for (int i = 0; i < n; ++i)
         writeBytes(QStringLiteral("%1/f%2.txt").arg(folder).arg(i, 3, 10, QLatin1Char('0')), QByteArray("x"));
 }
+
+// The dialog as its widgets see it: a fixed thumbnail size, keys counted, the log lines kept.
+class TestDialogHost : public Nuvra::Document::FileFormat::FileDialogHost
+{
+public:
+    bool itemViewKeyboardEvent(QKeyEvent*) override
+    {
+        ++keys;
+        return takeKeys;
+    }
+    int ThumbnailSize() const override { return thumbnailSize; }
+    Nuvra::Document::FileFormat::HeaderWidget* header() const override { return headerWidget; }
+    Nuvra::Document::FileFormat::NuvraFileSystemModel* fileSystemModel() const override { return model; }
+    void SaveExtendedLog(const QString&) override { ++logLines; }
+
+    int thumbnailSize = 128;
+    int keys = 0;
+    bool takeKeys = false;
+    std::atomic<int> logLines { 0 };
+    Nuvra::Document::FileFormat::HeaderWidget* headerWidget = nullptr;
+    Nuvra::Document::FileFormat::NuvraFileSystemModel* model = nullptr;
+};
 
 class TestJobService : public QObject, public Nuvra::Document::FileFormat::WorkJobContext
 {

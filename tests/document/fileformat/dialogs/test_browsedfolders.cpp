@@ -1,6 +1,7 @@
 // The model on folders a user may really browse: damaged and hostile image files beside good
 // ones, and a large folder of images while the event loop must keep turning.
 
+#include "document/fileformat/dialogs/fileiconprovider.h"
 #include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
 
 #include "dialogtestutil.h"
@@ -89,10 +90,20 @@ TEST(BrowsedFolders, HostileFilesNeverBringTheModelDown)
     const QString good = path + "/zz-good.png";
     ASSERT_TRUE(DialogTest::writePng(good, 21, 13));
 
+    DialogTest::TestDialogHost host;
+    FileIconProvider thumbnails(&host);
     Model model;
+    model.setIconProvider(&thumbnails);
     model.setFilter(model.filter() | QDir::System);
     const QModelIndex root = model.setRootPath(path);
     ASSERT_TRUE(processUntil([&] { return model.rowCount(root) == entries + 1; }, 30000)) << model.rowCount(root);
+    // Every file's thumbnails are tried.
+    thumbnails.OnChangePath(path);
+    thumbnails.OnGetPaths({ good });
+    ASSERT_TRUE(processUntil([&] { return thumbnails.IsIdle(); }, 60000));
+    EXPECT_FALSE(thumbnails.pendingRecord(good)) << "the good file's thumbnail is cached";
+    EXPECT_TRUE(thumbnails.pendingRecord(path + "/huge.png"));
+    EXPECT_TRUE(thumbnails.pendingRecord(path + "/huge.png")->pixmaps.empty());
 
     // Summaries are read in request order: the good file asked for last comes after every other.
     bool goodRead = false;
@@ -114,13 +125,24 @@ TEST(BrowsedFolders, LargeFolderKeepsTheEventLoopTurning)
         ASSERT_TRUE(DialogTest::writePng(
             QStringLiteral("%1/img%2.png").arg(dir.path()).arg(i, 4, 10, QLatin1Char('0')), 16 + i % 7, 16));
 
+    DialogTest::TestDialogHost host;
+    FileIconProvider thumbnails(&host);
     Model model;
+    model.setIconProvider(&thumbnails);
     int summaries = 0;
     QObject::connect(&model, &Model::UpdateIndex, [&] { ++summaries; });
     GapMeter meter;
     const QModelIndex root = model.setRootPath(dir.path());
+    thumbnails.OnChangePath(dir.path());
     ASSERT_TRUE(processUntil([&] { return model.rowCount(root) == Images; }, 60000));
+    // The view shows the first rows.
+    QStringList shown;
+    for (int row = 19; row >= 0; --row)
+        shown << model.filePath(model.index(row, 0, root));
+    thumbnails.OnGetPaths(shown);
     ASSERT_TRUE(processUntil([&] { return summaries == Images; }, 120000)) << summaries;
+    ASSERT_TRUE(processUntil([&] { return thumbnails.IsIdle(); }, 120000));
+    RecordProperty("LongestEventLoopGapMs", int(meter.longest));
     EXPECT_LT(meter.longest, 100);
     EXPECT_EQ(model.index(0, Model::ImageColumn, root).data().toString(), QStringLiteral("16 x 16 x 24"));
 }
