@@ -33,6 +33,8 @@ protected:
         return box.model()->index(row, 0).data(FileUrlModel::PlaceUrlRole).toUrl().toLocalFile();
     }
 
+    // First: the model's folder watcher needs the application.
+    QApplication* app = Nuvra::Test::ensureIsolatedGuiApplication();
     QTemporaryDir dir;
     QString path;
     NuvraFileSystemModel model;

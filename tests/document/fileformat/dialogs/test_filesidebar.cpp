@@ -46,6 +46,8 @@ protected:
         return letters;
     }
 
+    // First: the model's folder watcher needs the application.
+    QApplication* app = Nuvra::Test::ensureIsolatedGuiApplication();
     QTemporaryDir dir;
     NuvraFileSystemModel model;
 };
