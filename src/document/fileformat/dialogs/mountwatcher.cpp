@@ -50,6 +50,13 @@ QStringList mountFolders()
     return folders;
 }
 
+bool IsVolumePlace(const QUrl& url)
+{
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 && candidateFolders().contains(path.left(slash));
+}
+
 QStringList mountedVolumePaths()
 {
     const QStringList folders = candidateFolders();

@@ -25,6 +25,9 @@ QStringList mountedVolumePaths();
 QList<QUrl> mountedVolumeUrls();
 // The folders under which the desktop mounts the user's volumes, those that exist.
 QStringList mountFolders();
+// Whether the place is the mount point of a user's volume (a folder directly under one of the
+// mount folders): such places are listed afresh at every start, never stored.
+bool IsVolumePlace(const QUrl& url);
 
 class MountWatcher : public QObject
 {
