@@ -4,6 +4,7 @@
 #include "document/fileformat/dialogs/nuvrafiledialog.h"
 
 #include "document/fileformat/dialogs/completermodel.h"
+#include "document/fileformat/dialogs/filedialogstate.h"
 #include "document/fileformat/dialogs/fileurlmodel.h"
 #include "document/fileformat/dialogs/mountwatcher.h"
 #include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
@@ -15,7 +16,6 @@
 
 #include "ui_nuvrafiledialog.h"
 
-#include <QtCore/QDataStream>
 #include <QtCore/QSettings>
 #include <QtGui/QActionGroup>
 #include <QtGui/QScreen>
@@ -352,67 +352,31 @@ QPushButton* NuvraFileDialog::acceptButton() const
 
 QByteArray NuvraFileDialog::saveState() const
 {
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    stream << StateMarker << StateVersion << ui->splitter->saveState();
-    QList<QUrl> places;
+    FileDialogStateRecord record;
+    record.splitterState = ui->splitter->saveState();
     for (const QUrl& url : ui->sidebar->places()->urls()) {
         if (url.isValid() && !IsVolumePlace(url))
-            places << url;
+            record.places << url;
     }
-    stream << qint32(places.size());
-    for (const QUrl& url : places)
-        stream << url;
-    const QStringList visited = history();
-    stream << qint32(visited.size());
-    for (const QString& path : visited)
-        stream << path;
-    stream << lastVisitedDirectory() << ui->treeView->header()->saveState();
+    record.history = history();
+    record.directory = lastVisitedDirectory();
+    record.headerState = ui->treeView->header()->saveState();
     QWidget* page = ui->stackedWidget->currentWidget();
-    const qint32 mode = page == ui->listView->parentWidget() ? List
-        : page == ui->treeView->parentWidget()               ? Detail
-                                                             : Thumbnail;
-    stream << mode << saveGeometry() << qint32(ThumbnailSize());
-    return data;
+    record.viewMode = page == ui->listView->parentWidget() ? List
+        : page == ui->treeView->parentWidget()             ? Detail
+                                                           : Thumbnail;
+    record.geometry = saveGeometry();
+    record.thumbnailSize = ThumbnailSize();
+    return record.write();
 }
 
 bool NuvraFileDialog::restoreState(const QByteArray& state)
 {
-    if (state.isEmpty())
+    const std::optional<FileDialogStateRecord> record = FileDialogStateRecord::read(state);
+    if (!record)
         return false;
-    QDataStream stream(state);
-    qint32 marker = 0;
-    qint32 version = 0;
-    stream >> marker >> version;
-    if (marker != StateMarker || version != StateVersion)
-        return false;
-    QByteArray splitterState;
-    QByteArray headerState;
-    QByteArray geometry;
-    QList<QUrl> places;
-    QStringList visited;
-    QString folder;
-    qint32 count = 0;
-    qint32 mode = Thumbnail;
-    qint32 thumbnailSize = ThumbnailMinimum;
-    stream >> splitterState >> count;
-    // Every count is checked against the bytes left: the record comes from a file.
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok && !stream.atEnd(); ++i) {
-        QUrl url;
-        stream >> url;
-        places << url;
-    }
-    stream >> count;
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok && !stream.atEnd(); ++i) {
-        QString path;
-        stream >> path;
-        visited << path;
-    }
-    stream >> folder >> headerState >> mode >> geometry >> thumbnailSize;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    restoreGeometry(geometry);
-    if (!ui->splitter->restoreState(splitterState))
+    restoreGeometry(record->geometry);
+    if (!ui->splitter->restoreState(record->splitterState))
         return false;
     ui->splitter->setHandleWidth(int(Style::StyleManager::StyleScale() * 2));
     QList<int> sizes = ui->splitter->sizes();
@@ -421,16 +385,17 @@ bool NuvraFileDialog::restoreState(const QByteArray& state)
             sizes[i] = ui->splitter->widget(i)->sizeHint().width();
         ui->splitter->setSizes(sizes);
     }
-    ui->sidebar->places()->setUrls(volumeUrls() + places);
+    ui->sidebar->places()->setUrls(volumeUrls() + record->places);
+    QStringList visited = record->history;
     while (visited.size() > KeptHistory)
         visited.removeFirst();
     ui->lookInCombo->setHistory(visited);
-    setDirectory(lastVisitedDirectory().isEmpty() ? folder : lastVisitedDirectory());
-    if (!ui->treeView->header()->restoreState(headerState))
+    setDirectory(lastVisitedDirectory().isEmpty() ? record->directory : lastVisitedDirectory());
+    if (!ui->treeView->header()->restoreState(record->headerState))
         return false;
     ui->m_Header->SetRange(ThumbnailMinimum, ThumbnailMaximum);
-    ui->m_Header->SetValue(thumbnailSize);
-    setViewMode(ViewMode(mode));
+    ui->m_Header->SetValue(record->thumbnailSize);
+    setViewMode(ViewMode(record->viewMode));
     return true;
 }
 

@@ -52,9 +52,7 @@ public:
     // The folder-only mode the toolkit no longer names: folders are listed, files are not.
     static constexpr QFileDialog::FileMode DirectoryOnly = QFileDialog::FileMode(4);
 
-    // The state record's identification and the history it keeps.
-    static constexpr qint32 StateMarker = 190;
-    static constexpr qint32 StateVersion = 3;
+    // Recent folders kept from the state record.
     static constexpr int KeptHistory = 5;
     static constexpr int ThumbnailMinimum = 96;
     static constexpr int ThumbnailMaximum = 256;
