@@ -7,8 +7,7 @@
 
 #include "datastorage/base/geometry.h"
 #include "dataview/assistant/guideline.h"
-
-#include <QtCore/QFlags>
+#include "dataview/snapmode.h"
 
 #include <vector>
 
@@ -18,19 +17,6 @@ using Nuvra::Detail::DPoint;
 using Nuvra::Detail::DRect;
 using Nuvra::Detail::IPoint;
 using Nuvra::Detail::ISize;
-
-enum eSnapMode : int {
-    SnapImageBounds = 0x001,
-    SnapGrid = 0x002,
-    SnapSelection = 0x004,
-    SnapGuides = 0x008,
-    SnapLayers = 0x020,
-    SnapPoints = 0x040,
-    SnapCenters = 0x080,
-    SnapNoX = 0x100,
-    SnapNoY = 0x200,
-};
-Q_DECLARE_FLAGS(SnapModes, eSnapMode)
 
 // Only targets nearer than this many screen pixels count.
 inline constexpr double SnapDistance = 5.0;
@@ -96,5 +82,3 @@ DPoint SnapPointList(const SnapTargets& targets, const std::vector<DPoint>& poin
 std::vector<DPoint> SnapHighlightSegments(const DPoint& best, const SnapEdge* edges, int count, double zoom);
 
 } // namespace Nuvra::DataView
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(Nuvra::DataView::SnapModes)
