@@ -171,7 +171,7 @@ bool InputDispatch::Splitter(QEvent* event)
         if (mouse->buttons() == Qt::RightButton) {
             QMenu menu(m_window);
             for (int percent : DividerChoices) {
-                QAction* action = menu.addAction(QCoreApplication::translate("ImageWindow", "%1%").arg(percent));
+                QAction* action = menu.addAction(QCoreApplication::translate("SplitDivider", "%1%").arg(percent));
                 action->setData(percent);
             }
             QObject::connect(&menu, &QMenu::triggered, m_window, &ImageWindow::OnMenuSplitDivider);

@@ -101,19 +101,20 @@ public:
     void GenSelectionThumbnail(const DocumentData* document, unsigned id) override;
     void StopJobContext() override { WorkJobContext::StopJobContext(); }
 
-    void SetGenerateThumbnail(bool on) { m_thumbnailsOn = on; }
+    void SetGenerateThumbnail(bool on) override { m_thumbnailsOn = on; }
     // Queues a thumbnail of another object than a layer; the selections' kind is the only one.
     void GenOthersThumbnail(int kind, const DocumentData* document, unsigned id);
-    void UpdateDocumentPtr(const shared_ptr<DocumentData>& document);
+    void UpdateDocumentPtr(const shared_ptr<DocumentData>& document) override;
     unsigned SetActiveSelection(const Selection* selection);
-    int DrawExtraMode() const;
-    void SetImageViewport(SceneViewport* viewport) { m_imageViewport = viewport; }
-    void SetNavigatorViewport(SceneViewport* viewport) { m_navigatorViewport = viewport; }
+    int DrawExtraMode() const override;
+    void SetImageViewport(SceneViewport* viewport) override { m_imageViewport = viewport; }
+    void SetNavigatorViewport(SceneViewport* viewport) override { m_navigatorViewport = viewport; }
     cBaseNodeSG* LayerNode(unsigned id) const;
 
     // What the workspace and the viewports read.
     int State() const noexcept { return m_state; }
-    int DrawMode() const noexcept { return m_drawMode; }
+    int DrawMode() const override { return m_drawMode; }
+    const DataStorage::DataPyramid* ViewPyramid(eViewPyramid which) const override;
     const DataStorage::DataPyramid& CompositePyramid() const noexcept { return m_composite; }
     const DataStorage::DataPyramid& SelectionPyramid() const noexcept { return m_selectionPyramid; }
     const DataStorage::DataPyramid& ExtraPyramid() const noexcept { return m_extraPyramid; }
@@ -135,8 +136,8 @@ public Q_SLOTS:
     // 0: may run as a job; 1: synchronous at full resolution; others synchronous at the zoom.
     void Validate(int mode) override;
     void Validate() { Validate(0); }
-    void ViewportZoomed(double zoom);
-    void ViewportPanned();
+    void ViewportZoomed(double zoom) override;
+    void ViewportPanned() override;
     virtual void SignalFromWorkThread(int code, const void* data);
 
 protected:
