@@ -14,6 +14,11 @@ constexpr int ZoomHotSpot = 6;
 
 } // namespace
 
+bool isZoomOutKey(unsigned key)
+{
+    return key == Qt::Key_Alt || key == Qt::Key_Shift;
+}
+
 void ZoomStepAt(AbstractTool& tool, const IPoint& point, bool zoomIn, bool slow)
 {
     ImageWindow* window = tool.ConnectedWindow();
@@ -167,7 +172,7 @@ void MoveTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers, bool autoRepe
         m_zoomMode = 0;
         m_pressed = false;
         UpdateCursor(eCursorUpdateMode(0));
-    } else if ((key == Qt::Key_Control || key == Qt::Key_Alt) && !m_pressed) {
+    } else if ((key == Qt::Key_Control || isZoomOutKey(key)) && !m_pressed) {
         handled = true;
         m_zoomMode = key == Qt::Key_Control ? 1 : -1;
         UpdateCursor(eCursorUpdateMode(0));
@@ -180,7 +185,7 @@ void MoveTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers, bool autoRe
         return;
     if (key == Qt::Key_Escape) {
         handled = true;
-    } else if ((key == Qt::Key_Control || key == Qt::Key_Alt) && m_zoomMode != 0) {
+    } else if ((key == Qt::Key_Control || isZoomOutKey(key)) && m_zoomMode != 0) {
         handled = true;
         m_zoomMode = 0;
         UpdateCursor(eCursorUpdateMode(0));

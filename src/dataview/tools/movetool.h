@@ -1,14 +1,18 @@
 #pragma once
 
 // The hand: dragging pans the image; holding Control (the Command key) or Alt (Option) turns it
-// into a zoom-in or zoom-out tool for one click. The image window embeds one as the space bar's
-// temporary hand. It changes only the view, never the document.
+// into a zoom-in or zoom-out tool for one click (Shift zooms out as well). The image window embeds one as the space
+// bar's temporary hand. It changes only the view, never the document.
 
 #include "dataview/abstracttool.h"
 
 #include <QtGui/QCursor>
 
 namespace Nuvra::DataView {
+
+// The keys that make a click zoom out: Alt (Option), and Shift, because window managers often
+// take Alt with a click for themselves.
+bool isZoomOutKey(unsigned key);
 
 // One zoom step around a view point of the tool's window, keeping the image point under it.
 void ZoomStepAt(AbstractTool& tool, const IPoint& point, bool zoomIn, bool slow);

@@ -232,7 +232,7 @@ void ZoomTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers, bool autoRepe
         handled = true;
         m_panRequested = m_panning = true;
         UpdateCursor(eCursorUpdateMode(0));
-    } else if (key == Qt::Key_Alt && !m_panning && !m_panRequested) {
+    } else if (isZoomOutKey(key) && !m_panning && !m_panRequested) {
         handled = true;
         m_zoomOut = true;
         UpdateCursor(eCursorUpdateMode(0));
@@ -243,7 +243,7 @@ void ZoomTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers, bool autoRe
 {
     if (autoRepeat)
         return;
-    if (key == Qt::Key_Alt && m_zoomOut) {
+    if (isZoomOutKey(key) && m_zoomOut) {
         handled = true;
         m_zoomOut = false;
         UpdateCursor(eCursorUpdateMode(0));

@@ -1,6 +1,6 @@
 #pragma once
 
-// The zoom tool: a click zooms in one step around the pointer, an Alt-click (Option) zooms out,
+// The zoom tool: a click zooms in one step around the pointer, an Alt-click (Option) or a Shift-click zooms out,
 // and a drag draws a rubber band whose rectangle is then fitted into the view; holding Control
 // (the Command key) turns it into the hand. It changes only the view, never the document.
 

@@ -2,6 +2,7 @@
 
 #include "dataview/assistant.h"
 #include "dataview/assistant/ruler.h"
+#include "dataview/assistant/rulerunits.h"
 #include "dataview/imagewindow.h"
 #include "dataview/inputdispatch.h"
 #include "dataview/tools/eyedroppertool.h"
@@ -400,6 +401,39 @@ TEST_F(ViewTools, ZoomToolClickKeepsThePointUnderThePointer)
     const Nuvra::Detail::DPoint after = view->Viewport2Image(Nuvra::Detail::DPoint(at.x(), at.y()), nullptr);
     EXPECT_NEAR(after.x, before.x, 0.01);
     EXPECT_NEAR(after.y, before.y, 0.01);
+
+    // Alt-click zooms out, and so does Shift-click, for window managers that keep Alt for themselves.
+    for (const Qt::Key key : { Qt::Key_Alt, Qt::Key_Shift }) {
+        const double zoomed = window->ImageZoom();
+        const Qt::KeyboardModifier modifier = key == Qt::Key_Alt ? Qt::AltModifier : Qt::ShiftModifier;
+        QTest::keyPress(view, key, modifier);
+        QTest::mouseClick(view, Qt::LeftButton, modifier, at);
+        QTest::keyRelease(view, key);
+        EXPECT_LT(window->ImageZoom(), zoomed) << int(key);
+    }
+}
+
+TEST_F(ViewTools, GridAndRulersInInches)
+{
+    Assistant* assistant = window->GetAssistantRW();
+    GridSettings grid = assistant->Grid();
+    grid.enabled = true;
+    grid.spacing = 0.5;
+    grid.subdivisions = 4;
+    grid.units = UnitsInches;
+    assistant->SetGrid(grid);
+    assistant->SetRulersEnabled(true);
+    assistant->SetRulerUnits(UnitsInches);
+    window->SetImagePivotZoom(DPoint(150, 100), 2.0);
+    settle();
+    // Half an inch at 72 dpi and zoom 2 is 72 view pixels: four subdivisions of 18 pixels fit.
+    const auto& shapes = assistant->GridDecoration(0).shapes();
+    ASSERT_GE(shapes.size(), 2u);
+    EXPECT_FALSE(assistant->GridDecoration(0).LocalBounds().isEmpty());
+    int steps = 0, divisions = 0, subdivisions = 0;
+    GetSteps(UnitsInches, 144.0, steps, divisions, subdivisions);
+    EXPECT_EQ(steps, 1);
+    screenshot(window.get(), QStringLiteral("imagewindow-grid-inches"));
 }
 
 } // namespace test_viewtools
