@@ -11,6 +11,8 @@
 
 #include "gpu/gpufixture.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -60,6 +62,13 @@ public:
         m_links.push_back({ QPointer<GPU::FastViewport>(view), p });
         return p;
     }
+    bool empty(const GPU::FastViewport* view) const
+    {
+        for (const auto& link : m_links)
+            if (link.view == view)
+                return false;
+        return true;
+    }
     void clear()
     {
         for (auto& link : m_links)
@@ -78,6 +87,30 @@ private:
     };
     std::vector<Link> m_links;
     std::vector<std::unique_ptr<DataStorage::DataPyramid>> m_owned;
+};
+
+} // namespace Nuvra::Test
+
+namespace Nuvra::Test {
+
+// The longest gap between turns of the event loop while it lives: a 10 ms timer and a clock.
+class LoopGapMonitor
+{
+public:
+    static constexpr int TickMs = 10;
+    LoopGapMonitor()
+    {
+        m_clock.start();
+        m_timer.setInterval(TickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_timer.start();
+    }
+    qint64 longestGapMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
 };
 
 } // namespace Nuvra::Test
