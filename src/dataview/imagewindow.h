@@ -98,6 +98,8 @@ public:
     bool HasDefferedUpdate() const;
     void EmitDefferedUpdate(bool slow);
     int DefferedState() const noexcept { return m_defferedState; }
+    // The running deferred-update timer, 0 when none.
+    int DefferedTimerId() const noexcept { return m_defferedTimer; }
     // Marks a view resize with an image shown; the next ViewportSized arms the settle timer.
     void NoteViewportResized();
 

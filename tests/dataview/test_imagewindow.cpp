@@ -13,6 +13,7 @@
 
 #include "dataview/dataviewfixture.h"
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
@@ -96,14 +97,17 @@ TEST_F(Window, TwoZoomsMakeOneDeferredUpdate)
     });
     clock.start();
     window->SetImageZoom(2.0);
+    const int timer = window->DefferedTimerId();
+    ASSERT_NE(timer, 0);
     QTest::qWait(10);
-    const qint64 secondAt = clock.elapsed();
     window->SetImageZoom(3.0);
+    // The pending request stands: same timer, and less time left than a fresh 30 ms one would have.
+    EXPECT_EQ(window->DefferedTimerId(), timer);
+    EXPECT_LE(QAbstractEventDispatcher::instance()->remainingTime(timer), ImageWindow::FastDefferedDelay - 5);
     QTest::qWait(300);
     ASSERT_EQ(deferred.count(), 1);
     EXPECT_GE(firedAt, ImageWindow::FastDefferedDelay - 1);
-    // A timer restarted by the second call could not have fired before this.
-    EXPECT_LT(firedAt, secondAt + ImageWindow::FastDefferedDelay);
+    EXPECT_EQ(window->DefferedTimerId(), 0);
 
     // Nothing changed since: a new request ends without a notification.
     window->EmitDefferedUpdate(false);

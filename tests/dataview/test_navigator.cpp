@@ -111,8 +111,9 @@ TEST_F(NavigatorTest, ZoomDisplay)
         SCOPED_TRACE(c.text);
         window->SetImageZoom(c.zoom, false);
         EXPECT_EQ(comboText(), QString::fromLatin1(c.text));
-        if (c.slider >= 0)
+        if (c.slider >= 0) {
             EXPECT_EQ(navigator->zoomSlider()->value(), c.slider);
+        }
     }
 }
 
