@@ -234,7 +234,70 @@ const MatrixRow MatrixRows[] = {
         { 7564, -2263, -606, -3149, 11238, 2177, -540, 1435, 4853 } },
 };
 
+// The model text of every key above.
+const Rw2FileStruct::KnownModel KnownModelRows[] = {
+    { 0x0608CA2D, "DMC-FZ50" },
+    { 0x089E076B, "DMC-GX80" },
+    { 0x10D030A4, "DMC-LX2" },
+    { 0x2140FD82, "DMC-GH3" },
+    { 0x314E5772, "DMC-L1" },
+    { 0x31A97B11, "DC-GX800" },
+    { 0x3BD92B8C, "DMC-G7" },
+    { 0x3CB4EF95, "DMC-G3" },
+    { 0x46B46E87, "DMC-G10" },
+    { 0x4792D4D8, "DMC-FZ28" },
+    { 0x49B62B74, "DMC-TZ80" },
+    { 0x4AE18166, "DMC-L10" },
+    { 0x4BB3DF03, "DMC-G2" },
+    { 0x4CDE1B1A, "DMC-G6" },
+    { 0x50526DAB, "DMC-FZ30" },
+    { 0x51CDB120, "DMC-GF1" },
+    { 0x5647CD14, "DMC-GH2" },
+    { 0x56A07539, "DMC-GF5" },
+    { 0x56B2F368, "DMC-LX100" },
+    { 0x5D985EC1, "DMC-LF1" },
+    { 0x5E89E599, "DMC-FZ38" },
+    { 0x60BAC42B, "DMC-LX7" },
+    { 0x67D70032, "DMC-LX3" },
+    { 0x6CBF871B, "DMC-FZ18" },
+    { 0x6CBFF4BE, "DMC-FZ1000" },
+    { 0x6CEF2BCA, "DMC-GX7" },
+    { 0x6F790FE3, "DMC-FZ45" },
+    { 0x7E0A5B50, "DMC-FZ2000" },
+    { 0x7E37CFAC, "DMC-LX15" },
+    { 0x858C8EFF, "DMC-GX1" },
+    { 0x8EB4A507, "DMC-LX5" },
+    { 0x9776D5CE, "DMC-G80" },
+    { 0x9DA95C9F, "DC-FZ82" },
+    { 0x9EA2A4EF, "DMC-FZ330" },
+    { 0xAC2BE7A0, "DMC-TZ100" },
+    { 0xB23968EB, "DMC-GM1" },
+    { 0xB44D9D1B, "DMC-FZ200" },
+    { 0xB530C037, "DMC-CM1" },
+    { 0xB554ACF2, "DMC-GM5" },
+    { 0xB60B2342, "DMC-FZ100" },
+    { 0xB8AE1415, "DMC-GF7" },
+    { 0xBF246821, "DMC-GH4" },
+    { 0xBFC3D00C, "DMC-GF3" },
+    { 0xC8C4E09A, "DMC-GF2" },
+    { 0xCB7CD707, "DMC-FZ150" },
+    { 0xCE2E37BB, "DMC-TZ70" },
+    { 0xCF4E9CAE, "DMC-GH1" },
+    { 0xCFA43EEE, "DMC-FZ8" },
+    { 0xCFA92483, "DMC-GF6" },
+    { 0xD2BA8EB9, "DMC-G1" },
+    { 0xD5D74AA0, "DMC-G5" },
+    { 0xD73506FA, "DMC-TZ60" },
+    { 0xFC50365B, "DMC-GX8" },
+};
+
 } // namespace
+
+const std::vector<Rw2FileStruct::KnownModel>& Rw2FileStruct::knownModels()
+{
+    static const std::vector<KnownModel> models(std::begin(KnownModelRows), std::end(KnownModelRows));
+    return models;
+}
 
 const char* Rw2FileStruct::panasonicTagName(unsigned id)
 {

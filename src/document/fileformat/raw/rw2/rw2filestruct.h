@@ -64,6 +64,14 @@ public:
     // Both colour matrices of the model key, in ten-thousandths, row by row.
     static void cameraMatrices(std::uint32_t modelKey, std::int32_t (&first)[9], std::int32_t (&second)[9]);
 
+    struct KnownModel
+    {
+        std::uint32_t key;
+        const char* model;
+    };
+    // The cameras the tables know, with the model text each key is the checksum of.
+    static const std::vector<KnownModel>& knownModels();
+
 private:
     // One sensor row of rawWidth samples into row; false when the data ended.
     bool readSensorRow(unsigned short* row);
