@@ -5,6 +5,7 @@
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
+#include "document/fileformat/raw/pef/fileformatpef.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/timetags.h"
@@ -188,6 +189,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)nuvra;
     (void)psd;
     if (raw) {
+        AddFormat(std::make_unique<FileFormatPef>());
         AddFormat(std::make_unique<FileFormatRw2>());
     }
     if (images) {

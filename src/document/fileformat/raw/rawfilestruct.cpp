@@ -3,7 +3,10 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/base/progressdata.h"
+#include "document/fileformat/codecs/basecodec.h"
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/progresshelper.h"
 
 #include <zlib.h>
 
@@ -54,6 +57,16 @@ void RawFileStruct::CheckImage()
     for (int i = 0; i < PatternCells; ++i)
         if (std::uint8_t(m_CFAPattern.at(i)) >= m_ColorCount)
             damaged();
+}
+
+void RawFileStruct::checkDataStart(std::uint64_t offset)
+{
+    const long long size = Size();
+    if (size < 0 || offset >= std::uint64_t(size))
+        damaged();
+    const std::uint64_t bits = (std::uint64_t(size) - offset) * 8;
+    if (bits < std::uint64_t(m_Width) * m_Height * MinBitsPerSite)
+        damaged();
 }
 
 void RawFileStruct::AddStdContainer(const PContainerNode& root) const
@@ -159,6 +172,63 @@ void RawFileStruct::readExposure(const PContainerNode& exif)
     std::uint32_t iso = 0;
     if (m_ISO == 0 && tagValue(exif, "ISOSpeedRatings", iso))
         m_ISO = iso;
+}
+
+bool RawFileStruct::readStripRow(const std::vector<std::uint32_t>& offsets, std::uint32_t rowsPerStrip,
+    std::uint32_t& stripIndex, std::uint32_t& stripRow, unsigned short* row)
+{
+    if (stripRow == rowsPerStrip) {
+        stripRow = 0;
+        if (stripIndex >= offsets.size() || !Seek(offsets[stripIndex]))
+            return false;
+        ++stripIndex;
+        GetCodec()->Reset();
+    }
+    if (ReadDecoded(row, m_Width) < int(m_Width))
+        return false;
+    ++stripRow;
+    return true;
+}
+
+void RawFileStruct::readCfaImage(PixelPlane& plane, ProgressData* progress)
+{
+    beginRows(plane, activeWidth, activeHeight, true);
+    const ProgressDataIsolation range(progress);
+    const ProgressHelper helper(progress);
+    helper.setEstimate(int(activeHeight));
+    std::vector<unsigned short> row(m_Width);
+    for (std::uint32_t y = 0; y < m_MarginTop; ++y)
+        if (!readSensorRow(row.data()))
+            return;
+    for (std::uint32_t y = 0; y < activeHeight; ++y) {
+        if (!readSensorRow(row.data()))
+            break;
+        storeCfaRow(plane, y, row.data());
+        helper.NextStep();
+    }
+    finishLevels();
+}
+
+void RawFileStruct::readHalfImage(PixelPlane& plane, ProgressData* progress)
+{
+    const std::uint32_t width = activeWidth / 2;
+    const std::uint32_t height = activeHeight / 2;
+    beginRows(plane, width, height, false);
+    m_rowsWanted = height;
+    const ProgressDataIsolation range(progress);
+    const ProgressHelper helper(progress);
+    helper.setEstimate(int(height));
+    std::vector<unsigned short> a(m_Width), b(m_Width);
+    for (std::uint32_t y = 0; y < m_MarginTop; ++y)
+        if (!readSensorRow(a.data()))
+            return;
+    for (std::uint32_t j = 0; j < height; ++j) {
+        if (!readSensorRow(a.data()) || !readSensorRow(b.data()))
+            break;
+        storeHalfRow(plane, j, a.data(), b.data());
+        helper.NextStep();
+    }
+    finishLevels();
 }
 
 void RawFileStruct::beginRows(PixelPlane& plane, std::uint32_t width, std::uint32_t height, bool alpha)

@@ -36,8 +36,12 @@ public:
     // The smallest image area the level estimates can work on: every quarter total at least 1.
     static constexpr std::uint64_t MinImagePixels = 4;
     static constexpr int HistogramBins = 65536;
+    // No sample encoding takes less than a bit a sample: data that holds fewer bits than the
+    // sensor has sites cannot be this sensor's, however it is coded.
+    static constexpr std::uint64_t MinBitsPerSite = 1;
     static constexpr int SensorColors = 3;
     static constexpr const char* DamagedFileText = "Damaged file!";
+    static constexpr const char* NoPreviewText = "The file has no preview of that size.";
 
     RawFileStruct(QIODevice* device, unsigned short byteOrder);
     ~RawFileStruct() override;
@@ -79,6 +83,9 @@ public:
 protected:
     // Throws DamagedFileText.
     [[noreturn]] static void damaged();
+    // Refuses sensor data starting at `offset` that lies beyond the file or is too short for the
+    // sensor's sites at MinBitsPerSite.
+    void checkDataStart(std::uint64_t offset);
     // The first value of the IFD entry `name` of `ifd` as an unsigned number; false when absent.
     static bool tagValue(const PContainerNode& ifd, const char* name, std::uint32_t& value);
     static bool hasTag(const PContainerNode& ifd, const char* name);
@@ -91,6 +98,18 @@ protected:
     void readCommonIfd0(const PContainerNode& ifd0);
     // EXIF exposure data into the development state.
     void readExposure(const PContainerNode& exif);
+
+    // One stored row of m_Width samples through the current codec; false when the data ended.
+    virtual bool readSensorRow(unsigned short* row) = 0;
+    // The strip cursor's step shared by the strip-based formats: at the end of a strip, seek to
+    // the next one and reset the codec; then decode one row.
+    bool readStripRow(const std::vector<std::uint32_t>& offsets, std::uint32_t rowsPerStrip,
+        std::uint32_t& stripIndex, std::uint32_t& stripRow, unsigned short* row);
+    // The image readers: the full-size CFA plane with Alpha, and one RGB pixel per 2 x 2 cell.
+    // Rows above the area are read and dropped (an end there returns at once, without
+    // estimates); an end among the image rows keeps the rows read and still estimates the levels.
+    void readCfaImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    void readHalfImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
     // Sensor-row output of the image readers. beginRows allocates the plane (16-bit RGB, with
     // Alpha when asked) and the histograms (the area must have passed CheckImage); storeCfaRow writes image row y from the sensor row

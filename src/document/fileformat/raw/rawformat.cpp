@@ -314,7 +314,7 @@ bool RawFormat::LoadThumbnail(QIODevice* device, QImage& image, unsigned size, P
         std::unique_ptr<RawFileStruct> file = openFile(device, root);
         PixelPlane preview;
         if (!file->LoadThumbnail(root, preview, size, progress))
-            throw FileFormatError::translated(RawFileStruct::DamagedFileText);
+            throw FileFormatError::translated(RawFileStruct::NoPreviewText);
         QImage made;
         if (!ThumbnailToQImage(made, preview, int(size)))
             return false;

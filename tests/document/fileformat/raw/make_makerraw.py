@@ -48,7 +48,7 @@ class Tiff:
         self.data += blob
         return at
 
-    def pack_values(self, typ, values):
+    def pack_values(self, typ, values):  # also called with any object that has `e`
         e = self.e
         if typ in (BYTE, UNDEFINED, ASCII):
             return bytes(values)
@@ -65,14 +65,22 @@ class Tiff:
         """entries: list of (tag, type, values); values bytes for BYTE/ASCII/UNDEFINED."""
         e = self.e
         blobs = []
+        placed = {}
         for tag, typ, values in sorted(entries, key=lambda t: t[0]):
+            if isinstance(values, tuple) and values[0] == 'placed':
+                # A value block already in the file: (placed, offset, count).
+                placed[tag] = values[1]
+                blobs.append((tag, typ, values[2], None))
+                continue
             raw = self.pack_values(typ, values)
             count = len(raw) // SIZES[typ]
             blobs.append((tag, typ, count, raw))
         # Values that do not fit in the entry go before the directory.
         fields = []
         for tag, typ, count, raw in blobs:
-            if len(raw) <= 4:
+            if raw is None:
+                fields.append((tag, typ, count, struct.pack(e + 'I', placed[tag])))
+            elif len(raw) <= 4:
                 fields.append((tag, typ, count, raw.ljust(4, b'\0')))
             else:
                 at = self.append(raw)
@@ -173,7 +181,117 @@ def rw2(spec, outdir):
     return bytes(t.data)
 
 
-WRITERS = {'rw2': rw2}
+def pack_raw12(samples):
+    """12-bit pairs, high bits first, no padding."""
+    flat = samples.flatten().tolist()
+    if len(flat) % 2:
+        flat.append(0)
+    out = bytearray()
+    for a, b in zip(flat[0::2], flat[1::2]):
+        out += bytes([(a >> 4) & 0xFF, ((a & 0x0F) << 4) | ((b >> 8) & 0x0F), b & 0xFF])
+    return bytes(out)
+
+
+def huffman_table(order, words, lengths, first_word=None):
+    """A Pentax HuffmanTable value: word w with (w + 12) mod 16 codes, 12 unread bytes, the code
+    words, the lengths."""
+    e = '<' if order == 'II' else '>'
+    n = len(words)
+    w = first_word if first_word is not None else (n + 4) % 16
+    return struct.pack(e + 'H', w) + bytes(12) + b''.join(struct.pack(e + 'H', v) for v in words) + bytes(lengths)
+
+
+def pentax_maker_note(t, spec, note_order):
+    """Places the maker note in t; returns (offset, length)."""
+    o = spec.get
+    form = o('note_form', 'AOC')
+    e = '<' if note_order == 'II' else '>'
+    entries = []
+    if o('model_id') is not None:
+        entries.append((0x0005, LONG, [o('model_id')]))
+    if o('lens') is not None:
+        entries.append((0x003F, BYTE, o('lens')))
+    if o('black') is not None:
+        entries.append((0x0200, SHORT, o('black')))
+    if o('white_point') is not None:
+        entries.append((0x0201, SHORT, o('white_point')))
+    for table in o('huffman', []):
+        entries.append((0x0220, UNDEFINED, huffman_table(note_order, table['words'], table['lengths'],
+                                                          table.get('first_word'))))
+    for tag in o('extra_tags', []):
+        entries.append((tag, SHORT, [tag & 0xFF]))
+    while len(t.data) % 2:
+        t.data.append(0)
+    start = len(t.data)
+    header = b'AOC\0' if form == 'AOC' else b'PENTAX \0'
+    base = 0 if form == 'AOC' else start
+    # Values longer than four bytes follow the directory.
+    directory_size = 2 + 2 + 12 * len(entries) + 4
+    body = bytearray()
+    values = bytearray()
+    value_start = start + len(header) + directory_size
+    body += note_order.encode() + struct.pack(e + 'H', len(entries))
+    for tag, typ, vals in entries:
+        raw = vals if typ in (BYTE, UNDEFINED) and isinstance(vals, bytes) else \
+            bytes(vals) if typ == BYTE else Tiff.pack_values(type('x', (), {'e': e})(), typ, vals)
+        count = len(raw) // SIZES[typ]
+        if len(raw) <= 4:
+            field = raw.ljust(4, b'\0')
+        else:
+            field = struct.pack(e + 'I', value_start + len(values) - base)
+            values += raw
+            if len(values) % 2:
+                values.append(0)
+        body += struct.pack(e + 'HHI', tag, typ, count) + field
+    body += struct.pack(e + 'I', 0)
+    blob = header + bytes(body) + bytes(values)
+    t.data += blob
+    return start, len(blob)
+
+
+def pef(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 42)
+    s = sensor(width, height, bits)
+    compression = o('compression', 1)
+    if compression == 32773:
+        data = pack_raw12(s)
+    else:
+        data = s.astype('<u2' if order == 'II' else '>u2').tobytes()
+    data = data[:o('truncate', len(data))]
+    strip = t.append(data)
+    note_at, note_len = pentax_maker_note(t, spec, o('note_order', order))
+    exif_entries = [(33434, RATIONAL, [(1, 125)]), (33437, RATIONAL, [(80, 10)]), (34855, SHORT, [400]),
+                    (37386, RATIONAL, [(50, 1)]), (37378, RATIONAL, [(60, 10)]),
+                    (37500, UNDEFINED, ('placed', note_at, note_len))]
+    if o('cfa', [0, 1, 1, 2]) is not None:
+        cfa = o('cfa', [0, 1, 1, 2])
+        exif_entries.append((41730, UNDEFINED, bytes(struct.pack(t.e + 'HH', 2, 2)) + bytes(cfa)))
+    if o('no_maker_note'):
+        exif_entries = [x for x in exif_entries if x[0] != 37500]
+    exif = t.directory(exif_entries)
+    next_ifd = 0
+    for preview in reversed(o('previews', [])):
+        jw, jh = preview
+        jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name']))
+        at = t.append(jpeg)
+        next_ifd = t.directory([(256, SHORT, [jw]), (257, SHORT, [jh]), (259, SHORT, [6]),
+                                (513, LONG, [at]), (514, LONG, [len(jpeg)])], next_ifd)
+    entries = [(256, LONG if width > 65535 else SHORT, [width]), (257, SHORT, [height]),
+               (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [compression]), (262, SHORT, [32803]),
+               (271, ASCII, (o('make', 'PENTAX Corporation') + '\0').encode()),
+               (272, ASCII, (o('model', 'PENTAX TEST') + '\0').encode()),
+               (274, SHORT, [o('orientation', 1)]), (277, SHORT, [1]), (278, LONG, [height]),
+               (273, LONG, [strip]), (279, LONG, [len(data)]),
+               (282, RATIONAL, [(300, 1)]), (283, RATIONAL, [(300, 1)]), (296, SHORT, [2]),
+               (34665, LONG, [exif])]
+    t.set_first_ifd(t.directory(entries, next_ifd))
+    return bytes(t.data)
+
+
+WRITERS = {'rw2': rw2, 'pef': pef}
 
 
 def main():

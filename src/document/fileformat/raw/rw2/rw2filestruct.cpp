@@ -162,8 +162,9 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
 void Rw2FileStruct::CheckImage()
 {
     RawFileStruct::CheckImage();
-    if (stripOffsets.empty() || rowsPerStrip == 0 || stripOffsets.front() >= std::uint64_t(Size()))
+    if (stripOffsets.empty() || rowsPerStrip == 0)
         damaged();
+    checkDataStart(stripOffsets.front());
 }
 
 void Rw2FileStruct::SetCodec()
@@ -185,63 +186,17 @@ void Rw2FileStruct::SetCodec()
 
 bool Rw2FileStruct::readSensorRow(unsigned short* row)
 {
-    if (stripRow == rowsPerStrip) {
-        stripRow = 0;
-        if (stripIndex >= stripOffsets.size() || !Seek(stripOffsets[stripIndex]))
-            return false;
-        ++stripIndex;
-        GetCodec()->Reset();
-    }
-    if (ReadDecoded(row, m_Width) < int(m_Width))
-        return false;
-    ++stripRow;
-    return true;
-}
-
-bool Rw2FileStruct::skipTopRows(std::vector<unsigned short>& row)
-{
-    for (std::uint32_t y = 0; y < m_MarginTop; ++y)
-        if (!readSensorRow(row.data()))
-            return false;
-    return true;
+    return readStripRow(stripOffsets, rowsPerStrip, stripIndex, stripRow, row);
 }
 
 void Rw2FileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
-    beginRows(plane, activeWidth, activeHeight, true);
-    const ProgressDataIsolation range(progress);
-    const ProgressHelper helper(progress);
-    helper.setEstimate(int(activeHeight));
-    std::vector<unsigned short> row(m_Width);
-    if (!skipTopRows(row))
-        return;
-    for (std::uint32_t y = 0; y < activeHeight; ++y) {
-        if (!readSensorRow(row.data()))
-            break;
-        storeCfaRow(plane, y, row.data());
-        helper.NextStep();
-    }
-    finishLevels();
+    readCfaImage(plane, progress);
 }
 
 void Rw2FileStruct::ReadScaledImage(PixelPlane& plane, ProgressData* progress)
 {
-    const std::uint32_t width = activeWidth / 2;
-    const std::uint32_t height = activeHeight / 2;
-    beginRows(plane, width, height, false);
-    const ProgressDataIsolation range(progress);
-    const ProgressHelper helper(progress);
-    helper.setEstimate(int(height));
-    std::vector<unsigned short> a(m_Width), b(m_Width);
-    if (!skipTopRows(a))
-        return;
-    for (std::uint32_t j = 0; j < height; ++j) {
-        if (!readSensorRow(a.data()) || !readSensorRow(b.data()))
-            break;
-        storeHalfRow(plane, j, a.data(), b.data());
-        helper.NextStep();
-    }
-    finishLevels();
+    readHalfImage(plane, progress);
 }
 
 void Rw2FileStruct::SetMatrix()

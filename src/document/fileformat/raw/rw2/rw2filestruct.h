@@ -72,11 +72,10 @@ public:
     // The cameras the tables know, with the model text each key is the checksum of.
     static const std::vector<KnownModel>& knownModels();
 
+protected:
+    bool readSensorRow(unsigned short* row) override;
+
 private:
-    // One sensor row of rawWidth samples into row; false when the data ended.
-    bool readSensorRow(unsigned short* row);
-    // Reads and drops the rows above the image area; false when the data ended there.
-    bool skipTopRows(std::vector<unsigned short>& row);
     void readIfd0(const PContainerNode& ifd0, unsigned& filters, float (&levels)[3]);
 };
 
