@@ -7,6 +7,7 @@
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/raw/pef/fileformatpef.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
+#include "document/fileformat/raw/srw/fileformatsrw.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/timetags.h"
 #include "document/metadatasection.h"
@@ -191,6 +192,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     if (raw) {
         AddFormat(std::make_unique<FileFormatPef>());
         AddFormat(std::make_unique<FileFormatRw2>());
+        AddFormat(std::make_unique<FileFormatSRW>());
     }
     if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());

@@ -1,6 +1,7 @@
 #include "document/fileformat/raw/pef/fileformatpef.h"
 
 #include "document/fileformat/raw/pef/peffilestruct.h"
+
 #include <QtCore/QIODevice>
 
 
