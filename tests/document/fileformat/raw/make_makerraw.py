@@ -291,7 +291,133 @@ def pef(spec, outdir):
     return bytes(t.data)
 
 
-WRITERS = {'rw2': rw2, 'pef': pef}
+def pack_raw12_reversed(samples):
+    """12-bit pairs, low bits first, no padding."""
+    flat = samples.flatten().tolist()
+    if len(flat) % 2:
+        flat.append(0)
+    out = bytearray()
+    for a, b in zip(flat[0::2], flat[1::2]):
+        out += bytes([a & 0xFF, ((a >> 8) & 0x0F) | ((b & 0x0F) << 4), (b >> 4) & 0xFF])
+    return bytes(out)
+
+
+def paired_rows(s, top):
+    """Rows below `top` stored in pairs: row A the even columns of two image rows, row B the odd."""
+    out = s.copy()
+    height, width = s.shape
+    for r in range(top, height - 1, 2):
+        for x in range(0, width - 1, 2):
+            out[r, x], out[r, x + 1] = s[r, x], s[r + 1, x]
+            out[r + 1, x], out[r + 1, x + 1] = s[r, x + 1], s[r + 1, x + 1]
+    return out
+
+
+def samsung_maker_note(t, spec):
+    o = spec.get
+    e = t.e
+    entries = []
+    if o('lens') is not None:
+        entries.append((0xA003, LONG, [o('lens')]))
+    if o('wb') is not None:
+        entries.append((0xA021, LONG, o('wb')))
+    if o('wb_black') is not None:
+        entries.append((0xA028, LONG, o('wb_black')))
+    for tag in o('extra_tags', []):
+        entries.append((tag, SHORT, [tag & 0xFF]))
+    while len(t.data) % 2:
+        t.data.append(0)
+    start = len(t.data)
+    directory_size = 2 + 12 * len(entries)
+    body = struct.pack(e + 'H', len(entries))
+    values = bytearray()
+    for tag, typ, vals in entries:
+        raw = t.pack_values(typ, vals)
+        if len(raw) <= 4:
+            field = raw.ljust(4, b'\0')
+        else:
+            field = struct.pack(e + 'I', directory_size + len(values))
+            values += raw
+        count = len(raw) // SIZES[typ]
+        written = o('bad_type', {}).get(str(tag), typ)
+        body += struct.pack(e + 'HHI', tag, written, count) + field
+    blob = body + bytes(values)
+    t.data += blob
+    return start, len(blob)
+
+
+def srw(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 42)
+    s = sensor(width, height, bits)
+    compression = o('compression', 32769)
+    if o('paired'):
+        s = paired_rows(s, o('paired_top', 2))
+    if compression == 32770:
+        data = pack_raw12(s)
+    elif compression == 32771:
+        data = pack_raw12_reversed(s)
+    else:
+        data = s.astype('<u2').tobytes()
+    data = data[:o('truncate', len(data))]
+    strips = []
+    if o('rows_per_strip'):
+        row_bytes = len(data) // height
+        for r in range(0, height, o('rows_per_strip')):
+            strips.append(t.append(data[r * row_bytes:(r + o('rows_per_strip')) * row_bytes]))
+    else:
+        strips.append(t.append(data))
+    strip = strips[0]
+    sensor_entries = [(256, SHORT, [width]), (257, SHORT, [o('height_tag', height)]),
+                      (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [compression])]
+    if not o('no_offsets'):
+        sensor_entries.append((273, LONG, strips))
+    if o('rows_per_strip'):
+        sensor_entries.append((278, LONG, [o('rows_per_strip')]))
+    if o('cfa') is not None:
+        sensor_entries.append((33422, BYTE, bytes(o('cfa'))))
+    if o('row_table') is not None:
+        # Row offsets relative to the strip, little-endian whatever the file's order.
+        row_bytes = len(data) // height
+        table = b''.join(struct.pack('<I', r * row_bytes) for r in range(height))
+        at = t.append(table) if o('row_table') else 0
+        sensor_entries.append((40976, LONG, [o('row_table_at', at)]))
+        sensor_entries.append((40977, LONG, [o('row_table_length', len(table))]))
+    sub1 = t.directory(sensor_entries)
+    # The sensor is the second sub-directory; the first holds the large preview, when there is one.
+    sub0 = [(254, LONG, [1])]
+    if o('preview0'):
+        jw, jh = o('preview0')
+        jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name']))
+        at = t.append(jpeg)
+        sub0 += [(513, LONG, [at]), (514, LONG, [len(jpeg)])]
+    subs = [t.directory(sub0), sub1]
+    note_at, note_len = samsung_maker_note(t, spec)
+    exif_entries = [(33434, RATIONAL, [(1, 60)]), (33437, RATIONAL, [(40, 10)]), (34855, SHORT, [100]),
+                    (37386, RATIONAL, [(30, 1)]), (37500, UNDEFINED, ('placed', note_at, note_len))]
+    if o('no_maker_note'):
+        exif_entries.pop()
+    exif = t.directory(exif_entries)
+    next_ifd = 0
+    if o('preview1'):
+        jw, jh = o('preview1')
+        jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name'] + '1'))
+        at = t.append(jpeg)
+        sub2 = t.directory([(513, LONG, [at]), (514, LONG, [len(jpeg)])])
+        next_ifd = t.directory([(256, SHORT, [jw]), (257, SHORT, [jh]), (330, LONG, [sub2])])
+    entries = [(271, ASCII, (o('make', 'SAMSUNG') + '\0').encode()),
+               (272, ASCII, (o('model', 'TEST') + '\0').encode()),
+               (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(240, 1)]), (283, RATIONAL, [(240, 1)]),
+               (296, SHORT, [2]), (34665, LONG, [exif])]
+    if not o('no_sensor'):
+        entries.append((330, LONG, subs))
+    t.set_first_ifd(t.directory(entries, next_ifd))
+    return bytes(t.data)
+
+
+WRITERS = {'rw2': rw2, 'pef': pef, 'srw': srw}
 
 
 def main():
