@@ -135,7 +135,7 @@ TEST(SrwReading, RowOffsetTableWithTheCameraOverride)
 TEST(SrwReading, PairedRows)
 {
     const Fixtures fixtures(QJsonArray { srw("even.srw", { { "compression", 32768 }, { "paired", true } }),
-        srw("odd.srw", { { "compression", 32768 }, { "paired", true }, { "height", 32 }, { "height_tag", 31 } }) });
+        srw("odd.srw", { { "compression", 32768 }, { "paired", true }, { "height", 32 }, { "height_tag", 31 }, { "rows_per_strip", 32 } }) });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     for (const char* name : { "even.srw", "odd.srw" }) {
         SCOPED_TRACE(name);
