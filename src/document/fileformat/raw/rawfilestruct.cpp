@@ -97,7 +97,7 @@ bool RawFileStruct::GetImageInfo(ImageInfoStruct& info)
     if (!ReadMetaData(PContainerNode()))
         return false;
     CheckImage();
-    const bool turned = m_Orientation >= OrientTranspose;
+    const bool turned = turnsSides();
     info.width = int(turned ? activeHeight : activeWidth);
     info.height = int(turned ? activeWidth : activeHeight);
     info.bitsPerSample = int(m_BitsPerSample);

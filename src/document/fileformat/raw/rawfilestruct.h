@@ -71,6 +71,9 @@ public:
     // ReadMetaData; false when that fails or the area is empty.
     bool GetImageInfo(ImageInfoStruct& info);
 
+    // Whether the orientation exchanges width and height (5 to 8; other codes leave the picture as
+    // stored, so the reported size must not turn either).
+    bool turnsSides() const noexcept { return m_Orientation >= OrientTranspose && m_Orientation <= OrientRotate90CCW; }
     // Whether the last image read delivered every row of the image area.
     bool readComplete() const noexcept { return m_rowsRead >= m_rowsWanted; }
 

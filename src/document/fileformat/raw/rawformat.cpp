@@ -267,7 +267,7 @@ bool RawFormat::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) 
     return quietly([&] {
         const PContainerNode root;
         std::unique_ptr<RawFileStruct> file = openFile(device, root);
-        if (file->m_Orientation >= CameraSensor::OrientTranspose)
+        if (file->turnsSides())
             std::swap(file->activeWidth, file->activeHeight);
         addHints(root);
         file->AddStdContainer(root);

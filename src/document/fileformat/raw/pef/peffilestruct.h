@@ -74,8 +74,10 @@ public:
     std::vector<unsigned char> huffmanBits;
     std::vector<unsigned char> huffmanValues;
 
+protected:
+    bool readSensorRow(unsigned short* row) override;
+
 private:
-    bool readSensorRow(unsigned short* row);
     void readIfd0(const PContainerNode& ifd0);
     void readMakerValues(const PContainerNode& makerNote);
     void readCfaPattern(const PContainerNode& exif);

@@ -336,6 +336,29 @@ TEST(Rw2Thumbnail, EmbeddedJpegAtReducedScaleAndTheHalfSizeFallback)
     }
 }
 
+// The reported size turns exactly when the developed plane does: codes outside 1..8 leave both.
+TEST(Rw2Orientation, InformationMatchesThePlane)
+{
+    const int codes[] = { 1, 5, 6, 8, 9, 12033 };
+    QJsonArray specs;
+    for (int code : codes)
+        specs.append(rw2(QByteArray::number(code).append(".rw2").constData(), { { "orientation", code } }));
+    const Fixtures fixtures(specs);
+    ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
+    const FileFormatRw2 format;
+    for (int code : codes) {
+        const QString path = fixtures.path(QString::number(code) + ".rw2");
+        QFile file(path);
+        ImageInfoStruct info;
+        ASSERT_TRUE(format.GetImageInfo(&file, info)) << code;
+        const Load load = loadFile(format, path);
+        ASSERT_TRUE(load.ok) << code;
+        EXPECT_EQ(QSize(info.width, info.height), QSize(load.plane.width(), load.plane.height())) << code;
+        const bool turned = code >= 5 && code <= 8;
+        EXPECT_EQ(info.width, turned ? AreaH : AreaW) << code;
+    }
+}
+
 // exiftool reads the same values for every Panasonic tag of IFD0.
 TEST(Rw2Tags, ValuesAgreeWithExiftool)
 {
