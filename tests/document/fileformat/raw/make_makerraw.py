@@ -109,18 +109,30 @@ def jpeg_preview(width, height, path):
     return out
 
 
+def pairs(samples):
+    """The samples as two arrays of the even and odd positions (a zero appended to an odd count)."""
+    flat = samples.flatten().astype(np.uint32)
+    if len(flat) % 2:
+        flat = np.append(flat, np.uint32(0))
+    return flat[0::2], flat[1::2]
+
+
+def pack_low_first(samples):
+    """12-bit pairs in three bytes, low bits first: a0-7, a8-11 | b0-3, b4-11."""
+    a, b = pairs(samples)
+    out = np.empty((len(a), 3), np.uint8)
+    out[:, 0] = a & 0xFF
+    out[:, 1] = ((a >> 8) & 0x0F) | ((b & 0x0F) << 4)
+    out[:, 2] = (b >> 4) & 0xFF
+    return out.tobytes()
+
+
 def pack_panasonic12(samples):
     """12-bit pairs, low bits first, every 16th byte a pad (10 samples per 16 bytes)."""
-    flat = samples.flatten().tolist()
-    if len(flat) % 2:
-        flat.append(0)
-    payload = bytearray()
-    for a, b in zip(flat[0::2], flat[1::2]):
-        payload += bytes([a & 0xFF, ((a >> 8) & 0x0F) | ((b & 0x0F) << 4), (b >> 4) & 0xFF])
-    out = bytearray()
-    for i in range(0, len(payload), 15):
-        out += payload[i:i + 15].ljust(15, b'\0') + b'\0'
-    return bytes(out)
+    payload = pack_low_first(samples)
+    payload += bytes(-len(payload) % 15)
+    blocks = np.frombuffer(payload, np.uint8).reshape(-1, 15)
+    return np.hstack([blocks, np.zeros((len(blocks), 1), np.uint8)]).tobytes()
 
 
 def rw2(spec, outdir):
@@ -182,14 +194,13 @@ def rw2(spec, outdir):
 
 
 def pack_raw12(samples):
-    """12-bit pairs, high bits first, no padding."""
-    flat = samples.flatten().tolist()
-    if len(flat) % 2:
-        flat.append(0)
-    out = bytearray()
-    for a, b in zip(flat[0::2], flat[1::2]):
-        out += bytes([(a >> 4) & 0xFF, ((a & 0x0F) << 4) | ((b >> 8) & 0x0F), b & 0xFF])
-    return bytes(out)
+    """12-bit pairs in three bytes, high bits first: a4-11, a0-3 | b8-11, b0-7."""
+    a, b = pairs(samples)
+    out = np.empty((len(a), 3), np.uint8)
+    out[:, 0] = (a >> 4) & 0xFF
+    out[:, 1] = ((a & 0x0F) << 4) | ((b >> 8) & 0x0F)
+    out[:, 2] = b & 0xFF
+    return out.tobytes()
 
 
 def huffman_table(order, words, lengths, first_word=None):
@@ -291,17 +302,6 @@ def pef(spec, outdir):
     return bytes(t.data)
 
 
-def pack_raw12_reversed(samples):
-    """12-bit pairs, low bits first, no padding."""
-    flat = samples.flatten().tolist()
-    if len(flat) % 2:
-        flat.append(0)
-    out = bytearray()
-    for a, b in zip(flat[0::2], flat[1::2]):
-        out += bytes([a & 0xFF, ((a >> 8) & 0x0F) | ((b & 0x0F) << 4), (b >> 4) & 0xFF])
-    return bytes(out)
-
-
 def paired_rows(s, top):
     """Rows below `top` stored in pairs: row A the even columns of two image rows, row B the odd."""
     out = s.copy()
@@ -358,7 +358,7 @@ def srw(spec, outdir):
     if compression == 32770:
         data = pack_raw12(s)
     elif compression == 32771:
-        data = pack_raw12_reversed(s)
+        data = pack_low_first(s)
     else:
         data = s.astype('<u2').tobytes()
     data = data[:o('truncate', len(data))]
