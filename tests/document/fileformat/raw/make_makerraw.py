@@ -141,7 +141,10 @@ def rw2(spec, outdir):
     width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
     t = Tiff(order, 0x55)
     s = sensor(width, height, bits)
-    if o('packed'):
+    if o('data_file'):
+        # Sensor data encoded by the test (the row codecs' own test encoders).
+        data = open(o('data_file'), 'rb').read()
+    elif o('packed'):
         data = pack_panasonic12(s)
     else:
         words = (s << (16 - bits)).astype('<u2' if order == 'II' else '>u2')
@@ -260,6 +263,57 @@ def pentax_maker_note(t, spec, note_order):
     return start, len(blob)
 
 
+# Code lengths of the difference sizes 0 to 14 of the Pentax fixtures: a prefix code with room left.
+PENTAX_LENGTHS = [3, 3, 3, 3, 3, 4, 4, 5, 6, 7, 8, 9, 10, 11, 11]
+
+
+def canonical_codes(lengths):
+    """Canonical codes (value, length) per symbol: by length, then symbol."""
+    order = sorted(range(len(lengths)), key=lambda k: (lengths[k], k))
+    codes = {}
+    code, previous = 0, lengths[order[0]]
+    for k in order:
+        code <<= lengths[k] - previous
+        previous = lengths[k]
+        codes[k] = (code, lengths[k])
+        code += 1
+    return codes
+
+
+def canonical_words(lengths):
+    """The table's code words as the cameras store them: each code left-aligned in 12 bits."""
+    codes = canonical_codes(lengths)
+    return [codes[k][0] << (12 - codes[k][1]) for k in range(len(lengths))]
+
+
+def pentax_huffman_encode(s, lengths):
+    """Rows coded as the Pentax decoder reads them: per sample the code of the difference's bit
+    length, then its bits (a negative d as d + 2^n - 1); the first two samples of a row predicted
+    from the same columns two rows up (row parity), the others from two samples to the left."""
+    codes = canonical_codes(lengths)
+    bits = []
+    vertical = [[0, 0], [0, 0]]
+    for r, row in enumerate(s.tolist()):
+        pair = r & 1
+        horizontal = [0, 0]
+        for i, v in enumerate(row):
+            if i < 2:
+                d = v - vertical[pair][i]
+                vertical[pair][i] = v
+                horizontal[i] = v
+            else:
+                d = v - horizontal[i & 1]
+                horizontal[i & 1] = v
+            n = abs(d).bit_length()
+            code, length = codes[n]
+            bits.append(format(code, '0%db' % length))
+            if n:
+                bits.append(format(d if d > 0 else d + (1 << n) - 1, '0%db' % n))
+    stream = ''.join(bits)
+    stream += '0' * (-len(stream) % 8)
+    return int(stream, 2).to_bytes(len(stream) // 8, 'big') + bytes(8)
+
+
 def pef(spec, outdir):
     o = spec.get
     order = o('order', 'II')
@@ -267,7 +321,13 @@ def pef(spec, outdir):
     t = Tiff(order, 42)
     s = sensor(width, height, bits)
     compression = o('compression', 1)
-    if compression == 32773:
+    if o('pentax_huffman'):
+        lengths = PENTAX_LENGTHS
+        words = canonical_words(lengths)
+        spec = dict(spec, huffman=[{'words': words, 'lengths': lengths}])
+        o = spec.get
+        data = pentax_huffman_encode(s, lengths)
+    elif compression == 32773:
         data = pack_raw12(s)
     else:
         data = s.astype('<u2' if order == 'II' else '>u2').tobytes()

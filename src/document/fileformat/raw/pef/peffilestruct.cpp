@@ -1,5 +1,6 @@
 #include "document/fileformat/raw/pef/peffilestruct.h"
 
+#include "document/fileformat/codecs/raw/makerhuffmancodecs.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
@@ -191,7 +192,8 @@ void PefFileStruct::SetCodec()
 {
     switch (compression) {
     case HuffmanCompression:
-        throw FileFormatError(Translate("Unsupported compression: %1").arg(compression));
+        BaseReadWrite::SetCodec(std::make_shared<Codecs::PentaxHuffmanCodec>(this, huffmanBits, huffmanValues));
+        break;
     case PackedCompression:
         BaseReadWrite::SetCodec(std::make_shared<Codecs::Raw12Bit>(this));
         break;

@@ -1,6 +1,7 @@
 #include "document/fileformat/raw/rw2/rw2filestruct.h"
 
 #include "datastorage/base/progressdata.h"
+#include "document/fileformat/codecs/raw/panasoniccodec.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
@@ -172,8 +173,11 @@ void Rw2FileStruct::SetCodec()
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (codecKey) {
     case CompressedSplitKey:
+        codec = std::make_shared<Codecs::PanasonicCodec>(this, CompressedSplit);
+        break;
     case CompressedKey:
-        throw FileFormatError(Translate("Unsupported compression: %1").arg(codecKey / 10));
+        codec = std::make_shared<Codecs::PanasonicCodec>(this, 0);
+        break;
     case PackedKey:
         codec = std::make_shared<Codecs::PackedRaw>(this);
         break;

@@ -1,7 +1,9 @@
 #include "document/fileformat/raw/srw/srwfilestruct.h"
 
 #include "datastorage/base/progressdata.h"
+#include "document/fileformat/codecs/raw/makerhuffmancodecs.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
+#include "document/fileformat/codecs/raw/samsungblockcodecs.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "document/fileformat/progresshelper.h"
@@ -262,8 +264,17 @@ void SrwFileStruct::SetCodec()
 {
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (compression) {
+    case PairedCompression:
+        codec = std::make_shared<Codecs::SamsungCodec>(this);
+        break;
     case PlainCompression:
         return;
+    case HuffmanCompression:
+        codec = std::make_shared<Codecs::SamsungHuffmanCodec>(this);
+        break;
+    case BlockCompression:
+        codec = std::make_shared<Codecs::SamsungCodec5>(this);
+        break;
     case Packed12Compression:
         codec = std::make_shared<Codecs::Raw12Bit>(this);
         break;

@@ -58,6 +58,8 @@ TEST(PefReading, SamplesLevelsAndCameraValuesFromEitherNoteForm)
         { "big-endian file, little-endian AOC note", { { "order", "MM" }, { "note_order", "II" } } },
         { "PENTAX note, big-endian", { { "note_form", "PENTAX" }, { "note_order", "MM" }, { "order", "MM" } } },
         { "packed 12-bit", { { "compression", 32773 } } },
+        { "Huffman-coded", { { "compression", 65535 }, { "pentax_huffman", true } } },
+        { "Huffman-coded, big-endian", { { "compression", 65535 }, { "pentax_huffman", true }, { "order", "MM" } } },
     };
     QJsonArray specs;
     for (std::size_t i = 0; i < std::size(cases); ++i) {

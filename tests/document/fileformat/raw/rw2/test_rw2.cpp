@@ -7,6 +7,7 @@
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
 #include "document/fileformat/raw/rw2/rw2filestruct.h"
 #include "document/fileformat/raw/makerraw.h"
+#include "support/makerrawencoders.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
@@ -129,6 +130,58 @@ INSTANTIATE_TEST_SUITE_P(Files, Rw2Reading,
         ReadCase { "Filters4", QJsonObject { { "filters", 4 } }, 12, {}, 4 },
         ReadCase { "FiltersOutOfRange", QJsonObject { { "filters", 9 } }, 12, {}, 9 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Compressed files (compression 34316 with parameter 4 or 3): rows that the codec's own test
+// encoder wrote at the split the parameter names come back exactly.
+TEST(Rw2Reading, CompressedAtBothSplits)
+{
+    constexpr int Width = 42, Height = 30;
+    const Nuvra::Test::MakerRaw::Samples samples = Nuvra::Test::MakerRaw::PanasonicRandomSamples(Width, Height, 57);
+    QTemporaryDir encoded;
+    const struct
+    {
+        const char* name;
+        int parameter;
+        unsigned split;
+    } cases[] = { { "split 8200", 4, 8200 }, { "no split", 3, 0 } };
+    QJsonArray specs;
+    for (const auto& c : cases) {
+        bool ok = false;
+        const QByteArray data = Nuvra::Test::MakerRaw::EncodePanasonic(samples, Width, c.split, ok);
+        ASSERT_TRUE(ok) << c.name;
+        QFile out(encoded.filePath(c.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(data) == data.size());
+        specs.append(rw2(QByteArray(c.name).append(".rw2").constData(),
+            { { "width", Width }, { "height", Height }, { "compression", 34316 },
+                { "compression_param", c.parameter }, { "data_file", encoded.filePath(c.name) } }));
+    }
+    const Fixtures fixtures(specs);
+    ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(fixtures.path(QString(c.name) + ".rw2"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        Rw2FileStruct raw(&file);
+        ASSERT_TRUE(raw.ReadMetaData(PContainerNode()));
+        raw.CheckImage();
+        raw.SetCodec();
+        PixelPlane plane;
+        raw.ReadImage(plane, nullptr);
+        ASSERT_TRUE(raw.readComplete());
+        const std::vector<std::uint16_t> channels[3]
+            = { channel16(plane, ChRed), channel16(plane, ChGreen), channel16(plane, ChBlue) };
+        int wrong = 0;
+        for (int y = 0; y < plane.height(); ++y)
+            for (int x = 0; x < plane.width(); ++x) {
+                const int colour = colourAt(2, x, y);
+                const std::uint16_t want = samples[std::size_t((y + Top) * Width + x + Left)];
+                wrong += channels[colour][std::size_t(y * plane.width() + x)] != want;
+            }
+        EXPECT_EQ(wrong, 0);
+        const Load load = loadFile(FileFormatRw2(), fixtures.path(QString(c.name) + ".rw2"));
+        EXPECT_TRUE(load.ok) << load.error.toStdString();
+    }
+}
 
 TEST(Rw2Metadata, LevelsBalanceAndExposure)
 {
