@@ -23,7 +23,7 @@ packages=(
     # the selection-outline tests compare their contours with OpenCV's
     python3-opencv
     # the camera raw tests write their files with numpy and compare with exiftool, djpeg and these
-    python3-numpy python3-tifffile exiv2 libraw-bin
+    python3-numpy exiv2 libraw-bin
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "document/fileformat/raw/pef/peffilestruct.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ TEST(PefMakerNote, EntriesNamesAndDamage)
     EXPECT_STREQ(PefFileStruct::pentaxTagName(0x0E00), "PrintIM");
 }
 
-// exiftool reads the same values for the maker-note entries the reader keeps.
+// exiftool and exiv2 read the same values for the maker-note entries the reader keeps.
 TEST(PefMakerNote, ValuesAgreeWithExiftool)
 {
     const Fixtures fixtures(QJsonArray { pef("oracle.pef",
@@ -236,6 +237,25 @@ TEST(PefMakerNote, ValuesAgreeWithExiftool)
         ++compared;
     }
     EXPECT_EQ(compared, 3);
+
+    // exiv2 lists the same entries with their raw values.
+    QProcess exiv2;
+    exiv2.start("exiv2", { "-pv", fixtures.path("oracle.pef") });
+    ASSERT_TRUE(exiv2.waitForFinished(60000));
+    int listed = 0;
+    const QRegularExpression line(R"(^0x([0-9a-f]{4}) Pentax\s+\S+\s+\S+\s+\d+\s+(.*)$)");
+    for (const QString& text : QString::fromLocal8Bit(exiv2.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch m = line.match(text.trimmed());
+        if (!m.hasMatch())
+            continue;
+        const PDataNode node = note.GetDataNode("Id", m.captured(1).toInt(nullptr, 16));
+        QStringList ours;
+        for (const QVariant& v : node->values)
+            ours << QString::number(v.toLongLong());
+        EXPECT_EQ(ours.join(' '), m.captured(2).simplified()) << text.toStdString();
+        ++listed;
+    }
+    EXPECT_EQ(listed, 3);
 }
 
 TEST(PefRecognition, ModelAndMakerNote)
