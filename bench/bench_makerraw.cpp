@@ -117,7 +117,7 @@ void BM_Develop(benchmark::State& state, const char* file, Tool tool)
 
 } // namespace
 
-#define ROW(name, file, tool)                                                                                      \
+#define ROW(name, file, tool)                                                                                          \
     BENCHMARK_CAPTURE(BM_Develop, name, file, tool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
 
 ROW(rw2_ours, "bench.rw2", Tool::Ours);

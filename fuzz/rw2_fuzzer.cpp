@@ -1,5 +1,5 @@
 // libFuzzer harness of the Panasonic raw reader, fuzzed whole (see wholereaderfuzz.h): the tag
-// walk, the geometry check, the unpacked and packed row codecs, the development pipeline and both
+// walk, the geometry check, the unpacked, packed and compressed row codecs, the development pipeline and both
 // thumbnail roads run from it.
 
 #include "document/fileformat/raw/rw2/fileformatrw2.h"

@@ -7,11 +7,10 @@
 //
 // A format object is created once by its registry and keeps nothing between calls but its last
 // error text, which is kept per calling thread: loads, information and thumbnail requests may run
-// on one object from several threads at once, and each reads back the text of its own failure. A load reads from a device opened for reading at the
-// start of the file; a format that does not recognise the file fails with a text containing the
-// translated "Bad File Format", and any other text tells the registry to stop searching. Every
-// public operation of a format catches what its deep calls throw (see guarded) and fails with the
-// message instead.
+// on one object from several threads at once, and each reads back the text of its own failure. A load reads from a
+// device opened for reading at the start of the file; a format that does not recognise the file fails with a text
+// containing the translated "Bad File Format", and any other text tells the registry to stop searching. Every public
+// operation of a format catches what its deep calls throw (see guarded) and fails with the message instead.
 
 #include "cmm/profile/cprofile.h"
 #include "datastorage/base/sharedptr.h"

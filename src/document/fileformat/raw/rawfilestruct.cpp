@@ -1,9 +1,9 @@
 #include "document/fileformat/raw/rawfilestruct.h"
 
+#include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/base/progressdata.h"
 #include "document/fileformat/codecs/basecodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
@@ -125,7 +125,8 @@ bool RawFileStruct::tagValue(const PContainerNode& ifd, const char* name, std::u
 QString RawFileStruct::tagText(const PContainerNode& ifd, const char* name)
 {
     const QVariant value = ifd.GetDataNode(QByteArray(name)).GetValue(0);
-    QString text = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray()) : value.toString();
+    QString text
+        = value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray()) : value.toString();
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0)
         text.truncate(zero);

@@ -10,8 +10,8 @@
 // "Damaged file!" instead of wrapping a margin, reading outside a row or allocating a huge plane.
 
 #include "document/fileformat/formatfeatures.h"
-#include "document/fileformat/rgbstruct.h"
 #include "document/fileformat/raw/camerasensor.h"
+#include "document/fileformat/rgbstruct.h"
 #include "document/fileformat/tiff/tagsfilestruct.h"
 
 #include <QtCore/QString>
@@ -106,8 +106,8 @@ protected:
     virtual bool readSensorRow(unsigned short* row) = 0;
     // The strip cursor's step shared by the strip-based formats: at the end of a strip, seek to
     // the next one and reset the codec; then decode one row.
-    bool readStripRow(const std::vector<std::uint32_t>& offsets, std::uint32_t rowsPerStrip,
-        std::uint32_t& stripIndex, std::uint32_t& stripRow, unsigned short* row);
+    bool readStripRow(const std::vector<std::uint32_t>& offsets, std::uint32_t rowsPerStrip, std::uint32_t& stripIndex,
+        std::uint32_t& stripRow, unsigned short* row);
     // The image readers: the full-size CFA plane with Alpha, and one RGB pixel per 2 x 2 cell.
     // Rows above the area are read and dropped (an end there returns at once, without
     // estimates); an end among the image rows keeps the rows read and still estimates the levels.
@@ -115,13 +115,14 @@ protected:
     void readHalfImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
     // Sensor-row output of the image readers. beginRows allocates the plane (16-bit RGB, with
-    // Alpha when asked) and the histograms (the area must have passed CheckImage); storeCfaRow writes image row y from the sensor row
-    // (samples marginLeft .. marginLeft + activeWidth - 1) and counts it; finishLevels estimates
-    // missing black levels and the automatic neutral from what was read.
+    // Alpha when asked) and the histograms (the area must have passed CheckImage); storeCfaRow writes image row y from
+    // the sensor row (samples marginLeft .. marginLeft + activeWidth - 1) and counts it; finishLevels estimates missing
+    // black levels and the automatic neutral from what was read.
     void beginRows(DataStorage::PixelPlane& plane, std::uint32_t width, std::uint32_t height, bool alpha);
     void storeCfaRow(DataStorage::PixelPlane& plane, std::uint32_t y, const unsigned short* sensorRow);
     // The half-size reader's output: one RGB pixel per 2 x 2 cell from rows a and b.
-    void storeHalfRow(DataStorage::PixelPlane& plane, std::uint32_t j, const unsigned short* a, const unsigned short* b);
+    void storeHalfRow(
+        DataStorage::PixelPlane& plane, std::uint32_t j, const unsigned short* a, const unsigned short* b);
     void finishLevels();
 
     std::vector<RGBstruct<unsigned short>> m_outRow;

@@ -83,7 +83,8 @@ ProfilePtr srgbProfile()
 
 } // namespace
 
-SaveOptionsPtr RawFormat::CreateNativeSaveOptions(ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
+SaveOptionsPtr RawFormat::CreateNativeSaveOptions(
+    ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
 {
     return SaveOptionsPtr();
 }
@@ -249,8 +250,10 @@ bool RawFormat::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& prof
         if (metadata) {
             NodeContainerToMetaData(metadata, root);
             if (stored)
-                metadata.ExclusiveData()->rwGetSection("/TMP/FILTER_Raw").ExclusiveData()->SetValue(
-                    "rawData", QVariant::fromValue(linear));
+                metadata.ExclusiveData()
+                    ->rwGetSection("/TMP/FILTER_Raw")
+                    .ExclusiveData()
+                    ->SetValue("rawData", QVariant::fromValue(linear));
         }
         plane.swap(developed);
         profile = srgb;

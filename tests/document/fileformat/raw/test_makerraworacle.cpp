@@ -97,10 +97,11 @@ TEST(MakerRawOracle, SamplesAndPatternAgreeWithLibRaw)
             for (int x = 0; x < cfa.width(); ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(cfa.width()) + std::size_t(x);
                 const int colour = channels[0][i] ? 0 : channels[2][i] ? 2 : 1;
-                const std::size_t s = std::size_t(y + int(raw->m_MarginTop)) * raw->m_Width
-                    + std::size_t(x + int(raw->m_MarginLeft));
+                const std::size_t s
+                    = std::size_t(y + int(raw->m_MarginTop)) * raw->m_Width + std::size_t(x + int(raw->m_MarginLeft));
                 wrong += channels[colour][i] != whole[s];
-                const std::size_t cell = ((std::size_t(y) + raw->m_MarginTop) & 1) * 2 + ((std::size_t(x) + raw->m_MarginLeft) & 1);
+                const std::size_t cell
+                    = ((std::size_t(y) + raw->m_MarginTop) & 1) * 2 + ((std::size_t(x) + raw->m_MarginLeft) & 1);
                 wrongColours += pattern.at(qsizetype(cell)) != QChar(names[colour]);
             }
         EXPECT_EQ(wrong, 0);

@@ -4,7 +4,6 @@
 
 #include <QtCore/QIODevice>
 
-
 namespace Nuvra::Document::FileFormat {
 
 namespace {

@@ -115,7 +115,8 @@ const MatrixRow MatrixRows[] = {
     { { 0x314E5772 }, // DMC-L1 (neither source lists it: the default)
         { 19627, -6108, -3414, -9788, 19161, 335, 287, -1407, 13492 },
         { 19627, -6108, -3414, -9788, 19161, 335, 287, -1407, 13492 } },
-    { { 0x31A97B11, 0x3BD92B8C, 0x6CEF2BCA, 0x9776D5CE, 0xB8AE1415 }, // DC-GX800 / DMC-G7 / DMC-GX7 / DMC-G80 / DMC-GF7 (published pair)
+    { { 0x31A97B11, 0x3BD92B8C, 0x6CEF2BCA, 0x9776D5CE,
+          0xB8AE1415 }, // DC-GX800 / DMC-G7 / DMC-GX7 / DMC-G80 / DMC-GF7 (published pair)
         { 8239, -3692, 251, -3913, 11077, 3267, -631, 1486, 7468 },
         { 7610, -2780, -576, -4614, 12195, 2733, -1375, 2393, 6490 } },
     { { 0x3CB4EF95, 0x858C8EFF }, // DMC-G3 / DMC-GX1 (published pair)

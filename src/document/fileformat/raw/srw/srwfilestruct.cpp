@@ -175,9 +175,9 @@ void SrwFileStruct::applyModelTable()
     Row row { m_ModelKey, Keep, Keep, Keep, Keep, 0, 0 };
     if (m_ModelKey == Ex1Key) {
         // The wide sensor's margins follow from its size; a smaller one than the area is damaged.
-        row = m_Width < Ex1WideSensor ? Row { Ex1Key, 2, Keep, 8, 20, 0, 0 }
-                                      : Row { Ex1Key, 10, Keep, std::int64_t(m_Width) - 3668,
-                                            std::int64_t(m_Height) - 2750, 0, 0 };
+        row = m_Width < Ex1WideSensor
+            ? Row { Ex1Key, 2, Keep, 8, 20, 0, 0 }
+            : Row { Ex1Key, 10, Keep, std::int64_t(m_Width) - 3668, std::int64_t(m_Height) - 2750, 0, 0 };
     } else {
         for (const Row& r : rows)
             if (r.key == m_ModelKey)
@@ -355,7 +355,7 @@ void SrwFileStruct::SetMatrix()
 {
     std::int32_t first[9], second[9];
     cameraMatrices(m_ModelKey, first, second);
-    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t (&values)[9]) {
+    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
         matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
             matrix.data()[i] = values[i] / 10000.0;

@@ -113,7 +113,8 @@ TEST(PefReading, SamplesLevelsAndCameraValuesFromEitherNoteForm)
 }
 
 // A Pentax table's bytes: the word, 12 unread bytes, the code words and the lengths.
-QByteArray huffmanTable(const std::vector<std::uint16_t>& words, const std::vector<unsigned char>& lengths, int first = -1)
+QByteArray huffmanTable(
+    const std::vector<std::uint16_t>& words, const std::vector<unsigned char>& lengths, int first = -1)
 {
     QByteArray bytes;
     const auto word = [&](unsigned v) { bytes.append(char(v & 0xFF)).append(char(v >> 8)); };
@@ -178,8 +179,9 @@ TEST(PefMakerNote, EntriesNamesAndDamage)
     const Fixtures fixtures(QJsonArray {
         pef("names.pef", { { "extra_tags", numbers({ 0x000B, 0x0033, 0x1234 }) } }),
         pef("short-table.pef",
-            { { "huffman", QJsonArray { QJsonObject { { "words", numbers({ 0, 1 }) }, { "lengths", numbers({ 1, 1 }) },
-                               { "first_word", 1 } } } },
+            { { "huffman",
+                  QJsonArray { QJsonObject {
+                      { "words", numbers({ 0, 1 }) }, { "lengths", numbers({ 1, 1 }) }, { "first_word", 1 } } } },
                 { "white_point", numbers({ 100, 100, 100, 100 }) }, { "extra_tags", numbers({ 0x0300 }) } }),
     });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
@@ -303,8 +305,8 @@ TEST(PefRefusal, DamagedTagsAreRefused)
         { "Huffman table that is no prefix code",
             { { "compression", 65535 },
                 { "huffman",
-                    QJsonArray { QJsonObject { { "words", numbers({ 0, 0x8000, 0x4000 }) },
-                        { "lengths", numbers({ 1, 1, 1 }) } } } } } },
+                    QJsonArray { QJsonObject {
+                        { "words", numbers({ 0, 0x8000, 0x4000 }) }, { "lengths", numbers({ 1, 1, 1 }) } } } } } },
         { "zero bits", { { "bits_tag", 0 } } },
         { "margins reach the height", { { "model_id", 78370 }, { "height", 30 } } },
     };
@@ -336,9 +338,9 @@ QImage djpeg(const QByteArray& jpeg, int scale)
 
 TEST(PefPreviews, SizesAndTheChosenPreview)
 {
-    const Fixtures fixtures(QJsonArray { pef("two.pef", { { "previews", QJsonArray { numbers({ 160, 120 }),
-                                                                                 numbers({ 640, 480 }) } } }),
-        pef("none.pef") });
+    const Fixtures fixtures(
+        QJsonArray { pef("two.pef", { { "previews", QJsonArray { numbers({ 160, 120 }), numbers({ 640, 480 }) } } }),
+            pef("none.pef") });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     const FileFormatPef format;
     QFile file(fixtures.path("two.pef"));
@@ -365,7 +367,9 @@ TEST(PefPreviews, SizesAndTheChosenPreview)
             PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU8));
         int differing = 0;
         for (int y = 0; y < want.height(); ++y)
-            differing += std::memcmp(got.data() + y * want.width() * 3, want.constScanLine(y), std::size_t(want.width() * 3)) != 0;
+            differing
+                += std::memcmp(got.data() + y * want.width() * 3, want.constScanLine(y), std::size_t(want.width() * 3))
+                != 0;
         EXPECT_EQ(differing, 0);
     }
     // Without previews: no thumbnail, the load still succeeds and leaves the caller's image.
@@ -385,10 +389,19 @@ TEST(PefTables, LensesCamerasMatricesMargins)
         std::uint32_t id;
         QList<float> record;
     } lenses[] = {
-        { 785, { 85, 85, 2.8f, 2.8f } }, { 794, { 250, 600, 5.6f, 5.6f } }, { 800, { 50, 50, 1.4f, 1.4f } },
-        { 1026, { 80, 320, 4.5f, 5.6f } }, { 1792, { 21, 21, 3.2f, 3.2f } }, { 2051, { 18, 125, 3.5f, 5.6f } },
-        { 5377, { 8.5f, 8.5f, 1.9f, 1.9f } }, { 5384, { 3.8f, 5.9f, 3.7f, 4.0f } }, { 5635, { 3.2f, 3.2f, 5.6f, 5.6f } },
-        { 5637, { 18, 18, 8, 8 } }, { 1024, {} }, { 0, {} }, { 65535, {} },
+        { 785, { 85, 85, 2.8f, 2.8f } },
+        { 794, { 250, 600, 5.6f, 5.6f } },
+        { 800, { 50, 50, 1.4f, 1.4f } },
+        { 1026, { 80, 320, 4.5f, 5.6f } },
+        { 1792, { 21, 21, 3.2f, 3.2f } },
+        { 2051, { 18, 125, 3.5f, 5.6f } },
+        { 5377, { 8.5f, 8.5f, 1.9f, 1.9f } },
+        { 5384, { 3.8f, 5.9f, 3.7f, 4.0f } },
+        { 5635, { 3.2f, 3.2f, 5.6f, 5.6f } },
+        { 5637, { 18, 18, 8, 8 } },
+        { 1024, {} },
+        { 0, {} },
+        { 65535, {} },
     };
     for (const auto& c : lenses)
         EXPECT_EQ(PefFileStruct::GetLensType(c.id), c.record) << c.id;

@@ -4,9 +4,9 @@
 // against exiftool; the per-camera tables.
 
 #include "datastorage/base/progressdata.h"
+#include "document/fileformat/raw/makerraw.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
 #include "document/fileformat/raw/rw2/rw2filestruct.h"
-#include "document/fileformat/raw/makerraw.h"
 #include "support/makerrawencoders.h"
 
 #include <QtCore/QBuffer>
@@ -96,7 +96,8 @@ TEST_P(Rw2Reading, GivesTheGeneratedSamples)
                 ++histogram[colourAt(c.filters, x, y)][sample(x + Left, y + Top, c.bits)];
         const std::uint32_t total = AreaW * AreaH;
         EXPECT_EQ(raw.m_BlackLevel,
-            (std::vector<unsigned short> { static_cast<unsigned short>(CameraSensor::GetMinimum(histogram[0], total / 4)),
+            (std::vector<unsigned short> {
+                static_cast<unsigned short>(CameraSensor::GetMinimum(histogram[0], total / 4)),
                 static_cast<unsigned short>(CameraSensor::GetMinimum(histogram[1], total / 2)),
                 static_cast<unsigned short>(CameraSensor::GetMinimum(histogram[2], total / 4)) }));
     } else {
@@ -117,12 +118,12 @@ TEST_P(Rw2Reading, GivesTheGeneratedSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Rw2Reading,
-    ::testing::Values(ReadCase { "LittleEndian", QJsonObject { { "black", QJsonArray { 10, 11, 12 } } }, 12,
-                          { 25, 26, 27 }, 2 },
+    ::testing::Values(
+        ReadCase { "LittleEndian", QJsonObject { { "black", QJsonArray { 10, 11, 12 } } }, 12, { 25, 26, 27 }, 2 },
         ReadCase { "BigEndian", QJsonObject { { "order", "MM" }, { "black", QJsonArray { 1, 2, 3 } } }, 12,
             { 16, 17, 18 }, 2 },
-        ReadCase { "Packed",
-            QJsonObject { { "packed", true }, { "compression", 34316 }, { "compression_param", 2 } }, 12, {}, 2 },
+        ReadCase { "Packed", QJsonObject { { "packed", true }, { "compression", 34316 }, { "compression_param", 2 } },
+            12, {}, 2 },
         ReadCase { "InStrips", QJsonObject { { "rows_per_strip", 6 } }, 12, {}, 2 },
         ReadCase { "RawDataOffset", QJsonObject { { "raw_data_offset", true } }, 12, {}, 2 },
         ReadCase { "FourteenBitsFilters1", QJsonObject { { "bits", 14 }, { "filters", 1 } }, 14, {}, 1 },
@@ -152,8 +153,8 @@ TEST(Rw2Reading, CompressedAtBothSplits)
         QFile out(encoded.filePath(c.name));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(data) == data.size());
         specs.append(rw2(QByteArray(c.name).append(".rw2").constData(),
-            { { "width", Width }, { "height", Height }, { "compression", 34316 },
-                { "compression_param", c.parameter }, { "data_file", encoded.filePath(c.name) } }));
+            { { "width", Width }, { "height", Height }, { "compression", 34316 }, { "compression_param", c.parameter },
+                { "data_file", encoded.filePath(c.name) } }));
     }
     const Fixtures fixtures(specs);
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
@@ -185,8 +186,8 @@ TEST(Rw2Reading, CompressedAtBothSplits)
 
 TEST(Rw2Metadata, LevelsBalanceAndExposure)
 {
-    const Fixtures fixtures(QJsonArray { rw2("wb.rw2", { { "wb", QJsonArray { 512, 256, 384 } } }),
-        rw2("nowb.rw2"), rw2("zerogreen.rw2", { { "wb", QJsonArray { 512, 0, 384 } } }),
+    const Fixtures fixtures(QJsonArray { rw2("wb.rw2", { { "wb", QJsonArray { 512, 256, 384 } } }), rw2("nowb.rw2"),
+        rw2("zerogreen.rw2", { { "wb", QJsonArray { 512, 0, 384 } } }),
         rw2("twoblack.rw2", { { "black", QJsonArray { 5, 6 } } }) });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     struct Case
@@ -352,11 +353,13 @@ TEST(Rw2Thumbnail, EmbeddedJpegAtReducedScaleAndTheHalfSizeFallback)
         PixelPlane preview;
         ASSERT_TRUE(raw.LoadThumbnail(root, preview, 160, nullptr));
         ASSERT_EQ(preview.width(), 160) << "640 / 4 still reaches 160";
-        const QByteArray jpeg = root.FindContainer("/TMP/IFD0").GetDataNode(QByteArray("JpgFromRaw")).GetValue(0).toByteArray();
+        const QByteArray jpeg
+            = root.FindContainer("/TMP/IFD0").GetDataNode(QByteArray("JpgFromRaw")).GetValue(0).toByteArray();
         const QImage want = djpeg(jpeg, 4);
         ASSERT_EQ(want.size(), QSize(160, 120));
         std::vector<unsigned char> got(160 * 120 * 3);
-        getData(preview, preview.rect(), got.data(), 160 * 3, PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU8));
+        getData(preview, preview.rect(), got.data(), 160 * 3,
+            PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU8));
         int differing = 0;
         for (int y = 0; y < 120; ++y)
             differing += std::memcmp(got.data() + y * 480, want.constScanLine(y), 480) != 0;
@@ -529,8 +532,8 @@ TEST(Rw2Fixture, KnownCameraGetsItsAreaAndMatrix)
 // each reads back its own call's error.
 TEST(Rw2Concurrency, LastErrorStaysPerCall)
 {
-    const Fixtures fixtures(QJsonArray { rw2("good.rw2"), rw2("bad.rw2", { { "bits_tag", 0 } }),
-        rw2("short.rw2", { { "truncate", 1200 } }) });
+    const Fixtures fixtures(QJsonArray {
+        rw2("good.rw2"), rw2("bad.rw2", { { "bits_tag", 0 } }), rw2("short.rw2", { { "truncate", 1200 } }) });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     const FileFormatRw2 format;
     std::atomic<int> mistakes { 0 };

@@ -109,7 +109,8 @@ TEST(SrwReading, RowOffsetTableWithTheCameraOverride)
     // An NX1000 file with a row table: one offset per stored row, decoded as 12-bit low bits
     // first because the camera's row overrides the table's 32768.
     const Fixtures fixtures(QJsonArray { srw("nx1000.srw",
-        { { "model", "NX1000" }, { "compression", 32771 }, { "row_table", true }, { "width", 120 }, { "height", 90 } }) });
+        { { "model", "NX1000" }, { "compression", 32771 }, { "row_table", true }, { "width", 120 },
+            { "height", 90 } }) });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     Opened f(fixtures.path("nx1000.srw"));
     ASSERT_TRUE(f.read);
@@ -135,7 +136,9 @@ TEST(SrwReading, RowOffsetTableWithTheCameraOverride)
 TEST(SrwReading, PairedRows)
 {
     const Fixtures fixtures(QJsonArray { srw("even.srw", { { "compression", 32768 }, { "paired", true } }),
-        srw("odd.srw", { { "compression", 32768 }, { "paired", true }, { "height", 32 }, { "height_tag", 31 }, { "rows_per_strip", 32 } }) });
+        srw("odd.srw",
+            { { "compression", 32768 }, { "paired", true }, { "height", 32 }, { "height_tag", 31 },
+                { "rows_per_strip", 32 } }) });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     for (const char* name : { "even.srw", "odd.srw" }) {
         SCOPED_TRACE(name);
@@ -153,13 +156,16 @@ TEST(SrwReading, PairedRows)
 TEST(SrwMetadata, WhiteBalanceLensMarginsAndOverrides)
 {
     const Fixtures fixtures(QJsonArray {
-        srw("wb.srw", { { "wb", numbers({ 2560, 1536, 1536, 2048 }) }, { "wb_black", numbers({ 512, 512, 512, 512 }) },
-                          { "lens", 3 } }),
+        srw("wb.srw",
+            { { "wb", numbers({ 2560, 1536, 1536, 2048 }) }, { "wb_black", numbers({ 512, 512, 512, 512 }) },
+                { "lens", 3 } }),
         srw("wbraw.srw", { { "wb", numbers({ 2560, 1536, 1536, 2048 }) }, { "lens", 13 } }),
-        srw("wbgreen.srw", { { "wb", numbers({ 2560, 512, 512, 2048 }) }, { "wb_black", numbers({ 512, 512, 512, 512 }) } }),
+        srw("wbgreen.srw",
+            { { "wb", numbers({ 2560, 512, 512, 2048 }) }, { "wb_black", numbers({ 512, 512, 512, 512 }) } }),
         srw("nx100.srw", { { "model", "NX100" }, { "width", 80 }, { "height", 40 } }),
-        srw("nx200.srw", { { "model", "NX200" }, { "compression", 32770 }, { "bits", 12 }, { "bits_tag", 14 },
-                             { "width", 120 }, { "height", 90 } }),
+        srw("nx200.srw",
+            { { "model", "NX200" }, { "compression", 32770 }, { "bits", 12 }, { "bits_tag", 14 }, { "width", 120 },
+                { "height", 90 } }),
         srw("ex1.srw", { { "model", "EX1" }, { "width", 60 }, { "height", 40 } }),
     });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
@@ -209,8 +215,9 @@ TEST(SrwMakerNote, EntriesNamesAndDamage)
 {
     const Fixtures fixtures(QJsonArray {
         srw("names.srw", { { "lens", 2 }, { "wb", numbers({ 1, 2, 3, 4 }) }, { "extra_tags", numbers({ 2 }) } }),
-        srw("badtype.srw", { { "lens", 2 }, { "wb", numbers({ 1, 2, 3, 4 }) }, { "extra_tags", numbers({ 2 }) },
-                               { "bad_type", QJsonObject { { QString::number(0xA021), 14 } } } }),
+        srw("badtype.srw",
+            { { "lens", 2 }, { "wb", numbers({ 1, 2, 3, 4 }) }, { "extra_tags", numbers({ 2 }) },
+                { "bad_type", QJsonObject { { QString::number(0xA021), 14 } } } }),
     });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     {
@@ -244,8 +251,8 @@ TEST(SrwRefusal, DamagedTablesMarginsAndStrips)
         { "row table beyond the file", { { "row_table", true }, { "row_table_length", 4000000 } }, "Damaged file!" },
         { "row table without strip offsets", { { "row_table", true }, { "no_offsets", true } }, "Damaged file!" },
         { "no strip offsets", { { "no_offsets", true } }, "Damaged file!" },
-        { "EX1 sensor shorter than its bottom margin",
-            { { "model", "EX1" }, { "width", 3700 }, { "height", 20 } }, "Damaged file!" },
+        { "EX1 sensor shorter than its bottom margin", { { "model", "EX1" }, { "width", 3700 }, { "height", 20 } },
+            "Damaged file!" },
         { "margins reach the height", { { "model", "NX3000" }, { "width", 200 }, { "height", 50 } }, "Damaged file!" },
         { "seventeen bits", { { "bits_tag", 17 } }, "Damaged file!" },
         { "unknown compression", { { "compression", 7 } }, "Unsupported compression: 7" },
@@ -285,8 +292,8 @@ TEST(SrwRecognition, MakeAndMakerNote)
 
 TEST(SrwPreviews, SizesAndChoice)
 {
-    const Fixtures fixtures(QJsonArray { srw("two.srw", { { "preview0", numbers({ 1024, 768 }) },
-                                                             { "preview1", numbers({ 160, 120 }) } }) });
+    const Fixtures fixtures(QJsonArray {
+        srw("two.srw", { { "preview0", numbers({ 1024, 768 }) }, { "preview1", numbers({ 160, 120 }) } }) });
     ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
     const FileFormatSRW format;
     QFile file(fixtures.path("two.srw"));
