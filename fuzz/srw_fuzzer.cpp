@@ -1,6 +1,7 @@
-// libFuzzer harness of the Samsung raw reader, fuzzed whole (see wholereaderfuzz.h): recognition, the tag walk with the
-// maker note, the row-offset table, the camera table, the geometry check, the uncompressed, block and Huffman row codecs, the paired layout, the
-// development pipeline and the JPEG previews.
+// libFuzzer harness of the Samsung raw reader, fuzzed whole (see wholereaderfuzz.h): recognition,
+// the tag walk with the maker note, the row-offset table, the camera table, the geometry check, the
+// uncompressed, block and Huffman row codecs, the paired layout, the development pipeline and the
+// JPEG previews.
 
 #include "document/fileformat/raw/srw/fileformatsrw.h"
 #include "wholereaderfuzz.h"
