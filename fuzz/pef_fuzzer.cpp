@@ -1,6 +1,6 @@
-// libFuzzer harness of the Pentax raw reader, fuzzed whole (see wholereaderfuzz.h): recognition, the tag walk with the
-// maker note and its Huffman table, the geometry check, the plain, packed and Huffman row codecs, the development pipeline and
-// the JPEG previews.
+// libFuzzer harness of the Pentax raw reader, fuzzed whole (see wholereaderfuzz.h): recognition,
+// the tag walk with the maker note and its Huffman table, the geometry check, the plain, packed and
+// Huffman row codecs, the development pipeline and the JPEG previews.
 
 #include "document/fileformat/raw/pef/fileformatpef.h"
 #include "wholereaderfuzz.h"
