@@ -24,6 +24,8 @@ packages=(
     python3-opencv
     # the camera raw tests write their files with numpy and compare with exiftool, djpeg and these
     python3-numpy exiv2 libraw-bin
+    # the BMP tests compare with Pillow's reading and writing
+    python3-pil
 )
 
 missing=()

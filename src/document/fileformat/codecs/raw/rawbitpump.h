@@ -1,7 +1,7 @@
 #pragma once
 
-// A most-significant-bit-first bit stream over the owner's bytes, without byte stuffing, for the
-// makers' raw decoders.
+// A most-significant-bit-first bit stream over the owner's bytes, for the raw decoders: plain, or
+// with JPEG byte stuffing (the byte after each 0xFF is dropped, whatever it is).
 //
 // Bytes are read ChunkSize at a time, so decoding costs no device call per byte; the device
 // therefore runs ahead of the bits consumed until Rewind puts it right after the last byte that
@@ -26,8 +26,9 @@ public:
     // Most bits one Peek or Get may ask for.
     static constexpr int MaxBits = 32;
 
-    explicit RawBitPump(BaseReadWrite* owner) noexcept
+    explicit RawBitPump(BaseReadWrite* owner, bool stuffed = false) noexcept
         : owner(owner)
+        , stuffed(stuffed)
     {
     }
     RawBitPump(const RawBitPump&) = delete;
@@ -59,10 +60,15 @@ public:
 
 private:
     void fill();
+    // The next byte of the device, through the chunk; false at the end of the data.
+    bool nextByte(unsigned char& byte);
     [[noreturn]] static void throwReadError();
 
     BaseReadWrite* owner;
+    const bool stuffed;
     uint64_t buffer = 0;
+    // One bit per byte held, lowest for the last: whether a stuffing byte followed it.
+    uint64_t stuffing = 0;
     // Bits held, and of them the zero bits added past the data (always the last ones).
     int count = 0;
     int padding = 0;
