@@ -22,6 +22,8 @@ packages=(
     zip
     # the selection-outline tests compare their contours with OpenCV's
     python3-opencv
+    # the camera raw tests write their files with numpy and compare with exiftool, djpeg and these
+    python3-numpy exiv2 libraw-bin
     # the BMP tests compare with Pillow's reading and writing
     python3-pil
 )
