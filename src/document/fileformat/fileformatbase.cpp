@@ -65,6 +65,27 @@ bool FileFormatBase::LoadRawData(QIODevice*, PixelPlane&, ProfilePtr&, shared_pt
     return false;
 }
 
+namespace {
+// One key per thread: the address of a thread-local byte.
+const void* threadKey() noexcept
+{
+    static thread_local char key;
+    return &key;
+}
+} // namespace
+
+QString FileFormatBase::LastError() const
+{
+    QMutexLocker lock(&m_errorLock);
+    return m_lastErrors.value(threadKey());
+}
+
+void FileFormatBase::SetLastError(const QString& text) const
+{
+    QMutexLocker lock(&m_errorLock);
+    m_lastErrors.insert(threadKey(), text);
+}
+
 bool FileFormatBase::RefuseUnknownFile() const
 {
     SetLastError(Translate(BadFileFormatText));

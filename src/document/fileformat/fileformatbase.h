@@ -23,7 +23,9 @@
 #include "document/metadata.h"
 #include "document/snapshots.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QMutex>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 
@@ -119,8 +121,11 @@ public:
     // Composites the plane over white and drops its Alpha channel.
     static void UniteWithWhite(PixelPlane& plane);
 
-    const QString& LastError() const noexcept { return m_lastError; }
-    void SetLastError(const QString& text) const { m_lastError = text; }
+    // The text that the calling thread's last failing call left. A format serves the load thread
+    // and the file dialogs' thread at once; each reads the failure of its own call, and the two
+    // never race on one text.
+    QString LastError() const;
+    void SetLastError(const QString& text) const;
     // The translated "Bad File Format" as the last error; false, for a refusal's return.
     bool RefuseUnknownFile() const;
 
@@ -131,7 +136,8 @@ protected:
     bool guarded(const char* where, const std::function<bool()>& operation) const;
 
 private:
-    mutable QString m_lastError;
+    mutable QMutex m_errorLock;
+    mutable QHash<const void*, QString> m_lastErrors;
 };
 
 // Longer side of the preview plane that readers build while loading; the document's 256-pixel

@@ -336,12 +336,13 @@ def encode_block(block, args, precision):
 # ---- scene ----------------------------------------------------------------------------------
 
 def camera_response(colour, matrix):
-    """Camera values of a reflectance lit by D50-relative white: matrix x XYZ of the colour, with the
-    colour taken as linear ProPhoto-like RGB (a rough XYZ from fixed primaries)."""
-    r, g, b = colour
-    xyz = (0.7977 * r + 0.1352 * g + 0.0313 * b, 0.288 * r + 0.7119 * g + 0.0001 * b, 0.8249 * b)
+    """White-balanced camera values of a reflectance: matrix x XYZ of the colour (taken as linear
+    ProPhoto RGB, whose white is the D50 white), divided by the camera's response to white, so that
+    a grey surface gives equal values and the shot's neutral scales them."""
+    def xyz(r, g, b):
+        return np.array((0.7977 * r + 0.1352 * g + 0.0313 * b, 0.288 * r + 0.7119 * g + 0.0001 * b, 0.8249 * b))
     m = np.array(matrix).reshape(-1, 3)
-    return m @ np.array(xyz)
+    return (m @ xyz(*colour)) / (m @ xyz(1.0, 1.0, 1.0))
 
 
 def scene(args):
