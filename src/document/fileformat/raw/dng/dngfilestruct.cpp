@@ -412,6 +412,12 @@ void DngFileStruct::CheckImage()
         throw damaged();
     if (static_cast<unsigned long long>(width) * height > MaxPixels)
         throw damaged();
+    // The developed size (pixel aspect, the turn of staggered layouts) stays within the same limits.
+    const double scaledWidth = double(width) * m_DefaultScaleH + 0.5;
+    const double scaledHeight = double(height) * m_DefaultScaleV + 0.5;
+    if (!(scaledWidth >= 1.0 && scaledHeight >= 1.0 && scaledWidth <= 2.0 * MaxSide && scaledHeight <= 2.0 * MaxSide
+            && scaledWidth * scaledHeight <= double(MaxPixels)))
+        throw damaged();
     if (samplesPerPixel < 1 || samplesPerPixel > MaxSamplesPerPixel)
         throw damaged();
     if (m_ColorCount < 1 || m_ColorCount > 4 || int(m_ColorCount) != planeChannels()
