@@ -31,9 +31,14 @@ bool has(const PContainerNode& dir, const char* name)
     return TagPresent(dir, QByteArray(name));
 }
 
+// A text tag up to its terminating zero, trimmed.
 QString text(const PContainerNode& dir, const char* name)
 {
-    return tagValue(dir, name).toString().trimmed();
+    QString value = tagValue(dir, name).toString();
+    const qsizetype end = value.indexOf(QChar(0));
+    if (end >= 0)
+        value.truncate(end);
+    return value.trimmed();
 }
 
 // Colour temperature in kelvin of an EXIF LightSource code; 0 for codes without one.
