@@ -408,6 +408,12 @@ void DngFileStruct::CheckImage()
             || m_LinearizationTable.front() < 0.0f)
             throw damaged();
     }
+    // The compressed forms store whole bytes or words: packed depths only come uncompressed or as
+    // lossless JPEG, and lossy JPEG holds 8-bit samples.
+    const bool byteCodec = compression == 8 || compression == 32773;
+    if ((byteCodec && sampleFormat != 3 && m_BitsPerSample != 8 && m_BitsPerSample != 16)
+        || (compression == 34892 && (sampleFormat == 3 || m_BitsPerSample != 8)))
+        throw FileFormatError::translated("Unsupported bit depth!");
     if (m_Width < 1 || m_Height < 1 || m_Width > MaxSide || m_Height > MaxSide)
         throw damaged();
     if (static_cast<unsigned long long>(width) * height > MaxPixels)

@@ -7,6 +7,9 @@
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "document/fileformat/codecs/raw/dnglossyjpegcodec.h"
+#include "document/fileformat/codecs/raw/dngpackbitscodec.h"
+#include "document/fileformat/codecs/raw/dngzipcodec.h"
 #include "document/fileformat/codecs/raw/losslessjpegcodec.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
@@ -109,11 +112,22 @@ void DngFileStruct::SetCodec()
         else
             BaseReadWrite::SetCodec(std::make_shared<Codecs::StripJpegCodec>(this, legacy));
         return;
-    case 8:
+    case 8: {
+        const unsigned long long w = isTiled ? tileWidth : m_Width;
+        const unsigned long long rowBytes = (w * samplesPerPixel * m_BitsPerSample + 7) / 8;
+        BaseReadWrite::SetCodec(
+            std::make_shared<Codecs::DNGZipCodec>(this, unsigned(predictor), unsigned(std::min<unsigned long long>(rowBytes, 0xFFFFFFFFu))));
+        return;
+    }
     case 32773:
+        BaseReadWrite::SetCodec(std::make_shared<Codecs::DNGPackBitsCodec>(this));
+        return;
     case 34892:
-        // Their decoders are not in this build: reading the bytes as plain samples would give noise.
-        ThrowUnsupportedDngCompression(compression);
+        if (isTiled)
+            BaseReadWrite::SetCodec(std::make_shared<Codecs::TileLossyJpegCodec>(this));
+        else
+            BaseReadWrite::SetCodec(std::make_shared<Codecs::StripLossyJpegCodec>(this));
+        return;
     default:
         break;
     }
@@ -256,26 +270,26 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
         : noColorMatrix                     ? ChannelSet::standardChannels(CsGray, true)
                                             : ChannelSet::standardChannels(CsRGB, true);
     PixelPlane raw(channels, sampleFormat == 3 ? TypeFloat : TypeU16, SizeT<int>(int(width), int(height)));
-    // Only 8-bit data of several samples a site comes as bytes; the codecs widen every other depth.
+    // 8-bit data comes as bytes (every codec delivers them; the lossy JPEG codec only them).
     const bool bytes = m_BitsPerSample == 8;
     if (samplesPerPixel == 2)
-        m_CFALayout == 2 ? readBy<3, SensorColor2>(raw, progress, false) : readBy<3, SensorColor>(raw, progress, false);
+        m_CFALayout == 2 ? readBy<3, SensorColor2>(raw, progress, bytes) : readBy<3, SensorColor>(raw, progress, bytes);
     else if (samplesPerPixel == 3)
         readBy<3, SensorColor3>(raw, progress, bytes);
     else if (samplesPerPixel == 4)
         readBy<4, SensorColor4>(raw, progress, bytes);
     else if (m_FourColor)
-        readBy<4, SensorColor>(raw, progress, false);
+        readBy<4, SensorColor>(raw, progress, bytes);
     else if (m_SixBySix)
-        readBy<3, SensorColor6x6>(raw, progress, false);
+        readBy<3, SensorColor6x6>(raw, progress, bytes);
     else if (m_ExrLayout)
-        readBy<3, SensorColorEXR>(raw, progress, false);
+        readBy<3, SensorColorEXR>(raw, progress, bytes);
     else if (noColorMatrix)
-        readBy<1, SensorColor3>(raw, progress, false);
+        readBy<1, SensorColor3>(raw, progress, bytes);
     else if (m_CFALayout == 2)
-        readBy<3, SensorColor2>(raw, progress, false);
+        readBy<3, SensorColor2>(raw, progress, bytes);
     else
-        readBy<3, SensorColor>(raw, progress, false);
+        readBy<3, SensorColor>(raw, progress, bytes);
     plane.swap(raw);
 }
 

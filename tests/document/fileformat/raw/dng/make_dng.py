@@ -14,8 +14,11 @@ Run with --help for every option.
 
 import argparse
 import math
+import os
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 import numpy as np
@@ -306,9 +309,58 @@ def float24_bytes(values, order):
     return out.tobytes()
 
 
+def float_predicted(block, args):
+    """Rows of floats as the DNG floating-point predictor stores them: each row's samples split
+    into byte planes, most significant plane first, then every byte less the byte `samples`
+    places before it."""
+    width = {16: 2, 24: 3, 32: 4}[args.float]
+    out = bytearray()
+    for row in block:
+        if args.float == 24:
+            raw = np.frombuffer(float24_bytes(row, "MM"), np.uint8).reshape(-1, 3)
+        else:
+            raw = np.frombuffer(row.astype(">f%d" % width).tobytes(), np.uint8).reshape(-1, width)
+        planes = raw.T.reshape(-1).astype(np.int64)
+        diff = planes.copy()
+        diff[args.samples:] = (planes[args.samples:] - planes[:-args.samples]) & 0xFF
+        out += diff.astype(np.uint8).tobytes()
+    return bytes(out)
+
+
+def horizontal_predicted(block, args):
+    """16- or 8-bit rows less the sample `samples` places before (TIFF predictor 2)."""
+    order = "<" if args.order == "II" else ">"
+    b = block.astype(np.int64)
+    d = b.copy()
+    d[:, args.samples:] = b[:, args.samples:] - b[:, :-args.samples]
+    if args.bits == 8:
+        return (d & 0xFF).astype(np.uint8).tobytes()
+    return (d & 0xFFFF).astype(order + "u2").tobytes()
+
+
+def lossy_jpeg(block, args):
+    """Baseline JPEG of 8-bit samples through cjpeg (1 or 3 samples a pixel)."""
+    rows = block.shape[0]
+    pixels = block.shape[1] // args.samples
+    kind = b"P6" if args.samples == 3 else b"P5"
+    pnm = kind + b"\n%d %d\n255\n" % (pixels, rows) + block.astype(np.uint8).tobytes()
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.pnm")
+        with open(src, "wb") as f:
+            f.write(pnm)
+        return subprocess.run(["cjpeg", "-quality", "98", "-sample", "1x1", src], check=True,
+                              stdout=subprocess.PIPE).stdout
+
+
 def encode_block(block, args, precision):
     """One strip (rows x samples-per-row) or tile, as stored."""
     order = "<" if args.order == "II" else ">"
+    if args.compression == "lossy":
+        return lossy_jpeg(block, args)
+    if args.compression == "deflate" and args.float:
+        return zlib.compress(float_predicted(block, args))
+    if args.compression == "deflate" and args.predictor == 2:
+        return zlib.compress(horizontal_predicted(block, args))
     if args.float:
         if args.float == 16:
             raw = block.astype(order + "f2").tobytes()
@@ -329,7 +381,9 @@ def encode_block(block, args, precision):
     if args.compression == "deflate":
         return zlib.compress(raw)
     if args.compression == "packbits":
-        return packbits_encode(raw)
+        # Each row is packed on its own (runs never cross a row's end).
+        row_bytes = len(raw) // block.shape[0]
+        return b"".join(packbits_encode(raw[i:i + row_bytes]) for i in range(0, len(raw), row_bytes))
     return raw
 
 
@@ -460,7 +514,8 @@ def main(argv):
     p.add_argument("--bits", type=int, default=16)
     p.add_argument("--unpacked", action="store_true", help="10/12/14-bit samples in 16-bit words")
     p.add_argument("--float", type=int, choices=[16, 24, 32])
-    p.add_argument("--compression", default="none", choices=["none", "ljpeg", "deflate", "packbits"])
+    p.add_argument("--compression", default="none", choices=["none", "ljpeg", "deflate", "packbits", "lossy"])
+    p.add_argument("--predictor", type=int, default=1, help="2: horizontal differencing for Deflate")
     p.add_argument("--tile", help="WxH tiles (default: strips)")
     p.add_argument("--rows-per-strip", type=int)
     p.add_argument("--order", default="II", choices=["II", "MM"])
@@ -545,7 +600,7 @@ def main(argv):
         raw["StripOffsets"] = (LONG, offsets)
         raw["StripByteCounts"] = (LONG, counts)
 
-    compression = {"none": 1, "ljpeg": 7, "deflate": 8, "packbits": 32773}[args.compression]
+    compression = {"none": 1, "ljpeg": 7, "deflate": 8, "packbits": 32773, "lossy": 34892}[args.compression]
     raw.update({
         "NewSubfileType": (LONG, [0]),
         "ImageWidth": (LONG, [args.width]), "ImageLength": (LONG, [args.height]),
@@ -553,6 +608,8 @@ def main(argv):
         "PhotometricInterpretation": (SHORT, [34892 if args.layout in ("linear", "mono") else 32803]),
         "SamplesPerPixel": (SHORT, [spp]), "PlanarConfiguration": (SHORT, [1]),
     })
+    if args.compression == "deflate" and (args.float or args.predictor == 2):
+        raw["Predictor"] = (SHORT, [3 if args.float else 2])
     if args.float:
         raw["SampleFormat"] = (SHORT, [3] * spp)
         raw["WhiteLevel"] = (FLOAT, [args.white])

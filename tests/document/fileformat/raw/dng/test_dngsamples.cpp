@@ -71,6 +71,16 @@ std::vector<SampleCase> sampleCases()
         { "Float16Tiles", { "--float", "16", "--tile", "16x16" } },
         { "Float24MM", { "--float", "24", "--order", "MM" } },
         { "Float32Linear", { "--float", "32", "--layout", "linear" }, 3, false, "" },
+        { "DeflateStrips", { "--compression", "deflate", "--rows-per-strip", "10" } },
+        { "DeflateHorizontalEightBits", { "--compression", "deflate", "--predictor", "2", "--bits", "8" } },
+        { "DeflateFloat32", { "--compression", "deflate", "--float", "32", "--rows-per-strip", "7" } },
+        { "DeflateFloat16Tiles", { "--compression", "deflate", "--float", "16", "--tile", "32x16" } },
+        { "DeflateFloat24MM", { "--compression", "deflate", "--float", "24", "--order", "MM" } },
+        { "PackBits16", { "--compression", "packbits", "--rows-per-strip", "6" } },
+        { "PackBits16TilesMM", { "--compression", "packbits", "--tile", "16x32", "--order", "MM" } },
+        { "PackBits8", { "--compression", "packbits", "--bits", "8", "--content", "flat" } },
+        { "LossyJpegLinearTiles", { "--compression", "lossy", "--layout", "linear", "--bits", "8", "--tile", "16x16", "--content", "flat" }, 3, false, "" },
+        { "LossyJpegLinearStrip", { "--compression", "lossy", "--layout", "linear", "--bits", "8", "--content", "flat" }, 3, false, "" },
     };
 }
 
@@ -81,6 +91,7 @@ TEST(DngSamples, EveryLayoutReadsTheStoredSamples)
         SCOPED_TRACE(c.name);
         const QString path = makeDng(c.name, c.options, true);
         ASSERT_FALSE(path.isEmpty());
+        const bool lossy = c.options.contains(QStringLiteral("lossy"));
         const NpyArray stored = readNpy(scratch().filePath(QString::fromLatin1(c.name) + ".npy"));
         ASSERT_GT(stored.rows, 0);
         OpenRecord r = openRecord(path);
@@ -109,7 +120,10 @@ TEST(DngSamples, EveryLayoutReadsTheStoredSamples)
                             if (int(other) != colour && values[other][size_t(y * w + x)] != 0.0)
                                 ++mismatches;
                     }
-                    const double tolerance = stored.floating ? std::abs(expected) * 1e-3 + 1e-6 : 0.0;
+                    // Lossy JPEG of a flat field comes back within a level or two.
+                    const double tolerance = stored.floating ? std::abs(expected) * 1e-3 + 1e-6
+                        : lossy                            ? 2.0
+                                                           : 0.0;
                     if (std::abs(got - expected) > tolerance && ++mismatches < 5)
                         ADD_FAILURE() << "site " << x << "," << y << " sample " << k << ": " << got << " vs "
                                       << expected;
