@@ -247,7 +247,9 @@ void DngFileStruct::readExifTags(const PContainerNode& exif)
 
 void DngFileStruct::closeColor()
 {
-    const Nuvra::Detail::SizeT<int> square(int(std::min(m_ColorCount, 4u)), int(std::min(m_ColorCount, 4u)));
+    // A monochrome file's colour maths runs on its 3 x 3 identity matrices.
+    const int side = noColorMatrix ? 3 : int(std::min(m_ColorCount, 4u));
+    const Nuvra::Detail::SizeT<int> square(side, side);
     if (m_AnalogBalance.rows() * m_AnalogBalance.columns() == 0)
         m_AnalogBalance.MakeUnit(square);
     if (m_CameraCalibration1.rows() * m_CameraCalibration1.columns() == 0)

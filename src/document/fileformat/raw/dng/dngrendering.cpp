@@ -121,7 +121,15 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
 
 void DngFileStruct::PreTransform()
 {
-    CameraSensor::PreTransform();
+    if (noColorMatrix) {
+        // One grey measurement has no colour temperature: the automatic white stays unset.
+        std::vector<double> measured;
+        measured.swap(m_AutoNeutral);
+        CameraSensor::PreTransform();
+        measured.swap(m_AutoNeutral);
+    } else {
+        CameraSensor::PreTransform();
+    }
     if (profileHueSatMapData1.empty())
         return;
     const std::size_t n = profileHueSatMapData1.size();

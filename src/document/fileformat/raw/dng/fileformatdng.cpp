@@ -119,9 +119,9 @@ bool FileFormatDng::loud(const char* where, const std::function<bool()>& operati
     } catch (const std::bad_alloc&) {
         qCritical("%s : exception caught: out of memory\n", where);
         SetLastError(QCoreApplication::translate(TranslationContext, "Memory insufficient."));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A singular or mis-sized colour matrix: the file's calibration cannot be used.
-        qCritical("%s : exception caught %s\n", where, "Damaged file!");
+        qCritical("%s : exception caught %s (%s)\n", where, "Damaged file!", error.what());
         SetLastError(Translate("Damaged file!"));
     } catch (...) {
         qCritical("%s : exception caught\n", where);
