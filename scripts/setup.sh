@@ -22,6 +22,8 @@ packages=(
     zip
     # the selection-outline tests compare their contours with OpenCV's
     python3-opencv
+    # the DNG tests write their files with numpy and compare with libraw's tools and tifffile
+    python3-numpy python3-tifffile libraw-bin
 )
 
 missing=()

@@ -222,34 +222,31 @@ def ljpeg_encode(samples, precision):
     pred[0, 0, :] = 1 << (precision - 1)
     diff = (data - pred) & 0xFFFF
     diff = np.where(diff >= 0x8000, diff - 0x10000, diff).reshape(-1)
-    acc = 0
-    nbits = 0
-    body = bytearray()
-    for d in diff.tolist():
-        if d == -32768:
-            cat, extra, ebits = 16, 0, 0
-        else:
-            a = -d if d < 0 else d
-            cat = a.bit_length()
-            ebits = cat if cat < 16 else 0
-            extra = (d if d >= 0 else d - 1) & ((1 << cat) - 1) if ebits else 0
-        acc = (acc << 5) | cat
-        nbits += 5
-        if ebits:
-            acc = (acc << ebits) | extra
-            nbits += ebits
-        while nbits >= 8:
-            nbits -= 8
-            byte = (acc >> nbits) & 0xFF
-            body.append(byte)
-            if byte == 0xFF:
-                body.append(0)
-        acc &= (1 << nbits) - 1
-    if nbits:
-        byte = ((acc << (8 - nbits)) | ((1 << (8 - nbits)) - 1)) & 0xFF
-        body.append(byte)
-        if byte == 0xFF:
-            body.append(0)
+    # Each difference becomes its 5-bit category code and, except for category 16 (the
+    # difference -32768), `category` extra bits: the difference, or difference - 1 when negative.
+    magnitude = np.abs(diff)
+    category = np.zeros(diff.shape, np.int64)
+    nonzero = magnitude > 0
+    category[nonzero] = np.floor(np.log2(magnitude[nonzero])).astype(np.int64) + 1
+    extra_bits = np.where(category == 16, 0, category)
+    extra = np.where(diff >= 0, diff, diff - 1) & ((1 << extra_bits) - 1)
+    value = (category << extra_bits) | extra
+    length = 5 + extra_bits
+    bits = []
+    chunk = 1 << 20
+    for start in range(0, value.size, chunk):
+        v = value[start:start + chunk]
+        n = length[start:start + chunk]
+        positions = np.arange(21)
+        b = (v[:, None] >> (n[:, None] - 1 - positions[None, :])) & 1
+        bits.append(b[positions[None, :] < n[:, None]].astype(np.uint8))
+    stream = np.concatenate(bits) if bits else np.zeros(0, np.uint8)
+    pad = (-stream.size) % 8
+    stream = np.concatenate([stream, np.ones(pad, np.uint8)])
+    packed = np.packbits(stream)
+    # Byte stuffing: a zero byte after every 0xFF of the entropy-coded data.
+    ff = np.nonzero(packed == 0xFF)[0]
+    body = np.insert(packed, ff + 1, 0).tobytes()
     out += body + b"\xff\xd9"
     return bytes(out)
 
