@@ -61,8 +61,8 @@ const QString& bigFile()
 
 const QString& tinyFile()
 {
-    static const QString path
-        = makeFile(QStringLiteral("tiny.dng"), { "--width", "16", "--height", "12", "--compression", "ljpeg", "--bits", "14" });
+    static const QString path = makeFile(
+        QStringLiteral("tiny.dng"), { "--width", "16", "--height", "12", "--compression", "ljpeg", "--bits", "14" });
     return path;
 }
 
@@ -110,7 +110,8 @@ void BM_DevelopStages(benchmark::State& state)
             dng.FindWhiteLevel(plane);
             dng.PreTransform();
         });
-        stage("whitebalance_ms_per_MP", [&] { CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr); });
+        stage("whitebalance_ms_per_MP",
+            [&] { CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr); });
         stage("demosaic_ms_per_MP", [&] { dng.Demosaic(plane, nullptr); });
         stage("orient_alpha_ms_per_MP", [&] {
             CameraSensor::Rotate(plane, dng.m_Orientation);
@@ -132,13 +133,16 @@ void runPeer(benchmark::State& state, const QString& program, const QStringList&
         return;
     }
     const QString tinyOut = folder().filePath(QStringLiteral("tiny.out.tif"));
-    const PeerProgram peer(program, before + QStringList { tinyFile() } + (output.isEmpty() ? QStringList() : QStringList { tinyOut }) + after);
+    const PeerProgram peer(program,
+        before + QStringList { tinyFile() } + (output.isEmpty() ? QStringList() : QStringList { tinyOut }) + after);
     if (!peer.available()) {
         state.SkipWithError("not installed");
         return;
     }
     for (auto _ : state)
-        report(state, peer.run(before + QStringList { bigFile() } + (output.isEmpty() ? QStringList() : QStringList { output }) + after));
+        report(state,
+            peer.run(before + QStringList { bigFile() } + (output.isEmpty() ? QStringList() : QStringList { output })
+                + after));
     state.counters["startup_ms"] = peer.startup().wallMs;
 }
 

@@ -212,7 +212,8 @@ void DngFileStruct::readColorTags(const PContainerNode& ifd0)
         if (m_AsShotNeutral.size() == 4)
             std::swap(m_AsShotNeutral[1], m_AsShotNeutral[2]);
     } else if (has(ifd0, "AsShotWhiteXY")) {
-        m_AsShotWhiteXY = { tagValue(ifd0, "AsShotWhiteXY", 0).toDouble(), tagValue(ifd0, "AsShotWhiteXY", 1).toDouble() };
+        m_AsShotWhiteXY
+            = { tagValue(ifd0, "AsShotWhiteXY", 0).toDouble(), tagValue(ifd0, "AsShotWhiteXY", 1).toDouble() };
     } else {
         estimateAsShotNeutral = !noColorMatrix;
     }

@@ -451,8 +451,8 @@ void DngFileStruct::checkPattern() const
     else if (m_MosaicType == MosaicStaggered)
         fits = m_CFARepeatCols == 4 && (m_CFARepeatRows == 1 || m_CFARepeatRows == 2 || m_CFARepeatRows == 4);
     else
-        fits = m_CFARepeatCols == 2 && (m_CFARepeatRows == 1 || m_CFARepeatRows == 2 || m_CFARepeatRows == 4
-                   || m_CFARepeatRows == 8);
+        fits = m_CFARepeatCols == 2
+            && (m_CFARepeatRows == 1 || m_CFARepeatRows == 2 || m_CFARepeatRows == 4 || m_CFARepeatRows == 8);
     if (!fits)
         throw damaged();
 }

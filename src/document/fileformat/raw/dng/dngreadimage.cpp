@@ -44,7 +44,8 @@ inline float sampleValue(float16 s) noexcept
 
 inline float sampleValue(float24 s) noexcept
 {
-    const std::uint32_t word = std::uint32_t(s.bytes[0]) | std::uint32_t(s.bytes[1]) << 8 | std::uint32_t(s.bytes[2]) << 16;
+    const std::uint32_t word
+        = std::uint32_t(s.bytes[0]) | std::uint32_t(s.bytes[1]) << 8 | std::uint32_t(s.bytes[2]) << 16;
     const float v = float(TiffWideDetail::decodeSmallFloat<7, 16>(word));
     return std::isnan(v) ? 0.0f : v;
 }
@@ -115,8 +116,8 @@ void DngFileStruct::SetCodec()
     case 8: {
         const unsigned long long w = isTiled ? tileWidth : m_Width;
         const unsigned long long rowBytes = (w * samplesPerPixel * m_BitsPerSample + 7) / 8;
-        BaseReadWrite::SetCodec(
-            std::make_shared<Codecs::DNGZipCodec>(this, unsigned(predictor), unsigned(std::min<unsigned long long>(rowBytes, 0xFFFFFFFFu))));
+        BaseReadWrite::SetCodec(std::make_shared<Codecs::DNGZipCodec>(
+            this, unsigned(predictor), unsigned(std::min<unsigned long long>(rowBytes, 0xFFFFFFFFu))));
         return;
     }
     case 32773:
@@ -197,13 +198,15 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
         std::vector<Pixel> pixels(size_t(tileWidth) * tileLength);
         for (unsigned long long ty = 0; ty < m_Height; ty += tileLength) {
             const long long y0 = std::max<long long>(static_cast<long long>(ty) - m_MarginTop, 0);
-            const long long skipRows = std::max<long long>(static_cast<long long>(m_MarginTop) - static_cast<long long>(ty), 0);
+            const long long skipRows
+                = std::max<long long>(static_cast<long long>(m_MarginTop) - static_cast<long long>(ty), 0);
             for (unsigned long long tx = 0; tx < m_Width; tx += tileWidth) {
                 if (!read(samples.data(), count))
                     throw FileFormatError::translated("Read error!");
                 if (ty + tileLength > m_MarginTop && tx + tileWidth > m_MarginLeft) {
                     const long long x0 = std::max<long long>(static_cast<long long>(tx) - m_MarginLeft, 0);
-                    const long long skipCols = std::max<long long>(static_cast<long long>(m_MarginLeft) - static_cast<long long>(tx), 0);
+                    const long long skipCols
+                        = std::max<long long>(static_cast<long long>(m_MarginLeft) - static_cast<long long>(tx), 0);
                     const long long x1 = std::min<long long>(width, tileWidth - skipCols + x0);
                     const long long y1 = std::min<long long>(height, tileLength + y0 - skipRows);
                     if (x1 > x0 && y1 > y0) {

@@ -197,7 +197,8 @@ void DngFileStruct::Transform(PixelPlane& plane)
         if (!hueSatMap.empty() && ProcessingHueSatMap::IsUsable(profileHueSatMapDims, hueSatMap.size()))
             ProcessingHueSatMap(profileHueSatMapDims, hueSatMap).iterateByTiles(plane, plane.rect());
     }
-    if (!profileLookTableData.empty() && ProcessingHueSatMap::IsUsable(profileLookTableDims, profileLookTableData.size()))
+    if (!profileLookTableData.empty()
+        && ProcessingHueSatMap::IsUsable(profileLookTableDims, profileLookTableData.size()))
         ProcessingHueSatMap(profileLookTableDims, profileLookTableData).iterateByTiles(plane, plane.rect());
     ConvertFromProPhotoRGB(plane, nullptr);
 }

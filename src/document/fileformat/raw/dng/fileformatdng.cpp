@@ -167,8 +167,8 @@ bool FileFormatDng::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
     });
 }
 
-bool FileFormatDng::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile,
-    shared_ptr<MetaData>& metadata, QImage* thumbnail, ProgressData* progress) const
+bool FileFormatDng::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+    QImage* thumbnail, ProgressData* progress) const
 {
     if (!CanLoadFile(device))
         return false;
@@ -239,12 +239,14 @@ bool FileFormatDng::LoadRawData(QIODevice* device, PixelPlane& plane, ProfilePtr
     });
 }
 
-SaveOptionsPtr FileFormatDng::CreateNativeSaveOptions(ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
+SaveOptionsPtr FileFormatDng::CreateNativeSaveOptions(
+    ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
 {
     return SaveOptionsPtr();
 }
 
-SaveOptionsPtr FileFormatDng::CreateSaveOptions(ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
+SaveOptionsPtr FileFormatDng::CreateSaveOptions(
+    ColorSpace, ChannelType, const SizeT<int>&, BaseCaps, LostFeatures) const
 {
     return SaveOptionsPtr();
 }

@@ -13,7 +13,7 @@ using namespace DataStorage;
 namespace {
 // Side of the blocks the map works through (the planes' tile size).
 constexpr int BlockSide = 64;
-}
+} // namespace
 
 bool ProcessingHueSatMap::IsUsable(const HueSatMapDims& dims, std::size_t entries) noexcept
 {
@@ -84,8 +84,8 @@ void ProcessingHueSatMap::processPoint(float& red, float& green, float& blue) co
         const float vf = vs - float(va);
         for (int k = 0; k < 3; ++k) {
             auto at = [&](int sIndex) {
-                const float lo = (1.0f - hf) * component(entry(va, ha, sIndex), k)
-                    + hf * component(entry(va, hb, sIndex), k);
+                const float lo
+                    = (1.0f - hf) * component(entry(va, ha, sIndex), k) + hf * component(entry(va, hb, sIndex), k);
                 const float hi = (1.0f - hf) * component(entry(va + 1, ha, sIndex), k)
                     + hf * component(entry(va + 1, hb, sIndex), k);
                 return (1.0f - vf) * lo + vf * hi;

@@ -48,10 +48,7 @@ public:
     void iterateByTiles(DataStorage::PixelPlane& plane, const Nuvra::Detail::RectT<int>& rect) const;
 
 private:
-    const HSBModify& entry(int v, int h, int s) const noexcept
-    {
-        return m_table[v * m_valStep + h * m_hueStep + s];
-    }
+    const HSBModify& entry(int v, int h, int s) const noexcept { return m_table[v * m_valStep + h * m_hueStep + s]; }
 
     const HSBModify* m_table;
     unsigned m_hueDivisions;

@@ -39,7 +39,7 @@ inline const QString& generator()
 inline QString python()
 {
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                              : QStringLiteral("python3");
+                                                             : QStringLiteral("python3");
 }
 
 inline QTemporaryDir& scratch()
@@ -97,7 +97,8 @@ inline NpyArray readNpy(const QString& path)
             memcpy(&f, data + 4 * i, 4);
             a.values[i] = f;
         } else {
-            a.values[i] = double(static_cast<unsigned char>(data[2 * i]) | static_cast<unsigned char>(data[2 * i + 1]) << 8);
+            a.values[i]
+                = double(static_cast<unsigned char>(data[2 * i]) | static_cast<unsigned char>(data[2 * i + 1]) << 8);
         }
     }
     return a;
@@ -132,7 +133,8 @@ inline std::vector<std::vector<double>> channels(const PixelPlane& plane)
         const size_t n = size_t(plane.width()) * size_t(plane.height());
         if (plane.channelType(c) == TypeU16) {
             std::vector<std::uint16_t> values(n);
-            getData(plane, plane.rect(), values.data(), unsigned(plane.width() * 2), PixelFormat(ChannelSet { c }, TypeU16));
+            getData(plane, plane.rect(), values.data(), unsigned(plane.width() * 2),
+                PixelFormat(ChannelSet { c }, TypeU16));
             out.emplace_back(values.begin(), values.end());
         } else {
             std::vector<float> values(n);

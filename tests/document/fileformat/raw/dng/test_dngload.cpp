@@ -5,8 +5,8 @@
 
 #include "cmm/xform/managercmm.h"
 #include "datastorage/base/progressdata.h"
-#include "document/metadatasection.h"
 #include "document/fileformat/raw/dng/dngfixtures.h"
+#include "document/metadatasection.h"
 
 #include <atomic>
 #include <cmath>
@@ -42,7 +42,8 @@ TEST(DngLoad, EveryLayoutDevelopsToUprightSixteenBitRgb)
     };
     const Case cases[] = {
         { "Bayer", {}, 64, 48, true },
-        { "BayerAreaTilesLossless", { "--active", "2,4,46,60", "--compression", "ljpeg", "--tile", "32x32" }, 56, 44, true },
+        { "BayerAreaTilesLossless", { "--active", "2,4,46,60", "--compression", "ljpeg", "--tile", "32x32" }, 56, 44,
+            true },
         { "BayerTurned", { "--orientation", "6" }, 48, 64, false },
         { "BayerEightBitPackBits", { "--bits", "8", "--compression", "packbits" }, 64, 48, true },
         { "BayerFloat16", { "--float", "16" }, 64, 48, true },
@@ -57,8 +58,9 @@ TEST(DngLoad, EveryLayoutDevelopsToUprightSixteenBitRgb)
         { "EstimatedNeutral", { "--neutral", "none", "--content", "flat" }, 64, 48, true },
         { "MissingNewSubfileType", { "--structure", "ifd0", "--drop", "NewSubfileType" }, 64, 48, true },
         { "ScaledPixels", { "--set", "DefaultScale=2,1" }, 128, 48, false },
-        { "OpcodeLists", { "--opcode1", "0,0,48,64,0,1,1,1,0,1", "--opcode2", "0,0,48,64,0,3,2,2,0,0.9",
-                             "--opcode3", "0,0,48,64,1,1,1,1,0,1" },
+        { "OpcodeLists",
+            { "--opcode1", "0,0,48,64,0,1,1,1,0,1", "--opcode2", "0,0,48,64,0,3,2,2,0,0.9", "--opcode3",
+                "0,0,48,64,1,1,1,1,0,1" },
             64, 48, false },
     };
     for (const Case& c : cases) {
@@ -73,7 +75,8 @@ TEST(DngLoad, EveryLayoutDevelopsToUprightSixteenBitRgb)
         EXPECT_EQ(r.plane.channelType(ChRed), TypeU16);
         EXPECT_EQ(r.profile.get(), ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")).get());
         std::vector<std::uint16_t> alpha(size_t(r.plane.width()) * size_t(r.plane.height()));
-        getData(r.plane, r.plane.rect(), alpha.data(), unsigned(r.plane.width() * 2), PixelFormat(ChannelSet { ChAlpha }, TypeU16));
+        getData(r.plane, r.plane.rect(), alpha.data(), unsigned(r.plane.width() * 2),
+            PixelFormat(ChannelSet { ChAlpha }, TypeU16));
         EXPECT_EQ(*std::min_element(alpha.begin(), alpha.end()), 65535);
 
         // Size and depth reported without decoding.
@@ -128,8 +131,8 @@ TEST(DngLoad, MetadataProfileAndThumbnail)
 
 TEST(DngLoad, RawDataIsTheLinearisedCroppedSensor)
 {
-    const QString path = makeDng("rawdata", { "--active", "2,4,46,60", "--bits", "12", "--black", "256", "--content", "flat",
-                                                "--flat", "0.5" });
+    const QString path = makeDng(
+        "rawdata", { "--active", "2,4,46,60", "--bits", "12", "--black", "256", "--content", "flat", "--flat", "0.5" });
     FileFormatDng format;
     QFile file(path);
     PixelPlane plane;
@@ -233,10 +236,11 @@ TEST(DngLoad, PatchesAgreeWithDcrawEmu)
     const QString path = makeDng("dcraw", { "--width", "128", "--height", "96" });
     ASSERT_TRUE(runTool("dcraw_emu", { "-w", "-T", "-4", "-o", "1", path }).ok);
     const QString npy = scratch().filePath("dcraw.peer.npy");
-    ASSERT_TRUE(runTool(python(), { "-c",
-                                      "import sys, numpy, tifffile; a = tifffile.imread(sys.argv[1]); "
-                                      "numpy.save(sys.argv[2], a.reshape(a.shape[0], -1))",
-                                      path + ".tiff", npy })
+    ASSERT_TRUE(runTool(python(),
+        { "-c",
+            "import sys, numpy, tifffile; a = tifffile.imread(sys.argv[1]); "
+            "numpy.save(sys.argv[2], a.reshape(a.shape[0], -1))",
+            path + ".tiff", npy })
                     .ok);
     const NpyArray peer = readNpy(npy);
     // Our linear result, before the tone curve.
@@ -283,7 +287,8 @@ TEST(DngLoad, PatchesAgreeWithDcrawEmu)
         if (clipped)
             continue; // the two clip highlights differently
         const auto p = lab(scaled), q = lab(b[size_t(i)]);
-        const double e = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+        const double e
+            = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
         worst = std::max(worst, e);
         sum += e;
         ++counted;

@@ -76,20 +76,50 @@ TEST(DngOpcodeList, ParsesOnlyWhatItCanApply)
         { "OneMapPolynomial", OpcodeBytes().u32(1).opcode(8, 0x01030000, area).bytes(), 1 },
         { "NewerVersionSkipped", OpcodeBytes().u32(1).opcode(8, 0x01040001, area).bytes(), 0 },
         { "OtherIdsSkipped",
-            OpcodeBytes().u32(4).opcode(1, 0x01030000, QByteArray(12, 'x')).opcode(9, 0x01030000, QByteArray(3, 'y'))
-                .opcode(14, 0x01030000, QByteArray()).opcode(8, 0x01030000, area).bytes(),
+            OpcodeBytes()
+                .u32(4)
+                .opcode(1, 0x01030000, QByteArray(12, 'x'))
+                .opcode(9, 0x01030000, QByteArray(3, 'y'))
+                .opcode(14, 0x01030000, QByteArray())
+                .opcode(8, 0x01030000, area)
+                .bytes(),
             1 },
-        { "CountBeyondTheBytes", OpcodeBytes().u32(3).opcode(8, 0x01030000, area).opcode(8, 0x01030000, area).bytes(), 2 },
-        { "CutInsideTheThird",
-            OpcodeBytes().u32(3).opcode(8, 0x01030000, area).opcode(8, 0x01030000, area).opcode(8, 0x01030000, area.left(30)).bytes(),
+        { "CountBeyondTheBytes", OpcodeBytes().u32(3).opcode(8, 0x01030000, area).opcode(8, 0x01030000, area).bytes(),
             2 },
-        { "SkipPastTheEnd", OpcodeBytes().u32(2).opcode(8, 0x01030000, area).u32(5).u32(0x01030000).u32(0).u32(1000).bytes(), 1 },
-        { "ZeroPitchDropped", OpcodeBytes().u32(2).opcode(8, 0x01030000, polynomial({ 0, 0, 8, 8, 0, 1, 0, 1 }, { 1.0 }))
-                                  .opcode(8, 0x01030000, area).bytes(),
+        { "CutInsideTheThird",
+            OpcodeBytes()
+                .u32(3)
+                .opcode(8, 0x01030000, area)
+                .opcode(8, 0x01030000, area)
+                .opcode(8, 0x01030000, area.left(30))
+                .bytes(),
+            2 },
+        { "SkipPastTheEnd",
+            OpcodeBytes().u32(2).opcode(8, 0x01030000, area).u32(5).u32(0x01030000).u32(0).u32(1000).bytes(), 1 },
+        { "ZeroPitchDropped",
+            OpcodeBytes()
+                .u32(2)
+                .opcode(8, 0x01030000, polynomial({ 0, 0, 8, 8, 0, 1, 0, 1 }, { 1.0 }))
+                .opcode(8, 0x01030000, area)
+                .bytes(),
             1 },
         { "DegreeBeyondTheBytes",
-            OpcodeBytes().u32(1).u32(8).u32(0x01030000).u32(0).u32(40).u32(0).u32(0).u32(8).u32(8).u32(0).u32(1).u32(1).u32(1)
-                .u32(0xFFFFFFF0).bytes(),
+            OpcodeBytes()
+                .u32(1)
+                .u32(8)
+                .u32(0x01030000)
+                .u32(0)
+                .u32(40)
+                .u32(0)
+                .u32(0)
+                .u32(8)
+                .u32(8)
+                .u32(0)
+                .u32(1)
+                .u32(1)
+                .u32(1)
+                .u32(0xFFFFFFF0)
+                .bytes(),
             0 },
         { "NotANumberStoredAsZero", OpcodeBytes().u32(1).opcode(8, 0x01030000, nanCoefficient).bytes(), 1 },
     };
@@ -105,7 +135,8 @@ TEST(DngOpcodeList, ParsesOnlyWhatItCanApply)
     EXPECT_EQ(op->area, Nuvra::Detail::RectT<int>(2, 1, 40, 30));
     EXPECT_EQ(op->planes, 3u);
     EXPECT_TRUE(op->fourColorOrder);
-    const OpcodeList withNan = CreateOpcodeList(OpcodeBytes().u32(1).opcode(8, 0x01030000, nanCoefficient).bytes(), false);
+    const OpcodeList withNan
+        = CreateOpcodeList(OpcodeBytes().u32(1).opcode(8, 0x01030000, nanCoefficient).bytes(), false);
     const auto* nanOp = dynamic_cast<const MapPolynomial*>(withNan.front().data.get());
     ASSERT_NE(nanOp, nullptr);
     EXPECT_EQ(nanOp->coefficients, (std::vector<double> { 0.5, 0.0, 2.0 }));
@@ -253,8 +284,8 @@ TEST(DngHueSatMap, MatchesNumpy)
         const char* name;
         HueSatMapDims dims;
     };
-    const Case cases[] = { { "TwoDimensional", { 6, 4, 1 } }, { "ThreeDimensional", { 8, 4, 3 } },
-        { "OneHueDivision", { 1, 3, 1 } } };
+    const Case cases[]
+        = { { "TwoDimensional", { 6, 4, 1 } }, { "ThreeDimensional", { 8, 4, 3 } }, { "OneHueDivision", { 1, 3, 1 } } };
     std::mt19937 random(11);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,9 +302,11 @@ TEST(DngHueSatMap, MatchesNumpy)
         const QString in = scratch().filePath(QString::fromLatin1(c.name) + ".rgb"), out = in + ".out",
                       tableFile = in + ".table";
         ASSERT_TRUE(writeFile(in, QByteArray(reinterpret_cast<const char*>(rgb.data()), qsizetype(rgb.size() * 4))));
-        ASSERT_TRUE(writeFile(tableFile, QByteArray(reinterpret_cast<const char*>(table.data()), qsizetype(table.size() * 12))));
-        const ToolRun run = runTool(python(), { reference(), "hsv", in, out, QString::number(c.dims.hue),
-                                                  QString::number(c.dims.sat), QString::number(c.dims.val), tableFile });
+        ASSERT_TRUE(writeFile(
+            tableFile, QByteArray(reinterpret_cast<const char*>(table.data()), qsizetype(table.size() * 12))));
+        const ToolRun run = runTool(python(),
+            { reference(), "hsv", in, out, QString::number(c.dims.hue), QString::number(c.dims.sat),
+                QString::number(c.dims.val), tableFile });
         ASSERT_TRUE(run.ok) << run.err.toStdString();
         const QByteArray expected = readFile(out);
         ASSERT_EQ(size_t(expected.size()), rgb.size() * 4);
@@ -325,10 +358,12 @@ TEST(DngWhiteLevel, MatchesNumpy)
                 pixels[size_t(y * w + x) * 3 + size_t(colour)] = v;
                 pairs.insert(pairs.end(), { v, float(colour) });
             }
-        setData(plane, plane.rect(), pixels.data(), unsigned(w * 12), PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat));
+        setData(plane, plane.rect(), pixels.data(), unsigned(w * 12),
+            PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat));
         dng.FindWhiteLevel<3, SensorColor, 1>(plane);
         const QString in = scratch().filePath(QString::fromLatin1(c.name) + ".white"), out = in + ".out";
-        ASSERT_TRUE(writeFile(in, QByteArray(reinterpret_cast<const char*>(pairs.data()), qsizetype(pairs.size() * 4))));
+        ASSERT_TRUE(
+            writeFile(in, QByteArray(reinterpret_cast<const char*>(pairs.data()), qsizetype(pairs.size() * 4))));
         const ToolRun run = runTool(python(), { reference(), "white", in, out, QString::number(c.whiteLevel), "3" });
         ASSERT_TRUE(run.ok) << run.err.toStdString();
         const QStringList expected = QString::fromLatin1(readFile(out)).split(' ');
@@ -361,7 +396,8 @@ TEST(DngHueSatMap, BlendFollowsTheIlluminants)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenRecord r = openRecord(makeDng(QStringLiteral("blend") + c.name, QStringList { "--hsmap", "4,3,1" } + c.options));
+        OpenRecord r
+            = openRecord(makeDng(QStringLiteral("blend") + c.name, QStringList { "--hsmap", "4,3,1" } + c.options));
         ASSERT_TRUE(r.read);
         DngFileStruct& d = *r.dng;
         d.PreTransform();

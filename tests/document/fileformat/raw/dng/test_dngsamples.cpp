@@ -79,8 +79,11 @@ std::vector<SampleCase> sampleCases()
         { "PackBits16", { "--compression", "packbits", "--rows-per-strip", "6" } },
         { "PackBits16TilesMM", { "--compression", "packbits", "--tile", "16x32", "--order", "MM" } },
         { "PackBits8", { "--compression", "packbits", "--bits", "8", "--content", "flat" } },
-        { "LossyJpegLinearTiles", { "--compression", "lossy", "--layout", "linear", "--bits", "8", "--tile", "16x16", "--content", "flat" }, 3, false, "" },
-        { "LossyJpegLinearStrip", { "--compression", "lossy", "--layout", "linear", "--bits", "8", "--content", "flat" }, 3, false, "" },
+        { "LossyJpegLinearTiles",
+            { "--compression", "lossy", "--layout", "linear", "--bits", "8", "--tile", "16x16", "--content", "flat" },
+            3, false, "" },
+        { "LossyJpegLinearStrip",
+            { "--compression", "lossy", "--layout", "linear", "--bits", "8", "--content", "flat" }, 3, false, "" },
     };
 }
 
@@ -121,9 +124,7 @@ TEST(DngSamples, EveryLayoutReadsTheStoredSamples)
                                 ++mismatches;
                     }
                     // Lossy JPEG of a flat field comes back within a level or two.
-                    const double tolerance = stored.floating ? std::abs(expected) * 1e-3 + 1e-6
-                        : lossy                            ? 2.0
-                                                           : 0.0;
+                    const double tolerance = stored.floating ? std::abs(expected) * 1e-3 + 1e-6 : lossy ? 2.0 : 0.0;
                     if (std::abs(got - expected) > tolerance && ++mismatches < 5)
                         ADD_FAILURE() << "site " << x << "," << y << " sample " << k << ": " << got << " vs "
                                       << expected;

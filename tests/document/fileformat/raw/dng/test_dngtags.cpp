@@ -145,7 +145,8 @@ TEST(DngTags, ClosingRules)
             } },
         { "StripsWithoutRowsPerStrip", { "--drop", "RowsPerStrip" },
             [](const DngFileStruct& d) { EXPECT_EQ(d.rowsPerStrip, d.m_Height); } },
-        { "TilesReadOnePerSegment", { "--tile", "16x16" }, [](const DngFileStruct& d) { EXPECT_EQ(d.rowsPerStrip, 1u); } },
+        { "TilesReadOnePerSegment", { "--tile", "16x16" },
+            [](const DngFileStruct& d) { EXPECT_EQ(d.rowsPerStrip, 1u); } },
         { "SixBySix", { "--layout", "sixbysix" },
             [](const DngFileStruct& d) { EXPECT_EQ(d.m_MosaicType, int(CameraSensor::MosaicSixBySix)); } },
         { "LinearRawKeepsNoMosaic", { "--layout", "linear" },
@@ -168,7 +169,8 @@ TEST(DngTags, ClosingRules)
                 EXPECT_EQ(d.m_ColorCount, 1u);
                 EXPECT_FALSE(d.estimateAsShotNeutral);
             } },
-        { "NoNeutralIsEstimated", { "--neutral", "none" }, [](const DngFileStruct& d) { EXPECT_TRUE(d.estimateAsShotNeutral); } },
+        { "NoNeutralIsEstimated", { "--neutral", "none" },
+            [](const DngFileStruct& d) { EXPECT_TRUE(d.estimateAsShotNeutral); } },
         { "WhiteXYBeatsEstimate", { "--whitexy", "0.3127,0.329" },
             [](const DngFileStruct& d) {
                 EXPECT_FALSE(d.estimateAsShotNeutral);
