@@ -419,10 +419,14 @@ void DngFileStruct::CheckImage()
     if (static_cast<unsigned long long>(width) * height > MaxPixels)
         throw damaged();
     // The developed size (pixel aspect, the turn of staggered layouts) stays within the same limits.
-    const double scaledWidth = double(width) * m_DefaultScaleH + 0.5;
-    const double scaledHeight = double(height) * m_DefaultScaleV + 0.5;
-    if (!(scaledWidth >= 1.0 && scaledHeight >= 1.0 && scaledWidth <= 2.0 * MaxSide && scaledHeight <= 2.0 * MaxSide
-            && scaledWidth * scaledHeight <= double(MaxPixels)))
+    // Computed as the resampling computes it, so that a size passed here is the size delivered.
+    const float scaledWidth = float(width) * m_DefaultScaleH + 0.5f;
+    const float scaledHeight = float(height) * m_DefaultScaleV + 0.5f;
+    if (!(scaledWidth >= 1.0f && scaledHeight >= 1.0f && scaledWidth <= 2.0f * MaxSide && scaledHeight <= 2.0f * MaxSide
+            && double(scaledWidth) * double(scaledHeight) <= double(MaxPixels)))
+        throw damaged();
+    // The 45-degree turn of the staggered layouts needs a few rows to interpolate from.
+    if ((m_MosaicType == MosaicStaggered || m_MosaicType == MosaicEXR) && height < MinTurnRows)
         throw damaged();
     if (samplesPerPixel < 1 || samplesPerPixel > MaxSamplesPerPixel)
         throw damaged();
@@ -510,7 +514,7 @@ bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
         return false;
     int w = int(float(width) * m_DefaultScaleH + 0.5f);
     int h = int(float(height) * m_DefaultScaleV + 0.5f);
-    if (m_Orientation >= 5)
+    if (m_Orientation >= 5 && m_Orientation <= 8)
         std::swap(w, h);
     info.width = w;
     info.height = h;

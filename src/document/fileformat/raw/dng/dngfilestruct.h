@@ -35,6 +35,8 @@ public:
     static constexpr unsigned MaxSamplesPerPixel = 4;
     // The highest version whose lossless JPEG streams store 16 bits after a category-16 difference.
     static constexpr std::uint32_t LegacyJpegVersion = 0x0100FFFF;
+    // Fewest rows of a staggered image (the 45-degree turn leaves smaller planes as they are).
+    static constexpr unsigned MinTurnRows = 6;
     // Histogram scale of float files, whose samples are normalised to 1.
     static constexpr std::uint32_t FloatWhiteLevel = 65535;
 

@@ -155,7 +155,8 @@ bool FileFormatDng::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
             throw FileFormatError::translated("Damaged file!");
         unsigned w = unsigned(float(dng.width) * dng.m_DefaultScaleH + 0.5f);
         unsigned h = unsigned(float(dng.height) * dng.m_DefaultScaleV + 0.5f);
-        if (dng.m_Orientation >= 5)
+        // Only the turning orientations exchange the sides; unknown codes leave the picture as stored.
+        if (dng.m_Orientation >= 5 && dng.m_Orientation <= 8)
             std::swap(w, h);
         dng.width = w;
         dng.height = h;

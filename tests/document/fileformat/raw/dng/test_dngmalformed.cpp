@@ -54,6 +54,7 @@ TEST(DngMalformed, RefusedBeforeDecodingOrLoadedWithoutTheDamagedPart)
         { "SevenColours", { "--set0", "AnalogBalance=1,1,1,1,1,1,1" }, "Damaged file!" },
         { "ActiveAreaEmpty", { "--active", "0,0,48,64", "--set", "ActiveArea=24,32,24,32" }, "Damaged file!" },
         { "ScaleBeyondLimits", { "--set", "DefaultScale=5000,1" }, "Damaged file!" },
+        { "StaggeredTooFewRowsToTurn", { "--layout", "staggered", "--height", "4" }, "Damaged file!" },
         { "NoRawDirectory", { "--set", "NewSubfileType=1" }, "Damaged file!" },
         { "HeaderCut", { "--truncate", "40" }, "Bad File Format" },
         { "ShortLinearizationTable", { "--bits", "16", "--set", "LinearizationTable=0,1" }, nullptr },

@@ -163,6 +163,16 @@ TEST(DngTags, ClosingRules)
                 EXPECT_EQ(d.m_ColorMatrix1.rows(), 4);
                 EXPECT_EQ(d.m_MosaicType, int(CameraSensor::MosaicCYGM));
             } },
+        { "FourColourCalibrationAtItsSize",
+            { "--layout", "cygm", "--set0", "CameraCalibration1=1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", "--set0",
+                "ReductionMatrix1=0.5,0.5,0,0,0,0.5,0.5,0,0,0,0.5,0.5" },
+            [](const DngFileStruct& d) {
+                EXPECT_EQ(d.m_CameraCalibration1.rows(), 4);
+                EXPECT_EQ(d.m_CameraCalibration1.columns(), 4);
+                EXPECT_EQ(d.m_ReductionMatrix1.rows(), 3);
+                EXPECT_EQ(d.m_ReductionMatrix1.columns(), 4);
+                EXPECT_EQ(d.m_ColorMatrix1.rows(), 4) << "the calibration product kept the camera's four rows";
+            } },
         { "Monochrome", { "--layout", "mono" },
             [](const DngFileStruct& d) {
                 EXPECT_TRUE(d.noColorMatrix);
