@@ -2,8 +2,8 @@
 // written once per run by tests/.../dng/make_dng.py): the development stage by stage in process
 // (ms per megapixel of each), and the whole conversion to a 16-bit TIFF as a program,
 // `lentiko-convert in.dng out.tif`, beside `dcraw_emu -T -4 -q 3` and `dcraw -T -4 -q 3` on the same
-// file: wall and CPU time with each program's start-up (the same command on a 16 x 12 DNG)
-// subtracted, and peak resident memory. Every side runs at its default thread setting: ours and
+// file: wall and CPU time with each program's start-up (the same command on a 64 x 48 DNG)
+// subtracted, and peak resident memory. The stages report wall and CPU time (this thread's). Every side runs at its default thread setting: ours and
 // dcraw use one thread; dcraw_emu uses libraw's (OpenMP where it was built with it). Each case runs
 // once (the file is large; repeat the program to see the spread).
 
@@ -17,6 +17,9 @@
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -71,7 +74,7 @@ void report(benchmark::State& state, const Nuvra::Bench::PeerTimes& t)
     state.counters["wall_ms"] = t.wallMs;
     state.counters["cpu_ms"] = t.cpuMs;
     state.counters["peak_rss_MB"] = double(t.peakRssKb) / 1024.0;
-    state.counters["wall_ms_per_MP"] = t.wallMs / MegaPixels;
+    state.counters["wall"] = t.wallMs / MegaPixels;
     if (!t.ok)
         state.SkipWithError("the program failed");
 }
@@ -87,39 +90,46 @@ void BM_DevelopStages(benchmark::State& state)
         QFile file(bigFile());
         file.open(QIODevice::ReadOnly);
         QElapsedTimer clock;
+        auto threadCpuMs = [] {
+            timespec t {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+        };
         auto stage = [&](const char* name, auto&& work) {
             clock.restart();
+            const double cpu = threadCpuMs();
             work();
-            state.counters[name] = double(clock.nsecsElapsed()) / 1e6 / MegaPixels;
+            state.counters[std::string(name) + "_wall"] = double(clock.nsecsElapsed()) / 1e6 / MegaPixels;
+            state.counters[std::string(name) + "_cpu"] = (threadCpuMs() - cpu) / MegaPixels;
         };
         DngFileStruct dng(&file);
         PContainerNode root("");
         PixelPlane plane;
-        stage("tags_ms_per_MP", [&] {
+        stage("tags", [&] {
             dng.ReadMetaData(root);
             dng.CheckImage();
             dng.SetCodec();
         });
-        stage("decode_ms_per_MP", [&] { dng.ReadImage(plane, nullptr); });
-        stage("linearize_ms_per_MP", [&] {
+        stage("decode", [&] { dng.ReadImage(plane, nullptr); });
+        stage("linearize", [&] {
             dng.ApplyOpcodes(dng.opcodeList1, plane);
             dng.LinearizeSamples(plane, nullptr);
             dng.ApplyOpcodes(dng.opcodeList2, plane);
         });
-        stage("whitelevel_ms_per_MP", [&] {
+        stage("whitelevel", [&] {
             dng.FindWhiteLevel(plane);
             dng.PreTransform();
         });
-        stage("whitebalance_ms_per_MP",
+        stage("whitebalance",
             [&] { CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr); });
-        stage("demosaic_ms_per_MP", [&] { dng.Demosaic(plane, nullptr); });
-        stage("orient_alpha_ms_per_MP", [&] {
+        stage("demosaic", [&] { dng.Demosaic(plane, nullptr); });
+        stage("orient_alpha", [&] {
             CameraSensor::Rotate(plane, dng.m_Orientation);
             const float opaque = 1.0f;
             plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
         });
-        stage("colour_ms_per_MP", [&] { dng.Transform(plane); });
-        stage("tonecurve_ms_per_MP", [&] { CameraSensor::SetToneCurve(plane, dng.m_ToneCurve, nullptr); });
+        stage("colour", [&] { dng.Transform(plane); });
+        stage("tonecurve", [&] { CameraSensor::SetToneCurve(plane, dng.m_ToneCurve, nullptr); });
         benchmark::DoNotOptimize(plane.width());
     }
 }
