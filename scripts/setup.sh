@@ -24,6 +24,8 @@ packages=(
     python3-opencv
     # the DNG tests write their files with numpy and compare with libraw's tools and tifffile
     python3-numpy python3-tifffile libraw-bin
+    # the BMP tests compare with Pillow's reading and writing
+    python3-pil
 )
 
 missing=()

@@ -306,6 +306,17 @@
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -377,6 +388,33 @@
     <message>
         <source>File</source>
         <translation>Datei</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::DataView::Navigator</name>
+    <message>
+        <source>Fit image</source>
+        <translation>Bild einpassen</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>Klicken oder ziehen Sie in der Miniatur, um die Ansicht zu verschieben; den Zoom ändern Sie mit dem Feld, dem Regler oder den Schaltflächen.</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Skalierung</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Vergrößern</translation>
     </message>
 </context>
 <context>

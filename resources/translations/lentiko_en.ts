@@ -306,6 +306,17 @@
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Before</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -377,6 +388,33 @@
     <message>
         <source>File</source>
         <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::DataView::Navigator</name>
+    <message>
+        <source>Fit image</source>
+        <translation>Fit image</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>Click or drag in the thumbnail to move the view; change the zoom with the field, the slider or the buttons.</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reduce Scale</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Increase Scale</translation>
     </message>
 </context>
 <context>

@@ -306,6 +306,17 @@
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>Después</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Antes</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -377,6 +388,33 @@
     <message>
         <source>File</source>
         <translation>Archivo</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::DataView::Navigator</name>
+    <message>
+        <source>Fit image</source>
+        <translation>Ajustar imagen</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>Haga clic o arrastre en la miniatura para mover la vista; cambie el zoom con el campo, el control deslizante o los botones.</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reducir escala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumentar escala</translation>
     </message>
 </context>
 <context>

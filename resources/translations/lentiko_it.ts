@@ -306,6 +306,17 @@
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>Dopo</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Prima</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -377,6 +388,33 @@
     <message>
         <source>File</source>
         <translation>File</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::DataView::Navigator</name>
+    <message>
+        <source>Fit image</source>
+        <translation>Adatta immagine</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>Fai clic o trascina nella miniatura per spostare la vista; cambia lo zoom con il campo, il cursore o i pulsanti.</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigatore</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Scala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Riduci scala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumenta scala</translation>
     </message>
 </context>
 <context>

@@ -306,6 +306,17 @@
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>後</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>前</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -377,6 +388,33 @@
     <message>
         <source>File</source>
         <translation>ファイル</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::DataView::Navigator</name>
+    <message>
+        <source>Fit image</source>
+        <translation>画像に合わせる</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>サムネイルをクリックまたはドラッグして表示位置を移動します。ズームは入力欄、スライダー、ボタンで変更できます。</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>ナビゲーター</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>拡大率</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>拡大</translation>
     </message>
 </context>
 <context>

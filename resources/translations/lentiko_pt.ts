@@ -306,6 +306,17 @@
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>Depois</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Antes</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -377,6 +388,33 @@
     <message>
         <source>File</source>
         <translation>Arquivo</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::DataView::Navigator</name>
+    <message>
+        <source>Fit image</source>
+        <translation>Ajustar imagem</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>Clique ou arraste na miniatura para mover a vista; altere o zoom com o campo, o controlo deslizante ou os botões.</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reduzir escala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumentar escala</translation>
     </message>
 </context>
 <context>

@@ -122,6 +122,14 @@ QIcon iconOf(const Drawer& off, const Drawer& on = {})
 
 Drawer drawerFor(const QString& name)
 {
+    // The zoom-out and zoom-in buttons (plain and skinned names).
+    if (name == QLatin1String("minus") || name == QLatin1String("skin/palette-button-minus"))
+        return [](QPainter& p, qreal s) { p.drawLine(QPointF(s * 0.25, s / 2), QPointF(s * 0.75, s / 2)); };
+    if (name == QLatin1String("plus") || name == QLatin1String("skin/palette-button-plus"))
+        return [](QPainter& p, qreal s) {
+            p.drawLine(QPointF(s * 0.25, s / 2), QPointF(s * 0.75, s / 2));
+            p.drawLine(QPointF(s / 2, s * 0.25), QPointF(s / 2, s * 0.75));
+        };
     if (name == QLatin1String("png/expand_to_top"))
         return [](QPainter& p, qreal s) { arrow(p, s, 0); };
     if (name == QLatin1String("png/expand_to_right"))

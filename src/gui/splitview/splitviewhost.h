@@ -5,19 +5,19 @@
 // knows the window only through this interface.
 
 #include <QtGui/QColor>
-#include <QtWidgets/QWidget>
+#include <QtWidgets/QFrame>
 
 namespace Nuvra::GUI {
 
 enum eSplitMode : int { SplitNone = 0, SplitTabs = 1, SplitSingle = 2, SplitDouble = 3 };
 enum eSplitDirection : int { SplitVertical = 0, SplitHorizontal = 1 };
 
-class SplitViewHost : public QWidget
+class SplitViewHost : public QFrame
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
+    using QFrame::QFrame;
 
     // SplitNone when the window has no multi-view.
     virtual int SplitMode() const = 0;
