@@ -507,13 +507,22 @@ void DngFileStruct::checkMaps()
         profileLookTableData.clear();
 }
 
+unsigned DngFileStruct::ScaledSide(unsigned side, float scale) noexcept
+{
+    // As the resampling computes it; a size no plane could have (not finite, negative, past the
+    // int range of plane sides) is 0.
+    const float v = float(side) * scale + 0.5f;
+    return v >= 0.0f && v < 2147483520.0f ? unsigned(v) : 0;
+}
+
 bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
 {
     PContainerNode root("");
     if (!ReadMetaData(root))
         return false;
-    int w = int(float(width) * m_DefaultScaleH + 0.5f);
-    int h = int(float(height) * m_DefaultScaleV + 0.5f);
+    CheckImage();
+    int w = int(ScaledSide(width, m_DefaultScaleH));
+    int h = int(ScaledSide(height, m_DefaultScaleV));
     if (m_Orientation >= 5 && m_Orientation <= 8)
         std::swap(w, h);
     info.width = w;

@@ -50,7 +50,9 @@ public:
     bool ReadMetaData(PContainerNode root) override;
     // Throws "Damaged file!" (or "Unsupported bit depth!") unless the samples can be read safely.
     void CheckImage();
-    // Size (scaled and turned) and depth of the developed image.
+    // A side scaled by a pixel-aspect factor (0 when no plane could have it).
+    static unsigned ScaledSide(unsigned side, float scale) noexcept;
+    // Size (scaled and turned) and depth of the developed image; throws for a file CheckImage refuses.
     bool GetImageInfo(ImageInfoStruct& info);
 
     // Row codec of the raw directory.

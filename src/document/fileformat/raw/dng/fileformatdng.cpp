@@ -153,8 +153,8 @@ bool FileFormatDng::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
         PContainerNode root("");
         if (!dng.ReadMetaData(root))
             throw FileFormatError::translated("Damaged file!");
-        unsigned w = unsigned(float(dng.width) * dng.m_DefaultScaleH + 0.5f);
-        unsigned h = unsigned(float(dng.height) * dng.m_DefaultScaleV + 0.5f);
+        unsigned w = DngFileStruct::ScaledSide(dng.width, dng.m_DefaultScaleH);
+        unsigned h = DngFileStruct::ScaledSide(dng.height, dng.m_DefaultScaleV);
         // Only the turning orientations exchange the sides; unknown codes leave the picture as stored.
         if (dng.m_Orientation >= 5 && dng.m_Orientation <= 8)
             std::swap(w, h);
