@@ -54,6 +54,7 @@ TEST(DngMalformed, RefusedBeforeDecodingOrLoadedWithoutTheDamagedPart)
         { "SevenColours", { "--set0", "AnalogBalance=1,1,1,1,1,1,1" }, "Damaged file!" },
         { "ActiveAreaEmpty", { "--active", "0,0,48,64", "--set", "ActiveArea=24,32,24,32" }, "Damaged file!" },
         { "ScaleBeyondLimits", { "--set", "DefaultScale=5000,1" }, "Damaged file!" },
+        { "ScaleBeyondTheIntRange", { "--set", "DefaultScale=100000000,1" }, "Damaged file!" },
         { "StaggeredTooFewRowsToTurn", { "--layout", "staggered", "--height", "4" }, "Damaged file!" },
         { "NoRawDirectory", { "--set", "NewSubfileType=1" }, "Damaged file!" },
         { "HeaderCut", { "--truncate", "40" }, "Bad File Format" },
@@ -84,6 +85,11 @@ TEST(DngMalformed, RefusedBeforeDecodingOrLoadedWithoutTheDamagedPart)
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.error, QString::fromLatin1(c.error));
             EXPECT_EQ(r.plane.width(), 0) << "the caller's plane stays untouched";
+            // Nor is a size reported for it.
+            FileFormatDng format;
+            QFile file(path);
+            ImageInfoStruct info;
+            EXPECT_FALSE(format.GetImageInfo(&file, info));
         } else {
             EXPECT_TRUE(r.ok) << r.error.toStdString();
         }
