@@ -78,7 +78,8 @@ PATTERN_CYGM = [3, 5, 1, 4]
 
 
 def rational(value, signed):
-    den = 10000
+    # Four decimals where they fit in 32 bits; large values as whole numbers.
+    den = 10000 if abs(value) < 100000 else 1
     num = int(round(value * den))
     if not signed:
         num = max(num, 0)

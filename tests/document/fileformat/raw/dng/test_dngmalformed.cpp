@@ -85,11 +85,13 @@ TEST(DngMalformed, RefusedBeforeDecodingOrLoadedWithoutTheDamagedPart)
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.error, QString::fromLatin1(c.error));
             EXPECT_EQ(r.plane.width(), 0) << "the caller's plane stays untouched";
-            // Nor is a size reported for it.
-            FileFormatDng format;
-            QFile file(path);
-            ImageInfoStruct info;
-            EXPECT_FALSE(format.GetImageInfo(&file, info));
+            // Nor is a size reported for a file refused before decoding (damaged data shows only then).
+            if (qstrcmp(c.error, "Read error!") != 0) {
+                FileFormatDng format;
+                QFile file(path);
+                ImageInfoStruct info;
+                EXPECT_FALSE(format.GetImageInfo(&file, info));
+            }
         } else {
             EXPECT_TRUE(r.ok) << r.error.toStdString();
         }
