@@ -7,8 +7,8 @@
 // The stream is untrusted: a tile stream larger than the caller's room, or a strip line wider than
 // it, is refused before anything is written, and a scanline decoded after the data ran out is
 // never counted, so such streams, and streams smaller than the room or cut short, give a short
-// result (which the reader reports), never a write past the room or rows of filler. Reset lets libjpeg's errors pass;
-// after a failed Reset nothing of an earlier stream is delivered again.
+// result (which the reader reports), never a write past the room or rows of filler. Reset lets
+// libjpeg's errors pass; after a failed Reset nothing of an earlier stream is delivered again.
 
 #include "document/fileformat/codecs/basecodec.h"
 
