@@ -5,6 +5,7 @@
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
+#include "document/fileformat/raw/dng/fileformatdng.h"
 #include "document/fileformat/raw/pef/fileformatpef.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
 #include "document/fileformat/raw/srw/fileformatsrw.h"
@@ -190,6 +191,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)nuvra;
     (void)psd;
     if (raw) {
+        AddFormat(std::make_unique<FileFormatDng>());
         AddFormat(std::make_unique<FileFormatPef>());
         AddFormat(std::make_unique<FileFormatRw2>());
         AddFormat(std::make_unique<FileFormatSRW>());
