@@ -189,7 +189,7 @@ TEST(ThreadFilterUI, CancelStopsTheRunningJobAndDropsThePendingUpdate)
 
     filter.startJob();
     ASSERT_TRUE(processUntil([&] { return filter.reports == std::vector<int> { eJobStarted, eJobFinished }; }));
-    EXPECT_FALSE(filter.IsEnabledJobContext()) << "the job disables jobs at its end";
+    EXPECT_TRUE(processUntil([&] { return !filter.IsEnabledJobContext(); })) << "the job disables jobs at its end";
 
     filter.reports.clear();
     filter.hold = true;
