@@ -300,6 +300,7 @@ void SimpleFilter::CalcResult()
     SetEnableJobContext(false);
     m_state = Result;
     FillJobData(nullptr);
+    FinishWithoutJob();
 }
 
 void SimpleFilter::CalcResultAndExit()
@@ -315,6 +316,22 @@ void SimpleFilter::CalcResultAndExit()
     SetEnableJobContext(false);
     m_state = ResultAndExit;
     FillJobData(nullptr);
+    FinishWithoutJob();
+}
+
+// Nothing to compute (an empty work rectangle): no report will end the request, so it ends here.
+void SimpleFilter::FinishWithoutJob()
+{
+    if (hasFlag(JobPending) || IsEnabledJobContext())
+        return;
+    if (m_state == Result) {
+        if (m_propertyPanel)
+            m_propertyPanel->setEnabled(true);
+        m_state = Ready;
+    } else if (m_state == ResultAndExit) {
+        m_state = Exit;
+        QTimer::singleShot(ExitDelayMs, this, &SimpleFilter::OnExitAccepted);
+    }
 }
 
 // ---- view ---------------------------------------------------------------------------------------

@@ -145,6 +145,7 @@ private:
     bool IsGroupActive() const;
     // Ends a job in flight, then prepares the next one.
     void RequestJob();
+    void FinishWithoutJob();
     RectT<int> ViewImageSizeRect() const;
     void ForgetTransaction();
     void LoadSource();

@@ -203,7 +203,9 @@ void SimpleFilter::SignalFromWorkThread(int code, const void*)
     DataView::ImageWindow* window = ImageWindow();
     if (code == eJobStarted) {
         if (window && progressPanel()) {
-            progressPanel()->setButtonRole(EvalProgressBar::CancelButton);
+            // Only a full-size computation can be cancelled from the panel.
+            progressPanel()->setButtonRole(
+                m_state >= Result ? EvalProgressBar::CancelButton : EvalProgressBar::NoButton);
             window->SetProgressWidget(progressPanel(), ProgressPanelDelayMs);
         }
         setFlag(JobRunning, true);

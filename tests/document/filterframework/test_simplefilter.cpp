@@ -10,6 +10,7 @@
 #include "document/workspace/workspace.h"
 #include "support/guiapplication.h"
 
+#include <QtCore/QDir>
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ std::vector<std::uint8_t> channelBytes(const PixelPlane& plane, Channel code)
 class SimpleFilterTest : public ::testing::Test
 {
 public:
-    void load(const SizeT<int>& size = DocSize, bool withSelection = false)
+    void load(const SizeT<int>& size = DocSize, bool withSelection = false, PointT<int> selectionOffset = {})
     {
         ensureGuiApplication();
         auto graph = std::make_unique<FakeSceneGraph>();
@@ -88,6 +89,7 @@ public:
                 raster.exclusiveData()->fillRect(RectT<int>(x, 0, x + 1, size.height), &v);
             }
             selection->SetRaster(raster);
+            selection->SetOffset(selectionOffset);
             shared_ptr<Selection> holder(selection);
             data->AddSelection(holder, 0, eInsertAfter);
             data->SetActiveSelection(SelectionId);
@@ -254,6 +256,18 @@ TEST_F(SimpleFilterTest, SelectionMixesTheEffectWithTheUnprocessedImage)
     EXPECT_EQ(at(red, 200, 5), 200) << "outside the selection the pixel is untouched";
 }
 
+TEST_F(SimpleFilterTest, SelectionBesideTheLayerStartsNoJob)
+{
+    load(DocSize, true, PointT<int>(1000, 1000));
+    attach();
+    ASSERT_TRUE(settle());
+    filter->CalcResult();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->evaluations.load(), 0);
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready) << "a full-size request with nothing to compute ends";
+    expectLoadedBitForBit("with nothing computed");
+}
+
 TEST(SimpleFilterLevel, ReducedPreviewLevelKeepsTheVisibleAreaSmall)
 {
     struct Case
@@ -335,6 +349,8 @@ TEST_F(SimpleFilterTest, OutOfMemoryReportsAndLeavesTheDocumentAsItWas)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Memory insufficient.");
     EXPECT_EQ(box->windowTitle(), "Invert");
+    QDir().mkpath(NUVRA_TEST_SCREENSHOT_DIR);
+    box->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/filter-out-of-memory.png"));
     box->close();
     EXPECT_FALSE(ws->IsTransactionOpen());
     EXPECT_EQ(ws->History().ActiveState().tree->entries.size(), stepsBefore);
