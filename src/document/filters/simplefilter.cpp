@@ -1,0 +1,417 @@
+#include "document/filters/simplefilter.h"
+
+#include "datastorage/plane/planeops.h"
+#include "datastorage/processing/processingipol.h"
+#include "dataview/imagewindow.h"
+#include "document/documentdata.h"
+#include "document/layers/rasterlayer.h"
+#include "document/selection/selection.h"
+#include "document/workspace/workspace.h"
+#include "gpu/fastviewport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaClassInfo>
+#include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
+
+#include <cmath>
+#include <new>
+
+namespace Nuvra::Document::Filters {
+
+using DataStorage::ChannelSet;
+using DataStorage::PixelPlane;
+using DataStorage::tRegion;
+
+namespace {
+
+QString filterText(const char* text)
+{
+    return QCoreApplication::translate("DocumentFilters", text);
+}
+
+QByteArray classInfo(const QObject& object, const char* key)
+{
+    const int index = object.metaObject()->indexOfClassInfo(key);
+    return index < 0 ? QByteArray() : QByteArray(object.metaObject()->classInfo(index).value());
+}
+
+} // namespace
+
+SimpleFilter::SimpleFilter()
+    : ThreadFilterUI(eRasterLayer)
+{
+}
+
+SimpleFilter::~SimpleFilter()
+{
+    StopJobContext();
+}
+
+int SimpleFilter::ReducedPreviewLevel(long long width, long long height)
+{
+    int level = 0;
+    while (width * height > MaxReducedPreviewPixels) {
+        width /= 2;
+        height /= 2;
+        ++level;
+    }
+    return level;
+}
+
+QString SimpleFilter::IncompatibilityText(const WorkSpace* workSpace) const
+{
+    QString text = ThreadFilterUI::IncompatibilityText(workSpace);
+    if (!text.isEmpty())
+        return text;
+    m_layerId = workSpace->GetActiveLayers().ids.front();
+    m_locks = workSpace->Document()->TotalLayerLocks(m_layerId);
+    m_workingChannels = workSpace->WorkingChannels();
+    if (m_workingChannels.hasChannel(DataStorage::ChMask) && (m_locks & eMaskLocked))
+        return filterText("Layer mask data locked");
+    if (m_locks & eColorLocked)
+        return filterText("Layer color data locked");
+    if ((m_locks & eAlphaLocked) && m_workingChannels.hasChannel(DataStorage::ChAlpha)) {
+        m_workingChannels.removeChannel(DataStorage::ChAlpha);
+        if (m_workingChannels.isEmpty())
+            return filterText("Layer alpha channel locked");
+    }
+    return QString();
+}
+
+// ---- attachment, transaction, leaving ---------------------------------------------------------
+
+void SimpleFilter::OnConnectWorkSpace()
+{
+    WorkSpace* ws = rwWorkSpace();
+    m_state = Connected;
+    m_source = PixelPlane();
+    m_result = PixelPlane();
+    m_selection = DataStorage::DataChannel();
+    m_hasSelection = false;
+    m_computed.clear();
+    m_jobRegion.clear();
+    m_shown.clear();
+    m_opacityBounds = RectT<int>();
+    m_savedUndoLimit = ws->History().MaxSize();
+    m_groupId = ws->History().ActiveState().activeGroupId;
+    if (m_groupId <= 0) {
+        const QByteArray key = metaObject()->className();
+        m_groupId = ws->CreateIsolationGroup(
+            QString::fromUtf8(classInfo(*this, "FilterName")), IconName(), key.constData(), IsolationSyncMode());
+    }
+    ThreadFilterUI::OnConnectWorkSpace();
+    CreateDefferedTransaction();
+}
+
+void SimpleFilter::CreateDefferedTransaction()
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws->BeginTransaction(QStringLiteral("Result"), QString(), ResultBusyMode))
+        return;
+    m_initDocument = ws->History().ActiveInitDocument();
+    m_initRaster
+        = m_initDocument ? dynamic_cast<const RasterLayer*>(m_initDocument->GetLayer(m_layerId).get()) : nullptr;
+    ws->rwDocument().ExclusiveData();
+    ws->rwGetLayer(ws->rwDocument(), m_layerId, -1).ExclusiveData();
+    m_hasTransactionData = true;
+
+    const UndoRedo* group = ws->History().ActiveGroup(ws->History().ActiveState());
+    if (group && group->position >= 0 && RestoreParamsFromMeta(ws->rwDocument()) && m_state == Connected)
+        setFlag(ResetShown, true);
+    ws->SetUndoMaxSize(1);
+    m_computed.clear();
+    LoadSource();
+    DefferedUpdate();
+}
+
+// Colour data of the raster layer as it was at the start of the group, and the active selection.
+void SimpleFilter::LoadSource()
+{
+    const WorkSpace* ws = workSpace();
+    if (m_initRaster) {
+        m_dataOffset = m_initRaster->Offset();
+        const PixelPlane& plane = m_initRaster->RasterPlane();
+        if (m_source.size() != plane.size()
+            || m_source.channelSet(DataStorage::FilterAll) != plane.channelSet(DataStorage::FilterAll)
+            || m_source.commonType() != plane.commonType())
+            m_source = PixelPlane(
+                plane.channelSet(DataStorage::FilterAll), plane.commonType(), plane.size(), plane.profile());
+        DataStorage::copy(m_source, plane, plane.channelSet(DataStorage::FilterAll), plane.rect(), PointT<int>());
+        m_opacityBounds = m_initRaster->OpacityBounds();
+    } else {
+        m_source = PixelPlane();
+    }
+
+    const shared_ptr<Selection>& selection = m_initDocument->GetSelection(ws->ActiveSelectionId(), false);
+    m_hasSelection = selection && selection->Raster() && !selection->Raster()->rect().isEmpty();
+    if (m_hasSelection) {
+        m_selection = *selection->Raster();
+        m_selectionOffset = selection->Offset() - m_dataOffset;
+    } else {
+        m_selection = DataStorage::DataChannel();
+    }
+}
+
+void SimpleFilter::ForgetTransaction()
+{
+    m_initDocument = shared_ptr<DocumentData>();
+    m_initRaster = nullptr;
+    m_hasTransactionData = false;
+    m_destination = nullptr;
+}
+
+bool SimpleFilter::IsGroupActive() const
+{
+    return workSpace() && workSpace()->History().ActiveState().activeGroupId == m_groupId;
+}
+
+void SimpleFilter::OnWorkSpaceChanges(int changes)
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws)
+        return;
+    if (changes & eWSC_ActiveGroup) {
+        if (!IsGroupOpen())
+            return;
+        if (!IsGroupActive()) {
+            m_groupId = 0;
+            SetEnableJobContext(false);
+            m_state = Exit;
+            return;
+        }
+        // Our own group became the active one (its opening is reported after the transaction
+        // began): the document did not change, so the previews stay.
+        if (!(changes & ~int(eWSC_ActiveGroup)))
+            return;
+    }
+    if (ws->IsTransactionOpen()) {
+        SetEnableJobContext(false);
+        ForgetTransaction();
+        m_currentLevel = m_wantedLevel - 1;
+        ws->Rollback();
+    } else if ((changes & eWSC_AllDetails) && IsGroupOpen() && IsGroupActive()) {
+        CreateDefferedTransaction();
+    }
+}
+
+void SimpleFilter::OnExitAccepted()
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws || !IsGroupOpen())
+        return;
+    if (ws->IsTransactionOpen()) {
+        SaveParamsToMeta(ws->rwDocument());
+        ws->Commit();
+    }
+    const int id = std::exchange(m_groupId, 0);
+    ForgetTransaction();
+    ws->EndIsolationGroup(id, true);
+}
+
+void SimpleFilter::OnExitCanceled()
+{
+    if (m_propertyPanel)
+        m_propertyPanel->setEnabled(false);
+    if (m_state != Exit) {
+        m_state = Exit;
+        SetEnableJobContext(false);
+    }
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws || !IsGroupOpen())
+        return;
+    const int id = std::exchange(m_groupId, 0);
+    ForgetTransaction();
+    if (ws->History().ActiveState().activeGroupId == id)
+        ws->EndIsolationGroup(id, false);
+}
+
+void SimpleFilter::OnDisconnectWorkSpace()
+{
+    if (IsGroupOpen())
+        OnExitCanceled();
+    if (WorkSpace* ws = rwWorkSpace())
+        ws->SetUndoMaxSize(m_savedUndoLimit);
+    ThreadFilterUI::OnDisconnectWorkSpace();
+    m_layerId = 0;
+    m_locks = LayerLocks();
+    m_workingChannels = ChannelSet();
+    ForgetTransaction();
+    m_groupId = 0;
+    m_flags.fetch_and(Reduction | FixedBox);
+    m_wantedLevel = 0;
+    m_currentLevel = -1;
+    m_workRect = RectT<int>();
+    m_dataOffset = PointT<int>();
+}
+
+// ---- deferred update ----------------------------------------------------------------------------
+
+void SimpleFilter::DefferedUpdate()
+{
+    const WorkSpace* ws = workSpace();
+    if (!ws || !ws->Document() || m_state == ResultAndExit || !IsGroupOpen())
+        return;
+    if (ImageWindow() && ImageWindow()->HasDefferedUpdate())
+        return;
+    ThreadFilterUI::DefferedUpdate();
+}
+
+void SimpleFilter::OnDefferedUpdate()
+{
+    if (!workSpace() || !workSpace()->Document())
+        return;
+    if (hasFlag(JobRunning) && m_state == ResultAndExit)
+        return;
+    if (ImageWindow() && ImageWindow()->SplitMode() == 1 && ImageWindow()->ActiveViewportIndex() != 0)
+        return;
+    RequestJob();
+}
+
+void SimpleFilter::OnViewportDefferedUpdate()
+{
+    if (!workSpace() || !workSpace()->Document() || hasFlag(ResultJob))
+        return;
+    if (ImageWindow() && ImageWindow()->SplitMode() == 1 && ImageWindow()->ActiveViewportIndex() != 0)
+        return;
+    RequestJob();
+}
+
+void SimpleFilter::SetReduction(bool on)
+{
+    if (on == hasFlag(Reduction))
+        return;
+    setFlag(Reduction, on);
+    if (!ImageWindow())
+        return;
+    if (!on && !hasFlag(FullResult))
+        m_computed.clear();
+    DefferedUpdate();
+}
+
+// ---- full-size result ---------------------------------------------------------------------------
+
+void SimpleFilter::CalcResult()
+{
+    if (m_state >= Result)
+        return;
+    if (m_propertyPanel)
+        m_propertyPanel->setEnabled(false);
+    SetEnableJobContext(false);
+    m_state = Result;
+    FillJobData(nullptr);
+    FinishWithoutJob();
+}
+
+void SimpleFilter::CalcResultAndExit()
+{
+    if (m_state > Result || !IsGroupOpen())
+        return;
+    if (m_state == Result) {
+        m_state = ResultAndExit;
+        return;
+    }
+    if (m_propertyPanel)
+        m_propertyPanel->setEnabled(false);
+    SetEnableJobContext(false);
+    m_state = ResultAndExit;
+    FillJobData(nullptr);
+    FinishWithoutJob();
+}
+
+// Nothing to compute (an empty work rectangle): no report will end the request, so it ends here.
+void SimpleFilter::FinishWithoutJob()
+{
+    if (hasFlag(JobPending) || IsEnabledJobContext())
+        return;
+    if (m_state == Result) {
+        if (m_propertyPanel)
+            m_propertyPanel->setEnabled(true);
+        m_state = Ready;
+    } else if (m_state == ResultAndExit) {
+        m_state = Exit;
+        QTimer::singleShot(ExitDelayMs, this, &SimpleFilter::OnExitAccepted);
+    }
+}
+
+// ---- view ---------------------------------------------------------------------------------------
+
+RectT<int> SimpleFilter::VisibleImageRect() const
+{
+    const GPU::FastViewport* view = ImageWindowViewport();
+    if (!view || view->BaseImageSize().width <= 0)
+        return RectT<int>();
+    const RectT<double> r = view->Viewport2Image(RectT<double>(0, 0, view->width(), view->height()), nullptr);
+    return RectT<int>(
+        int(std::floor(r.left)), int(std::floor(r.top)), int(std::ceil(r.right)), int(std::ceil(r.bottom)));
+}
+
+SizeT<int> SimpleFilter::ViewImageSize() const
+{
+    const GPU::FastViewport* view = ImageWindowViewport();
+    return view ? view->BaseImageSize() : SizeT<int>();
+}
+
+// ---- writing into the document ------------------------------------------------------------------
+
+PixelPlane* SimpleFilter::WritablePlane()
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws || !ws->IsTransactionOpen())
+        return nullptr;
+    RasterLayer* layer = ws->rwGet<RasterLayer>(ws->rwDocument(), m_layerId, -1);
+    return layer ? layer->rwPlane().exclusiveData() : nullptr;
+}
+
+void SimpleFilter::WriteToLayer(const PixelPlane& from, const tRegion<int>& region)
+{
+    PixelPlane* plane = WritablePlane();
+    if (!plane || region.isEmpty())
+        return;
+    ChannelSet channels = m_workingChannels.isEmpty() ? from.channelSet(DataStorage::FilterAll) : m_workingChannels;
+    DataStorage::copy(*plane, from, channels, region, PointT<int>());
+}
+
+void SimpleFilter::InvalidateRegion(const tRegion<int>& region)
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws || region.isEmpty())
+        return;
+    tRegion<int> shifted = region;
+    shifted.translate(m_dataOffset);
+    const ChannelSet channels
+        = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
+    ws->InvalidateLayer(m_layerId, channels, shifted, true);
+}
+
+void SimpleFilter::Commit(const tRegion<int>& region)
+{
+    if (!hasFlag(DirectToLayer))
+        WriteToLayer(m_result, region);
+    InvalidateRegion(region);
+}
+
+void SimpleFilter::Rollback(const tRegion<int>& region)
+{
+    if (m_state == Exit)
+        return;
+    RestoreBackground(m_currentLevel, region);
+    for (const RectT<int>& r : region)
+        m_shown.Exclude(r);
+}
+
+void SimpleFilter::RestoreBackground(int level, const tRegion<int>& region)
+{
+    if (region.isEmpty())
+        return;
+    if (m_result.channelCount() > 0)
+        DataStorage::copy(m_result, m_source, m_source.channelSet(DataStorage::FilterAll), region, PointT<int>());
+    // Previews are computed at full size and committed into the layer, so they are taken back
+    // out of it as well.
+    if (level > 0 || !m_initRaster)
+        return;
+    WriteToLayer(m_initRaster->RasterPlane(), region);
+    InvalidateRegion(region);
+}
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,196 @@
+#pragma once
+
+// The base of the effect modes that only supply parameters and an effect (Evaluate). It decides
+// what to compute: the visible part of the image as a preview, or the whole work rectangle on
+// request; it runs the effect on its worker, mixes the result with the unprocessed data by the
+// active selection and writes every finished region into the active layer inside the transaction
+// "Result", which stays open while the filter is attached. Everything lands in one undo
+// isolation group: OK accepts it as one step with the parameters in the document's metadata;
+// Cancel, detachment and running out of memory discard it, so the document is as it was.
+//
+// Guarantees that the threading rests on:
+// - the layer's plane that a direct job writes is made exclusive on the GUI thread while the job
+//   is prepared, never on the worker, so the document changes only on the GUI thread;
+// - the flags that both threads read or write are one atomic word; the job's data (regions,
+//   level, planes, the mode's worker copy of the parameters) change only in DoFillJobData, under
+//   the job lock and after the running job has ended, or in a report while the worker waits;
+// - std::bad_alloc inside Evaluate ends the filter's work with "Memory insufficient." and
+//   discards the undo group, leaving the document as it was.
+//
+// Coordinates are the edited data's own pixel grid (level 0); the data offset places it in the
+// document.
+
+#include "datastorage/base/geometry.h"
+#include "datastorage/base/region.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelplane.h"
+#include "document/filters/threadfilterui.h"
+#include "document/layers/layer.h"
+#include "document/undo/undoredo.h"
+
+#include <atomic>
+
+namespace Nuvra::Document {
+class DocumentData;
+class RasterLayer;
+class Selection;
+} // namespace Nuvra::Document
+
+namespace Nuvra::Document::Filters {
+
+class SimpleFilter : public ThreadFilterUI
+{
+    Q_OBJECT
+
+public:
+    enum eEvalState : int { Ready = 0, Connected = 1, Result = 2, ResultAndExit = 3, Exit = 4 };
+    enum eFlag : unsigned {
+        JobPending = 0x001, // a job is prepared and not yet taken
+        JobRunning = 0x002, // started and not yet reported finished or cancelled
+        Reduction = 0x004, // previews at a reduced level
+        FixedBox = 0x008,
+        BoxRecentre = 0x010,
+        DirectToLayer = 0x020, // the effect writes straight into the layer's plane
+        ResetShown = 0x040,
+        FullResult = 0x100, // the whole work rectangle is computed at full size
+        ResultJob = 0x200, // the prepared job computes a full-size result
+        OutOfMemory = 0x400,
+    };
+
+    // The most source pixels that a reduced preview of the visible area computes.
+    static constexpr long long MaxReducedPreviewPixels = 512 * 1024;
+    // Delays before leaving after the result is ready or a full-size job is cancelled, and after
+    // running out of memory.
+    static constexpr int ExitDelayMs = 500;
+    static constexpr int OutOfMemoryExitDelayMs = 100;
+    // Busy mode of the transaction "Result".
+    static constexpr int ResultBusyMode = 18;
+
+    SimpleFilter();
+    ~SimpleFilter() override;
+
+    QString IncompatibilityText(const WorkSpace* workSpace) const override;
+    void OnConnectWorkSpace() override;
+    void OnDisconnectWorkSpace() override;
+    void OnWorkSpaceChanges(int changes) override;
+    void DefferedUpdate() override;
+    void OnDefferedUpdate() override;
+    void OnViewportDefferedUpdate() override;
+
+    void SetReduction(bool on);
+
+    eEvalState EvalState() const noexcept { return m_state; }
+    bool HasFullResult() const noexcept { return hasFlag(FullResult); }
+    int IsolationGroupId() const noexcept { return m_groupId; }
+    const DataStorage::tRegion<int>& ComputedRegion() const noexcept { return m_computed; }
+    const DataStorage::tRegion<int>& ShownRegion() const noexcept { return m_shown; }
+    int CurrentLevel() const noexcept { return m_currentLevel; }
+    // The level that a reduced preview of the current view takes.
+    int WantedLevel() const noexcept { return m_wantedLevel; }
+
+    // The pyramid level whose halved size of the visible source area is at most
+    // MaxReducedPreviewPixels.
+    static int ReducedPreviewLevel(long long width, long long height);
+
+public Q_SLOTS:
+    void CalcResult();
+    void CalcResultAndExit();
+
+protected Q_SLOTS:
+    void SignalFromWorkThread(int code, const void* data) override;
+    void OnExitAccepted();
+    void OnExitCanceled();
+
+protected:
+    // The mode's parameters: into and out of the document's metadata, compared with and copied
+    // to the worker's copy (under the job lock), shown in the panel.
+    virtual void SaveParamsToMeta(shared_ptr<DocumentData>& document) const = 0;
+    virtual bool RestoreParamsFromMeta(const shared_ptr<DocumentData>& document) = 0;
+    virtual bool IsEqualParams() const = 0;
+    virtual void ParamsToMT() = 0;
+    virtual void ParamsToUI() const = 0;
+    virtual UndoRedo::eIsolationSyncMode IsolationSyncMode() const { return UndoRedo::eKeepAll; }
+    virtual void PrepareOpacityBounds(RectT<int>&) { }
+    virtual void Commit(const DataStorage::tRegion<int>& region);
+    virtual void Rollback(const DataStorage::tRegion<int>& region);
+    // The effect, on the worker: reads src and writes dst over the region (coordinates of the
+    // level). Tests the progress record's cancel flag between steps.
+    virtual void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
+        const DataStorage::tRegion<int>& region, int level)
+        = 0;
+
+    void DoFillJobData(const void* data) override;
+    bool PrepareJobData() override;
+    void EvalJob() override;
+
+    // The part of the image that the view shows, in image coordinates (start floored, end
+    // ceiled), and the view's base image size; empty without a view that shows an image.
+    virtual RectT<int> VisibleImageRect() const;
+    virtual SizeT<int> ViewImageSize() const;
+
+    void CreateDefferedTransaction();
+    void RestoreBackground(int level, const DataStorage::tRegion<int>& region);
+
+    bool hasFlag(eFlag flag) const noexcept { return (m_flags.load() & flag) != 0; }
+    void setFlag(eFlag flag, bool on) noexcept
+    {
+        if (on)
+            m_flags.fetch_or(flag);
+        else
+            m_flags.fetch_and(~unsigned(flag));
+    }
+
+private:
+    bool IsGroupOpen() const noexcept { return m_groupId > 0; }
+    bool IsGroupActive() const;
+    // Ends a job in flight, then prepares the next one.
+    void RequestJob();
+    void FinishWithoutJob();
+    RectT<int> ViewImageSizeRect() const;
+    void ForgetTransaction();
+    void LoadSource();
+    RectT<int> WorkRectangle();
+    void ChooseLevel(bool fullSize);
+    bool PrepareJobRegion(const RectT<int>& work);
+    void MixBySelection();
+    void HandleFinished();
+    void HandleCanceled();
+    void WriteToLayer(const DataStorage::PixelPlane& from, const DataStorage::tRegion<int>& region);
+    void InvalidateRegion(const DataStorage::tRegion<int>& region);
+    DataStorage::PixelPlane* WritablePlane();
+
+    // Target, recorded by IncompatibilityText.
+    mutable unsigned m_layerId = 0;
+    mutable LayerLocks m_locks;
+    mutable DataStorage::ChannelSet m_workingChannels;
+    int m_savedUndoLimit = -1;
+    int m_groupId = 0;
+
+    // The document at the start of the undo group and its layer; the transaction's document.
+    shared_ptr<DocumentData> m_initDocument;
+    const RasterLayer* m_initRaster = nullptr;
+    shared_ptr<DocumentData> m_rwDocument;
+    bool m_hasTransactionData = false;
+
+    std::atomic<unsigned> m_flags { 0 };
+    eEvalState m_state = Connected;
+    int m_wantedLevel = 0;
+    int m_currentLevel = -1;
+    PointT<int> m_dataOffset;
+    RectT<int> m_workRect;
+    RectT<int> m_opacityBounds;
+
+    // Job data: written by the GUI thread under the job lock while no job runs, read by the job.
+    DataStorage::PixelPlane m_source;
+    DataStorage::PixelPlane m_result;
+    DataStorage::DataChannel m_selection;
+    bool m_hasSelection = false;
+    PointT<int> m_selectionOffset; // of the selection raster against the data
+    DataStorage::PixelPlane* m_destination = nullptr;
+
+    DataStorage::tRegion<int> m_computed;
+    DataStorage::tRegion<int> m_jobRegion;
+    DataStorage::tRegion<int> m_shown;
+};
+
+} // namespace Nuvra::Document::Filters

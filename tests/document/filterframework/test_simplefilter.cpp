@@ -1,0 +1,360 @@
+#include "document/filters/simplefilter.h"
+
+#include "document/filterframework/invertfilter.h"
+#include "document/layers/layertestutil.h"
+#include "document/layers/rasterlayer.h"
+#include "document/metadatasection.h"
+#include "document/selection/selection.h"
+#include "document/undo/undotestutil.h"
+#include "document/workspace/fakescenegraph.h"
+#include "document/workspace/workspace.h"
+#include "support/guiapplication.h"
+
+#include <QtCore/QDir>
+#include <QtWidgets/QMessageBox>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace test_simplefilter {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::Filters;
+using namespace Nuvra::Document::Test;
+using Nuvra::Test::ensureGuiApplication;
+using Nuvra::Test::processUntil;
+
+constexpr unsigned LayerId = 1;
+constexpr unsigned SelectionId = 5;
+const SizeT<int> DocSize(256, 128);
+
+// Red follows x, green follows y, blue is constant, fully opaque: every pixel tells where it is.
+SmartPtr<PixelPlane> gradientPlane(const SizeT<int>& size)
+{
+    SmartPtr<PixelPlane> plane(new PixelPlane(RGBA, TypeU8, size));
+    std::vector<std::uint8_t> row(size_t(size.width));
+    for (int y = 0; y < size.height; ++y) {
+        const RectT<int> line(0, y, size.width, y + 1);
+        for (int x = 0; x < size.width; ++x)
+            row[size_t(x)] = std::uint8_t(x);
+        setData(*plane->channelReadWrite(ChRed), line, row.data(), unsigned(row.size()));
+        std::fill(row.begin(), row.end(), std::uint8_t(y));
+        setData(*plane->channelReadWrite(ChGreen), line, row.data(), unsigned(row.size()));
+    }
+    const std::uint8_t blue = 7, opaque = 255;
+    plane->channelReadWrite(ChBlue)->fillRect(plane->rect(), &blue);
+    plane->channelReadWrite(ChAlpha)->fillRect(plane->rect(), &opaque);
+    return plane;
+}
+
+// The selection's value per column: full on the left, half in a soft band, empty on the right.
+std::uint8_t selectionAt(int x)
+{
+    return x < 100 ? 255 : x < 156 ? 128 : 0;
+}
+
+std::vector<std::uint8_t> channelBytes(const PixelPlane& plane, Channel code)
+{
+    std::vector<std::uint8_t> bytes(size_t(plane.width()) * size_t(plane.height()));
+    getData(*plane.channelReadOnly(code), plane.rect(), bytes.data(), unsigned(plane.width()));
+    return bytes;
+}
+
+// One raster layer, optionally with a selection, in a workspace over a recording scene graph.
+class SimpleFilterTest : public ::testing::Test
+{
+public:
+    void load(const SizeT<int>& size = DocSize, bool withSelection = false, PointT<int> selectionOffset = {})
+    {
+        ensureGuiApplication();
+        auto graph = std::make_unique<FakeSceneGraph>();
+        graph->working = RGBA;
+        ws = std::make_unique<WorkSpace>(std::move(graph));
+        shared_ptr<DocumentData> version(new DocumentData);
+        DocumentData* data = version.ExclusiveData();
+        data->SetSize(size);
+        data->SetChannelSet(RGBA);
+        shared_ptr<Layer> layer = rasterLayer(LayerId, gradientPlane(size));
+        data->internalAddLayer(layer, 0, 0, eInsertAfter);
+        if (withSelection) {
+            auto* selection = new Selection;
+            selection->SetId(SelectionId);
+            Selection::RasterHolder raster(new DataChannel(size, TypeU8));
+            for (int x = 0; x < size.width; ++x) {
+                const std::uint8_t v = selectionAt(x);
+                raster.exclusiveData()->fillRect(RectT<int>(x, 0, x + 1, size.height), &v);
+            }
+            selection->SetRaster(raster);
+            selection->SetOffset(selectionOffset);
+            shared_ptr<Selection> holder(selection);
+            data->AddSelection(holder, 0, eInsertAfter);
+            data->SetActiveSelection(SelectionId);
+        }
+        ActiveLayers active;
+        active.SetSingleActiveLayer(LayerId);
+        data->SetActiveLayers(active);
+        snapshots_t snapshots;
+        snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
+        ws->SetDocuments(snapshots, "doc", true);
+        loaded = ws->Document();
+        filter = SmartPtr<InvertFilter>(new InvertFilter);
+    }
+
+    void attach()
+    {
+        ASSERT_EQ(filter->IncompatibilityText(ws.get()), QString());
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>(filter.get()));
+    }
+
+    // Until no job is pending, running or scheduled.
+    bool settle()
+    {
+        return processUntil([&] {
+            return !filter->IsDeferredUpdatePending() && !filter->IsEnabledJobContext()
+                && !filter->hasFlag(SimpleFilter::JobRunning);
+        });
+    }
+
+    const PixelPlane& layerPlane() const
+    {
+        return static_cast<const RasterLayer&>(*ws->Document()->GetLayer(LayerId)).RasterPlane();
+    }
+    const PixelPlane& loadedPlane() const
+    {
+        return static_cast<const RasterLayer&>(*loaded->GetLayer(LayerId)).RasterPlane();
+    }
+
+    void expectLoadedBitForBit(const char* when)
+    {
+        for (Channel code : RGBA)
+            EXPECT_EQ(channelBytes(layerPlane(), code), channelBytes(loadedPlane(), code))
+                << when << ", channel " << code;
+    }
+
+    void TearDown() override
+    {
+        if (ws)
+            ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+
+    std::unique_ptr<WorkSpace> ws;
+    shared_ptr<DocumentData> loaded;
+    SmartPtr<InvertFilter> filter;
+};
+
+TEST_F(SimpleFilterTest, PreviewIsCommittedIntoTheLayerInsideTheOpenTransaction)
+{
+    load();
+    const size_t stepsBefore = ws->History().ActiveState().tree->entries.size();
+    attach();
+    EXPECT_TRUE(ws->IsTransactionOpen());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 10, 3), 255 - 10);
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChGreen), 10, 3), 255 - 3);
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChAlpha), 10, 3), 255) << "channels the effect leaves alone";
+    EXPECT_EQ(at(*loadedPlane().channelReadOnly(ChRed), 10, 3), 10) << "the loaded version is not written";
+    EXPECT_EQ(ws->History().ActiveState().tree->entries.size(), stepsBefore + 1) << "only the filter's group";
+    EXPECT_EQ(ws->BusyDepth(), 1u) << "the transaction's busy mode alone";
+}
+
+TEST_F(SimpleFilterTest, CalculateAndExitAddsOneStepCarryingTheParameters)
+{
+    load();
+    filter->strength = 3;
+    const size_t stepsBefore = ws->History().ActiveState().tree->entries.size();
+    attach();
+    ASSERT_TRUE(settle());
+    filter->CalcResultAndExit();
+    ASSERT_TRUE(processUntil([&] { return filter->IsolationGroupId() == 0; }));
+    EXPECT_FALSE(ws->IsTransactionOpen());
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Exit);
+    const auto& entries = ws->History().ActiveState().tree->entries;
+    ASSERT_EQ(entries.size(), stepsBefore + 1);
+    const shared_ptr<DocumentData>& stored = entries.back().document;
+    ASSERT_TRUE(stored);
+    const shared_ptr<MetaDataSection>& section = stored->MetaData_GetSection(InvertFilter::MetaPath);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->GetValue("Strength").toInt(), 3);
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 200, 100), 255 - 200);
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChGreen), 200, 100), 255 - 100);
+}
+
+TEST_F(SimpleFilterTest, LeavingWithoutAcceptingRestoresTheDocumentBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        void (*leave)(SimpleFilterTest&);
+    };
+    const Case cases[] = {
+        { "cancel after a preview", [](SimpleFilterTest& t) { t.filter->OnExitCanceled(); } },
+        { "detach after a preview", [](SimpleFilterTest& t) { t.ws->SetFilter(SmartPtr<WorkSpaceFilter>()); } },
+        { "detach while a full-size job runs",
+            [](SimpleFilterTest& t) {
+                t.filter->holdUntilCanceled = true;
+                t.filter->strength = 2;
+                t.filter->CalcResult();
+                ASSERT_TRUE(processUntil([&] { return t.filter->evaluating.load(); }));
+                t.ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+            } },
+    };
+    for (const Case& c : cases) {
+        load();
+        const size_t stepsBefore = ws->History().ActiveState().tree->entries.size();
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        ASSERT_EQ(at(*layerPlane().channelReadOnly(ChRed), 1, 1), 254) << c.name;
+        c.leave(*this);
+        processUntil([&] { return filter->IsolationGroupId() == 0; });
+        EXPECT_FALSE(ws->IsTransactionOpen()) << c.name;
+        EXPECT_EQ(ws->History().ActiveState().tree->entries.size(), stepsBefore) << c.name;
+        EXPECT_EQ(ws->Document().get(), loaded.get()) << c.name;
+        expectLoadedBitForBit(c.name);
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+}
+
+TEST_F(SimpleFilterTest, CancelledPreviewIsRolledBack)
+{
+    load();
+    filter->holdUntilCanceled = true;
+    attach();
+    ASSERT_TRUE(processUntil([&] { return filter->evaluating.load(); }));
+    filter->CancelEval();
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
+    EXPECT_TRUE(filter->ShownRegion().isEmpty());
+    EXPECT_TRUE(ws->IsTransactionOpen());
+    expectLoadedBitForBit("after the cancelled preview");
+}
+
+TEST_F(SimpleFilterTest, SelectionMixesTheEffectWithTheUnprocessedImage)
+{
+    load(DocSize, true);
+    attach();
+    ASSERT_TRUE(settle());
+    const DataChannel& red = *layerPlane().channelReadOnly(ChRed);
+    struct Case
+    {
+        const char* name;
+        int x;
+    };
+    const Case cases[] = {
+        { "fully selected", 20 },
+        { "half selected", 120 },
+        { "not selected", 200 },
+    };
+    for (const Case& c : cases) {
+        const double s = selectionAt(c.x) / 255.0;
+        const double expected = c.x + (255 - c.x - c.x) * s;
+        EXPECT_NEAR(at(red, c.x, 5), expected, 1.0) << c.name;
+    }
+    EXPECT_EQ(at(red, 200, 5), 200) << "outside the selection the pixel is untouched";
+}
+
+TEST_F(SimpleFilterTest, SelectionBesideTheLayerStartsNoJob)
+{
+    load(DocSize, true, PointT<int>(1000, 1000));
+    attach();
+    ASSERT_TRUE(settle());
+    filter->CalcResult();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->evaluations.load(), 0);
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready) << "a full-size request with nothing to compute ends";
+    expectLoadedBitForBit("with nothing computed");
+}
+
+TEST(SimpleFilterLevel, ReducedPreviewLevelKeepsTheVisibleAreaSmall)
+{
+    struct Case
+    {
+        const char* name;
+        long long width, height;
+        int level;
+    };
+    const Case cases[] = {
+        { "4000 x 3000 shown whole", 4000, 3000, 3 },
+        { "exactly the limit", 1024, 512, 0 },
+        { "one row over the limit", 1024, 513, 1 },
+        { "nothing visible", 0, 0, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SimpleFilter::ReducedPreviewLevel(c.width, c.height), c.level) << c.name;
+}
+
+TEST_F(SimpleFilterTest, PreviewLevelFollowsTheVisibleAreaOnlyWithReduction)
+{
+    struct Case
+    {
+        const char* name;
+        bool reduction;
+        int level;
+    };
+    const Case cases[] = {
+        { "reduction on, 1024 x 768 visible", true, 1 },
+        { "reduction off", false, 0 },
+    };
+    for (const Case& c : cases) {
+        load(SizeT<int>(1024, 768));
+        filter->viewImage = SizeT<int>(1024, 768);
+        filter->visible = RectT<int>(0, 0, 1024, 768);
+        filter->SetReduction(c.reduction);
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(filter->WantedLevel(), c.level) << c.name;
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+}
+
+TEST_F(SimpleFilterTest, ScrollingComputesOnlyTheUncoveredStrip)
+{
+    load(SizeT<int>(512, 256));
+    filter->viewImage = SizeT<int>(512, 256);
+    filter->visible = RectT<int>(0, 0, 200, 100);
+    attach();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->computedArea.load(), 200 * 100);
+
+    filter->visible = RectT<int>(3, 2, 203, 102);
+    filter->computedArea = 0;
+    filter->DefferedUpdate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->computedArea.load(), 200 * 100 - 197 * 98) << "the new columns and rows only";
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 202, 101), 255 - 202);
+
+    // A changed parameter computes the whole view again.
+    filter->computedArea = 0;
+    filter->strength = 2;
+    filter->DefferedUpdate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->computedArea.load(), 200 * 100);
+}
+
+TEST_F(SimpleFilterTest, OutOfMemoryReportsAndLeavesTheDocumentAsItWas)
+{
+    load();
+    filter->runOutOfMemory = true;
+    const size_t stepsBefore = ws->History().ActiveState().tree->entries.size();
+    attach();
+    ASSERT_TRUE(processUntil([&] { return filter->IsolationGroupId() == 0; }));
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Exit);
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "FilterOutOfMemory" && w->isVisible())
+            box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Memory insufficient.");
+    EXPECT_EQ(box->windowTitle(), "Invert");
+    QDir().mkpath(NUVRA_TEST_SCREENSHOT_DIR);
+    box->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/filter-out-of-memory.png"));
+    box->close();
+    EXPECT_FALSE(ws->IsTransactionOpen());
+    EXPECT_EQ(ws->History().ActiveState().tree->entries.size(), stepsBefore);
+    expectLoadedBitForBit("after running out of memory");
+}
+
+} // namespace test_simplefilter
