@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Zwischen Registern und geteilter Ansicht wechseln</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Die Ansichten in der geteilten Ansicht tauschen</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Die Hintergrundfarbe der Ansicht festlegen</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>JPEG-Qualität</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Zwischen Registern und geteilter Ansicht wechseln</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Die Ansichten in der geteilten Ansicht tauschen</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Die Hintergrundfarbe der Ansicht festlegen</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Switch between tabs and the split view</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Swap the views of the split view</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Set the view&apos;s background colour</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>JPEG Quality</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Switch between tabs and the split view</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Swap the views of the split view</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Set the view&apos;s background colour</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Cambiar entre pestañas y vista dividida</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intercambiar las vistas en modo dividido</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Elegir el color de fondo de la vista</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>Calidad JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Cambiar entre pestañas y vista dividida</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Intercambiar las vistas en modo dividido</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Elegir el color de fondo de la vista</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Basculer entre les onglets et la vue partagée</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Échanger les vues en mode partagé</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Choisir la couleur de fond de la vue</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>Qualité JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Basculer entre les onglets et la vue partagée</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Échanger les vues en mode partagé</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Choisir la couleur de fond de la vue</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Passa tra schede e vista divisa</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le viste nella vista divisa</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Imposta il colore di sfondo della vista</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>Qualità JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Passa tra schede e vista divisa</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Scambia le viste nella vista divisa</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Imposta il colore di sfondo della vista</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>タブ表示と分割表示を切り替えます</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>分割表示でビューを入れ替えます</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>ビューの背景色を設定します</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>JPEG 画質</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>タブ表示と分割表示を切り替えます</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>分割表示でビューを入れ替えます</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>ビューの背景色を設定します</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Alternar entre abas e visualização dividida</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Trocar as visualizações no modo dividido</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Definir a cor de fundo da visualização</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>Qualidade JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Alternar entre abas e visualização dividida</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Trocar as visualizações no modo dividido</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Definir a cor de fundo da visualização</translation>
     </message>
 </context>
 <context>

@@ -501,6 +501,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Переключить вкладки и разделённый вид</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Поменять местами виды в разделённом режиме</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Задать цвет фона вида</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>
@@ -670,21 +685,6 @@
     <message>
         <source>JPEG Quality</source>
         <translation>Качество JPEG</translation>
-    </message>
-</context>
-<context>
-    <name>SplitPanel</name>
-    <message>
-        <source>To set a tab mode or anything split mode</source>
-        <translation>Переключить вкладки и разделённый вид</translation>
-    </message>
-    <message>
-        <source>To swap views in split mode</source>
-        <translation>Поменять местами виды в разделённом режиме</translation>
-    </message>
-    <message>
-        <source>To set a color of view background</source>
-        <translation>Задать цвет фона вида</translation>
     </message>
 </context>
 <context>
