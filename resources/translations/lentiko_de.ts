@@ -832,6 +832,178 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Komprimieren (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Zeilenfolge umkehren</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Zeilensprung</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Komprimierung</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Komprimierung</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>Aufteilung</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>Ganz</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>In Streifen</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>In Kacheln</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>Zeilen pro Streifen</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>Kachelbreite</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>Kachelhöhe</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Bytereihenfolge</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Pixelreihenfolge</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Verschachtelt (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Pro Kanal (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparenz</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Ebenen</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG-Qualität</translation>
+    </message>
+</context>
+<context>
     <name>StyleName</name>
     <message>
         <source>Light</source>

@@ -832,6 +832,178 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Comprimir (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Invertir el orden de las filas</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Calidad</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Entrelazado</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolución</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compresión</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Compresión</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ninguna</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>División</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>Completa</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>En tiras</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>En mosaicos</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>Filas por tira</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>Ancho del mosaico</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>Alto del mosaico</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Orden de bytes</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Orden de píxeles</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Intercalado (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>Por canal (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Capas</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Calidad JPEG</translation>
+    </message>
+</context>
+<context>
     <name>StyleName</name>
     <message>
         <source>Light</source>

@@ -832,6 +832,178 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>圧縮 (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>行の順序を反転</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画質</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>インターレース</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解像度</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>圧縮</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>圧縮</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>分割</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>全体</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>ストリップ</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>タイル</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>ストリップあたりの行数</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>タイルの幅</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>タイルの高さ</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>バイト順序</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>ピクセル順序</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>インターリーブ (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>チャンネルごと (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明部分</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>プロファイル</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>レイヤー</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>JPEG 画質</translation>
+    </message>
+</context>
+<context>
     <name>StyleName</name>
     <message>
         <source>Light</source>

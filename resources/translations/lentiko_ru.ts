@@ -832,6 +832,178 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>SaveOptionsBMPClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Прозрачность</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Compress (RLE)</source>
+        <translation>Сжать (RLE)</translation>
+    </message>
+    <message>
+        <source>Flip row order</source>
+        <translation>Обратный порядок строк</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsJpegClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Качество</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsPNGClass</name>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Прозрачность</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Чересстрочно</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Сжатие</translation>
+    </message>
+</context>
+<context>
+    <name>SaveOptionsTiffClass</name>
+    <message>
+        <source>Compression</source>
+        <translation>Сжатие</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>LZW</source>
+        <translation>LZW</translation>
+    </message>
+    <message>
+        <source>Pack bits</source>
+        <translation>PackBits</translation>
+    </message>
+    <message>
+        <source>Deflate</source>
+        <translation>Deflate</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>Division</source>
+        <translation>Разбиение</translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation>Целиком</translation>
+    </message>
+    <message>
+        <source>Stripped</source>
+        <translation>Полосами</translation>
+    </message>
+    <message>
+        <source>Tiled</source>
+        <translation>Плитками</translation>
+    </message>
+    <message>
+        <source>Rows per strip</source>
+        <translation>Строк в полосе</translation>
+    </message>
+    <message>
+        <source>Tile width</source>
+        <translation>Ширина плитки</translation>
+    </message>
+    <message>
+        <source>Tile height</source>
+        <translation>Высота плитки</translation>
+    </message>
+    <message>
+        <source>Byte order</source>
+        <translation>Порядок байтов</translation>
+    </message>
+    <message>
+        <source>Intel (LSB)</source>
+        <translation>Intel (LSB)</translation>
+    </message>
+    <message>
+        <source>Motorola (MSB)</source>
+        <translation>Motorola (MSB)</translation>
+    </message>
+    <message>
+        <source>Pixel order</source>
+        <translation>Порядок пикселей</translation>
+    </message>
+    <message>
+        <source>Interleaved (RGBRGB)</source>
+        <translation>Чередование (RGBRGB)</translation>
+    </message>
+    <message>
+        <source>Per channel (RRGGBB)</source>
+        <translation>По каналам (RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>Прозрачность</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>Exif / IPTC</source>
+        <translation>Exif / IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <translation>Слои</translation>
+    </message>
+    <message>
+        <source>JPEG Quality</source>
+        <translation>Качество JPEG</translation>
+    </message>
+</context>
+<context>
     <name>StyleName</name>
     <message>
         <source>Light</source>

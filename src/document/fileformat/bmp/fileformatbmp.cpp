@@ -229,9 +229,9 @@ SaveOptionsPtr FileFormatBMP::CreateNativeSaveOptions(
 }
 
 SaveOptionsPtr FileFormatBMP::CreateSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const
+    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
 {
-    return CreateNativeSaveOptions(space, type, size, present, lost);
+    return SaveOptionsPtr(new FileSaveOptionsBMP(this, space, type, present, lost, true));
 }
 
 bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress) const

@@ -1,5 +1,7 @@
 #include "document/fileformat/bmp/filesaveoptionsbmp.h"
 
+#include "document/fileformat/bmp/saveoptionsbmp.h"
+#include "document/fileformat/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -17,9 +19,9 @@ constexpr const char* FlippedKey = "FileOptions/BMP/Flipped";
 } // namespace
 
 FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, DataStorage::ColorSpace space,
-    DataStorage::ChannelType, BaseCaps present, LostFeatures lost)
+    DataStorage::ChannelType, BaseCaps present, LostFeatures lost, bool withWidget)
     : FileSaveOptionsBase(format, present, lost)
-    , gray(space == DataStorage::CsGray)
+    , compressionAllowed(space == DataStorage::CsGray)
 {
     bool usedAlpha = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
@@ -31,16 +33,22 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, DataStorage
     }
     SetUsedAlpha(usedAlpha);
     OptionsToLostFeatures();
+    if (withWidget && SavePanel::CanCreatePanels())
+        optionsWidget = new SaveOptionsBMP(this);
 }
 
 void FileSaveOptionsBMP::OptionsToLostFeatures()
 {
     FileSaveOptionsBase::OptionsToLostFeatures();
-    const bool alpha = presentFeatures.testFlag(CapAlpha) && usedFeatures.testFlag(CapAlpha);
-    bitDepth = gray ? 8 : alpha ? 32 : 24;
-    // Run-length coding exists for palette images only.
-    if (!gray)
+    UpdateBitDepth();
+    if (!compressionAllowed)
         compress = false;
+}
+
+void FileSaveOptionsBMP::UpdateBitDepth()
+{
+    const bool alpha = presentFeatures.testFlag(CapAlpha) && usedFeatures.testFlag(CapAlpha);
+    bitDepth = compressionAllowed ? 8 : alpha ? 32 : 24;
 }
 
 void FileSaveOptionsBMP::StoreSettings(QSettings& settings) const

@@ -6,7 +6,8 @@
 //
 // The choices start from the settings under "FileOptions/BMP/"; the settings store belongs to the
 // GUI thread, so they are read only when the record is made there, and a record made on a worker
-// (batch) starts from the defaults.
+// (batch) starts from the defaults. Asked for a widget on that thread, the record makes its panel
+// for the save dialog (SaveOptionsBMP) last, from the settled values.
 
 #include "document/fileformat/filesaveoptionsbase.h"
 
@@ -18,20 +19,21 @@ public:
     static constexpr int DefaultScreenResolution = 72;
 
     FileSaveOptionsBMP(const FileFormatBase* format, DataStorage::ColorSpace space, DataStorage::ChannelType type,
-        BaseCaps present, LostFeatures lost);
+        BaseCaps present, LostFeatures lost, bool withWidget = false);
 
     void OptionsToLostFeatures() override;
+    // The bit depth from the colour space and whether alpha is both present and used.
+    void UpdateBitDepth();
 
     int bitDepth = 24;
     bool compress = false;
     bool flipped = false;
     int screenResolution = DefaultScreenResolution;
+    // Run-length coding exists for palette (grey) images only.
+    const bool compressionAllowed;
 
 protected:
     void StoreSettings(QSettings& settings) const override;
-
-private:
-    bool gray;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -1,5 +1,7 @@
 #include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
 
+#include "document/fileformat/jpeg/saveoptionsjpeg.h"
+#include "document/fileformat/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -17,7 +19,7 @@ constexpr const char* UsedExifKey = "FileOptions/Jpeg/UsedExif";
 } // namespace
 
 FileSaveOptionsJpeg::FileSaveOptionsJpeg(const FileFormatBase* format, DataStorage::ColorSpace space,
-    DataStorage::ChannelType, BaseCaps present, LostFeatures lost, bool)
+    DataStorage::ChannelType, BaseCaps present, LostFeatures lost, bool withWidget)
     : FileSaveOptionsBase(format, present, lost)
 {
     bool usedProfile = true;
@@ -36,6 +38,8 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(const FileFormatBase* format, DataStora
     colorCode = space == DataStorage::CsGray ? ColorCodeGray
         : space == DataStorage::CsCMYK       ? ColorCodeCMYK
                                              : ColorCodeRGB;
+    if (withWidget && SavePanel::CanCreatePanels())
+        optionsWidget = new SaveOptionsJpeg(this);
 }
 
 void FileSaveOptionsJpeg::StoreSettings(QSettings& settings) const

@@ -218,9 +218,9 @@ SaveOptionsPtr FileFormatPNG::CreateNativeSaveOptions(
 }
 
 SaveOptionsPtr FileFormatPNG::CreateSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const
+    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
 {
-    return CreateNativeSaveOptions(space, type, size, present, lost);
+    return SaveOptionsPtr(new FileSaveOptionsPNG(this, space, type, present, lost, true));
 }
 
 bool FileFormatPNG::Save(const SaveOptionsPtr& options, ProgressData* progress) const

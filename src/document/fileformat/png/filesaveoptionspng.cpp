@@ -1,5 +1,7 @@
 #include "document/fileformat/png/filesaveoptionspng.h"
 
+#include "document/fileformat/png/saveoptionspng.h"
+#include "document/fileformat/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -20,10 +22,11 @@ constexpr const char* CompressionKey = "FileOptions/PNG/Compression";
 
 } // namespace
 
-FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage::ColorSpace,
-    DataStorage::ChannelType type, BaseCaps present, LostFeatures lost)
+FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage::ColorSpace space,
+    DataStorage::ChannelType type, BaseCaps present, LostFeatures lost, bool withWidget)
     : FileSaveOptionsBase(format, present, lost)
     , bitDepth(type == DataStorage::TypeU16 ? 16 : 8)
+    , colorSpace(space)
 {
     bool usedAlpha = true;
     bool usedProfile = true;
@@ -41,6 +44,18 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage
     SetUsedAlpha(usedAlpha);
     SetUsedProfile(usedProfile);
     OptionsToLostFeatures();
+    UpdateColorType();
+    if (withWidget && SavePanel::CanCreatePanels())
+        optionsWidget = new SaveOptionsPNG(this);
+}
+
+void FileSaveOptionsPNG::UpdateColorType()
+{
+    const bool alpha = presentFeatures.testFlag(CapAlpha) && usedFeatures.testFlag(CapAlpha);
+    const bool gray = colorSpace == DataStorage::CsGray;
+    colorType = colorSpace == DataStorage::CsIndexed ? ColorTypePalette
+        : alpha                                      ? (gray ? ColorTypeGrayAlpha : ColorTypeRGBAlpha)
+                                                     : (gray ? ColorTypeGray : ColorTypeRGB);
 }
 
 void FileSaveOptionsPNG::StoreSettings(QSettings& settings) const

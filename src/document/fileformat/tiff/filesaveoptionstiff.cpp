@@ -1,6 +1,8 @@
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
 
 #include "datastorage/plane/channelset.h"
+#include "document/fileformat/savepanelfeatures.h"
+#include "document/fileformat/tiff/saveoptionstiff.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -38,7 +40,8 @@ unsigned storedNumber(const QSettings& settings, const char* key, unsigned fallb
 } // namespace
 
 FileSaveOptionsTiff::FileSaveOptionsTiff(const FileFormatBase* format, DataStorage::ColorSpace space,
-    DataStorage::ChannelType type, const Nuvra::Detail::SizeT<int>& size, BaseCaps present, LostFeatures lost, bool)
+    DataStorage::ChannelType type, const Nuvra::Detail::SizeT<int>& size, BaseCaps present, LostFeatures lost,
+    bool withWidget)
     : FileSaveOptionsBase(format, present, lost)
     , colorSpace(space)
 {
@@ -56,6 +59,8 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(const FileFormatBase* format, DataStora
     if (compression == CompressionJpeg && !(enabledCompressions & EnableJpeg))
         compression = CompressionNone;
     bitsPerSample = static_cast<unsigned short>(sampleBytes * 8);
+    if (withWidget && SavePanel::CanCreatePanels())
+        optionsWidget = new SaveOptionsTiff(this);
 }
 
 unsigned short FileSaveOptionsTiff::NormalizedCompression(unsigned code) noexcept

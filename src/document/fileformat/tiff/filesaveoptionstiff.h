@@ -5,7 +5,8 @@
 // worked out from the image size, never chosen: one piece below WholeImagePixels, strips while
 // a row fits StripBytes, tiles otherwise. Stored choices come from "FileOptions/Tiff/..." when
 // the record is made on the application's thread; elsewhere (batch) the defaults apply. JPEG
-// compression is offered only for 8-bit samples without a written alpha channel.
+// compression is offered only for 8-bit samples without a written alpha channel. Asked for a
+// widget on the application's thread, the record makes its panel (SaveOptionsTiff) last.
 
 #include "document/fileformat/filesaveoptionsbase.h"
 
