@@ -315,6 +315,172 @@
         <source>Unsupported sample format!</source>
         <translation>Unsupported sample format!</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Sort Ascending</source>
+        <translation>Ascending</translation>
+    </message>
+    <message>
+        <source>Sort Descending</source>
+        <translation>Descending</translation>
+    </message>
+    <message>
+        <source>LookIn</source>
+        <translation>In Folder:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Directory</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>AcceptSave</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>AcceptOpen</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Select Files to Open</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Select File to Open</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Rename</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>Show &amp;hidden files</source>
+        <translation>Show &amp;hidden files</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>&amp;New Folder</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Attention! Lost data:</source>
+        <comment>Attention</comment>
+        <translation>Attention! Lost data:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Color Space</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Bit Depth</translation>
+    </message>
+    <message>
+        <source>Nuvra Info</source>
+        <comment>Attention</comment>
+        <translation>Nuvra Info</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+File not found.
+Please verify the correct file name was given.</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>RAW Images</source>
+        <translation>RAW Images</translation>
+    </message>
+    <message>
+        <source>Show Options</source>
+        <translation>Show Options</translation>
+    </message>
+    <message>
+        <source>Hide Options</source>
+        <translation>Hide Options</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Canceled by user</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Bad File Format</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <translation>Are you sure you want to delete &apos;%1&apos;?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items?</source>
+        <translation>Are you sure you want to delete the %1 selected items?</translation>
+    </message>
+    <message>
+        <source>These could not be deleted:</source>
+        <translation>These could not be deleted:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>and %1 more</translation>
+    </message>
 </context>
 <context>
     <name>ImageWindow</name>
@@ -443,6 +609,77 @@
     </message>
 </context>
 <context>
+    <name>NuvraFileDialogClass</name>
+    <message>
+        <source>Look in:</source>
+        <translation>Look in:</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Parent Directory</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Create New Folder</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>List View</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Detail View</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Thumbnails View</translation>
+    </message>
+    <message>
+        <source>sort</source>
+        <translation>sort</translation>
+    </message>
+    <message>
+        <source>Files of type:</source>
+        <translation>Files of type:</translation>
+    </message>
+    <message>
+        <source>Attention!</source>
+        <translation>Attention!</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>type of file column</comment>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Date Modified</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Image Properties</translation>
+    </message>
+</context>
+<context>
     <name>NuvraParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -482,6 +719,36 @@
     <message>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>New Folder</source>
+        <translation>New Folder</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>

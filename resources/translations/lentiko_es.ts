@@ -315,6 +315,172 @@
         <source>Unsupported sample format!</source>
         <translation>¡Formato de muestra no compatible!</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Sort Ascending</source>
+        <translation>Ascendente</translation>
+    </message>
+    <message>
+        <source>Sort Descending</source>
+        <translation>Descendente</translation>
+    </message>
+    <message>
+        <source>LookIn</source>
+        <translation>En la carpeta:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>AcceptSave</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>AcceptOpen</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Seleccionar archivos para abrir</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Seleccionar archivo para abrir</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Cambiar nombre</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Eliminar</translation>
+    </message>
+    <message>
+        <source>Show &amp;hidden files</source>
+        <translation>Mostrar archivos &amp;ocultos</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>&amp;Nueva carpeta</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Ordenar</translation>
+    </message>
+    <message>
+        <source>Attention! Lost data:</source>
+        <comment>Attention</comment>
+        <translation>¡Atención! Datos perdidos:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparencia</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Capas</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Espacio de color</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profundidad de bits</translation>
+    </message>
+    <message>
+        <source>Nuvra Info</source>
+        <comment>Attention</comment>
+        <translation>Información de Nuvra</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ya existe.
+¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+No se encontró el archivo.
+Compruebe que el nombre del archivo sea correcto.</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Imágenes</translation>
+    </message>
+    <message>
+        <source>RAW Images</source>
+        <translation>Imágenes RAW</translation>
+    </message>
+    <message>
+        <source>Show Options</source>
+        <translation>Mostrar opciones</translation>
+    </message>
+    <message>
+        <source>Hide Options</source>
+        <translation>Ocultar opciones</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Cancelado por el usuario</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato de archivo incorrecto</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <translation>¿Seguro que desea eliminar «%1»?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items?</source>
+        <translation>¿Seguro que desea eliminar los %1 elementos seleccionados?</translation>
+    </message>
+    <message>
+        <source>These could not be deleted:</source>
+        <translation>No se pudo eliminar:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>y %1 más</translation>
+    </message>
 </context>
 <context>
     <name>ImageWindow</name>
@@ -443,6 +609,77 @@
     </message>
 </context>
 <context>
+    <name>NuvraFileDialogClass</name>
+    <message>
+        <source>Look in:</source>
+        <translation>Buscar en:</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Adelante</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Carpeta superior</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Crear carpeta nueva</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Vista de lista</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Vista de detalles</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Vista de miniaturas</translation>
+    </message>
+    <message>
+        <source>sort</source>
+        <translation>ordenar</translation>
+    </message>
+    <message>
+        <source>Files of type:</source>
+        <translation>Archivos de tipo:</translation>
+    </message>
+    <message>
+        <source>Attention!</source>
+        <translation>¡Atención!</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>type of file column</comment>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Fecha de modificación</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Propiedades de la imagen</translation>
+    </message>
+</context>
+<context>
     <name>NuvraParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -482,6 +719,36 @@
     <message>
         <source>Auto</source>
         <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>New Folder</source>
+        <translation>Nueva carpeta</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>

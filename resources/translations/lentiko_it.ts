@@ -315,6 +315,172 @@
         <source>Unsupported sample format!</source>
         <translation>Formato di campione non supportato!</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>Rimuovi</translation>
+    </message>
+    <message>
+        <source>Sort Ascending</source>
+        <translation>Crescente</translation>
+    </message>
+    <message>
+        <source>Sort Descending</source>
+        <translation>Decrescente</translation>
+    </message>
+    <message>
+        <source>LookIn</source>
+        <translation>Nella cartella:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Cartella</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>Nome file</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>AcceptSave</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Salva con nome</translation>
+    </message>
+    <message>
+        <source>AcceptOpen</source>
+        <translation>Apri</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Seleziona i file da aprire</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Seleziona il file da aprire</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Rinomina</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Elimina</translation>
+    </message>
+    <message>
+        <source>Show &amp;hidden files</source>
+        <translation>Mostra i file &amp;nascosti</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>&amp;Nuova cartella</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Ordina</translation>
+    </message>
+    <message>
+        <source>Attention! Lost data:</source>
+        <comment>Attention</comment>
+        <translation>Attenzione! Dati persi:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Trasparenza</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Profilo</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Spazio colore</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profondità di bit</translation>
+    </message>
+    <message>
+        <source>Nuvra Info</source>
+        <comment>Attention</comment>
+        <translation>Informazioni Nuvra</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 esiste già.
+Sostituirlo?</translation>
+    </message>
+    <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+File non trovato.
+Verificare che il nome del file sia corretto.</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Immagini</translation>
+    </message>
+    <message>
+        <source>RAW Images</source>
+        <translation>Immagini RAW</translation>
+    </message>
+    <message>
+        <source>Show Options</source>
+        <translation>Mostra opzioni</translation>
+    </message>
+    <message>
+        <source>Hide Options</source>
+        <translation>Nascondi opzioni</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Annullato dall&apos;utente</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato file non valido</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <translation>Eliminare davvero «%1»?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items?</source>
+        <translation>Eliminare davvero i %1 elementi selezionati?</translation>
+    </message>
+    <message>
+        <source>These could not be deleted:</source>
+        <translation>Impossibile eliminare:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>e altri %1</translation>
+    </message>
 </context>
 <context>
     <name>ImageWindow</name>
@@ -443,6 +609,77 @@
     </message>
 </context>
 <context>
+    <name>NuvraFileDialogClass</name>
+    <message>
+        <source>Look in:</source>
+        <translation>Cerca in:</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Avanti</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Cartella superiore</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Crea nuova cartella</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Vista elenco</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Vista dettagli</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Vista miniature</translation>
+    </message>
+    <message>
+        <source>sort</source>
+        <translation>ordina</translation>
+    </message>
+    <message>
+        <source>Files of type:</source>
+        <translation>File di tipo:</translation>
+    </message>
+    <message>
+        <source>Attention!</source>
+        <translation>Attenzione!</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>type of file column</comment>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Data modifica</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Proprietà immagine</translation>
+    </message>
+</context>
+<context>
     <name>NuvraParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -482,6 +719,36 @@
     <message>
         <source>Auto</source>
         <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>New Folder</source>
+        <translation>Nuova cartella</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 byte</translation>
     </message>
 </context>
 <context>

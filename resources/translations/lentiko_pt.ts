@@ -315,6 +315,172 @@
         <source>Unsupported sample format!</source>
         <translation>Formato de amostra não suportado!</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remover</translation>
+    </message>
+    <message>
+        <source>Sort Ascending</source>
+        <translation>Crescente</translation>
+    </message>
+    <message>
+        <source>Sort Descending</source>
+        <translation>Decrescente</translation>
+    </message>
+    <message>
+        <source>LookIn</source>
+        <translation>Na pasta:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Pasta</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>Nome do arquivo</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>AcceptSave</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Salvar como</translation>
+    </message>
+    <message>
+        <source>AcceptOpen</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Selecionar arquivos para abrir</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Selecionar arquivo para abrir</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Renomear</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Excluir</translation>
+    </message>
+    <message>
+        <source>Show &amp;hidden files</source>
+        <translation>Mostrar arquivos &amp;ocultos</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>&amp;Nova pasta</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Ordenar</translation>
+    </message>
+    <message>
+        <source>Attention! Lost data:</source>
+        <comment>Attention</comment>
+        <translation>Atenção! Dados perdidos:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Transparência</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Perfil</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Camadas</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Espaço de cor</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Profundidade de bits</translation>
+    </message>
+    <message>
+        <source>Nuvra Info</source>
+        <comment>Attention</comment>
+        <translation>Informações Nuvra</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 já existe.
+Deseja substituí-lo?</translation>
+    </message>
+    <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+Arquivo não encontrado.
+Verifique se o nome do arquivo está correto.</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Imagens</translation>
+    </message>
+    <message>
+        <source>RAW Images</source>
+        <translation>Imagens RAW</translation>
+    </message>
+    <message>
+        <source>Show Options</source>
+        <translation>Mostrar opções</translation>
+    </message>
+    <message>
+        <source>Hide Options</source>
+        <translation>Ocultar opções</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Cancelado pelo usuário</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato de arquivo inválido</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <translation>Deseja realmente excluir “%1”?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items?</source>
+        <translation>Deseja realmente excluir os %1 itens selecionados?</translation>
+    </message>
+    <message>
+        <source>These could not be deleted:</source>
+        <translation>Não foi possível excluir:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>e mais %1</translation>
+    </message>
 </context>
 <context>
     <name>ImageWindow</name>
@@ -443,6 +609,77 @@
     </message>
 </context>
 <context>
+    <name>NuvraFileDialogClass</name>
+    <message>
+        <source>Look in:</source>
+        <translation>Examinar:</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Avançar</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Pasta superior</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Criar nova pasta</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Exibição em lista</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Exibição de detalhes</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Exibição de miniaturas</translation>
+    </message>
+    <message>
+        <source>sort</source>
+        <translation>ordenar</translation>
+    </message>
+    <message>
+        <source>Files of type:</source>
+        <translation>Arquivos do tipo:</translation>
+    </message>
+    <message>
+        <source>Attention!</source>
+        <translation>Atenção!</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>type of file column</comment>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Data de modificação</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Propriedades da imagem</translation>
+    </message>
+</context>
+<context>
     <name>NuvraParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -482,6 +719,36 @@
     <message>
         <source>Auto</source>
         <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>New Folder</source>
+        <translation>Nova pasta</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>

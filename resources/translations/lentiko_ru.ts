@@ -315,6 +315,172 @@
         <source>Unsupported sample format!</source>
         <translation>Неподдерживаемый формат отсчётов!</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Sort Ascending</source>
+        <translation>По возрастанию</translation>
+    </message>
+    <message>
+        <source>Sort Descending</source>
+        <translation>По убыванию</translation>
+    </message>
+    <message>
+        <source>LookIn</source>
+        <translation>В папке:</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>FileName</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
+        <source>FileType</source>
+        <translation>Формат</translation>
+    </message>
+    <message>
+        <source>AcceptSave</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>AcceptOpen</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Select one or more files to open</source>
+        <translation>Выберите файлы для открытия</translation>
+    </message>
+    <message>
+        <source>Select file to open</source>
+        <translation>Выберите файл для открытия</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Переименовать</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Show &amp;hidden files</source>
+        <translation>Показать &amp;скрытые файлы</translation>
+    </message>
+    <message>
+        <source>&amp;New Folder</source>
+        <translation>&amp;Новая папка</translation>
+    </message>
+    <message>
+        <source>Sort</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>Attention! Lost data:</source>
+        <comment>Attention</comment>
+        <translation>Внимание! Будут потеряны:</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <comment>Attention</comment>
+        <translation>Прозрачность</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <comment>Attention</comment>
+        <translation>Профиль</translation>
+    </message>
+    <message>
+        <source>EXIF/IPTC</source>
+        <comment>Attention</comment>
+        <translation>EXIF/IPTC</translation>
+    </message>
+    <message>
+        <source>Layers</source>
+        <comment>Attention</comment>
+        <translation>Слои</translation>
+    </message>
+    <message>
+        <source>Color Space</source>
+        <comment>Attention</comment>
+        <translation>Цветовое пространство</translation>
+    </message>
+    <message>
+        <source>Bit Depth</source>
+        <comment>Attention</comment>
+        <translation>Глубина цвета</translation>
+    </message>
+    <message>
+        <source>Nuvra Info</source>
+        <comment>Attention</comment>
+        <translation>Данные Nuvra</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 уже существует.
+Заменить?</translation>
+    </message>
+    <message>
+        <source>%1
+File not found.
+Please verify the correct file name was given.</source>
+        <translation>%1
+Файл не найден.
+Проверьте правильность имени файла.</translation>
+    </message>
+    <message>
+        <source>Image types</source>
+        <translation>Изображения</translation>
+    </message>
+    <message>
+        <source>RAW Images</source>
+        <translation>RAW-изображения</translation>
+    </message>
+    <message>
+        <source>Show Options</source>
+        <translation>Показать параметры</translation>
+    </message>
+    <message>
+        <source>Hide Options</source>
+        <translation>Скрыть параметры</translation>
+    </message>
+    <message>
+        <source>Canceled by user</source>
+        <translation>Отменено пользователем</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Неверный формат файла</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <translation>Удалить «%1»?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items?</source>
+        <translation>Удалить выбранные элементы (%1)?</translation>
+    </message>
+    <message>
+        <source>These could not be deleted:</source>
+        <translation>Не удалось удалить:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>и ещё %1</translation>
+    </message>
 </context>
 <context>
     <name>ImageWindow</name>
@@ -443,6 +609,77 @@
     </message>
 </context>
 <context>
+    <name>NuvraFileDialogClass</name>
+    <message>
+        <source>Look in:</source>
+        <translation>Папка:</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Вперёд</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Родительская папка</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Создать папку</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Список</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Таблица</translation>
+    </message>
+    <message>
+        <source>Thumbnails View</source>
+        <translation>Миниатюры</translation>
+    </message>
+    <message>
+        <source>sort</source>
+        <translation>сортировка</translation>
+    </message>
+    <message>
+        <source>Files of type:</source>
+        <translation>Тип файлов:</translation>
+    </message>
+    <message>
+        <source>Attention!</source>
+        <translation>Внимание!</translation>
+    </message>
+</context>
+<context>
+    <name>NuvraFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <comment>type of file column</comment>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Дата изменения</translation>
+    </message>
+    <message>
+        <source>Image Properties</source>
+        <translation>Свойства изображения</translation>
+    </message>
+</context>
+<context>
     <name>NuvraParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -482,6 +719,36 @@
     <message>
         <source>Auto</source>
         <translation>Авто</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>New Folder</source>
+        <translation>Новая папка</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 ТБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 байт</translation>
     </message>
 </context>
 <context>

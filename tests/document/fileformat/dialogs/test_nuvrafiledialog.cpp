@@ -1,0 +1,284 @@
+#include "document/fileformat/dialogs/fileurlmodel.h"
+#include "document/fileformat/dialogs/nuvrafiledialog.h"
+#include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
+
+#include "dialogtestutil.h"
+#include "support/isolatedhome.h"
+
+#include "ui_nuvrafiledialog.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace test_nuvrafiledialog {
+
+using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::processUntil;
+
+namespace {
+
+// Answers the next modal message box with `button` and keeps its text.
+class BoxAnswer
+{
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, [this, button] { answer(button); });
+    }
+    QString text;
+
+private:
+    void answer(QMessageBox::StandardButton button)
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, [this, button] { answer(button); });
+            return;
+        }
+        text = box->text();
+        box->button(button)->click();
+    }
+};
+
+class FileDialog : public ::testing::Test
+{
+protected:
+    QApplication* app = Nuvra::Test::ensureIsolatedGuiApplication();
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.path();
+        dialog = std::make_unique<NuvraFileDialog>(nullptr);
+    }
+    void TearDown() override { dialog.reset(); }
+    void showFolder()
+    {
+        dialog->setDirectory(path);
+        ASSERT_TRUE(processUntil(
+            [&] { return dialog->fileSystemModel()->rowCount(dialog->form()->listView->rootIndex()) > 0; }));
+    }
+    void type(const QString& text)
+    {
+        dialog->form()->fileNameEdit->setFocus();
+        dialog->form()->fileNameEdit->clear();
+        QTest::keyClicks(dialog->form()->fileNameEdit, text);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<NuvraFileDialog> dialog;
+};
+
+TEST_F(FileDialog, TypedNameAndReturnGiveItsAbsolutePath)
+{
+    ASSERT_TRUE(DialogTest::writePng(path + "/a.png", 8, 8));
+    ASSERT_TRUE(DialogTest::writePng(path + "/b.png", 8, 8));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({ QStringLiteral("Images (*.png)"), QStringLiteral("All files (*)") });
+    showFolder();
+    dialog->show();
+    QSignalSpy chosen(dialog.get(), &NuvraFileDialog::fileSelected);
+    type(QStringLiteral("a.png"));
+    QTest::keyClick(dialog->form()->fileNameEdit, Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), path + "/a.png");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList { path + "/a.png" });
+}
+
+TEST_F(FileDialog, UnknownNameForAnExistingFileIsNotFound)
+{
+    DialogTest::makeFiles(path, 2);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    showFolder();
+    dialog->show();
+    QSignalSpy chosen(dialog.get(), &NuvraFileDialog::fileSelected);
+    type(QStringLiteral("missing.png"));
+    BoxAnswer box(QMessageBox::Ok);
+    dialog->accept();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("missing.png\n")));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("File not found")));
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(FileDialog, TypedNames)
+{
+    QDir(path).mkdir(QStringLiteral("folder"));
+    DialogTest::makeFiles(path, 1);
+    showFolder();
+    dialog->setDefaultSuffix(QStringLiteral("png"));
+    const struct
+    {
+        const char* name;
+        QString text;
+        QStringList expected;
+    } cases[] = {
+        { "dotless name gets the suffix", "photo", { path + "/photo.png" } },
+        { "a dot anywhere keeps the name", "my.photo", { path + "/my.photo" } },
+        { "two quoted names", "\"one\" \"two.jpg\"", { path + "/one.png", path + "/two.jpg" } },
+        { "absolute name stays", "/tmp/x.tif", { "/tmp/x.tif" } },
+    };
+    for (const auto& c : cases) {
+        dialog->form()->fileNameEdit->setText(c.text);
+        EXPECT_EQ(dialog->typedFiles(), c.expected) << c.name;
+    }
+    dialog->setDirectory(QStringLiteral("/"));
+    dialog->form()->fileNameEdit->setText(QStringLiteral("x.png"));
+    EXPECT_EQ(dialog->typedFiles(), QStringList { "/x.png" });
+}
+
+TEST_F(FileDialog, SaveModeAsksBeforeReplacing)
+{
+    DialogTest::makeFiles(path, 1);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    showFolder();
+    dialog->show();
+    QSignalSpy chosen(dialog.get(), &NuvraFileDialog::fileSelected);
+    dialog->form()->fileNameEdit->setText(QStringLiteral("f000.txt"));
+    {
+        BoxAnswer box(QMessageBox::No);
+        dialog->accept();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("f000.txt already exists.")));
+        EXPECT_EQ(chosen.count(), 0);
+    }
+    dialog->setConfirmOverwrite(false);
+    dialog->accept();
+    EXPECT_EQ(chosen.count(), 1);
+}
+
+TEST_F(FileDialog, BackAndForwardHistory)
+{
+    for (const char* name : { "A", "B", "C", "D" })
+        QDir(path).mkdir(QString::fromLatin1(name));
+    for (const char* name : { "A", "B", "C" })
+        dialog->setDirectory(path + "/" + name);
+    Ui_NuvraFileDialogClass* ui = dialog->form();
+    EXPECT_TRUE(ui->backButton->isEnabled());
+    EXPECT_FALSE(ui->forwardButton->isEnabled());
+    ui->backButton->click();
+    EXPECT_EQ(dialog->directory().path(), path + "/B");
+    EXPECT_TRUE(ui->forwardButton->isEnabled());
+    dialog->setDirectory(path + "/D");
+    EXPECT_FALSE(ui->forwardButton->isEnabled());
+    ui->backButton->click();
+    EXPECT_EQ(dialog->directory().path(), path + "/B");
+    ui->forwardButton->click();
+    EXPECT_EQ(dialog->directory().path(), path + "/D");
+    EXPECT_EQ(NuvraFileDialog::lastVisitedDirectory(), path + "/D");
+
+    // Backspace in a view opens the parent folder; Escape hides the dialog.
+    dialog->show();
+    QTest::keyClick(ui->listView, Qt::Key_Backspace);
+    EXPECT_EQ(dialog->directory().path(), path);
+    QTest::keyClick(ui->listView, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(FileDialog, DeletingAsksFirstAndReportsFailures)
+{
+    DialogTest::makeFiles(path, 3);
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
+    showFolder();
+    NuvraFileSystemModel* model = dialog->fileSystemModel();
+    const auto select = [&](const QString& name) {
+        dialog->form()->listView->selectionModel()->select(
+            model->index(path + "/" + name), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    select(QStringLiteral("f000.txt"));
+    {
+        BoxAnswer box(QMessageBox::No);
+        QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
+        EXPECT_TRUE(box.text.contains(QStringLiteral("f000.txt")));
+    }
+    EXPECT_TRUE(QFileInfo::exists(path + "/f000.txt"));
+    {
+        BoxAnswer box(QMessageBox::Yes);
+        QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path + "/f000.txt"));
+
+    // A file gone meanwhile is reported.
+    select(QStringLiteral("f001.txt"));
+    ASSERT_TRUE(QFile::remove(path + "/f001.txt"));
+    BoxAnswer yes(QMessageBox::Yes);
+    BoxAnswer report(QMessageBox::Ok);
+    QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
+    EXPECT_TRUE(report.text.contains(path + "/f001.txt")) << report.text.toStdString();
+}
+
+TEST_F(FileDialog, LostDataLine)
+{
+    const struct
+    {
+        const char* name;
+        int flags;
+        QString expected;
+    } cases[] = {
+        { "transparency and depth", 0x02 | 0x100, "Attention! Lost data: Transparency, Bit Depth" },
+        { "layers before the program's data", 0x10 | 0x40, "Attention! Lost data: Layers, Nuvra Info" },
+        { "snapshots have no item", 0x20, "Attention! Lost data: " },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NuvraFileDialog::AttentionText(c.flags), c.expected) << c.name;
+    dialog->show();
+    dialog->OnAttention(0x02);
+    EXPECT_TRUE(dialog->form()->labelAttention->isVisible());
+    dialog->OnAttention(0);
+    EXPECT_FALSE(dialog->form()->labelAttention->isVisible());
+}
+
+TEST_F(FileDialog, StateComesBackInTheNextWindow)
+{
+    QDir(path).mkpath(QStringLiteral("pictures/2024"));
+    dialog->setDirectory(path + "/pictures/2024");
+    dialog->setViewMode(NuvraFileDialog::Detail);
+    dialog->header()->SetRange(96, 256);
+    dialog->header()->SetValue(200);
+    QCoreApplication::processEvents();
+    dialog->form()->sidebar->places()->addUrls({ QUrl::fromLocalFile(path + "/pictures") });
+    const QByteArray state = dialog->saveState();
+    dialog.reset();
+
+    auto next = std::make_unique<NuvraFileDialog>(nullptr);
+    EXPECT_EQ(next->directory().path(), path + "/pictures/2024");
+    EXPECT_EQ(next->currentView(), next->form()->treeView);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(next->ThumbnailSize(), 200);
+    EXPECT_TRUE(next->form()->sidebar->places()->urls().contains(QUrl::fromLocalFile(path + "/pictures")));
+
+    // Another version of the record is ignored.
+    QByteArray foreign = state;
+    foreign[7] = 2;
+    EXPECT_FALSE(next->restoreState(foreign));
+    EXPECT_FALSE(next->restoreState(QByteArray()));
+    EXPECT_FALSE(next->restoreState(state.left(20)));
+}
+
+TEST_F(FileDialog, Screenshot)
+{
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(DialogTest::writePng(QStringLiteral("%1/image%2.png").arg(path).arg(i), 300, 200));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters({ QStringLiteral("Portable Network Graphics (*.png)") });
+    dialog->OnAttention(0x02 | 0x04);
+    dialog->setViewMode(NuvraFileDialog::Thumbnail);
+    showFolder();
+    dialog->selectFile(QStringLiteral("holiday.png"));
+    dialog->show();
+    ASSERT_TRUE(processUntil(
+        [&] { return dialog->thumbnails().IsIdle() && !dialog->thumbnails().pendingRecord(path + "/image0.png"); }));
+    processUntil([] { return false; }, 100);
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-save.png")));
+}
+
+} // namespace
+
+} // namespace test_nuvrafiledialog
