@@ -1,5 +1,5 @@
 // What tile memory costs everything built on it, in one run on the 24-megapixel photo-like image:
-// the readers (JPEG, 8-bit TIFF uncompressed / LZW with predictor / Deflate, PNG), the Gaussian
+// the readers (JPEG, 8-bit TIFF uncompressed / LZW with predictor / Deflate / JPEG, PNG, BMP), the Gaussian
 // blur at sigma 1 and 3, the hard lens-blur workers at radius 20, allocating and filling a plane,
 // and the converter program against vips, process to process.
 //
@@ -10,6 +10,7 @@
 
 #include "datastorage/blur/gaussblur.h"
 #include "datastorage/plane/planeops.h"
+#include "document/fileformat/bmp/fileformatbmp.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/tiff/fileformattiff.h"
@@ -63,8 +64,9 @@ double msSince(Clock::time_point start)
 }
 
 // The test files, made once per run in a temporary folder: the photo as PPM, JPEG (quality 92),
-// PNG (our encoder), and 8-bit TIFF in strips of 16 rows, uncompressed, LZW with the horizontal
-// predictor and Deflate. Beside each, a one-pixel file of the same kind for the peers' start-up.
+// PNG and 24-bit BMP (written by vips), and 8-bit TIFF in strips of 16 rows, uncompressed, LZW with
+// the horizontal predictor, Deflate and JPEG (YCbCr with 2 x 2 chroma, as tiffcp writes it). Beside each, a one-pixel
+// file of the same kind for the peers' start-up.
 struct Files
 {
     QTemporaryDir dir;
@@ -79,8 +81,10 @@ struct Files
             && make(QStringLiteral("cjpeg"), { "-quality", "92", "-outfile", "pixel.jpg", "pixel.ppm" })
             && make(QStringLiteral("vips"), { "copy", "photo.ppm", "photo.png" })
             && make(QStringLiteral("vips"), { "copy", "pixel.ppm", "pixel.png" })
-            && make(QStringLiteral("vips"), { "copy", "pixel.ppm", "pixel.v" });
-        for (const char* c : { "none", "lzw:2", "zip" })
+            && make(QStringLiteral("vips"), { "copy", "pixel.ppm", "pixel.v" })
+            && make(QStringLiteral("vips"), { "copy", "photo.ppm", "photo.bmp" })
+            && make(QStringLiteral("vips"), { "copy", "pixel.ppm", "pixel.bmp" });
+        for (const char* c : { "none", "lzw:2", "zip", "jpeg" })
             for (const char* name : { "photo", "pixel" })
                 ok = ok && tiff(name, c);
     }
@@ -243,6 +247,21 @@ void BM_PngDecode_Vips(benchmark::State& state)
     readPeer(state, QStringLiteral("vips"), { "copy", f.path("pixel.png"), f.path("o.v") },
         { "copy", f.path("photo.png"), f.path("out.v") },
         "vips copy to .v: libpng (or libspng) into interleaved rows, writes 72 MB to the page cache");
+}
+
+// ---- BMP --------------------------------------------------------------------------------------
+
+void BM_BmpDecode_Ours(benchmark::State& state)
+{
+    readOurs<FileFormatBMP>(state, QStringLiteral("photo.bmp"));
+}
+
+void BM_BmpDecode_Vips(benchmark::State& state)
+{
+    const Files& f = files();
+    readPeer(state, QStringLiteral("vips"), { "copy", f.path("pixel.bmp"), f.path("o.v") },
+        { "copy", f.path("photo.bmp"), f.path("out.v") },
+        "vips copy to .v: the BMP through its ImageMagick loader, writes 72 MB to the page cache");
 }
 
 // ---- Gaussian blur ----------------------------------------------------------------------------
@@ -454,6 +473,11 @@ ROW(BM_TiffRead_Vips, lzw_predictor, "lzw:2");
 ROW(BM_TiffRead_Ours, deflate, "zip");
 ROW(BM_TiffRead_Tiffcp, deflate, "zip");
 ROW(BM_TiffRead_Vips, deflate, "zip");
+ROW(BM_TiffRead_Ours, jpeg, "jpeg");
+ROW(BM_TiffRead_Tiffcp, jpeg, "jpeg");
+ROW(BM_TiffRead_Vips, jpeg, "jpeg");
+BENCHMARK(BM_BmpDecode_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BmpDecode_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PngDecode_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PngDecode_Vips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GaussBlur_Ours)

@@ -22,6 +22,8 @@ packages=(
     zip
     # the selection-outline tests compare their contours with OpenCV's
     python3-opencv
+    # the BMP tests compare with Pillow's reading and writing
+    python3-pil
 )
 
 missing=()

@@ -18,6 +18,15 @@ def png_rgb(path, rows):
                 + chunk(b'IEND', b''))
 
 
+def png_rgba(path, rows):
+    height, width = len(rows), len(rows[0])
+    raw = b''.join(b'\0' + b''.join(bytes(p) for p in row) for row in rows)
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9))
+                + chunk(b'IEND', b''))
+
+
 def png_indexed(path, rows, palette, alpha):
     height, width = len(rows), len(rows[0])
     raw = b''.join(b'\0' + bytes(row) for row in rows)
@@ -90,3 +99,33 @@ for look, (frame, fill, mark, hover, pressed, dframe, dfill, dmark) in LOOKS.ite
                        + drawing.format(mark=m) + '</svg>\n')
                 with open(f'{look}/skin/{kind}-{check}{variant}.svg', 'w') as out:
                     out.write(svg)
+
+
+# Status-bar size grip, one image per state: five clear rows above (the style draws the image five
+# rows above the grip's rectangle), then 12 x 12 with six 2 x 2 dots in the lower right triangle,
+# each dot a shade over a light highlight.
+GRIP_STATES = {
+    'NuvraStyle': {
+        'statusbar-resizeico': (120, 120, 120, 255),
+        'statusbar-resizeico-hover': (80, 110, 160, 255),
+        'statusbar-resizeico-clicked': (50, 80, 130, 255),
+        'statusbar-resizeico-disabled': (170, 170, 170, 160),
+    },
+    'DarkStyle': {
+        'statusbar-resizeico': (150, 156, 166, 255),
+        'statusbar-resizeico-hover': (156, 196, 239, 255),
+        'statusbar-resizeico-clicked': (190, 215, 245, 255),
+        'statusbar-resizeico-disabled': (110, 116, 126, 160),
+    },
+}
+GRIP_HIGHLIGHT = {'NuvraStyle': (255, 255, 255), 'DarkStyle': (30, 33, 38)}
+GRIP_DOTS = [(9, 9), (6, 9), (9, 6), (3, 9), (6, 6), (9, 3)]
+for look, states in GRIP_STATES.items():
+    for name, shade in states.items():
+        rows = [[(0, 0, 0, 0)] * 12 for _ in range(17)]
+        for x, y in GRIP_DOTS:
+            for dx in range(2):
+                for dy in range(2):
+                    rows[5 + y + dy][x + dx] = shade
+            rows[5 + y + 2][x + 2] = GRIP_HIGHLIGHT[look] + (shade[3] // 2,)
+        png_rgba('%s/skin/%s.png' % (look, name), rows)

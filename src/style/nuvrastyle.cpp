@@ -299,8 +299,10 @@ void NuvraStyle::drawControl(
         return;
     FakeEnabledOption fake(option, widget);
     const bool tabElement = element == CE_TabBarTab || element == CE_TabBarTabShape || element == CE_TabBarTabLabel;
-    if (tabElement ? drawTabControl(element, option, painter, widget)
-                   : drawItemControl(element, option, painter, widget))
+    if (tabElement
+            ? drawTabControl(element, option, painter, widget)
+            : drawItemControl(element, option, painter, widget) || drawMenuControl(element, option, painter, widget)
+                || drawBarControl(element, option, painter, widget))
         return;
     QCommonStyle::drawControl(element, option, painter, widget);
 }
@@ -308,8 +310,11 @@ void NuvraStyle::drawControl(
 void NuvraStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
+    if (!option)
+        return;
     FakeEnabledOption fake(option, widget);
-    QCommonStyle::drawComplexControl(control, option, painter, widget);
+    if (!drawOwnComplexControl(control, option, painter, widget))
+        QCommonStyle::drawComplexControl(control, option, painter, widget);
 }
 
 QPixmap NuvraStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const
@@ -420,16 +425,23 @@ void NuvraStyle::drawToolBarHandle(
     c1.setAlpha(170);
 
     static constexpr const char* HandleImage = "skin/toolbar-handle-simple.png";
-    QImage image;
-    QByteArray bytes;
-    if (readStyleResource(StyleManager::realName(QLatin1String(HandleImage)), &bytes))
-        image = QImage::fromData(bytes);
-    if (image.isNull())
-        image = QImage(QLatin1String(ResourceRoot) + QLatin1String(HandleImage));
-    if (image.isNull())
-        return;
-    if (image.format() != QImage::Format_Indexed8)
-        image = image.convertToFormat(QImage::Format_Indexed8);
+    // Decoded once per resolved path: splitters and palettes repaint their grips often.
+    const QString path = StyleManager::realName(QLatin1String(HandleImage));
+    QImage image = m_handleImages.value(path);
+    if (image.isNull()) {
+        QByteArray bytes;
+        if (readStyleResource(path, &bytes))
+            image = QImage::fromData(bytes);
+        if (image.isNull())
+            image = QImage(QLatin1String(ResourceRoot) + QLatin1String(HandleImage));
+        if (image.isNull())
+            return;
+        if (image.format() != QImage::Format_Indexed8)
+            image = image.convertToFormat(QImage::Format_Indexed8);
+        if (m_handleImages.size() >= MaxHandleImages)
+            m_handleImages.clear();
+        m_handleImages.insert(path, image);
+    }
     if (image.colorCount() < 4)
         image.setColorCount(4);
     image.setColor(0, qRgba(0, 0, 0, 0));

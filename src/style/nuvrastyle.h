@@ -9,13 +9,16 @@
 // The style holds the interface scale (written only by the style manager, which empties the
 // process-wide pixmap cache at the same time, so images cached under their paths never outlive a
 // scale), reads each palette file once per style object, and animates indeterminate progress bars
-// with one 40 ms timer that runs only while a watched bar is shown. Control metrics and drawing
-// come from QCommonStyle; every drawing entry first makes a fake-disabled widget look enabled.
+// with one 40 ms timer that runs only while a watched bar is shown. It draws and lays out the
+// controls the program uses itself and leaves the rest (title bars, dials, group-box frames, MDI
+// controls) to QCommonStyle; every drawing entry first makes a fake-disabled widget look enabled.
 // GUI thread only.
 
 #include "style/extendedpalette.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
+#include <QtGui/QImage>
 #include <QtCore/QPointer>
 #include <QtWidgets/QCommonStyle>
 
@@ -24,8 +27,17 @@
 class QProgressBar;
 class QStyleOptionTab;
 class QStyleOptionMenuItem;
+class QStyleOptionToolBar;
+class QStyleOptionProgressBar;
+class QStyleOptionSlider;
+class QStyleOptionSpinBox;
+class QStyleOptionComboBox;
+class QStyleOptionGroupBox;
+class QStyleOptionToolButton;
 
 namespace Nuvra::Style {
+
+class StyleOptionStateIcon;
 
 class NuvraStyle : public QCommonStyle
 {
@@ -74,6 +86,12 @@ public:
         const QWidget* widget = nullptr) const override;
     QRect subElementRect(
         SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+        const QWidget* widget = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option, const QPoint& point,
+        const QWidget* widget = nullptr) const override;
+    // The width of spin-box buttons and of the combo-box arrow box: 18 x scale, made odd.
+    int buttonExtent() const;
     int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2, Qt::Orientation orientation,
         const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
     // The text rectangle and, for a tab with an icon, the icon rectangle of a tab.
@@ -137,6 +155,54 @@ private:
     void drawShapedFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawToolBarHandleIndicator(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
 
+    // Menus and tool bars (nuvrastylemenus.cpp); false: not handled here.
+    bool drawMenuControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawMenuSeparator(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
+    void drawMenuItem(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
+    void drawMenuCheck(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
+    void drawMenuText(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget, int iconColumn) const;
+    // The icon column of a menu item: at least `minimum` wide, narrower in a tool-shaped menu.
+    int menuIconColumn(const QStyleOptionMenuItem* item, const QWidget* widget, int minimum) const;
+    void drawMenuBarItem(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawToolBar(const QStyleOptionToolBar* bar, QPainter* painter, const QWidget* widget) const;
+    // Progress bars, scroll-bar pieces, size grip, splitter (nuvrastylebars.cpp); false: not handled.
+    bool drawBarControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawProgressContents(const QStyleOptionProgressBar* bar, QPainter* painter) const;
+    void drawProgressLabel(const QStyleOptionProgressBar* bar, QPainter* painter) const;
+    void drawScrollBarButton(
+        bool subLine, const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
+    void drawScrollBarSlider(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
+    void drawSplitter(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    // Complex-control geometry (nuvrastylegeometry.cpp).
+    QRect spinBoxRect(const QStyleOptionSpinBox* box, SubControl subControl, const QWidget* widget) const;
+    QRect scrollBarRect(const QStyleOptionSlider* bar, SubControl subControl, const QWidget* widget) const;
+    QRect sliderRect(
+        const QStyleOptionSlider* slider, SubControl subControl, const QWidget* widget, const QRect& base) const;
+    QRect groupBoxRect(
+        const QStyleOptionGroupBox* box, SubControl subControl, const QWidget* widget, const QRect& base) const;
+    // Complex controls (nuvrastylecomplex.cpp); false: QCommonStyle's.
+    bool drawOwnComplexControl(
+        ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawStateIcon(const StyleOptionStateIcon* option, QPainter* painter) const;
+    void drawBoxFrame(const QStyleOptionComplex* option, QPainter* painter) const;
+    void drawSpinBox(const QStyleOptionSpinBox* box, QPainter* painter, const QWidget* widget) const;
+    void drawComboBox(const QStyleOptionComboBox* box, QPainter* painter, const QWidget* widget) const;
+    void drawScrollBar(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const;
+    void drawSlider(const QStyleOptionSlider* slider, QPainter* painter, const QWidget* widget) const;
+    void drawSliderTicks(
+        const QStyleOptionSlider* slider, QPainter* painter, const QWidget* widget, const QRect& groove) const;
+    void drawToolButton(const QStyleOptionToolButton* tb, QPainter* painter, const QWidget* widget) const;
+    void drawTextGlow(
+        const QStyleOptionToolButton* tb, QPainter* painter, const QRect& textRect, int alignment, int radius) const;
+    void drawToolButtonMenuIndicator(
+        const QStyleOptionToolButton* tb, QPainter* painter, const QWidget* widget, bool plainShape) const;
+    void drawCommonToolButton(const QStyleOptionToolButton* tb, QPainter* painter, const QWidget* widget) const;
+
+    // The grip images drawToolBarHandle has decoded, by resolved path (a few skins at most).
+    static constexpr int MaxHandleImages = 16;
+    mutable QHash<QString, QImage> m_handleImages;
     mutable std::unique_ptr<QPalette> m_standardPalette;
     mutable std::unique_ptr<ExtendedPalette> m_extendedPalette;
     double m_scale = 1.0;

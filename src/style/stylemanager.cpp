@@ -1,10 +1,14 @@
 #include "style/stylemanager.h"
 
+#include "gui/base/stylelink.h"
 #include "platform/applicationsettings.h"
+#include "style/nuvrastyle.h"
 #include "style/oldstyle.h"
+#include "style/skin.h"
 #include "style/skinstyles.h"
 #include "style/stylecombos.h"
 #include "style/stylehost.h"
+#include "style/styleicons.h"
 
 #include <QtCore/QSettings>
 #include <QtGui/QPixmapCache>
@@ -72,6 +76,43 @@ void StyleManager::applyStyle(QStyle* style)
     applyStyle(style, stored ? storedScale() : NativeScale());
 }
 
+namespace {
+
+// The common widgets' view of the style: its scale, its skin colours and its icons. An icon the
+// style's resources lack stays null, so the widget keeps its own drawn one.
+double linkedStyleScale()
+{
+    return StyleManager::StyleScale();
+}
+
+QColor linkedSkinColor(int id, const QColor& fallback)
+{
+    if (id < 0 || id >= Skin::ColorIdCount)
+        return fallback;
+    return Skin::getColor(Skin::ColorId(id), fallback);
+}
+
+QIcon linkedIcon(const QString& name)
+{
+    static constexpr int ProbeSide = 16;
+    QIcon icon = iconByPrefix(name);
+    if (icon.pixmap(QSize(ProbeSide, ProbeSide)).isNull())
+        return QIcon();
+    return icon;
+}
+
+void linkWidgetsToStyle(bool programStyle)
+{
+    GUI::StyleLink::Hooks hooks;
+    hooks.styleScale = &linkedStyleScale;
+    hooks.skinColor = &linkedSkinColor;
+    hooks.iconByPrefix = &linkedIcon;
+    GUI::StyleLink::installHooks(hooks);
+    GUI::StyleLink::setUsingProgramStyle(programStyle);
+}
+
+} // namespace
+
 void StyleManager::applyStyle(QStyle* style, double scale)
 {
     if (scale == 0)
@@ -85,6 +126,7 @@ void StyleManager::applyStyle(QStyle* style, double scale)
         QApplication::setPalette(style->standardPalette());
     }
     QPixmapCache::clear();
+    linkWidgetsToStyle(nuvra != nullptr);
     QApplication::setStyle(style);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows)

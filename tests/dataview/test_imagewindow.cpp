@@ -40,8 +40,10 @@ public:
     void OnViewportSize(const ISize&) override { ++sizes; }
     void OnDefferedViewUpdate() override { ++deferred; }
     void OnSplitModeChanged(eSplitMode m) override { modes.push_back(m); }
+    void OnSplitTabbedIndexChanged(eSplitIndex i) override { tabs.push_back(i); }
     int zooms = 0, moves = 0, sizes = 0, deferred = 0;
     std::vector<int> modes;
+    std::vector<int> tabs;
 
 private:
     int m_mask;
@@ -104,7 +106,8 @@ TEST_F(Window, TwoZoomsMakeOneDeferredUpdate)
     // The pending request stands: same timer, and less time left than a fresh 30 ms one would have.
     EXPECT_EQ(window->DefferedTimerId(), timer);
     EXPECT_LE(QAbstractEventDispatcher::instance()->remainingTime(timer), ImageWindow::FastDefferedDelay - 5);
-    QTest::qWait(300);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() > 0; }, 5000));
+    QTest::qWait(100);
     ASSERT_EQ(deferred.count(), 1);
     EXPECT_GE(firedAt, ImageWindow::FastDefferedDelay - 1);
     EXPECT_EQ(window->DefferedTimerId(), 0);
@@ -124,13 +127,12 @@ TEST_F(Window, ResizeWaitsAndAZoomCutsTheWaitShort)
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return window->DefferedState() == ImageWindow::DefferedSettling; }));
     QTest::qWait(150);
     EXPECT_EQ(deferred.count(), 0) << "the first resize after rest waits 500 ms";
-    QElapsedTimer sinceZoom;
-    sinceZoom.start();
     window->SetImageZoom(0.5);
     EXPECT_EQ(window->DefferedState(), ImageWindow::DefferedIdle);
-    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() > 0; }, 3000));
-    // The software renderer may hold the loop for a frame; the settle wait would still be running.
-    EXPECT_LT(sinceZoom.elapsed(), ImageWindow::ResizeSettleDelay);
+    ASSERT_NE(window->DefferedTimerId(), 0);
+    EXPECT_LE(QAbstractEventDispatcher::instance()->remainingTime(window->DefferedTimerId()),
+        ImageWindow::FastDefferedDelay);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() > 0; }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(deferred.count(), 1);
 }
@@ -239,6 +241,39 @@ TEST_F(Window, SplitModesPlaceTheViews)
     spin();
     EXPECT_FALSE(window->SlaveViewport()->isVisible());
     EXPECT_FALSE(layout()->SplitterLine()->isVisible());
+    window->SetTool(nullptr);
+}
+
+TEST_F(Window, TabsSwitchTheShownView)
+{
+    load(window->MasterViewport(), 1200, 900);
+    CountingTool masterOnly(MaskMaster);
+    CountingTool both(MaskMaster | MaskSlave);
+    window->SetSplitMode(SplitModeTabbed, SplitLeftRight);
+    load(window->SlaveViewport(), 600, 450);
+    window->SetImagePivotZoom({ 300, 200 }, 2.0);
+    QSignalSpy changed(window.get(), &ImageWindow::SplitTabbedIndexChanged);
+
+    window->SetTool(&masterOnly);
+    layout()->Tab(SplitSlave)->click();
+    spin();
+    EXPECT_EQ(window->SplitTabbedIndex(), SplitSlave);
+    EXPECT_EQ(window->ActiveViewportIndex(), SplitSlave);
+    EXPECT_TRUE(window->SlaveViewport()->isVisible());
+    EXPECT_FALSE(window->MasterViewport()->isVisible());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), int(SplitSlave));
+    EXPECT_TRUE(masterOnly.tabs.empty()) << "the master-only tool hears nothing while the slave is shown";
+    // The shown view took over the zoom and pivot, scaled to its half-size image.
+    EXPECT_DOUBLE_EQ(window->SlaveViewport()->ImageZoom(), 4.0);
+    EXPECT_NEAR(window->SlaveViewport()->ImagePivot().x, window->MasterViewport()->ImagePivot().x / 2, 1.0);
+
+    window->SetTool(&both);
+    window->SetSplitTabbedIndex(SplitMaster, true);
+    spin();
+    EXPECT_TRUE(window->MasterViewport()->isVisible());
+    EXPECT_EQ(both.tabs, (std::vector<int> { SplitMaster }));
+    EXPECT_EQ(changed.count(), 2);
     window->SetTool(nullptr);
 }
 

@@ -9,6 +9,7 @@
 namespace test_tablet2mousecache {
 
 using namespace Nuvra::DataView;
+using Nuvra::TabletInfo;
 
 QTabletEvent tablet(QEvent::Type type, float pressure)
 {

@@ -1,12 +1,15 @@
+#include "gui/params/generalslider.h"
 #include "style/nuvrastyle.h"
 #include "style/skin.h"
 #include "style/styleicons.h"
 #include "style/stylemanager.h"
+#include "style/styleoptionstateicon.h"
 
 #include "styleapplication.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTabBar>
@@ -95,6 +98,39 @@ std::vector<std::shared_ptr<QStyleOption>> optionsOfEveryKind(const QRect& rect,
     options.push_back(std::make_shared<QStyleOptionSizeGrip>());
     options.push_back(std::make_shared<QStyleOptionFocusRect>());
     options.push_back(std::make_shared<QStyleOptionViewItem>());
+    auto busy = std::make_shared<QStyleOptionProgressBar>();
+    busy->text = QStringLiteral("busy");
+    options.push_back(std::move(busy));
+    auto menuBarItem = std::make_shared<QStyleOptionMenuItem>();
+    menuBarItem->menuItemType = QStyleOptionMenuItem::SubMenu;
+    menuBarItem->checkType = QStyleOptionMenuItem::NonExclusive;
+    menuBarItem->checked = true;
+    menuBarItem->icon = QIcon(QStringLiteral(":/Styles/NuvraStyle/std/MessageBoxInformation-normal.svg"));
+    menuBarItem->text = QStringLiteral("&Recent");
+    options.push_back(std::move(menuBarItem));
+    auto separator = std::make_shared<QStyleOptionMenuItem>();
+    separator->menuItemType = QStyleOptionMenuItem::Separator;
+    separator->text = QStringLiteral("Group");
+    options.push_back(std::move(separator));
+    auto verticalBar = std::make_shared<QStyleOptionSlider>();
+    verticalBar->orientation = Qt::Vertical;
+    verticalBar->maximum = 1000;
+    verticalBar->pageStep = 10;
+    verticalBar->tickPosition = QSlider::TicksBothSides;
+    verticalBar->subControls = QStyle::SC_All;
+    verticalBar->activeSubControls = QStyle::SC_All;
+    options.push_back(std::move(verticalBar));
+    auto gradient = std::make_shared<Nuvra::GUI::StyleOptionGeneralSlider>();
+    gradient->orientation = Qt::Horizontal;
+    gradient->maximum = 255;
+    gradient->tickPosition = QSlider::TicksAbove;
+    gradient->subControls = QStyle::SC_All;
+    gradient->background = QBrush(QLinearGradient(0, 0, 100, 0));
+    options.push_back(std::move(gradient));
+    auto stateIcon = std::make_shared<Nuvra::Style::StyleOptionStateIcon>();
+    stateIcon->icon = QIcon(QStringLiteral(":/Styles/NuvraStyle/std/MessageBoxWarning-normal.svg"));
+    stateIcon->selected = true;
+    options.push_back(std::move(stateIcon));
     for (auto& option : options) {
         option->rect = rect;
         option->state = state;
@@ -123,12 +159,28 @@ const StateCase stateCases[] = {
 void sweep(const std::function<void(NuvraStyle&, QStyleOption*, QPainter&, const QWidget*)>& fn)
 {
     Nuvra::Test::styleApplication();
+    // The built-in look at scale 1 with its font: a skin or a large font left by another test
+    // would only make every call slower.
+    Nuvra::Style::StyleManager::applyStyle(Nuvra::Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")), 1.0);
+    Nuvra::Style::StyleManager::RescaleApplicationFont(Nuvra::Test::styleApplication());
     QWidget plain;
     QToolButton shaped;
     Nuvra::Style::setNuvraShape(&shaped, Nuvra::Style::nuvraShapeToolBtn);
     QTabWidget borderless;
     Nuvra::Style::setNuvraShape(&borderless, Nuvra::Style::nuvraShapeBorderNone);
-    const QWidget* widgets[] = { nullptr, &plain, &shaped, &borderless };
+    QToolButton plainText;
+    Nuvra::Style::setNuvraShape(&plainText, Nuvra::Style::nuvraShapeNone);
+    QToolButton about;
+    Nuvra::Style::setNuvraShape(&about, Nuvra::Style::nuvraShapeAbout);
+    QMainWindow window;
+    auto* scrollOver = new QWidget(&window);
+    Nuvra::Style::setNuvraShape(scrollOver, Nuvra::Style::nuvraShapeScrollOver);
+    QWidget toolBar;
+    Nuvra::Style::setNuvraShape(&toolBar, Nuvra::Style::nuvraShapeToolBar);
+    QWidget mini;
+    Nuvra::Style::setNuvraShape(&mini, Nuvra::Style::nuvraShapeScrollMini);
+    const QWidget* widgets[]
+        = { nullptr, &plain, &shaped, &borderless, &plainText, &about, scrollOver, &toolBar, &mini };
     for (const char* look : { "NuvraStyle", "DarkStyle" }) {
         std::unique_ptr<QStyle> created(Nuvra::Style::StyleManager::createStyle(QString::fromLatin1(look)));
         auto* style = qobject_cast<NuvraStyle*>(created.get());
@@ -174,6 +226,8 @@ TEST(StyleDrawing, EveryComplexControlWithEveryOptionKindAndState)
         for (int c = QStyle::CC_SpinBox; c <= int(QStyle::CC_MdiControls); ++c)
             style.drawComplexControl(
                 QStyle::ComplexControl(c), static_cast<QStyleOptionComplex*>(option), &painter, widget);
+        style.drawComplexControl(
+            Nuvra::Style::CC_StateIcon, static_cast<QStyleOptionComplex*>(option), &painter, widget);
     });
 }
 

@@ -64,12 +64,7 @@ public:
         WorkingChannelsChanged = 4,
         SelectionShownChanged = 8,
     };
-    struct sThumbnailInfo
-    {
-        int kind; // eThumbnailType
-        QPointer<const DocumentData> document;
-        unsigned id;
-    };
+    using sThumbnailInfo = ThumbnailRequest;
 
     cSceneGraph();
     ~cSceneGraph() override;
@@ -99,6 +94,8 @@ public:
     void InvalidateSelection(unsigned id, const DataStorage::tRegion<int>* region) override;
     unsigned SetActiveSelection(unsigned id) override;
     void GenSelectionThumbnail(const DocumentData* document, unsigned id) override;
+    std::vector<ThumbnailRequest> ThumbnailRequests() const override { return m_thumbnails; }
+    void SetThumbnailRequests(const std::vector<ThumbnailRequest>& requests) override { m_thumbnails = requests; }
     void StopJobContext() override { WorkJobContext::StopJobContext(); }
 
     void SetGenerateThumbnail(bool on) override { m_thumbnailsOn = on; }
@@ -121,7 +118,7 @@ public:
     const std::vector<sThumbnailInfo>& ThumbnailQueue() const noexcept { return m_thumbnails; }
     const NodeList& TopNodes() const noexcept { return m_nodes; }
     const PyramidPP& RenderCache() const noexcept { return m_cache; }
-    const DocumentData* ValidatedDocument() const noexcept { return m_validatedDocument.data(); }
+    const DocumentData* ValidatedDocument() const noexcept override { return m_validatedDocument.data(); }
     // The area each cache level was composed over since the last Validate began (level pixels).
     const std::vector<tRegion<int>>& RenderedRegions() const noexcept { return m_rendered; }
 

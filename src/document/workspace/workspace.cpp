@@ -165,6 +165,8 @@ void WorkSpace::Commit()
     SendWorkSpaceChanges(eWSC_History);
     if (!m_sceneGraph || !m_sceneGraph->IsValidated())
         m_deferred |= eDeferThumbnails;
+    else if (m_sceneGraph->HasThumbnailRequests())
+        GenerateThumbnails(m_sceneGraph->ValidatedDocument());
     PopBusy();
 }
 
@@ -400,9 +402,10 @@ void WorkSpace::SetDocuments(const snapshots_t& loaded, const QString& name, boo
         // Only the version shown first asks for its missing thumbnails.
         const bool requests = m_sceneGraph && m_sceneGraph->ThumbnailGeneration() && i == activeIndex;
         ValidateLoadedVersion(snapshot.document, requests ? m_sceneGraph.get() : nullptr);
-        if (m_sceneGraph && m_sceneGraph->HasThumbnailRequests() && snapshot.document
-            && !snapshot.document->GetRoot()->GetThumbnailTag(false).isEmpty()) {
-            m_sceneGraph->RemoveThumbnailRequest(eThumbnailLayer, 0);
+        // Waiting requests are served after the next validation; a root that has its thumbnail needs none.
+        if (m_sceneGraph && m_sceneGraph->HasThumbnailRequests() && snapshot.document) {
+            if (!snapshot.document->GetRoot()->GetThumbnailTag(false).isEmpty())
+                m_sceneGraph->RemoveThumbnailRequest(eThumbnailLayer, 0);
             m_deferred |= eDeferThumbnails;
         }
     }

@@ -6,6 +6,10 @@
 #include "document/documentdata.h"
 #include "document/scriptableptr.h"
 
+#include <QtCore/QPointer>
+
+#include <vector>
+
 namespace Nuvra::DataStorage {
 class DataPyramid;
 }
@@ -23,6 +27,14 @@ class Selection;
 class WorkSpaceSceneGraph
 {
 public:
+    // A thumbnail waiting to be rendered: kind (eThumbnailType), its version, object id (0: the document).
+    struct ThumbnailRequest
+    {
+        int kind;
+        QPointer<const DocumentData> document;
+        unsigned id;
+    };
+
     virtual ~WorkSpaceSceneGraph() = default;
 
     // Drops every render node and cache.
@@ -74,6 +86,12 @@ public:
 
     // Ends its render job; it is deleted right after.
     virtual void StopJobContext() = 0;
+
+    // The waiting thumbnails, and the ones that stay waiting after the workspace served the rest.
+    virtual std::vector<ThumbnailRequest> ThumbnailRequests() const { return {}; }
+    virtual void SetThumbnailRequests(const std::vector<ThumbnailRequest>&) { }
+    // The version the last validation rendered, null when none.
+    virtual const DocumentData* ValidatedDocument() const { return nullptr; }
 
     // What the views show. A renderer without views answers with nothing.
     enum eViewPyramid : int { CompositeView = 0, SelectionView = 1, ExtraView = 2 };

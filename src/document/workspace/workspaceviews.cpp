@@ -10,6 +10,8 @@
 #include "dataview/navigator.h"
 #include "document/layers/layergroup.h"
 #include "document/metadata.h"
+#include "document/selection/selection.h"
+#include "document/thumbnailthread.h"
 #include "document/workspace/guidesmetadata.h"
 #include "document/workspace/guidetoolws.h"
 #include "document/workspace/layersbounds.h"
@@ -21,6 +23,7 @@
 
 #include <QtCore/QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Nuvra::Document {
@@ -417,12 +420,86 @@ void WorkSpace::SG_Validated(const DocumentData* document)
         GenerateThumbnails(document);
 }
 
-// Turning the scene graph's thumbnail requests into jobs is not built yet: the requests stay
-// queued for it, and only an empty queue clears the pending bit.
-void WorkSpace::GenerateThumbnails(const DocumentData*)
+// The scene graph's waiting thumbnails become jobs of the thumbnail thread. Layers, masks and
+// selections are rendered from their own pixels; of a version other than the one just validated
+// at most one job a pass is made (the rest wait for the next pass). The document's comes from the
+// smallest level of the composite, only once the scene graph has validated that very version.
+void WorkSpace::GenerateThumbnails(const DocumentData* validated)
 {
-    if (!m_sceneGraph || !m_sceneGraph->HasThumbnailRequests())
+    if (!m_sceneGraph || !m_sceneGraph->HasThumbnailRequests()) {
         m_deferred &= ~unsigned(eDeferThumbnails);
+        return;
+    }
+    using Request = WorkSpaceSceneGraph::ThumbnailRequest;
+    const std::vector<Request> requests = m_sceneGraph->ThumbnailRequests();
+    std::vector<Request> kept;
+    std::vector<const DocumentData*> served;
+    bool handed = false;
+    bool keptValidated = false;
+    for (const Request& r : requests) {
+        const DocumentData* version = r.document.data();
+        if (!version)
+            continue;
+        Detail::ThumbnailThread::sJob job;
+        job.type = r.kind;
+        job.document = const_cast<DocumentData*>(version);
+        // Versions the scene graph has not just validated get one job a pass (the rest wait).
+        const bool current = version == validated && m_sceneGraph->IsValidated();
+        const bool servedBefore = !current && std::find(served.begin(), served.end(), version) != served.end();
+        if (r.kind == eThumbnailLayer && r.id == 0) {
+            const DataPyramid* composite = ScenePyramid(WorkSpaceSceneGraph::CompositeView);
+            if (current && composite && composite->levelCount() > 0) {
+                job.object = const_cast<LayerGroup*>(version->GetRoot().get());
+                job.plane = DataStorage::PixelPlane(composite->level(composite->levelCount() - 1));
+            } else {
+                if (version == validated || keptValidated) {
+                    kept.push_back(r);
+                    keptValidated = true;
+                }
+                continue;
+            }
+        } else if (servedBefore) {
+            kept.push_back(r);
+            continue;
+        } else if (r.kind == eThumbnailSelection) {
+            const shared_ptr<Selection>& selection = version->GetSelection(r.id, false);
+            if (!selection)
+                continue;
+            if (!selection->Raster()) {
+                emit ThumbnailReady(r.kind, int(r.id));
+                continue;
+            }
+            job.object = const_cast<Selection*>(selection.get());
+            job.plane = DataStorage::PixelPlane(*selection->Raster(), DataStorage::ChSelection);
+        } else {
+            const shared_ptr<Layer>& layer = version->GetLayer(r.id);
+            if (!layer)
+                continue;
+            if (r.kind == eThumbnailLayerMask) {
+                if (!layer->Mask()) {
+                    emit ThumbnailReady(r.kind, int(r.id));
+                    continue;
+                }
+                job.plane = DataStorage::PixelPlane(*layer->Mask(), DataStorage::ChMask);
+            } else {
+                job.plane = layer->RasterPlane();
+            }
+            if (job.plane.width() <= 0 || job.plane.height() <= 0) {
+                emit ThumbnailReady(r.kind, int(r.id));
+                continue;
+            }
+            job.object = const_cast<Layer*>(layer.get());
+        }
+        if (!current)
+            served.push_back(version);
+        m_thumbnails->FillJobData(&job);
+        handed = true;
+    }
+    m_sceneGraph->SetThumbnailRequests(kept);
+    if (kept.empty())
+        m_deferred &= ~unsigned(eDeferThumbnails);
+    if (handed)
+        m_thumbnails->SetEnableJobContext(true);
 }
 
 DataPyramid* WorkSpace::SG_DataPyramid(int mode) const

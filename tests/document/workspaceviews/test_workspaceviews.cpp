@@ -15,9 +15,11 @@
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "gpu/gpufixture.h"
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace test_workspaceviews {
@@ -182,6 +184,25 @@ TEST_F(WorkSpaceViews, LayerEdgesForSnapping)
         QString() });
     ws.SetDocuments(loaded, QStringLiteral("two"), true);
     EXPECT_EQ(window->GetAssistant()->SnapLayers().size(), 2u);
+}
+
+// A loaded document without thumbnails gets them rendered and stored once the view shows it.
+TEST_F(WorkSpaceViews, MissingThumbnailsAreRenderedAndStored)
+{
+    QSignalSpy ready(&ws, &WorkSpace::ThumbnailReady);
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo {
+        sceneDocument({ Width, Height }, { sceneRaster(7, patternPlane({ Width, Height }, 5)) }), QString() });
+    ws.SetDocuments(loaded, QStringLiteral("fresh"), true);
+    for (int i = 0; i < 200 && ready.size() < 2; ++i)
+        QTest::qWait(10);
+    std::vector<int> kinds;
+    for (const auto& call : ready)
+        kinds.push_back(call[1].toInt());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 7), kinds.end()) << "the layer's";
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 0), kinds.end()) << "the document's";
+    EXPECT_FALSE(ws.Document()->GetLayer(7)->GetThumbnailTag(false).isEmpty());
+    EXPECT_FALSE(ws.Document()->GetRoot()->GetThumbnailTag(false).isEmpty());
 }
 
 class NamedFilter : public WorkSpaceFilter

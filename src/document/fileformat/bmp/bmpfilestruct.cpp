@@ -7,12 +7,14 @@
 #include "document/fileformat/codecs/bmprlecodecs.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
+#include "document/fileformat/rowbandwriter.h"
 
 #include <QtCore/QIODevice>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -46,11 +48,6 @@ CMM::icRenderingIntent intentOf(unsigned code)
     default:
         return CMM::icPerceptual;
     }
-}
-
-RectT<int> rowRect(unsigned y, unsigned width)
-{
-    return RectT<int>(0, int(y), int(width), int(y) + 1);
 }
 
 unsigned reducedSide(unsigned side, unsigned factor)
@@ -303,10 +300,12 @@ void BmpFileStruct::readRows(
     const PixelFormat format(ChannelSet::standardChannels(colorSpace, alpha), TypeU8);
     const unsigned channels = unsigned(format.count());
     const unsigned outWidth = reducedSide(width, scale), outHeight = reducedSide(height, scale);
-    std::vector<unsigned char> target((std::size_t(outWidth) * channels + 3) & ~std::size_t(3), 0);
+    RowBandWriter target(plane, format, unsigned((std::size_t(outWidth) * channels + 3) & ~std::size_t(3)));
     const unsigned previewWidth = preview ? reducedSide(width, factor) : 0;
     const unsigned previewHeight = preview ? reducedSide(height, factor) : 0;
-    std::vector<unsigned char> previewRow((std::size_t(previewWidth) * channels + 3) & ~std::size_t(3), 0);
+    std::optional<RowBandWriter> previewRows;
+    if (preview)
+        previewRows.emplace(*preview, format, unsigned((std::size_t(previewWidth) * channels + 3) & ~std::size_t(3)));
     ProgressHelper steps(progress);
     steps.setEstimate(int(outHeight));
     if (!Seek(file.offBits))
@@ -319,20 +318,21 @@ void BmpFileStruct::readRows(
         const int got = ReadDecoded(fileRow.data(), unsigned(bufferBytes));
         if (got != int(bufferBytes) && storedIndex != lastRead)
             fail(ReadErrorText);
-        convertRow(fileRow.data(), target.data(), 0, scale, outWidth, alpha);
         const unsigned y = topDown ? r : outHeight - 1 - r;
-        setData(plane, rowRect(y, outWidth), target.data(), unsigned(target.size()), format);
+        convertRow(fileRow.data(), target.row(int(y)), 0, scale, outWidth, alpha);
         if (preview && storedIndex % factor == 0) {
-            convertRow(fileRow.data(), previewRow.data(), 0, factor, previewWidth, alpha);
             const unsigned p = unsigned(storedIndex / factor);
-            setData(*preview, rowRect(topDown ? p : previewHeight - 1 - p, previewWidth), previewRow.data(),
-                unsigned(previewRow.size()), format);
+            convertRow(fileRow.data(), previewRows->row(int(topDown ? p : previewHeight - 1 - p)), 0, factor,
+                previewWidth, alpha);
         }
         steps.NextStep();
         if (r + 1 < outHeight)
             for (unsigned skip = 1; skip < scale; ++skip)
                 ReadDecoded(fileRow.data(), unsigned(bufferBytes));
     }
+    target.flush();
+    if (previewRows)
+        previewRows->flush();
     const unsigned char opaque = 255;
     if (!alpha) {
         plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);

@@ -324,7 +324,9 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress) 
                 if (channels == 4)
                     q[3] = p[3];
             }
-            sum += unsigned(file.WriteEncoded(row.data(), unsigned(stored)));
+            // A run-length row codes the image's pixels only: padding coded as pixels lies past the
+            // width, and readers that honour the codes would shift every following row.
+            sum += unsigned(file.WriteEncoded(row.data(), compress ? width : unsigned(stored)));
             steps.NextStep();
         }
         const unsigned long long total = sum + file.file.offBits;

@@ -135,6 +135,7 @@ private:
     void ReadBlock(short* coefficients, int component);
     void DecodeDCT(float8X8& block, const short* coefficients, const std::vector<short>& quant) const;
     void writeMcuPixels();
+    void writeMcuPixels8Bit3();
     bool convertsColour() const;
     unsigned char GetHufValue(const HuffmanTree& table);
     unsigned GetBits(unsigned n);

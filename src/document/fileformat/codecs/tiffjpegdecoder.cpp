@@ -145,29 +145,62 @@ void TiffJpegCodec::ReadBlock(short* coefficients, int component)
     }
 }
 
+namespace {
+
+// Four floats in one register; products and sums are the IEEE scalar operations, lane by lane.
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+} // namespace
+
+// The separable inverse transform. Each output is summed over k in ascending order, as the plain
+// definition does, but eight outputs at a time: the coefficients are stored transposed and the
+// second pass walks the transposed basis, so that the inner loops run along contiguous rows.
 void TiffJpegCodec::DecodeDCT(float8X8& block, const short* coefficients, const std::vector<short>& quant) const
 {
-    float8X8 f;
+    static const float8X8 basisT = [] {
+        const float8X8& basis = DCT();
+        float8X8 t;
+        for (int i = 0; i < BlockSize; ++i)
+            for (int k = 0; k < BlockSize; ++k)
+                t[k * BlockSize + i] = basis[i * BlockSize + k];
+        return t;
+    }();
+    float8X8 ft; // ft[k][m] = coefficient of row m, column k
     for (int n = 0; n < BlockValues; ++n) {
         const int z = NaturalToZigzag[n];
-        f[n] = float(coefficients[z]) * float(quant[z]);
+        ft[(n % BlockSize) * BlockSize + n / BlockSize] = float(coefficients[z]) * float(quant[z]);
     }
     const float8X8& basis = DCT();
     float8X8 tmp;
-    for (int i = 0; i < BlockSize; ++i)
-        for (int m = 0; m < BlockSize; ++m) {
-            float sum = 0.0f;
-            for (int k = 0; k < BlockSize; ++k)
-                sum += f[m * BlockSize + k] * basis[i * BlockSize + k];
-            tmp[i * BlockSize + m] = sum;
+    for (int i = 0; i < BlockSize; ++i) {
+        Float4 low = {}, high = {};
+        for (int k = 0; k < BlockSize; ++k) {
+            const float b = basis[i * BlockSize + k];
+            low += load4(&ft[k * BlockSize]) * b;
+            high += load4(&ft[k * BlockSize + 4]) * b;
         }
-    for (int i = 0; i < BlockSize; ++i)
-        for (int m = 0; m < BlockSize; ++m) {
-            float sum = 0.0f;
-            for (int k = 0; k < BlockSize; ++k)
-                sum += tmp[m * BlockSize + k] * basis[i * BlockSize + k];
-            block[i * BlockSize + m] = sum;
+        std::memcpy(&tmp[i * BlockSize], &low, sizeof low);
+        std::memcpy(&tmp[i * BlockSize + 4], &high, sizeof high);
+    }
+    for (int m = 0; m < BlockSize; ++m) {
+        Float4 low = {}, high = {};
+        for (int k = 0; k < BlockSize; ++k) {
+            const float t = tmp[m * BlockSize + k];
+            low += t * load4(&basisT[k * BlockSize]);
+            high += t * load4(&basisT[k * BlockSize + 4]);
         }
+        for (int i = 0; i < 4; ++i) {
+            block[i * BlockSize + m] = low[i];
+            block[(i + 4) * BlockSize + m] = high[i];
+        }
+    }
 }
 
 bool TiffJpegCodec::convertsColour() const
@@ -185,8 +218,76 @@ bool TiffJpegCodec::convertsColour() const
     return photometric != PhotometricRGB;
 }
 
+namespace {
+
+using Int4 = int __attribute__((vector_size(16)));
+
+// Shifts a sample to its range and truncates it, as the general path's `out` does: NaN and values
+// at or below 0 give 0, values at or above top give top.
+Int4 toSamples(Float4 v, float center, float top)
+{
+    Float4 t = v + center;
+    t = t > 0.0f ? t : Float4 {};
+    t = t >= top ? Float4 { top, top, top, top } : t;
+    return __builtin_convertvector(t, Int4);
+}
+
+} // namespace
+
+// The common case, 8-bit three-component data, four pixels at a time with the same arithmetic as
+// the general path: the chroma of a block row is gathered first so that the conversion runs in
+// straight lines.
+void TiffJpegCodec::writeMcuPixels8Bit3()
+{
+    const float center = sampleCenter;
+    const float top = float(maxSample);
+    const bool convert = convertsColour();
+    alignas(16) float cb[BlockSize], cr[BlockSize];
+    // The chroma column of each pixel column of the MCU, divided once rather than per pixel.
+    int chromaColumn[MaxSampling * BlockSize];
+    for (int x = 0; x < int(maxH) * BlockSize; ++x)
+        chromaColumn[x] = x / int(maxH);
+    for (int r = 0; r < mcuRows(); ++r) {
+        const int lumaRow = (r % BlockSize) * BlockSize;
+        const int chromaRow = (r / int(maxV)) * BlockSize;
+        unsigned char* p = rowCursors[std::size_t(r)];
+        for (int b = 0; b < int(maxH); ++b) {
+            const float* y = blocks[0][std::size_t(int(maxH) * (r / BlockSize) + b)].data() + lumaRow;
+            const float* blueBlock = blocks[1][0].data() + chromaRow;
+            const float* redBlock = blocks[2][0].data() + chromaRow;
+            for (int x = 0; x < BlockSize; ++x) {
+                const int chroma = chromaColumn[BlockSize * b + x];
+                cb[x] = blueBlock[chroma];
+                cr[x] = redBlock[chroma];
+            }
+            for (int half = 0; half < BlockSize; half += 4, p += 12) {
+                const Float4 luma = load4(y + half), blue = load4(cb + half), red = load4(cr + half);
+                Int4 s0, s1, s2;
+                if (convert) {
+                    s0 = toSamples(luma + 1.402f * red, center, top);
+                    s1 = toSamples(luma - 0.34414f * blue - 0.71414f * red, center, top);
+                    s2 = toSamples(luma + 1.772f * blue, center, top);
+                } else {
+                    s0 = toSamples(luma, center, top);
+                    s1 = toSamples(blue, center, top);
+                    s2 = toSamples(red, center, top);
+                }
+                for (int i = 0; i < 4; ++i) {
+                    p[3 * i] = static_cast<unsigned char>(s0[i]);
+                    p[3 * i + 1] = static_cast<unsigned char>(s1[i]);
+                    p[3 * i + 2] = static_cast<unsigned char>(s2[i]);
+                }
+            }
+        }
+    }
+}
+
 void TiffJpegCodec::writeMcuPixels()
 {
+    if (bitsPerSample == 8 && samplesPerPixel == 3 && maxSample == 255) {
+        writeMcuPixels8Bit3();
+        return;
+    }
     const int spp = samplesPerPixel;
     const float center = sampleCenter;
     const int top = maxSample;

@@ -1,6 +1,6 @@
-// The BMP format: files written by ImageMagick in every layout it offers load equal to its own
-// decode; top-down files equal bottom-up ones; saved files reopen identically (also through
-// ImageMagick); resolutions, thumbnails and the refusals of damaged headers.
+// The BMP format: files written by ImageMagick and Pillow in every layout they offer load equal to
+// their own decode; top-down files equal bottom-up ones; saved files reopen identically (also
+// through ImageMagick and Pillow); resolutions, thumbnails and the refusals of damaged headers.
 
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
@@ -31,15 +31,76 @@ using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document::FileFormat;
 
-QByteArray run(const QStringList& args, bool* ok = nullptr)
+QByteArray runProgram(const QString& program, const QStringList& args, bool* ok)
 {
     QProcess process;
-    process.start(QStringLiteral("convert"), args);
+    process.start(program, args);
     const bool done
         = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (ok)
         *ok = done;
     return process.readAllStandardOutput();
+}
+
+QByteArray run(const QStringList& args, bool* ok = nullptr)
+{
+    return runProgram(QStringLiteral("convert"), args, ok);
+}
+
+// Pillow drives the second peer. The system's interpreter is asked first: a user-level Python
+// (a version manager's shim first in PATH) usually lacks the distribution's python3-pil.
+const char* const pillowScript = R"(
+import sys
+from PIL import Image
+if sys.argv[1] == 'read':
+    sys.stdout.buffer.write(Image.open(sys.argv[2]).convert('RGBA').tobytes())
+else:
+    mode, path, w, h = sys.argv[2], sys.argv[3], 37, 23
+    im = Image.new('RGBA', (w, h))
+    im.putdata([((x * 7 + y * 3) % 256, (x * 5) % 256, (y * 11) % 256, (x * y) % 256)
+                for y in range(h) for x in range(w)])
+    if mode == 'P1':
+        im = im.convert('1')
+    elif mode == 'P4':
+        im = im.convert('RGB').quantize(16)
+    elif mode == 'P8':
+        im = im.convert('RGB').quantize(200)
+    else:
+        im = im.convert(mode)
+    im.save(path, 'BMP')
+)";
+
+QString pillowPython()
+{
+    static const QString found = [] {
+        QStringList candidates { QStringLiteral("/usr/bin/python3") };
+        const QString inPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!inPath.isEmpty())
+            candidates << inPath;
+        for (const QString& python : candidates) {
+            bool ok = false;
+            if (QFile::exists(python))
+                runProgram(python, { "-c", "import PIL" }, &ok);
+            if (ok)
+                return python;
+        }
+        return QString();
+    }();
+    return found;
+}
+
+QByteArray runPillow(const QStringList& args, bool* ok)
+{
+    return runProgram(pillowPython(), QStringList { "-c", QString::fromLatin1(pillowScript) } + args, ok);
+}
+
+// Pillow takes the fourth byte of 32-bit pixels without bit fields for padding, as the format's
+// first definition does; we read it as alpha. Such files are compared by colour.
+template <typename Bytes> Bytes opaque(Bytes rgba)
+{
+    for (std::size_t i = 3; i < std::size_t(rgba.size()); i += 4)
+        rgba[i] = char(255);
+    return rgba;
 }
 
 struct Loaded
@@ -125,6 +186,30 @@ TEST(FileFormatBmp, ImageMagickFilesLoadAsItDecodesThem)
         ASSERT_EQ(got.plane.height(), 23);
         ASSERT_EQ(std::size_t(want.size()), got.rgba.size());
         EXPECT_EQ(std::memcmp(want.constData(), got.rgba.data(), got.rgba.size()), 0);
+    }
+}
+
+TEST(FileFormatBmp, PillowFilesLoadAsItDecodesThem)
+{
+    if (pillowPython().isEmpty())
+        GTEST_SKIP() << "needs Python with Pillow";
+    QTemporaryDir dir;
+    const char* const modes[] = { "P1", "P4", "P8", "L", "RGB", "RGBA" };
+    for (const char* mode : modes) {
+        SCOPED_TRACE(mode);
+        const QString path = dir.filePath(QStringLiteral("%1.bmp").arg(QLatin1String(mode)));
+        bool ok = false;
+        runPillow({ "write", QLatin1String(mode), path }, &ok);
+        ASSERT_TRUE(ok);
+        const QByteArray want = runPillow({ "read", path }, &ok);
+        ASSERT_TRUE(ok);
+        const Loaded got = loadFile(path);
+        ASSERT_TRUE(got.ok) << got.error.toStdString();
+        ASSERT_EQ(got.plane.width(), 37);
+        ASSERT_EQ(got.plane.height(), 23);
+        const std::vector<unsigned char> ours = std::strcmp(mode, "RGBA") == 0 ? opaque(got.rgba) : got.rgba;
+        ASSERT_EQ(std::size_t(want.size()), ours.size());
+        EXPECT_EQ(std::memcmp(want.constData(), ours.data(), ours.size()), 0);
     }
 }
 
@@ -253,6 +338,7 @@ QByteArray save(const PixelPlane& plane, bool alpha, bool compress, bool flipped
 TEST(FileFormatBmp, SavedFilesReopenIdentically)
 {
     const bool haveConvert = !QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty();
+    const bool havePillow = !pillowPython().isEmpty();
     struct Case
     {
         const char* name;
@@ -305,18 +391,27 @@ TEST(FileFormatBmp, SavedFilesReopenIdentically)
             }
         }
         EXPECT_EQ(got.rgba, original.rgba);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.bmp"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const auto expectPeerReads
+            = [&](const char* peer, const QByteArray& theirs, bool ok, const std::vector<unsigned char>& want) {
+                  SCOPED_TRACE(peer);
+                  ASSERT_TRUE(ok);
+                  ASSERT_EQ(std::size_t(theirs.size()), want.size());
+                  EXPECT_EQ(std::memcmp(theirs.constData(), want.data(), want.size()), 0);
+              };
+        bool ok = false;
         if (haveConvert) {
-            QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("saved.bmp"));
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-            out.close();
-            bool ok = false;
             const QByteArray theirs = run({ path, "-depth", "8", "rgba:-" }, &ok);
-            ASSERT_TRUE(ok);
-            ASSERT_EQ(std::size_t(theirs.size()), original.rgba.size());
-            EXPECT_EQ(std::memcmp(theirs.constData(), original.rgba.data(), original.rgba.size()), 0);
+            expectPeerReads("ImageMagick", theirs, ok, original.rgba);
+        }
+        if (havePillow) {
+            const QByteArray theirs = runPillow({ "read", path }, &ok);
+            expectPeerReads("Pillow", theirs, ok, c.alpha ? opaque(original.rgba) : original.rgba);
         }
     }
 }
