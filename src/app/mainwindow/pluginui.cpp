@@ -208,11 +208,12 @@ void PluginUI::setupButtons()
     connect(ui->btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
     m_actionSet->m_openAction->connect(ui->btnFileLoad, this, SLOT(my_btnFileLoad_clicked()));
     m_actionSet->m_saveAction->connect(ui->btnFileSave, this, SLOT(my_btnFileSave_clicked()));
-    m_actionSet->m_printAction->connect(ui->btnPrint, nullptr, nullptr);
+    // Printing comes with the print page; until then the button only follows its action.
+    m_actionSet->m_printAction->becomeDefaultFor(ui->btnPrint);
     m_actionSet->m_runAction->connect(ui->btnRun, this, SLOT(run()));
     m_actionSet->m_aboutAction->becomeDefaultFor(ui->btnInfo);
     m_actionSet->m_helpAction->becomeDefaultFor(ui->btnHelp);
-    m_actionSet->m_preferencesAction->connect(ui->btnOption, nullptr, nullptr);
+    m_actionSet->m_preferencesAction->becomeDefaultFor(ui->btnOption);
 
     ui->btnShare->setEnabled(false);
     m_actionSet->m_openAction->setEnabled(true);
@@ -382,6 +383,11 @@ void PluginUI::run()
 {
     if (!hasDocument() || fileOperationBusy())
         return;
+    computeResult();
+}
+
+void PluginUI::computeResult()
+{
     // Without a mode filter the result is the opened image.
     m_resultComputed = true;
     m_resultSaved = false;

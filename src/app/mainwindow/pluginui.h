@@ -127,6 +127,7 @@ private:
     void writeWindowSettings() const;
     void setEnableGui(bool enable);
     void installDocument();
+    void computeResult();
     void showInformation(const QString& text);
     QString titlePrefix() const;
     void startProgress();

@@ -291,7 +291,7 @@ bool PluginUI::checkReadyAndWait()
 {
     checkAndWaitTransaction(false);
     if (!m_resultComputed) {
-        run();
+        computeResult();
         processPendingEvents();
     }
     return m_resultComputed;

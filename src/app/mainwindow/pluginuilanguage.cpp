@@ -20,6 +20,7 @@
 
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QToolButton>
 
 namespace Nuvra {
 
@@ -85,8 +86,16 @@ void PluginUI::setLang(const QString& language)
         { ui->btnHelp, GUI::CommonHelp },
         { ui->btnOption, GUI::CommonPreferences },
     };
-    for (const auto& [button, code] : common)
+    for (const auto& [button, code] : common) {
         GUI::setCommonText(button, code);
+        // A button follows its action: the action carries the tips, or the next change of the
+        // action would bring the old ones back.
+        auto* tool = qobject_cast<QToolButton*>(button);
+        if (QAction* action = tool ? tool->defaultAction() : nullptr) {
+            action->setToolTip(button->toolTip());
+            action->setStatusTip(button->statusTip());
+        }
+    }
 
     ui->boxNavigator->setText(translate("Nuvra::DataView::Navigator", "Navigator"));
     ui->boxNavigator->setStatusTip(translate("Nuvra::DataView::Navigator", "NAVIGATOR_HINT"));

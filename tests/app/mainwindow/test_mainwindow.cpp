@@ -265,6 +265,10 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
         EXPECT_LT(meter.longestMs(), LongestGapMs) << "load";
     }
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("large.jpg (RGB/8, 6000x4000)")));
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    QTest::qWait(300);
+    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow.png"));
+#endif
     dialogs->savePath = dir.filePath(QStringLiteral("large-saved.jpg"));
     {
         LoopGapMeter meter;
@@ -300,8 +304,11 @@ TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)
     EXPECT_EQ(ui.modeCombo->currentIndex(), 2);
     EXPECT_TRUE(ui.btnShowStroke->isChecked());
     EXPECT_EQ(ui.stackedParams->currentIndex(), 0);
-    EXPECT_EQ(ui.btnFileLoad->text(), QString()) << "top-bar buttons show icons only";
+    EXPECT_EQ(ui.btnFileLoad->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (const QToolButton* button : { ui.btnFileLoad, ui.btnFileSave, ui.btnShare, ui.btnRun, ui.btnOption })
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
     EXPECT_FALSE(ui.btnFileLoad->toolTip().isEmpty());
+    EXPECT_EQ(ui.btnFileLoad->toolTip(), ui.btnFileLoad->defaultAction()->toolTip());
     for (int i = 0; i < ui.modeCombo->count(); ++i)
         EXPECT_EQ(ui.modeCombo->itemText(i) + QString::number(ui.modeCombo->itemData(i).toInt()), items[i]);
 }

@@ -11,6 +11,8 @@
 #include <QtGui/QImage>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace {
 
 constexpr int TimeoutMs = 60000;
@@ -18,6 +20,9 @@ constexpr int PollMs = 20;
 
 TEST(ProgramStart, ThePhotoOnTheCommandLineOpens)
 {
+    // The software renderer stays mapped after the display closes, so that the leak check at exit
+    // can name what the driver keeps for the process (suppressed in lsan.supp).
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray root = home.path().toUtf8();
