@@ -10,6 +10,7 @@
 #include "document/fileformat/fileformatmanager.h"
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
+#include "style/stylemanager.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -31,7 +32,10 @@ inline NuvraApplication* mainWindowApplication()
         static int argc = 1;
         static char name[] = "test_mainwindow";
         static char* argv[] = { name, nullptr };
-        return new NuvraApplication(argc, argv);
+        auto* application = new NuvraApplication(argc, argv);
+        // As the program does: the window's icons and colours come from the program style.
+        Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
+        return application;
     }();
     return app;
 }

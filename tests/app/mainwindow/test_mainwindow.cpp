@@ -10,6 +10,7 @@
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/workspace/workspace.h"
+#include "gui/base/stylelink.h"
 
 #include "ui_pluginui.h"
 
@@ -288,8 +289,9 @@ TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)
     window.resize(2000, 1200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(ui.frameRight->width(), 270);
-    EXPECT_EQ(ui.toolsPanel->width(), 31);
+    // Fixed widths follow the interface scale.
+    EXPECT_EQ(ui.frameRight->width(), GUI::StyleLink::scaled(270));
+    EXPECT_EQ(ui.toolsPanel->width(), GUI::StyleLink::scaled(31));
 
     ui.modeCombo->setCurrentIndex(2);
     const QStringList items = [&] {
