@@ -118,7 +118,8 @@ void BM_VipsCopy(benchmark::State& state, bool tiff)
     Fixture& f = fixture();
     const QString path = tiff ? f.tiff : f.jpeg;
     const QString tiny = f.home.filePath(tiff ? QStringLiteral("tiny.tif") : QStringLiteral("tiny.jpg"));
-    Bench::runProgram(QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
+    Bench::runProgram(
+        QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
     const QString out = f.home.filePath(QStringLiteral("copy.v"));
     const Bench::PeerProgram vips(QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out });
     if (!vips.available()) {

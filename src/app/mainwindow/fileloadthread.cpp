@@ -45,8 +45,7 @@ void FileLoadThread::load()
         errorText = registry->lastError;
         return;
     }
-    Document::UserCommands::CreateDocument(
-        snapshots, Document::eRasterLayer, fresh, thumbnail, -1, documentSettings);
+    Document::UserCommands::CreateDocument(snapshots, Document::eRasterLayer, fresh, thumbnail, -1, documentSettings);
     if (snapshots.snapshots.empty()) {
         errorText = QCoreApplication::translate("PluginUI", "Unable to create document");
         return;

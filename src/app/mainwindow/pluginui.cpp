@@ -34,37 +34,37 @@ namespace Nuvra {
 
 namespace {
 
-    // Settings of the window.
-    constexpr const char* StyleKey = "Style";
-    constexpr const char* GeometryKey = "geometry";
-    constexpr const char* ShowHintsKey = "showHints";
-    constexpr const char* LockPanelKey = "Topbar/LockPanel";
-    constexpr const char* ExpandedKey = "Topbar/isExpanded";
-    constexpr const char* NavigatorExpandedKey = "boxNavgExpanded";
-    constexpr const char* CurrentModeKey = "currentUserMode";
-    constexpr const char* InitZoomKey = "InitZoom";
+// Settings of the window.
+constexpr const char* StyleKey = "Style";
+constexpr const char* GeometryKey = "geometry";
+constexpr const char* ShowHintsKey = "showHints";
+constexpr const char* LockPanelKey = "Topbar/LockPanel";
+constexpr const char* ExpandedKey = "Topbar/isExpanded";
+constexpr const char* NavigatorExpandedKey = "boxNavgExpanded";
+constexpr const char* CurrentModeKey = "currentUserMode";
+constexpr const char* InitZoomKey = "InitZoom";
 
-    // Where the hints go: under the settings panel, under the image, or nowhere.
-    constexpr int HintsRight = 0;
-    constexpr int HintsLeft = 1;
-    constexpr int HintsHidden = 2;
+// Where the hints go: under the settings panel, under the image, or nowhere.
+constexpr int HintsRight = 0;
+constexpr int HintsLeft = 1;
+constexpr int HintsHidden = 2;
 
-    constexpr int NavigatorMargins[4] = { 0, 6, 0, 3 };
-    constexpr double ZoomStep = 2.0;
+constexpr int NavigatorMargins[4] = { 0, 6, 0, 3 };
+constexpr double ZoomStep = 2.0;
 
-    // The modes' names as the combo shows them before the language switch translates them.
-    constexpr const char* ModeNames[PluginUI::ModeCount]
-        = { "Lentiko", "Tilt Shift", "Iris Blur", "Motion Blur", "Radial Blur" };
+// The modes' names as the combo shows them before the language switch translates them.
+constexpr const char* ModeNames[PluginUI::ModeCount]
+    = { "Lentiko", "Tilt Shift", "Iris Blur", "Motion Blur", "Radial Blur" };
 
-    bool hasStrokes(int mode)
-    {
-        return mode == 1 || mode == 4 || mode == 5;
-    }
+bool hasStrokes(int mode)
+{
+    return mode == 1 || mode == 4 || mode == 5;
+}
 
-    QSettings& settings()
-    {
-        return Platform::ApplicationSettings::store();
-    }
+QSettings& settings()
+{
+    return Platform::ApplicationSettings::store();
+}
 
 } // namespace
 
@@ -135,8 +135,8 @@ void PluginUI::setupTopBar()
     ui->topRollup->setEnableRollup(!locked);
     ui->topRollup->setExpanded(expanded);
 
-    for (QFrame* line : { ui->line_2, ui->line_3, ui->line_4, ui->line_5, ui->lineMiddle, ui->lineMiddle_2,
-             ui->lineSplit }) {
+    for (QFrame* line :
+        { ui->line_2, ui->line_3, ui->line_4, ui->line_5, ui->lineMiddle, ui->lineMiddle_2, ui->lineSplit }) {
         line->setLineWidth(1);
         line->setMidLineWidth(0);
     }
@@ -151,8 +151,8 @@ void PluginUI::setupRightColumn()
         NavigatorMargins[0], NavigatorMargins[1], NavigatorMargins[2], NavigatorMargins[3]);
     ui->boxNavigator->setText(QCoreApplication::translate("Nuvra::DataView::Navigator", "Navigator"));
     ui->boxNavigator->setExpanded(settings().value(QLatin1String(NavigatorExpandedKey), true).toBool(), false);
-    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*> {
-             ui->scrollArea, ui->PLtextInfo, ui->PLtextInfo_2 })
+    for (QAbstractScrollArea* area :
+        std::initializer_list<QAbstractScrollArea*> { ui->scrollArea, ui->PLtextInfo, ui->PLtextInfo_2 })
         GUI::StyleLink::setNuvraShape(area->verticalScrollBar(), "ScrollMidi");
 
     m_publishMenu = new GUI::PublishMenu(this);
@@ -162,8 +162,7 @@ void PluginUI::setupRightColumn()
 void PluginUI::setupModes()
 {
     const bool strokes = hasStrokes(m_currentMode);
-    for (QWidget* button :
-        { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
+    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
         button->setVisible(strokes);
     ui->frameParvexUI->setVisible(strokes);
     ui->grpDefocus->setVisible(m_currentMode == 1);
@@ -281,7 +280,10 @@ PluginUI::~PluginUI()
     ui->mainView->SetTool(nullptr);
     // Shortcuts of this window leave the global list with it.
     hotKeyList.erase(std::remove_if(hotKeyList.begin(), hotKeyList.end(),
-                         [this](const s_actionDef& def) { return def.receiver == this || (def.object && ui->centralWidget->isAncestorOf(qobject_cast<QWidget*>(def.object))); }),
+                         [this](const s_actionDef& def) {
+                             return def.receiver == this
+                                 || (def.object && ui->centralWidget->isAncestorOf(qobject_cast<QWidget*>(def.object)));
+                         }),
         hotKeyList.end());
 }
 
@@ -305,7 +307,8 @@ bool PluginUI::event(QEvent* e)
     // The desktop's request to open a file (the command-line argument on Linux).
     if (e->type() == QEvent::FileOpen) {
         const QString file = static_cast<QFileOpenEvent*>(e)->file();
-        QMetaObject::invokeMethod(this, [this, file] { loadImage(file); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, file] { loadImage(file); }, Qt::QueuedConnection);
         return true;
     }
     return QMainWindow::event(e);
@@ -372,8 +375,7 @@ void PluginUI::my_modeCombo_activated(int index)
         return;
     m_currentMode = mode;
     const bool strokes = hasStrokes(mode);
-    for (QWidget* button :
-        { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
+    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
         button->setVisible(strokes);
     ui->frameParvexUI->setVisible(strokes);
     ui->grpDefocus->setVisible(mode == 1);

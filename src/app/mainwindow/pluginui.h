@@ -32,14 +32,14 @@ class MetaData;
 class WorkSpace;
 class EvalProgressBar;
 namespace FileFormat {
-    class FileFormatManager;
+class FileFormatManager;
 }
-}
+} // namespace Nuvra::Document
 
 namespace Nuvra::GUI {
 class PublishMenu;
 class SplitPanel;
-}
+} // namespace Nuvra::GUI
 
 namespace Nuvra {
 

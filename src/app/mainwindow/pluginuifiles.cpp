@@ -34,58 +34,58 @@ namespace Nuvra {
 
 namespace {
 
-    constexpr const char* CurrentLoadPathKey = "currentLoadPath";
-    constexpr const char* SaveFallbackSuffix = ".tif";
+constexpr const char* CurrentLoadPathKey = "currentLoadPath";
+constexpr const char* SaveFallbackSuffix = ".tif";
 
-    // Resolution units of the "/STD" metadata and the least resolution taken from a file.
-    constexpr int UnitInch = 2;
-    constexpr int UnitCentimetre = 3;
-    constexpr int MinimumDpi = 72;
-    constexpr int MinimumDpcm = 28;
-    constexpr double CentimetresPerInch = 2.54;
+// Resolution units of the "/STD" metadata and the least resolution taken from a file.
+constexpr int UnitInch = 2;
+constexpr int UnitCentimetre = 3;
+constexpr int MinimumDpi = 72;
+constexpr int MinimumDpcm = 28;
+constexpr double CentimetresPerInch = 2.54;
 
-    // One file operation at a time in the whole process (GUI thread only).
-    bool g_fileOperationBusy = false;
+// One file operation at a time in the whole process (GUI thread only).
+bool g_fileOperationBusy = false;
 
-    QSettings& settings()
-    {
-        return Platform::ApplicationSettings::store();
+QSettings& settings()
+{
+    return Platform::ApplicationSettings::store();
+}
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString colourSpaceName(DataStorage::ColorSpace space)
+{
+    switch (space) {
+    case DataStorage::CsGray:
+        return QStringLiteral("Gray");
+    case DataStorage::CsRGB:
+        return QStringLiteral("RGB");
+    case DataStorage::CsCMYK:
+        return QStringLiteral("CMYK");
+    case DataStorage::CsLab:
+        return QStringLiteral("Lab");
+    default:
+        return QStringLiteral("Unknown");
     }
+}
 
-    void processPendingEvents()
-    {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+QString bitsName(DataStorage::ChannelType type)
+{
+    switch (type) {
+    case DataStorage::TypeU8:
+        return QStringLiteral("8");
+    case DataStorage::TypeU16:
+        return QStringLiteral("16");
+    case DataStorage::TypeFloat:
+        return QStringLiteral("32");
+    default:
+        return QStringLiteral("Unknown");
     }
-
-    QString colourSpaceName(DataStorage::ColorSpace space)
-    {
-        switch (space) {
-        case DataStorage::CsGray:
-            return QStringLiteral("Gray");
-        case DataStorage::CsRGB:
-            return QStringLiteral("RGB");
-        case DataStorage::CsCMYK:
-            return QStringLiteral("CMYK");
-        case DataStorage::CsLab:
-            return QStringLiteral("Lab");
-        default:
-            return QStringLiteral("Unknown");
-        }
-    }
-
-    QString bitsName(DataStorage::ChannelType type)
-    {
-        switch (type) {
-        case DataStorage::TypeU8:
-            return QStringLiteral("8");
-        case DataStorage::TypeU16:
-            return QStringLiteral("16");
-        case DataStorage::TypeFloat:
-            return QStringLiteral("32");
-        default:
-            return QStringLiteral("Unknown");
-        }
-    }
+}
 
 } // namespace
 
@@ -211,16 +211,14 @@ void PluginUI::saveImage()
     QString proposed = settings().value(QLatin1String(CurrentLoadPathKey)).toString();
     const QFileInfo info(proposed);
     if (!proposed.isEmpty()
-        && !m_formatManager->IsSupportedExtension(
-            info.suffix(), Document::FileFormat::FileFormatManager::ActionSave)) {
+        && !m_formatManager->IsSupportedExtension(info.suffix(), Document::FileFormat::FileFormatManager::ActionSave)) {
         const qsizetype dot = proposed.lastIndexOf(QLatin1Char('.'));
         const qsizetype slash = proposed.lastIndexOf(QLatin1Char('/'));
         proposed = (dot > slash ? proposed.left(dot) : proposed) + QLatin1String(SaveFallbackSuffix);
     }
     Document::snapshots_t snapshots;
     m_workSpace->GetSnapshots(snapshots);
-    Document::FileFormat::SaveOptionsPtr options
-        = m_formatManager->GetSaveOptions(this, proposed, snapshots, plane);
+    Document::FileFormat::SaveOptionsPtr options = m_formatManager->GetSaveOptions(this, proposed, snapshots, plane);
     activateWindow();
     if (!options) {
         m_progressData.setCanceled();

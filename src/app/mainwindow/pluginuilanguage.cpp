@@ -26,36 +26,33 @@ namespace Nuvra {
 
 namespace {
 
-    const QColor HintBackgroundFallback(136, 136, 136);
-    const QColor RulersMouseMarkFallback(136, 136, 136);
+const QColor HintBackgroundFallback(136, 136, 136);
+const QColor RulersMouseMarkFallback(136, 136, 136);
 
-    struct ModeText
-    {
-        int mode;
-        const char* text;
-        const char* hint;
-    };
-    constexpr ModeText ModeTexts[] = {
-        { 1, QT_TRANSLATE_NOOP("PluginUIClass", "Lentiko"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeLentiko") },
-        { 2, QT_TRANSLATE_NOOP("PluginUIClass", "Tilt Shift"),
-            QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeTiltShift") },
-        { 3, QT_TRANSLATE_NOOP("PluginUIClass", "Iris Blur"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeIrisBlur") },
-        { 4, QT_TRANSLATE_NOOP("PluginUIClass", "Motion Blur"),
-            QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeMotionBlur") },
-        { 5, QT_TRANSLATE_NOOP("PluginUIClass", "Radial Blur"),
-            QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeRadialBlur") },
-    };
+struct ModeText
+{
+    int mode;
+    const char* text;
+    const char* hint;
+};
+constexpr ModeText ModeTexts[] = {
+    { 1, QT_TRANSLATE_NOOP("PluginUIClass", "Lentiko"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeLentiko") },
+    { 2, QT_TRANSLATE_NOOP("PluginUIClass", "Tilt Shift"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeTiltShift") },
+    { 3, QT_TRANSLATE_NOOP("PluginUIClass", "Iris Blur"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeIrisBlur") },
+    { 4, QT_TRANSLATE_NOOP("PluginUIClass", "Motion Blur"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeMotionBlur") },
+    { 5, QT_TRANSLATE_NOOP("PluginUIClass", "Radial Blur"), QT_TRANSLATE_NOOP("PluginUIClass", "HINT_ModeRadialBlur") },
+};
 
-    constexpr const char* EraseModes[] = {
-        QT_TRANSLATE_NOOP("Lentiko", "erase all strokes"),
-        QT_TRANSLATE_NOOP("Lentiko", "erase only red strokes"),
-        QT_TRANSLATE_NOOP("Lentiko", "erase only blue strokes"),
-    };
+constexpr const char* EraseModes[] = {
+    QT_TRANSLATE_NOOP("Lentiko", "erase all strokes"),
+    QT_TRANSLATE_NOOP("Lentiko", "erase only red strokes"),
+    QT_TRANSLATE_NOOP("Lentiko", "erase only blue strokes"),
+};
 
-    QString translate(const char* context, const char* text, const char* comment = nullptr)
-    {
-        return QCoreApplication::translate(context, text, comment);
-    }
+QString translate(const char* context, const char* text, const char* comment = nullptr)
+{
+    return QCoreApplication::translate(context, text, comment);
+}
 
 } // namespace
 
@@ -141,8 +138,8 @@ void PluginUI::OnStyleChanged()
 
     QPalette lines = base;
     lines.setColor(QPalette::All, QPalette::Midlight, base.color(QPalette::Active, QPalette::Midlight));
-    for (QFrame* line : { ui->line_2, ui->line_3, ui->line_4, ui->line_5, ui->lineMiddle, ui->lineMiddle_2,
-             ui->lineSplit })
+    for (QFrame* line :
+        { ui->line_2, ui->line_3, ui->line_4, ui->line_5, ui->lineMiddle, ui->lineMiddle_2, ui->lineSplit })
         line->setPalette(lines);
 
     const QBrush topBar(getColor(TopBarBackground, base.color(QPalette::Window)));

@@ -345,8 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Units, ImageDpi,
         DpiCase { "Centimetre", 3, 118, 118, { 299.72, 299.72 } },
         DpiCase { "InchBelowTheLeast", 2, 70, 300, { 96, 97 } },
         DpiCase { "CentimetreBelowTheLeast", 3, 27, 118, { 96, 97 } },
-        DpiCase { "UnknownUnit", 1, 300, 300, { 96, 97 } },
-        DpiCase { "MissingValue", 2, 300, QVariant(), { 96, 97 } }),
+        DpiCase { "UnknownUnit", 1, 300, 300, { 96, 97 } }, DpiCase { "MissingValue", 2, 300, QVariant(), { 96, 97 } }),
     [](const ::testing::TestParamInfo<DpiCase>& info) { return std::string(info.param.name); });
 
 } // namespace test_mainwindow
