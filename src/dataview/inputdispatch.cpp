@@ -130,7 +130,8 @@ bool InputDispatch::Filter(QObject* object, QEvent* event)
         return false;
     const QEvent::Type type = event->type();
     // The release watcher of a tab hold: a release anywhere ends it.
-    if (m_tabHold == HoldActive && type == QEvent::MouseButtonRelease && multi->FindIndexByObject(object) == SplitNoView)
+    if (m_tabHold == HoldActive && type == QEvent::MouseButtonRelease
+        && multi->FindIndexByObject(object) == SplitNoView)
         mouse_release(m_window);
     if (m_window->m_navigator && object == m_window->m_navigator) {
         Navigator(event);
@@ -294,8 +295,8 @@ bool InputDispatch::Wheel(QWheelEvent* event, unsigned long time)
     MultiViewport* multi = m_window->m_multiViewport;
     const Qt::KeyboardModifiers modifiers = Compensated(event->modifiers());
     // Window managers often take Alt with the mouse; Control+Shift zooms as well.
-    const bool zoom = (modifiers & Qt::AltModifier)
-        || ((modifiers & Qt::ControlModifier) && (modifiers & Qt::ShiftModifier));
+    const bool zoom
+        = (modifiers & Qt::AltModifier) || ((modifiers & Qt::ControlModifier) && (modifiers & Qt::ShiftModifier));
     if (zoom) {
         const double z = view->ImageZoom();
         const ImageScale scale(z);
@@ -407,8 +408,8 @@ bool InputDispatch::Release(QMouseEvent* event, unsigned long time)
             m_pressedButtons &= ~event->button();
             return false;
         }
-        target->OnMouseRelease(pos, Compensated(event->buttons()), Compensated(event->modifiers()), event->button(),
-            handled, time, pen);
+        target->OnMouseRelease(
+            pos, Compensated(event->buttons()), Compensated(event->modifiers()), event->button(), handled, time, pen);
     }
     return handled;
 }
@@ -465,8 +466,8 @@ bool InputDispatch::Move(QObject* object, QMouseEvent* event, unsigned long time
     if (m_window->m_temporaryActive)
         target->OnMouseMove(toIPoint(event->position()), event->buttons(), event->modifiers(), handled, time, pen);
     else
-        target->OnMouseMove(toIPoint(event->position()), Compensated(event->buttons()),
-            Compensated(event->modifiers()), handled, time, pen);
+        target->OnMouseMove(toIPoint(event->position()), Compensated(event->buttons()), Compensated(event->modifiers()),
+            handled, time, pen);
     return handled;
 }
 

@@ -13,8 +13,8 @@ using Nuvra::TabletInfo;
 
 QTabletEvent tablet(QEvent::Type type, float pressure)
 {
-    return QTabletEvent(type, QPointingDevice::primaryPointingDevice(), QPointF(1, 1), QPointF(1, 1), pressure, 0, 0,
-        0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    return QTabletEvent(type, QPointingDevice::primaryPointingDevice(), QPointF(1, 1), QPointF(1, 1), pressure, 0, 0, 0,
+        0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
 }
 
 QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)

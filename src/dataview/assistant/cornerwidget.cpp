@@ -55,8 +55,8 @@ void SetOriginTool::CollapseLines()
     m_crossHair.EndUpdate();
 }
 
-void SetOriginTool::OnMousePress(
-    const IPoint&, Qt::MouseButtons, Qt::KeyboardModifiers, Qt::MouseButton, bool& handled, unsigned long, const TabletInfo*)
+void SetOriginTool::OnMousePress(const IPoint&, Qt::MouseButtons, Qt::KeyboardModifiers, Qt::MouseButton, bool& handled,
+    unsigned long, const TabletInfo*)
 {
     m_dragging = true;
     handled = true;

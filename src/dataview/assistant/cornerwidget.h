@@ -37,10 +37,10 @@ public:
         unsigned long time, const TabletInfo* pen) override;
     void OnMouseWheel(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta,
         Qt::Orientation orientation, bool& handled, unsigned long time) override;
-    void OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long time) override;
-    void OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long time) override;
+    void OnKeyPress(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long time) override;
+    void OnKeyRelease(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long time) override;
     SnapModes GetSnapMode() const override { return SnapModes::fromInt(SnapMode); }
 
     bool IsDragging() const noexcept { return m_dragging; }

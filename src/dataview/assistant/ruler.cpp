@@ -110,13 +110,34 @@ void Ruler::SetUnits(int units)
     m_assistant->SetRulerUnits(units);
 }
 
-void Ruler::OnActionSetPixels_triggered() { SetUnits(UnitsPixels); }
-void Ruler::OnActionSetInches_triggered() { SetUnits(UnitsInches); }
-void Ruler::OnActionSetCentimeters_triggered() { SetUnits(UnitsCentimeters); }
-void Ruler::OnActionSetMillimeters_triggered() { SetUnits(UnitsMillimeters); }
-void Ruler::OnActionSetPoints_triggered() { SetUnits(UnitsPoints); }
-void Ruler::OnActionSetPicas_triggered() { SetUnits(UnitsPicas); }
-void Ruler::OnActionSetPercent_triggered() { SetUnits(UnitsPercent); }
+void Ruler::OnActionSetPixels_triggered()
+{
+    SetUnits(UnitsPixels);
+}
+void Ruler::OnActionSetInches_triggered()
+{
+    SetUnits(UnitsInches);
+}
+void Ruler::OnActionSetCentimeters_triggered()
+{
+    SetUnits(UnitsCentimeters);
+}
+void Ruler::OnActionSetMillimeters_triggered()
+{
+    SetUnits(UnitsMillimeters);
+}
+void Ruler::OnActionSetPoints_triggered()
+{
+    SetUnits(UnitsPoints);
+}
+void Ruler::OnActionSetPicas_triggered()
+{
+    SetUnits(UnitsPicas);
+}
+void Ruler::OnActionSetPercent_triggered()
+{
+    SetUnits(UnitsPercent);
+}
 
 void Ruler::showContextMenu(const QPoint& position)
 {
@@ -194,8 +215,8 @@ void Ruler::PaintView(QPainter& painter, GPU::FastViewport* view, int offset)
     RulersScheme scheme;
     m_assistant->GetSchemeRulers(scheme);
     const DPoint dpi = m_assistant->GetRulersDPI();
-    const double ppu = ScreenPixelsPerUnit(scheme.units, horizontal ? dpi.x : dpi.y, zoom,
-        horizontal ? onScreen.width() : onScreen.height());
+    const double ppu = ScreenPixelsPerUnit(
+        scheme.units, horizontal ? dpi.x : dpi.y, zoom, horizontal ? onScreen.width() : onScreen.height());
     int step = 1, divisions = 1, subdivisions = 1;
     GetSteps(scheme.units, ppu / scale, step, divisions, subdivisions);
     const double major = ppu * step;

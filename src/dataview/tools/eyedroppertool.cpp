@@ -98,8 +98,8 @@ void EyeDropperTool::OnMousePress(const IPoint& pos, Qt::MouseButtons, Qt::Keybo
         emit mousePress(colour, image);
 }
 
-void EyeDropperTool::OnMouseMove(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers, bool& handled,
-    unsigned long, const TabletInfo*)
+void EyeDropperTool::OnMouseMove(
+    const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers, bool& handled, unsigned long, const TabletInfo*)
 {
     if (!(buttons & Qt::LeftButton) || !m_pressed || ImageEmpty())
         return;
@@ -160,7 +160,8 @@ ColorExchange EyeDropperTool::getDataColor(const IRect& r) const
 {
     ColorExchange result;
     if (m_plane)
-        result = ColorExchange(m_plane->pixelFormat(FilterColor | FilterExtra | FilterUser), m_plane->profile(), nullptr);
+        result
+            = ColorExchange(m_plane->pixelFormat(FilterColor | FilterExtra | FilterUser), m_plane->profile(), nullptr);
     else if (m_level)
         result = ColorExchange(m_level->pixelFormat(FilterColor | FilterExtra), m_level->profile(), nullptr);
     const PixelFormat format = result.PF();

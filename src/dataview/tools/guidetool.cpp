@@ -122,8 +122,8 @@ void GuideTool::OnMouseRelease(const IPoint& pos, Qt::MouseButtons, Qt::Keyboard
     handled = true;
     const GuidePosition at = ComputeGuidePosition(*this, *master, pos, modifiers);
     const int orientation = Orientation();
-    const Guideline candidate = orientation == Qt::Vertical ? Guideline { at.image.x, Qt::Vertical }
-                                                            : Guideline { at.image.y, orientation };
+    const Guideline candidate
+        = orientation == Qt::Vertical ? Guideline { at.image.x, Qt::Vertical } : Guideline { at.image.y, orientation };
     const double test = orientation == Qt::Vertical ? at.view.x : at.view.y;
     const double extent = orientation == Qt::Vertical ? master->width() : master->height();
     const std::vector<Guideline>& guides = ConnectedWindow()->GetAssistant()->GetGuidelines();
@@ -154,8 +154,7 @@ void GuideTool::CancelDrag()
     }
 }
 
-void GuideTool::OnKeyPress(
-    unsigned int key, Qt::KeyboardModifiers modifiers, bool, bool& handled, unsigned long time)
+void GuideTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool, bool& handled, unsigned long time)
 {
     handled = true;
     if (key == Qt::Key_Escape && m_pressed) {
@@ -167,8 +166,7 @@ void GuideTool::OnKeyPress(
     }
 }
 
-void GuideTool::OnKeyRelease(
-    unsigned int key, Qt::KeyboardModifiers modifiers, bool, bool& handled, unsigned long time)
+void GuideTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool, bool& handled, unsigned long time)
 {
     handled = true;
     if (key == Qt::Key_Shift || key == Qt::Key_Control) {

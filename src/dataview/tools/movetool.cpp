@@ -117,8 +117,8 @@ void MoveTool::OnMouseDblClick(const IPoint& pos, Qt::MouseButtons buttons, Qt::
     OnMousePress(pos, buttons, modifiers, button, handled, time, pen);
 }
 
-void MoveTool::OnMouseMove(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled, unsigned long,
-    const TabletInfo*)
+void MoveTool::OnMouseMove(
+    const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled, unsigned long, const TabletInfo*)
 {
     if (!m_pressed || !ConnectedWindow())
         return;
@@ -128,8 +128,8 @@ void MoveTool::OnMouseMove(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModi
     const DPoint scale = ConnectedWindow()->ImageScale();
     if (!(scale.x > 0) || !(scale.y > 0))
         return;
-    const DPoint pivot(m_pressPivot.x + (m_pressPoint.x - pos.x) / scale.x,
-        m_pressPivot.y + (m_pressPoint.y - pos.y) / scale.y);
+    const DPoint pivot(
+        m_pressPivot.x + (m_pressPoint.x - pos.x) / scale.x, m_pressPivot.y + (m_pressPoint.y - pos.y) / scale.y);
     ConnectedWindow()->SetImagePivot(pivot, true);
     m_lastPoint = pos;
 }

@@ -37,10 +37,10 @@ public:
         unsigned long time, const TabletInfo* pen) override;
     void OnMouseWheel(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta,
         Qt::Orientation orientation, bool& handled, unsigned long time) override;
-    void OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long time) override;
-    void OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long time) override;
+    void OnKeyPress(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long time) override;
+    void OnKeyRelease(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long time) override;
 
     void DoZoomIn(const IPoint& point, bool slow) { ZoomStepAt(*this, point, true, slow); }
     void DoZoomOut(const IPoint& point, bool slow) { ZoomStepAt(*this, point, false, slow); }

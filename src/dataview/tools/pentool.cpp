@@ -157,8 +157,8 @@ void PenTool::OnLeaveEvent(const IPoint&)
     EndStroke();
 }
 
-void PenTool::OnMousePress(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
-    Qt::MouseButton button, bool& handled, unsigned long, const TabletInfo*)
+void PenTool::OnMousePress(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
+    bool& handled, unsigned long, const TabletInfo*)
 {
     if (button != Qt::LeftButton) {
         if (m_drawing)
@@ -186,8 +186,8 @@ void PenTool::OnMouseDblClick(const IPoint& pos, Qt::MouseButtons buttons, Qt::K
     OnMousePress(pos, buttons, modifiers, button, handled, time, pen);
 }
 
-void PenTool::OnMouseMove(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled, unsigned long,
-    const TabletInfo*)
+void PenTool::OnMouseMove(
+    const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled, unsigned long, const TabletInfo*)
 {
     MoveOutline(pos);
     if (!m_drawing || ImageEmpty())

@@ -317,8 +317,8 @@ void PreviewRectTool::recalculateEffect(const IPoint& view)
     updateNavigatorDecoration();
 }
 
-void PreviewRectTool::OnMouseMove(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled,
-    unsigned long, const TabletInfo*)
+void PreviewRectTool::OnMouseMove(
+    const IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled, unsigned long, const TabletInfo*)
 {
     if (!CanAct() || m_dragState == 0)
         return;

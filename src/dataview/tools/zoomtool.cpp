@@ -129,8 +129,8 @@ void ZoomTool::Pan(const IPoint& pos)
     m_lastPoint = pos;
 }
 
-void ZoomTool::OnMouseMove(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers, bool& handled,
-    unsigned long, const TabletInfo*)
+void ZoomTool::OnMouseMove(
+    const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers, bool& handled, unsigned long, const TabletInfo*)
 {
     if (!m_pressed || !ConnectedWindow() || buttons != Qt::LeftButton)
         return;
@@ -193,8 +193,8 @@ void ZoomTool::OnMouseRelease(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardM
         const DRect b = bounds & DRect(imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);
         // A band wholly beside the image covers none of it: there is nothing to fit.
         if (!b.isEmpty()) {
-            const IRect whole(int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)),
-                int(std::ceil(b.bottom)));
+            const IRect whole(
+                int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom)));
             ConnectedWindow()->FitRect2Viewport(ConnectedWindow()->Viewport2Image(whole), true);
             ConnectedWindow()->EmitDefferedUpdate(false);
         }

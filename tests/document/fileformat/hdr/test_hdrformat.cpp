@@ -7,6 +7,7 @@
 #include "datastorage/plane/planeops.h"
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/hdrrlecodecs.h"
+#include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/hdr/fileformathdr.h"
 #include "document/fileformat/hdr/hdrfilestruct.h"
 #include "document/metadata.h"

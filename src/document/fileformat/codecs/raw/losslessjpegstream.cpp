@@ -55,6 +55,7 @@ LosslessJpegStream::LosslessJpegStream(BaseReadWrite* owner, bool oldDng, bool l
     : owner(owner)
     , oldDng(oldDng && !leaf)
     , leaf(leaf)
+    , bits(owner, true)
 {
 }
 
@@ -62,9 +63,9 @@ LosslessJpegStream::~LosslessJpegStream() = default;
 
 bool LosslessJpegStream::ReadJpegHeader()
 {
-    bitBuffer = 0;
-    bitCount = 0;
+    bits.Rewind();
     trees.clear();
+    lookups.clear();
     precision = extraLuma = predictor = components = colours = 0;
     lines = width = 0;
     restartInterval = 1;
@@ -212,15 +213,11 @@ void LosslessJpegStream::Start()
     if (!error.isEmpty())
         return;
     rows.assign(2 * static_cast<size_t>(SamplesPerRow()), 0);
+    // Only the first MaxColours trees are ever used.
+    lookups.reserve(MaxColours);
+    for (int k = 0; k < MaxColours; ++k)
+        lookups.emplace_back(trees[static_cast<size_t>(k)].get(), HuffmanLookup::Leaves::WithoutFirstBranch);
     usable = true;
-}
-
-unsigned char LosslessJpegStream::nextByte()
-{
-    const unsigned char byte = owner->GetChar();
-    if (byte == MarkerPrefix)
-        owner->GetChar();
-    return byte;
 }
 
 unsigned LosslessJpegStream::GetBits(unsigned n)
@@ -229,27 +226,13 @@ unsigned LosslessJpegStream::GetBits(unsigned n)
         return 0;
     if (n > MaxCategory)
         throw FileFormatError::translated(DamagedText);
-    while (bitCount < static_cast<int>(n)) {
-        bitBuffer = (bitBuffer << 8) + nextByte();
-        bitCount += 8;
-    }
-    bitCount -= n;
-    return (bitBuffer >> bitCount) & ((1u << n) - 1);
+    return bits.Get(static_cast<int>(n));
 }
 
-int LosslessJpegStream::decodeDifference(const HuffmanNode* node)
+int LosslessJpegStream::decodeDifference(const HuffmanLookup& table)
 {
-    while (node->child[0]) {
-        if (bitCount == 0) {
-            bitBuffer = nextByte();
-            bitCount = 8;
-        }
-        --bitCount;
-        node = node->child[(bitBuffer >> bitCount) & 1].get();
-        if (!node)
-            return 0;
-    }
-    const unsigned n = node->value;
+    // A missing branch decodes as category 0, the difference 0.
+    const unsigned n = table.Decode(bits);
     if (n == MaxCategory && !oldDng)
         return LargestNegativeDifference;
     int d = static_cast<int>(GetBits(n));
@@ -284,22 +267,21 @@ const unsigned short* LosslessJpegStream::ReadJpegRow(unsigned row)
     if (restart) {
         std::fill(std::begin(columnStart), std::end(columnStart), 1u << (precision - 1));
         if (leaf) {
+            bits.Rewind();
             if (row != 0)
                 syncRestart();
-            bitBuffer = 0;
-            bitCount = 0;
         }
     }
 
     unsigned short* current = rows.data() + (row & 1) * static_cast<size_t>(n);
     const unsigned short* previous = rows.data() + ((row & 1) ^ 1) * static_cast<size_t>(n);
-    const HuffmanNode* tables[MaxColours];
+    const HuffmanLookup* tables[MaxColours];
     for (unsigned k = 0; k < c; ++k)
-        tables[k] = trees[k].get();
+        tables[k] = &lookups[k];
     int luma = 0;
     for (unsigned x = 0, i = 0; x < width; ++x) {
         for (unsigned k = 0; k < c; ++k, ++i) {
-            const int d = decodeDifference(tables[k]);
+            const int d = decodeDifference(*tables[k]);
             int p;
             if (extraLuma != 0 && k <= extraLuma && (x | k) != 0) {
                 p = luma;

@@ -18,6 +18,9 @@
 // range check, as the format defines. The byte order of the owner is 'MM' during the header
 // parse and restored afterwards on every path.
 
+#include "document/fileformat/codecs/raw/huffmanlookup.h"
+#include "document/fileformat/codecs/raw/rawbitpump.h"
+
 #include <QtCore/QString>
 
 #include <memory>
@@ -26,7 +29,6 @@
 namespace Nuvra::Document::FileFormat {
 
 class BaseReadWrite;
-class HuffmanNode;
 
 namespace Codecs {
 
@@ -77,16 +79,15 @@ private:
     bool readScan(unsigned length);
     void arrangeTables();
     QString check() const;
-    unsigned char nextByte();
-    int decodeDifference(const HuffmanNode* tree);
+    int decodeDifference(const HuffmanLookup& table);
     void syncRestart();
 
     BaseReadWrite* owner;
     const bool oldDng;
     const bool leaf;
 
-    unsigned bitBuffer = 0;
-    int bitCount = 0;
+    // Entropy-coded bits, read ahead in chunks; rewound before the header and each restart sync.
+    RawBitPump bits;
     unsigned char precision = 0;
     unsigned char extraLuma = 0;
     unsigned char predictor = 0;
@@ -100,6 +101,8 @@ private:
     // Column-start predictors, kept modulo 2^16 (only their low 16 bits reach a sample).
     unsigned columnStart[MaxColours] {};
     std::vector<std::shared_ptr<const HuffmanNode>> trees;
+    // The lookup tables of the trees of each colour, once the header has passed its checks.
+    std::vector<HuffmanLookup> lookups;
     std::vector<unsigned short> rows;
     bool usable = false;
     QString error;

@@ -25,6 +25,9 @@ using Samples = std::vector<unsigned short>;
 constexpr int Categories = 17;
 // A prefix code for the 17 difference categories: 3 codes of 2 bits, 7 of 5, 7 of 8.
 constexpr unsigned char CodeCounts[16] = { 0, 3, 0, 0, 7, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0 };
+// One code of each length from 3 to 15 and four of 16 bits: codes longer than the decoder's 8-bit
+// lookup, and free branches.
+constexpr unsigned char LongCodeCounts[16] = { 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4 };
 
 struct Frame
 {
@@ -41,6 +44,7 @@ struct Frame
     bool oldDng = false;
     // Restart interval in samples of one colour (Leaf streams); 0 writes no DRI.
     int restartInterval = 0;
+    const unsigned char* counts = CodeCounts;
 
     int extraLuma() const { return ((sampling >> 4) * (sampling & 0x0F) - 1) & 3; }
     int colours() const { return components + extraLuma(); }
@@ -110,14 +114,14 @@ struct Code
 };
 
 // Canonical codes of T.81 Annex C, indexed by category.
-std::vector<Code> CanonicalCodes(int t)
+std::vector<Code> CanonicalCodes(int t, const unsigned char* counts)
 {
     const std::vector<unsigned char> values = TableValues(t);
     std::vector<Code> codes(Categories);
     unsigned code = 0;
     size_t next = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int k = 0; k < CodeCounts[length - 1]; ++k)
+        for (int k = 0; k < counts[length - 1]; ++k)
             codes[values[next++]] = { code++, length };
         code <<= 1;
     }
@@ -170,7 +174,7 @@ void EncodeScan(BitWriter& out, const Frame& f, const Samples& image)
     const int initial = 1 << (f.precision - f.pointTransform - 1);
     std::vector<std::vector<Code>> codes;
     for (int t = 0; t < f.tableCount(); ++t)
-        codes.push_back(CanonicalCodes(t));
+        codes.push_back(CanonicalCodes(t, f.counts));
     int restarts = 0;
     for (int r = 0; r < f.lines; ++r) {
         const bool restart = f.restartInterval ? r * f.width % f.restartInterval == 0 : r == 0;
@@ -220,8 +224,8 @@ QByteArray Encode(const Frame& f, const Samples& image)
         PutWord(out, 0xFFC4);
         PutWord(out, 19 + Categories);
         out.append(char(t));
-        for (unsigned char count : CodeCounts)
-            out.append(char(count));
+        for (int k = 0; k < 16; ++k)
+            out.append(char(f.counts[k]));
         for (unsigned char v : TableValues(t))
             out.append(char(v));
     }
@@ -338,7 +342,13 @@ TEST(LosslessJpegCodec, TablesPaddingExtraLumaPointTransformAndCategorySixteen)
     halfRange.components = 2;
     Frame oldDng = halfRange;
     oldDng.oldDng = true;
+    Frame longCodes;
+    longCodes.components = 2;
+    longCodes.precision = 16;
+    longCodes.predictor = 7;
+    longCodes.counts = LongCodeCounts;
     const std::vector<Case> cases = {
+        { "codes of up to 16 bits", longCodes },
         { "one table for three components", oneTable },
         { "sampling 2x1: one extra luma colour", extraLuma },
         { "sampling 1x3: two extra luma colours", twoExtra },
