@@ -289,9 +289,15 @@ TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)
     window.resize(2000, 1200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // Fixed widths follow the interface scale.
-    EXPECT_EQ(ui.frameRight->width(), GUI::StyleLink::scaled(270));
-    EXPECT_EQ(ui.toolsPanel->width(), GUI::StyleLink::scaled(31));
+    // Fixed widths follow the interface scale (rounded either way) and not the window's size.
+    EXPECT_NEAR(ui.frameRight->width(), GUI::StyleLink::scaled(270), 1);
+    EXPECT_NEAR(ui.toolsPanel->width(), GUI::StyleLink::scaled(31), 1);
+    const int right = ui.frameRight->width();
+    const int tools = ui.toolsPanel->width();
+    window.resize(1200, 800);
+    QTest::qWait(20);
+    EXPECT_EQ(ui.frameRight->width(), right);
+    EXPECT_EQ(ui.toolsPanel->width(), tools);
 
     ui.modeCombo->setCurrentIndex(2);
     const QStringList items = [&] {
