@@ -4,6 +4,7 @@
 #include "document/fileformat/fileformaterror.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -11,18 +12,20 @@ namespace Nuvra::Document::FileFormat::Codecs {
 
 namespace {
 
-// Running byte sums within each row of rowBytes bytes, with `lanes` interleaved accumulators.
-void accumulate(unsigned char* bytes, unsigned length, unsigned rowBytes, unsigned lanes)
+// Running byte sums within each row of rowBytes bytes, each byte added to the one `stride` before.
+void accumulate(unsigned char* bytes, unsigned length, unsigned rowBytes, unsigned stride)
 {
     for (unsigned start = 0; start < length; start += rowBytes) {
         const unsigned end = start + std::min(rowBytes, length - start);
-        unsigned char sums[4] = {};
-        for (unsigned i = start; i < end; ++i) {
-            unsigned char& sum = sums[(i - start) & (lanes - 1)];
-            sum = static_cast<unsigned char>(sum + bytes[i]);
-            bytes[i] = sum;
-        }
+        for (unsigned i = start + stride; i < end; ++i)
+            bytes[i] = static_cast<unsigned char>(bytes[i] + bytes[i - stride]);
     }
+}
+
+bool isHorizontal(unsigned predictor)
+{
+    return predictor == DNGZipCodec::PredictorHorizontal || predictor == DNGZipCodec::PredictorHorizontalX2
+        || predictor == DNGZipCodec::PredictorHorizontalX4;
 }
 
 unsigned lanesOf(unsigned predictor)
@@ -67,10 +70,11 @@ int rebuildPlanes(const unsigned char* bytes, unsigned length, bool whole, unsig
 
 } // namespace
 
-DNGZipCodec::DNGZipCodec(BaseReadWrite* owner, unsigned predictor, unsigned rowBytes)
+DNGZipCodec::DNGZipCodec(BaseReadWrite* owner, unsigned predictor, unsigned rowBytes, unsigned samplesPerPixel)
     : BaseCodec(owner)
     , predictor(predictor)
     , rowBytes(rowBytes)
+    , stride(lanesOf(predictor) * std::clamp(samplesPerPixel, 1u, MaxSamplesPerPixel))
 {
 }
 
@@ -153,23 +157,47 @@ int DNGZipCodec::DecodeRow(unsigned char* row, int count)
 {
     if (predictor == PredictorNone)
         return Decode(row, count);
-    const unsigned lanes = lanesOf(predictor);
-    if (lanes == 0 || rowBytes == 0)
+    if (stride == 0 || rowBytes == 0)
         return 0;
     const int got = Decode(row, count);
     if (got > 0)
-        accumulate(row, static_cast<unsigned>(got), rowBytes, lanes);
+        accumulate(row, static_cast<unsigned>(got), rowBytes, stride);
     return got;
+}
+
+// The low `width` bytes of a 32-bit value are the sample: the sums wrap at the sample's width.
+static_assert(std::endian::native == std::endian::little, "samples are summed as little-endian integers");
+
+void DNGZipCodec::accumulateSamples(unsigned char* row, int samples, int width) const
+{
+    const auto get = [row, width](int i) {
+        uint32_t v = 0;
+        std::memcpy(&v, row + std::size_t(i) * width, std::size_t(width));
+        return v;
+    };
+    const auto set = [row, width](int i, uint32_t v) { std::memcpy(row + std::size_t(i) * width, &v, std::size_t(width)); };
+    const int perRow = int(rowBytes / unsigned(width));
+    if (perRow <= 0)
+        return;
+    for (int start = 0; start < samples; start += perRow) {
+        const int end = std::min(samples, start + perRow);
+        for (int i = start + int(stride); i < end; ++i)
+            set(i, get(i) + get(i - int(stride)));
+    }
 }
 
 int DNGZipCodec::decodeWide(unsigned char* row, int count, int width)
 {
     if (count <= 0 || count > std::numeric_limits<int>::max() / width)
         return 0;
-    const int samples = DecodeRow(row, count * width) / width;
+    // Wide integers add as whole samples in the file's order: bytes first, then the sums.
+    const bool wholeSamples = isHorizontal(predictor) && rowBytes != 0;
+    const int samples = (wholeSamples ? Decode(row, count * width) : DecodeRow(row, count * width)) / width;
     if (owner->swapsBytes())
         for (int i = 0; i < samples; ++i)
             std::reverse(row + i * width, row + (i + 1) * width);
+    if (wholeSamples)
+        accumulateSamples(row, samples, width);
     return samples;
 }
 

@@ -6,9 +6,12 @@
 // Each strip or tile is one zlib stream, started lazily after construction or Reset and read in
 // ChunkSize pieces from the owner; at its end the bytes read ahead go back to the owner, so the
 // device stands right after the stream, and nothing more is delivered until the next Reset.
-// Predictors accumulate bytes within rows of rowBytes bytes (the row restarts every rowBytes
-// bytes of one call). Integer samples are put in the machine's order; floating-point rows are
-// byte planes, most significant plane first, rebuilt into samples whatever the predictor.
+// Predictors accumulate within rows of rowBytes bytes (the row restarts every rowBytes bytes of
+// one call), each value from the one samplesPerPixel (times 2 or 4 for the X2 and X4 forms)
+// before it, as TIFF and DNG writers difference them: integer samples wider than a byte add as
+// whole samples, 8-bit samples and the byte planes of floating-point rows add as bytes. Integer
+// samples are put in the machine's order; floating-point rows are byte planes, most significant
+// plane first, rebuilt into samples whatever the predictor.
 //
 // zlib's failures and a failed device read throw FileFormatError with zlib's (untranslated)
 // message. A stream that ends early gives a short result; a floating-point row that arrived only
@@ -40,7 +43,10 @@ public:
     };
     enum State { Initialised = 0, InputRead = 1, StreamEnded = 2, NotInitialised = 5 };
 
-    DNGZipCodec(BaseReadWrite* owner, unsigned predictor, unsigned rowBytes);
+    // Samples per pixel beyond this are taken as this many (the stride of the predictors).
+    static constexpr unsigned MaxSamplesPerPixel = 256;
+
+    DNGZipCodec(BaseReadWrite* owner, unsigned predictor, unsigned rowBytes, unsigned samplesPerPixel = 1);
     ~DNGZipCodec() override;
 
     void Reset() override;
@@ -69,8 +75,12 @@ private:
     // delivered, or -1 when nothing may be decoded.
     int decodePlanes(int count, int width);
 
+    // Adds each integer sample of `width` bytes (machine order) to the one `stride` before it.
+    void accumulateSamples(unsigned char* row, int samples, int width) const;
+
     const unsigned predictor;
     const unsigned rowBytes;
+    const unsigned stride; // values between a value and the one it was differenced from
     unsigned char input[ChunkSize] = {};
     z_stream zipStream {};
     State zipState = NotInitialised;

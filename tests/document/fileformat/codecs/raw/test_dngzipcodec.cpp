@@ -1,6 +1,7 @@
 // DNG Deflate rows: the predictors' defining byte examples, a differencing encoder written here
-// for every predictor round-tripping random and smooth rows through the byte, integer and
-// floating-point forms, the device left right after the stream, and damaged and cut streams.
+// as TIFF and DNG writers difference (whole samples, byte planes, one or several samples per
+// pixel) round-tripping random and smooth rows through the byte, integer and floating-point
+// forms, the device left right after the stream, and damaged and cut streams.
 
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/raw/dngzipcodec.h"
@@ -60,18 +61,33 @@ unsigned Lanes(unsigned predictor)
     }
 }
 
-// The inverse of the decoder's accumulation: byte differences within each row and lane.
-Bytes Difference(Bytes bytes, unsigned rowBytes, unsigned predictor)
+// The writers' differencing of 8-bit samples and byte planes: each byte of a row less the one
+// `stride` before it.
+Bytes Difference(Bytes bytes, unsigned rowBytes, unsigned predictor, unsigned samplesPerPixel = 1)
 {
     if (predictor == 1)
         return bytes;
-    const unsigned lanes = Lanes(predictor);
+    const unsigned stride = Lanes(predictor) * samplesPerPixel;
     for (size_t start = 0; start < bytes.size(); start += rowBytes) {
         const size_t end = std::min(bytes.size(), start + rowBytes);
-        for (size_t i = end; i-- > start + lanes;)
-            bytes[i] = static_cast<unsigned char>(bytes[i] - bytes[i - lanes]);
+        for (size_t i = end; i-- > start + stride;)
+            bytes[i] = static_cast<unsigned char>(bytes[i] - bytes[i - stride]);
     }
     return bytes;
+}
+
+// The writers' differencing of wider integers: whole samples of `width` bytes, within rows.
+std::vector<uint32_t> DifferenceSamples(
+    std::vector<uint32_t> values, int perRow, int width, unsigned predictor, unsigned samplesPerPixel)
+{
+    const size_t stride = Lanes(predictor) * samplesPerPixel;
+    const uint32_t mask = 0xFFFFFFFFu >> (32 - 8 * width);
+    for (size_t start = 0; start < values.size(); start += size_t(perRow)) {
+        const size_t end = std::min(values.size(), start + size_t(perRow));
+        for (size_t i = end; i-- > start + stride;)
+            values[i] = (values[i] - values[i - stride]) & mask;
+    }
+    return values;
 }
 
 Bytes Decoded(const Bytes& inflated, unsigned predictor, unsigned rowBytes, int count)
@@ -130,6 +146,11 @@ TEST(DNGZipCodec, TypedFormsFollowByteOrderOrBytePlanes)
     EXPECT_EQ(ii[0], 0x0201);
     const auto wide = Samples<unsigned int>({ 1, 2, 3, 4 }, 1, 4, BaseReadWrite::BigEndian, 1, &got);
     EXPECT_EQ(wide[0], 0x01020304u);
+    // The horizontal predictor adds 16-bit samples whole: 0x00FF + 0x0001 carries into the high byte.
+    const auto carried = Samples<unsigned short>({ 0xFF, 0x00, 0x01, 0x00 }, 2, 4, BaseReadWrite::LittleEndian, 2, &got);
+    ASSERT_EQ(got, 2);
+    EXPECT_EQ(carried[0], 0x00FF);
+    EXPECT_EQ(carried[1], 0x0100);
     const auto triple = Samples<uint24>({ 1, 2, 3 }, 1, 3, BaseReadWrite::BigEndian, 1, &got);
     EXPECT_EQ(triple[0].bytes[0], 3);
     EXPECT_EQ(triple[0].bytes[2], 1);
@@ -213,39 +234,48 @@ int DecodeRowAs(DNGZipCodec& codec, int width, bool planes, int perRow, std::vec
 TEST(DNGZipCodec, EveryPredictorRoundTripsEveryForm)
 {
     std::mt19937 random(11);
-    const int perRow = 37, rows = 9;
+    const int pixels = 13, rows = 9;
     const unsigned predictors[] = { 1, 2, 3, 34892, 34893, 34894, 34895 };
     for (unsigned predictor : predictors) {
-        for (int width : { 1, 2, 3, 4 }) {
-            // Integers in either byte order, or floating-point byte planes.
-            for (int layout : { 0, 1, 2 }) {
-                const bool planes = layout == 2, bigEndian = layout == 1;
-                if (width == 1 && layout != 0)
-                    continue;
-                for (bool smooth : { false, true }) {
-                    std::vector<uint32_t> values(size_t(perRow * rows));
-                    for (size_t i = 0; i < values.size(); ++i)
-                        values[i]
-                            = (smooth ? uint32_t(i * 97) : uint32_t(random())) & (0xFFFFFFFFu >> (32 - 8 * width));
-                    const std::string name = "predictor " + std::to_string(predictor) + " width "
-                        + std::to_string(width)
-                        + (planes           ? " planes"
-                                : bigEndian ? " MM"
-                                            : " II")
-                        + (smooth ? " smooth" : " random");
-                    const unsigned rowBytes = unsigned(perRow * width);
-                    const Bytes inflated
-                        = Difference(Stored(values, width, perRow, planes, bigEndian), rowBytes, predictor);
-                    Source source(
-                        Deflate(inflated), bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
-                    DNGZipCodec codec(&source.owner, predictor, rowBytes);
-                    std::vector<uint32_t> decoded;
-                    for (int r = 0; r < rows; ++r) {
-                        std::vector<uint32_t> row(static_cast<size_t>(perRow));
-                        ASSERT_EQ(DecodeRowAs(codec, width, planes, perRow, row), perRow) << name << " row " << r;
-                        decoded.insert(decoded.end(), row.begin(), row.end());
+        for (unsigned samplesPerPixel : { 1u, 3u }) {
+            for (int width : { 1, 2, 3, 4 }) {
+                // Integers in either byte order, or floating-point byte planes.
+                for (int layout : { 0, 1, 2 }) {
+                    const bool planes = layout == 2, bigEndian = layout == 1;
+                    if (width == 1 && layout != 0)
+                        continue;
+                    for (bool smooth : { false, true }) {
+                        const int perRow = pixels * int(samplesPerPixel);
+                        std::vector<uint32_t> values(size_t(perRow * rows));
+                        for (size_t i = 0; i < values.size(); ++i)
+                            values[i] = (smooth ? uint32_t(i * 97) : uint32_t(random()))
+                                & (0xFFFFFFFFu >> (32 - 8 * width));
+                        const std::string name = "predictor " + std::to_string(predictor) + " spp "
+                            + std::to_string(samplesPerPixel) + " width " + std::to_string(width)
+                            + (planes           ? " planes"
+                                    : bigEndian ? " MM"
+                                                : " II")
+                            + (smooth ? " smooth" : " random");
+                        const unsigned rowBytes = unsigned(perRow * width);
+                        const bool horizontal = predictor == 2 || predictor == 34892 || predictor == 34893;
+                        const bool wholeSamples = !planes && width > 1 && horizontal;
+                        const Bytes inflated = wholeSamples
+                            ? Stored(DifferenceSamples(values, perRow, width, predictor, samplesPerPixel), width,
+                                  perRow, planes, bigEndian)
+                            : Difference(Stored(values, width, perRow, planes, bigEndian), rowBytes, predictor,
+                                  samplesPerPixel);
+                        Source source(
+                            Deflate(inflated), bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+                        DNGZipCodec codec(&source.owner, predictor, rowBytes, samplesPerPixel);
+                        std::vector<uint32_t> decoded;
+                        for (int r = 0; r < rows; ++r) {
+                            std::vector<uint32_t> row(static_cast<size_t>(perRow));
+                            ASSERT_EQ(DecodeRowAs(codec, width, planes, perRow, row), perRow)
+                                << name << " row " << r;
+                            decoded.insert(decoded.end(), row.begin(), row.end());
+                        }
+                        EXPECT_EQ(decoded, values) << name;
                     }
-                    EXPECT_EQ(decoded, values) << name;
                 }
             }
         }
