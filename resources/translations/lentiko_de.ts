@@ -1032,4 +1032,230 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Frage, Warnung oder Meldung</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>alle Striche</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>nur rote Striche</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>nur blaue Striche</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Nicht genügend Speicher.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>Dokument kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>Alle Bilder (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Speicheroptionen</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Ungültiges Dateiformat</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Willkommen bei Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Öffnen Sie ein Foto mit der Schaltfläche „Öffnen“ oder ziehen Sie es auf das Fenster. Wählen Sie einen Modus: &lt;b&gt;Lentiko&lt;/b&gt; schärft unscharfe Fotos, &lt;b&gt;Tilt-Shift&lt;/b&gt; und &lt;b&gt;Iris-Weichzeichner&lt;/b&gt; zeichnen um einen scharfen Streifen oder eine Ellipse weich, &lt;b&gt;Bewegungsunschärfe&lt;/b&gt; und &lt;b&gt;Radiale Unschärfe&lt;/b&gt; fügen Bewegung hinzu. Klicken Sie auf „Ausführen“ und speichern Sie das Ergebnis.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Vorgaben importieren</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Vorgaben exportieren</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorgaben importieren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Importiert eine Vorgabenliste aus einer Datei mit der Endung „.lentiko“.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorgaben exportieren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exportiert Vorgaben in eine Datei mit der Endung „.lentiko“.</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Striche laden</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Striche laden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lädt Striche aus einer „.lenstrokes“-Datei.</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Striche speichern</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Striche speichern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Speichert die Striche in einer „.lenstrokes“-Datei.</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Striche ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Striche ein-/ausblenden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ausgeblendete Striche wirken weiter auf das Ergebnis.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rückgängig&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Macht den letzten Strichvorgang rückgängig.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Wiederholen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Stellt den zuletzt rückgängig gemachten Strichvorgang wieder her.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schärft unscharfe Fotos und setzt den Fokus, wohin Sie wollen.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Modus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie einen Bearbeitungsmodus.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Löschen:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Unschärfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die rot markierten Bereiche weich.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Hintergrundunschärfe</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Unschärfe</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Werkzeugoptionen</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Größe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Breite einer mit dem Werkzeug gezogenen Linie.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rote Striche schützen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Beim Zeichnen in Blau bleiben rote Linien unberührt.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Rote Striche schützen</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blaue Striche schützen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Beim Zeichnen in Rot bleiben blaue Linien unberührt.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Blaue Striche schützen</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Deckkraft&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie stark ein Strich wirkt.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-Shift</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Iris-Weichzeichner</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Bewegungsunschärfe</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Radiale Unschärfe</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schärft unscharfe Bilder ganz oder in markierten Bereichen.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt-Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lässt einen scharfen Streifen mit zunehmender Unschärfe zu den Rändern.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Iris-Weichzeichner&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet um eine scharfe Ellipse oder ein scharfes Rechteck weich.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bewegungsunschärfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ahmt eine geradlinige Kamerabewegung nach.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radiale Unschärfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet um einen Punkt weich, wie beim Zoomen oder Drehen.</translation>
+    </message>
+</context>
 </TS>

@@ -1032,4 +1032,230 @@ Please verify the correct file name was given.</translation>
         <translation>Question, Warning or Message</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>all strokes</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>only red strokes</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>only blue strokes</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memory insufficient.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>Unable to create document</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>All images (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Save Options</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Bad File Format</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Welcome to Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Open a photo with the Open button or drop it on the window. Choose a mode: &lt;b&gt;Lentiko&lt;/b&gt; sharpens blurred photos, &lt;b&gt;Tilt Shift&lt;/b&gt; and &lt;b&gt;Iris Blur&lt;/b&gt; blur around a sharp band or ellipse, &lt;b&gt;Motion Blur&lt;/b&gt; and &lt;b&gt;Radial Blur&lt;/b&gt; add movement. Press Run, then save the result.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Import Presets</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Export Presets</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Import Presets&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imports a list of presets from a file ending in ".lentiko".</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Export Presets&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exports presets to a file ending in ".lentiko".</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Load Strokes</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Load Strokes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Loads strokes from a ".lenstrokes" file.</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Save Strokes</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Strokes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Saves the strokes to a ".lenstrokes" file.</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Show/Hide Strokes</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Show/Hide Strokes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hidden strokes still act on the result.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Undoes the last stroke operation.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Redoes the last undone stroke operation.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sharpens blurred photos and sets the focus where you want it.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a processing mode.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Erase:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs the areas marked with red.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Background Defocus</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Tool's Options</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The width of a line drawn with the tool.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Protect Red Strokes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drawing blue leaves the red lines untouched.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Protect Red Strokes</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Protect Blue Strokes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drawing red leaves the blue lines untouched.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Protect Blue Strokes</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Opacity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How strongly a stroke acts.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-Shift</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Iris Blur</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Motion Blur</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Radial Blur</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sharpens blurred images, wholly or where marked.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt-Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Leaves a sharp strip with a gradual blur towards the edges.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Iris Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs around a sharp ellipse or rectangle.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Motion Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imitates straight camera motion.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radial Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs around a point, as by zooming or rotating.</translation>
+    </message>
+</context>
 </TS>

@@ -1032,4 +1032,230 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Pregunta, aviso o mensaje</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>todos los trazos</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>solo trazos rojos</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>solo trazos azules</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insuficiente.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>No se puede crear el documento</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>Todas las imágenes (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Opciones de guardado</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato de archivo incorrecto</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bienvenido a Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra una foto con el botón Abrir o arrástrela a la ventana. Elija un modo: &lt;b&gt;Lentiko&lt;/b&gt; enfoca fotos borrosas, &lt;b&gt;Tilt-Shift&lt;/b&gt; y &lt;b&gt;Desenfoque de iris&lt;/b&gt; desenfocan alrededor de una franja o elipse nítida, &lt;b&gt;Desenfoque de movimiento&lt;/b&gt; y &lt;b&gt;Desenfoque radial&lt;/b&gt; añaden movimiento. Pulse Ejecutar y guarde el resultado.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importar ajustes</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Exportar ajustes</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Importar ajustes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Importa una lista de ajustes desde un archivo «.lentiko».</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exportar ajustes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exporta los ajustes a un archivo «.lentiko».</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Cargar trazos</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Cargar trazos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Carga trazos desde un archivo «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Guardar trazos</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Guardar trazos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarda los trazos en un archivo «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Mostrar/ocultar trazos</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mostrar/ocultar trazos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Los trazos ocultos siguen actuando sobre el resultado.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Deshacer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deshace la última operación de trazos.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rehacer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rehace la última operación de trazos deshecha.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enfoca fotos borrosas y pone el foco donde usted quiera.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Modo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija un modo de procesamiento.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Borrar:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desenfoca las zonas marcadas en rojo.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Desenfoque del fondo</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Desenfoque</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Opciones de la herramienta</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tamaño&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El ancho de una línea trazada con la herramienta.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Proteger trazos rojos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Al dibujar en azul, las líneas rojas quedan intactas.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Proteger trazos rojos</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Proteger trazos azules&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Al dibujar en rojo, las líneas azules quedan intactas.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Proteger trazos azules</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Opacidad&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La intensidad con la que actúa un trazo.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Cargar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-Shift</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Desenfoque de iris</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Desenfoque de movimiento</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Desenfoque radial</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enfoca imágenes borrosas, enteras o donde se marque.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt-Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deja una franja nítida con desenfoque gradual hacia los bordes.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque de iris&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desenfoca alrededor de una elipse o un rectángulo nítido.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque de movimiento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imita un movimiento recto de la cámara.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desenfoca alrededor de un punto, como al hacer zoom o girar.</translation>
+    </message>
+</context>
 </TS>

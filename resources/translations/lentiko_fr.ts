@@ -1032,4 +1032,230 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>Question, avertissement ou message</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>tous les traits</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>traits rouges seulement</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>traits bleus seulement</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Mémoire insuffisante.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>Impossible de créer le document</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>Toutes les images (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Options d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Format de fichier incorrect</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bienvenue dans Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ouvrez une photo avec le bouton Ouvrir ou déposez-la sur la fenêtre. Choisissez un mode : &lt;b&gt;Lentiko&lt;/b&gt; rend nettes les photos floues, &lt;b&gt;Tilt-Shift&lt;/b&gt; et &lt;b&gt;Flou iris&lt;/b&gt; floutent autour d’une bande ou d’une ellipse nette, &lt;b&gt;Flou de mouvement&lt;/b&gt; et &lt;b&gt;Flou radial&lt;/b&gt; ajoutent du mouvement. Cliquez sur Exécuter, puis enregistrez le résultat.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importer des préréglages</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Exporter des préréglages</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Importer des préréglages&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Importe une liste de préréglages depuis un fichier « .lentiko ».</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exporter des préréglages&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exporte les préréglages dans un fichier « .lentiko ».</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Charger les traits</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Charger les traits&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Charge les traits depuis un fichier « .lenstrokes ».</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Enregistrer les traits</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Enregistrer les traits&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enregistre les traits dans un fichier « .lenstrokes ».</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Afficher/masquer les traits</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Afficher/masquer les traits&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les traits masqués agissent toujours sur le résultat.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Annuler&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Annule la dernière opération sur les traits.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rétablir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rétablit la dernière opération annulée sur les traits.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rend nettes les photos floues et place la mise au point où vous le souhaitez.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choisissez un mode de traitement.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Mode :</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Effacer :</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Floute les zones marquées en rouge.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Flou d’arrière-plan</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Options de l’outil</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Taille&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La largeur d’un trait tracé avec l’outil.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Protéger les traits rouges&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dessiner en bleu laisse les traits rouges intacts.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Protéger les traits rouges</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Protéger les traits bleus&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dessiner en rouge laisse les traits bleus intacts.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Protéger les traits bleus</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Opacité&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L’intensité avec laquelle un trait agit.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-Shift</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Flou iris</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Flou de mouvement</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Flou radial</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rend nettes les images floues, entièrement ou aux endroits marqués.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt-Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Laisse une bande nette avec un flou progressif vers les bords.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou iris&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Floute autour d’une ellipse ou d’un rectangle net.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou de mouvement&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imite un mouvement rectiligne de l’appareil.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Floute autour d’un point, comme en zoomant ou en tournant.</translation>
+    </message>
+</context>
 </TS>

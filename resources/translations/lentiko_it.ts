@@ -1032,4 +1032,230 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Domanda, avviso o messaggio</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>tutti i tratti</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>solo tratti rossi</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>solo tratti blu</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insufficiente.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>Impossibile creare il documento</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>Tutte le immagini (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Opzioni di salvataggio</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato di file non valido</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Benvenuti in Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aprite una foto con il pulsante Apri o trascinatela nella finestra. Scegliete una modalità: &lt;b&gt;Lentiko&lt;/b&gt; rende nitide le foto sfocate, &lt;b&gt;Tilt-Shift&lt;/b&gt; e &lt;b&gt;Sfocatura iride&lt;/b&gt; sfocano attorno a una fascia o a un’ellisse nitida, &lt;b&gt;Sfocatura di movimento&lt;/b&gt; e &lt;b&gt;Sfocatura radiale&lt;/b&gt; aggiungono movimento. Premete Esegui, poi salvate il risultato.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importa preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Esporta preimpostazioni</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Importa preimpostazioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Importa un elenco di preimpostazioni da un file «.lentiko».</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Esporta preimpostazioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Esporta le preimpostazioni in un file «.lentiko».</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Carica tratti</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Carica tratti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Carica i tratti da un file «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Salva tratti</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Salva tratti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Salva i tratti in un file «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Mostra/nascondi tratti</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mostra/nascondi tratti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I tratti nascosti agiscono comunque sul risultato.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Annulla&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Annulla l’ultima operazione sui tratti.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ripeti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ripete l’ultima operazione sui tratti annullata.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rende nitide le foto sfocate e mette a fuoco dove volete.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Modalità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliete una modalità di elaborazione.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modalità:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Cancella:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sfoca le zone segnate in rosso.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Sfocatura dello sfondo</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Sfocatura</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Opzioni dello strumento</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Dimensione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La larghezza di una linea tracciata con lo strumento.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Proteggi tratti rossi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Disegnando in blu le linee rosse restano intatte.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Proteggi tratti rossi</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Proteggi tratti blu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Disegnando in rosso le linee blu restano intatte.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Proteggi tratti blu</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Opacità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto intensamente agisce un tratto.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Carica</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-Shift</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Sfocatura iride</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Sfocatura di movimento</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Sfocatura radiale</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rende nitide le immagini sfocate, per intero o dove segnato.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt-Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lascia una fascia nitida con sfocatura graduale verso i bordi.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura iride&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sfoca attorno a un’ellisse o a un rettangolo nitido.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura di movimento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imita un movimento rettilineo della fotocamera.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura radiale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sfoca attorno a un punto, come zoomando o ruotando.</translation>
+    </message>
+</context>
 </TS>

@@ -1032,4 +1032,230 @@ Please verify the correct file name was given.</source>
         <translation>質問、警告、またはメッセージ</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>すべてのストローク</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>赤いストロークのみ</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>青いストロークのみ</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>メモリが不足しています。</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>ドキュメントを作成できません</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>すべての画像 (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>保存オプション</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>不正なファイル形式</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko へようこそ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「開く」ボタンで写真を開くか、ウィンドウにドロップしてください。モードを選びます: &lt;b&gt;Lentiko&lt;/b&gt; はぼけた写真をシャープにし、&lt;b&gt;ティルトシフト&lt;/b&gt;と&lt;b&gt;虹彩ぼかし&lt;/b&gt;はシャープな帯や楕円の周りをぼかし、&lt;b&gt;モーションブラー&lt;/b&gt;と&lt;b&gt;放射状ぼかし&lt;/b&gt;は動きを加えます。「実行」を押して結果を保存します。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>プリセットを読み込む</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>プリセットを書き出す</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プリセットを読み込む&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「.lentiko」ファイルからプリセットの一覧を読み込みます。</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プリセットを書き出す&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;プリセットを「.lentiko」ファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>ストロークを読み込む</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ストロークを読み込む&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「.lenstrokes」ファイルからストロークを読み込みます。</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>ストロークを保存</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ストロークを保存&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ストロークを「.lenstrokes」ファイルに保存します。</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>ストロークの表示/非表示</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ストロークの表示/非表示&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;非表示のストロークも結果に作用します。</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;元に戻す&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;最後のストローク操作を取り消します。</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直す</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;やり直す&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;最後に取り消したストローク操作をやり直します。</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ぼけた写真をシャープにし、好きな場所にピントを合わせます。</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;モード&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;処理モードを選びます。</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>モード:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>消去:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;赤で印を付けた部分をぼかします。</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>背景ぼかし</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>ツールのオプション</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;サイズ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ツールで描く線の幅です。</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;赤いストロークを保護&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;青で描いても赤い線は変わりません。</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>赤いストロークを保護</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;青いストロークを保護&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;赤で描いても青い線は変わりません。</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>青いストロークを保護</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;不透明度&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ストロークの効きの強さです。</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>読み込む</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>ティルトシフト</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>虹彩ぼかし</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>モーションブラー</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>放射状ぼかし</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ぼけた画像を全体または印を付けた部分でシャープにします。</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ティルトシフト&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャープな帯を残し、端に向かって徐々にぼかします。</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;虹彩ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャープな楕円または長方形の周りをぼかします。</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;モーションブラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カメラの直線的な動きを再現します。</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;放射状ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ズームや回転のように、一点の周りをぼかします。</translation>
+    </message>
+</context>
 </TS>

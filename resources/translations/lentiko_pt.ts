@@ -1032,4 +1032,230 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Pergunta, aviso ou mensagem</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>todos os traços</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>apenas traços vermelhos</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>apenas traços azuis</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memória insuficiente.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>Não é possível criar o documento</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>Todas as imagens (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Opções de gravação</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Formato de ficheiro inválido</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bem-vindo ao Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra uma foto com o botão Abrir ou arraste-a para a janela. Escolha um modo: &lt;b&gt;Lentiko&lt;/b&gt; torna nítidas as fotos desfocadas, &lt;b&gt;Tilt-Shift&lt;/b&gt; e &lt;b&gt;Desfoque de íris&lt;/b&gt; desfocam à volta de uma faixa ou elipse nítida, &lt;b&gt;Desfoque de movimento&lt;/b&gt; e &lt;b&gt;Desfoque radial&lt;/b&gt; acrescentam movimento. Carregue em Executar e guarde o resultado.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importar predefinições</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Exportar predefinições</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Importar predefinições&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Importa uma lista de predefinições de um ficheiro «.lentiko».</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exportar predefinições&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exporta as predefinições para um ficheiro «.lentiko».</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Carregar traços</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Carregar traços&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Carrega traços de um ficheiro «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Guardar traços</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Guardar traços&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarda os traços num ficheiro «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Mostrar/ocultar traços</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mostrar/ocultar traços&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Os traços ocultos continuam a agir sobre o resultado.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Anular</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Anular&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Anula a última operação de traços.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Refazer</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Refazer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Refaz a última operação de traços anulada.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Torna nítidas as fotos desfocadas e coloca o foco onde quiser.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Modo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Escolha um modo de processamento.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Apagar:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desfoca as zonas marcadas a vermelho.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Desfoque do fundo</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Desfoque</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Opções da ferramenta</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tamanho&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A largura de uma linha desenhada com a ferramenta.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Proteger traços vermelhos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ao desenhar a azul, as linhas vermelhas ficam intactas.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Proteger traços vermelhos</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Proteger traços azuis&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ao desenhar a vermelho, as linhas azuis ficam intactas.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Proteger traços azuis</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Opacidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A intensidade com que um traço atua.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Carregar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Sair</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Tilt-Shift</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Desfoque de íris</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Desfoque de movimento</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Desfoque radial</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Torna nítidas as imagens desfocadas, no todo ou onde marcado.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tilt-Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deixa uma faixa nítida com desfoque gradual para as margens.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque de íris&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desfoca à volta de uma elipse ou de um retângulo nítido.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque de movimento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Imita um movimento retilíneo da câmara.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desfoca à volta de um ponto, como ao fazer zoom ou rodar.</translation>
+    </message>
+</context>
 </TS>

@@ -1032,4 +1032,230 @@ Please verify the correct file name was given.</source>
         <translation>Вопрос, предупреждение или сообщение</translation>
     </message>
 </context>
+<context>
+    <name>Lentiko</name>
+    <message>
+        <source>erase all strokes</source>
+        <translation>все штрихи</translation>
+    </message>
+    <message>
+        <source>erase only red strokes</source>
+        <translation>только красные штрихи</translation>
+    </message>
+    <message>
+        <source>erase only blue strokes</source>
+        <translation>только синие штрихи</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUI</name>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>Unable to create document</source>
+        <translation>Не удалось создать документ</translation>
+    </message>
+    <message>
+        <source>All images (%1)</source>
+        <translation>Все изображения (%1)</translation>
+    </message>
+    <message>
+        <source>Save Options</source>
+        <translation>Параметры сохранения</translation>
+    </message>
+    <message>
+        <source>Bad File Format</source>
+        <translation>Неверный формат файла</translation>
+    </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Добро пожаловать в Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Откройте фото кнопкой «Открыть» или перетащите его в окно. Выберите режим: &lt;b&gt;Lentiko&lt;/b&gt; повышает резкость размытых фото, &lt;b&gt;Тилт-шифт&lt;/b&gt; и &lt;b&gt;Размытие ирис&lt;/b&gt; размывают вокруг резкой полосы или эллипса, &lt;b&gt;Размытие в движении&lt;/b&gt; и &lt;b&gt;Радиальное размытие&lt;/b&gt; добавляют движение. Нажмите «Выполнить» и сохраните результат.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Lentiko</source>
+        <translation>Lentiko</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Импорт наборов</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Экспорт наборов</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Импорт наборов&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Загружает список наборов из файла «.lentiko».</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Экспорт наборов&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сохраняет наборы в файл «.lentiko».</translation>
+    </message>
+    <message>
+        <source>Load strokes</source>
+        <translation>Загрузить штрихи</translation>
+    </message>
+    <message>
+        <source>BTN_STROKELOAD_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Загрузить штрихи&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Загружает штрихи из файла «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Save strokes</source>
+        <translation>Сохранить штрихи</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESAVE_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Сохранить штрихи&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сохраняет штрихи в файл «.lenstrokes».</translation>
+    </message>
+    <message>
+        <source>Show / Hide selection</source>
+        <translation>Показать/скрыть штрихи</translation>
+    </message>
+    <message>
+        <source>BTN_STROKESHOW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Показать/скрыть штрихи&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Скрытые штрихи по-прежнему влияют на результат.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Отменить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Отменяет последнюю операцию со штрихами.</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Повторить&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Повторяет последнюю отменённую операцию со штрихами.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Повышает резкость размытых фото и переносит фокус куда нужно.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeCombo</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Режим&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите режим обработки.</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Режим:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Стирать:</translation>
+    </message>
+    <message>
+        <source>HINT_DefocusBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Размытие&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Размывает области, отмеченные красным.</translation>
+    </message>
+    <message>
+        <source>Defocus</source>
+        <comment>page Focus</comment>
+        <translation>Размытие фона</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <comment>page Focus</comment>
+        <translation>Размытие</translation>
+    </message>
+    <message>
+        <source>Tool Option</source>
+        <translation>Параметры инструмента</translation>
+    </message>
+    <message>
+        <source>HINT_toolPenSize</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Размер&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ширина линии, проводимой инструментом.</translation>
+    </message>
+    <message>
+        <source>Pen Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectRed</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Защитить красные штрихи&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;При рисовании синим красные линии не затрагиваются.</translation>
+    </message>
+    <message>
+        <source>Red Stroke Protect</source>
+        <translation>Защитить красные штрихи</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectBlue</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Защитить синие штрихи&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;При рисовании красным синие линии не затрагиваются.</translation>
+    </message>
+    <message>
+        <source>Blue Stroke Protect</source>
+        <translation>Защитить синие штрихи</translation>
+    </message>
+    <message>
+        <source>HINT_toolProtectMode</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>HINT_StrokeOpacity</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Непрозрачность&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Насколько сильно действует штрих.</translation>
+    </message>
+    <message>
+        <source>Pen Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Tilt Shift</source>
+        <translation>Тилт-шифт</translation>
+    </message>
+    <message>
+        <source>Iris Blur</source>
+        <translation>Размытие ирис</translation>
+    </message>
+    <message>
+        <source>Motion Blur</source>
+        <translation>Размытие в движении</translation>
+    </message>
+    <message>
+        <source>Radial Blur</source>
+        <translation>Радиальное размытие</translation>
+    </message>
+    <message>
+        <source>HINT_ModeLentiko</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Повышает резкость размытых изображений целиком или в отмеченных местах.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeTiltShift</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Тилт-шифт&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Оставляет резкую полосу с плавным размытием к краям.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeIrisBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Размытие ирис&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Размывает вокруг резкого эллипса или прямоугольника.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeMotionBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Размытие в движении&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Имитирует прямолинейное движение камеры.</translation>
+    </message>
+    <message>
+        <source>HINT_ModeRadialBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Радиальное размытие&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Размывает вокруг точки, как при зуме или вращении.</translation>
+    </message>
+</context>
 </TS>

@@ -12,9 +12,14 @@ namespace Nuvra {
 
 int lentikoMain(int argc, char** argv)
 {
+    return lentikoMain(argc, argv, [] { return std::make_unique<ShellWindow>(); });
+}
+
+int lentikoMain(int argc, char** argv, const MainWindowFactory& makeWindow)
+{
     auto app = std::make_unique<NuvraApplication>(argc, argv);
     Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
-    auto window = std::make_unique<ShellWindow>();
+    std::unique_ptr<QMainWindow> window = makeWindow();
     window->show();
     QObject::connect(app.get(), &QGuiApplication::lastWindowClosed, app.get(), &NuvraApplication::quit);
     app->postEventsOpenFileFromParams(window.get());

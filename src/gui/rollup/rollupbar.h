@@ -26,6 +26,11 @@ public:
     static constexpr int ButtonIconSide = 16;
 
     RollupBar(QWidget* parent, Qt::ToolBarArea side, QWidget* contents);
+    // Without a side or contents yet (a form places it; the owner sets both later).
+    explicit RollupBar(QWidget* parent = nullptr)
+        : RollupBar(parent, Qt::NoToolBarArea, nullptr)
+    {
+    }
     ~RollupBar() override;
 
     void setArea(Qt::ToolBarArea side);

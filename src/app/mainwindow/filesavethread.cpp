@@ -1,0 +1,31 @@
+#include "app/mainwindow/filesavethread.h"
+
+#include "document/fileformat/fileformatmanager.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <new>
+
+namespace Nuvra {
+
+FileSaveThread::FileSaveThread(QObject* parent)
+    : QThread(parent)
+{
+}
+
+FileSaveThread::~FileSaveThread()
+{
+    wait();
+}
+
+void FileSaveThread::run()
+{
+    try {
+        result = registry->Save(options, progress);
+    } catch (const std::bad_alloc&) {
+        result = false;
+        registry->lastError = QCoreApplication::translate("PluginUI", "Memory insufficient.");
+    }
+}
+
+} // namespace Nuvra

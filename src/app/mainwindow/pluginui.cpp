@@ -1,0 +1,433 @@
+#include "app/mainwindow/pluginui.h"
+
+#include "app/actions/actionwrapper.h"
+#include "app/actions/lentikoactionset.h"
+#include "app/hotkeys.h"
+#include "app/mainwindow/fileloadthread.h"
+#include "app/mainwindow/filesavethread.h"
+#include "app/mainwindow/systemfiledialogs.h"
+#include "app/nuvraapplication.h"
+#include "dataview/imagewindow.h"
+#include "dataview/navigator.h"
+#include "document/fileformat/fileformatmanager.h"
+#include "document/jobs/evalprogressbar.h"
+#include "document/workspace/workspace.h"
+#include "document/workspace/workspacefilter.h"
+#include "gui/base/stylelink.h"
+#include "gui/common/commontext.h"
+#include "gui/rollup/rollupbar.h"
+#include "gui/rollup/rollupbox.h"
+#include "gui/share/publishmenu.h"
+#include "gui/splitview/splitpanel.h"
+#include "platform/applicationsettings.h"
+#include "style/stylemanager.h"
+
+#include "ui_pluginui.h"
+
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtGui/QFileOpenEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+namespace Nuvra {
+
+namespace {
+
+// Settings of the window.
+constexpr const char* StyleKey = "Style";
+constexpr const char* GeometryKey = "geometry";
+constexpr const char* ShowHintsKey = "showHints";
+constexpr const char* LockPanelKey = "Topbar/LockPanel";
+constexpr const char* ExpandedKey = "Topbar/isExpanded";
+constexpr const char* NavigatorExpandedKey = "boxNavgExpanded";
+constexpr const char* CurrentModeKey = "currentUserMode";
+constexpr const char* InitZoomKey = "InitZoom";
+
+// Where the hints go: under the settings panel, under the image, or nowhere.
+constexpr int HintsRight = 0;
+constexpr int HintsLeft = 1;
+constexpr int HintsHidden = 2;
+
+constexpr int NavigatorMargins[4] = { 0, 6, 0, 3 };
+constexpr double ZoomStep = 2.0;
+
+// The modes' names as the combo shows them before the language switch translates them.
+constexpr const char* ModeNames[PluginUI::ModeCount]
+    = { "Lentiko", "Tilt Shift", "Iris Blur", "Motion Blur", "Radial Blur" };
+
+bool hasStrokes(int mode)
+{
+    return mode == 1 || mode == 4 || mode == 5;
+}
+
+QSettings& settings()
+{
+    return Platform::ApplicationSettings::store();
+}
+
+} // namespace
+
+PluginUI::PluginUI(QWidget* parent, void*, short*)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::PluginUIClass>())
+    , m_workSpace(std::make_unique<Document::WorkSpace>())
+    , m_actionSet(std::make_unique<LentikoActionSet>(this, false))
+{
+    const QString style = settings().value(QLatin1String(StyleKey)).toString();
+    if (!style.isEmpty() && QApplication::style() && style != QApplication::style()->objectName())
+        Style::StyleManager::applyStyle(Style::StyleManager::createStyle(style));
+
+    ui->setupUi(this);
+    setAcceptDrops(true);
+    GUI::fixWindowIcon(this);
+    GUI::fixWindowFlags(this);
+    if (settings().contains(QLatin1String(GeometryKey)))
+        restoreGeometry(settings().value(QLatin1String(GeometryKey)).toByteArray());
+
+    readWindowSettings();
+    setupTopBar();
+    m_workSpace->SetGenerateThumbnail(false);
+    setupRightColumn();
+    setupModes();
+    setupButtons();
+    setupProgressAndThreads();
+
+    m_workSpace->SetImageWindow(ui->mainView);
+    m_workSpace->SetNavigator(ui->mainNavigator);
+    connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, [this] {
+        if (!fileOperationBusy())
+            ui->btnRun->setEnabled(hasDocument());
+    });
+
+    if (auto* app = NuvraApplication::instance()) {
+        setLang(app->currentLanguage());
+        connect(app, &NuvraApplication::languageChanged, this, &PluginUI::setLang);
+    }
+    OnStyleChanged();
+}
+
+void PluginUI::readWindowSettings()
+{
+    const QString hints = settings().value(QLatin1String(ShowHintsKey), QStringLiteral("right")).toString();
+    m_hintsPosition = hints == QLatin1String("right") ? HintsRight
+        : hints == QLatin1String("left")              ? HintsLeft
+                                                      : HintsHidden;
+    ui->PLtextInfo->setVisible(m_hintsPosition == HintsRight);
+    ui->line_3->setVisible(m_hintsPosition == HintsRight);
+    ui->PLtextInfo_2->setVisible(m_hintsPosition == HintsLeft);
+    ui->line_4->setVisible(m_hintsPosition == HintsLeft);
+    m_currentMode = settings().value(QLatin1String(CurrentModeKey), FirstMode).toInt();
+    if (m_currentMode < FirstMode || m_currentMode > ModeCount)
+        m_currentMode = FirstMode;
+}
+
+void PluginUI::setupTopBar()
+{
+    GUI::StyleLink::setNuvraShape(ui->serviceTopPanel, "TopBar");
+    if (QStyle* style = ui->serviceTopPanel->style())
+        style->polish(ui->serviceTopPanel);
+    const bool locked = settings().value(QLatin1String(LockPanelKey), true).toBool();
+    const bool expanded = locked || settings().value(QLatin1String(ExpandedKey), true).toBool();
+    ui->topRollup->setArea(Qt::TopToolBarArea);
+    ui->topRollup->setOuterControl(ui->btnTopbarMini, ui->btnTopbarMaxi);
+    ui->topRollup->setContentsWidget(ui->serviceTopPanel);
+    ui->topRollup->setEnableRollup(!locked);
+    ui->topRollup->setExpanded(expanded);
+
+    for (QFrame* line :
+        { ui->line_2, ui->line_3, ui->line_4, ui->line_5, ui->lineMiddle, ui->lineMiddle_2, ui->lineSplit }) {
+        line->setLineWidth(1);
+        line->setMidLineWidth(0);
+    }
+    GUI::StyleLink::setIgnoreScaling(ui->topLine, true, false);
+}
+
+void PluginUI::setupRightColumn()
+{
+    ui->mainNavigator->setVisibleCaption(false);
+    ui->boxNavigator->setContent(ui->mainNavigator, false);
+    ui->boxNavigator->setContentsMargins(
+        NavigatorMargins[0], NavigatorMargins[1], NavigatorMargins[2], NavigatorMargins[3]);
+    ui->boxNavigator->setText(QCoreApplication::translate("Nuvra::DataView::Navigator", "Navigator"));
+    ui->boxNavigator->setExpanded(settings().value(QLatin1String(NavigatorExpandedKey), true).toBool(), false);
+    for (QAbstractScrollArea* area :
+        std::initializer_list<QAbstractScrollArea*> { ui->scrollArea, ui->PLtextInfo, ui->PLtextInfo_2 })
+        GUI::StyleLink::setNuvraShape(area->verticalScrollBar(), "ScrollMidi");
+
+    m_publishMenu = new GUI::PublishMenu(this);
+    m_publishMenu->MakeMenu(ui->btnShare);
+}
+
+void PluginUI::setupModes()
+{
+    const bool strokes = hasStrokes(m_currentMode);
+    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
+        button->setVisible(strokes);
+    ui->frameParvexUI->setVisible(strokes);
+    ui->grpDefocus->setVisible(m_currentMode == 1);
+    ui->grpToolsOption->setVisible(false);
+    ui->modeCombo->clear();
+    for (int mode = FirstMode; mode <= ModeCount; ++mode)
+        ui->modeCombo->addItem(QIcon(), QString::fromLatin1(ModeNames[mode - FirstMode]), mode);
+    ui->modeCombo->setCurrentIndex(ui->modeCombo->findData(m_currentMode));
+    connect(ui->modeCombo, &QComboBox::activated, this, &PluginUI::my_modeCombo_activated);
+    ui->stackedParams->setCurrentIndex(0);
+
+    m_splitPanel = new GUI::SplitPanel(this);
+    m_splitPanel->MakePanel(ui->toolsPanel, ui->mainView, QString());
+}
+
+void PluginUI::setupButtons()
+{
+    const std::pair<QAbstractButton*, const char*> icons[] = {
+        { ui->btnFileLoad, "topbar/open" },
+        { ui->btnFileSave, "topbar/save" },
+        { ui->btnPrint, "topbar/print" },
+        { ui->btnShare, "topbar/share" },
+        { ui->btnLoadPresets, "topbar/load_preset" },
+        { ui->btnSavePresets, "topbar/save_preset" },
+        { ui->btnLoadStrokes, "topbar/load_outlines" },
+        { ui->btnSaveStrokes, "topbar/save_outlines" },
+        { ui->btnShowStroke, "topbar/strokes" },
+        { ui->btnUndo, "topbar/undo" },
+        { ui->btnRedo, "topbar/redo" },
+        { ui->btnBatch, "topbar/batch" },
+        { ui->btnRun, "topbar/run" },
+        { ui->btnOK, "topbar/ok" },
+        { ui->btnHelp, "topbar/help" },
+        { ui->btnInfo, "topbar/info" },
+        { ui->btnOption, "topbar/settings" },
+    };
+    for (const auto& [button, icon] : icons)
+        GUI::StyleLink::setStyleIcon(button, icon, "None");
+
+    m_actionSet->initActions();
+    setMenuBar(m_actionSet->menuBar());
+    connect(ui->btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
+    m_actionSet->m_openAction->connect(ui->btnFileLoad, this, SLOT(my_btnFileLoad_clicked()));
+    m_actionSet->m_saveAction->connect(ui->btnFileSave, this, SLOT(my_btnFileSave_clicked()));
+    // Printing comes with the print page; until then the button only follows its action.
+    m_actionSet->m_printAction->becomeDefaultFor(ui->btnPrint);
+    m_actionSet->m_runAction->connect(ui->btnRun, this, SLOT(run()));
+    m_actionSet->m_aboutAction->becomeDefaultFor(ui->btnInfo);
+    m_actionSet->m_helpAction->becomeDefaultFor(ui->btnHelp);
+    m_actionSet->m_preferencesAction->becomeDefaultFor(ui->btnOption);
+
+    ui->btnShare->setEnabled(false);
+    m_actionSet->m_openAction->setEnabled(true);
+    m_actionSet->m_saveAction->setEnabled(false);
+    m_actionSet->m_printAction->setEnabled(false);
+    m_actionSet->m_runAction->setEnabled(false);
+    ui->btnOK->hide();
+    ui->btnLoadStrokes->setEnabled(false);
+    ui->btnSaveStrokes->setEnabled(false);
+    ui->btnUndo->setEnabled(false);
+    ui->btnRedo->setEnabled(false);
+
+    hotKeyList.append(s_actionDef(ui->btnHelp, "Help", m_actionSet->m_helpAction));
+    hotKeyList.append(s_actionDef(ui->btnInfo, "About", m_actionSet->m_aboutAction));
+    hotKeyList.append(s_actionDef(ui->btnRun, "Run", m_actionSet->m_runAction));
+    hotKeyList.append(s_actionDef(ui->btnFileLoad, "Open Image", m_actionSet->m_openAction));
+    hotKeyList.append(s_actionDef(ui->btnFileSave, "Save Image", m_actionSet->m_saveAction));
+    hotKeyList.append(s_actionDef(ui->btnPrint, "Print Image", m_actionSet->m_printAction));
+    hotKeyList.append(s_actionDef(nullptr, "Zoom In",
+        { QKeySequence(Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::Key_Equal),
+            QKeySequence(Qt::CTRL | Qt::Key_Equal) },
+        this, SLOT(zoomIn())));
+    hotKeyList.append(s_actionDef(nullptr, "Zoom Out",
+        { QKeySequence(Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::Key_Underscore),
+            QKeySequence(Qt::CTRL | Qt::Key_Underscore) },
+        this, SLOT(zoomOut())));
+    hotKeyList.append(s_actionDef(ui->btnUndo, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    hotKeyList.append(s_actionDef(ui->btnRedo, "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    initApplicationHotkeys(this);
+}
+
+void PluginUI::setupProgressAndThreads()
+{
+    m_progress = new QWidget(this);
+    m_progress->hide();
+    m_progressBar = new Document::EvalProgressBar(&m_progressData, ui->mainView);
+    m_progressBar->hide();
+    m_progressBar->setCursor(Qt::ArrowCursor);
+    connect(m_progressBar, &Document::EvalProgressBar::Canceled, this, [this] { m_progressData.setCanceled(); });
+
+    m_loadThread = new FileLoadThread(this);
+    m_saveThread = new FileSaveThread(this);
+    m_formatManager = new Document::FileFormat::FileFormatManager(this);
+    m_formatManager->Init(true, true, true, true, true);
+    m_formatManager->SetDialogFactory(makeFileDialogFactory());
+    connect(m_loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
+    connect(m_saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);
+}
+
+PluginUI::~PluginUI()
+{
+    if (m_loadThread->isRunning()) {
+        m_progressData.setCanceled();
+        m_loadThread->wait();
+    }
+    if (m_saveThread->isRunning()) {
+        m_progressData.setCanceled();
+        m_saveThread->wait();
+    }
+    if (NuvraApplication::instance())
+        writeWindowSettings();
+    m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
+    m_workSpace->SetNavigator(nullptr);
+    m_workSpace->SetImageWindow(nullptr);
+    ui->mainView->SetTool(nullptr);
+    // Shortcuts of this window leave the global list with it.
+    hotKeyList.erase(std::remove_if(hotKeyList.begin(), hotKeyList.end(),
+                         [this](const s_actionDef& def) {
+                             return def.receiver == this
+                                 || (def.object && ui->centralWidget->isAncestorOf(qobject_cast<QWidget*>(def.object)));
+                         }),
+        hotKeyList.end());
+}
+
+void PluginUI::writeWindowSettings() const
+{
+    settings().setValue(QLatin1String(GeometryKey), saveGeometry());
+    settings().setValue(QLatin1String(ExpandedKey), ui->topRollup->isExpanded());
+    settings().setValue(QLatin1String(CurrentModeKey), m_currentMode);
+    settings().setValue(QLatin1String(NavigatorExpandedKey), ui->boxNavigator->isExpanded());
+    if (m_splitPanel)
+        m_splitPanel->saveSettings();
+}
+
+bool PluginUI::hasDocument() const
+{
+    return bool(m_workSpace->Document());
+}
+
+bool PluginUI::event(QEvent* e)
+{
+    // The desktop's request to open a file (the command-line argument on Linux).
+    if (e->type() == QEvent::FileOpen) {
+        const QString file = static_cast<QFileOpenEvent*>(e)->file();
+        QMetaObject::invokeMethod(
+            this, [this, file] { loadImage(file); }, Qt::QueuedConnection);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void PluginUI::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    QTimer::singleShot(0, this, &PluginUI::initSetFilter0);
+}
+
+void PluginUI::initSetFilter0()
+{
+    if (m_splitPanel)
+        m_splitPanel->loadSettings();
+    QTimer::singleShot(0, this, &PluginUI::initSetFilter1);
+}
+
+void PluginUI::initSetFilter1()
+{
+    zoomInit();
+    QTimer::singleShot(0, this, &PluginUI::initSetFilter2);
+}
+
+// Installing the current mode's filter waits for the mode filters.
+void PluginUI::initSetFilter2() { }
+
+void PluginUI::loadSetFilter1()
+{
+    zoomInit();
+    initSetFilter2();
+}
+
+void PluginUI::zoomInit()
+{
+    if (ui->mainView->SplitMode() == 1)
+        ui->mainView->SetSplitTabbedIndex(DataView::SplitMaster, true);
+    const bool initZoom = settings().value(QLatin1String(InitZoomKey), false).toBool();
+    if (!initZoom && ui->mainView->BaseImageExist() && ui->mainView->ImageLargerViewport())
+        ui->mainView->Fit2Viewport(false);
+    else
+        ui->mainView->Reset();
+}
+
+void PluginUI::zoomIn()
+{
+    if (ui->mainView->BaseImageExist())
+        ui->mainView->SetImageZoom(ui->mainView->ImageZoom() * ZoomStep);
+}
+
+void PluginUI::zoomOut()
+{
+    if (ui->mainView->BaseImageExist())
+        ui->mainView->SetImageZoom(ui->mainView->ImageZoom() / ZoomStep);
+}
+
+void PluginUI::my_modeCombo_activated(int index)
+{
+    const int mode = ui->modeCombo->itemData(index).toInt();
+    if (mode < FirstMode || mode > ModeCount || mode == m_currentMode)
+        return;
+    m_currentMode = mode;
+    const bool strokes = hasStrokes(mode);
+    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
+        button->setVisible(strokes);
+    ui->frameParvexUI->setVisible(strokes);
+    ui->grpDefocus->setVisible(mode == 1);
+}
+
+void PluginUI::run()
+{
+    if (!hasDocument() || fileOperationBusy())
+        return;
+    computeResult();
+}
+
+void PluginUI::computeResult()
+{
+    // Without a mode filter the result is the opened image.
+    m_resultComputed = true;
+    m_resultSaved = false;
+}
+
+void PluginUI::closeEvent(QCloseEvent* e)
+{
+    if (closeQuest()) {
+        e->accept();
+        QCoreApplication::quit();
+    } else {
+        e->ignore();
+    }
+}
+
+bool PluginUI::closeQuest()
+{
+    if (m_loadThread->isRunning()) {
+        m_progressData.setCanceled();
+        m_loadThread->wait();
+    }
+    if (m_saveThread->isRunning())
+        m_saveThread->wait();
+    return hasDocument() ? checkReadyAndQuest() : true;
+}
+
+void PluginUI::setEnableGui(bool enable)
+{
+    if (enable)
+        unsetCursor();
+    else
+        setCursor(Qt::WaitCursor);
+    ui->serviceTopPanel->setEnabled(enable);
+    ui->toolsPanel->setEnabled(enable);
+    ui->frameRight->setEnabled(enable);
+    ui->mainView->setCursor(Qt::ArrowCursor);
+    ui->mainNavigator->setCursor(Qt::ArrowCursor);
+    m_actionSet->setRunMode(!enable);
+}
+
+} // namespace Nuvra

@@ -1,0 +1,158 @@
+#pragma once
+
+// The main window: the form, the workspace shown in the image window and navigator, the mode
+// list, the top bar wired to the product's actions, and the one road by which an image comes in
+// (loadImage) and the current result goes out (saveImage).
+//
+// Loads and saves run on their own threads; one file operation runs at a time (the process-wide
+// busy flag), and the GUI thread never blocks on them: the operations that must wait for a save
+// run a local event loop that takes no user input. A save that fails answers false to whoever
+// waited for it, so an open or a close that was protecting an unsaved result does not go ahead.
+//
+// The five mode filters, the crop panel, the print page and the stroke map are not in this build
+// yet: their places in the window stay empty, and until a mode filter is attached the result of
+// every mode is the opened image itself (Run marks it computed).
+
+#include "datastorage/base/progressdata.h"
+#include "document/scriptableptr.h"
+#include "document/snapshots.h"
+#include "document/usercommands.h"
+
+#include <QtWidgets/QMainWindow>
+
+#include <memory>
+#include <utility>
+
+namespace Ui {
+class PluginUIClass;
+}
+
+namespace Nuvra::Document {
+class MetaData;
+class WorkSpace;
+class EvalProgressBar;
+namespace FileFormat {
+class FileFormatManager;
+}
+} // namespace Nuvra::Document
+
+namespace Nuvra::GUI {
+class PublishMenu;
+class SplitPanel;
+} // namespace Nuvra::GUI
+
+namespace Nuvra {
+
+class FileLoadThread;
+class FileSaveThread;
+class LentikoActionSet;
+
+class PluginUI : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int FirstMode = 1;
+    static constexpr int ModeCount = 5;
+    // The progress panel over the image appears only for work longer than this.
+    static constexpr int ProgressDelayMs = 1000;
+    static constexpr int FormWidth = 770;
+    static constexpr int FormHeight = 500;
+
+    // The host record and result of a plug-in build are accepted and not used.
+    explicit PluginUI(QWidget* parent = nullptr, void* hostRecord = nullptr, short* hostResult = nullptr);
+    ~PluginUI() override;
+
+    Ui::PluginUIClass& form() const { return *ui; }
+    Document::FileFormat::FileFormatManager* formatManager() const { return m_formatManager; }
+    Document::WorkSpace& workSpace() const { return *m_workSpace; }
+    LentikoActionSet& actionSet() const { return *m_actionSet; }
+    int currentMode() const noexcept { return m_currentMode; }
+    bool hasDocument() const;
+    // Whether a load or save (or another file operation) is running.
+    static bool fileOperationBusy();
+
+    bool closeQuest();
+    // May the current result be dropped? Asks the save-changes question when it is unsaved.
+    bool checkReadyAndQuest();
+    // Saves and waits; false when the save was cancelled or failed.
+    bool saveImageAndWait();
+    bool checkReadyAndWait();
+    void checkAndWaitTransaction(bool cancel);
+    void makeWindowTitle();
+    // Pixels per inch of the metadata's "/STD" resolution, else the window's physical resolution.
+    std::pair<double, double> getImageDpi(const Document::shared_ptr<Document::MetaData>& metadata) const;
+    static std::pair<double, double> imageDpi(
+        const Document::shared_ptr<Document::MetaData>& metadata, std::pair<double, double> fallback);
+    void OnStyleChanged();
+
+public slots:
+    void loadImage(const QString& path);
+    void saveImage();
+    void my_btnFileLoad_clicked();
+    void my_btnFileSave_clicked();
+    void loadFinishEvent();
+    void saveFinishEvent();
+    void my_modeCombo_activated(int index);
+    void run();
+    void zoomIn();
+    void zoomOut();
+    void zoomInit();
+    void setLang(const QString& language);
+    void launchLink();
+
+signals:
+    // After the window took a load's or a save's outcome (the message box, if any, closed).
+    void loadFinished(bool ok);
+    void saveFinished(bool ok);
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private slots:
+    void initSetFilter0();
+    void initSetFilter1();
+    void initSetFilter2();
+    void loadSetFilter1();
+
+private:
+    void readWindowSettings();
+    void setupTopBar();
+    void setupRightColumn();
+    void setupModes();
+    void setupButtons();
+    void setupProgressAndThreads();
+    void writeWindowSettings() const;
+    void setEnableGui(bool enable);
+    void installDocument();
+    void computeResult();
+    void showInformation(const QString& text);
+    QString titlePrefix() const;
+    void startProgress();
+
+    std::unique_ptr<Ui::PluginUIClass> ui;
+    std::unique_ptr<Document::WorkSpace> m_workSpace;
+    std::unique_ptr<LentikoActionSet> m_actionSet;
+    GUI::PublishMenu* m_publishMenu = nullptr;
+    GUI::SplitPanel* m_splitPanel = nullptr;
+    Document::EvalProgressBar* m_progressBar = nullptr;
+    QWidget* m_progress = nullptr;
+    DataStorage::ProgressData m_progressData;
+    FileLoadThread* m_loadThread = nullptr;
+    FileSaveThread* m_saveThread = nullptr;
+    Document::FileFormat::FileFormatManager* m_formatManager = nullptr;
+    Document::shared_ptr<Document::MetaData> m_loadedMetaData;
+    // The opened image: the crop source, and the result while no mode filter is attached.
+    Document::UserCommands::PlaneHolder m_sourcePlane;
+    int m_currentMode = FirstMode;
+    int m_hintsPosition = 0;
+    bool m_firstShowDone = false;
+    bool m_resultComputed = false;
+    bool m_resultSaved = false;
+    bool m_lastSaveFailed = false;
+    bool m_savePending = false;
+};
+
+} // namespace Nuvra

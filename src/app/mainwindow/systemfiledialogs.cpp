@@ -1,0 +1,178 @@
+#include "app/mainwindow/systemfiledialogs.h"
+
+#include "document/fileformat/dialogs/filedialogwrappers.h"
+#include "document/fileformat/fileformatmanager.h"
+#include "document/fileformat/filesaveoptionsbase.h"
+#include "platform/applicationsettings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QSettings>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QVBoxLayout>
+
+namespace Nuvra {
+
+using namespace Document::FileFormat;
+
+namespace {
+
+constexpr const char* SystemFileDialogKey = "SystemFileDialog";
+
+QString filterOf(const FileFormatBase* format)
+{
+    return QString::fromUtf8(format->FilterString());
+}
+
+QString allImagesFilter(const FileFormatManager* registry)
+{
+    return QCoreApplication::translate("PluginUI", "All images (%1)")
+        .arg(registry->SupportedExtensions(FileFormatManager::ActionLoad).join(QLatin1Char(' ')));
+}
+
+class SystemLoadDialog : public LoadFileDialog
+{
+public:
+    SystemLoadDialog(QWidget* parent, const FileFormatManager* registry, const QString& folder, bool single)
+        : m_dialog(parent)
+    {
+        QStringList filters { allImagesFilter(registry) };
+        for (const FileFormatBase* format : registry->Formats())
+            filters << filterOf(format);
+        m_dialog.setNameFilters(filters);
+        m_dialog.setFileMode(single ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+        m_dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        const QFileInfo start(folder);
+        m_dialog.setDirectory(start.isDir() ? start.absoluteFilePath() : start.absolutePath());
+        if (start.isFile())
+            m_dialog.selectFile(start.fileName());
+    }
+    bool exec() override { return m_dialog.exec() == QDialog::Accepted && !m_dialog.selectedFiles().isEmpty(); }
+    QStringList selectedFiles() const override { return m_dialog.selectedFiles(); }
+
+private:
+    QFileDialog m_dialog;
+};
+
+// The format's option panel, when it has one, in a dialog of its own; true when accepted.
+bool execOptionsPanel(QWidget* parent, const SaveOptionsPtr& options)
+{
+    QWidget* panel = options->optionsWidget.data();
+    if (!panel)
+        return true;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QCoreApplication::translate("PluginUI", "Save Options"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(panel);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The panel belongs to the record: it must outlive this dialog.
+    panel->setParent(nullptr);
+    return accepted;
+}
+
+class SystemSaveDialog : public SaveFileDialog
+{
+public:
+    SystemSaveDialog(QWidget* parent, const FileFormatManager* registry, const FileFormatBase* format,
+        const QString& folder, const QString& fileName, Document::snapshots_t* snapshots,
+        const DataStorage::PixelPlane& plane)
+        : m_parent(parent)
+        , m_registry(registry)
+        , m_snapshots(snapshots)
+        , m_plane(plane)
+        , m_dialog(parent)
+    {
+        QStringList filters;
+        for (const FileFormatBase* candidate : registry->Formats())
+            if (candidate->FormatCaps().testFlag(CapSave))
+                filters << filterOf(candidate);
+        m_dialog.setNameFilters(filters);
+        if (format)
+            m_dialog.selectNameFilter(filterOf(format));
+        m_dialog.setAcceptMode(QFileDialog::AcceptSave);
+        m_dialog.setFileMode(QFileDialog::AnyFile);
+        m_dialog.setDirectory(folder);
+        m_dialog.selectFile(fileName);
+    }
+
+    bool exec() override
+    {
+        if (m_dialog.exec() != QDialog::Accepted || m_dialog.selectedFiles().isEmpty())
+            return false;
+        QString path = QFileInfo(m_dialog.selectedFiles().first()).absoluteFilePath();
+        const FileFormatBase* format = formatFor(path);
+        if (!format) {
+            m_registry->lastError = QCoreApplication::translate("PluginUI", "Bad File Format");
+            return false;
+        }
+        BaseCaps present;
+        LostFeatures lost;
+        format->CollectFeatures(*m_snapshots, m_plane, present, lost);
+        m_options = format->CreateSaveOptions(
+            m_plane.channelSet(DataStorage::ChannelFilter(DataStorage::FilterColor | DataStorage::FilterExtra))
+                .colorSpace(),
+            m_plane.colorChannelType(), m_plane.size(), present, lost);
+        if (!m_options || !execOptionsPanel(m_parent, m_options)) {
+            m_options = SaveOptionsPtr();
+            return false;
+        }
+        format->FinalizeSaveOptions(m_options, *m_snapshots, m_plane);
+        m_options->targetPath = path;
+        m_options->targetDevice = nullptr;
+        return true;
+    }
+    SaveOptionsPtr saveOptions() const override { return m_options; }
+
+private:
+    // The suffix's format; a name without one takes the selected filter's format and suffix.
+    const FileFormatBase* formatFor(QString& path) const
+    {
+        const unsigned side = unsigned(std::max(m_plane.size().width, m_plane.size().height));
+        if (!QFileInfo(path).suffix().isEmpty())
+            return m_registry->GetCodec(ExtensionOfPath(path), FileFormatManager::ActionSave, side, true);
+        for (const FileFormatBase* candidate : m_registry->Formats())
+            if (filterOf(candidate) == m_dialog.selectedNameFilter()) {
+                path += QLatin1Char('.') + QString::fromUtf8(candidate->DefaultExtension());
+                return m_registry->GetCodec(ExtensionOfPath(path), FileFormatManager::ActionSave, side, true);
+            }
+        return nullptr;
+    }
+
+    QWidget* m_parent;
+    const FileFormatManager* m_registry;
+    Document::snapshots_t* m_snapshots;
+    const DataStorage::PixelPlane& m_plane;
+    QFileDialog m_dialog;
+    SaveOptionsPtr m_options;
+};
+
+} // namespace
+
+std::unique_ptr<LoadFileDialog> SystemFileDialogFactory::CreateLoadDialog(
+    QWidget* parent, const FileFormatManager* registry, const QString& folder, bool single)
+{
+    return std::make_unique<SystemLoadDialog>(parent, registry, folder, single);
+}
+
+std::unique_ptr<SaveFileDialog> SystemFileDialogFactory::CreateSaveDialog(QWidget* parent,
+    const FileFormatManager* registry, const FileFormatBase* format, const QString& folder, const QString& fileName,
+    Document::snapshots_t* snapshots, const DataStorage::PixelPlane& plane)
+{
+    return std::make_unique<SystemSaveDialog>(parent, registry, format, folder, fileName, snapshots, plane);
+}
+
+std::shared_ptr<FileDialogFactory> makeFileDialogFactory()
+{
+    if (Platform::ApplicationSettings::store().value(QLatin1String(SystemFileDialogKey), false).toBool())
+        return std::make_shared<SystemFileDialogFactory>();
+    return std::make_shared<NuvraFileDialogFactory>();
+}
+
+} // namespace Nuvra

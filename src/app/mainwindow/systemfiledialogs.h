@@ -1,0 +1,27 @@
+#pragma once
+
+// The open and save dialogs of the desktop (QFileDialog), used instead of the program's own when
+// the setting "SystemFileDialog" is on. The save dialog picks the format by the chosen file's
+// suffix (the selected filter's format when the name has none) and then shows that format's
+// option panel, when it has one, in a dialog of its own.
+
+#include "document/fileformat/filedialogs.h"
+
+namespace Nuvra {
+
+class SystemFileDialogFactory : public Document::FileFormat::FileDialogFactory
+{
+public:
+    std::unique_ptr<Document::FileFormat::LoadFileDialog> CreateLoadDialog(QWidget* parent,
+        const Document::FileFormat::FileFormatManager* registry, const QString& folder, bool single) override;
+    std::unique_ptr<Document::FileFormat::SaveFileDialog> CreateSaveDialog(QWidget* parent,
+        const Document::FileFormat::FileFormatManager* registry, const Document::FileFormat::FileFormatBase* format,
+        const QString& folder, const QString& fileName, Document::snapshots_t* snapshots,
+        const DataStorage::PixelPlane& plane) override;
+};
+
+// The factory the main window gives its registry: the desktop's dialogs when "SystemFileDialog"
+// is set in the application's store, else the program's own. GUI thread only.
+std::shared_ptr<Document::FileFormat::FileDialogFactory> makeFileDialogFactory();
+
+} // namespace Nuvra
