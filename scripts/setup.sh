@@ -22,6 +22,9 @@ packages=(
     zip
     # the selection-outline tests compare their contours with OpenCV's
     python3-opencv
+    # the camera raw tests write their files with numpy and tifffile and compare with exiftool, djpeg,
+    # exiv2 and libraw's tools
+    python3-numpy python3-tifffile exiv2 libraw-bin
     # the BMP tests compare with Pillow's reading and writing
     python3-pil
 )

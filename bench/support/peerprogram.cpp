@@ -73,6 +73,7 @@ PeerTimes runProgram(const QString& program, const QStringList& arguments, const
         return times;
     times.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     times.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    times.peakRssMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }

@@ -14,6 +14,7 @@ struct PeerTimes
     bool ok = false;
     double wallMs = 0;
     double cpuMs = 0; // user + system time of the child
+    double peakRssMb = 0; // the child's largest resident set
 };
 
 // Runs program with arguments (environment additions as NAME=value), waits and times it.

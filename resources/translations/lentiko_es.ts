@@ -202,6 +202,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Espacio de trabajo no definido</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>El espacio de trabajo se está modificando</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -768,6 +779,44 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
 </context>
 <context>
+    <name>Rulers</name>
+    <message>
+        <source>Pixels</source>
+        <translation>Píxeles</translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation>Pulgadas</translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation>Centímetros</translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation>Milímetros</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Puntos</translation>
+    </message>
+    <message>
+        <source>Picas</source>
+        <translation>Picas</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Porcentaje</translation>
+    </message>
+</context>
+<context>
+    <name>SplitDivider</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
@@ -791,6 +840,13 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Dark</source>
         <translation>Oscuro</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nuevas guías</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>ワークスペースが定義されていません</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>ワークスペースは変更中です</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -768,6 +779,44 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>Rulers</name>
+    <message>
+        <source>Pixels</source>
+        <translation>ピクセル</translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation>インチ</translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation>センチメートル</translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation>ミリメートル</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>ポイント</translation>
+    </message>
+    <message>
+        <source>Picas</source>
+        <translation>パイカ</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>パーセント</translation>
+    </message>
+</context>
+<context>
+    <name>SplitDivider</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
@@ -791,6 +840,13 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Dark</source>
         <translation>ダーク</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>New Guidelines</source>
+        <translation>新規ガイド</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Área de trabalho não definida</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>A área de trabalho está a ser alterada</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -768,6 +779,44 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
 </context>
 <context>
+    <name>Rulers</name>
+    <message>
+        <source>Pixels</source>
+        <translation>Pixels</translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation>Polegadas</translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation>Centímetros</translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation>Milímetros</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Pontos</translation>
+    </message>
+    <message>
+        <source>Picas</source>
+        <translation>Paicas</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Percentagem</translation>
+    </message>
+</context>
+<context>
+    <name>SplitDivider</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
@@ -791,6 +840,13 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Dark</source>
         <translation>Escuro</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Novas guias</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Рабочая область не задана</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>Рабочая область изменяется</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -768,6 +779,44 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>Rulers</name>
+    <message>
+        <source>Pixels</source>
+        <translation>Пиксели</translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation>Дюймы</translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation>Сантиметры</translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation>Миллиметры</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Пункты</translation>
+    </message>
+    <message>
+        <source>Picas</source>
+        <translation>Пики</translation>
+    </message>
+    <message>
+        <source>Percent</source>
+        <translation>Проценты</translation>
+    </message>
+</context>
+<context>
+    <name>SplitDivider</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+</context>
+<context>
     <name>SplitPanel</name>
     <message>
         <source>To set a tab mode or anything split mode</source>
@@ -791,6 +840,13 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Dark</source>
         <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Новые направляющие</translation>
     </message>
 </context>
 <context>

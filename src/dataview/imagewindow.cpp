@@ -2,6 +2,7 @@
 // split API of the image window.
 
 #include "dataview/imagewindow.h"
+#include "dataview/inputdispatch.h"
 
 #include "dataview/abstractfilter.h"
 #include "dataview/abstracttool.h"
@@ -71,6 +72,7 @@ ImageWindow::ImageWindow(QWidget* parent)
     m_layout = new ImageWindowLayout(this, m_multiViewport);
     m_assistant = std::make_unique<Assistant>(this);
     m_layout->SetAssistant(m_assistant.get());
+    m_input = std::make_unique<InputDispatch>(this);
 
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -104,6 +106,8 @@ ImageWindow::~ImageWindow()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(this);
+    SetLocalTool(0);
+    m_input.reset();
     m_layout->SetAssistant(nullptr);
     m_assistant.reset();
     if (m_defferedTimer != 0)
@@ -237,23 +241,20 @@ void ImageWindow::NavigatorDestoryed(QObject* object)
 
 void ImageWindow::SetLocalTool(int mode)
 {
-    // Only ending a temporary tool is handled here; starting one belongs to the input dispatch.
-    if (mode > 0 || !m_temporaryActive)
-        return;
-    m_temporaryActive = false;
-    m_temporaryTool = nullptr;
+    if (m_input)
+        m_input->SetLocalTool(mode);
 }
 
 void ImageWindow::SetGuideTool(AbstractTool* tool)
 {
-    if (!tool && m_temporaryActive)
-        SetLocalTool(0);
+    if (m_input)
+        m_input->SetGuideTool(tool);
 }
 
 void ImageWindow::SetToolCursorVisible(bool show, bool temporary)
 {
-    int& count = temporary ? m_temporaryCount : m_busyCount;
-    count += show ? 1 : -1;
+    if (m_input)
+        m_input->SetToolCursorVisible(show, temporary);
 }
 
 // ---- View values ----
@@ -645,6 +646,8 @@ bool ImageWindow::event(QEvent* e)
 
 bool ImageWindow::eventFilter(QObject* object, QEvent* e)
 {
+    if (m_input && m_input->Filter(object, e))
+        return true;
     // Input dispatch to the tools goes here; until then only view resizes are watched.
     if (e->type() == QEvent::Resize && m_multiViewport && m_multiViewport->FindIndexByObject(object) != SplitNoView) {
         NoteViewportResized();

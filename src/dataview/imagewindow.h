@@ -29,6 +29,7 @@ class AbstractFilter;
 class AbstractTool;
 class Assistant;
 class ImageWindowLayout;
+class InputDispatch;
 class MultiViewport;
 class Navigator;
 
@@ -113,6 +114,7 @@ public:
     void SetToolCursorVisible(bool show, bool temporary);
     int ToolCursorBusyCount() const noexcept { return m_busyCount; }
     int ToolCursorTemporaryCount() const noexcept { return m_temporaryCount; }
+    InputDispatch* Input() const noexcept { return m_input.get(); }
 
 public Q_SLOTS:
     void Reset();
@@ -167,6 +169,7 @@ private Q_SLOTS:
     void NavigatorSized(const Nuvra::Detail::ISize& size);
 
 private:
+    friend class InputDispatch;
     void RequestDefferedUpdate(int delay);
     void DisconnectTool();
     int ToolMask() const;
@@ -184,6 +187,7 @@ private:
     bool m_temporaryActive = false;
     AbstractTool* m_temporaryTool = nullptr;
     std::unique_ptr<Assistant> m_assistant;
+    std::unique_ptr<InputDispatch> m_input;
     int m_defferedTimer = 0;
     int m_defferedState = DefferedIdle;
     bool m_draggingScrolls = false;

@@ -107,6 +107,8 @@ public:
     void SetProfile(const ProfilePtr& profile) { m_profile = profile; }
     void SetSize(const Nuvra::Detail::SizeT<int>& size) noexcept { m_size = size; }
     void SetMetaData(const shared_ptr<MetaData>& metaData) { m_metaData = metaData; }
+    // The metadata slot for writing (the caller un-shares what it writes).
+    shared_ptr<MetaData>& rwMetaData() noexcept { return m_metaData; }
     void SetActiveLayers(const ActiveLayers& active) { m_activeLayers = active; }
     void SetIntMap(const IntMap& map) { m_intMap = map; }
     // Only the id of an existing selection is taken.

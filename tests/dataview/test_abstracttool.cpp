@@ -130,6 +130,9 @@ TEST_F(Tools, WindowAttachesAndDetaches)
     window->SetToolCursorVisible(false, false);
     EXPECT_FALSE(first.IsToolCursorVisible()) << "busy";
     window->SetToolCursorVisible(true, false);
+    EXPECT_EQ(first.calls, (std::vector<std::string> { "connect", "cursor:2", "cursor:0" }))
+        << "busy hides the cursor and shows it again";
+    first.calls = { "connect" };
 
     window->SetTool(&first);
     EXPECT_EQ(first.calls, (std::vector<std::string> { "connect" })) << "the same tool again changes nothing";

@@ -12,13 +12,49 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
+#include <atomic>
 #include <new>
+#include <unordered_map>
 
 namespace Nuvra::Document::FileFormat {
 
 using namespace Nuvra::DataStorage;
 
-FileFormatBase::~FileFormatBase() = default;
+namespace {
+
+std::atomic<unsigned long long> nextErrorKey { 1 };
+
+// Each thread's last error per format object; entries die with their thread.
+std::unordered_map<unsigned long long, QString>& threadErrors()
+{
+    thread_local std::unordered_map<unsigned long long, QString> errors;
+    return errors;
+}
+
+} // namespace
+
+FileFormatBase::FileFormatBase()
+    : m_errorKey(nextErrorKey.fetch_add(1, std::memory_order_relaxed))
+{
+}
+
+FileFormatBase::~FileFormatBase()
+{
+    threadErrors().erase(m_errorKey);
+}
+
+const QString& FileFormatBase::LastError() const noexcept
+{
+    static const QString none;
+    const auto& errors = threadErrors();
+    const auto found = errors.find(m_errorKey);
+    return found == errors.end() ? none : found->second;
+}
+
+void FileFormatBase::SetLastError(const QString& text) const
+{
+    threadErrors()[m_errorKey] = text;
+}
 
 unsigned FileFormatBase::MaxImageSize() const
 {

@@ -5,12 +5,12 @@
 // CheckMonotone) and saving (CollectFeatures, FinalizeSaveOptions, ConvertDataToCaps,
 // UniteWithWhite; savesteps.cpp).
 //
-// A format object is created once by its registry, used by one thread at a time and keeps nothing
-// between calls but its last error text. A load reads from a device opened for reading at the
-// start of the file; a format that does not recognise the file fails with a text containing the
-// translated "Bad File Format", and any other text tells the registry to stop searching. Every
-// public operation of a format catches what its deep calls throw (see guarded) and fails with the
-// message instead.
+// A format object is created once by its registry and keeps nothing between calls but its last
+// error text, which is kept per calling thread: loads, information and thumbnail requests may run
+// on one object from several threads at once, and each reads back the text of its own failure. A load reads from a
+// device opened for reading at the start of the file; a format that does not recognise the file fails with a text
+// containing the translated "Bad File Format", and any other text tells the registry to stop searching. Every public
+// operation of a format catches what its deep calls throw (see guarded) and fails with the message instead.
 
 #include "cmm/profile/cprofile.h"
 #include "datastorage/base/sharedptr.h"
@@ -59,7 +59,7 @@ public:
     // Side of the mask thumbnail that LoadData renders.
     static constexpr int MaskThumbnailSize = 256;
 
-    FileFormatBase() = default;
+    FileFormatBase();
     FileFormatBase(const FileFormatBase&) = delete;
     FileFormatBase& operator=(const FileFormatBase&) = delete;
     virtual ~FileFormatBase();
@@ -119,8 +119,9 @@ public:
     // Composites the plane over white and drops its Alpha channel.
     static void UniteWithWhite(PixelPlane& plane);
 
-    const QString& LastError() const noexcept { return m_lastError; }
-    void SetLastError(const QString& text) const { m_lastError = text; }
+    // The text of the calling thread's last failure on this object; empty before any.
+    const QString& LastError() const noexcept;
+    void SetLastError(const QString& text) const;
     // The translated "Bad File Format" as the last error; false, for a refusal's return.
     bool RefuseUnknownFile() const;
 
@@ -131,7 +132,9 @@ protected:
     bool guarded(const char* where, const std::function<bool()>& operation) const;
 
 private:
-    mutable QString m_lastError;
+    // Key of this object in each thread's table of last errors; never reused, so a text cannot
+    // outlive its object into another one at the same address.
+    const unsigned long long m_errorKey;
 };
 
 // Longer side of the preview plane that readers build while loading; the document's 256-pixel

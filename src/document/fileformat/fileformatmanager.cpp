@@ -5,6 +5,10 @@
 #include "document/fileformat/filesaveoptionsbase.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
+#include "document/fileformat/raw/dng/fileformatdng.h"
+#include "document/fileformat/raw/pef/fileformatpef.h"
+#include "document/fileformat/raw/rw2/fileformatrw2.h"
+#include "document/fileformat/raw/srw/fileformatsrw.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/timetags.h"
 #include "document/metadatasection.h"
@@ -186,7 +190,12 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     // Each group's formats arrive with their own issues; a group that has none yet adds nothing.
     (void)nuvra;
     (void)psd;
-    (void)raw;
+    if (raw) {
+        AddFormat(std::make_unique<FileFormatDng>());
+        AddFormat(std::make_unique<FileFormatPef>());
+        AddFormat(std::make_unique<FileFormatRw2>());
+        AddFormat(std::make_unique<FileFormatSRW>());
+    }
     if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());
         AddFormat(std::make_unique<FileFormatPNG>());

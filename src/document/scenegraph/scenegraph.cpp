@@ -272,6 +272,18 @@ void cSceneGraph::UpdateInitLayerPtr()
         node->UpdateInitLayerPtr();
 }
 
+const DataStorage::DataPyramid* cSceneGraph::ViewPyramid(eViewPyramid which) const
+{
+    switch (which) {
+    case SelectionView:
+        return &m_selectionPyramid;
+    case ExtraView:
+        return &m_extraPyramid;
+    default:
+        return &m_composite;
+    }
+}
+
 void cSceneGraph::UpdateDocumentPtr(const shared_ptr<DocumentData>& document)
 {
     m_document = document.get();

@@ -64,12 +64,7 @@ public:
         WorkingChannelsChanged = 4,
         SelectionShownChanged = 8,
     };
-    struct sThumbnailInfo
-    {
-        int kind; // eThumbnailType
-        QPointer<const DocumentData> document;
-        unsigned id;
-    };
+    using sThumbnailInfo = ThumbnailRequest;
 
     cSceneGraph();
     ~cSceneGraph() override;
@@ -99,28 +94,31 @@ public:
     void InvalidateSelection(unsigned id, const DataStorage::tRegion<int>* region) override;
     unsigned SetActiveSelection(unsigned id) override;
     void GenSelectionThumbnail(const DocumentData* document, unsigned id) override;
+    std::vector<ThumbnailRequest> ThumbnailRequests() const override { return m_thumbnails; }
+    void SetThumbnailRequests(const std::vector<ThumbnailRequest>& requests) override { m_thumbnails = requests; }
     void StopJobContext() override { WorkJobContext::StopJobContext(); }
 
-    void SetGenerateThumbnail(bool on) { m_thumbnailsOn = on; }
+    void SetGenerateThumbnail(bool on) override { m_thumbnailsOn = on; }
     // Queues a thumbnail of another object than a layer; the selections' kind is the only one.
     void GenOthersThumbnail(int kind, const DocumentData* document, unsigned id);
-    void UpdateDocumentPtr(const shared_ptr<DocumentData>& document);
+    void UpdateDocumentPtr(const shared_ptr<DocumentData>& document) override;
     unsigned SetActiveSelection(const Selection* selection);
-    int DrawExtraMode() const;
-    void SetImageViewport(SceneViewport* viewport) { m_imageViewport = viewport; }
-    void SetNavigatorViewport(SceneViewport* viewport) { m_navigatorViewport = viewport; }
+    int DrawExtraMode() const override;
+    void SetImageViewport(SceneViewport* viewport) override { m_imageViewport = viewport; }
+    void SetNavigatorViewport(SceneViewport* viewport) override { m_navigatorViewport = viewport; }
     cBaseNodeSG* LayerNode(unsigned id) const;
 
     // What the workspace and the viewports read.
     int State() const noexcept { return m_state; }
-    int DrawMode() const noexcept { return m_drawMode; }
+    int DrawMode() const override { return m_drawMode; }
+    const DataStorage::DataPyramid* ViewPyramid(eViewPyramid which) const override;
     const DataStorage::DataPyramid& CompositePyramid() const noexcept { return m_composite; }
     const DataStorage::DataPyramid& SelectionPyramid() const noexcept { return m_selectionPyramid; }
     const DataStorage::DataPyramid& ExtraPyramid() const noexcept { return m_extraPyramid; }
     const std::vector<sThumbnailInfo>& ThumbnailQueue() const noexcept { return m_thumbnails; }
     const NodeList& TopNodes() const noexcept { return m_nodes; }
     const PyramidPP& RenderCache() const noexcept { return m_cache; }
-    const DocumentData* ValidatedDocument() const noexcept { return m_validatedDocument.data(); }
+    const DocumentData* ValidatedDocument() const noexcept override { return m_validatedDocument.data(); }
     // The area each cache level was composed over since the last Validate began (level pixels).
     const std::vector<tRegion<int>>& RenderedRegions() const noexcept { return m_rendered; }
 
@@ -135,8 +133,8 @@ public Q_SLOTS:
     // 0: may run as a job; 1: synchronous at full resolution; others synchronous at the zoom.
     void Validate(int mode) override;
     void Validate() { Validate(0); }
-    void ViewportZoomed(double zoom);
-    void ViewportPanned();
+    void ViewportZoomed(double zoom) override;
+    void ViewportPanned() override;
     virtual void SignalFromWorkThread(int code, const void* data);
 
 protected:

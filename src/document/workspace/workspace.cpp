@@ -3,11 +3,19 @@
 #include "document/scenegraph/scenegraph.h"
 
 #include "cmm/xform/managercmm.h"
+#include "dataview/assistant.h"
+#include "dataview/imagewindow.h"
 #include "document/clipboardmimedata.h"
 #include "document/layers/layergroup.h"
 #include "document/metadata.h"
+#include "document/selection/selection.h"
 #include "document/thumbnailthread.h"
+#include "document/workspace/guidesmetadata.h"
+#include "document/workspace/guidetoolws.h"
 #include "document/workspace/initvalidations.h"
+#include "document/workspace/viewportlink.h"
+#include "document/workspace/workspacefilter.h"
+#include "document/workspace/workspacetool.h"
 #include "platform/clipboard.h"
 
 #include <QtCore/QThread>
@@ -16,12 +24,41 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace Nuvra::Document {
 
 namespace {
 
-const char* const GuidesSection = "/NUVRA";
+// The types that travel through queued connections, registered once per process.
+void registerMetaTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<Nuvra::Detail::PointT<int>>("Nuvra::IPoint");
+        qRegisterMetaType<Nuvra::Detail::PointT<double>>("Nuvra::DPoint");
+        qRegisterMetaType<Nuvra::Detail::SizeT<int>>("Nuvra::ISize");
+        qRegisterMetaType<const DocumentData*>("const DocumentData*");
+        qRegisterMetaType<const DocumentData*>("const Nuvra::Document::DocumentData*");
+        qRegisterMetaType<DataStorage::ChannelSet>("Nuvra::DataStorage::ChannelSet");
+    });
+}
+
+// Whether two versions differ in what the image window shows of them besides pixels.
+bool sameResolution(const DocumentData* a, const DocumentData* b)
+{
+    const Nuvra::Detail::PointT<double> ra = a->MetaData_GetDPI();
+    const Nuvra::Detail::PointT<double> rb = b->MetaData_GetDPI();
+    return std::fabs(ra.x - rb.x) <= WorkSpace::ResolutionTolerance
+        && std::fabs(ra.y - rb.y) <= WorkSpace::ResolutionTolerance;
+}
+
+const MetaDataSection* guidesSection(const DocumentData* d)
+{
+    if (!d || !d->GetMetaData())
+        return nullptr;
+    return d->GetMetaData()->GetSection(GuidesSectionPath).get();
+}
 
 // The clipboard's data forgets a workspace that drops its document or goes away. Only where
 // the clipboard lives: a GUI application and its thread.
@@ -72,13 +109,20 @@ WorkSpace::WorkSpace(std::unique_ptr<WorkSpaceSceneGraph> sceneGraph)
     : QObject(nullptr)
     , m_sceneGraph(sceneGraph ? std::move(sceneGraph) : std::make_unique<Detail::cSceneGraph>())
     , m_thumbnails(std::make_unique<Detail::ThumbnailThread>())
+    , m_guideTool(std::make_unique<GuideToolWS>(this))
 {
+    registerMetaTypes();
     // Disabled until jobs are handed over; low priority so that previews never slow down editing.
     m_thumbnails->InitJobContext(this, &WorkSpace::SignalFromThumbnailThread, false, QThread::LowPriority);
+    if (auto* graph = dynamic_cast<Detail::cSceneGraph*>(m_sceneGraph.get()))
+        connect(graph, &Detail::cSceneGraph::Validated, this, &WorkSpace::SG_Validated, Qt::QueuedConnection);
 }
 
 WorkSpace::~WorkSpace()
 {
+    // The views outlive the workspace: they keep nothing of it.
+    DetachImageWindow();
+    DetachNavigator();
     // Both workers end before anything they may read is released.
     m_thumbnails->StopJobContext();
     if (m_sceneGraph)
@@ -121,6 +165,8 @@ void WorkSpace::Commit()
     SendWorkSpaceChanges(eWSC_History);
     if (!m_sceneGraph || !m_sceneGraph->IsValidated())
         m_deferred |= eDeferThumbnails;
+    else if (m_sceneGraph->HasThumbnailRequests())
+        GenerateThumbnails(m_sceneGraph->ValidatedDocument());
     PopBusy();
 }
 
@@ -146,11 +192,17 @@ unsigned WorkSpace::TakeRestoredVersion(const shared_ptr<DocumentData>& previous
     return WorkSpaceRollbackChanges | ViewDifferences(previous.get(), m_document.get());
 }
 
-// The resolution and guides go to the image window, so they count only with one attached; none
-// is attached to this workspace yet.
-unsigned WorkSpace::ViewDifferences(const DocumentData*, const DocumentData*) const
+// The resolution and guides go to the image window, so they count only with one attached.
+unsigned WorkSpace::ViewDifferences(const DocumentData* from, const DocumentData* to) const
 {
-    return 0;
+    if (!m_imageWindow || !from || !to)
+        return 0;
+    unsigned flags = 0;
+    if (!sameResolution(from, to))
+        flags |= eWSC_Resolution;
+    if (guidesSection(from) != guidesSection(to))
+        flags |= eWSC_Guides;
+    return flags;
 }
 
 void WorkSpace::TakeViewState(const DocumentData& document)
@@ -213,7 +265,11 @@ void WorkSpace::PopBusy()
 
 void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags flags)
 {
-    // Resolution and guides are handed to the image window (none attached yet), never passed on.
+    // Resolution and guides are handed to the image window, never passed on.
+    if (flags & eWSC_Resolution)
+        DPI_ToImageWindow();
+    if (flags & eWSC_Guides)
+        GuidesToImageWindow();
     flags &= ~WorkSpaceChangeFlags(eWSC_Resolution | eWSC_Guides);
     if (!flags)
         return;
@@ -243,10 +299,32 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags flags)
     flags |= m_pending;
     m_pending = {};
     RebuildTree(flags, true);
-    if ((flags & eWSC_History) && m_sceneGraph)
-        m_sceneGraph->UpdateInitLayerPtr();
+    if (flags & eWSC_History) {
+        if (m_sceneGraph)
+            m_sceneGraph->UpdateInitLayerPtr();
+        SnapLayersToImageWindow(ActiveLayers());
+    }
     ApplyViewFlags(flags);
+    TellToolAndFilter(flags);
     emit WorkSpaceChanges(int(flags.toInt()));
+}
+
+// The tool and the filter take the flags their masks let through.
+void WorkSpace::TellToolAndFilter(WorkSpaceChangeFlags flags)
+{
+    const unsigned all = flags.toInt();
+    if (m_tool) {
+        const unsigned mask = !m_imageWindow                ? 0x8000u
+            : m_tool->AcceptsChanges(int(eWSC_ActiveGroup)) ? 0x4086d4u
+                                                            : 0x4087f4u;
+        if (all & mask)
+            m_tool->OnWorkSpaceChanges(int(all), int(mask));
+    }
+    if (m_filter) {
+        const unsigned mask = m_filter->ImageWindow() ? 0x408010u : 0x8000u;
+        if (all & mask)
+            m_filter->OnWorkSpaceChanges(int(all & mask));
+    }
 }
 
 // Build modes 1, 2 and 4; a rebuild applied without announcing also drops the cached root (+8).
@@ -267,8 +345,14 @@ void WorkSpace::ApplyViewFlags(WorkSpaceChangeFlags flags)
 {
     if (!(flags & (eWSC_WorkingChannels | eWSC_SelectionDisplay)))
         return;
-    if (m_sceneGraph && m_sceneGraph->IsValidated())
+    NormalizeVisibleChannels(true);
+    if (m_sceneGraph && m_sceneGraph->IsValidated()) {
+        if (flags & eWSC_WorkingChannels)
+            InitDrawModeFromWorkingChannels();
+        else
+            ConnectSelectionPyramid();
         return;
+    }
     if (flags & eWSC_WorkingChannels)
         m_deferred |= eDeferDrawMode;
     if (flags & eWSC_SelectionDisplay)
@@ -286,6 +370,8 @@ void WorkSpace::ReleaseDocuments()
         m_sceneGraph->Clear();
         m_sceneGraph->DropThumbnailRequests();
     }
+    if (m_imageWindow && !m_imageWindow->GetAssistant()->GetGuidelines().empty())
+        m_imageWindow->GetAssistantRW()->SetGuidelines({});
     m_document.reset();
     m_storedDocument = nullptr;
     m_announcedDocument = nullptr;
@@ -316,9 +402,10 @@ void WorkSpace::SetDocuments(const snapshots_t& loaded, const QString& name, boo
         // Only the version shown first asks for its missing thumbnails.
         const bool requests = m_sceneGraph && m_sceneGraph->ThumbnailGeneration() && i == activeIndex;
         ValidateLoadedVersion(snapshot.document, requests ? m_sceneGraph.get() : nullptr);
-        if (m_sceneGraph && m_sceneGraph->HasThumbnailRequests() && snapshot.document
-            && !snapshot.document->GetRoot()->GetThumbnailTag(false).isEmpty()) {
-            m_sceneGraph->RemoveThumbnailRequest(eThumbnailLayer, 0);
+        // Waiting requests are served after the next validation; a root that has its thumbnail needs none.
+        if (m_sceneGraph && m_sceneGraph->HasThumbnailRequests() && snapshot.document) {
+            if (!snapshot.document->GetRoot()->GetThumbnailTag(false).isEmpty())
+                m_sceneGraph->RemoveThumbnailRequest(eThumbnailLayer, 0);
             m_deferred |= eDeferThumbnails;
         }
     }
@@ -337,7 +424,19 @@ void WorkSpace::SetDocuments(const snapshots_t& loaded, const QString& name, boo
     m_announcedDocument = m_document.get();
     m_storedDocument = stored ? m_document.get() : nullptr;
     TakeViewState(*m_document);
+    GuidesToImageWindow();
+    SnapLayersToImageWindow(ActiveLayers());
     SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(WorkSpaceDocumentsSetChanges));
+}
+
+DocumentData* WorkSpace::rwExclusiveDocument()
+{
+    shared_ptr<DocumentData>& slot = rwDocument();
+    const DocumentData* before = slot.get();
+    DocumentData* exclusive = slot.ExclusiveData();
+    if (exclusive != before && m_sceneGraph)
+        m_sceneGraph->UpdateDocumentPtr(slot);
+    return exclusive;
 }
 
 void WorkSpace::GetSnapshots(snapshots_t& out) const
@@ -364,8 +463,40 @@ void WorkSpace::ValidateAndWaitForThumbnails()
     m_thumbnails->WaitEndProcessing();
 }
 
-// Storing the finished image on its object belongs to the views, which are not attached yet.
-void WorkSpace::SignalFromThumbnailThread(int, const void*) { }
+// A finished thumbnail is stored on its object. The job's guarded pointers tell what still
+// exists: a selection's image only while its version does; a layer's, when its version is gone,
+// into the current version as long as that still holds the same layer object under its id.
+void WorkSpace::SignalFromThumbnailThread(int code, const void* data)
+{
+    if (code != Detail::ThumbnailThread::ResultReport || !data)
+        return;
+    const auto* job = static_cast<const Detail::ThumbnailThread::sJob*>(data);
+    if (!job->object)
+        return;
+    const auto* version = qobject_cast<const DocumentData*>(job->document.data());
+    unsigned id = 0;
+    if (job->type == eThumbnailSelection) {
+        const auto* selection = qobject_cast<const Selection*>(job->object.data());
+        if (!version || !selection)
+            return;
+        id = selection->Id();
+        version->UpdateThumbnail(eThumbnailSelection, id, job->image, version->genThumbnailTag(selection));
+    } else {
+        const auto* layer = qobject_cast<const Layer*>(job->object.data());
+        if (!layer)
+            return;
+        id = layer->Id();
+        if (!version) {
+            const DocumentData* current = m_document.get();
+            const Layer* held = current ? (id == 0 ? current->GetRoot().get() : current->GetLayer(id).get()) : nullptr;
+            if (held != layer)
+                return;
+            version = current;
+        }
+        version->UpdateThumbnail(eThumbnailType(job->type), id, job->image, version->genThumbnailTag(layer));
+    }
+    emit ThumbnailReady(job->type, int(id));
+}
 
 const DataStorage::ChannelSet& WorkSpace::WorkingChannels() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastorage/base/refcounted.h"
+#include "datastorage/base/smartptr.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"
@@ -15,15 +16,34 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtGui/QColor>
 
 #include <memory>
 #include <vector>
+
+namespace Nuvra::DataStorage {
+class DataPyramid;
+}
+
+namespace Nuvra::DataView {
+class ImageWindow;
+class Navigator;
+} // namespace Nuvra::DataView
+
+namespace Nuvra::GPU {
+class FastViewport;
+}
 
 namespace Nuvra::Document {
 
 namespace Detail {
 class ThumbnailThread;
-}
+class ViewportLink;
+} // namespace Detail
+
+class GuideToolWS;
+class WorkSpaceFilter;
+class WorkSpaceTool;
 
 // The editing context of the open document: the current version, the transactions through which
 // every change is made, the history, and the dispatch of change flags to the scene graph and the
@@ -154,15 +174,66 @@ public:
     // The renderer of layer, mask and selection previews; disabled until jobs are handed over.
     Detail::ThumbnailThread& Thumbnails() noexcept { return *m_thumbnails; }
 
+    // The views. The workspace shows its document in them and keeps their guides, resolution and
+    // layer edges in step; it holds plain pointers and never owns them.
+    void SetImageWindow(DataView::ImageWindow* window);
+    void SetNavigator(DataView::Navigator* navigator);
+    DataView::ImageWindow* ImageWindow() const noexcept { return m_imageWindow; }
+    DataView::Navigator* Navigator() const noexcept { return m_navigator; }
+    // Freezes the navigator's picture while an effect computes, and releases it.
+    void SetFreezeNavigator(bool freeze);
+    bool IsNavigatorFrozen() const noexcept;
+    // The composite after validating the scene graph in `mode` (0: none).
+    DataStorage::DataPyramid* SG_DataPyramid(int mode) const;
+    // The composite, or the extra pyramid while a single channel is shown.
+    DataStorage::DataPyramid* SG_ActivePyramid(int mode) const;
+    void SetGenerateThumbnail(bool on);
+    // The guide tool part the rulers hand their presses to.
+    GuideToolWS& GuideTool() noexcept { return *m_guideTool; }
+    // Inside a transaction: the current version, un-shared for writing; the scene graph follows a copy.
+    DocumentData* rwExclusiveDocument();
+
+    // Filters and tools; attaching a filter detaches the tool. Null detaches.
+    void SetFilter(const SmartPtr<WorkSpaceFilter>& filter);
+    void SetTool(const SmartPtr<WorkSpaceTool>& tool);
+    const SmartPtr<WorkSpaceFilter>& Filter() const noexcept { return m_filter; }
+    const SmartPtr<WorkSpaceTool>& Tool() const noexcept { return m_tool; }
+    static void SetFilterToImageWindow(const WorkSpaceFilter* filter, DataView::ImageWindow* window);
+    static void SetToolToImageWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window);
+
 signals:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int kind, int id);
     void WorkSpaceChanges(int flags);
 
+public slots:
+    void EmitRemove_NIG_Filter();
+
 private slots:
     void SignalFromThumbnailThread(int code, const void* data);
+    void SG_Validated(const Nuvra::Document::DocumentData* document);
+    void ImageWindowEffectSchemeChanged(int type);
+    void ImageWindowZoomed(double zoom);
+    void ImageWindowMoved(const Nuvra::Detail::PointT<double>& pivot);
+    void ImageWindowSized(const Nuvra::Detail::SizeT<int>& size);
 
 private:
+    // The views (workspaceviews.cpp).
+    void NormalizeVisibleChannels(bool keep);
+    void InitDrawModeFromWorkingChannels();
+    void ConnectSelectionPyramid();
+    void ConnectExtraDrawPyramid();
+    void DPI_ToImageWindow();
+    void GuidesToImageWindow();
+    void SnapLayersToImageWindow(const ActiveLayers& exclude);
+    void GenerateThumbnails(const DocumentData* validated);
+    void DetachImageWindow();
+    void DetachNavigator();
+    void RestoreViewportColours();
+    GPU::FastViewport* MasterViewport() const;
+    GPU::FastViewport* NavigatorView() const;
+    const DataStorage::DataPyramid* ScenePyramid(int which) const;
+
     void ReleaseDocuments();
     // Validates the scene graph when it is not, then waits for the thumbnails it asked for.
     void ValidateAndWaitForThumbnails();
@@ -173,6 +244,7 @@ private:
     void WriteViewState(shared_ptr<DocumentData>& document) const;
     void RebuildTree(WorkSpaceChangeFlags& flags, bool announced);
     void ApplyViewFlags(WorkSpaceChangeFlags flags);
+    void TellToolAndFilter(WorkSpaceChangeFlags flags);
     void PopBusy();
     void RecomputeWorkingChannels(WorkSpaceChangeFlags& flags);
     void RequestDocumentThumbnail();
@@ -199,6 +271,19 @@ private:
     int m_extraDrawMode = NoExtraDrawMode;
     std::unique_ptr<WorkSpaceSceneGraph> m_sceneGraph;
     std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
+    DataView::ImageWindow* m_imageWindow = nullptr;
+    DataView::Navigator* m_navigator = nullptr;
+    std::unique_ptr<DataStorage::DataPyramid> m_frozenNavigator;
+    std::unique_ptr<Detail::ViewportLink> m_imageLink;
+    std::unique_ptr<Detail::ViewportLink> m_navigatorLink;
+    // The image view's own colours, put back when the workspace's overrides end.
+    QColor m_savedMaskColor;
+    QColor m_savedTransparentFirst;
+    QColor m_savedTransparentSecond;
+    int m_savedTransparentSize = 0;
+    SmartPtr<WorkSpaceTool> m_tool;
+    SmartPtr<WorkSpaceFilter> m_filter;
+    std::unique_ptr<GuideToolWS> m_guideTool;
 };
 
 } // namespace Nuvra::Document

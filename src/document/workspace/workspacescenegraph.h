@@ -6,7 +6,17 @@
 #include "document/documentdata.h"
 #include "document/scriptableptr.h"
 
+#include <QtCore/QPointer>
+
+#include <vector>
+
+namespace Nuvra::DataStorage {
+class DataPyramid;
+}
+
 namespace Nuvra::Document {
+
+class SceneViewport;
 
 class Layer;
 class Selection;
@@ -17,6 +27,14 @@ class Selection;
 class WorkSpaceSceneGraph
 {
 public:
+    // A thumbnail waiting to be rendered: kind (eThumbnailType), its version, object id (0: the document).
+    struct ThumbnailRequest
+    {
+        int kind;
+        QPointer<const DocumentData> document;
+        unsigned id;
+    };
+
     virtual ~WorkSpaceSceneGraph() = default;
 
     // Drops every render node and cache.
@@ -68,6 +86,28 @@ public:
 
     // Ends its render job; it is deleted right after.
     virtual void StopJobContext() = 0;
+
+    // The waiting thumbnails, and the ones that stay waiting after the workspace served the rest.
+    virtual std::vector<ThumbnailRequest> ThumbnailRequests() const { return {}; }
+    virtual void SetThumbnailRequests(const std::vector<ThumbnailRequest>&) { }
+    // The version the last validation rendered, null when none.
+    virtual const DocumentData* ValidatedDocument() const { return nullptr; }
+
+    // What the views show. A renderer without views answers with nothing.
+    enum eViewPyramid : int { CompositeView = 0, SelectionView = 1, ExtraView = 2 };
+    virtual const DataStorage::DataPyramid* ViewPyramid(eViewPyramid) const { return nullptr; }
+    // 1 the composite colour channels, 2 one channel of the active layer, 3 the selection.
+    virtual int DrawMode() const { return 1; }
+    // How the extra pyramid is drawn (0 to 5).
+    virtual int DrawExtraMode() const { return 4; }
+    virtual void SetImageViewport(SceneViewport*) { }
+    virtual void SetNavigatorViewport(SceneViewport*) { }
+    virtual void SetGenerateThumbnail(bool) { }
+    // The current version was copied for writing: the renderer follows the new address.
+    virtual void UpdateDocumentPtr(const shared_ptr<DocumentData>&) { }
+    // Tells the renderer that the view zoomed or panned, so that the visible part comes first.
+    virtual void ViewportZoomed(double) { }
+    virtual void ViewportPanned() { }
 };
 
 } // namespace Nuvra::Document

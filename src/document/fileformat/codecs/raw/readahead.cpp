@@ -1,0 +1,17 @@
+#include "document/fileformat/codecs/raw/readahead.h"
+
+#include "document/fileformat/basereadwrite.h"
+#include "document/fileformat/fileformaterror.h"
+
+namespace Nuvra::Document::FileFormat::Codecs {
+
+void ReadAhead::refill()
+{
+    const long long got = owner->ReadBuffer(chunk.data(), ChunkBytes);
+    if (got <= 0)
+        throw FileFormatError::translated(ReadErrorText);
+    at = 0;
+    end = static_cast<unsigned>(got);
+}
+
+} // namespace Nuvra::Document::FileFormat::Codecs

@@ -1,0 +1,144 @@
+#pragma once
+
+// The per-file state of the DNG reader: the TIFF structure reader (byte order, directories,
+// strip or tile layout), the camera raw development state, and what only DNG files have (version,
+// black-level deltas, opcode lists, hue/saturation maps and look table). Each operation of the DNG
+// format builds one on its device, reads the tags with ReadMetaData and destroys it at its end;
+// nothing of it outlives the call or is shared between threads.
+//
+// The file is untrusted. ReadMetaData turns the tag tree into the record's values; CheckImage
+// then compares them with each other and with the file before a sample is read or a plane
+// allocated: sizes (64-bit products, MaxSide and MaxPixels), enough strip or tile offsets lying in
+// the file with their byte counts, the colour filter pattern against the colour count, the samples
+// against the raw plane's channels, the bit depth. A failure is the FileFormatError
+// "Damaged file!" (or "Unsupported bit depth!"), so every later stage may trust what it indexes.
+
+#include "document/fileformat/raw/camerasensor.h"
+#include "document/fileformat/raw/dng/dngopcodes.h"
+#include "document/fileformat/raw/dng/hsvmap.h"
+#include "document/fileformat/raw/dng/safevector.h"
+#include "document/fileformat/tiff/tifffilestruct.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+class DngFileStruct : public TiffFileStruct, public CameraSensor
+{
+public:
+    // Limits of a raw image: a side, the pixels of the active area, the samples of one strip or tile.
+    static constexpr unsigned MaxSide = 65535;
+    static constexpr unsigned long long MaxPixels = 1ull << 28;
+    static constexpr unsigned long long MaxBlockSamples = 1ull << 28;
+    // The most samples one site may have.
+    static constexpr unsigned MaxSamplesPerPixel = 4;
+    // The highest version whose lossless JPEG streams store 16 bits after a category-16 difference.
+    static constexpr std::uint32_t LegacyJpegVersion = 0x0100FFFF;
+    // Fewest rows of a staggered image (the 45-degree turn leaves smaller planes as they are).
+    static constexpr unsigned MinTurnRows = 6;
+    // Histogram scale of float files, whose samples are normalised to 1.
+    static constexpr std::uint32_t FloatWhiteLevel = 65535;
+
+    using HSBModify = FileFormat::HSBModify;
+
+    // Reads the byte-order word: anything but "II" or "MM" throws "Can not create DngFileStruct!".
+    explicit DngFileStruct(QIODevice* device);
+    ~DngFileStruct() override;
+
+    // The tag tree into the record; false when the file describes no readable raw image.
+    bool ReadMetaData(PContainerNode root) override;
+    // Throws "Damaged file!" (or "Unsupported bit depth!") unless the samples can be read safely.
+    void CheckImage();
+    // A side scaled by a pixel-aspect factor (0 when no plane could have it).
+    static unsigned ScaledSide(unsigned side, float scale) noexcept;
+    // Size (scaled and turned) and depth of the developed image; throws for a file CheckImage refuses.
+    bool GetImageInfo(ImageInfoStruct& info);
+
+    // Row codec of the raw directory.
+    void SetCodec();
+    // Replaces plane by the raw plane read at full resolution.
+    void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // One reader: samples Src from the codec into a plane of Dst colour channels.
+    template <class Src, class Dst, int Channels, class Pattern>
+    void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // Float samples: (v - black) / white per colour, floored at 0 (NaN as 0), into a float plane.
+    void LinearizeFloat(DataStorage::PixelPlane& plane) const;
+    // The linearisation of either kind of sample.
+    void LinearizeSamples(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+
+    // Per-colour highlight levels into the measured white (and the as-shot neutral when the file
+    // has none): the instance the layout needs, or one template instance.
+    void FindWhiteLevel(const DataStorage::PixelPlane& plane);
+    template <int C, class P, int S> void FindWhiteLevel(const DataStorage::PixelPlane& plane);
+
+    // White point, multipliers, camera matrix and the blended hue/saturation map; then the camera
+    // colours through ProPhoto RGB, the maps and into linear RGB.
+    void PreTransform();
+    void Transform(DataStorage::PixelPlane& plane);
+
+    // The raw plane read, opcode list 1 applied, linearised, opcode list 2 applied, the white level
+    // estimated and the white point set; with shares, the progress shares of a full load.
+    void ReadLinear(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, bool shares);
+    // The demosaic of the layout with opcode list 3 (and the turn of staggered layouts).
+    void Demosaic(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // The whole development up to linear RGB with opaque alpha, before the tone curve.
+    void Develop(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+
+    // Opcode lists at their stages, with the white level as 16-bit scale.
+    void ApplyOpcodes(const OpcodeList& list, DataStorage::PixelPlane& plane) const;
+    // The "STD" container: resolution, size and the camera texts.
+    void AddStdContainer(PContainerNode root);
+
+    // Own fields, in declaration order.
+    std::uint32_t dngVersion = 0;
+    bool estimateAsShotNeutral = false;
+    bool swapSamplePairs = false;
+    bool noColorMatrix = false;
+    SafeVector<short> blackLevelDeltaH;
+    SafeVector<short> blackLevelDeltaV;
+    OpcodeList opcodeList1;
+    OpcodeList opcodeList2;
+    OpcodeList opcodeList3;
+    HueSatMapDims profileHueSatMapDims;
+    HueSatMapDims profileLookTableDims;
+    std::vector<HSBModify> hueSatMap;
+    std::vector<HSBModify> profileHueSatMapData1;
+    std::vector<HSBModify> profileHueSatMapData2;
+    std::vector<HSBModify> profileLookTableData;
+    // The WhiteLevel of float files (1.0 unless the file says otherwise).
+    double floatWhite = 1.0;
+    // BlackLevelRepeatDim rows and columns.
+    unsigned blackRepeatRows = 0;
+    unsigned blackRepeatCols = 0;
+    // CFARepeatPatternDIM as read, and the pattern's byte count.
+    unsigned patternBytes = 0;
+    bool patternCodesValid = true;
+    // The white level the stages scale 16-bit samples by.
+    unsigned short ScaleLevel() const noexcept { return static_cast<unsigned short>(m_WhiteLevel); }
+
+private:
+    void readStructureTags(const PContainerNode& raw);
+    void readColorTags(const PContainerNode& ifd0);
+    void readExifTags(const PContainerNode& exif);
+    void readOpcodeLists(const PContainerNode& raw);
+    void readPattern(const PContainerNode& raw);
+    void closeColor();
+    bool closeStructure();
+    void applyMarginTable();
+    void checkSamples() const;
+    void checkBlocks();
+    void checkPattern() const;
+    void checkMaps();
+    // The sample reader of the file's sample format and depth for C channels and pattern P.
+    template <int C, class P>
+    void readBy(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, bool byteSamples);
+    // Colour channels the raw plane gets and the reader's record width.
+    int planeChannels() const noexcept;
+    int readerChannels() const noexcept;
+};
+
+// "Unsupported compression: %1" with the scheme's name (LZW, OldJPEG, OldDeflate or the number).
+[[noreturn]] void ThrowUnsupportedDngCompression(int code);
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,493 @@
+#!/usr/bin/python3
+"""Writes small camera raw fixtures for the raw reader tests.
+
+Usage: make_makerraw.py SPEC.json OUTDIR
+
+SPEC is a list of fixtures; each names a file and the options of its kind (see the writers
+below). Sensor samples follow one formula, sample(), which the tests recompute, so every file
+carries exactly known samples, margins, levels and multipliers. TIFF-like structures are written
+by hand so that every tag, offset and magic word is under the test's control; JPEG previews come
+from cjpeg.
+"""
+
+import json
+import os
+import struct
+import subprocess
+import sys
+
+import numpy as np
+
+BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED, SRATIONAL = 1, 2, 3, 4, 5, 7, 10
+SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, UNDEFINED: 1, SRATIONAL: 8}
+
+
+def sample(x, y, bits):
+    """The sensor sample at stored site (x, y): never 0, below 2^bits."""
+    top = (1 << bits) - 1
+    return 1 + (x * 7 + y * 13 + (x * y) % 29) % (top - 1)
+
+
+def sensor(width, height, bits):
+    ys, xs = np.mgrid[0:height, 0:width]
+    top = (1 << bits) - 1
+    return (1 + (xs * 7 + ys * 13 + (xs * ys) % 29) % (top - 1)).astype(np.uint32)
+
+
+class Tiff:
+    """A TIFF-like byte image: directories are laid out at the end as they are added."""
+
+    def __init__(self, order, magic):
+        self.e = '<' if order == 'II' else '>'
+        self.data = bytearray(order.encode() + struct.pack(self.e + 'HI', magic, 0))
+
+    def append(self, blob, align=2):
+        while len(self.data) % align:
+            self.data.append(0)
+        at = len(self.data)
+        self.data += blob
+        return at
+
+    def pack_values(self, typ, values):  # also called with any object that has `e`
+        e = self.e
+        if typ in (BYTE, UNDEFINED, ASCII):
+            return bytes(values)
+        if typ == SHORT:
+            return b''.join(struct.pack(e + 'H', v & 0xFFFF) for v in values)
+        if typ == LONG:
+            return b''.join(struct.pack(e + 'I', v & 0xFFFFFFFF) for v in values)
+        if typ in (RATIONAL, SRATIONAL):
+            f = 'I' if typ == RATIONAL else 'i'
+            return b''.join(struct.pack(e + f + f, n, d) for n, d in values)
+        raise ValueError(typ)
+
+    def directory(self, entries, next_offset=0):
+        """entries: list of (tag, type, values); values bytes for BYTE/ASCII/UNDEFINED."""
+        e = self.e
+        blobs = []
+        placed = {}
+        for tag, typ, values in sorted(entries, key=lambda t: t[0]):
+            if isinstance(values, tuple) and values[0] == 'placed':
+                # A value block already in the file: (placed, offset, count).
+                placed[tag] = values[1]
+                blobs.append((tag, typ, values[2], None))
+                continue
+            raw = self.pack_values(typ, values)
+            count = len(raw) // SIZES[typ]
+            blobs.append((tag, typ, count, raw))
+        # Values that do not fit in the entry go before the directory.
+        fields = []
+        for tag, typ, count, raw in blobs:
+            if raw is None:
+                fields.append((tag, typ, count, struct.pack(e + 'I', placed[tag])))
+            elif len(raw) <= 4:
+                fields.append((tag, typ, count, raw.ljust(4, b'\0')))
+            else:
+                at = self.append(raw)
+                fields.append((tag, typ, count, struct.pack(e + 'I', at)))
+        block = struct.pack(e + 'H', len(fields))
+        for tag, typ, count, field in fields:
+            block += struct.pack(e + 'HHI', tag, typ, count) + field
+        block += struct.pack(e + 'I', next_offset)
+        return self.append(block)
+
+    def set_first_ifd(self, offset):
+        self.data[4:8] = struct.pack(self.e + 'I', offset)
+
+
+def jpeg_preview(width, height, path):
+    """A smooth colour JPEG of that size, through cjpeg; its bytes."""
+    ys, xs = np.mgrid[0:height, 0:width]
+    rgb = np.stack([(xs * 255) // max(1, width - 1), (ys * 255) // max(1, height - 1),
+                    ((xs + ys) * 127) // max(1, width + height - 2)], axis=-1).astype(np.uint8)
+    ppm = path + '.ppm'
+    with open(ppm, 'wb') as f:
+        f.write(b'P6\n%d %d\n255\n' % (width, height))
+        f.write(rgb.tobytes())
+    out = subprocess.run(['cjpeg', '-quality', '90', ppm], check=True, capture_output=True).stdout
+    os.remove(ppm)
+    return out
+
+
+def pairs(samples):
+    """The samples as two arrays of the even and odd positions (a zero appended to an odd count)."""
+    flat = samples.flatten().astype(np.uint32)
+    if len(flat) % 2:
+        flat = np.append(flat, np.uint32(0))
+    return flat[0::2], flat[1::2]
+
+
+def pack_low_first(samples):
+    """12-bit pairs in three bytes, low bits first: a0-7, a8-11 | b0-3, b4-11."""
+    a, b = pairs(samples)
+    out = np.empty((len(a), 3), np.uint8)
+    out[:, 0] = a & 0xFF
+    out[:, 1] = ((a >> 8) & 0x0F) | ((b & 0x0F) << 4)
+    out[:, 2] = (b >> 4) & 0xFF
+    return out.tobytes()
+
+
+def pack_panasonic12(samples):
+    """12-bit pairs, low bits first, every 16th byte a pad (10 samples per 16 bytes)."""
+    payload = pack_low_first(samples)
+    payload += bytes(-len(payload) % 15)
+    blocks = np.frombuffer(payload, np.uint8).reshape(-1, 15)
+    return np.hstack([blocks, np.zeros((len(blocks), 1), np.uint8)]).tobytes()
+
+
+def rw2(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 0x55)
+    s = sensor(width, height, bits)
+    if o('data_file'):
+        # Sensor data encoded by the test (the row codecs' own test encoders).
+        data = open(o('data_file'), 'rb').read()
+    elif o('packed'):
+        data = pack_panasonic12(s)
+    else:
+        words = (s << (16 - bits)).astype('<u2' if order == 'II' else '>u2')
+        data = words.tobytes()
+    data = data[:o('truncate', len(data))]
+    rows_per_strip = o('rows_per_strip')
+    strips = []
+    if rows_per_strip:
+        row_bytes = len(data) // height
+        for r in range(0, height, rows_per_strip):
+            strips.append(t.append(data[r * row_bytes:(r + rows_per_strip) * row_bytes]))
+    else:
+        strips.append(t.append(data))
+    entries = [
+        (2, LONG if o('long_sizes') else SHORT, [o('sensor_width', width)]),
+        (3, LONG if o('long_sizes') else SHORT, [o('sensor_height', height)]),
+        (4, SHORT, [o('top', 2)]), (5, SHORT, [o('left', 4)]),
+        (6, LONG if o('long_sizes') else SHORT, [o('image_height', height - 2 - 3)]),
+        (7, LONG if o('long_sizes') else SHORT, [o('image_width', width - 4 - 2)]),
+        (10, SHORT, [o('bits_tag', bits)]), (23, SHORT, [o('iso', 200)]),
+        (271, ASCII, b'Panasonic\0'), (272, ASCII, (o('model', 'DMC-TEST') + '\0').encode()),
+        (274, SHORT, [o('orientation', 1)]),
+    ]
+    if o('filters') is not None:
+        entries.append((9, SHORT, [o('filters')]))
+    if o('compression') is not None:
+        entries.append((11, SHORT, [o('compression')]))
+    if o('compression_param') is not None:
+        entries.append((45, SHORT, [o('compression_param')]))
+    for tag, value in zip((28, 29, 30), o('black', [])):
+        entries.append((tag, SHORT, [value]))
+    for tag, value in zip((36, 37, 38), o('wb', [])):
+        entries.append((tag, SHORT, [value]))
+    if rows_per_strip:
+        entries.append((278, LONG, [rows_per_strip]))
+    if o('raw_data_offset'):
+        entries.append((280, LONG, strips))
+        entries.append((273, LONG, [0xFFFFFFFF]))
+    elif not o('no_offsets'):
+        entries.append((273, LONG, [v + o('offset_shift', 0) for v in strips]))
+    if o('jpeg'):
+        jw, jh = o('jpeg')
+        entries.append((46, UNDEFINED, jpeg_preview(jw, jh, os.path.join(outdir, spec['name']))))
+    exif = t.directory([(33434, RATIONAL, [(1, 250)]), (33437, RATIONAL, [(56, 10)]),
+                        (37386, RATIONAL, [(25, 1)]), (37381, RATIONAL, [(30, 10)]),
+                        (37378, RATIONAL, [(50, 10)])])
+    entries.append((34665, LONG, [exif]))
+    t.set_first_ifd(t.directory(entries))
+    return bytes(t.data)
+
+
+def pack_raw12(samples):
+    """12-bit pairs in three bytes, high bits first: a4-11, a0-3 | b8-11, b0-7."""
+    a, b = pairs(samples)
+    out = np.empty((len(a), 3), np.uint8)
+    out[:, 0] = (a >> 4) & 0xFF
+    out[:, 1] = ((a & 0x0F) << 4) | ((b >> 8) & 0x0F)
+    out[:, 2] = b & 0xFF
+    return out.tobytes()
+
+
+def huffman_table(order, words, lengths, first_word=None):
+    """A Pentax HuffmanTable value: word w with (w + 12) mod 16 codes, 12 unread bytes, the code
+    words, the lengths."""
+    e = '<' if order == 'II' else '>'
+    n = len(words)
+    w = first_word if first_word is not None else (n + 4) % 16
+    return struct.pack(e + 'H', w) + bytes(12) + b''.join(struct.pack(e + 'H', v) for v in words) + bytes(lengths)
+
+
+def pentax_maker_note(t, spec, note_order):
+    """Places the maker note in t; returns (offset, length)."""
+    o = spec.get
+    form = o('note_form', 'AOC')
+    e = '<' if note_order == 'II' else '>'
+    entries = []
+    if o('model_id') is not None:
+        entries.append((0x0005, LONG, [o('model_id')]))
+    if o('lens') is not None:
+        entries.append((0x003F, BYTE, o('lens')))
+    if o('black') is not None:
+        entries.append((0x0200, SHORT, o('black')))
+    if o('white_point') is not None:
+        entries.append((0x0201, SHORT, o('white_point')))
+    for table in o('huffman', []):
+        entries.append((0x0220, UNDEFINED, huffman_table(note_order, table['words'], table['lengths'],
+                                                          table.get('first_word'))))
+    for tag in o('extra_tags', []):
+        entries.append((tag, SHORT, [tag & 0xFF]))
+    while len(t.data) % 2:
+        t.data.append(0)
+    start = len(t.data)
+    header = b'AOC\0' if form == 'AOC' else b'PENTAX \0'
+    base = 0 if form == 'AOC' else start
+    # Values longer than four bytes follow the directory.
+    directory_size = 2 + 2 + 12 * len(entries) + 4
+    body = bytearray()
+    values = bytearray()
+    value_start = start + len(header) + directory_size
+    body += note_order.encode() + struct.pack(e + 'H', len(entries))
+    for tag, typ, vals in entries:
+        raw = vals if typ in (BYTE, UNDEFINED) and isinstance(vals, bytes) else \
+            bytes(vals) if typ == BYTE else Tiff.pack_values(type('x', (), {'e': e})(), typ, vals)
+        count = len(raw) // SIZES[typ]
+        if len(raw) <= 4:
+            field = raw.ljust(4, b'\0')
+        else:
+            field = struct.pack(e + 'I', value_start + len(values) - base)
+            values += raw
+            if len(values) % 2:
+                values.append(0)
+        body += struct.pack(e + 'HHI', tag, typ, count) + field
+    body += struct.pack(e + 'I', 0)
+    blob = header + bytes(body) + bytes(values)
+    t.data += blob
+    return start, len(blob)
+
+
+# Code lengths of the difference sizes 0 to 14 of the Pentax fixtures: a prefix code with room left.
+PENTAX_LENGTHS = [3, 3, 3, 3, 3, 4, 4, 5, 6, 7, 8, 9, 10, 11, 11]
+
+
+def canonical_codes(lengths):
+    """Canonical codes (value, length) per symbol: by length, then symbol."""
+    order = sorted(range(len(lengths)), key=lambda k: (lengths[k], k))
+    codes = {}
+    code, previous = 0, lengths[order[0]]
+    for k in order:
+        code <<= lengths[k] - previous
+        previous = lengths[k]
+        codes[k] = (code, lengths[k])
+        code += 1
+    return codes
+
+
+def canonical_words(lengths):
+    """The table's code words as the cameras store them: each code left-aligned in 12 bits."""
+    codes = canonical_codes(lengths)
+    return [codes[k][0] << (12 - codes[k][1]) for k in range(len(lengths))]
+
+
+def pentax_huffman_encode(s, lengths):
+    """Rows coded as the Pentax decoder reads them: per sample the code of the difference's bit
+    length, then its bits (a negative d as d + 2^n - 1); the first two samples of a row predicted
+    from the same columns two rows up (row parity), the others from two samples to the left."""
+    codes = canonical_codes(lengths)
+    bits = []
+    vertical = [[0, 0], [0, 0]]
+    for r, row in enumerate(s.tolist()):
+        pair = r & 1
+        horizontal = [0, 0]
+        for i, v in enumerate(row):
+            if i < 2:
+                d = v - vertical[pair][i]
+                vertical[pair][i] = v
+                horizontal[i] = v
+            else:
+                d = v - horizontal[i & 1]
+                horizontal[i & 1] = v
+            n = abs(d).bit_length()
+            code, length = codes[n]
+            bits.append(format(code, '0%db' % length))
+            if n:
+                bits.append(format(d if d > 0 else d + (1 << n) - 1, '0%db' % n))
+    stream = ''.join(bits)
+    stream += '0' * (-len(stream) % 8)
+    return int(stream, 2).to_bytes(len(stream) // 8, 'big') + bytes(8)
+
+
+def pef(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 42)
+    s = sensor(width, height, bits)
+    compression = o('compression', 1)
+    if o('pentax_huffman'):
+        lengths = PENTAX_LENGTHS
+        words = canonical_words(lengths)
+        spec = dict(spec, huffman=[{'words': words, 'lengths': lengths}])
+        o = spec.get
+        data = pentax_huffman_encode(s, lengths)
+    elif compression == 32773:
+        data = pack_raw12(s)
+    else:
+        data = s.astype('<u2' if order == 'II' else '>u2').tobytes()
+    data = data[:o('truncate', len(data))]
+    strip = t.append(data)
+    note_at, note_len = pentax_maker_note(t, spec, o('note_order', order))
+    exif_entries = [(33434, RATIONAL, [(1, 125)]), (33437, RATIONAL, [(80, 10)]), (34855, SHORT, [400]),
+                    (37386, RATIONAL, [(50, 1)]), (37378, RATIONAL, [(60, 10)]),
+                    (37500, UNDEFINED, ('placed', note_at, note_len))]
+    if o('cfa', [0, 1, 1, 2]) is not None:
+        cfa = o('cfa', [0, 1, 1, 2])
+        exif_entries.append((41730, UNDEFINED, bytes(struct.pack(t.e + 'HH', 2, 2)) + bytes(cfa)))
+    if o('no_maker_note'):
+        exif_entries = [x for x in exif_entries if x[0] != 37500]
+    exif = t.directory(exif_entries)
+    next_ifd = 0
+    for preview in reversed(o('previews', [])):
+        jw, jh = preview
+        jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name']))
+        at = t.append(jpeg)
+        next_ifd = t.directory([(256, SHORT, [jw]), (257, SHORT, [jh]), (259, SHORT, [6]),
+                                (513, LONG, [at]), (514, LONG, [len(jpeg)])], next_ifd)
+    entries = [(256, LONG if width > 65535 else SHORT, [width]), (257, SHORT, [height]),
+               (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [compression]), (262, SHORT, [32803]),
+               (271, ASCII, (o('make', 'PENTAX Corporation') + '\0').encode()),
+               (272, ASCII, (o('model', 'PENTAX TEST') + '\0').encode()),
+               (274, SHORT, [o('orientation', 1)]), (277, SHORT, [1]), (278, LONG, [height]),
+               (273, LONG, [strip]), (279, LONG, [len(data)]),
+               (282, RATIONAL, [(300, 1)]), (283, RATIONAL, [(300, 1)]), (296, SHORT, [2]),
+               (34665, LONG, [exif])]
+    t.set_first_ifd(t.directory(entries, next_ifd))
+    return bytes(t.data)
+
+
+def paired_rows(s, top):
+    """Rows below `top` stored in pairs: row A the even columns of two image rows, row B the odd."""
+    out = s.copy()
+    height, width = s.shape
+    for r in range(top, height - 1, 2):
+        for x in range(0, width - 1, 2):
+            out[r, x], out[r, x + 1] = s[r, x], s[r + 1, x]
+            out[r + 1, x], out[r + 1, x + 1] = s[r, x + 1], s[r + 1, x + 1]
+    return out
+
+
+def samsung_maker_note(t, spec):
+    o = spec.get
+    e = t.e
+    entries = []
+    if o('lens') is not None:
+        entries.append((0xA003, LONG, [o('lens')]))
+    if o('wb') is not None:
+        entries.append((0xA021, LONG, o('wb')))
+    if o('wb_black') is not None:
+        entries.append((0xA028, LONG, o('wb_black')))
+    for tag in o('extra_tags', []):
+        entries.append((tag, SHORT, [tag & 0xFF]))
+    while len(t.data) % 2:
+        t.data.append(0)
+    start = len(t.data)
+    directory_size = 2 + 12 * len(entries)
+    body = struct.pack(e + 'H', len(entries))
+    values = bytearray()
+    for tag, typ, vals in entries:
+        raw = t.pack_values(typ, vals)
+        if len(raw) <= 4:
+            field = raw.ljust(4, b'\0')
+        else:
+            field = struct.pack(e + 'I', directory_size + len(values))
+            values += raw
+        count = len(raw) // SIZES[typ]
+        written = o('bad_type', {}).get(str(tag), typ)
+        body += struct.pack(e + 'HHI', tag, written, count) + field
+    blob = body + bytes(values)
+    t.data += blob
+    return start, len(blob)
+
+
+def srw(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 42)
+    s = sensor(width, height, bits)
+    compression = o('compression', 32769)
+    if o('paired'):
+        s = paired_rows(s, o('paired_top', 2))
+    if compression == 32770:
+        data = pack_raw12(s)
+    elif compression == 32771:
+        data = pack_low_first(s)
+    else:
+        data = s.astype('<u2').tobytes()
+    data = data[:o('truncate', len(data))]
+    strips = []
+    if o('rows_per_strip'):
+        row_bytes = len(data) // height
+        for r in range(0, height, o('rows_per_strip')):
+            strips.append(t.append(data[r * row_bytes:(r + o('rows_per_strip')) * row_bytes]))
+    else:
+        strips.append(t.append(data))
+    strip = strips[0]
+    sensor_entries = [(256, SHORT, [width]), (257, SHORT, [o('height_tag', height)]),
+                      (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [compression])]
+    if not o('no_offsets'):
+        sensor_entries.append((273, LONG, strips))
+    if o('rows_per_strip'):
+        sensor_entries.append((278, LONG, [o('rows_per_strip')]))
+    if o('cfa') is not None:
+        sensor_entries.append((33422, BYTE, bytes(o('cfa'))))
+    if o('row_table') is not None:
+        # Row offsets relative to the strip, little-endian whatever the file's order.
+        row_bytes = len(data) // height
+        table = b''.join(struct.pack('<I', r * row_bytes) for r in range(height))
+        at = t.append(table) if o('row_table') else 0
+        sensor_entries.append((40976, LONG, [o('row_table_at', at)]))
+        sensor_entries.append((40977, LONG, [o('row_table_length', len(table))]))
+    sub1 = t.directory(sensor_entries)
+    # The sensor is the second sub-directory; the first holds the large preview, when there is one.
+    sub0 = [(254, LONG, [1])]
+    if o('preview0'):
+        jw, jh = o('preview0')
+        jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name']))
+        at = t.append(jpeg)
+        sub0 += [(513, LONG, [at]), (514, LONG, [len(jpeg)])]
+    subs = [t.directory(sub0), sub1]
+    note_at, note_len = samsung_maker_note(t, spec)
+    exif_entries = [(33434, RATIONAL, [(1, 60)]), (33437, RATIONAL, [(40, 10)]), (34855, SHORT, [100]),
+                    (37386, RATIONAL, [(30, 1)]), (37500, UNDEFINED, ('placed', note_at, note_len))]
+    if o('no_maker_note'):
+        exif_entries.pop()
+    exif = t.directory(exif_entries)
+    next_ifd = 0
+    if o('preview1'):
+        jw, jh = o('preview1')
+        jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name'] + '1'))
+        at = t.append(jpeg)
+        sub2 = t.directory([(513, LONG, [at]), (514, LONG, [len(jpeg)])])
+        next_ifd = t.directory([(256, SHORT, [jw]), (257, SHORT, [jh]), (330, LONG, [sub2])])
+    entries = [(271, ASCII, (o('make', 'SAMSUNG') + '\0').encode()),
+               (272, ASCII, (o('model', 'TEST') + '\0').encode()),
+               (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(240, 1)]), (283, RATIONAL, [(240, 1)]),
+               (296, SHORT, [2]), (34665, LONG, [exif])]
+    if not o('no_sensor'):
+        entries.append((330, LONG, subs))
+    t.set_first_ifd(t.directory(entries, next_ifd))
+    return bytes(t.data)
+
+
+WRITERS = {'rw2': rw2, 'pef': pef, 'srw': srw}
+
+
+def main():
+    specs = json.load(open(sys.argv[1]))
+    outdir = sys.argv[2]
+    for spec in specs:
+        data = WRITERS[spec['kind']](spec, outdir)
+        with open(os.path.join(outdir, spec['name']), 'wb') as f:
+            f.write(data)
+
+
+if __name__ == '__main__':
+    main()

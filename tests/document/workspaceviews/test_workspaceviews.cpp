@@ -1,0 +1,245 @@
+// The workspace in an image window: the document shown, guides dragged out of the rulers kept in
+// the document's metadata as history steps, and the layer edges handed to the snapping.
+
+#include "dataview/assistant.h"
+#include "dataview/assistant/ruler.h"
+#include "dataview/imagewindow.h"
+#include "document/metadata.h"
+#include "document/metadatasection.h"
+#include "document/workspace/guidesmetadata.h"
+#include "document/workspace/guidetoolws.h"
+#include "document/workspace/workspace.h"
+#include "document/workspace/workspacefilter.h"
+#include "gpu/fastviewport.h"
+
+#include "document/scenegraph/scenegraphtestutil.h"
+#include "gpu/gpufixture.h"
+
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace test_workspaceviews {
+
+using namespace Nuvra;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::Test;
+using DataView::Guideline;
+
+constexpr int Width = 240;
+constexpr int Height = 160;
+
+class WorkSpaceViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Nuvra::Test::gpuApplication();
+        window = std::make_unique<DataView::ImageWindow>();
+        window->resize(400, 300);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        snapshots_t loaded;
+        loaded.snapshots.push_back(SnapshotInfo {
+            sceneDocument({ Width, Height }, { sceneRaster(1, patternPlane({ Width, Height }, 3)) }), QString() });
+        ws.SetDocuments(loaded, QStringLiteral("doc"), true);
+        ws.SetImageWindow(window.get());
+        window->GetAssistantRW()->SetRulersEnabled(true);
+        window->SetImagePivotZoom(Nuvra::Detail::DPoint(60, 35), 10.0);
+        settle();
+    }
+    void TearDown() override
+    {
+        ws.SetImageWindow(nullptr);
+        window.reset();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(5);
+    }
+    QPoint viewPoint(double x, double y) const
+    {
+        const auto p = window->MasterViewport()->Image2Viewport(Nuvra::Detail::DPoint(x, y));
+        return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
+    void dragGuide(Qt::Orientation from, const QPoint& viewTarget, Qt::KeyboardModifiers modifiers, bool escape = false)
+    {
+        DataView::Assistant* assistant = window->GetAssistantRW();
+        QWidget* ruler = from == Qt::Horizontal ? static_cast<QWidget*>(assistant->HorizontalRuler())
+                                                : static_cast<QWidget*>(assistant->VerticalRuler());
+        const QPoint start = from == Qt::Horizontal ? QPoint(40, 5) : QPoint(5, 40);
+        const QPoint target = ruler->mapFromGlobal(window->MasterViewport()->mapToGlobal(viewTarget));
+        QTest::mousePress(ruler, Qt::LeftButton, modifiers, start);
+        settle();
+        QTest::mouseMove(ruler, target);
+        settle();
+        if (escape) {
+            QTest::keyPress(ruler, Qt::Key_Escape);
+            settle();
+        }
+        QTest::mouseRelease(ruler, Qt::LeftButton, modifiers, target);
+        settle();
+    }
+    QVariant stored(const char* key) const
+    {
+        const auto& section = ws.Document()->GetMetaData()->GetSection(GuidesSectionPath);
+        return section ? section->GetValue(key) : QVariant();
+    }
+    std::vector<QString> stepNames() const
+    {
+        std::vector<QString> names;
+        for (const auto& step : ws.History().ActiveState().tree->entries)
+            names.push_back(step.name);
+        return names;
+    }
+
+    WorkSpace ws;
+    std::unique_ptr<DataView::ImageWindow> window;
+};
+
+TEST_F(WorkSpaceViews, TheDocumentIsShownAndTheRulersAskTheGuideToolPart)
+{
+    EXPECT_EQ(window->MasterViewport()->BaseImageSize(), (Nuvra::Detail::SizeT<int>(Width, Height)));
+    EXPECT_EQ(window->GetAssistant()->GuideTool(), &ws.GuideTool());
+    EXPECT_EQ(window->GetAssistant()->GetRulersDPI(), ws.Document()->MetaData_GetDPI());
+}
+
+TEST_F(WorkSpaceViews, GuideFromTheTopRulerIsOneHistoryStepInTheMetadata)
+{
+    const size_t before = stepNames().size();
+    dragGuide(Qt::Horizontal, viewPoint(60, 34.7), Qt::ShiftModifier);
+    EXPECT_EQ(stored(GuidesHorizontalKey).toString(), QStringLiteral("30;"));
+    EXPECT_FALSE(stored(GuidesVerticalKey).isValid());
+    ASSERT_EQ(stepNames().size(), before + 1);
+    EXPECT_EQ(stepNames().back(), QStringLiteral("New Guidelines"));
+    EXPECT_FALSE(ws.IsTransactionOpen());
+    EXPECT_EQ(ws.BusyDepth(), 0u);
+
+    dragGuide(Qt::Horizontal, viewPoint(60, 37.5), {});
+    EXPECT_EQ(stored(GuidesHorizontalKey).toString(), QStringLiteral("30;37.5;"));
+    EXPECT_EQ(stepNames().size(), before + 2) << "each guide is its own step";
+}
+
+TEST_F(WorkSpaceViews, EscapeDuringTheDragStoresNothing)
+{
+    const size_t before = stepNames().size();
+    dragGuide(Qt::Horizontal, viewPoint(60, 34.7), Qt::ShiftModifier, true);
+    EXPECT_FALSE(stored(GuidesHorizontalKey).isValid());
+    EXPECT_EQ(stepNames().size(), before);
+    EXPECT_TRUE(window->GetAssistant()->GetGuidelines().empty());
+    EXPECT_FALSE(ws.IsTransactionOpen());
+}
+
+TEST_F(WorkSpaceViews, GuideInADiscardedIsolationGroupVanishes)
+{
+    const int group = ws.CreateIsolationGroup(QStringLiteral("Effect"), QString(), "Effect", UndoRedo::eKeepAll);
+    dragGuide(Qt::Vertical, viewPoint(47.5, 30), {});
+    ASSERT_EQ(stored(GuidesVerticalKey).toString(), QStringLiteral("47.5;"));
+    ASSERT_EQ(window->GetAssistant()->GetGuidelines().size(), 1u);
+    ws.EndIsolationGroup(group, false);
+    EXPECT_FALSE(stored(GuidesVerticalKey).isValid());
+    EXPECT_TRUE(window->GetAssistant()->GetGuidelines().empty()) << "gone from the window as well";
+}
+
+TEST_F(WorkSpaceViews, GuideJoinsATransactionAlreadyOpen)
+{
+    const size_t before = stepNames().size();
+    ASSERT_TRUE(ws.BeginTransaction(QStringLiteral("Filter"), QString(), eBusyFilter));
+    dragGuide(Qt::Horizontal, viewPoint(60, 33), {});
+    EXPECT_TRUE(ws.IsTransactionOpen()) << "left to its owner";
+    ws.Commit();
+    ASSERT_EQ(stepNames().size(), before + 1);
+    EXPECT_EQ(stepNames().back(), QStringLiteral("Filter"));
+    EXPECT_EQ(stored(GuidesHorizontalKey).toString(), QStringLiteral("33;"));
+}
+
+TEST_F(WorkSpaceViews, GuidesComeFromALoadedDocument)
+{
+    shared_ptr<DocumentData> version = sceneDocument({ Width, Height }, {});
+    shared_ptr<MetaData> metadata(new MetaData);
+    metadata.ExclusiveData()
+        ->rwGetSection(GuidesSectionPath)
+        .ExclusiveData()
+        ->SetValue(GuidesVerticalKey, QStringLiteral("10;20.5;;word;"));
+    version.ExclusiveData()->SetMetaData(metadata);
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo { version, QString() });
+    ws.SetDocuments(loaded, QStringLiteral("guides"), true);
+    const std::vector<Guideline> expected { { 10.0, Qt::Vertical }, { 20.5, Qt::Vertical } };
+    EXPECT_EQ(window->GetAssistant()->GetGuidelines(), expected);
+}
+
+TEST_F(WorkSpaceViews, LayerEdgesForSnapping)
+{
+    // One full-size layer offers nothing beyond the document's own edges.
+    EXPECT_TRUE(window->GetAssistant()->SnapLayers().empty());
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo {
+        sceneDocument({ Width, Height },
+            { sceneRaster(1, patternPlane({ 100, 80 }, 1)), sceneRaster(2, patternPlane({ Width, Height }, 2)) }),
+        QString() });
+    ws.SetDocuments(loaded, QStringLiteral("two"), true);
+    EXPECT_EQ(window->GetAssistant()->SnapLayers().size(), 2u);
+}
+
+// A loaded document without thumbnails gets them rendered and stored once the view shows it.
+TEST_F(WorkSpaceViews, MissingThumbnailsAreRenderedAndStored)
+{
+    QSignalSpy ready(&ws, &WorkSpace::ThumbnailReady);
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo {
+        sceneDocument({ Width, Height }, { sceneRaster(7, patternPlane({ Width, Height }, 5)) }), QString() });
+    ws.SetDocuments(loaded, QStringLiteral("fresh"), true);
+    for (int i = 0; i < 200 && ready.size() < 2; ++i)
+        QTest::qWait(10);
+    std::vector<int> kinds;
+    for (const auto& call : ready)
+        kinds.push_back(call[1].toInt());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 7), kinds.end()) << "the layer's";
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 0), kinds.end()) << "the document's";
+    EXPECT_FALSE(ws.Document()->GetLayer(7)->GetThumbnailTag(false).isEmpty());
+    EXPECT_FALSE(ws.Document()->GetRoot()->GetThumbnailTag(false).isEmpty());
+}
+
+class NamedFilter : public WorkSpaceFilter
+{
+    Q_OBJECT
+    Q_CLASSINFO("FilterName", "Tilt Shift{TC}Filters")
+    Q_CLASSINFO("FilterIcon", "tiltshift")
+
+public:
+    std::vector<std::string> calls;
+    void OnConnectWorkSpace() override { calls.push_back("workspace+"); }
+    void OnDisconnectWorkSpace() override { calls.push_back("workspace-"); }
+    void OnConnectImageWindow() override { calls.push_back("window+"); }
+    void OnDisconnectImageWindow() override { calls.push_back("window-"); }
+};
+
+TEST_F(WorkSpaceViews, FiltersAttachInOrderAndNameThemselves)
+{
+    SmartPtr<WorkSpaceFilter> first(new NamedFilter);
+    SmartPtr<WorkSpaceFilter> second(new NamedFilter);
+    EXPECT_EQ(first->Name(), QStringLiteral("Tilt Shift"));
+    EXPECT_EQ(first->IconName(), QStringLiteral("tiltshift"));
+    EXPECT_EQ(first->FilterName(), QStringLiteral("NamedFilter"));
+    EXPECT_EQ(first->IncompatibilityText(nullptr), QStringLiteral("Work Space not defined"));
+    EXPECT_TRUE(first->IncompatibilityText(&ws).isEmpty());
+
+    ws.SetFilter(first);
+    ws.SetFilter(first);
+    ws.SetFilter(second);
+    const auto& a = static_cast<NamedFilter*>(first.get())->calls;
+    EXPECT_EQ(a, (std::vector<std::string> { "workspace+", "window+", "window-", "workspace-" }));
+    EXPECT_EQ(static_cast<NamedFilter*>(second.get())->calls, (std::vector<std::string> { "workspace+", "window+" }));
+    EXPECT_EQ(window->Filter(), second->Proxy());
+    ws.SetFilter(nullptr);
+    EXPECT_EQ(window->Filter(), nullptr);
+}
+
+} // namespace test_workspaceviews
+
+#include "test_workspaceviews.moc"
