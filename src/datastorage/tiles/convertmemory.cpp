@@ -196,6 +196,59 @@ __attribute__((target("ssse3"))) std::size_t gatherBytesSsse3(Byte* dst, const B
     return i;
 }
 
+// Adjacent bytes into one byte of every DstStep (3 or 4), 16 at a time: what writing an RGB or
+// RGBA buffer does with each channel. A block of the destination is loaded, the taken bytes are
+// merged in and it is stored back, so the bytes between keep their values; the blocks end at the
+// last byte written, never beyond the destination's last element. Blocks are all loaded before any
+// is stored, so the overlap of the last block with the one before gets the same bytes from both.
+template <int DstStep> struct ScatterPlan
+{
+    static constexpr int Stores = DstStep; // 16-byte blocks per 16 bytes in
+    int offsets[Stores] {};
+    alignas(16) signed char shuffles[Stores][16] {};
+    alignas(16) signed char keeps[Stores][16] {};
+
+    constexpr ScatterPlan()
+    {
+        for (int k = 0; k < Stores; ++k) {
+            offsets[k] = k == Stores - 1 ? 15 * DstStep - 15 : 16 * k;
+            for (int j = 0; j < 16; ++j) {
+                const int at = offsets[k] + j;
+                const bool taken = at % DstStep == 0;
+                shuffles[k][j] = static_cast<signed char>(taken ? at / DstStep : -1);
+                keeps[k][j] = static_cast<signed char>(taken ? 0 : -1);
+            }
+        }
+    }
+};
+
+template <int DstStep> constexpr ScatterPlan<DstStep> scatterPlan {};
+
+template <int DstStep>
+__attribute__((target("ssse3"))) std::size_t scatterBytesSsse3(Byte* dst, const Byte* src, std::size_t count)
+{
+    const ScatterPlan<DstStep>& plan = scatterPlan<DstStep>;
+    constexpr int Stores = ScatterPlan<DstStep>::Stores;
+    __m128i shuffle[Stores], keep[Stores];
+    for (int k = 0; k < Stores; ++k) {
+        shuffle[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.shuffles[k]));
+        keep[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.keeps[k]));
+    }
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Byte* d = dst + i * DstStep;
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i block[Stores];
+        for (int k = 0; k < Stores; ++k)
+            block[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + plan.offsets[k]));
+        for (int k = 0; k < Stores; ++k)
+            block[k] = _mm_or_si128(_mm_and_si128(block[k], keep[k]), _mm_shuffle_epi8(in, shuffle[k]));
+        for (int k = 0; k < Stores; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + plan.offsets[k]), block[k]);
+    }
+    return i;
+}
+
 bool haveSsse3()
 {
     static const bool have = __builtin_cpu_supports("ssse3");
@@ -214,6 +267,18 @@ template <int SrcStep> void gatherBytes(Byte* dst, const Byte* src, std::size_t 
     copyBytesFixed<1, SrcStep>(dst + done, src + done * SrcStep, count - done);
 }
 
+// Adjacent bytes into one byte of every DstStep; the bytes between are rewritten with their own
+// values, so no other thread may write the same pixels meanwhile.
+template <int DstStep> void scatterBytes(Byte* dst, const Byte* src, std::size_t count)
+{
+    std::size_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveSsse3())
+        done = scatterBytesSsse3<DstStep>(dst, src, count);
+#endif
+    copyBytesFixed<DstStep, 1>(dst + done * DstStep, src + done, count - done);
+}
+
 // Single bytes with any steps; the common interleaved layouts take the fixed-step forms.
 void copyStridedBytes(Byte* dst, const Byte* src, std::size_t count, std::ptrdiff_t dstStep, std::ptrdiff_t srcStep)
 {
@@ -222,9 +287,9 @@ void copyStridedBytes(Byte* dst, const Byte* src, std::size_t count, std::ptrdif
     else if (dstStep == 1 && srcStep == 4)
         gatherBytes<4>(dst, src, count);
     else if (dstStep == 3 && srcStep == 1)
-        copyBytesFixed<3, 1>(dst, src, count);
+        scatterBytes<3>(dst, src, count);
     else if (dstStep == 4 && srcStep == 1)
-        copyBytesFixed<4, 1>(dst, src, count);
+        scatterBytes<4>(dst, src, count);
     else
         convertStrided<std::uint8_t, std::uint8_t>(dst, src, count, dstStep, srcStep);
 }

@@ -463,6 +463,28 @@ TEST(ConvertMemory2D, LongGathersFromInterleavedPixelsReadNothingBeyond)
         }
 }
 
+// The way back: one channel into RGB or RGBA pixels, the destination ending at the last element
+// written (the address sanitizer sees any access beyond); the other channels' bytes keep their values.
+TEST(ConvertMemory2D, LongScattersIntoInterleavedPixelsKeepTheBytesBetween)
+{
+    std::mt19937 random(12);
+    for (int step : { 3, 4 })
+        for (int count : { 1, 15, 16, 17, 31, 32, 33, 64, 100 }) {
+            SCOPED_TRACE(testing::Message() << "step " << step << ", " << count);
+            Bytes channel(static_cast<std::size_t>(count));
+            for (unsigned char& b : channel)
+                b = static_cast<unsigned char>(random());
+            Bytes pixels(std::size_t((count - 1) * step + 1));
+            for (unsigned char& b : pixels)
+                b = static_cast<unsigned char>(random());
+            const Bytes before = pixels;
+            ASSERT_TRUE(
+                convertMemory2D(pixels.data(), channel.data(), TypeU8, TypeU8, count, 1, step, 1, count * step, count));
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                ASSERT_EQ(pixels[i], i % std::size_t(step) == 0 ? channel[i / std::size_t(step)] : before[i]) << i;
+        }
+}
+
 TEST(ConvertMemory2D, RectangleInsideATileLeavesTheRestAlone)
 {
     // A 3 x 2 block at (5, 7) of a 64 x 64 tile of 16-bit elements, from a packed 8-bit block; and the

@@ -14,6 +14,7 @@
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/basecodec.h"
 #include "document/fileformat/fileformaterror.h"
@@ -241,6 +242,49 @@ protected:
 
     // A plane pass beyond the target's channels only keeps the walk through the offsets table.
     bool stores(const Pass& pass) const { return pass.kind != PassKind::Plane || pass.plane < m_channels; }
+
+    // The staging buffer of a strip walk over `width` pixels: one band of up to TileSide rows.
+    std::vector<Pixel> bandBuffer(unsigned width, unsigned height) const
+    {
+        checkedCount(std::uint64_t(width) * m_channels * sizeof(Pixel));
+        const std::size_t rows = std::min<unsigned>(height, DataStorage::TileSide);
+        return std::vector<Pixel>(std::size_t(width) * m_channels * rows, Pixel());
+    }
+
+    // Rows [0, height) of `plane` in bands of one tile row: `row(y, pixels)` fills plane row y, the
+    // band is stored as one rectangle, so each tile is opened once per band and channel and its first
+    // write covers it whole. A pass that completes channels loads the band back first. The rows done
+    // before a failure (or a cancel from the progress) are stored before it leaves, as they were when
+    // stored one by one.
+    template <class RowFn>
+    void walkBands(DataStorage::PixelPlane& plane, unsigned width, unsigned height, const Pass& pass,
+        std::vector<Pixel>& band, const ProgressHelper& helper, RowFn&& row)
+    {
+        const std::size_t rowPixels = std::size_t(width) * m_channels;
+        const unsigned pitch = unsigned(rowPixels * sizeof(Pixel));
+        const bool store = stores(pass);
+        for (unsigned top = 0; top < height; top += DataStorage::TileSide) {
+            const unsigned rows = std::min<unsigned>(DataStorage::TileSide, height - top);
+            const auto rect
+                = [&](unsigned count) { return DataStorage::RectT<int>(0, int(top), int(width), int(top + count)); };
+            if (store && pass.loadBack)
+                DataStorage::getData(plane, rect(rows), band.data(), pitch, m_format);
+            unsigned done = 0;
+            try {
+                while (done < rows) {
+                    row(top + done, band.data() + done * rowPixels);
+                    ++done;
+                    helper.NextStep();
+                }
+            } catch (...) {
+                if (store)
+                    DataStorage::setData(plane, rect(done), band.data(), pitch, m_format);
+                throw;
+            }
+            if (store)
+                DataStorage::setData(plane, rect(rows), band.data(), pitch, m_format);
+        }
+    }
 
     static void fillOpaque(DataStorage::PixelPlane& plane)
     {

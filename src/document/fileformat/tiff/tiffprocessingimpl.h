@@ -2,7 +2,10 @@
 
 // The body of TiffDecodeWithPreview, included only by the files that instantiate its members.
 
+#include "document/fileformat/rowbandwriter.h"
 #include "document/fileformat/tiff/tiffdecoderbase.h"
+
+#include <optional>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -67,8 +70,8 @@ private:
     void prepareStrips()
     {
         this->prepareRowBlock();
-        m_pixels = this->pixelBuffer(m_layout.width, 1);
-        m_previewPixels = this->pixelBuffer(m_previewWidth, 1);
+        m_pixels = this->bandBuffer(m_layout.width, m_layout.height);
+        checkedCount(std::uint64_t(m_previewWidth) * m_channels * sizeof(Pixel)); // the preview rows' pitch
     }
 
     void prepareTiles()
@@ -85,37 +88,38 @@ private:
         std::vector<Pixel>().swap(m_previewPixels);
     }
 
+    // Preview rows are sampled from the completed image rows and collected in a band of their own.
     void walkStrips(const Pass& pass, const ProgressHelper& helper)
     {
         const unsigned width = m_layout.width;
-        const unsigned pitch = unsigned(std::size_t(width) * m_channels * sizeof(Pixel));
-        const unsigned previewPitch = unsigned(std::size_t(m_previewWidth) * m_channels * sizeof(Pixel));
         TiffReadCursor& cursor = this->m_cursor;
         cursor.rowsInStrip = m_layout.rowsPerStrip;
-        unsigned previewRow = 0;
-        for (unsigned y = 0; y < m_layout.height; ++y) {
-            if (cursor.rowsInStrip == m_layout.rowsPerStrip) {
-                cursor.rowsInStrip = 0;
-                this->seekNextBlock();
-            }
-            this->readBlock();
-            ++cursor.rowsInStrip;
-            if (this->stores(pass)) {
-                const DataStorage::RectT<int> rect(0, int(y), int(width), int(y) + 1);
-                if (pass.loadBack)
-                    DataStorage::getData(*m_image, rect, m_pixels.data(), pitch, m_format);
-                this->unpack(pass, TiffTake::whole(1, width), m_pixels.data());
-                DataStorage::setData(*m_image, rect, m_pixels.data(), pitch, m_format);
-                if (pass.preview && y % m_step == 0) {
-                    sampleRow();
-                    const DataStorage::RectT<int> previewRect(
-                        0, int(previewRow), int(m_previewWidth), int(previewRow) + 1);
-                    DataStorage::setData(*m_preview, previewRect, m_previewPixels.data(), previewPitch, m_format);
-                    ++previewRow;
+        const bool store = this->stores(pass);
+        std::optional<RowBandWriter> previewRows;
+        if (store && pass.preview)
+            previewRows.emplace(
+                *m_preview, m_format, unsigned(std::size_t(m_previewWidth) * m_channels * sizeof(Pixel)));
+        try {
+            this->walkBands(*m_image, width, m_layout.height, pass, m_pixels, helper, [&](unsigned y, Pixel* pixels) {
+                if (cursor.rowsInStrip == m_layout.rowsPerStrip) {
+                    cursor.rowsInStrip = 0;
+                    this->seekNextBlock();
                 }
-            }
-            helper.NextStep();
+                this->readBlock();
+                ++cursor.rowsInStrip;
+                if (!store)
+                    return;
+                this->unpack(pass, TiffTake::whole(1, width), pixels);
+                if (previewRows && y % m_step == 0)
+                    sampleRow(pixels, reinterpret_cast<Pixel*>(previewRows->row(int(y / m_step))));
+            });
+        } catch (...) {
+            if (previewRows)
+                previewRows->flush();
+            throw;
         }
+        if (previewRows)
+            previewRows->flush();
     }
 
     void walkTiles(const Pass& pass, const ProgressHelper& helper)
@@ -147,11 +151,10 @@ private:
     }
 
     // Pixels 0, s, 2s, ... of the row just unpacked.
-    void sampleRow()
+    void sampleRow(const Pixel* row, Pixel* out) const
     {
         for (unsigned i = 0; i < m_previewWidth; ++i)
-            std::copy_n(m_pixels.data() + std::size_t(i) * m_step * m_channels, m_channels,
-                m_previewPixels.data() + std::size_t(i) * m_channels);
+            std::copy_n(row + std::size_t(i) * m_step * m_channels, m_channels, out + std::size_t(i) * m_channels);
     }
 
     // Tile pixels whose row and column are multiples of s; tile sides are multiples of 16.

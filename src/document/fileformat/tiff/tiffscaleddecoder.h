@@ -71,7 +71,7 @@ private:
     {
         this->prepareRowBlock();
         m_stagingWidth = m_width;
-        m_staging = this->pixelBuffer(m_stagingWidth, 1);
+        m_staging = this->bandBuffer(m_width, m_height);
     }
 
     // The staging tile holds the most taken pixels a tile can have: ceil(side / s) a side.
@@ -111,24 +111,20 @@ private:
         ++m_cursor.rowsInStrip;
     }
 
+    // The s - 1 rows after a taken row pass through the codec before the next one is read.
     void walkStrips(const Pass& pass, const ProgressHelper& helper)
     {
         startPlane(pass);
         const TiffTake take { m_layout.width, 0, 1, 0, m_width, m_scale, m_width };
-        for (unsigned y = 0; y < m_height; ++y) {
-            readStripRow();
-            if (this->stores(pass)) {
-                const DataStorage::RectT<int> rect(0, int(y), int(m_width), int(y) + 1);
-                if (pass.loadBack)
-                    DataStorage::getData(*m_image, rect, m_staging.data(), pitch(), m_format);
-                this->unpack(pass, take, m_staging.data());
-                DataStorage::setData(*m_image, rect, m_staging.data(), pitch(), m_format);
-            }
-            if (y + 1 < m_height)
+        const bool store = this->stores(pass);
+        this->walkBands(*m_image, m_width, m_height, pass, m_staging, helper, [&](unsigned y, Pixel* pixels) {
+            if (y > 0)
                 for (unsigned dropped = 1; dropped < m_scale; ++dropped)
                     readStripRow();
-            helper.NextStep();
-        }
+            readStripRow();
+            if (store)
+                this->unpack(pass, take, pixels);
+        });
     }
 
     // Taken image coordinates in [from, to) of one side: reduced coordinates [first, end).

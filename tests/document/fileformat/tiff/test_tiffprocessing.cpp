@@ -162,6 +162,34 @@ TEST(TiffProcessing, EveryDepthAndLayoutGivesTheScaledSamples)
     }
 }
 
+// Strip rows are stored a band of tile rows at a time: heights that end just past a band, or hold one
+// row, and planes that complete earlier passes' pixels across band ends.
+TEST(TiffProcessing, HeightsAroundTheTileRowBands)
+{
+    const struct
+    {
+        const char* name;
+        unsigned width, height;
+        Storage storage;
+    } cases[] = {
+        { "one row", 23, 1, { false, false, 5, 16, false } },
+        { "65 rows", 21, 65, { false, false, 7, 16, false } },
+        { "65 rows separate", 21, 65, { false, true, 16, 16, false } },
+        { "129 rows predictor", 9, 129, { false, false, 64, 16, true } },
+        { "130 rows separate", 5, 130, { false, true, 3, 16, false } },
+    };
+    for (const auto& c : cases) {
+        const Source s = randomSource(c.width, c.height, 4, 8, c.height * 7 + c.width);
+        const Encoded e = encode(s, c.storage);
+        TiffImageLayout layout = layoutOf(s, c.storage, e);
+        layout.extraSample = 2;
+        const Decoded d = decode(e.bytes, layout, CsRGB, 40);
+        ASSERT_TRUE(d.error.isEmpty()) << c.name << ": " << d.error.toStdString();
+        EXPECT_EQ(pixelsOf(d.image), expectedPixels(s, 3, true)) << c.name;
+        expectPreviewSamplesImage(d, TiffFileStruct::PreviewStep(c.width, c.height, 40), c.name);
+    }
+}
+
 TEST(TiffProcessing, AlphaComesOnlyFromAlphaKinds)
 {
     const Source s = randomSource(20, 9, 2, 8, 3);

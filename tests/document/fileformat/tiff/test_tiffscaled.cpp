@@ -213,6 +213,9 @@ TEST(TiffScaled, HandMadeLayoutsGiveTheirSamplesSubsampled)
         { "3-bit gray strips with predictor", 37, 12, 1, 3, { false, false, 5, 16, true } },
         { "12-bit RGB tiles", 35, 20, 3, 12, { true, false, 0, 16, false } },
         { "12-bit gray alpha separate strips", 21, 14, 2, 12, { false, true, 2, 16, true } },
+        // Reduced rows are stored a band of tile rows at a time.
+        { "RGBA separate strips past one band", 13, 131, 4, 8, { false, true, 7, 16, false } },
+        { "RGB strips of 65 rows", 11, 130, 3, 8, { false, false, 65, 16, true } },
     };
     for (const Case& c : cases) {
         const Source src = randomSource(c.width, c.height, c.spp, c.bits, c.width * 7 + c.height);
