@@ -3,9 +3,9 @@
 // (ms per megapixel of each), and the whole conversion to a 16-bit TIFF as a program,
 // `lentiko-convert in.dng out.tif`, beside `dcraw_emu -T -4 -q 3` and `dcraw -T -4 -q 3` on the same
 // file: wall and CPU time with each program's start-up (the same command on a 64 x 48 DNG)
-// subtracted, and peak resident memory. The stages report wall and CPU time (this thread's). Every side runs at its default thread setting: ours and
-// dcraw use one thread; dcraw_emu uses libraw's (OpenMP where it was built with it). Each case runs
-// once (the file is large; repeat the program to see the spread).
+// subtracted, and peak resident memory. The stages report wall and CPU time (this thread's). Every side runs at its
+// default thread setting: ours and dcraw use one thread; dcraw_emu uses libraw's (OpenMP where it was built with it).
+// Each case runs once (the file is large; repeat the program to see the spread).
 
 #include "datastorage/base/progressdata.h"
 #include "document/fileformat/raw/dng/dngfilestruct.h"
@@ -120,8 +120,7 @@ void BM_DevelopStages(benchmark::State& state)
             dng.FindWhiteLevel(plane);
             dng.PreTransform();
         });
-        stage("whitebalance",
-            [&] { CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr); });
+        stage("whitebalance", [&] { CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr); });
         stage("demosaic", [&] { dng.Demosaic(plane, nullptr); });
         stage("orient_alpha", [&] {
             CameraSensor::Rotate(plane, dng.m_Orientation);

@@ -35,8 +35,8 @@ struct Frame
 };
 
 // Decodes every row of the frame through the codec `make` builds over it, once per iteration.
-void decodeFrame(benchmark::State& state, const Frame& frame,
-    const std::function<std::unique_ptr<BaseCodec>(BaseReadWrite*)>& make)
+void decodeFrame(
+    benchmark::State& state, const Frame& frame, const std::function<std::unique_ptr<BaseCodec>(BaseReadWrite*)>& make)
 {
     if (frame.bytes.isEmpty()) {
         state.SkipWithError("the encoder refused the frame");
@@ -101,7 +101,8 @@ const Frame& canonFrame()
     static const Frame frame = [] {
         bool ok = false;
         Frame f;
-        f.bytes = EncodeCanonStream(sensorRows(kWidth, kHeight, 200, 14000), kWidth / 2, 2, 0, 1 << 13, canonTables(), ok);
+        f.bytes
+            = EncodeCanonStream(sensorRows(kWidth, kHeight, 200, 14000), kWidth / 2, 2, 0, 1 << 13, canonTables(), ok);
         return f;
     }();
     return frame;
@@ -112,7 +113,8 @@ const Frame& crwFrame(bool lowBits)
     static const Frame frames[2] = { [] {
                                         bool ok = false;
                                         Frame f;
-                                        f.bytes = EncodeCrw(sensorRows(kWidth, kHeight, 100, 1000), kWidth, 1, false, ok);
+                                        f.bytes
+                                            = EncodeCrw(sensorRows(kWidth, kHeight, 100, 1000), kWidth, 1, false, ok);
                                         return f;
                                     }(),
         [] {
@@ -160,7 +162,8 @@ void BM_Olympus(benchmark::State& state)
 
 void BM_Panasonic(benchmark::State& state)
 {
-    decodeFrame(state, panasonicFrame(), [](BaseReadWrite* owner) { return std::make_unique<PanasonicCodec>(owner, 8200); });
+    decodeFrame(
+        state, panasonicFrame(), [](BaseReadWrite* owner) { return std::make_unique<PanasonicCodec>(owner, 8200); });
 }
 
 void BM_CanonCr2(benchmark::State& state)
@@ -172,7 +175,8 @@ void BM_CanonCr2(benchmark::State& state)
 
 void BM_CanonCrw(benchmark::State& state)
 {
-    decodeFrame(state, crwFrame(false), [](BaseReadWrite* owner) { return std::make_unique<CRWHuffmanCodec>(owner, kWidth, 1); });
+    decodeFrame(state, crwFrame(false),
+        [](BaseReadWrite* owner) { return std::make_unique<CRWHuffmanCodec>(owner, kWidth, 1); });
 }
 
 void BM_CanonCrwLowBits(benchmark::State& state)
@@ -183,7 +187,8 @@ void BM_CanonCrwLowBits(benchmark::State& state)
 
 void BM_SonyHuffman(benchmark::State& state)
 {
-    decodeFrame(state, sonyHuffmanFrame(), [](BaseReadWrite* owner) { return std::make_unique<SonyHuffmanCodec>(owner); });
+    decodeFrame(
+        state, sonyHuffmanFrame(), [](BaseReadWrite* owner) { return std::make_unique<SonyHuffmanCodec>(owner); });
 }
 
 void BM_Sony8Bit(benchmark::State& state)

@@ -18,8 +18,8 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
-#include <QtGui/QImage>
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtWidgets/QCommonStyle>
 
 #include <memory>

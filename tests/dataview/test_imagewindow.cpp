@@ -130,8 +130,8 @@ TEST_F(Window, ResizeWaitsAndAZoomCutsTheWaitShort)
     window->SetImageZoom(0.5);
     EXPECT_EQ(window->DefferedState(), ImageWindow::DefferedIdle);
     ASSERT_NE(window->DefferedTimerId(), 0);
-    EXPECT_LE(QAbstractEventDispatcher::instance()->remainingTime(window->DefferedTimerId()),
-        ImageWindow::FastDefferedDelay);
+    EXPECT_LE(
+        QAbstractEventDispatcher::instance()->remainingTime(window->DefferedTimerId()), ImageWindow::FastDefferedDelay);
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() > 0; }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(deferred.count(), 1);

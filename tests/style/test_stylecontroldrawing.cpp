@@ -689,8 +689,9 @@ TEST(StyleControlDrawing, FakeDisabledSpinBoxIsPaintedEnabledAndTheOptionRestore
     spin.palette.setCurrentColorGroup(QPalette::Disabled);
     const QRect up = style.subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxUp);
     auto fill = [&](const QWidget* w) {
-        return drawn(spin.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_SpinBox, &spin, &p, w); })
-            .pixelColor(up.left() + 2, up.top() + 2);
+        return drawn(spin.rect.size(), [&](QPainter& p) {
+            style.drawComplexControl(QStyle::CC_SpinBox, &spin, &p, w);
+        }).pixelColor(up.left() + 2, up.top() + 2);
     };
     EXPECT_TRUE(near(fill(&widget), spin.palette.color(QPalette::Active, QPalette::Shadow)));
     EXPECT_EQ(spin.state, QStyle::State_None);
@@ -712,8 +713,8 @@ TEST(StyleControlDrawing, ToolButtonMenuArrowByShapeAndMenuPart)
     auto bottomRightPainted = [&](const char* shape) {
         QToolButton widget;
         Nuvra::Style::setNuvraShape(&widget, shape);
-        const QImage image
-            = drawn(tb.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ToolButton, &tb, &p, &widget); });
+        const QImage image = drawn(
+            tb.rect.size(), [&](QPainter& p) { style.drawComplexControl(QStyle::CC_ToolButton, &tb, &p, &widget); });
         const QImage bare = drawn(tb.rect.size(), [&](QPainter& p) {
             QStyleOptionToolButton plain = tb;
             plain.features = QStyleOptionToolButton::None;

@@ -175,7 +175,8 @@ void DNGZipCodec::accumulateSamples(unsigned char* row, int samples, int width) 
         std::memcpy(&v, row + std::size_t(i) * width, std::size_t(width));
         return v;
     };
-    const auto set = [row, width](int i, uint32_t v) { std::memcpy(row + std::size_t(i) * width, &v, std::size_t(width)); };
+    const auto set
+        = [row, width](int i, uint32_t v) { std::memcpy(row + std::size_t(i) * width, &v, std::size_t(width)); };
     const int perRow = int(rowBytes / unsigned(width));
     if (perRow <= 0)
         return;

@@ -116,9 +116,8 @@ void DngFileStruct::SetCodec()
     case 8: {
         const unsigned long long w = isTiled ? tileWidth : m_Width;
         const unsigned long long rowBytes = (w * samplesPerPixel * m_BitsPerSample + 7) / 8;
-        BaseReadWrite::SetCodec(std::make_shared<Codecs::DNGZipCodec>(
-            this, unsigned(predictor), unsigned(std::min<unsigned long long>(rowBytes, 0xFFFFFFFFu)),
-            unsigned(samplesPerPixel)));
+        BaseReadWrite::SetCodec(std::make_shared<Codecs::DNGZipCodec>(this, unsigned(predictor),
+            unsigned(std::min<unsigned long long>(rowBytes, 0xFFFFFFFFu)), unsigned(samplesPerPixel)));
         return;
     }
     case 32773:

@@ -147,7 +147,8 @@ TEST(DNGZipCodec, TypedFormsFollowByteOrderOrBytePlanes)
     const auto wide = Samples<unsigned int>({ 1, 2, 3, 4 }, 1, 4, BaseReadWrite::BigEndian, 1, &got);
     EXPECT_EQ(wide[0], 0x01020304u);
     // The horizontal predictor adds 16-bit samples whole: 0x00FF + 0x0001 carries into the high byte.
-    const auto carried = Samples<unsigned short>({ 0xFF, 0x00, 0x01, 0x00 }, 2, 4, BaseReadWrite::LittleEndian, 2, &got);
+    const auto carried
+        = Samples<unsigned short>({ 0xFF, 0x00, 0x01, 0x00 }, 2, 4, BaseReadWrite::LittleEndian, 2, &got);
     ASSERT_EQ(got, 2);
     EXPECT_EQ(carried[0], 0x00FF);
     EXPECT_EQ(carried[1], 0x0100);
@@ -248,8 +249,8 @@ TEST(DNGZipCodec, EveryPredictorRoundTripsEveryForm)
                         const int perRow = pixels * int(samplesPerPixel);
                         std::vector<uint32_t> values(size_t(perRow * rows));
                         for (size_t i = 0; i < values.size(); ++i)
-                            values[i] = (smooth ? uint32_t(i * 97) : uint32_t(random()))
-                                & (0xFFFFFFFFu >> (32 - 8 * width));
+                            values[i]
+                                = (smooth ? uint32_t(i * 97) : uint32_t(random())) & (0xFFFFFFFFu >> (32 - 8 * width));
                         const std::string name = "predictor " + std::to_string(predictor) + " spp "
                             + std::to_string(samplesPerPixel) + " width " + std::to_string(width)
                             + (planes           ? " planes"
@@ -261,17 +262,16 @@ TEST(DNGZipCodec, EveryPredictorRoundTripsEveryForm)
                         const bool wholeSamples = !planes && width > 1 && horizontal;
                         const Bytes inflated = wholeSamples
                             ? Stored(DifferenceSamples(values, perRow, width, predictor, samplesPerPixel), width,
-                                  perRow, planes, bigEndian)
-                            : Difference(Stored(values, width, perRow, planes, bigEndian), rowBytes, predictor,
-                                  samplesPerPixel);
+                                perRow, planes, bigEndian)
+                            : Difference(
+                                Stored(values, width, perRow, planes, bigEndian), rowBytes, predictor, samplesPerPixel);
                         Source source(
                             Deflate(inflated), bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
                         DNGZipCodec codec(&source.owner, predictor, rowBytes, samplesPerPixel);
                         std::vector<uint32_t> decoded;
                         for (int r = 0; r < rows; ++r) {
                             std::vector<uint32_t> row(static_cast<size_t>(perRow));
-                            ASSERT_EQ(DecodeRowAs(codec, width, planes, perRow, row), perRow)
-                                << name << " row " << r;
+                            ASSERT_EQ(DecodeRowAs(codec, width, planes, perRow, row), perRow) << name << " row " << r;
                             decoded.insert(decoded.end(), row.begin(), row.end());
                         }
                         EXPECT_EQ(decoded, values) << name;
