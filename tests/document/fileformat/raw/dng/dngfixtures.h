@@ -26,12 +26,11 @@ using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
 
+// Found from the tests' data folder, not from __FILE__: a compiler cache may hand the compiler
+// paths relative to the build folder.
 inline const QString& generator()
 {
-    static const QString path = [] {
-        QString file = QString::fromUtf8(__FILE__);
-        return file.left(file.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("make_dng.py");
-    }();
+    static const QString path = QStringLiteral(NUVRA_TEST_DATA_DIR "/../document/fileformat/raw/dng/make_dng.py");
     return path;
 }
 
