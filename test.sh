@@ -2,7 +2,7 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/setup.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_SANITIZE=ON
+source scripts/setup.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUVRA_SANITIZE=ON -DNUVRA_SHARED=ON
 cmake --build build/test
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
