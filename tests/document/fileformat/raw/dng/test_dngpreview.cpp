@@ -397,14 +397,15 @@ TEST(DngPreview, NegativeRowsTakeThePatternsPositiveModulo)
 // A negative black delta lifts a sample at the top of the range past 65535: it saturates.
 TEST(DngPreview, SixteenBitResultsSaturate)
 {
-    const QString path
-        = makeDng("saturate", { "--content", "flat", "--flat", "1.0", "--black-deltas", "--no-preview" });
+    const QString negative = QStringList(64, QStringLiteral("-3")).join(',');
+    const QString path = makeDng("saturate",
+        { "--content", "flat", "--flat", "1.0", "--no-preview", "--set", "BlackLevelDeltaH=" + negative });
     ASSERT_FALSE(path.isEmpty());
     OpenRecord r = openRecord(path);
     ASSERT_TRUE(r.read);
     const PixelPlane plane = reducedPlane(r);
     for (const auto& channel : channels(plane))
-        EXPECT_GE(*std::min_element(channel.begin(), channel.end()), 65000.0);
+        EXPECT_EQ(*std::min_element(channel.begin(), channel.end()), 65535.0);
 }
 
 // A preview that does not decode costs nothing: the reduced raw read makes the thumbnail.
