@@ -148,7 +148,8 @@ void runOurs(benchmark::State& state, const QString& big, const QString& tiny)
         return;
     }
     for (auto _ : state) {
-        Nuvra::Bench::PeerTimes t = Nuvra::Bench::runProgram(self(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, big) });
+        Nuvra::Bench::PeerTimes t
+            = Nuvra::Bench::runProgram(self(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, big) });
         t.wallMs -= peer.startup().wallMs;
         t.cpuMs -= peer.startup().cpuMs;
         report(state, t, peer);
@@ -196,15 +197,17 @@ BENCHMARK(BM_NoPreview_LentikoInProcess)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_NoPreview_DcrawEmuHalf(benchmark::State& state)
 {
-    runRow(state, QStringLiteral("dcraw_emu"), rawOnly(), tinyRaw(),
-        [](const QString& file) { return QStringList { "-h", "-T", file }; });
+    runRow(state, QStringLiteral("dcraw_emu"), rawOnly(), tinyRaw(), [](const QString& file) {
+        return QStringList { "-h", "-T", file };
+    });
 }
 BENCHMARK(BM_NoPreview_DcrawEmuHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NoPreview_DcrawHalf(benchmark::State& state)
 {
-    runRow(state, QStringLiteral("dcraw"), rawOnly(), tinyRaw(),
-        [](const QString& file) { return QStringList { "-h", "-T", file }; });
+    runRow(state, QStringLiteral("dcraw"), rawOnly(), tinyRaw(), [](const QString& file) {
+        return QStringList { "-h", "-T", file };
+    });
 }
 BENCHMARK(BM_NoPreview_DcrawHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -398,8 +398,8 @@ TEST(DngPreview, NegativeRowsTakeThePatternsPositiveModulo)
 TEST(DngPreview, SixteenBitResultsSaturate)
 {
     const QString negative = QStringList(64, QStringLiteral("-3")).join(',');
-    const QString path = makeDng("saturate",
-        { "--content", "flat", "--flat", "1.0", "--no-preview", "--set", "BlackLevelDeltaH=" + negative });
+    const QString path = makeDng(
+        "saturate", { "--content", "flat", "--flat", "1.0", "--no-preview", "--set", "BlackLevelDeltaH=" + negative });
     ASSERT_FALSE(path.isEmpty());
     OpenRecord r = openRecord(path);
     ASSERT_TRUE(r.read);
