@@ -53,19 +53,26 @@ protected:
         window->resize(520, 300);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        original = patternPlane({ Width, Height }, 5);
-        shared_ptr<DocumentData> document = sceneDocument({ Width, Height }, { sceneRaster(LayerId, original) });
+        ASSERT_NO_FATAL_FAILURE(show({ Width, Height }));
+        filter = SmartPtr<InvertFilter>(new InvertFilter);
+        filter->fakeView = false;
+        QTest::qWait(20);
+    }
+    // A one-layer document of the size, fitted into the window.
+    void show(const SizeT<int>& size)
+    {
+        original = patternPlane(size, 5);
+        shared_ptr<DocumentData> document = sceneDocument(size, { sceneRaster(LayerId, original) });
         ActiveLayers active;
         active.SetSingleActiveLayer(LayerId);
         document.ExclusiveData()->SetActiveLayers(active);
         snapshots_t loaded;
         loaded.snapshots.push_back(SnapshotInfo { document, QString() });
         ws.SetDocuments(loaded, QStringLiteral("doc"), true);
-        ws.SetImageWindow(window.get());
+        if (ws.ImageWindow() != window.get())
+            ws.SetImageWindow(window.get());
+        ASSERT_TRUE(processUntil([&] { return window->MasterViewport()->BaseImageSize() == size; }));
         window->Fit2Viewport();
-        filter = SmartPtr<InvertFilter>(new InvertFilter);
-        filter->fakeView = false;
-        QTest::qWait(20);
     }
     void TearDown() override
     {
@@ -217,6 +224,25 @@ TEST_F(FilterWindow, PreviewBoxInTheViewAndInSplitModes)
     EXPECT_TRUE(filter->HasFullResult());
     EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
     EXPECT_EQ(at(red, 0, 0), 255 - at(before, 0, 0)) << "the whole image";
+}
+
+TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
+{
+    // 1.1 million visible pixels: the preview is computed at level 1.
+    ASSERT_NO_FATAL_FAILURE(show({ 1200, 900 }));
+    QTest::qWait(20);
+    filter->SetReduction(true);
+    ASSERT_NO_FATAL_FAILURE(attach());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->CurrentLevel(), 1);
+    const DataPyramid* preview = filter->PreviewPyramid();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->baseLevel(), 1);
+    EXPECT_TRUE(window->MasterViewport()->IsConnected(preview));
+    EXPECT_LT(filter->computedArea.load(), 1200LL * 900 / 3) << "a quarter of the pixels, give or take the edges";
+    screenshot("filter-reduced-preview.png");
+    ws.SetFilter(SmartPtr<WorkSpaceFilter>());
+    EXPECT_FALSE(window->MasterViewport()->IsConnected(preview));
 }
 
 } // namespace test_filterwindow
