@@ -345,6 +345,9 @@ void SimpleFilter::SetReduction(bool on)
     if (on == hasFlag(Reduction))
         return;
     setFlag(Reduction, on);
+    // The reduced preview leaves the view at once; the next job sets its level up again.
+    if (!on && m_previewView && m_previewPyramid && m_previewView->IsConnected(m_previewPyramid.get()))
+        m_previewView->SetVisible(m_previewPyramid.get(), false, true);
     if (!ImageWindow())
         return;
     if (!on && !hasFlag(FullResult))

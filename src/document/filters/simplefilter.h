@@ -274,6 +274,8 @@ private:
     std::unique_ptr<DataStorage::DataPyramid> m_slavePyramid;
     DataStorage::PixelPlane m_slavePlane;
     int m_slaveState = SlaveNone;
+    // Whether the current level was set up with reduced previews on.
+    bool m_levelReduction = false;
     // The viewports that show the preview and the slave pyramids.
     QPointer<GPU::FastViewport> m_previewView;
     QPointer<GPU::FastViewport> m_slaveView;

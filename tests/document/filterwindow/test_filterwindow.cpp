@@ -241,6 +241,15 @@ TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
     EXPECT_TRUE(window->MasterViewport()->IsConnected(preview));
     EXPECT_LT(filter->computedArea.load(), 1200LL * 900 / 3) << "a quarter of the pixels, give or take the edges";
     screenshot("filter-reduced-preview.png");
+
+    // Without reduction the preview is computed at full size again.
+    filter->SetReduction(false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->CurrentLevel(), 0);
+    EXPECT_TRUE(filter->hasFlag(SimpleFilter::DirectToLayer));
+    const DataChannel& red = *layerPlane().channelReadOnly(ChRed);
+    for (const DataView::IPoint p : { DataView::IPoint(0, 0), DataView::IPoint(63, 64), DataView::IPoint(1199, 899) })
+        EXPECT_EQ(at(red, p.x, p.y), 255 - at(*original->channelReadOnly(ChRed), p.x, p.y)) << p.x << "," << p.y;
     ws.SetFilter(SmartPtr<WorkSpaceFilter>());
     EXPECT_FALSE(window->MasterViewport()->IsConnected(preview));
 }
