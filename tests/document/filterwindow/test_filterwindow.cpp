@@ -224,6 +224,11 @@ TEST_F(FilterWindow, PreviewBoxInTheViewAndInSplitModes)
     EXPECT_TRUE(filter->HasFullResult());
     EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
     EXPECT_EQ(at(red, 0, 0), 255 - at(before, 0, 0)) << "the whole image";
+    // The second tab shows the complete result, and the mouse may switch tabs now.
+    EXPECT_EQ(filter->SlaveState(), SimpleFilter::SlaveTabbedBox);
+    EXPECT_TRUE(window->IsMouseAutoSwitchTabs());
+    const PyramidLevel& second = filter->SlavePyramid()->level(0);
+    EXPECT_EQ(at(*second.channelReadOnly(second.rect(), ChRed), 5, 5), 255 - at(before, 5, 5));
 }
 
 TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
