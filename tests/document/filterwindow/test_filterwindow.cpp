@@ -244,7 +244,12 @@ TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->baseLevel(), 1);
     EXPECT_TRUE(window->MasterViewport()->IsConnected(preview));
-    EXPECT_LT(filter->computedArea.load(), 1200LL * 900 / 3) << "a quarter of the pixels, give or take the edges";
+    // A changed parameter computes the visible image again, at level 1: a quarter of the pixels.
+    filter->computedArea = 0;
+    ++filter->strength;
+    filter->DefferedUpdate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->computedArea.load(), 600LL * 450);
     screenshot("filter-reduced-preview.png");
 
     // Without reduction the preview is computed at full size again.
