@@ -254,7 +254,7 @@ DataChannel DataUtils::strokeSnapshot(int* serial) const
 
 void DataUtils::keepHistoryInBudget()
 {
-    while (m_UndoStack.totalCost() > HistoryBudgetBytes && m_UndoStack.current > 0) {
+    while (m_UndoStack.totalCost() > m_HistoryBudget && m_UndoStack.current > 0) {
         auto second = std::next(m_UndoStack.states.begin());
         if (!m_UndoStack.DropOldest(uniqueTileBytes(*second, nullptr)))
             break;

@@ -149,6 +149,7 @@ public:
     int m_DefocusUsed = -1;
     int m_DefocusSerial = -1;
     std::atomic<bool> m_SharpeningMode { false };
+    long long m_HistoryBudget = HistoryBudgetBytes;
 
 private:
     void readSettings();
