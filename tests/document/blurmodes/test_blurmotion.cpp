@@ -4,6 +4,7 @@
 #include "document/blurmodes/blurmodefixture.h"
 #include "document/blurmodes/fakestrokemixing.h"
 #include "document/filters/blurmotioncore.h"
+#include "document/filters/filterfooter.h"
 #include "document/filters/presets/basepreset.h"
 #include "gui/params/param.h"
 #include "ui_blurmotion.h"
@@ -136,6 +137,27 @@ TEST_F(BlurMotionTest, PanelChangesRequestAPreviewOnlyWhenTheValueChanges)
     QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
     panel->resize(panel->sizeHint().expandedTo(QSize(220, 66)));
     EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/motion-blur-panel.png")));
+}
+
+TEST_F(BlurMotionTest, FullPanelFooterDrivesTheFilter)
+{
+    load(SizeT<int>(64, 32), RectT<int>(0, 0, 64, 32));
+    attach(new TestBlurMotion(true, false));
+    EXPECT_FALSE(filter->IsNeedSplit());
+    EXPECT_TRUE(filter->hasFlag(SimpleFilter::FixedBox)) << "the full panel starts with the fixed box";
+    ASSERT_TRUE(settle());
+    QWidget* panel = filter->MakePropertyUI();
+    filter->SetParams({ 90, 50 });
+    ASSERT_TRUE(settle());
+    emit filter->form()->filterWidget->DefaultsClicked();
+    EXPECT_EQ(filter->Params(), BlurMotion::sParams());
+    EXPECT_TRUE(filter->IsDeferredUpdatePending());
+    emit filter->form()->filterWidget->PreviewFixedBox(false);
+    EXPECT_FALSE(filter->hasFlag(SimpleFilter::FixedBox));
+
+    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    panel->resize(panel->sizeHint().expandedTo(QSize(220, 66)));
+    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/motion-blur-panel-full.png")));
 }
 
 struct SettingsCase

@@ -2,6 +2,7 @@
 
 #include "datastorage/base/settings.h"
 #include "document/filters/blurmotioncore.h"
+#include "document/filters/filterfooter.h"
 #include "document/filters/presets/basepreset.h"
 #include "gui/params/param.h"
 #include "ui_blurmotion.h"
@@ -23,6 +24,7 @@ BlurMotion::BlurMotion(bool fullPanel, bool splitView)
     , m_splitView(splitView)
     , m_form(std::make_unique<Ui_BlurMotion>())
 {
+    SetPreviewFixedBox(fullPanel);
 }
 
 BlurMotion::~BlurMotion() = default;
@@ -41,6 +43,9 @@ QWidget* BlurMotion::MakePropertyUI() const
     RetranslateForm();
     connect(m_form->vAngle, &GUI::Param::finalizedValue, self, &BlurMotion::OnAngleChanged);
     connect(m_form->vDistance, &GUI::Param::finalizedValue, self, &BlurMotion::OnDistanceChanged);
+    m_form->filterWidget->SetSimpleMode(!m_fullPanel);
+    m_form->filterWidget->Connect(self, SLOT(CalcResultAndExit()), SLOT(OnExitCanceled()), SLOT(OnRestoreDefaults()),
+        SLOT(OnPreviewFixedBox(bool)));
     ParamsToUI();
     return panel;
 }
@@ -52,6 +57,7 @@ void BlurMotion::RetranslateForm() const
     m_form->retranslateUi(m_propertyPanel);
     m_form->vAngle->setText(QCoreApplication::translate("BlurMotion", "Angle"));
     m_form->vDistance->setText(QCoreApplication::translate("BlurMotion", "Distance"));
+    m_form->filterWidget->Retranslate();
 }
 
 void BlurMotion::Retranslate()
@@ -172,6 +178,13 @@ void BlurMotion::ParamsToUI() const
         return;
     m_form->vAngle->setValue(m_params.Angle);
     m_form->vDistance->setValue(m_params.Distance);
+    if (m_fullPanel)
+        m_form->filterWidget->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
+}
+
+void BlurMotion::OnPreviewFixedBox(bool on)
+{
+    SetPreviewFixedBox(on);
 }
 
 void BlurMotion::PrepareOpacityBounds(RectT<int>& bounds)

@@ -69,6 +69,7 @@ public Q_SLOTS:
     void OnAngleChanged(int value);
     void OnDistanceChanged(int value);
     void OnRestoreDefaults();
+    void OnPreviewFixedBox(bool on);
 
 protected:
     void SaveParamsToMeta(shared_ptr<DocumentData>& document) const override;

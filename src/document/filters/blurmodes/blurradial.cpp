@@ -3,6 +3,7 @@
 #include "datastorage/base/settings.h"
 #include "dataview/imagewindow.h"
 #include "document/filters/blurradialcore.h"
+#include "document/filters/filterfooter.h"
 #include "document/filters/presets/basepreset.h"
 #include "document/workspace/workspace.h"
 #include "gui/base/stylelink.h"
@@ -52,6 +53,7 @@ BlurRadial::BlurRadial(bool fullPanel, bool splitView)
     , m_form(std::make_unique<Ui_BlurRadial>())
 {
     connect(&m_setCenterTool, &Tool::SetCenterFilterTool::centerSelected, this, &BlurRadial::OnSetCenter);
+    SetPreviewFixedBox(fullPanel);
 }
 
 BlurRadial::~BlurRadial()
@@ -96,6 +98,9 @@ void BlurRadial::ConnectPanel()
     connect(m_form->vCenterPt, &GUI::NuvraShift::shiftChanged, this, &BlurRadial::OnPtShifted);
     connect(m_form->btnSetCenter, &QToolButton::toggled, this, &BlurRadial::OnCenterButtonToggled);
     connect(m_form->btnIsLinked, &QToolButton::toggled, this, &BlurRadial::OnLinkedButtonToggled);
+    m_form->filterWidget->SetSimpleMode(!m_fullPanel);
+    m_form->filterWidget->Connect(this, SLOT(CalcResultAndExit()), SLOT(OnExitCanceled()), SLOT(OnRestoreDefaults()),
+        SLOT(OnPreviewFixedBox(bool)));
 }
 
 void BlurRadial::RetranslateForm() const
@@ -105,6 +110,7 @@ void BlurRadial::RetranslateForm() const
     m_form->retranslateUi(m_propertyPanel);
     m_form->vAmountLight->setText(QCoreApplication::translate("BlurRadial", "Amount Light"));
     m_form->vAmountDark->setText(QCoreApplication::translate("BlurRadial", "Amount Dark"));
+    m_form->filterWidget->Retranslate();
 }
 
 void BlurRadial::Retranslate()
@@ -403,6 +409,13 @@ void BlurRadial::ParamsToUI() const
         m_form->btnIsLinked->setChecked(m_isLinked);
     }
     ShowCenter();
+    if (m_fullPanel)
+        m_form->filterWidget->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
+}
+
+void BlurRadial::OnPreviewFixedBox(bool on)
+{
+    SetPreviewFixedBox(on);
 }
 
 void BlurRadial::PrepareOpacityBounds(RectT<int>& bounds)

@@ -95,6 +95,7 @@ public Q_SLOTS:
     void OnCenterButtonToggled(bool on);
     void OnLinkedButtonToggled(bool on);
     void OnRestoreDefaults();
+    void OnPreviewFixedBox(bool on);
 
 protected:
     void SaveParamsToMeta(shared_ptr<DocumentData>& document) const override;
