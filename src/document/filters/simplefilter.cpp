@@ -345,6 +345,9 @@ void SimpleFilter::SetReduction(bool on)
     if (on == hasFlag(Reduction))
         return;
     setFlag(Reduction, on);
+    // The reduced preview leaves the view at once; the next job sets its level up again.
+    if (!on && m_previewView && m_previewPyramid && m_previewView->IsConnected(m_previewPyramid.get()))
+        m_previewView->SetVisible(m_previewPyramid.get(), false, true);
     if (!ImageWindow())
         return;
     if (!on && !hasFlag(FullResult))
@@ -505,8 +508,8 @@ void SimpleFilter::RestoreBackground(int level, const tRegion<int>& region)
     if (m_result.channelCount() > 0 && level == m_currentLevel)
         DataStorage::copy(m_result, m_levelSource, m_levelSource.channelSet(DataStorage::FilterAll),
             ToLevel(region, level), PointT<int>());
-    // Previews are computed at full size and committed into the layer, so they are taken back
-    // out of it as well.
+    // A full-size preview was written into the layer, with reduced previews on as well, so it is
+    // taken back out of it; a reduced one stays until its area is computed again or the work ends.
     if (level > 0 || !m_initRaster)
         return;
     WriteToLayer(m_initRaster->RasterPlane(), region);

@@ -17,6 +17,12 @@
 // - std::bad_alloc inside Evaluate ends the filter's work with "Memory insufficient." and
 //   discards the undo group, leaving the document as it was.
 //
+// Previews cover the visible part of the image, or only a movable box of fixed size. With reduced
+// previews on, a view of many pixels is computed at a coarser level of the source pyramid (at most
+// MaxReducedPreviewPixels), shown over the view and written into the layer scaled up; a full-size
+// result is always computed at level 0. In a split view the second view shows the image before
+// the effect (tabbed with the box: the complete result).
+//
 // Coordinates are the edited data's own pixel grid (level 0); the data offset places it in the
 // document.
 
@@ -276,6 +282,8 @@ private:
     std::unique_ptr<DataStorage::DataPyramid> m_slavePyramid;
     DataStorage::PixelPlane m_slavePlane;
     int m_slaveState = SlaveNone;
+    // Whether the current level was set up with reduced previews on.
+    bool m_levelReduction = false;
     // The viewports that show the preview and the slave pyramids.
     QPointer<GPU::FastViewport> m_previewView;
     QPointer<GPU::FastViewport> m_slaveView;

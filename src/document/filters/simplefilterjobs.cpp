@@ -74,7 +74,7 @@ void SimpleFilter::ChooseLevel(bool fullSize)
                 = std::min(ReducedPreviewLevel(w, h), m_sourcePyramid ? m_sourcePyramid->levelCount() - 1 : 0);
         }
     }
-    if (m_wantedLevel != m_currentLevel)
+    if (m_wantedLevel != m_currentLevel || m_levelReduction != hasFlag(Reduction))
         PrepareLevel(std::max(m_wantedLevel, 0));
 }
 
@@ -83,6 +83,7 @@ void SimpleFilter::ChooseLevel(bool fullSize)
 void SimpleFilter::PrepareLevel(int level)
 {
     m_currentLevel = level;
+    m_levelReduction = hasFlag(Reduction);
     const DataStorage::ChannelSet channels = m_source.channelSet(DataStorage::FilterAll);
     if (level == 0 || !m_sourcePyramid || level >= m_sourcePyramid->levelCount()) {
         m_currentLevel = 0;
@@ -114,7 +115,6 @@ void SimpleFilter::PrepareLevel(int level)
     ShowPreviewPyramid();
     if (m_sourcePyramid)
         PrepareEvaluateCache(*m_sourcePyramid, m_currentLevel);
-    (void)channels;
     m_computed.clear();
 }
 

@@ -224,6 +224,11 @@ TEST_F(FilterWindow, PreviewBoxInTheViewAndInSplitModes)
     EXPECT_TRUE(filter->HasFullResult());
     EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
     EXPECT_EQ(at(red, 0, 0), 255 - at(before, 0, 0)) << "the whole image";
+    // The second tab shows the complete result, and the mouse may switch tabs now.
+    EXPECT_EQ(filter->SlaveState(), SimpleFilter::SlaveTabbedBox);
+    EXPECT_TRUE(window->IsMouseAutoSwitchTabs());
+    const PyramidLevel& second = filter->SlavePyramid()->level(0);
+    EXPECT_EQ(at(*second.channelReadOnly(second.rect(), ChRed), 5, 5), 255 - at(before, 5, 5));
 }
 
 TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
@@ -239,8 +244,22 @@ TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->baseLevel(), 1);
     EXPECT_TRUE(window->MasterViewport()->IsConnected(preview));
-    EXPECT_LT(filter->computedArea.load(), 1200LL * 900 / 3) << "a quarter of the pixels, give or take the edges";
+    // A changed parameter computes the visible image again, at level 1: a quarter of the pixels.
+    filter->computedArea = 0;
+    ++filter->strength;
+    filter->DefferedUpdate();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->computedArea.load(), 600LL * 450);
     screenshot("filter-reduced-preview.png");
+
+    // Without reduction the preview is computed at full size again.
+    filter->SetReduction(false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->CurrentLevel(), 0);
+    EXPECT_TRUE(filter->hasFlag(SimpleFilter::DirectToLayer));
+    const DataChannel& red = *layerPlane().channelReadOnly(ChRed);
+    for (const DataView::IPoint p : { DataView::IPoint(0, 0), DataView::IPoint(63, 64), DataView::IPoint(1199, 899) })
+        EXPECT_EQ(at(red, p.x, p.y), 255 - at(*original->channelReadOnly(ChRed), p.x, p.y)) << p.x << "," << p.y;
     ws.SetFilter(SmartPtr<WorkSpaceFilter>());
     EXPECT_FALSE(window->MasterViewport()->IsConnected(preview));
 }
