@@ -4,6 +4,8 @@
 
 #include "document/strokes/strokefixtures.h"
 
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -48,6 +50,35 @@ TEST_F(StrokeMap, Defaults)
     EXPECT_EQ(utils.m_PenTool->PenSize(), 20);
     EXPECT_EQ(utils.palette()->count, 4);
     EXPECT_EQ(utils.palette()->entries[3], 0xFF0000FFu);
+}
+
+// Stored sizes are limited to each pen's range; what is not a number reads as the minimum.
+TEST_F(StrokeMap, Settings)
+{
+    QTemporaryDir dir;
+    QSettings stored(dir.filePath(QStringLiteral("pens.ini")), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("Defocus"), 24);
+    stored.setValue(QStringLiteral("ParvexTools/RedPen.size"), 500);
+    stored.setValue(QStringLiteral("ParvexTools/BluePen.size"), QStringLiteral("wide"));
+    stored.setValue(QStringLiteral("ParvexTools/ErasePen.size"), 0);
+    stored.setValue(QStringLiteral("ParvexTools/ErasePen.blueProtect"), true);
+    DataUtils utils;
+    utils.loadSettings(stored);
+    EXPECT_EQ(utils.m_Defocus.load(), 24);
+    EXPECT_EQ(utils.m_RedPen.size, 300);
+    EXPECT_EQ(utils.m_BluePen.size, 1);
+    EXPECT_EQ(utils.m_ErasePen.size, 1);
+    EXPECT_TRUE(utils.m_ErasePen.blueProtect);
+    EXPECT_EQ(utils.m_PenTool->PenSize(), 300);
+
+    utils.m_BluePen.size = 77;
+    utils.m_BluePen.redProtect = true;
+    QSettings written(dir.filePath(QStringLiteral("out.ini")), QSettings::IniFormat);
+    utils.storeSettings(written);
+    EXPECT_EQ(written.value(QStringLiteral("ParvexTools/BluePen.size")).toInt(), 77);
+    EXPECT_TRUE(written.value(QStringLiteral("ParvexTools/BluePen.redProtect")).toBool());
+    EXPECT_FALSE(written.contains(QStringLiteral("ParvexTools/RedPen.redProtect")));
+    EXPECT_EQ(written.value(QStringLiteral("Defocus")).toInt(), 24);
 }
 
 TEST_F(StrokeMap, ToolTypes)

@@ -123,9 +123,18 @@ void DataUtils::stopToolProc()
 
 void DataUtils::readSettings()
 {
-    if (!haveProgramSettings())
-        return;
-    QSettings& settings = Platform::ApplicationSettings::store();
+    if (haveProgramSettings())
+        loadSettings(Platform::ApplicationSettings::store());
+}
+
+void DataUtils::writeSettings() const
+{
+    if (haveProgramSettings())
+        storeSettings(Platform::ApplicationSettings::store());
+}
+
+void DataUtils::loadSettings(QSettings& settings)
+{
     m_Defocus = settings.value(QLatin1String(DefocusKey), m_Defocus.load()).toInt();
     settings.beginGroup(QLatin1String(SettingsGroup));
     m_RedPen.size = readSize(settings, "RedPen.size", m_RedPen);
@@ -139,11 +148,8 @@ void DataUtils::readSettings()
     m_PenTool->setPenSize(m_RedPen.size);
 }
 
-void DataUtils::writeSettings() const
+void DataUtils::storeSettings(QSettings& settings) const
 {
-    if (!haveProgramSettings())
-        return;
-    QSettings& settings = Platform::ApplicationSettings::store();
     settings.setValue(QLatin1String(DefocusKey), m_Defocus.load());
     settings.beginGroup(QLatin1String(SettingsGroup));
     settings.setValue(QStringLiteral("RedPen.size"), m_RedPen.size);

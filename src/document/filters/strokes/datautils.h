@@ -29,6 +29,7 @@
 #include <atomic>
 
 class QGroupBox;
+class QSettings;
 
 namespace Nuvra::DataView {
 class ImageWindow;
@@ -111,6 +112,11 @@ public:
 
     // The last committed stroke state and its serial, as one consistent pair (any thread).
     DataStorage::DataChannel strokeSnapshot(int* serial) const;
+
+    // The pens and the defocus amount from and to a settings store (the program's own at
+    // construction and destruction); sizes read back are limited to each pen's range.
+    void loadSettings(QSettings& settings);
+    void storeSettings(QSettings& settings) const;
 
     ToolProcess* toolProcess() const noexcept { return m_ToolProcess; }
     ParvexPenEffect* penEffect() const noexcept { return m_PenEffect; }

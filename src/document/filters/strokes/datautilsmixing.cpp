@@ -109,7 +109,7 @@ bool defocusBlur(PixelPlane& plane, float radius, ProgressData* progress)
     }
 }
 
-// Runs `op` over the region rectangle by rectangle is the caller's job; this is one channel.
+// One channel over one rectangle, with three (ipol3) or five (ipol5) arguments at offset 0.
 void runOp(const DataStorage::ProcessingPtr& op, DataChannel* result, const RectT<int>& rect,
     const std::vector<const DataChannel*>& arguments, ProgressData* progress)
 {

@@ -183,25 +183,20 @@ template <class T> void FillEncircled<T>::FillEncircledByTile(const Position& st
         const int top = tile.y * TileSide;
         const int right = std::min(left + TileSide, m_Rect.right);
         const int bottom = std::min(top + TileSide, m_Rect.bottom);
-        bool seeded[4] = {};
-        auto sideOpen = [&](int n) {
+        bool open[4] = {};
+        for (int n = 0; n < 4; ++n) {
             const Position next { tile.x + StepX[n], tile.y + StepY[n] };
-            if (next.x < 0 || next.y < 0 || next.x >= m_TileRect.right || next.y >= m_TileRect.bottom)
-                return false;
-            const int index = tileIndex(next);
-            return !(tileUniform(index) && m_TileValue[std::size_t(index)] == Reached);
-        };
-        for (int n = 0; n < 4; ++n)
-            seeded[n] = sideOpen(n);
-        // Each border pixel once, also where two open sides meet at a corner.
+            const bool inside = next.x >= 0 && next.y >= 0 && next.x < m_TileRect.right && next.y < m_TileRect.bottom;
+            open[n] = inside && !(tileUniform(tileIndex(next)) && m_TileValue[std::size_t(tileIndex(next))] == Reached);
+        }
+        // The tile's pixels along its open sides, each once (a corner of two open sides too).
         for (int y = top; y < bottom; ++y) {
+            const bool wholeRow = (open[0] && y == top) || (open[3] && y == bottom - 1);
             for (int x = left; x < right; ++x) {
-                const bool onBorder = (seeded[0] && y == top) || (seeded[1] && x == left)
-                    || (seeded[2] && x == right - 1) || (seeded[3] && y == bottom - 1);
-                if (onBorder)
+                if (wholeRow || (open[1] && x == left) || (open[2] && x == right - 1))
                     m_PixelNext.push_back({ x, y });
-                if (y != top && y != bottom - 1 && x == left && right - 1 > left)
-                    x = right - 2; // only the end columns between the first and last rows
+                else if (x > left && x < right - 1)
+                    x = right - 2; // nothing between the end columns of this row
             }
         }
     }

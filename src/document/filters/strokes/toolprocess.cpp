@@ -2,21 +2,18 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QWaitCondition>
 
 namespace Nuvra {
 
-// One notification handed to the GUI thread. The GUI side runs the effect under the lock, so
-// the painting thread either sees it done or, cancelled, marks it abandoned before it runs.
-struct ToolProcess::Handover
+void ToolHandoverReceiver::takeHandover()
 {
-    QMutex lock;
-    QWaitCondition finished;
-    bool done = false;
-    bool abandoned = false;
-};
+    m_process.takeHandover();
+}
 
-ToolProcess::ToolProcess() = default;
+ToolProcess::ToolProcess()
+    : m_Receiver(std::make_unique<ToolHandoverReceiver>(*this))
+{
+}
 
 ToolProcess::~ToolProcess()
 {
@@ -27,13 +24,16 @@ ToolProcess::~ToolProcess()
 
 bool ToolProcess::stopAndWait()
 {
-    if (!isRunning())
-        return true;
-    setCancel(true);
-    if (wait(QDeadlineTimer(StopWaitMs)))
-        return true;
-    qCritical("The stroke painting thread did not stop within %d ms.", StopWaitMs);
-    return false;
+    if (isRunning()) {
+        setCancel(true);
+        if (!wait(QDeadlineTimer(StopWaitMs))) {
+            qCritical("The stroke painting thread did not stop within %d ms.", StopWaitMs);
+            return false;
+        }
+    }
+    // Everything a thread that ran did is now this thread's to see (also to a thread checker).
+    std::lock_guard<std::mutex> lock(m_ExitLock);
+    return true;
 }
 
 void ToolProcess::addEvent(const NodeInfo& event)
@@ -49,16 +49,12 @@ void ToolProcess::addEvent(const NodeInfo& event)
 void ToolProcess::setCancel(bool cancel)
 {
     m_Progress.canceled.store(cancel);
-    if (cancel) {
-        std::shared_ptr<Handover> handover;
-        {
-            QMutexLocker lock(&m_HandoverLock);
-            handover = m_Handover;
-        }
-        if (handover) {
-            QMutexLocker lock(&handover->lock);
-            handover->finished.wakeAll();
-        }
+    // Inside a hand-over (a receiver of the effect's signals) the lock is this thread's own, and
+    // the painting thread sees the flag as soon as the hand-over is done.
+    const bool fromHandover = m_Servicing.load() && QThread::currentThread() == m_Receiver->thread();
+    if (cancel && !fromHandover) {
+        std::lock_guard<std::mutex> lock(m_HandoverLock);
+        m_HandoverDone.notify_all();
     }
     if (m_Busy.load() <= 0)
         Q_EMIT wakeUp();
@@ -66,12 +62,18 @@ void ToolProcess::setCancel(bool cancel)
 
 void ToolProcess::run()
 {
+    // Connected by name: a functor connection would be a slot object that both threads share,
+    // whose hand-over inside the Qt library a thread checker cannot follow.
     const QMetaObject::Connection connection
-        = connect(this, &ToolProcess::wakeUp, this, &ToolProcess::toolEventLoop, Qt::QueuedConnection);
+        = connect(this, SIGNAL(wakeUp()), this, SLOT(toolEventLoop()), Qt::QueuedConnection);
+    if (!connection)
+        qCritical("QObject::connect: the stroke painting thread cannot be woken.");
     // Events queued before the thread started are drained at once.
-    QMetaObject::invokeMethod(this, &ToolProcess::toolEventLoop, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "toolEventLoop", Qt::QueuedConnection);
     exec();
     disconnect(connection);
+    std::lock_guard<std::mutex> lock(m_ExitLock);
+    m_Exited = true;
 }
 
 void ToolProcess::toolEventLoop()
@@ -150,40 +152,35 @@ void ToolProcess::drawEvent(const NodeInfo& previous, const NodeInfo& event)
 
 void ToolProcess::notifyGui(int code, const NodeInfo& event)
 {
-    ToolEffect* effect = event.effect;
-    if (!effect || isCanceled())
+    if (!event.effect || isCanceled())
         return;
-    auto handover = std::make_shared<Handover>();
+    bool done = false;
     {
-        QMutexLocker lock(&m_HandoverLock);
-        m_Handover = handover;
+        std::unique_lock<std::mutex> lock(m_HandoverLock);
+        m_Handover = { true, false, code, event };
+        QMetaObject::invokeMethod(m_Receiver.get(), "takeHandover", Qt::QueuedConnection);
+        while (!m_Handover.done && !isCanceled())
+            m_HandoverDone.wait(lock);
+        done = m_Handover.done;
+        // Given up (cancelled): a hand-over that runs later finds nothing to do.
+        m_Handover.pending = false;
     }
-    const NodeInfo copy = event;
-    // The functor goes with the effect: if the effect is destroyed first, it never runs.
-    QMetaObject::invokeMethod(
-        effect,
-        [handover, effect, code, copy] {
-            QMutexLocker lock(&handover->lock);
-            if (handover->abandoned)
-                return;
-            effect->guiNotify(code, &copy);
-            handover->done = true;
-            handover->finished.wakeAll();
-        },
-        Qt::QueuedConnection);
-    {
-        QMutexLocker lock(&handover->lock);
-        while (!handover->done && !isCanceled())
-            handover->finished.wait(&handover->lock);
-        if (!handover->done)
-            handover->abandoned = true;
-    }
-    {
-        QMutexLocker lock(&m_HandoverLock);
-        m_Handover.reset();
-    }
-    if (handover->done)
-        Q_EMIT guiNotify(code, &copy);
+    if (done)
+        Q_EMIT guiNotify(code, &event);
+}
+
+void ToolProcess::takeHandover()
+{
+    // The lock is held while the effect runs, so the painting thread cannot give up meanwhile.
+    std::lock_guard<std::mutex> lock(m_HandoverLock);
+    if (!m_Handover.pending || m_Handover.done)
+        return;
+    const NodeInfo event = m_Handover.event;
+    m_Servicing.store(true);
+    event.effect->guiNotify(m_Handover.code, &event);
+    m_Servicing.store(false);
+    m_Handover.done = true;
+    m_HandoverDone.notify_all();
 }
 
 } // namespace Nuvra

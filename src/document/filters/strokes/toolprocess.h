@@ -18,8 +18,10 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <memory>
+#include <mutex>
 
 namespace Nuvra {
 
@@ -52,6 +54,27 @@ public:
 public Q_SLOTS:
     virtual void guiNotify(int code, const void* event) = 0;
     void guiNotify(int code) { guiNotify(code, nullptr); }
+};
+
+class ToolProcess;
+
+// Lives on the thread that made the painting thread (the GUI thread) and runs the hand-overs
+// there; a hand-over still queued when it is destroyed never runs.
+class ToolHandoverReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ToolHandoverReceiver(ToolProcess& process)
+        : m_process(process)
+    {
+    }
+
+public Q_SLOTS:
+    void takeHandover();
+
+private:
+    ToolProcess& m_process;
 };
 
 class ToolProcess : public QThread
@@ -105,10 +128,26 @@ private:
     NodeInfo m_Last;
     QMutex m_QueueLock;
 
-    // The hand-over in progress, so that a cancel request can release its wait.
-    struct Handover;
-    QMutex m_HandoverLock;
-    std::shared_ptr<Handover> m_Handover; // under m_HandoverLock
+    friend class ToolHandoverReceiver;
+    // GUI thread: runs the pending hand-over, if the painting thread still waits for it.
+    void takeHandover();
+
+    // The hand-over in progress (standard primitives: a checker of threads sees their waits,
+    // while a wait inside the Qt library is hidden from it).
+    struct Handover
+    {
+        bool pending = false;
+        bool done = false;
+        int code = 0;
+        NodeInfo event;
+    };
+    std::mutex m_HandoverLock;
+    std::condition_variable m_HandoverDone;
+    Handover m_Handover; // under m_HandoverLock
+    std::atomic<bool> m_Servicing { false }; // the GUI thread runs a hand-over
+    std::mutex m_ExitLock;
+    bool m_Exited = false; // run() has ended, under m_ExitLock
+    std::unique_ptr<ToolHandoverReceiver> m_Receiver;
 };
 
 } // namespace Nuvra
