@@ -138,6 +138,8 @@ public:
     int CurrentLevel() const noexcept { return m_currentLevel; }
     // The level that a reduced preview of the current view takes.
     int WantedLevel() const noexcept { return m_wantedLevel; }
+    // The edited data's position in the document (the active raster layer's offset).
+    PointT<int> DataOffset() const noexcept { return m_dataOffset; }
 
     // The pyramid level whose halved size of the visible source area is at most
     // MaxReducedPreviewPixels.
