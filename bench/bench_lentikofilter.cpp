@@ -1,8 +1,10 @@
 // The sharpening filter on a 24-megapixel photo (6000 x 4000, 8-bit RGB with alpha) in a
 // workspace, with all cores:
+// - BM_OptionChangeToPreviewBox: from an option change to the 300 x 300 preview box of the tabbed
+//   view computed (the box alone, on a copy of its pixels);
 // - BM_OptionChangeToPreview: from an option change to the visible area of a 1000 x 700 view
-//   computed and copied into the result pyramid the view shows (the cells under the view, about
-//   1.5 megapixels, are sharpened again);
+//   computed and copied into the result pyramid the view shows (the core's tiles under the view's
+//   cells are sharpened again, about 4 megapixels, so that the result equals a whole-image run);
 // - BM_FullSizeRun: from an option change to the whole image computed and copied;
 // - beside each, GEGL's gegl:unsharp-mask (std-dev 3, scale 0.5) on the same pixels of the same
 //   area, from 8-bit pixels in memory to 8-bit pixels in memory: a different, simpler sharpening
@@ -12,6 +14,9 @@
 
 #include "datastorage/plane/planeops.h"
 #include "document/filters/lentiko.h"
+#include "document/documentdata.h"
+#include "document/layercombiner.h"
+#include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/workspace/workspace.h"
 #include "support/guiapplication.h"
@@ -93,6 +98,10 @@ Setup& setup()
         raster->SetId(LayerId);
         raster->SetPlane(RasterLayer::PlaneHolder(SmartPtr<PixelPlane>(new PixelPlane(photo))));
         raster->SetBlendChannels(photo.channelSet(FilterAll));
+        auto* combiner = new LayerCombiner;
+        combiner->SetMode(LayerCombiner::Normal);
+        combiner->SetOpacityCoeff(1.0f);
+        raster->SetCombiner(shared_ptr<LayerCombiner>(combiner));
         data->rwRoot().ExclusiveData()->AddChild(shared_ptr<Layer>(raster), 0, eInsertBefore);
         ActiveLayers active;
         active.SetSingleActiveLayer(LayerId);
@@ -143,12 +152,18 @@ double geglOnce(const std::vector<std::uint8_t>& pixels, const RectT<int>& area)
 }
 #endif
 
-void run(benchmark::State& state, bool whole)
+enum class Kind { Box, View, Whole };
+// The preview box of the tabbed view: 300 x 300 in the middle of the photo.
+const RectT<int> Box(2850, 1850, 3150, 2150);
+
+void run(benchmark::State& state, Kind kind)
 {
+    const bool whole = kind == Kind::Whole;
     Setup& s = setup();
     QThreadPool::globalInstance()->setMaxThreadCount(Bench::allCores());
     const bool gegl = Bench::startGegl(0);
-    const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight) : View;
+    const RectT<int> area
+        = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight) : kind == Kind::Box ? Box : View;
     double filterTime = 0, geglTime = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -156,6 +171,8 @@ void run(benchmark::State& state, bool whole)
         s.filter->changeOption(*s.settings);
         if (whole)
             s.filter->OnCalcResult();
+        else if (kind == Kind::Box)
+            s.filter->QueueJob(Lentiko::JobPreviewBox, Box);
         else
             s.filter->QueueJob(Lentiko::JobVisibleArea, View);
         if (!settle(*s.filter)) {
@@ -178,15 +195,20 @@ void run(benchmark::State& state, bool whole)
     state.counters["sharpened_cells"] = s.filter->lastRunStats().sharpenedCells;
 }
 
+void BM_OptionChangeToPreviewBox(benchmark::State& state)
+{
+    run(state, Kind::Box);
+}
 void BM_OptionChangeToPreview(benchmark::State& state)
 {
-    run(state, false);
+    run(state, Kind::View);
 }
 void BM_FullSizeRun(benchmark::State& state)
 {
-    run(state, true);
+    run(state, Kind::Whole);
 }
 
+BENCHMARK(BM_OptionChangeToPreviewBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OptionChangeToPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_FullSizeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

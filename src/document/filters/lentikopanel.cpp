@@ -65,6 +65,13 @@ template <class Widget, class Fn> void quietly(Widget* widget, Fn write)
     widget->blockSignals(blocked);
 }
 
+// The switch resizes the box to its own hint; its layout gives it the panel's width again.
+void setComboEditable(NuvraComboBox* combo, bool editable)
+{
+    combo->setEditable(editable);
+    combo->updateGeometry();
+}
+
 struct BuiltIn
 {
     const char* name;
@@ -126,11 +133,17 @@ QWidget* Lentiko::MakePropertyUI() const
     QComboBox* combo = m_form->comboPresets;
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setDuplicatesEnabled(true);
-    m_form->comboPresets->setEditable(false);
+    setComboEditable(m_form->comboPresets, false);
     connect(combo, QOverload<int>::of(&QComboBox::activated), self, &Lentiko::my_comboPresets_changed);
     connect(m_form->savePreset, &QPushButton::clicked, self, &Lentiko::my_savePreset_clicked);
     connect(m_form->deletePreset, &QPushButton::clicked, self, &Lentiko::my_deletePreset_clicked);
     connect(m_form->resetParam, &QPushButton::clicked, self, &Lentiko::my_resetParam_clicked);
+    // Without a settings store nothing filled the list: the built-in presets are still offered.
+    if (m_presets.isEmpty()) {
+        m_presets = BuiltInPresets();
+        m_builtInCount = int(m_presets.size());
+        m_presets.append(BasePreset(QString(), PresetType));
+    }
     makeComboPresets();
 
     // The separator stands for no preset; an index from the settings may name it.
@@ -243,7 +256,7 @@ void Lentiko::makeComboPresets() const
 
 void Lentiko::SetSavedPresetState(int index) const
 {
-    m_form->comboPresets->setEditable(false);
+    setComboEditable(m_form->comboPresets, false);
     m_form->savePreset->setEnabled(false);
     m_form->deletePreset->setEnabled(index >= m_builtInCount);
     m_form->resetParam->setEnabled(false);
@@ -297,7 +310,7 @@ void Lentiko::my_optionValueChanged() const
     m_form->savePreset->setEnabled(true);
     m_form->deletePreset->setEnabled(false);
     m_form->resetParam->setEnabled(true);
-    combo->setEditable(true);
+    setComboEditable(combo, true);
     if (fromBuiltIn && combo->lineEdit() && i < m_presets.size())
         combo->lineEdit()->setText(BasePreset::makeNewName(m_presets, m_presets.at(i).name()));
 }
@@ -369,7 +382,7 @@ void Lentiko::my_deletePreset_clicked()
         m_form->savePreset->setEnabled(true);
         m_form->deletePreset->setEnabled(false);
         m_form->resetParam->setEnabled(true);
-        combo->setEditable(true);
+        setComboEditable(combo, true);
     } else {
         if (j == m_builtInCount) {
             j = m_builtInCount - 1;

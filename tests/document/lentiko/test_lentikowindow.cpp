@@ -146,6 +146,9 @@ TEST_F(LentikoWindow, PanelScreenshot)
     EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lentiko-panel.png")));
     filter->form()->zundRadius->setIntValue(8);
     filter->OnFilterValueChanged();
+    QTest::qWait(20);
+    EXPECT_GT(filter->form()->comboPresets->width(), filter->form()->presetBlock->width() * 9 / 10)
+        << "the editable preset box keeps the block's width";
     EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lentiko-panel-changed.png")));
     ASSERT_TRUE(settle());
     const QImage view = window->SlaveViewport()->grabFramebuffer();
