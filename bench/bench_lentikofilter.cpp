@@ -13,8 +13,8 @@
 // Counters: filter_ms, gegl_ms (time per call) and gegl_over_filter (above 1 the filter is faster).
 
 #include "datastorage/plane/planeops.h"
-#include "document/filters/lentiko.h"
 #include "document/documentdata.h"
+#include "document/filters/lentiko.h"
 #include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
@@ -162,8 +162,9 @@ void run(benchmark::State& state, Kind kind)
     Setup& s = setup();
     QThreadPool::globalInstance()->setMaxThreadCount(Bench::allCores());
     const bool gegl = Bench::startGegl(0);
-    const RectT<int> area
-        = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight) : kind == Kind::Box ? Box : View;
+    const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight)
+        : kind == Kind::Box       ? Box
+                                  : View;
     double filterTime = 0, geglTime = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
