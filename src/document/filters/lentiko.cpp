@@ -242,8 +242,9 @@ void Lentiko::OnDisconnectImageWindow()
         window->SetTool(nullptr);
         m_previewTool->setEffectImage(DataStorage::PixelPlane());
         window->SetMouseAutoSwitchTabs(m_savedAutoSwitchTabs);
+        // Without telling the filter: the result tab would start a whole-image job while it leaves.
         if (window->SplitMode() == DataView::SplitModeTabbed)
-            window->SetSplitTabbedIndex(DataView::SplitMaster, true);
+            window->SetSplitTabbedIndex(DataView::SplitMaster, false);
         if (m_splitTurnedOn)
             window->SetSplitMode(DataView::SplitModeSingle, window->SplitDirection());
         m_splitTurnedOn = false;
