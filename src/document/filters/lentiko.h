@@ -27,7 +27,7 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "document/filters/basepostfilter.h"
-#include "document/filters/basepreset.h"
+#include "document/filters/presets/basepreset.h"
 #include "document/filters/lentikocache.h"
 #include "document/filters/lentikooptions.h"
 #include "document/filters/threadfilterui.h"
@@ -104,11 +104,11 @@ public:
     static constexpr int PresetType = 0;
     // The most user presets read from the settings; a damaged count asks for no more.
     static constexpr int MaxUserPresets = 10000;
-    static constexpr unsigned long KeyRadius = BasePreset::code("sKRa");
-    static constexpr unsigned long KeySigmaBlur = BasePreset::code("sKSB");
-    static constexpr unsigned long KeyDetFine = BasePreset::code("sKDF");
-    static constexpr unsigned long KeyDetCoarse = BasePreset::code("sKDC");
-    static constexpr unsigned long KeyDeNoise = BasePreset::code("sKDN");
+    static constexpr unsigned long KeyRadius = presetCode("sKRa");
+    static constexpr unsigned long KeySigmaBlur = presetCode("sKSB");
+    static constexpr unsigned long KeyDetFine = presetCode("sKDF");
+    static constexpr unsigned long KeyDetCoarse = presetCode("sKDC");
+    static constexpr unsigned long KeyDeNoise = presetCode("sKDN");
 
     Lentiko();
     ~Lentiko() override;

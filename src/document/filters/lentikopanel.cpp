@@ -156,7 +156,7 @@ QWidget* Lentiko::MakePropertyUI() const
         FilterParamsToUi(m_screenPreset);
         my_optionValueChanged();
         if (QLineEdit* edit = combo->lineEdit())
-            edit->setText(m_screenPreset.name());
+            edit->setText(m_screenPreset.name);
     } else {
         comboPresetsChanged(m_currentPreset);
     }
@@ -247,10 +247,10 @@ void Lentiko::makeComboPresets() const
     combo->setCurrentIndex(-1);
     combo->clear();
     for (int i = 0; i < m_presets.size(); ++i) {
-        if (m_presets.at(i).name().isEmpty())
+        if (m_presets.at(i).name.isEmpty())
             combo->insertSeparator(i);
         else
-            combo->addItem(QIcon(), m_presets.at(i).name());
+            combo->addItem(QIcon(), m_presets.at(i).name);
     }
 }
 
@@ -312,7 +312,7 @@ void Lentiko::my_optionValueChanged() const
     m_form->resetParam->setEnabled(true);
     setComboEditable(combo, true);
     if (fromBuiltIn && combo->lineEdit() && i < m_presets.size())
-        combo->lineEdit()->setText(BasePreset::makeNewName(m_presets, m_presets.at(i).name()));
+        combo->lineEdit()->setText(BasePreset::makeNewName(m_presets, m_presets.at(i).name));
 }
 
 bool Lentiko::AskYesNo(const QString& text, const QString& title) const
@@ -328,13 +328,13 @@ void Lentiko::my_savePreset_clicked()
     if (!combo->isEditable() || !combo->lineEdit() || combo->lineEdit()->text().isEmpty())
         return;
     // The text form has no escapes: a name holding its separators would not read back.
-    QString name = BasePreset::storableName(combo->lineEdit()->text());
+    QString name = combo->lineEdit()->text();
 
     int b = combo->currentIndex();
-    if (b < 0 || b >= m_presets.size() || m_presets.at(b).name() != name) {
+    if (b < 0 || b >= m_presets.size() || m_presets.at(b).name != name) {
         b = int(m_presets.size());
         for (int i = 0; i < m_presets.size(); ++i) {
-            if (m_presets.at(i).name() == name) {
+            if (m_presets.at(i).name == name) {
                 b = i;
                 break;
             }
@@ -463,7 +463,7 @@ void Lentiko::savePresets() const
     if (m_form && m_form->comboPresets->isEditable() && m_form->comboPresets->lineEdit()) {
         const QString typed = m_form->comboPresets->lineEdit()->text();
         if (!typed.isEmpty())
-            m_screenPreset.setName(BasePreset::storableName(typed));
+            m_screenPreset.name = typed;
     }
     QString screen;
     m_screenPreset.saveTo(screen);

@@ -96,7 +96,7 @@ TEST_F(LentikoPresets, WithoutSettingsTheDefaultPresetIsShown)
         "NUVRA Strong", "" };
     QStringList names;
     for (const BasePreset& p : filter->presets())
-        names << p.name();
+        names << p.name;
     EXPECT_EQ(names, expected);
     EXPECT_EQ(filter->currentPresetIndex(), 0);
     EXPECT_EQ(filter->form()->comboPresets->currentText(), QStringLiteral("NUVRA Default"));
@@ -147,7 +147,7 @@ TEST_F(LentikoPresets, SavingUnderABuiltInNameMakesANewPreset)
     saveAs(*filter, QStringLiteral("NUVRA Natural"));
     EXPECT_TRUE(filter->questions.empty());
     ASSERT_EQ(filter->presets().size(), 8);
-    EXPECT_EQ(filter->presets()[7].name(), QStringLiteral("NUVRA Natural (1)"));
+    EXPECT_EQ(filter->presets()[7].name, QStringLiteral("NUVRA Natural (1)"));
     EXPECT_EQ(filter->presets()[7].get(Lentiko::KeyRadius, 0), 3);
     EXPECT_EQ(filter->presets()[1].get(Lentiko::KeyRadius, 0), 10) << "the built-in preset is unchanged";
     EXPECT_EQ(filter->currentPresetIndex(), 7);
@@ -228,7 +228,7 @@ TEST_F(LentikoPresets, ThePanelSurvivesARestart)
     }
     SmartPtr<TestLentiko> second = restored();
     ASSERT_EQ(second->presets().size(), 8);
-    EXPECT_EQ(second->presets()[7].name(), QStringLiteral("Keep"));
+    EXPECT_EQ(second->presets()[7].name, QStringLiteral("Keep"));
     EXPECT_EQ(second->presets()[7].get(Lentiko::KeyRadius, 0), 8);
     EXPECT_TRUE(second->isPresetChanged());
     EXPECT_EQ(typed(*second), QStringLiteral("Typed"));
