@@ -285,6 +285,18 @@
         <source>Work Space in transaction</source>
         <translation>Work Space in transaction</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Not applicable to the mask</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Not applicable to current channel set</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memory insufficient.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -1200,6 +1212,116 @@ Please verify the correct file name was given.</translation>
         <source>erase only blue strokes</source>
         <translation>only blue strokes</translation>
     </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Focus Correction</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Color Blur</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Level of Detail</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Remove Noise</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Blending</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Preview Window Size (pixels)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Smoothing &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter sets the level of smoothness. The higher its value, the stronger the influence of the other parameters is.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter is used for alignment of colors to a uniform state that lets removing fringing and halos. It is especially effective in tandem with the previous parameter.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Level of Detail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter strengthens details on an image. Note that at higher values it can produce noise.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sharpness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The parameter changes intensity of the lentikoing effect.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Remove Noise&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This option lets reducing the side effects which can appear on the image (digital noise, grain, artifacts).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Darken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; If the color of the pixel on the original image is lighter than the color of the pixel on the resulting image (after focusing), it is replaced by the darker pixel. The higher the value of the parameter, the darker are the pixels.  &lt;br&gt;The real result of focusing can be seen at value 100 (provided Lighten =100, too). However, it may cause noise. If the value is 0, the resulting image will coincide with the original image (provided Lighten =0).  </translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lighten&lt;/b&gt;&lt;/FONT&gt; &lt;br&gt;&lt;br&gt;If the color of the pixel on the original image is darker than the color of the pixel on the resulting image (after focusing), it is replaced by the lighter pixel. The higher the value of the parameter, the lighter are the pixels.  &lt;br&gt;The real result of focusing can be seen at value 100 (provided Darken =100, too). However, it may cause noise. If the value is 0, the resulting image will coincide with the original image (provided Darken =0). </translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preset List&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In the &lt;b&gt;Presets&lt;/b&gt; field you can save favorite settings as a preset to use them in the future. When you launch the program, it uses the last used settings.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Save Preset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Save the current settings of as a Preset. &lt;br&gt;For this purpose type in the name of the new  preset in the &lt;b&gt;Presets&lt;/b&gt; field and press the button &lt;b&gt;Save&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Delete Preset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Press the button to delete the selected preset. </translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Reset Preset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reset to default settings of the current preset.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUI</name>
@@ -1410,6 +1532,43 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radial Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs around a point, as by zooming or rotating.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preview&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This button switches on/off the quick preview area.  You can drag the frame or draw it anew on any part of the image, thus analyzing different parts of the photo. You can change the size of the preview area in the &lt;b&gt;Preferences&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to move it in the window.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to zoom in; hold Shift or Alt and click to zoom out.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
 </context>
 </TS>

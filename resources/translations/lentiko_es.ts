@@ -285,6 +285,18 @@
         <source>Work Space in transaction</source>
         <translation>El espacio de trabajo se está modificando</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>No aplicable a la máscara</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>No aplicable a los canales actuales</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insuficiente.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -1200,6 +1212,116 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>erase only blue strokes</source>
         <translation>solo trazos azules</translation>
     </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Corrección del enfoque</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Suavizado</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Desenfoque de color</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Nivel de detalle</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Nitidez</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Eliminar ruido</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Fusión</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Oscurecer</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Aclarar</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes predefinidos</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamaño de la ventana de vista previa (píxeles)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Suavizado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro fija el nivel de suavizado. Cuanto mayor es su valor, más fuerte es la influencia de los demás parámetros.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desenfoque de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro iguala los colores, lo que elimina franjas y halos. Es especialmente eficaz junto con el parámetro anterior.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nivel de detalle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro refuerza los detalles de la imagen. Con valores altos puede producir ruido.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nitidez&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro cambia la intensidad del efecto de enfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar ruido&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Esta opción reduce los efectos secundarios que pueden aparecer en la imagen (ruido digital, grano, artefactos).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Oscurecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un píxel del original es más claro que en el resultado (tras el enfoque), se sustituye por el píxel más oscuro. Cuanto mayor es el valor, más oscuros son los píxeles.&lt;br&gt;El resultado completo se ve con el valor 100 (si Aclarar también es 100), aunque puede aparecer ruido. Con 0 el resultado coincide con el original (si Aclarar también es 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aclarar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un píxel del original es más oscuro que en el resultado (tras el enfoque), se sustituye por el píxel más claro. Cuanto mayor es el valor, más claros son los píxeles.&lt;br&gt;El resultado completo se ve con el valor 100 (si Oscurecer también es 100), aunque puede aparecer ruido. Con 0 el resultado coincide con el original (si Oscurecer también es 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lista de ajustes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;En el campo &lt;b&gt;Ajustes predefinidos&lt;/b&gt; puede guardar sus ajustes favoritos para usarlos más adelante. Al iniciarse, el programa usa los últimos ajustes empleados.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Guardar ajuste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarda los ajustes actuales como ajuste predefinido.&lt;br&gt;Para ello escriba el nombre del nuevo ajuste en el campo &lt;b&gt;Ajustes predefinidos&lt;/b&gt; y pulse &lt;b&gt;Guardar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar ajuste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elimina el ajuste predefinido seleccionado.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Restablecer ajuste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Restablece los valores del ajuste predefinido actual.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUI</name>
@@ -1410,6 +1532,43 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desenfoca alrededor de un punto, como al hacer zoom o girar.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vista previa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Activa o desactiva el área de vista previa rápida. Puede arrastrar el marco o dibujarlo de nuevo en cualquier parte de la imagen para examinar distintas zonas de la foto. El tamaño del área se cambia en las &lt;b&gt;Preferencias&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre la imagen para moverla en la ventana.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para ampliar; mantenga Mayús o Alt y haga clic para reducir.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atención</translation>
     </message>
 </context>
 </TS>

@@ -285,6 +285,18 @@
         <source>Work Space in transaction</source>
         <translation>Espace de travail en cours de modification</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Non applicable au masque</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Non applicable aux canaux actuels</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Mémoire insuffisante.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -1200,6 +1212,116 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>erase only blue strokes</source>
         <translation>traits bleus seulement</translation>
     </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Correction de la netteté</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Flou des couleurs</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Niveau de détail</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Netteté</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Supprimer le bruit</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Assombrir</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Éclaircir</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Taille de la fenêtre d'aperçu (pixels)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lissage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre règle le niveau de lissage. Plus sa valeur est élevée, plus les autres paramètres agissent fortement.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Flou des couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre uniformise les couleurs, ce qui supprime les franges et les halos. Il est particulièrement efficace avec le paramètre précédent.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Niveau de détail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre renforce les détails de l'image. Aux valeurs élevées, il peut produire du bruit.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Netteté&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre modifie l'intensité de l'effet de netteté.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer le bruit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cette option réduit les effets secondaires qui peuvent apparaître dans l'image (bruit numérique, grain, artefacts).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Assombrir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un pixel de l'original est plus clair que dans le résultat (après la mise au point), il est remplacé par le pixel plus sombre. Plus la valeur est élevée, plus les pixels sont sombres.&lt;br&gt;Le résultat complet apparaît à la valeur 100 (si Éclaircir vaut aussi 100), au risque de faire apparaître du bruit. À 0, le résultat est identique à l'original (si Éclaircir vaut aussi 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Éclaircir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un pixel de l'original est plus sombre que dans le résultat (après la mise au point), il est remplacé par le pixel plus clair. Plus la valeur est élevée, plus les pixels sont clairs.&lt;br&gt;Le résultat complet apparaît à la valeur 100 (si Assombrir vaut aussi 100), au risque de faire apparaître du bruit. À 0, le résultat est identique à l'original (si Assombrir vaut aussi 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Liste des préréglages&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans le champ &lt;b&gt;Préréglages&lt;/b&gt;, vous pouvez enregistrer vos réglages favoris pour les réutiliser. Au lancement, le programme reprend les derniers réglages utilisés.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Enregistrer le préréglage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enregistre les réglages actuels comme préréglage.&lt;br&gt;Saisissez pour cela le nom du nouveau préréglage dans le champ &lt;b&gt;Préréglages&lt;/b&gt; et cliquez sur &lt;b&gt;Enregistrer&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer le préréglage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Supprime le préréglage sélectionné.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Réinitialiser le préréglage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rétablit les réglages du préréglage actuel.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUI</name>
@@ -1410,6 +1532,43 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Floute autour d’un point, comme en zoomant ou en tournant.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aperçu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Active ou désactive la zone d'aperçu rapide. Vous pouvez déplacer le cadre ou le tracer à nouveau sur n'importe quelle partie de l'image pour examiner différentes parties de la photo. La taille de la zone se règle dans les &lt;b&gt;Préférences&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Main&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser l'image pour la déplacer dans la fenêtre.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour agrandir ; maintenez Maj ou Alt et cliquez pour réduire.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
 </context>
 </TS>

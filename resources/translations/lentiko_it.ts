@@ -285,6 +285,18 @@
         <source>Work Space in transaction</source>
         <translation>Area di lavoro in corso di modifica</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Non applicabile alla maschera</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Non applicabile ai canali attuali</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insufficiente.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -1200,6 +1212,116 @@ Verificare che il nome del file sia corretto.</translation>
         <source>erase only blue strokes</source>
         <translation>solo tratti blu</translation>
     </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Correzione della messa a fuoco</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Levigatura</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Sfocatura del colore</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Livello di dettaglio</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Nitidezza</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Rimuovi il rumore</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Fusione</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Scurisci</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Schiarisci</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Dimensione della finestra di anteprima (pixel)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Levigatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro imposta il livello di levigatura. Più alto è il valore, più forte è l'effetto degli altri parametri.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sfocatura del colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro uniforma i colori eliminando frange e aloni. È particolarmente efficace insieme al parametro precedente.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Livello di dettaglio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro rafforza i dettagli dell'immagine. Con valori alti può produrre rumore.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nitidezza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro cambia l'intensità dell'effetto di nitidezza.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rimuovi il rumore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Questa opzione riduce gli effetti collaterali che possono comparire nell'immagine (rumore digitale, grana, artefatti).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Scurisci&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se un pixel dell'originale è più chiaro che nel risultato (dopo la messa a fuoco), viene sostituito dal pixel più scuro. Più alto è il valore, più scuri sono i pixel.&lt;br&gt;Il risultato completo si vede con il valore 100 (se anche Schiarisci è 100), ma può comparire rumore. Con 0 il risultato coincide con l'originale (se anche Schiarisci è 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schiarisci&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se un pixel dell'originale è più scuro che nel risultato (dopo la messa a fuoco), viene sostituito dal pixel più chiaro. Più alto è il valore, più chiari sono i pixel.&lt;br&gt;Il risultato completo si vede con il valore 100 (se anche Scurisci è 100), ma può comparire rumore. Con 0 il risultato coincide con l'originale (se anche Scurisci è 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elenco delle preimpostazioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; puoi salvare le impostazioni preferite per usarle in seguito. All'avvio il programma usa le ultime impostazioni utilizzate.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Salva preimpostazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Salva le impostazioni correnti come preimpostazione.&lt;br&gt;Digita il nome della nuova preimpostazione nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; e premi &lt;b&gt;Salva&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elimina preimpostazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elimina la preimpostazione selezionata.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ripristina preimpostazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ripristina le impostazioni della preimpostazione corrente.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUI</name>
@@ -1410,6 +1532,43 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura radiale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sfoca attorno a un punto, come zoomando o ruotando.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Anteprima</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Anteprima&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Attiva o disattiva l'area di anteprima rapida. Puoi trascinare il riquadro o disegnarlo di nuovo in qualsiasi punto dell'immagine per esaminare parti diverse della foto. La dimensione dell'area si cambia nelle &lt;b&gt;Preferenze&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina l'immagine per spostarla nella finestra.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic per ingrandire; tieni premuto Maiusc o Alt e fai clic per ridurre.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
     </message>
 </context>
 </TS>

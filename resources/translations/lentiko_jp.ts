@@ -285,6 +285,18 @@
         <source>Work Space in transaction</source>
         <translation>ワークスペースは変更中です</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>マスクには適用できません</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>現在のチャンネルには適用できません</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>メモリが不足しています。</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -1200,6 +1212,116 @@ Please verify the correct file name was given.</source>
         <source>erase only blue strokes</source>
         <translation>青いストロークのみ</translation>
     </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>ピント補正</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>スムージング</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>カラーぼかし</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>ディテールのレベル</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>シャープネス</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>ノイズ除去</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>ブレンド</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>暗く</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>明るく</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>プレビューウィンドウのサイズ (ピクセル)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スムージング&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;滑らかさの度合いを設定します。値が大きいほど、ほかのパラメーターの効果が強くなります。</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラーぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;色を均一にそろえ、色のにじみやハローを取り除きます。前のパラメーターと組み合わせると特に効果的です。</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ディテールのレベル&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像のディテールを強調します。値を大きくするとノイズが出ることがあります。</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;シャープネス&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャープ効果の強さを変更します。</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ノイズ除去&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像に現れることがある副作用 (デジタルノイズ、粒状感、アーティファクト) を抑えます。</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;暗く&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;元画像のピクセルが結果 (ピント補正後) より明るい場合、暗い方のピクセルに置き換えます。値が大きいほどピクセルは暗くなります。&lt;br&gt;値 100 (明るくも 100 の場合) で補正の効果がすべて表れますが、ノイズが出ることがあります。値 0 (明るくも 0 の場合) では結果は元画像と同じになります。</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;明るく&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;元画像のピクセルが結果 (ピント補正後) より暗い場合、明るい方のピクセルに置き換えます。値が大きいほどピクセルは明るくなります。&lt;br&gt;値 100 (暗くも 100 の場合) で補正の効果がすべて表れますが、ノイズが出ることがあります。値 0 (暗くも 0 の場合) では結果は元画像と同じになります。</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;プリセット一覧&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄では、よく使う設定をプリセットとして保存し、あとで使えます。起動時には前回使った設定が使われます。</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;プリセットを保存&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在の設定をプリセットとして保存します。&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄に新しいプリセットの名前を入力して &lt;b&gt;保存&lt;/b&gt; を押してください。</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;プリセットを削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択したプリセットを削除します。</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;プリセットをリセット&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在のプリセットの設定に戻します。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUI</name>
@@ -1410,6 +1532,43 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;放射状ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ズームや回転のように、一点の周りをぼかします。</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;プレビュー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クイックプレビュー領域のオン/オフを切り替えます。枠をドラッグしたり、画像の任意の場所に描き直したりして、写真のさまざまな部分を確認できます。領域のサイズは&lt;b&gt;環境設定&lt;/b&gt;で変更できます。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;手のひら&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像をドラッグしてウィンドウ内で移動します。</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ズーム&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クリックで拡大します。Shift または Alt を押しながらクリックすると縮小します。</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>注意</translation>
     </message>
 </context>
 </TS>

@@ -285,6 +285,18 @@
         <source>Work Space in transaction</source>
         <translation>A área de trabalho está a ser alterada</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Não aplicável à máscara</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Não aplicável aos canais atuais</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memória insuficiente.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -1200,6 +1212,116 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>erase only blue strokes</source>
         <translation>apenas traços azuis</translation>
     </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Correção do foco</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Suavização</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Desfoque de cor</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Nível de detalhe</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Nitidez</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Remover ruído</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Mesclagem</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Escurecer</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Clarear</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Redefinir</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamanho da janela de pré-visualização (pixels)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Suavização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro define o nível de suavização. Quanto maior o valor, mais forte a influência dos outros parâmetros.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desfoque de cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro uniformiza as cores, removendo franjas e halos. É especialmente eficaz em conjunto com o parâmetro anterior.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nível de detalhe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro reforça os detalhes da imagem. Com valores altos pode produzir ruído.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nitidez&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro altera a intensidade do efeito de nitidez.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Remover ruído&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Esta opção reduz os efeitos colaterais que podem surgir na imagem (ruído digital, granulação, artefactos).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Escurecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se um pixel do original for mais claro do que no resultado (após o foco), é substituído pelo pixel mais escuro. Quanto maior o valor, mais escuros ficam os pixels.&lt;br&gt;O resultado completo vê-se com o valor 100 (se Clarear também for 100), embora possa surgir ruído. Com 0 o resultado coincide com o original (se Clarear também for 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Clarear&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se um pixel do original for mais escuro do que no resultado (após o foco), é substituído pelo pixel mais claro. Quanto maior o valor, mais claros ficam os pixels.&lt;br&gt;O resultado completo vê-se com o valor 100 (se Escurecer também for 100), embora possa surgir ruído. Com 0 o resultado coincide com o original (se Escurecer também for 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lista de predefinições&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;No campo &lt;b&gt;Predefinições&lt;/b&gt; pode guardar as definições favoritas para as usar mais tarde. Ao iniciar, o programa usa as últimas definições utilizadas.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Guardar predefinição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarda as definições atuais como predefinição.&lt;br&gt;Para isso escreva o nome da nova predefinição no campo &lt;b&gt;Predefinições&lt;/b&gt; e prima &lt;b&gt;Salvar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Excluir predefinição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exclui a predefinição selecionada.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Redefinir predefinição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Repõe as definições da predefinição atual.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUI</name>
@@ -1410,6 +1532,43 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desfoca à volta de um ponto, como ao fazer zoom ou rodar.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Pré-visualização</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pré-visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Liga ou desliga a área de pré-visualização rápida. Pode arrastar a moldura ou desenhá-la de novo em qualquer parte da imagem para analisar diferentes partes da foto. O tamanho da área muda-se nas &lt;b&gt;Preferências&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Mão&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste a imagem para a mover na janela.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para ampliar; mantenha Shift ou Alt e clique para reduzir.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Excluir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
     </message>
 </context>
 </TS>
