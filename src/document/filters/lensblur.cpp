@@ -1,0 +1,206 @@
+#include "document/filters/lensblur.h"
+
+#include "datastorage/base/settings.h"
+#include "document/filters/lensblurcore.h"
+#include "document/filters/metaparameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Nuvra::Document::Filters {
+
+namespace {
+
+struct SettingsKey
+{
+    const char* key;
+    int LensBlurParams::*field;
+};
+
+// In the order they are written; the defaults are the record's own.
+constexpr SettingsKey LensKeys[] = {
+    { "Radius", &LensBlurParams::Radius },
+    { "ToolMode", &LensBlurParams::ToolMode },
+    { "Flags", &LensBlurParams::Flags },
+    { "Creamy", &LensBlurParams::Creamy },
+    { "Vertices", &LensBlurParams::Vertices },
+    { "Curvature", &LensBlurParams::Curvature },
+    { "Angle", &LensBlurParams::Angle },
+};
+
+// A settings value as an int; text that is no number, or a number beyond int, gives the default.
+int readInt(const ISettings& settings, const char* key, int fallback)
+{
+    bool ok = false;
+    const qlonglong value = settings.value(QString::fromLatin1(key), fallback).toLongLong(&ok);
+    if (!ok || value < INT_MIN || value > INT_MAX)
+        return fallback;
+    return int(value);
+}
+
+} // namespace
+
+LensBlur::LensBlur(bool dialogButtons, bool needSplit)
+    : m_dialogButtons(dialogButtons)
+    , m_needSplit(needSplit)
+{
+    SetReduction(true);
+}
+
+LensBlur::~LensBlur() = default;
+
+void LensBlur::SaveParameters(ISettings& settings, bool) const
+{
+    for (const SettingsKey& k : LensKeys)
+        settings.setValue(QString::fromLatin1(k.key), m_uiParams.*k.field);
+}
+
+void LensBlur::RestoreParameters(ISettings& settings, bool)
+{
+    const sParams defaults;
+    sParams read;
+    for (const SettingsKey& k : LensKeys)
+        read.*k.field = readInt(settings, k.key, defaults.*k.field);
+    m_uiParams = lensParamsClamped(read);
+    ParamsToUI();
+}
+
+void LensBlur::OnConnectImageWindow()
+{
+    SimpleFilter::OnConnectImageWindow();
+    // Every attachment starts in the fast preview.
+    if (!hasFlag(Reduction))
+        OnPreviewClicked(FastPreviewId);
+}
+
+void LensBlur::OnDisconnectImageWindow()
+{
+    SimpleFilter::OnDisconnectImageWindow();
+}
+
+void LensBlur::OnPreviewClicked(int id)
+{
+    const bool reduced = id != FullSizePreviewId;
+    if (reduced == hasFlag(Reduction))
+        return;
+    SetReduction(reduced);
+    ParamsToUI();
+}
+
+void LensBlur::Retranslate()
+{
+    SimpleFilter::Retranslate();
+}
+
+void LensBlur::SaveParamsToMeta(shared_ptr<DocumentData>& document) const
+{
+    if (ParamsDataHolder* holder = rwMetaParameters<ParamsDataHolder>(document, MetaSection, MetaValueName))
+        holder->params = m_uiParams;
+}
+
+bool LensBlur::RestoreParamsFromMeta(const shared_ptr<DocumentData>& document)
+{
+    const ParamsDataHolder* holder = metaParameters<ParamsDataHolder>(document, MetaSection, MetaValueName);
+    if (!holder)
+        return false;
+    m_uiParams = lensParamsClamped(holder->params);
+    ParamsToUI();
+    return true;
+}
+
+bool LensBlur::IsEqualParams() const
+{
+    return m_uiParams == m_jobParams;
+}
+
+void LensBlur::ParamsToMT()
+{
+    m_jobParams = m_uiParams;
+}
+
+void LensBlur::ParamsToUI() const { }
+
+void LensBlur::PrepareOpacityBounds(RectT<int>& rect)
+{
+    const float reach = std::floor((float(m_uiParams.Creamy) * 0.01f + 1.0f) * float(m_uiParams.Radius));
+    const int m = reach <= 0 ? 1 : int(std::min(reach, float(LensRadiusMax * 2)));
+    rect = RectT<int>(rect.left - m, rect.top - m, rect.right + m, rect.bottom + m);
+}
+
+void LensBlur::RunCore(const std::function<bool()>& core)
+{
+    struct Isolation
+    {
+        DataStorage::ProgressData& progress;
+        explicit Isolation(DataStorage::ProgressData& p)
+            : progress(p)
+        {
+            progress.startIsolation();
+        }
+        ~Isolation() { progress.endIsolation(); }
+    } isolation(progress());
+    if (!core() && !progress().isCanceled())
+        ReportEvalFailure();
+}
+
+void LensBlur::Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
+    const DataStorage::tRegion<int>& region, int shift)
+{
+    RunCore([&] {
+        MarkupValHelper uniform;
+        return LensBlurCore(region, src, m_jobParams, dst, &uniform, shift, &progress());
+    });
+}
+
+Nuvra::Detail::RectT<double> LensBlur::ImageRectAtLevel(
+    const Nuvra::Detail::SizeT<int>& size, const PointT<int>& offset, int shift)
+{
+    const double scale = std::ldexp(1.0, -std::clamp(shift, 0, 30));
+    return Nuvra::Detail::RectT<double>(-double(offset.x) * scale, -double(offset.y) * scale,
+        (double(size.width) - offset.x) * scale, (double(size.height) - offset.y) * scale);
+}
+
+void LensBlur::OnRadiusChanged(int radius)
+{
+    if (radius == m_uiParams.Radius)
+        return;
+    m_uiParams.Radius = std::clamp(radius, LensRadiusMin, LensRadiusMax);
+    OnParamsChanged();
+}
+
+void LensBlur::OnCreamyChanged(int creamy)
+{
+    if (creamy == m_uiParams.Creamy)
+        return;
+    m_uiParams.Creamy = std::clamp(creamy, LensCreamyMin, LensCreamyMax);
+    OnParamsChanged();
+}
+
+void LensBlur::OnCurvatureChanged(int curvature)
+{
+    if (curvature == m_uiParams.Curvature)
+        return;
+    m_uiParams.Curvature = std::clamp(curvature, LensCurvatureMin, LensCurvatureMax);
+    OnParamsChanged();
+}
+
+void LensBlur::OnAngleChanged(int angle)
+{
+    if (angle == m_uiParams.Angle)
+        return;
+    m_uiParams.Angle = std::clamp(angle, LensAngleMin, LensAngleMax);
+    OnParamsChanged();
+}
+
+void LensBlur::OnParamsChanged()
+{
+    DefferedUpdate();
+    ParamsToUI();
+}
+
+void LensBlur::UpdateResult()
+{
+    DefferedUpdate();
+}
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,102 @@
+#pragma once
+
+// The "Lens Blur" effect: the active layer blurred as by a lens out of focus, each point of light
+// spreading into a bokeh shape. Owns the lens parameters twice: the panel's copy, changed only on
+// the GUI thread, and the job's copy, which ParamsToMT fills under the job lock and Evaluate reads
+// on the worker. Keeps them in the settings and in the document's metadata; every value read from
+// there is limited to its range before the core sees it.
+//
+// A computation that the core cannot complete is reported to the user and nothing is kept: a
+// partly blurred layer is never committed as the effect's result.
+//
+// The Iris Blur and Tilt Shift modes derive from it and supply a weight map per run.
+
+#include "document/filters/lensparams.h"
+#include "document/filters/markupvalhelper.h"
+#include "document/filters/simplefilter.h"
+#include "document/variantdataholder.h"
+
+#include <functional>
+
+namespace Nuvra::Document::Filters {
+
+class LensBlur : public SimpleFilter
+{
+    Q_OBJECT
+    Q_CLASSINFO("FilterName", "Lens Blur")
+    Q_CLASSINFO("FilterIcon", "filters/blur")
+    Q_CLASSINFO("FilterDescription", "HINT_BlurLens")
+
+public:
+    using sParams = LensBlurParams;
+
+    // The document-metadata form of the lens parameters.
+    class ParamsDataHolder : public VariantDataHolder
+    {
+    public:
+        sParams params;
+        ParamsDataHolder* Clone() const override { return new ParamsDataHolder(*this); }
+    };
+
+    // Where the blur modes keep their parameters in a document.
+    static constexpr const char* MetaSection = "/TMP/FILTER_Blur";
+    static constexpr const char* MetaValueName = "Lens";
+    // Ids of the panel's preview buttons.
+    static constexpr int FullSizePreviewId = 0;
+    static constexpr int FastPreviewId = 1;
+
+    LensBlur(bool dialogButtons, bool needSplit);
+    ~LensBlur() override;
+
+    void SaveParameters(ISettings& settings, bool keepPresets) const override;
+    void RestoreParameters(ISettings& settings, bool keepPresets) override;
+    void OnConnectImageWindow() override;
+    void OnDisconnectImageWindow() override;
+    bool IsNeedSplit() const override { return m_needSplit; }
+
+    const sParams& UiParams() const noexcept { return m_uiParams; }
+    bool HasDialogButtons() const noexcept { return m_dialogButtons; }
+
+    // The document rectangle in the coordinates of a plane at `offset` in the document, at
+    // pyramid level `shift`: (-offset, size - offset) / 2^shift.
+    static Nuvra::Detail::RectT<double> ImageRectAtLevel(
+        const Nuvra::Detail::SizeT<int>& documentSize, const PointT<int>& offset, int shift);
+
+public Q_SLOTS:
+    virtual void OnRadiusChanged(int radius);
+    void OnCreamyChanged(int creamy);
+    void OnCurvatureChanged(int curvature);
+    void OnAngleChanged(int angle);
+    void OnPreviewClicked(int id);
+    virtual void UpdateResult();
+
+protected Q_SLOTS:
+    void Retranslate() override;
+
+protected:
+    void SaveParamsToMeta(shared_ptr<DocumentData>& document) const override;
+    bool RestoreParamsFromMeta(const shared_ptr<DocumentData>& document) override;
+    bool IsEqualParams() const override;
+    void ParamsToMT() override;
+    void ParamsToUI() const override;
+    void PrepareOpacityBounds(RectT<int>& rect) override;
+    void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
+        const DataStorage::tRegion<int>& region, int shift) override;
+
+    virtual void OnParamsChanged();
+
+    // Runs one core call inside a progress sub-range (closed also when it throws); a false result
+    // that is not a cancellation is reported through ReportEvalFailure.
+    void RunCore(const std::function<bool()>& core);
+
+    sParams& uiParams() noexcept { return m_uiParams; }
+    const sParams& jobParams() const noexcept { return m_jobParams; }
+
+private:
+    const bool m_dialogButtons;
+    sParams m_uiParams;
+    sParams m_jobParams;
+    const bool m_needSplit;
+};
+
+} // namespace Nuvra::Document::Filters

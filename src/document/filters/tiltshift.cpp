@@ -1,0 +1,113 @@
+#include "document/filters/tiltshift.h"
+
+#include "dataview/imagewindow.h"
+#include "document/filters/focusblurcores.h"
+#include "document/filters/metaparameters.h"
+#include "document/workspace/workspace.h"
+
+namespace Nuvra::Document::Filters {
+
+TiltShift::TiltShift(bool dialogButtons, bool needSplit)
+    : LensBlur(dialogButtons, needSplit)
+{
+    m_uiMarkup = m_tool.GetParams();
+}
+
+TiltShift::~TiltShift() = default;
+
+void TiltShift::SaveParameters(ISettings& settings, bool keepPresets) const
+{
+    // The band lives in the document, not in the settings.
+    LensBlur::SaveParameters(settings, keepPresets);
+}
+
+void TiltShift::RestoreParameters(ISettings& settings, bool keepPresets)
+{
+    LensBlur::RestoreParameters(settings, keepPresets);
+    m_tool.SetDefaults();
+    m_uiMarkup = m_tool.GetParams();
+    m_tool.SetAmount(UiParams().Radius);
+}
+
+void TiltShift::OnConnectImageWindow()
+{
+    LensBlur::OnConnectImageWindow();
+    DataView::ImageWindow* window = ImageWindow();
+    if (!window)
+        return;
+    m_previousTool = window->Tool();
+    window->SetTool(&m_tool);
+    m_tool.UpdateCursor(DataView::CursorShow);
+    m_tool.SetAmount(UiParams().Radius);
+    m_uiMarkup = m_tool.GetParams();
+    m_toolResult = connect(&m_tool, &Tool::TiltShiftMarkupTool::UpdateResult, this, &TiltShift::UpdateResult);
+    m_toolAmount = connect(&m_tool, &Tool::TiltShiftMarkupTool::AmountChanged, this, &TiltShift::OnRadiusChanged);
+}
+
+void TiltShift::OnDisconnectImageWindow()
+{
+    disconnect(m_toolResult);
+    disconnect(m_toolAmount);
+    if (DataView::ImageWindow* window = ImageWindow()) {
+        if (window->Tool() == &m_tool)
+            window->SetTool(m_previousTool);
+    }
+    m_previousTool = nullptr;
+    LensBlur::OnDisconnectImageWindow();
+}
+
+void TiltShift::UpdateResult()
+{
+    m_uiMarkup = m_tool.GetParams();
+    DefferedUpdate();
+}
+
+void TiltShift::OnRadiusChanged(int radius)
+{
+    LensBlur::OnRadiusChanged(radius);
+    // The tool always shows what the filter holds.
+    m_tool.SetAmount(UiParams().Radius);
+}
+
+void TiltShift::SaveParamsToMeta(shared_ptr<DocumentData>& document) const
+{
+    if (ParamsDataHolder* holder = rwMetaParameters<ParamsDataHolder>(document, MetaSection, MetaValueName)) {
+        holder->lens = UiParams();
+        holder->band = m_uiMarkup;
+    }
+}
+
+bool TiltShift::RestoreParamsFromMeta(const shared_ptr<DocumentData>& document)
+{
+    const ParamsDataHolder* holder = metaParameters<ParamsDataHolder>(document, MetaSection, MetaValueName);
+    if (!holder)
+        return false;
+    uiParams() = lensParamsClamped(holder->lens);
+    m_uiMarkup = Tool::tiltShiftParamsClamped(holder->band);
+    m_tool.SetParams(m_uiMarkup);
+    ParamsToUI();
+    return true;
+}
+
+bool TiltShift::IsEqualParams() const
+{
+    return LensBlur::IsEqualParams() && m_uiMarkup == m_jobMarkup;
+}
+
+void TiltShift::ParamsToMT()
+{
+    LensBlur::ParamsToMT();
+    m_jobMarkup = m_uiMarkup;
+    const WorkSpace* ws = workSpace();
+    m_jobDocumentSize = ws && ws->Document() ? ws->Document()->GetSize() : Nuvra::Detail::SizeT<int>();
+    m_jobOffset = DataOffset();
+}
+
+void TiltShift::Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
+    const DataStorage::tRegion<int>& region, int shift)
+{
+    const Nuvra::Detail::RectT<double> image = ImageRectAtLevel(m_jobDocumentSize, m_jobOffset, shift);
+    RunCore([&] { return TiltShiftCore(region, src, jobParams(), m_jobMarkup, dst, shift, image, &progress()); });
+}
+
+} // namespace Nuvra::Document::Filters
