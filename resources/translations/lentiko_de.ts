@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Hand&lt;/b&gt;&lt;br&gt;Ziehen verschiebt die Ansicht; ein Doppelklick passt das Bild ins Fenster ein.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Klicken vergrößert, Alt-Klick verkleinert; ein aufgezogener Rahmen wird eingepasst.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Vorschau in festem Rahmen</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Neue Hilfslinien</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

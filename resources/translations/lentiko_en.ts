@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Hand&lt;/b&gt;&lt;br&gt;Drag to move the view; double-click fits the image in the window.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Click to zoom in, Alt-click to zoom out; drag a frame to zoom into it.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>and %1 more</source>
         <translation>and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Preview Fixed Box</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restore Defaults</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>New Guidelines</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mano&lt;/b&gt;&lt;br&gt;Arrastre para mover la vista; doble clic ajusta la imagen a la ventana.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Haga clic para acercar y Alt+clic para alejar; arrastre un marco para ampliarlo.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>and %1 more</source>
         <translation>y %1 más</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Vista previa en marco fijo</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar valores</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuevas guías</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Main&lt;/b&gt;&lt;br&gt;Faites glisser pour déplacer la vue ; un double-clic ajuste l’image à la fenêtre.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Cliquez pour agrandir, Alt+clic pour réduire ; tracez un cadre pour l’agrandir.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>and %1 more</source>
         <translation>et %1 de plus</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Aperçu dans un cadre fixe</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Valeurs par défaut</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nouveaux repères</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Main</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

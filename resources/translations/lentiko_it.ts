@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mano&lt;/b&gt;&lt;br&gt;Trascinare per spostare la vista; il doppio clic adatta l’immagine alla finestra.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Fare clic per ingrandire, Alt+clic per ridurre; trascinare un riquadro per ingrandirlo.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>and %1 more</source>
         <translation>e altri %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Anteprima in riquadro fisso</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Ripristina predefiniti</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuove guide</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;手のひら&lt;/b&gt;&lt;br&gt;ドラッグで表示を移動します。ダブルクリックで画像をウィンドウに合わせます。</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;ズーム&lt;/b&gt;&lt;br&gt;クリックで拡大、Alt+クリックで縮小します。枠をドラッグするとその範囲を拡大します。</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Please verify the correct file name was given.</source>
     <message>
         <source>and %1 more</source>
         <translation>ほか %1 件</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>固定枠でプレビュー</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>初期設定に戻す</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>新規ガイド</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>手のひら</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>ズーム</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mão&lt;/b&gt;&lt;br&gt;Arraste para mover a vista; um duplo clique ajusta a imagem à janela.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Clique para aproximar e Alt+clique para afastar; arraste um quadro para ampliá-lo.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>and %1 more</source>
         <translation>e mais %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Pré-visualização em quadro fixo</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar padrões</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Novas guias</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mão</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,17 @@
     </message>
 </context>
 <context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Рука&lt;/b&gt;&lt;br&gt;Перетаскивание сдвигает вид; двойной щелчок вписывает изображение в окно.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Масштаб&lt;/b&gt;&lt;br&gt;Щелчок увеличивает, Alt+щелчок уменьшает; рамка, обведённая мышью, увеличивается на весь вид.</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -480,6 +491,17 @@ Please verify the correct file name was given.</source>
     <message>
         <source>and %1 more</source>
         <translation>и ещё %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Просмотр в фиксированной рамке</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Восстановить значения</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1041,14 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>Новые направляющие</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Рука</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Масштаб</translation>
     </message>
 </context>
 <context>
