@@ -59,6 +59,7 @@ protected:
     void ParamsToMT() override;
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int shift) override;
+    void FillDefaultPresets() override;
 
 private:
     tParams m_uiMarkup;

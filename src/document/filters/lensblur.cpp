@@ -4,7 +4,10 @@
 #include "document/filters/lensblurcore.h"
 #include "document/filters/metaparameters.h"
 
+#include <QtCore/QDebug>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Nuvra::Document::Filters {
@@ -49,20 +52,120 @@ LensBlur::LensBlur(bool dialogButtons, bool needSplit)
 
 LensBlur::~LensBlur() = default;
 
-void LensBlur::SaveParameters(ISettings& settings, bool) const
+void LensBlur::SaveParameters(ISettings& settings, bool keepPresets) const
 {
     for (const SettingsKey& k : LensKeys)
         settings.setValue(QString::fromLatin1(k.key), m_uiParams.*k.field);
+    if (!keepPresets)
+        savePresets(settings);
 }
 
-void LensBlur::RestoreParameters(ISettings& settings, bool)
+void LensBlur::RestoreParameters(ISettings& settings, bool keepPresets)
 {
     const sParams defaults;
     sParams read;
     for (const SettingsKey& k : LensKeys)
         read.*k.field = readInt(settings, k.key, defaults.*k.field);
     m_uiParams = lensParamsClamped(read);
+    if (!keepPresets)
+        loadPresets(settings);
     ParamsToUI();
+}
+
+void LensBlur::savePresets(ISettings& settings) const
+{
+    settings.beginGroup(QStringLiteral("Presets"));
+    settings.remove(QString());
+    const int count = std::max(0, int(m_presets.size()) - m_builtInCount - 1);
+    settings.setValue(QStringLiteral("UserPresetCount"), count);
+    for (int i = 1; i <= count; ++i) {
+        QString text;
+        m_presets[m_builtInCount + i].saveTo(text);
+        settings.setValue(QStringLiteral("UserPreset%1").arg(i), text);
+    }
+    settings.setValue(QStringLiteral("UserCurrentPreset"), m_currentPreset);
+    settings.setValue(QStringLiteral("UserLastdefPreset"), m_lastBuiltIn);
+    settings.endGroup();
+}
+
+void LensBlur::loadPresets(ISettings& settings)
+{
+    settings.beginGroup(QStringLiteral("Presets"));
+    m_presets.clear();
+    FillDefaultPresets();
+    m_builtInCount = int(m_presets.size());
+    m_presets.append(BasePreset(QString(), 0));
+    const int count = std::clamp(readInt(settings, "UserPresetCount", 0), 0, MaxUserPresets);
+    for (int i = 1; i <= count; ++i) {
+        BasePreset preset;
+        // An unreadable entry is skipped: stopping here would drop every later preset at the
+        // next save.
+        if (preset.loadFrom(settings.value(QStringLiteral("UserPreset%1").arg(i)).toString()))
+            m_presets.append(preset);
+        else
+            qWarning().noquote()
+                << QStringLiteral("%1: stored preset %2 is unreadable and is skipped.").arg(FilterName()).arg(i);
+    }
+    m_currentPreset = readInt(settings, "UserCurrentPreset", 0);
+    m_lastBuiltIn = std::clamp(readInt(settings, "UserLastdefPreset", 0), 0, std::max(0, m_builtInCount - 1));
+    if (m_currentPreset >= int(m_presets.size()))
+        m_currentPreset = 0;
+    if (m_currentPreset >= 0)
+        FilterParamsFromPreset(m_presets[m_currentPreset]);
+    else
+        m_currentPreset = -1;
+    settings.endGroup();
+}
+
+void LensBlur::FillDefaultPresets()
+{
+    m_presets.append(makePreset({ "NUVRA Default", 15, 0, 0, 3, 0, 0 }));
+}
+
+void LensBlur::FilterParamsFromPreset(const BasePreset& preset)
+{
+    fromPresetToParams(preset, m_uiParams);
+}
+
+void LensBlur::FilterParamsToPreset(BasePreset& preset)
+{
+    toPresetFromParams(preset, m_uiParams);
+}
+
+void LensBlur::fromPresetToParams(const BasePreset& preset, sParams& params)
+{
+    const sParams d;
+    params.Radius = preset.get(PresetRadius, d.Radius);
+    params.Flags = preset.get(PresetFlags, d.Flags);
+    params.Creamy = preset.get(PresetCreamy, d.Creamy);
+    params.Vertices = preset.get(PresetVertices, d.Vertices);
+    params.Curvature = preset.get(PresetCurvature, d.Curvature);
+    params.Angle = preset.get(PresetAngle, d.Angle);
+    params = lensParamsClamped(params);
+}
+
+void LensBlur::toPresetFromParams(BasePreset& preset, const sParams& params)
+{
+    preset.set(PresetRadius, params.Radius);
+    preset.set(PresetFlags, params.Flags);
+    preset.set(PresetCreamy, params.Creamy);
+    preset.set(PresetVertices, params.Vertices);
+    preset.set(PresetCurvature, params.Curvature);
+    preset.set(PresetAngle, params.Angle);
+}
+
+BasePreset LensBlur::makePreset(const PresetValues& v)
+{
+    BasePreset preset(QString::fromLatin1(v.name), 0);
+    sParams params;
+    params.Radius = v.radius;
+    params.Flags = v.flags;
+    params.Creamy = v.creamy;
+    params.Vertices = v.vertices;
+    params.Curvature = v.curvature;
+    params.Angle = v.angle;
+    toPresetFromParams(preset, params);
+    return preset;
 }
 
 void LensBlur::OnConnectImageWindow()

@@ -13,8 +13,11 @@
 
 #include "document/filters/lensparams.h"
 #include "document/filters/markupvalhelper.h"
+#include "document/filters/presets/basepreset.h"
 #include "document/filters/simplefilter.h"
 #include "document/variantdataholder.h"
+
+#include <QtCore/QList>
 
 #include <functional>
 
@@ -41,6 +44,22 @@ public:
     // Where the blur modes keep their parameters in a document.
     static constexpr const char* MetaSection = "/TMP/FILTER_Blur";
     static constexpr const char* MetaValueName = "Lens";
+    // The preset options, four-character codes.
+    static constexpr unsigned long PresetRadius = presetCode("sKRd");
+    static constexpr unsigned long PresetFlags = presetCode("sKFg");
+    static constexpr unsigned long PresetCreamy = presetCode("sKCr");
+    static constexpr unsigned long PresetVertices = presetCode("sKVr");
+    static constexpr unsigned long PresetCurvature = presetCode("sKCv");
+    static constexpr unsigned long PresetAngle = presetCode("sKAn");
+    // One built-in preset: its name and the six options.
+    struct PresetValues
+    {
+        const char* name;
+        int radius, flags, creamy, vertices, curvature, angle;
+    };
+    // Stored user presets read at most: the count comes from the settings.
+    static constexpr int MaxUserPresets = 10000;
+
     // Ids of the panel's preview buttons.
     static constexpr int FullSizePreviewId = 0;
     static constexpr int FastPreviewId = 1;
@@ -55,6 +74,22 @@ public:
     bool IsNeedSplit() const override { return m_needSplit; }
 
     const sParams& UiParams() const noexcept { return m_uiParams; }
+
+    // The six preset options into `params` (missing ones take the record's defaults; ToolMode
+    // stays), limited to their ranges; and the other way.
+    static void fromPresetToParams(const BasePreset& preset, sParams& params);
+    static void toPresetFromParams(BasePreset& preset, const sParams& params);
+    static BasePreset makePreset(const PresetValues& values);
+
+    // Built-in presets, an empty-named separator, then the user's presets.
+    const QList<BasePreset>& Presets() const noexcept { return m_presets; }
+    QList<BasePreset>& rwPresets() noexcept { return m_presets; }
+    int BuiltInPresetCount() const noexcept { return m_builtInCount; }
+    int CurrentPresetIndex() const noexcept { return m_currentPreset; }
+    int LastBuiltInPresetIndex() const noexcept { return m_lastBuiltIn; }
+    // The user presets into the subgroup "Presets" of the group open in `settings`, and back.
+    void savePresets(ISettings& settings) const;
+    void loadPresets(ISettings& settings);
     bool HasDialogButtons() const noexcept { return m_dialogButtons; }
 
     // The document rectangle in the coordinates of a plane at `offset` in the document, at
@@ -84,6 +119,9 @@ protected:
         const DataStorage::tRegion<int>& region, int shift) override;
 
     virtual void OnParamsChanged();
+    virtual void FillDefaultPresets();
+    virtual void FilterParamsFromPreset(const BasePreset& preset);
+    virtual void FilterParamsToPreset(BasePreset& preset);
 
     // Runs one core call inside a progress sub-range (closed also when it throws); a false result
     // that is not a cancellation is reported through ReportEvalFailure.
@@ -97,6 +135,10 @@ private:
     sParams m_uiParams;
     sParams m_jobParams;
     const bool m_needSplit;
+    QList<BasePreset> m_presets;
+    int m_builtInCount = 0;
+    int m_lastBuiltIn = 0;
+    int m_currentPreset = 0;
 };
 
 } // namespace Nuvra::Document::Filters

@@ -1,8 +1,10 @@
 // The text forms of the Iris Blur and Tilt Shift records, and the lens blur's settings.
 
 #include "datastorage/base/settings.h"
+#include "document/filters/bluriris.h"
 #include "document/filters/bluririsparams.h"
 #include "document/filters/lensblur.h"
+#include "document/filters/tiltshift.h"
 #include "document/filters/tiltshiftparams.h"
 #include "support/isolatedhome.h"
 
@@ -192,6 +194,109 @@ TEST_F(LensSettingsTest, DamagedValuesAreLimited)
     EXPECT_EQ(p.Curvature, 0) << "text that is no number gives the default";
     EXPECT_EQ(p.Angle, 0) << "a number beyond int gives the default";
     EXPECT_EQ(p.Flags, 3);
+}
+
+TEST_F(LensSettingsTest, EmptyGroupAppliesTheFirstBuiltInPreset)
+{
+    SmartPtr<LensBlur> filter(new LensBlur(false, true));
+    filter->RestoreParameters(*settings, false);
+    ASSERT_EQ(filter->Presets().size(), 2) << "the default and the separator";
+    EXPECT_EQ(filter->Presets()[0].name, QStringLiteral("NUVRA Default"));
+    EXPECT_TRUE(filter->Presets()[1].name.isEmpty());
+    EXPECT_EQ(filter->BuiltInPresetCount(), 1);
+    EXPECT_EQ(filter->CurrentPresetIndex(), 0);
+    EXPECT_EQ(filter->UiParams(), LensBlurParams());
+    filter->SaveParameters(*settings, false);
+    EXPECT_EQ(store->value("Presets/UserPresetCount").toInt(), 0);
+}
+
+TEST_F(LensSettingsTest, CurrentPresetDecidesTheLensOptions)
+{
+    store->setValue("Radius", 60);
+    store->setValue("ToolMode", 2);
+    store->setValue("Presets/UserCurrentPreset", 3); // "NUVRA Strong Circle Bokeh"
+    SmartPtr<BlurIris> iris(new BlurIris(false, true));
+    iris->RestoreParameters(*settings, false);
+    EXPECT_EQ(iris->UiParams(), (LensBlurParams { 46, 2, 0, 0, 5, -52, 0 }));
+
+    store->setValue("Presets/UserCurrentPreset", -1);
+    SmartPtr<BlurIris> stored(new BlurIris(false, true));
+    stored->RestoreParameters(*settings, false);
+    EXPECT_EQ(stored->UiParams().Radius, 60) << "only -1 keeps the stored values";
+    EXPECT_EQ(stored->CurrentPresetIndex(), -1);
+
+    store->setValue("Presets/UserCurrentPreset", 500);
+    SmartPtr<TiltShift> beyond(new TiltShift(false, true));
+    beyond->RestoreParameters(*settings, false);
+    EXPECT_EQ(beyond->CurrentPresetIndex(), 0);
+    EXPECT_EQ(beyond->UiParams().Radius, 15);
+}
+
+TEST_F(LensSettingsTest, UserPresetsRoundTripAndAnUnreadableOneIsSkipped)
+{
+    SmartPtr<TiltShift> filter(new TiltShift(false, true));
+    filter->RestoreParameters(*settings, false);
+    const int builtIn = filter->BuiltInPresetCount();
+    for (int r : { 21, 22, 23 }) {
+        BasePreset preset(QStringLiteral("mine %1").arg(r), 0);
+        LensBlur::toPresetFromParams(preset, LensBlurParams { r, 0, 1, 10, 6, -20, 30 });
+        filter->rwPresets().append(preset);
+    }
+    filter->SaveParameters(*settings, false);
+    EXPECT_EQ(store->value("Presets/UserPresetCount").toInt(), 3);
+    store->setValue("Presets/UserPreset2", "");
+
+    SmartPtr<TiltShift> other(new TiltShift(false, true));
+    other->RestoreParameters(*settings, false);
+    ASSERT_EQ(other->Presets().size(), builtIn + 1 + 2);
+    EXPECT_EQ(other->Presets()[builtIn + 1].name, QStringLiteral("mine 21"));
+    EXPECT_EQ(other->Presets()[builtIn + 2].name, QStringLiteral("mine 23")) << "the one after it is kept";
+    LensBlurParams read;
+    LensBlur::fromPresetToParams(other->Presets()[builtIn + 2], read);
+    EXPECT_EQ(read, (LensBlurParams { 23, 0, 1, 10, 6, -20, 30 }));
+}
+
+TEST(LensPresets, BuiltInListsOfTheModes)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("p.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    SmartPtr<BlurIris> iris(new BlurIris(false, true));
+    SmartPtr<TiltShift> tilt(new TiltShift(false, true));
+    iris->RestoreParameters(settings, false);
+    tilt->RestoreParameters(settings, false);
+    EXPECT_EQ(iris->BuiltInPresetCount(), 14);
+    EXPECT_EQ(tilt->BuiltInPresetCount(), 19);
+    EXPECT_EQ(iris->Presets()[13].name, QStringLiteral("NUVRA Snowflake Bokeh"));
+    EXPECT_EQ(tilt->Presets()[18].name, QStringLiteral("NUVRA Super Star Bokeh"));
+    // "NUVRA Default" of the modes stores no corners; the record keeps its range.
+    EXPECT_EQ(iris->Presets()[0].get(LensBlur::PresetVertices, -1), 0);
+    EXPECT_EQ(iris->UiParams().Vertices, LensVerticesMin);
+    // The same name, different values in each list.
+    LensBlurParams a, b;
+    LensBlur::fromPresetToParams(iris->Presets()[1], a);
+    LensBlur::fromPresetToParams(tilt->Presets()[7], b);
+    EXPECT_EQ(iris->Presets()[1].name, tilt->Presets()[7].name);
+    EXPECT_EQ(a, (LensBlurParams { 20, 0, 0, -94, 11, -37, 13 }));
+    EXPECT_EQ(b, (LensBlurParams { 20, 0, 2, -95, 3, 0, 0 }));
+}
+
+TEST(LensPresets, MissingAndWildOptions)
+{
+    LensBlurParams p;
+    p.ToolMode = 7;
+    p.Radius = 80;
+    LensBlur::fromPresetToParams(BasePreset(QStringLiteral("empty"), 0), p);
+    EXPECT_EQ(p, (LensBlurParams { 15, 7, 0, 0, 3, 0, 0 }));
+    BasePreset wild(QStringLiteral("wild"), 0);
+    wild.set(LensBlur::PresetRadius, 100000);
+    wild.set(LensBlur::PresetVertices, -4);
+    wild.set(LensBlur::PresetAngle, 999);
+    LensBlur::fromPresetToParams(wild, p);
+    EXPECT_EQ(p.Radius, LensRadiusMax);
+    EXPECT_EQ(p.Vertices, LensVerticesMin);
+    EXPECT_EQ(p.Angle, LensAngleMax);
 }
 
 } // namespace test_lensmodeparams
