@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>Der Arbeitsbereich wird gerade geändert</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>Der Effekt konnte nicht berechnet werden.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Before</source>
         <translation>Vorher</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Schnelle Vorschau</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Volle Berechnung</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Unschärfe</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Bokeh-Form</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Weichheit</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Verformung</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Diese Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Diese Vorgabe löschen?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Schnelle Vorschau&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mit dieser Option probieren Sie die Einstellungen an einer verkleinerten Kopie des Bildes aus.&lt;br&gt; Die Berechnung startet bei jeder Änderung eines Parameters oder des Wirkungsbereichs automatisch im sichtbaren Bildausschnitt.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Volle Berechnung&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Das Bild wird in Originalgröße mit den gewählten Parametern berechnet.&lt;br&gt; Die Berechnung startet bei jeder Änderung eines Parameters oder des Wirkungsbereichs automatisch im sichtbaren Bildausschnitt.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Unschärfe&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stärke der Unschärfe. Je höher der Wert, desto stärker die Unschärfe.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Bokeh-Form&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Alle Lichtpunkte im unscharfen Bereich nehmen die gewählte Form an.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Weichheit&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Beim Wert 0 haben die Lichtpunkte genau die gewählte Form. Höhere Werte machen ihre Ränder weicher und unschärfer. Niedrigere Werte lassen die Mitte der Lichtpunkte verschwimmen und durchsichtiger werden; beim kleinsten Wert bleibt nur der Umriss der Form sichtbar.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Verformung&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Beim Wert 0 sind die Lichtpunkte Vielecke. Höhere Werte wölben die Seiten nach außen, bis die Form einem Kreis gleicht; niedrigere Werte ziehen die Seiten nach innen und machen aus dem Vieleck einen Stern.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Drehung&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Der Winkel, um den das Vieleck um seine Mitte gedreht wird.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Vorgabenliste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Im Feld &lt;b&gt;Vorgaben&lt;/b&gt; speichern Sie bevorzugte Einstellungen, um sie später wieder zu verwenden. Beim Start verwendet das Programm die zuletzt benutzten Einstellungen.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Vorgabe speichern&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Speichert die aktuellen Einstellungen als Vorgabe. &lt;br&gt;Geben Sie dazu den Namen der neuen Vorgabe im Feld &lt;b&gt;Vorgaben&lt;/b&gt; ein und klicken Sie auf &lt;b&gt;Speichern&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Vorgabe löschen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Löscht die gewählte Vorgabe.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Vorgabe zurücksetzen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stellt die Werte der aktuellen Vorgabe wieder her.</translation>
     </message>
 </context>
 <context>

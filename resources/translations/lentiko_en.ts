@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>Work Space in transaction</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>The effect could not be computed.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Before</source>
         <translation>Before</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Fast Preview</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Full Processing</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Bokeh Shape</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Smoothness</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformation</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Fast Preview&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;This option lets you try the settings on a smaller copy of the original image.&lt;br&gt; Processing will start automatically in the visible part of the image, every time you change a parameter or the effect area.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Full Processing&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt; The image in its original size will be processed with the chosen parameters.&lt;br&gt; Processing will start automatically in the visible part of the image, every time you change a parameter or the effect area.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Blur&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensity of the blur effect. The higher the value, the greater the blur is.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Bokeh Shape&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;All light spots in the out-of-focus area will take the selected shape. </translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Smoothness&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt; At the value = 0, the spots of light have the selected form. The higher the value, the more the edges of the light spots are blurry and out of focus. When decreasing the value, the center of the light spot is blurred and becomes more transparent. At the lowest value, the only contours of the shape remain visible.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt; Deformation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;When the parameter is set to 0, the light spots have a polygonal shape. The higher the value, the more the edges of the polygon are curved outside, making it gradually look like a circle. The less the value, the more the edges are retracted inside the shape, turning the polygon into a star.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rotation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The parameter defines the rotation angle of the polygon around its center.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Preset List&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;In the &lt;b&gt;Presets&lt;/b&gt; field you can save favorite settings as a preset to use them in the future. When you launch the program, it uses the last used settings.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Save Preset&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Save the current settings of as a Preset. &lt;br&gt;For this purpose type in the name of the new  preset in the &lt;b&gt;Presets&lt;/b&gt; field and press the button &lt;b&gt;Save&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Delete Preset&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Press the button to delete the selected preset. </translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Reset Preset&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reset to default settings of the current preset.</translation>
     </message>
 </context>
 <context>

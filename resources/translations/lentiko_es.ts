@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>El espacio de trabajo se está modificando</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>No se pudo calcular el efecto.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Before</source>
         <translation>Antes</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Vista previa rápida</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Procesado completo</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Desenfoque</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forma del bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Suavidad</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformación</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atención</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Vista previa rápida&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con esta opción prueba los parámetros en una copia reducida de la imagen original.&lt;br&gt; El procesado empieza automáticamente en la parte visible de la imagen cada vez que cambia un parámetro o el área del efecto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Procesado completo&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen se procesa a su tamaño original con los parámetros elegidos.&lt;br&gt; El procesado empieza automáticamente en la parte visible de la imagen cada vez que cambia un parámetro o el área del efecto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Desenfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidad del desenfoque. Cuanto mayor es el valor, más fuerte es el desenfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Forma del bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Todos los puntos de luz de la zona desenfocada toman la forma elegida.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Suavidad&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con el valor 0 los puntos de luz tienen la forma elegida. Cuanto mayor es el valor, más suaves y desenfocados son sus bordes. Al bajar el valor, el centro del punto de luz se difumina y se vuelve más transparente; con el valor mínimo solo queda visible el contorno de la forma.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Deformación&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con el valor 0 los puntos de luz son polígonos. Cuanto mayor es el valor, más se curvan los lados hacia fuera y la forma se acerca a un círculo; cuanto menor, más se hunden hacia dentro y el polígono se convierte en estrella.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rotación&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ángulo de giro del polígono alrededor de su centro.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Lista de ajustes&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;En el campo &lt;b&gt;Ajustes&lt;/b&gt; puede guardar sus parámetros favoritos para usarlos más adelante. Al iniciarse, el programa usa los últimos parámetros empleados.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Guardar ajuste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Guarda los parámetros actuales como un ajuste. &lt;br&gt;Escriba el nombre del nuevo ajuste en el campo &lt;b&gt;Ajustes&lt;/b&gt; y pulse &lt;b&gt;Guardar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Eliminar ajuste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elimina el ajuste seleccionado.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Restablecer ajuste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vuelve a los valores del ajuste actual.</translation>
     </message>
 </context>
 <context>

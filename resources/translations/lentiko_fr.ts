@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>Espace de travail en cours de modification</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>L&apos;effet n&apos;a pas pu être calculé.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>Before</source>
         <translation>Avant</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Aperçu rapide</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Traitement complet</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forme du bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Douceur</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Déformation</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Aperçu rapide&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cette option permet d&apos;essayer les réglages sur une copie réduite de l&apos;image originale.&lt;br&gt; Le traitement démarre automatiquement dans la partie visible de l&apos;image à chaque modification d&apos;un paramètre ou de la zone d&apos;effet.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Traitement complet&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L&apos;image est traitée à sa taille d&apos;origine avec les paramètres choisis.&lt;br&gt; Le traitement démarre automatiquement dans la partie visible de l&apos;image à chaque modification d&apos;un paramètre ou de la zone d&apos;effet.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Flou&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensité du flou. Plus la valeur est élevée, plus le flou est fort.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Forme du bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tous les points lumineux de la zone floue prennent la forme choisie.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Douceur&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;À la valeur 0, les points lumineux ont la forme choisie. Plus la valeur est élevée, plus leurs bords sont doux et flous. En diminuant la valeur, le centre du point lumineux s&apos;estompe et devient transparent ; à la valeur minimale, seul le contour de la forme reste visible.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Déformation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;À la valeur 0, les points lumineux sont des polygones. Plus la valeur est élevée, plus les côtés se bombent vers l&apos;extérieur jusqu&apos;à former un cercle ; plus elle est basse, plus ils se creusent et le polygone devient une étoile.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rotation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Angle de rotation du polygone autour de son centre.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Liste des préréglages&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Dans le champ &lt;b&gt;Préréglages&lt;/b&gt;, vous pouvez enregistrer vos réglages favoris pour les réutiliser. Au démarrage, le programme reprend les derniers réglages utilisés.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Enregistrer le préréglage&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Enregistre les réglages actuels comme préréglage. &lt;br&gt;Saisissez le nom du nouveau préréglage dans le champ &lt;b&gt;Préréglages&lt;/b&gt; puis cliquez sur &lt;b&gt;Enregistrer&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Supprimer le préréglage&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Supprime le préréglage sélectionné.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Réinitialiser le préréglage&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Rétablit les valeurs du préréglage actuel.</translation>
     </message>
 </context>
 <context>

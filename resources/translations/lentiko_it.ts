@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>Area di lavoro in corso di modifica</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>Non è stato possibile calcolare l&apos;effetto.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Before</source>
         <translation>Prima</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Anteprima</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Anteprima veloce</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Elaborazione completa</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Sfocatura</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forma del bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Morbidezza</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformazione</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Anteprima veloce&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Questa opzione permette di provare le impostazioni su una copia ridotta dell&apos;immagine originale.&lt;br&gt; L&apos;elaborazione parte automaticamente nella parte visibile dell&apos;immagine a ogni modifica di un parametro o dell&apos;area dell&apos;effetto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Elaborazione completa&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L&apos;immagine viene elaborata nelle dimensioni originali con i parametri scelti.&lt;br&gt; L&apos;elaborazione parte automaticamente nella parte visibile dell&apos;immagine a ogni modifica di un parametro o dell&apos;area dell&apos;effetto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Sfocatura&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensità della sfocatura. Più alto è il valore, più forte è la sfocatura.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Forma del bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tutti i punti luce della zona sfocata assumono la forma scelta.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Morbidezza&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con il valore 0 i punti luce hanno la forma scelta. Più alto è il valore, più i loro bordi sono morbidi e sfocati. Abbassando il valore, il centro del punto luce si sfuma e diventa trasparente; al valore minimo resta visibile solo il contorno della forma.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Deformazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con il valore 0 i punti luce sono poligoni. Più alto è il valore, più i lati si incurvano verso l&apos;esterno fino a somigliare a un cerchio; più è basso, più rientrano e il poligono diventa una stella.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rotazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Angolo di rotazione del poligono intorno al suo centro.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Elenco preimpostazioni&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; puoi salvare le impostazioni preferite per riutilizzarle. All&apos;avvio il programma usa le ultime impostazioni adoperate.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Salva preimpostazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Salva le impostazioni attuali come preimpostazione. &lt;br&gt;Scrivi il nome della nuova preimpostazione nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; e premi &lt;b&gt;Salva&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Elimina preimpostazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elimina la preimpostazione selezionata.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ripristina preimpostazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ripristina i valori della preimpostazione attuale.</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>ワークスペースは変更中です</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>効果を計算できませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Before</source>
         <translation>前</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>高速プレビュー</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>フル処理</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>ボケの形</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>なめらかさ</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>変形</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか？</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;高速プレビュー&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;縮小した画像のコピーで設定を試せます。&lt;br&gt; パラメータや効果範囲を変えるたびに、画像の表示部分で処理が自動的に始まります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;フル処理&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;選んだパラメータで画像を元のサイズのまま処理します。&lt;br&gt; パラメータや効果範囲を変えるたびに、画像の表示部分で処理が自動的に始まります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;ぼかし&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ぼかしの強さです。値が大きいほど強くぼけます。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;ボケの形&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ピントの外れた部分の光の点が、選んだ形になります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;なめらかさ&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;0 では光の点が選んだ形そのものになります。値を上げると縁がやわらかくぼけ、下げると中心がぼけて透けていき、最小値では形の輪郭だけが残ります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;変形&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;0 では光の点が多角形になります。値を上げると辺が外側にふくらんで円に近づき、下げると辺が内側にへこんで星形になります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;回転&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;多角形を中心のまわりに回す角度です。</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;プリセット一覧&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄に気に入った設定を保存して後で使えます。起動時には最後に使った設定が使われます。</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;プリセットの保存&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在の設定をプリセットとして保存します。&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄に新しい名前を入力して&lt;b&gt;保存&lt;/b&gt;を押してください。</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;プリセットの削除&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;選んだプリセットを削除します。</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;プリセットのリセット&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在のプリセットの値に戻します。</translation>
     </message>
 </context>
 <context>

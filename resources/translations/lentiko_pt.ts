@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>A área de trabalho está a ser alterada</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>Não foi possível calcular o efeito.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Before</source>
         <translation>Antes</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Pré-visualização</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Pré-visualização rápida</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Processamento completo</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Desfoque</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forma do bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Suavidade</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformação</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminar esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Pré-visualização rápida&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Esta opção permite experimentar as definições numa cópia reduzida da imagem original.&lt;br&gt; O processamento começa automaticamente na parte visível da imagem sempre que muda um parâmetro ou a área do efeito.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Processamento completo&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem é processada no tamanho original com os parâmetros escolhidos.&lt;br&gt; O processamento começa automaticamente na parte visível da imagem sempre que muda um parâmetro ou a área do efeito.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Desfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidade do desfoque. Quanto maior o valor, mais forte o desfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Forma do bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Todos os pontos de luz da zona desfocada tomam a forma escolhida.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Suavidade&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Com o valor 0 os pontos de luz têm a forma escolhida. Quanto maior o valor, mais suaves e desfocadas ficam as margens. Ao baixar o valor, o centro do ponto de luz esbate-se e fica mais transparente; no valor mínimo só resta o contorno da forma.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Deformação&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Com o valor 0 os pontos de luz são polígonos. Quanto maior o valor, mais os lados se curvam para fora até a forma parecer um círculo; quanto menor, mais se recolhem e o polígono torna-se uma estrela.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rotação&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ângulo de rotação do polígono em torno do centro.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Lista de predefinições&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;No campo &lt;b&gt;Predefinições&lt;/b&gt; pode guardar as definições favoritas para as usar mais tarde. Ao arrancar, o programa usa as últimas definições utilizadas.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Guardar predefinição&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Guarda as definições atuais como predefinição. &lt;br&gt;Escreva o nome da nova predefinição no campo &lt;b&gt;Predefinições&lt;/b&gt; e prima &lt;b&gt;Guardar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Eliminar predefinição&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elimina a predefinição selecionada.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Repor predefinição&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Repõe os valores da predefinição atual.</translation>
     </message>
 </context>
 <context>

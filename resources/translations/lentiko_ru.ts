@@ -211,6 +211,10 @@
         <source>Work Space in transaction</source>
         <translation>Рабочая область изменяется</translation>
     </message>
+    <message>
+        <source>The effect could not be computed.</source>
+        <translation>Не удалось рассчитать эффект.</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -513,6 +517,113 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Before</source>
         <translation>До</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Быстрый просмотр</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Полная обработка</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Размытие</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Форма боке</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Мягкость</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Деформация</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Наборы</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Перезаписать этот набор?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Удалить этот набор?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Быстрый просмотр&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Позволяет опробовать настройки на уменьшенной копии исходного изображения.&lt;br&gt; Обработка видимой части изображения начинается автоматически при каждом изменении параметра или области эффекта.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Полная обработка&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Изображение обрабатывается в исходном размере с выбранными параметрами.&lt;br&gt; Обработка видимой части изображения начинается автоматически при каждом изменении параметра или области эффекта.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Размытие&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сила размытия. Чем больше значение, тем сильнее размытие.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Форма боке&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Все световые пятна в размытой области принимают выбранную форму.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Мягкость&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;При значении 0 световые пятна имеют выбранную форму. Чем больше значение, тем мягче и размытее их края. При уменьшении значения центр пятна размывается и становится прозрачнее; при наименьшем значении остаётся только контур формы.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Деформация&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;При значении 0 световые пятна — многоугольники. Чем больше значение, тем сильнее стороны выгибаются наружу, приближая форму к кругу; чем меньше, тем сильнее они втягиваются внутрь, превращая многоугольник в звезду.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Поворот&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Угол поворота многоугольника вокруг его центра.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Список наборов&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;В поле &lt;b&gt;Наборы&lt;/b&gt; можно сохранить любимые настройки, чтобы использовать их позже. При запуске программа берёт последние использованные настройки.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Сохранение набора&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сохраняет текущие настройки как набор. &lt;br&gt;Введите имя нового набора в поле &lt;b&gt;Наборы&lt;/b&gt; и нажмите &lt;b&gt;Сохранить&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Удаление набора&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Удаляет выбранный набор.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Сброс набора&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Возвращает значения текущего набора.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "datastorage/base/settings.h"
 #include "document/filters/lensblurcore.h"
 #include "document/filters/metaparameters.h"
+#include "ui_lensblur.h"
 
 #include <QtCore/QDebug>
 
@@ -50,7 +51,11 @@ LensBlur::LensBlur(bool dialogButtons, bool needSplit)
     SetReduction(true);
 }
 
-LensBlur::~LensBlur() = default;
+LensBlur::~LensBlur()
+{
+    m_presets.clear();
+    m_previews.clear();
+}
 
 void LensBlur::SaveParameters(ISettings& settings, bool keepPresets) const
 {
@@ -181,20 +186,6 @@ void LensBlur::OnDisconnectImageWindow()
     SimpleFilter::OnDisconnectImageWindow();
 }
 
-void LensBlur::OnPreviewClicked(int id)
-{
-    const bool reduced = id != FullSizePreviewId;
-    if (reduced == hasFlag(Reduction))
-        return;
-    SetReduction(reduced);
-    ParamsToUI();
-}
-
-void LensBlur::Retranslate()
-{
-    SimpleFilter::Retranslate();
-}
-
 void LensBlur::SaveParamsToMeta(shared_ptr<DocumentData>& document) const
 {
     if (ParamsDataHolder* holder = rwMetaParameters<ParamsDataHolder>(document, MetaSection, MetaValueName))
@@ -220,8 +211,6 @@ void LensBlur::ParamsToMT()
 {
     m_jobParams = m_uiParams;
 }
-
-void LensBlur::ParamsToUI() const { }
 
 void LensBlur::PrepareOpacityBounds(RectT<int>& rect)
 {
@@ -263,14 +252,6 @@ Nuvra::Detail::RectT<double> LensBlur::ImageRectAtLevel(
         (double(size.width) - offset.x) * scale, (double(size.height) - offset.y) * scale);
 }
 
-void LensBlur::OnRadiusChanged(int radius)
-{
-    if (radius == m_uiParams.Radius)
-        return;
-    m_uiParams.Radius = std::clamp(radius, LensRadiusMin, LensRadiusMax);
-    OnParamsChanged();
-}
-
 void LensBlur::OnCreamyChanged(int creamy)
 {
     if (creamy == m_uiParams.Creamy)
@@ -298,7 +279,8 @@ void LensBlur::OnAngleChanged(int angle)
 void LensBlur::OnParamsChanged()
 {
     DefferedUpdate();
-    ParamsToUI();
+    KernelPreviewReset();
+    my_optionValueChanged();
 }
 
 void LensBlur::UpdateResult()

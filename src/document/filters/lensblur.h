@@ -18,8 +18,16 @@
 #include "document/variantdataholder.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
 #include <functional>
+#include <memory>
+#include <vector>
+
+class KernelPreview;
+namespace Ui {
+class LensBlur;
+}
 
 namespace Nuvra::Document::Filters {
 
@@ -72,8 +80,22 @@ public:
     void OnConnectImageWindow() override;
     void OnDisconnectImageWindow() override;
     bool IsNeedSplit() const override { return m_needSplit; }
+    // The panel, built once (Designer form "LensBlur").
+    QWidget* MakePropertyUI() const override;
+    Ui::LensBlur* Form() const noexcept { return m_ui.get(); }
+    // The kernel picker's previews, of the newest picker.
+    const std::vector<KernelPreview*>& PickerPreviews() const noexcept { return m_previews; }
+    QWidget* Picker() const noexcept { return m_picker; }
 
     const sParams& UiParams() const noexcept { return m_uiParams; }
+
+    // The combo box follows the preset list one to one (the separator is a combo separator).
+    void makeComboPresets() const;
+    void comboPresetsChanged(int index);
+    // After a parameter change: the preset controls go to their edited state.
+    void my_optionValueChanged();
+    // The shape button's picture from the panel's parameters.
+    void KernelPreviewReset() const;
 
     // The six preset options into `params` (missing ones take the record's defaults; ToolMode
     // stays), limited to their ranges; and the other way.
@@ -104,6 +126,12 @@ public Q_SLOTS:
     void OnAngleChanged(int angle);
     void OnPreviewClicked(int id);
     virtual void UpdateResult();
+    void my_comboPresets_changed(int index);
+    void my_savePreset_clicked();
+    void my_deletePreset_clicked();
+    void my_resetParam_clicked();
+    void OnKernelClicked(int);
+    void OnKernelSelected(int vertices);
 
 protected Q_SLOTS:
     void Retranslate() override;
@@ -131,6 +159,19 @@ protected:
     const sParams& jobParams() const noexcept { return m_jobParams; }
 
 private:
+    QWidget* BuildPanel();
+    void RetranslatePanel();
+    void ConnectPanel();
+    void SelectPresetAfterBuild();
+    void StoreIntoPreset(int index);
+    // Radius, creamy, angle and curvature of the pictures drawn for the panel.
+    struct KernelLook
+    {
+        float radius, creamy, angle, curvature;
+    };
+    KernelLook kernelLook() const;
+    int currentShape() const noexcept;
+
     const bool m_dialogButtons;
     sParams m_uiParams;
     sParams m_jobParams;
@@ -139,6 +180,9 @@ private:
     int m_builtInCount = 0;
     int m_lastBuiltIn = 0;
     int m_currentPreset = 0;
+    std::unique_ptr<Ui::LensBlur> m_ui;
+    std::vector<KernelPreview*> m_previews;
+    QPointer<QWidget> m_picker;
 };
 
 } // namespace Nuvra::Document::Filters
