@@ -1148,6 +1148,17 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Unschärfebereich</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Unschärfebereich&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Platzieren, drehen und formen Sie den scharf bleibenden Bereich; ziehen Sie seine Linien, um den Übergang einzustellen. Ein Rechtsklick stellt die Unschärfe ein.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

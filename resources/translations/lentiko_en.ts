@@ -1148,6 +1148,17 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Blur Area</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Blur Area&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Place, turn and shape the area that stays sharp; drag its lines to set the transition. A right click sets the blur.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

@@ -1148,6 +1148,17 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Zona de desenfoque</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Zona de desenfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Coloque, gire y dé forma a la zona que queda nítida; arrastre sus líneas para ajustar la transición. Un clic derecho ajusta el desenfoque.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

@@ -1148,6 +1148,17 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Zone de flou</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Zone de flou&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Placez, tournez et formez la zone qui reste nette ; faites glisser ses lignes pour régler la transition. Un clic droit règle le flou.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

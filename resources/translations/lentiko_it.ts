@@ -1148,6 +1148,17 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Area di sfocatura</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Area di sfocatura&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Posiziona, ruota e modella l&apos;area che resta nitida; trascina le sue linee per regolare la transizione. Un clic destro regola la sfocatura.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

@@ -1148,6 +1148,17 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>ぼかし範囲</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;ぼかし範囲&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;シャープに残す範囲を配置・回転・変形します。線をドラッグすると移行幅を設定できます。右クリックでぼかしの強さを設定します。</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

@@ -1148,6 +1148,17 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Область размытия</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Область размытия&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Размещайте, поворачивайте и меняйте форму резкой области; перетаскивайте её линии, чтобы задать переход. Правый щелчок задаёт силу размытия.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
     <message>
         <source>New Guidelines</source>

@@ -4,6 +4,8 @@
 #include "document/filters/focusblurcores.h"
 #include "document/filters/metaparameters.h"
 #include "document/workspace/workspace.h"
+#include "gui/base/stylelink.h"
+#include "gui/toolpalette/toolpalette.h"
 
 namespace Nuvra::Document::Filters {
 
@@ -33,6 +35,15 @@ BlurIris::BlurIris(bool dialogButtons, bool needSplit)
     : LensBlur(dialogButtons, needSplit)
 {
     m_uiMarkup = m_tool.GetParams();
+    sToolPanelEntry markup;
+    markup.tool = &m_tool;
+    markup.action = new QAction(GUI::StyleLink::iconByPrefix(QStringLiteral("tools/tilt_blur")), QString(), this);
+    markup.text = "Markup";
+    markup.hint = "HINT_btnMarkup";
+    markup.data = MarkupToolId;
+    m_toolDefs.push_back(markup);
+    CreateToolDefs(HandToolId, ZoomToolId, ToolsContext, this);
+    markup.action->setChecked(true);
 }
 
 BlurIris::~BlurIris() = default;
@@ -64,6 +75,41 @@ void BlurIris::OnConnectImageWindow()
     m_uiMarkup = m_tool.GetParams();
     m_toolResult = connect(&m_tool, &Tool::IrisMarkupTool::UpdateResult, this, &BlurIris::UpdateResult);
     m_toolAmount = connect(&m_tool, &Tool::IrisMarkupTool::AmountChanged, this, &BlurIris::OnRadiusChanged);
+    SetCheckedTool(MarkupToolId);
+}
+
+QWidget* BlurIris::MakeToolPalette() const
+{
+    if (m_toolPalette)
+        return m_toolPalette;
+    GUI::ToolPalette* palette = MakeToolPaletteFromDefs("BlurIrisToolPalette");
+    palette->setObjectName(QStringLiteral("BlurIrisToolPalette"));
+    auto* self = const_cast<BlurIris*>(this);
+    self->m_toolPalette = palette;
+    connect(palette, &GUI::ToolPalette::actionTriggered, self, &BlurIris::OnToolPaletteTriggered);
+    return palette;
+}
+
+void BlurIris::OnToolPaletteTriggered(QAction* action)
+{
+    if (!action || !action->isCheckable())
+        return;
+    // The tool changes between jobs, never under one.
+    WaitEndProcessing();
+    DataView::ImageWindow* window = ImageWindow();
+    if (action->isChecked()) {
+        DataView::AbstractTool* tool = GetToolByAction(action);
+        if (tool && window)
+            window->SetTool(tool);
+    } else if (window && window->Tool()) {
+        window->SetTool(nullptr);
+    }
+}
+
+void BlurIris::Retranslate()
+{
+    LensBlur::Retranslate();
+    RetranslateToolPanel();
 }
 
 void BlurIris::OnDisconnectImageWindow()
@@ -71,8 +117,7 @@ void BlurIris::OnDisconnectImageWindow()
     disconnect(m_toolResult);
     disconnect(m_toolAmount);
     if (DataView::ImageWindow* window = ImageWindow()) {
-        if (window->Tool() == &m_tool)
-            window->SetTool(m_previousTool);
+        window->SetTool(m_previousTool);
     }
     m_previousTool = nullptr;
     LensBlur::OnDisconnectImageWindow();

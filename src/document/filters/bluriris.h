@@ -11,12 +11,13 @@
 #include "document/filters/bluririsparams.h"
 #include "document/filters/irismarkuptool.h"
 #include "document/filters/lensblur.h"
+#include "document/filters/toolpaneldefinesholder.h"
 
 #include <QtCore/QMetaObject>
 
 namespace Nuvra::Document::Filters {
 
-class BlurIris : public LensBlur
+class BlurIris : public LensBlur, public ToolPanelDefinesHolder
 {
     Q_OBJECT
     Q_CLASSINFO("FilterName", "Iris Blur")
@@ -35,6 +36,12 @@ public:
         ParamsDataHolder* Clone() const override { return new ParamsDataHolder(*this); }
     };
 
+    // The palette's id of the markup tool, then Hand and Zoom, and the entries' context.
+    static constexpr int MarkupToolId = 1;
+    static constexpr int HandToolId = 2;
+    static constexpr int ZoomToolId = 3;
+    static constexpr const char* ToolsContext = "TiltShiftTools";
+
     static constexpr const char* MetaValueName = "BlurIris";
 
     BlurIris(bool dialogButtons, bool needSplit);
@@ -44,12 +51,14 @@ public:
     void RestoreParameters(ISettings& settings, bool keepPresets) override;
     void OnConnectImageWindow() override;
     void OnDisconnectImageWindow() override;
+    QWidget* MakeToolPalette() const override;
 
     const tParams& UiMarkup() const noexcept { return m_uiMarkup; }
     Tool::IrisMarkupTool& MarkupTool() noexcept { return m_tool; }
 
 public Q_SLOTS:
     void UpdateResult() override;
+    void Retranslate() override;
     void OnRadiusChanged(int radius) override;
 
 protected:
@@ -60,6 +69,9 @@ protected:
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int shift) override;
     void FillDefaultPresets() override;
+
+private Q_SLOTS:
+    void OnToolPaletteTriggered(QAction* action);
 
 private:
     tParams m_uiMarkup;

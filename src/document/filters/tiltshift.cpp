@@ -4,6 +4,8 @@
 #include "document/filters/focusblurcores.h"
 #include "document/filters/metaparameters.h"
 #include "document/workspace/workspace.h"
+#include "gui/base/stylelink.h"
+#include "gui/toolpalette/toolpalette.h"
 
 namespace Nuvra::Document::Filters {
 
@@ -38,6 +40,15 @@ TiltShift::TiltShift(bool dialogButtons, bool needSplit)
     : LensBlur(dialogButtons, needSplit)
 {
     m_uiMarkup = m_tool.GetParams();
+    sToolPanelEntry markup;
+    markup.tool = &m_tool;
+    markup.action = new QAction(GUI::StyleLink::iconByPrefix(QStringLiteral("tools/tilt_blur")), QString(), this);
+    markup.text = "Markup";
+    markup.hint = "HINT_btnMarkup";
+    markup.data = MarkupToolId;
+    m_toolDefs.push_back(markup);
+    CreateToolDefs(HandToolId, ZoomToolId, ToolsContext, this);
+    markup.action->setChecked(true);
 }
 
 TiltShift::~TiltShift() = default;
@@ -69,6 +80,41 @@ void TiltShift::OnConnectImageWindow()
     m_uiMarkup = m_tool.GetParams();
     m_toolResult = connect(&m_tool, &Tool::TiltShiftMarkupTool::UpdateResult, this, &TiltShift::UpdateResult);
     m_toolAmount = connect(&m_tool, &Tool::TiltShiftMarkupTool::AmountChanged, this, &TiltShift::OnRadiusChanged);
+    SetCheckedTool(MarkupToolId);
+}
+
+QWidget* TiltShift::MakeToolPalette() const
+{
+    if (m_toolPalette)
+        return m_toolPalette;
+    GUI::ToolPalette* palette = MakeToolPaletteFromDefs("TiltShiftToolPalette");
+    palette->setObjectName(QStringLiteral("TiltShiftToolPalette"));
+    auto* self = const_cast<TiltShift*>(this);
+    self->m_toolPalette = palette;
+    connect(palette, &GUI::ToolPalette::actionTriggered, self, &TiltShift::OnToolPaletteTriggered);
+    return palette;
+}
+
+void TiltShift::OnToolPaletteTriggered(QAction* action)
+{
+    if (!action || !action->isCheckable())
+        return;
+    // The tool changes between jobs, never under one.
+    WaitEndProcessing();
+    DataView::ImageWindow* window = ImageWindow();
+    if (action->isChecked()) {
+        DataView::AbstractTool* tool = GetToolByAction(action);
+        if (tool && window)
+            window->SetTool(tool);
+    } else if (window && window->Tool()) {
+        window->SetTool(nullptr);
+    }
+}
+
+void TiltShift::Retranslate()
+{
+    LensBlur::Retranslate();
+    RetranslateToolPanel();
 }
 
 void TiltShift::OnDisconnectImageWindow()
@@ -76,8 +122,7 @@ void TiltShift::OnDisconnectImageWindow()
     disconnect(m_toolResult);
     disconnect(m_toolAmount);
     if (DataView::ImageWindow* window = ImageWindow()) {
-        if (window->Tool() == &m_tool)
-            window->SetTool(m_previousTool);
+        window->SetTool(m_previousTool);
     }
     m_previousTool = nullptr;
     LensBlur::OnDisconnectImageWindow();

@@ -13,6 +13,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QEnterEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -282,6 +283,34 @@ TEST(KernelPreview, FramedButtonAndVeil)
     EXPECT_EQ(entry.grab().toImage().pixel(10, 10), qRgb(96, 96, 96)) << "white veil of alpha 96 over black";
     entry.selected = true;
     EXPECT_EQ(entry.grab().toImage().pixel(10, 10), qRgb(0, 0, 0)) << "the selected one is clear";
+}
+
+} // namespace test_lensblurpanel
+
+namespace test_lensblurpanel {
+
+// The modes' own palettes: the markup tool first and checked, then Hand and Zoom.
+TEST_F(LensPanelTest, ToolPalettesOfTheModes)
+{
+    auto iris = make<BlurIris>();
+    auto tilt = make<TiltShift>();
+    QWidget* palette = iris->MakeToolPalette();
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(iris->MakeToolPalette(), palette) << "made once";
+    EXPECT_EQ(palette->objectName(), QStringLiteral("BlurIrisToolPalette"));
+    EXPECT_EQ(tilt->MakeToolPalette()->objectName(), QStringLiteral("TiltShiftToolPalette"));
+    const auto& defs = iris->ToolDefs();
+    ASSERT_EQ(defs.size(), 4u);
+    EXPECT_EQ(defs[0].tool, &iris->MarkupTool());
+    EXPECT_TRUE(defs[0].action->isChecked());
+    EXPECT_EQ(defs[0].action->data().toInt(), BlurIris::MarkupToolId);
+    EXPECT_TRUE(defs[1].action->isSeparator());
+    EXPECT_EQ(defs[2].action->data().toInt(), BlurIris::HandToolId);
+    EXPECT_EQ(defs[3].action->data().toInt(), BlurIris::ZoomToolId);
+    // Without an image window a choice only moves the check.
+    defs[2].action->trigger();
+    EXPECT_TRUE(defs[2].action->isChecked());
+    EXPECT_FALSE(defs[0].action->isChecked());
 }
 
 } // namespace test_lensblurpanel
