@@ -209,6 +209,8 @@ TEST_F(ToolPanelFixture, ModeToolThenSeparatorThenHandAndZoom)
         EXPECT_GE(button->minimumHeight(), ToolPanelDefinesHolder::ToolButtonSide);
         EXPECT_EQ(button->property("nuvraShape").toByteArray(), "ToolType");
     }
+    palette->adjustSize();
+    EXPECT_TRUE(palette->grab().save(NUVRA_TEST_SCREENSHOT_DIR "/filter-tool-palette.png"));
 }
 
 TEST_F(ToolPanelFixture, TextsComeFromTheModesContextOrTheSharedOnes)
