@@ -180,6 +180,8 @@ void previewLatency(benchmark::State& state, const std::function<void(Markup&, i
         drag(markup, ++step);
         // What the tool does at the end of a drag: the new record, then its report.
         filter->MarkupTool().SetParams(markup);
+        // The tool reports to the filter through a connection made with the image window.
+        filter->UpdateResult();
         Nuvra::Test::processUntil(settled, 120000);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }

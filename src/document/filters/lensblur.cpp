@@ -49,6 +49,7 @@ LensBlur::LensBlur(bool dialogButtons, bool needSplit)
     , m_needSplit(needSplit)
 {
     SetReduction(true);
+    SetPreviewFixedBox(false);
 }
 
 LensBlur::~LensBlur()
