@@ -268,7 +268,7 @@ void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::M
 }
 
 // The line between divided views: its right-button menu offers five shares and sets the chosen
-// one, a double click centres it, a left drag moves it.
+// one, a double click centres it, a left drag moves it with the pointer.
 TEST_F(ViewTools, SplitterLineMenuDoubleClickAndDrag)
 {
     window->SetSplitMode(SplitModeDivided, SplitLeftRight);
@@ -298,11 +298,15 @@ TEST_F(ViewTools, SplitterLineMenuDoubleClickAndDrag)
     settle();
     EXPECT_DOUBLE_EQ(views->DivideFactor(), 0.5);
 
+    const int lineBefore = line->x();
     sendMouse(line, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, onLine);
-    sendMouse(line, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, onLine + QPoint(60, 0));
-    sendMouse(line, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, onLine + QPoint(60, 0));
+    // One screen point for the move and the release: the line moves under the pointer meanwhile.
+    const QPoint target = line->mapToGlobal(onLine + QPoint(60, 0));
+    sendMouse(line, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, line->mapFromGlobal(target));
+    sendMouse(line, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, line->mapFromGlobal(target));
     settle();
-    EXPECT_GT(views->DivideFactor(), 0.5) << "dragged to the right";
+    EXPECT_NEAR(line->x() - lineBefore, 60, 2) << "the line follows the pointer";
+    EXPECT_NE(views->DivideFactor(), 0.5);
 }
 
 // In tabbed mode with automatic switching, holding the left button on the view shows the other
