@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Winkel&lt;/b&gt;&lt;br/&gt;Legt den Neigungswinkel der Linie fest, entlang der sich der Effekt über das Bild ausdehnt. Bei 0 und 180 verläuft die Unschärfe waagerecht, bei 90 senkrecht.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distanz&lt;/b&gt;&lt;br/&gt;Legt die Reichweite des Effekts in Pixeln fest (um jeden Bildpunkt herum).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Mitte setzen</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Stärken koppeln</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Stärke Hell</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Stärke Dunkel</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Mitte der Unschärfe&lt;/b&gt;&lt;br/&gt;Zum Setzen das Fadenkreuz-Symbol aktivieren und ins Bild klicken oder die weiße Markierung verschieben. Die aktuellen Koordinaten stehen in den Feldern X und Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Art der Unschärfe&lt;/b&gt;&lt;br/&gt;Wählen Sie die Art: &lt;b&gt;Zoom&lt;/b&gt; (von der Mitte nach außen) oder &lt;b&gt;Drehung&lt;/b&gt; (um den Mittelpunkt).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Stärke Hell&lt;/b&gt;&lt;br/&gt;Stärke der Unschärfe in den hellen Bildteilen.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Stärke Dunkel&lt;/b&gt;&lt;br/&gt;Stärke der Unschärfe in den dunklen Bildteilen.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Der Arbeitsbereich wird gerade geändert</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Hand&lt;/b&gt;&lt;br&gt;Ziehen verschiebt die Ansicht; ein Doppelklick passt das Bild ins Fenster ein.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Klicken vergrößert, Alt-Klick verkleinert; ein aufgezogener Rahmen wird eingepasst.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Vorschau in festem Rahmen</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Standardwerte</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Vergrößern</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Diese Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Diese Vorgabe löschen?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabenliste&lt;/b&gt;&lt;br/&gt;Wählen Sie eine eingebaute oder gespeicherte Parametergruppe.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabe speichern&lt;/b&gt;&lt;br/&gt;Speichert die aktuellen Parameter unter dem in der Liste eingegebenen Namen.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabe löschen&lt;/b&gt;&lt;br/&gt;Löscht die ausgewählte gespeicherte Vorgabe.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabe zurücksetzen&lt;/b&gt;&lt;br/&gt;Kehrt zu den Parametern der ausgewählten Vorgabe zurück.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Neue Hilfslinien</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Angle&lt;/b&gt;&lt;br/&gt;This parameter sets the inclination angle of the line, along which the effect will expand to the image. At exactly these values the blurring will be horizontal. At value = 90 the blurring will be vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distance&lt;/b&gt;&lt;br/&gt;This parameter defines the effect application area in pixels (relative to every point of the image).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Set Center</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Spin</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Link of Amounts</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Amount Light</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Amount Dark</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Blur Center&lt;/b&gt;&lt;br/&gt;To set the position, activate the sight icon and click the image or move the white marker. The current coordinates are shown in the fields X and Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Blur Type&lt;/b&gt;&lt;br/&gt;Select a blur type: &lt;b&gt;Zoom&lt;/b&gt; (directed from the center) or &lt;b&gt;Spin&lt;/b&gt; (rotating around the central point).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Amount Light&lt;/b&gt;&lt;br/&gt;The strength of the blur in the light parts of the image.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Amount Dark&lt;/b&gt;&lt;br/&gt;The strength of the blur in the dark parts of the image.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Work Space in transaction</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Hand&lt;/b&gt;&lt;br&gt;Drag to move the view; double-click fits the image in the window.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Click to zoom in, Alt-click to zoom out; drag a frame to zoom into it.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Preview Fixed Box</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restore Defaults</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Increase Scale</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Preset List&lt;/b&gt;&lt;br/&gt;Choose a built-in or saved set of parameters.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Save Preset&lt;/b&gt;&lt;br/&gt;Save the current parameters under the name typed in the list.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Delete Preset&lt;/b&gt;&lt;br/&gt;Delete the selected saved preset.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Reset Preset&lt;/b&gt;&lt;br/&gt;Return to the parameters of the selected preset.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>New Guidelines</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Ángulo&lt;/b&gt;&lt;br/&gt;Define la inclinación de la línea a lo largo de la cual el efecto se extiende por la imagen. Con 0 y 180 el desenfoque es horizontal; con 90, vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distancia&lt;/b&gt;&lt;br/&gt;Define el alcance del efecto en píxeles (alrededor de cada punto de la imagen).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Fijar el centro</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Giro</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Vincular intensidades</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensidad claros</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensidad oscuros</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centro del desenfoque&lt;/b&gt;&lt;br/&gt;Para situarlo, active el icono de mira y haga clic en la imagen o mueva el marcador blanco. Las coordenadas actuales aparecen en los campos X e Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Tipo de desenfoque&lt;/b&gt;&lt;br/&gt;Elija el tipo: &lt;b&gt;Zoom&lt;/b&gt; (desde el centro) o &lt;b&gt;Giro&lt;/b&gt; (alrededor del punto central).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensidad claros&lt;/b&gt;&lt;br/&gt;Intensidad del desenfoque en las zonas claras de la imagen.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensidad oscuros&lt;/b&gt;&lt;br/&gt;Intensidad del desenfoque en las zonas oscuras de la imagen.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>El espacio de trabajo se está modificando</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mano&lt;/b&gt;&lt;br&gt;Arrastre para mover la vista; doble clic ajusta la imagen a la ventana.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Haga clic para acercar y Alt+clic para alejar; arrastre un marco para ampliarlo.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Vista previa en marco fijo</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar valores</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumentar escala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atención</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes preestablecidos</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Lista de ajustes&lt;/b&gt;&lt;br/&gt;Elija un conjunto de parámetros incorporado o guardado.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Guardar ajuste&lt;/b&gt;&lt;br/&gt;Guarda los parámetros actuales con el nombre escrito en la lista.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Eliminar ajuste&lt;/b&gt;&lt;br/&gt;Elimina el ajuste guardado seleccionado.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Restablecer ajuste&lt;/b&gt;&lt;br/&gt;Vuelve a los parámetros del ajuste seleccionado.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuevas guías</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

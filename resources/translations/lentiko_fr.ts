@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Angle&lt;/b&gt;&lt;br/&gt;Définit l&apos;inclinaison de la ligne le long de laquelle l&apos;effet s&apos;étend sur l&apos;image. À 0 et 180 le flou est horizontal, à 90 il est vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distance&lt;/b&gt;&lt;br/&gt;Définit la portée de l&apos;effet en pixels (autour de chaque point de l&apos;image).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Placer le centre</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Lier les intensités</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensité clairs</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensité sombres</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centre du flou&lt;/b&gt;&lt;br/&gt;Pour le placer, activez l&apos;icône de visée et cliquez dans l&apos;image ou déplacez le repère blanc. Les coordonnées actuelles s&apos;affichent dans les champs X et Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Type de flou&lt;/b&gt;&lt;br/&gt;Choisissez le type : &lt;b&gt;Zoom&lt;/b&gt; (depuis le centre) ou &lt;b&gt;Rotation&lt;/b&gt; (autour du point central).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensité clairs&lt;/b&gt;&lt;br/&gt;Intensité du flou dans les parties claires de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensité sombres&lt;/b&gt;&lt;br/&gt;Intensité du flou dans les parties sombres de l&apos;image.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Espace de travail en cours de modification</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Main&lt;/b&gt;&lt;br&gt;Faites glisser pour déplacer la vue ; un double-clic ajuste l’image à la fenêtre.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Cliquez pour agrandir, Alt+clic pour réduire ; tracez un cadre pour l’agrandir.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Aperçu dans un cadre fixe</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Valeurs par défaut</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Augmenter l’échelle</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Liste des préréglages&lt;/b&gt;&lt;br/&gt;Choisissez un jeu de paramètres intégré ou enregistré.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Enregistrer le préréglage&lt;/b&gt;&lt;br/&gt;Enregistre les paramètres actuels sous le nom saisi dans la liste.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Supprimer le préréglage&lt;/b&gt;&lt;br/&gt;Supprime le préréglage enregistré sélectionné.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Réinitialiser le préréglage&lt;/b&gt;&lt;br/&gt;Revient aux paramètres du préréglage sélectionné.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nouveaux repères</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Main</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

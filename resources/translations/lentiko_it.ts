@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Angolo&lt;/b&gt;&lt;br/&gt;Imposta l&apos;inclinazione della linea lungo la quale l&apos;effetto si estende sull&apos;immagine. Con 0 e 180 la sfocatura è orizzontale, con 90 verticale.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distanza&lt;/b&gt;&lt;br/&gt;Definisce l&apos;estensione dell&apos;effetto in pixel (attorno a ogni punto dell&apos;immagine).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Imposta il centro</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Collega le intensità</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensità luci</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensità ombre</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centro della sfocatura&lt;/b&gt;&lt;br/&gt;Per posizionarlo, attiva l&apos;icona del mirino e fai clic sull&apos;immagine o sposta l&apos;indicatore bianco. Le coordinate attuali compaiono nei campi X e Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Tipo di sfocatura&lt;/b&gt;&lt;br/&gt;Scegli il tipo: &lt;b&gt;Zoom&lt;/b&gt; (dal centro verso l&apos;esterno) o &lt;b&gt;Rotazione&lt;/b&gt; (attorno al punto centrale).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensità luci&lt;/b&gt;&lt;br/&gt;Intensità della sfocatura nelle parti chiare dell&apos;immagine.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensità ombre&lt;/b&gt;&lt;br/&gt;Intensità della sfocatura nelle parti scure dell&apos;immagine.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Area di lavoro in corso di modifica</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mano&lt;/b&gt;&lt;br&gt;Trascinare per spostare la vista; il doppio clic adatta l’immagine alla finestra.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Fare clic per ingrandire, Alt+clic per ridurre; trascinare un riquadro per ingrandirlo.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Anteprima in riquadro fisso</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Ripristina predefiniti</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumenta scala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questo preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questo preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Elenco dei preset&lt;/b&gt;&lt;br/&gt;Scegli un insieme di parametri predefinito o salvato.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Salva preset&lt;/b&gt;&lt;br/&gt;Salva i parametri attuali con il nome digitato nell&apos;elenco.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Elimina preset&lt;/b&gt;&lt;br/&gt;Elimina il preset salvato selezionato.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Ripristina preset&lt;/b&gt;&lt;br/&gt;Torna ai parametri del preset selezionato.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Nuove guide</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

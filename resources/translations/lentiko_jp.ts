@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;角度&lt;/b&gt;&lt;br/&gt;効果が画像に広がる線の傾きを設定します。0 と 180 では水平、90 では垂直にぼかします。</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;距離&lt;/b&gt;&lt;br/&gt;効果が及ぶ範囲を画像の各点からのピクセル数で指定します。</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>中心を設定</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>ズーム</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>強さを連動</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>明部の強さ</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>暗部の強さ</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;ぼかしの中心&lt;/b&gt;&lt;br/&gt;照準アイコンを有効にして画像をクリックするか、白いマーカーを動かして位置を決めます。現在の座標は X と Y の欄に表示されます。</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;ぼかしの種類&lt;/b&gt;&lt;br/&gt;種類を選びます:&lt;b&gt;ズーム&lt;/b&gt;(中心から外へ)または&lt;b&gt;回転&lt;/b&gt;(中心点の周り)。</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;明部の強さ&lt;/b&gt;&lt;br/&gt;画像の明るい部分でのぼかしの強さです。</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;暗部の強さ&lt;/b&gt;&lt;br/&gt;画像の暗い部分でのぼかしの強さです。</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>ワークスペースは変更中です</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;手のひら&lt;/b&gt;&lt;br&gt;ドラッグで表示を移動します。ダブルクリックで画像をウィンドウに合わせます。</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;ズーム&lt;/b&gt;&lt;br&gt;クリックで拡大、Alt+クリックで縮小します。枠をドラッグするとその範囲を拡大します。</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>固定枠でプレビュー</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>初期設定に戻す</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Increase Scale</source>
         <translation>拡大</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>注意</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Please verify the correct file name was given.</source>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;プリセット一覧&lt;/b&gt;&lt;br/&gt;組み込みまたは保存済みのパラメータの組を選びます。</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;プリセットを保存&lt;/b&gt;&lt;br/&gt;現在のパラメータを一覧に入力した名前で保存します。</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;プリセットを削除&lt;/b&gt;&lt;br/&gt;選択した保存済みプリセットを削除します。</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;プリセットに戻す&lt;/b&gt;&lt;br/&gt;選択したプリセットのパラメータに戻します。</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>新規ガイド</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>手のひら</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>ズーム</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Ângulo&lt;/b&gt;&lt;br/&gt;Define a inclinação da linha ao longo da qual o efeito se estende pela imagem. Com 0 e 180 o desfoque é horizontal; com 90, vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distância&lt;/b&gt;&lt;br/&gt;Define o alcance do efeito em píxeis (em torno de cada ponto da imagem).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Definir o centro</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Ligar intensidades</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensidade claros</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensidade escuros</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centro do desfoque&lt;/b&gt;&lt;br/&gt;Para o posicionar, ative o ícone de mira e clique na imagem ou mova o marcador branco. As coordenadas atuais aparecem nos campos X e Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Tipo de desfoque&lt;/b&gt;&lt;br/&gt;Escolha o tipo: &lt;b&gt;Zoom&lt;/b&gt; (a partir do centro) ou &lt;b&gt;Rotação&lt;/b&gt; (em torno do ponto central).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensidade claros&lt;/b&gt;&lt;br/&gt;Intensidade do desfoque nas zonas claras da imagem.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensidade escuros&lt;/b&gt;&lt;br/&gt;Intensidade do desfoque nas zonas escuras da imagem.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>A área de trabalho está a ser alterada</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mão&lt;/b&gt;&lt;br&gt;Arraste para mover a vista; um duplo clique ajusta a imagem à janela.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Clique para aproximar e Alt+clique para afastar; arraste um quadro para ampliá-lo.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Pré-visualização em quadro fixo</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar padrões</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumentar escala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminar esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Lista de predefinições&lt;/b&gt;&lt;br/&gt;Escolha um conjunto de parâmetros incorporado ou guardado.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Guardar predefinição&lt;/b&gt;&lt;br/&gt;Guarda os parâmetros atuais com o nome escrito na lista.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Eliminar predefinição&lt;/b&gt;&lt;br/&gt;Elimina a predefinição guardada selecionada.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Repor predefinição&lt;/b&gt;&lt;br/&gt;Volta aos parâmetros da predefinição selecionada.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>New Guidelines</source>
         <translation>Novas guias</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mão</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
     </message>
 </context>
 <context>

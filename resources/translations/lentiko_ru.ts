@@ -2,6 +2,80 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Угол&lt;/b&gt;&lt;br/&gt;Задаёт наклон линии, вдоль которой эффект распространяется по изображению. При 0 и 180 размытие горизонтальное, при 90 — вертикальное.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Расстояние&lt;/b&gt;&lt;br/&gt;Задаёт область действия эффекта в пикселях (относительно каждой точки изображения).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Центр</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Задать центр</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Наезд</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Связать силы</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Сила светлых</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Сила тёмных</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Центр размытия&lt;/b&gt;&lt;br/&gt;Чтобы задать положение, включите значок прицела и щёлкните по изображению или передвиньте белый маркер. Текущие координаты показаны в полях X и Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Тип размытия&lt;/b&gt;&lt;br/&gt;Выберите тип: &lt;b&gt;Наезд&lt;/b&gt; (от центра) или &lt;b&gt;Вращение&lt;/b&gt; (вокруг центральной точки).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Сила светлых&lt;/b&gt;&lt;br/&gt;Сила размытия в светлых участках изображения.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Сила тёмных&lt;/b&gt;&lt;br/&gt;Сила размытия в тёмных участках изображения.</translation>
+    </message>
+</context>
+<context>
     <name>ColorDialog</name>
     <message>
         <source>Select Color</source>
@@ -210,6 +284,17 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Рабочая область изменяется</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Рука&lt;/b&gt;&lt;br&gt;Перетаскивание сдвигает вид; двойной щелчок вписывает изображение в окно.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Масштаб&lt;/b&gt;&lt;br&gt;Щелчок увеличивает, Alt+щелчок уменьшает; рамка, обведённая мышью, увеличивается на весь вид.</translation>
     </message>
 </context>
 <context>
@@ -483,6 +568,17 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Просмотр в фиксированной рамке</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Восстановить значения</translation>
+    </message>
+</context>
+<context>
     <name>ImageWindow</name>
     <message>
         <source>After</source>
@@ -592,6 +688,21 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Increase Scale</source>
         <translation>Увеличить масштаб</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Перезаписать этот набор?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Удалить этот набор?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
     </message>
 </context>
 <context>
@@ -712,6 +823,41 @@ Please verify the correct file name was given.</source>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Наборы</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Список наборов&lt;/b&gt;&lt;br/&gt;Выберите встроенный или сохранённый набор параметров.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Сохранить набор&lt;/b&gt;&lt;br/&gt;Сохраняет текущие параметры под именем, введённым в списке.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Удалить набор&lt;/b&gt;&lt;br/&gt;Удаляет выбранный сохранённый набор.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Сбросить набор&lt;/b&gt;&lt;br/&gt;Возвращает параметры выбранного набора.</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1165,14 @@ Please verify the correct file name was given.</source>
     <message>
         <source>New Guidelines</source>
         <translation>Новые направляющие</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Рука</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Масштаб</translation>
     </message>
 </context>
 <context>
