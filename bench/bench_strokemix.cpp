@@ -4,6 +4,7 @@
 
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "document/filters/strokes/datautils.h"
+#include "document/filters/strokes/fillencircled.h"
 #include "document/filters/strokes/parvexpeneffect.h"
 #include "support/photoimage.h"
 
@@ -112,6 +113,23 @@ void BM_StrokeMap(benchmark::State& state)
 }
 BENCHMARK(BM_StrokeMap)->Arg(0)->Arg(1)->ArgName("cached_luma")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The enclosed-area fill alone, on a copy of the strokes as the map's build makes it.
+void BM_FillEncircled(benchmark::State& state)
+{
+    Scene& s = scene();
+    const DataChannel strokes = s.utils->strokeSnapshot(nullptr);
+    double total = 0.0;
+    for (auto _ : state) {
+        DataChannel copy = strokes;
+        const Clock::time_point t0 = Clock::now();
+        FillEncircled<std::uint8_t>(&copy, nullptr).Do();
+        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(copy);
+    }
+    report(state, total);
+}
+BENCHMARK(BM_FillEncircled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The whole mixing of a result with the photo (sharpening form); `rebuild` makes every run build
 // the map again, as after a new stroke.
 void BM_MixByMap(benchmark::State& state)
@@ -120,6 +138,10 @@ void BM_MixByMap(benchmark::State& state)
     const bool rebuild = state.range(0) != 0;
     const PixelPlane result = Bench::photoPlane(3);
     const tRegion<int> region(s.photo.rect());
+    if (!rebuild) {
+        PixelPlane warm = result;
+        s.utils->mixByMap(region, s.photo, warm, false, nullptr);
+    }
     double total = 0.0;
     for (auto _ : state) {
         if (rebuild)

@@ -77,6 +77,7 @@ public:
         FullResult = 0x100, // the whole work rectangle is computed at full size
         ResultJob = 0x200, // the prepared job computes a full-size result
         OutOfMemory = 0x400,
+        EvalFailed = 0x800, // the effect could not compute its region: reported, nothing kept
     };
 
     // The most source pixels that a reduced preview of the visible area computes.
@@ -184,6 +185,11 @@ protected:
     // ceiled), and the view's base image size; empty without a view that shows an image.
     virtual RectT<int> VisibleImageRect() const;
     virtual SizeT<int> ViewImageSize() const;
+
+    // From Evaluate, on the worker: the effect could not compute the region (the result is not
+    // complete). The job ends as cancelled, the user is told, and the filter leaves without keeping
+    // anything, as after running out of memory.
+    void ReportEvalFailure() noexcept { setFlag(EvalFailed, true); }
 
     void CreateDefferedTransaction();
     void RestoreBackground(int level, const DataStorage::tRegion<int>& region);

@@ -302,6 +302,10 @@ void SimpleFilter::EvalJob()
             SendSignalToGUI(eJobCanceled, nullptr);
             return;
         }
+        if (hasFlag(EvalFailed)) {
+            SendSignalToGUI(eJobCanceled, nullptr);
+            return;
+        }
     }
     if (m_hasSelection && !m_workingChannels.hasChannel(DataStorage::ChSelection) && IsEnabledJobContext())
         MixBySelection();
@@ -400,12 +404,15 @@ void SimpleFilter::HandleFinished()
 
 void SimpleFilter::HandleCanceled()
 {
-    if (hasFlag(OutOfMemory)) {
+    if (hasFlag(OutOfMemory) || hasFlag(EvalFailed)) {
+        const bool memory = hasFlag(OutOfMemory);
         // Shown without waiting: the worker is blocked in this report meanwhile.
         auto* box = new QMessageBox(QMessageBox::Critical, Name(),
-            QCoreApplication::translate("DocumentFilters", "Memory insufficient."), QMessageBox::Ok);
+            memory ? QCoreApplication::translate("DocumentFilters", "Memory insufficient.")
+                   : QCoreApplication::translate("DocumentFilters", "The effect could not be computed."),
+            QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setObjectName(QStringLiteral("FilterOutOfMemory"));
+        box->setObjectName(memory ? QStringLiteral("FilterOutOfMemory") : QStringLiteral("FilterEvalFailed"));
         box->show();
         m_state = Exit;
         QTimer::singleShot(OutOfMemoryExitDelayMs, this, &SimpleFilter::OnExitCanceled);
