@@ -20,6 +20,7 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -62,6 +63,14 @@ public:
     // One reader: samples Src from the codec into a plane of Dst colour channels.
     template <class Src, class Dst, int Channels, class Pattern>
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // Replaces plane by the raw plane at reduced resolution: one pixel per block of sites (2 rows by
+    // 2 columns, 4 for staggered layouts), the instance the layout needs.
+    void ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // One reduced reader: samples Src into a plane of Dst colour channels with `channels`, blocks N
+    // sites wide. Throws "Read error!" for a missing, unreadable or short strip or tile.
+    template <class Src, class Dst, int Channels, class Pattern, int N>
+    void ReadReducedImage(
+        DataStorage::PixelPlane& plane, DataStorage::ChannelSet channels, DataStorage::ProgressData* progress);
     // Float samples: (v - black) / white per colour, floored at 0 (NaN as 0), into a float plane.
     void LinearizeFloat(DataStorage::PixelPlane& plane) const;
     // The linearisation of either kind of sample.
@@ -71,6 +80,8 @@ public:
     // has none): the instance the layout needs, or one template instance.
     void FindWhiteLevel(const DataStorage::PixelPlane& plane);
     template <int C, class P, int S> void FindWhiteLevel(const DataStorage::PixelPlane& plane);
+    // The estimate on a reduced plane, whose pixels each hold every colour of their block.
+    void FindReducedWhiteLevel(const DataStorage::PixelPlane& plane);
 
     // White point, multipliers, camera matrix and the blended hue/saturation map; then the camera
     // colours through ProPhoto RGB, the maps and into linear RGB.
@@ -84,6 +95,22 @@ public:
     void Demosaic(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     // The whole development up to linear RGB with opaque alpha, before the tone curve.
     void Develop(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+
+    // Preview sizes (width, height as shown): the file's reduced-resolution images in the tag
+    // engine's order, then always the size of the reduced raw read.
+    using SizeList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    SizeList GetSizesOfImages(PContainerNode root);
+    // Whether the file lists a reduced-resolution image whose longer side reaches `size`.
+    bool HasPreviewFor(PContainerNode root, unsigned size);
+    // The preview plane: a large enough embedded preview when there is one, else the reduced raw
+    // read developed. False when the embedded preview could not be decoded; the record's directory
+    // state is then spent and a fresh record must make the reduced read (LoadReducedThumbnail).
+    bool LoadThumbnail(
+        PContainerNode root, DataStorage::PixelPlane& plane, unsigned size, DataStorage::ProgressData* progress);
+    // The reduced raw read (CheckImage first) developed up to linear RGB with opaque alpha, before
+    // the tone curve; then with the tone curve, as a 16-bit plane.
+    void DevelopReduced(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    void LoadReducedThumbnail(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
     // Opcode lists at their stages, with the white level as 16-bit scale.
     void ApplyOpcodes(const OpcodeList& list, DataStorage::PixelPlane& plane) const;
@@ -131,6 +158,11 @@ private:
     void checkPattern() const;
     void checkMaps();
     // The sample reader of the file's sample format and depth for C channels and pattern P.
+    template <int C, class P, int N>
+    void readReducedBy(
+        DataStorage::PixelPlane& plane, const DataStorage::ChannelSet& channels, DataStorage::ProgressData* progress);
+    // The channels of the raw plane: RGB, the four colours, or grey, with alpha.
+    DataStorage::ChannelSet rawChannelSet() const;
     template <int C, class P>
     void readBy(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, bool byteSamples);
     // Colour channels the raw plane gets and the reader's record width.

@@ -3,6 +3,7 @@
 // into the channel its colour filter names.
 
 #include "document/fileformat/raw/dng/dngfilestruct.h"
+#include "document/fileformat/raw/dng/dngsamples.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/pixelformat.h"
@@ -15,7 +16,6 @@
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
 #include "document/fileformat/raw/sensorcolor.h"
-#include "document/fileformat/tiff/tiffwidesamples.h"
 
 #include <array>
 #include <cmath>
@@ -24,46 +24,9 @@
 namespace Nuvra::Document::FileFormat {
 
 using namespace DataStorage;
+using namespace DngDetail;
 
 namespace {
-
-// N values of T packed in channel order: one pixel of the readers' buffers, laid out like the
-// plane's pixel format for its colour channels.
-template <int N, class T> struct PIXEL
-{
-    T v[N];
-};
-
-// Sample conversions: floats exactly as IEEE-style numbers (a stored zero is 0, subnormals,
-// infinities), not-a-number as 0; integers unscaled.
-inline float sampleValue(float16 s) noexcept
-{
-    const float v = float(TiffWideDetail::decodeSmallFloat<5, 10>(s.bits));
-    return std::isnan(v) ? 0.0f : v;
-}
-
-inline float sampleValue(float24 s) noexcept
-{
-    const std::uint32_t word
-        = std::uint32_t(s.bytes[0]) | std::uint32_t(s.bytes[1]) << 8 | std::uint32_t(s.bytes[2]) << 16;
-    const float v = float(TiffWideDetail::decodeSmallFloat<7, 16>(word));
-    return std::isnan(v) ? 0.0f : v;
-}
-
-inline float sampleValue(float s) noexcept
-{
-    return std::isnan(s) ? 0.0f : s;
-}
-
-inline unsigned sampleValue(unsigned short s) noexcept
-{
-    return s;
-}
-
-inline unsigned sampleValue(unsigned char s) noexcept
-{
-    return s;
-}
 
 // Adds one sample above its black level to a channel: floats floored at 0, 16-bit sums floored at
 // 0 and saturated at 65535 (two samples of one site, or a negative delta, can pass the top).
@@ -267,11 +230,16 @@ template <int C, class P> void DngFileStruct::readBy(PixelPlane& plane, Progress
         ReadImage<unsigned short, unsigned short, C, P>(plane, progress);
 }
 
+ChannelSet DngFileStruct::rawChannelSet() const
+{
+    return m_FourColor  ? ChannelSet { ChGreen, ChCyan, ChMagenta, ChYellow, ChAlpha }
+        : noColorMatrix ? ChannelSet::standardChannels(CsGray, true)
+                        : ChannelSet::standardChannels(CsRGB, true);
+}
+
 void DngFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
-    const ChannelSet channels = m_FourColor ? ChannelSet { ChGreen, ChCyan, ChMagenta, ChYellow, ChAlpha }
-        : noColorMatrix                     ? ChannelSet::standardChannels(CsGray, true)
-                                            : ChannelSet::standardChannels(CsRGB, true);
+    const ChannelSet channels = rawChannelSet();
     PixelPlane raw(channels, sampleFormat == 3 ? TypeFloat : TypeU16, SizeT<int>(int(width), int(height)));
     // 8-bit data comes as bytes (every codec delivers them; the lossy JPEG codec only them).
     const bool bytes = m_BitsPerSample == 8;

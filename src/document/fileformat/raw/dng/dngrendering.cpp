@@ -75,8 +75,11 @@ template <int C, class P, int S> void DngFileStruct::FindWhiteLevel(const PixelP
                 if (c >= unsigned(C))
                     continue;
                 // Samples outside the histogram (negative, or past the white level) count in its
-                // end bins; not a number counts as 0.
-                const float bin = row[size_t(x) * C + c] * f + 0.5f;
+                // end bins; not a number has no level and is left out.
+                const float value = row[size_t(x) * C + c];
+                if (std::isnan(value))
+                    continue;
+                const float bin = value * f + 0.5f;
                 const std::size_t index = bin >= 1.0f ? std::size_t(std::min(bin, top)) : 0;
                 ++m_Histograms[c][index];
             }
@@ -117,6 +120,24 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
         FindWhiteLevel<3, SensorColor2, 1>(plane);
     else
         FindWhiteLevel<3, SensorColor, 1>(plane);
+}
+
+void DngFileStruct::FindReducedWhiteLevel(const PixelPlane& plane)
+{
+    // Every reduced pixel carries all its colours: the three- and four-sample instances count
+    // each element; the four-colour and 6 x 6 instances the element their pattern names.
+    if (samplesPerPixel == 3)
+        FindWhiteLevel<3, SensorColor3, 3>(plane);
+    else if (samplesPerPixel == 4)
+        FindWhiteLevel<4, SensorColor3, 4>(plane);
+    else if (m_FourColor)
+        FindWhiteLevel<4, SensorColor, 4>(plane);
+    else if (m_SixBySix)
+        FindWhiteLevel<3, SensorColor6x6, 3>(plane);
+    else if (noColorMatrix)
+        FindWhiteLevel<1, SensorColor3, 1>(plane);
+    else
+        FindWhiteLevel<3, SensorColor3, 3>(plane);
 }
 
 void DngFileStruct::PreTransform()

@@ -103,6 +103,9 @@ bool FileFormatDng::quiet(const std::function<bool()>& operation) const
         SetLastError(error.message());
     } catch (const std::bad_alloc&) {
         SetLastError(QCoreApplication::translate(TranslationContext, "Memory insufficient."));
+    } catch (const std::exception&) {
+        // A singular or mis-sized colour matrix: the file's calibration cannot be used.
+        SetLastError(Translate("Damaged file!"));
     } catch (...) {
         SetLastError(Translate(UnknownExceptionText));
     }
@@ -212,6 +215,77 @@ bool FileFormatDng::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& 
         if (thumbnail && hasPreview)
             *thumbnail = preview;
         plane.swap(work);
+        return true;
+    });
+}
+
+QList<QSize> FileFormatDng::GetThumbnailSizes(QIODevice* device) const
+{
+    QList<QSize> sizes;
+    if (!CanLoadFile(device))
+        return sizes;
+    QList<QSize> listed;
+    if (quiet([&] {
+            DngFileStruct dng(device);
+            PContainerNode root("");
+            if (!dng.ReadMetaData(root))
+                throw FileFormatError::translated("Damaged file!");
+            for (const auto& [w, h] : dng.GetSizesOfImages(root))
+                listed.append(QSize(int(w), int(h)));
+            return true;
+        }))
+        sizes = listed;
+    return sizes;
+}
+
+bool FileFormatDng::LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const
+{
+    if (!CanLoadFile(device))
+        return false;
+    return quiet([&] {
+        PixelPlane plane;
+        bool made = false;
+        bool reduced = false;
+        {
+            DngFileStruct dng(device);
+            PContainerNode root("");
+            if (!dng.ReadMetaData(root))
+                throw FileFormatError::translated("Damaged file!");
+            if (dng.HasPreviewFor(root, size)) {
+                // A preview that cannot be decoded still leaves the raw data to make one from.
+                try {
+                    made = dng.LoadThumbnail(root, plane, size, progress);
+                } catch (const std::bad_alloc&) {
+                    throw;
+                } catch (const FileFormatError&) {
+                    throwIfCanceled(progress);
+                } catch (const std::exception&) {
+                    throwIfCanceled(progress);
+                }
+            } else {
+                reduced = true;
+            }
+            if (reduced) {
+                dng.LoadReducedThumbnail(plane, progress);
+                made = true;
+            }
+        }
+        if (!made) {
+            // The failed preview left the record on its directory: a fresh one reads the raw image.
+            DngFileStruct dng(device);
+            PContainerNode root("");
+            if (!dng.ReadMetaData(root))
+                throw FileFormatError::translated("Damaged file!");
+            dng.LoadReducedThumbnail(plane, progress);
+        }
+        throwIfCanceled(progress);
+        // A raw image one site wide or high has no whole block: nothing to show is no preview.
+        if (plane.width() < 1 || plane.height() < 1)
+            throw FileFormatError::translated("Damaged file!");
+        QImage preview;
+        if (!ThumbnailToQImage(preview, plane, int(std::min<unsigned>(size, DngFileStruct::MaxSide))))
+            throw FileFormatError::translated("Damaged file!");
+        image = preview;
         return true;
     });
 }

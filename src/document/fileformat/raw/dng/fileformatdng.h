@@ -28,6 +28,8 @@ public:
         QImage* thumbnail, ProgressData* progress) const override;
     bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const override;
     bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
+    QList<QSize> GetThumbnailSizes(QIODevice* device) const override;
+    bool LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const override;
     bool LoadRawData(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
         ProgressData* progress) const override;
     SaveOptionsPtr CreateNativeSaveOptions(

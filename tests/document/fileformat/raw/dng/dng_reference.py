@@ -10,6 +10,17 @@
     dng_reference.py white IN OUT WHITELEVEL COLOURS
         IN: float32 samples with their colour (a float32 pair per sample); OUT: the measured white
         per colour as text.
+    dng_reference.py planewhite IN OUT WHITELEVEL COLOURS KIND LOOKS [CELLS]
+        IN: a float32 plane of COLOURS elements per pixel (first line "rows columns*COLOURS"); each
+        pixel counts, LOOKS times, the element its pattern names (KIND bayer: 2 columns by 8 rows,
+        sixbysix, samples: the look-up's own index); OUT as for white.
+    dng_reference.py reduced IN OUT TOP LEFT HEIGHT WIDTH N STAGGERED CHANNELS KIND CELLS [float16]
+        IN: the stored samples (.tiff of a raw dump or .npy), one sample per site; OUT: .npy of the
+        reduced plane (rows x columns*CHANNELS, float32). A pixel per block of 2 rows by N columns
+        (STAGGERED 1: the four sites of the block's first row); each site's sample goes to the
+        channel its pattern cell names, later sites replacing earlier ones. KIND: bayer (2 columns by
+        8 rows), staggered (4 by 4), sixbysix (6 by 6), samples (the sample's own index); CELLS: the
+        pattern's channel per cell, comma-separated. float16: the samples as stored in half floats.
 """
 
 import sys
@@ -121,7 +132,29 @@ def hsv(args):
 
 def white(args):
     src, dst, level, colours = args[0], args[1], int(args[2]), int(args[3])
-    pairs = np.fromfile(src, np.float32).reshape(-1, 2)
+    measure_white(np.fromfile(src, np.float32).reshape(-1, 2), dst, level, colours)
+
+
+def plane_white(args):
+    """The pairs a reduced plane gives: per pixel, per look-up, its pattern's element."""
+    src, dst, level, colours, kind, looks = args[0], args[1], int(args[2]), int(args[3]), args[4], int(args[5])
+    cells = [int(v) for v in args[6].split(",")] if len(args) > 6 else []
+    plane = read_plane(src, np.float32)
+    rows, cols = plane.shape[0], plane.shape[1] // colours
+    plane = plane.reshape(rows, cols, colours)
+    pairs = []
+    for y in range(rows):
+        for x in range(cols):
+            for s in range(looks):
+                c = {"bayer": lambda: cells[(y % 8) * 2 + x % 2], "sixbysix": lambda: cells[(y % 6) * 6 + x % 6],
+                     "samples": lambda: s}[kind]()
+                pairs.append((plane[y, x, c], c))
+    measure_white(np.array(pairs, np.float32).reshape(-1, 2), dst, level, colours)
+
+
+def measure_white(pairs, dst, level, colours):
+    # Not-a-number has no level: left out.
+    pairs = pairs[~np.isnan(pairs[:, 0])]
     bins = 1
     while bins <= min(level, 65535):
         bins *= 2
@@ -129,7 +162,7 @@ def white(args):
     for c in range(colours):
         v = pairs[pairs[:, 1] == c, 0]
         idx = np.floor(v * np.float32(level) + np.float32(0.5))
-        idx = np.clip(np.nan_to_num(idx, nan=0.0), 0, bins - 1).astype(np.int64)
+        idx = np.clip(idx, 0, bins - 1).astype(np.int64)
         hist = np.bincount(idx, minlength=bins)
         total = hist.sum()
         w = 0
@@ -143,5 +176,41 @@ def white(args):
         f.write(" ".join("%.9f" % (l / m if m > 0 else 1.0) for l in levels))
 
 
+def reduced(args):
+    src, dst = args[0], args[1]
+    top, left, height, width, n, staggered, channels = [int(v) for v in args[2:9]]
+    kind, cells = args[9], [int(v) for v in args[10].split(",")] if args[10] else []
+    if src.endswith(".npy"):
+        a = np.load(src).astype(np.float64)
+    else:
+        import tifffile
+        a = tifffile.imread(src).astype(np.float64)
+    if len(args) > 11 and args[11] == "float16":
+        a = a.astype(np.float16).astype(np.float64)
+    active = a[top:top + height, left:left + width]
+
+    def colour(c, r):
+        if kind == "bayer":
+            return cells[(r % 8) * 2 + c % 2]
+        if kind == "staggered":
+            return cells[(r % 4) * 4 + c % 4]
+        if kind == "sixbysix":
+            return cells[(r % 6) * 6 + c % 6]
+        return 0
+
+    h, w = height // 2, width // n
+    out = np.zeros((h, w, channels), np.float64)
+    for y in range(h):
+        for x in range(w):
+            if staggered:
+                sites = [(2 * y, n * x + k) for k in range(4)]
+            else:
+                sites = [(2 * y, n * x), (2 * y, n * x + 1), (2 * y + 1, n * x), (2 * y + 1, n * x + 1)]
+            for r, c in sites:
+                if c < active.shape[1]:
+                    out[y, x, colour(c, r)] = max(active[r, c], 0.0)
+    np.save(dst, out.reshape(h, w * channels).astype(np.float32))
+
+
 if __name__ == "__main__":
-    {"poly": poly, "hsv": hsv, "white": white}[sys.argv[1]](sys.argv[2:])
+    {"poly": poly, "hsv": hsv, "white": white, "planewhite": plane_white, "reduced": reduced}[sys.argv[1]](sys.argv[2:])

@@ -544,6 +544,13 @@ def main(argv):
     p.add_argument("--drop0", action="append", default=[], help="TAG: leave an IFD0 tag out")
     p.add_argument("--count", action="append", default=[], help="TAG=N: claim N values for a raw tag")
     p.add_argument("--truncate", type=int, help="cut the file to this many bytes")
+    p.add_argument("--preview", help="WxH: a baseline JPEG preview in IFD0 instead of the small RGB one")
+    p.add_argument("--preview-subifd", action="store_true",
+                   help="the JPEG preview in a second sub-directory, IFD0 keeping the small RGB one")
+    p.add_argument("--preview-compression", type=int, default=7, choices=[6, 7],
+                   help="7 (JPEG, as DNG previews have it) or 6 (the old JPEG code some readers look for)")
+    p.add_argument("--preview-damage", action="store_true", help="the preview's JPEG stream overwritten")
+    p.add_argument("--no-preview", action="store_true", help="IFD0 holds no image at all")
     p.add_argument("--dump-raw", help="write the stored active-area samples (numpy .npy)")
     args = p.parse_args(argv)
 
@@ -703,19 +710,49 @@ def main(argv):
 
     if args.structure == "subifd":
         # IFD0 holds a small 8-bit RGB preview; the raw image is the first sub-directory.
-        th, tw = max(args.height // 8, 1), max(args.width // 8, 1)
-        preview = np.full((th, tw, 3), 128, np.uint8)
-        pblock = writer.add_block(preview.tobytes())
-        ifd0.update({
-            "NewSubfileType": (LONG, [1]), "ImageWidth": (LONG, [tw]), "ImageLength": (LONG, [th]),
-            "BitsPerSample": (SHORT, [8, 8, 8]), "Compression": (SHORT, [1]),
-            "PhotometricInterpretation": (SHORT, [2]), "SamplesPerPixel": (SHORT, [3]),
-            "RowsPerStrip": (LONG, [th]), "StripOffsets": (LONG, ["@block:%d" % pblock]),
-            "StripByteCounts": (LONG, [preview.size]), "PlanarConfiguration": (SHORT, [1]),
-            "SubIFDs": (LONG, ["@dir:RAW"]),
-        })
+        preview_dir = None
+        if args.preview:
+            # A JPEG preview in the style of camera files: a smooth picture, YCbCr, one strip.
+            tw, th = [int(v) for v in args.preview.lower().split("x")]
+            ys, xs = np.mgrid[0:th, 0:tw]
+            picture = np.stack([xs * 255 // max(tw - 1, 1), ys * 255 // max(th - 1, 1),
+                                (xs + ys) * 255 // max(tw + th - 2, 1)], axis=2).astype(np.uint8)
+            saved = args.samples
+            args.samples = 3
+            data = lossy_jpeg(picture.reshape(th, tw * 3), args)
+            args.samples = saved
+            if args.preview_damage:
+                # Only the start-of-image marker is left: no frame header, no entropy-coded data.
+                data = b"\xff\xd8" + b"\x55" * (len(data) - 2)
+            pblock = writer.add_block(data)
+            preview_dir = {
+                "NewSubfileType": (LONG, [1]), "ImageWidth": (LONG, [tw]), "ImageLength": (LONG, [th]),
+                "BitsPerSample": (SHORT, [8, 8, 8]), "Compression": (SHORT, [args.preview_compression]),
+                "PhotometricInterpretation": (SHORT, [6]), "SamplesPerPixel": (SHORT, [3]),
+                "RowsPerStrip": (LONG, [th]), "StripOffsets": (LONG, ["@block:%d" % pblock]),
+                "StripByteCounts": (LONG, [len(data)]), "PlanarConfiguration": (SHORT, [1]),
+            }
+            if not args.preview_subifd:
+                ifd0.update(preview_dir)
+                preview_dir = None
+        if (not args.preview or preview_dir) and not args.no_preview:
+            th, tw = max(args.height // 8, 1), max(args.width // 8, 1)
+            preview = np.full((th, tw, 3), 128, np.uint8)
+            pblock = writer.add_block(preview.tobytes())
+            ifd0.update({
+                "NewSubfileType": (LONG, [1]), "ImageWidth": (LONG, [tw]), "ImageLength": (LONG, [th]),
+                "BitsPerSample": (SHORT, [8, 8, 8]), "Compression": (SHORT, [1]),
+                "PhotometricInterpretation": (SHORT, [2]), "SamplesPerPixel": (SHORT, [3]),
+                "RowsPerStrip": (LONG, [th]), "StripOffsets": (LONG, ["@block:%d" % pblock]),
+                "StripByteCounts": (LONG, [preview.size]), "PlanarConfiguration": (SHORT, [1]),
+            })
+        elif args.no_preview:
+            ifd0["NewSubfileType"] = (LONG, [1])
+        ifd0["SubIFDs"] = (LONG, ["@dir:RAW"] + (["@dir:PREVIEW"] if preview_dir else []))
         apply_edits(raw, args.set, args.drop, args.count)
         dirs["RAW"] = raw
+        if preview_dir:
+            dirs["PREVIEW"] = preview_dir
     else:
         apply_edits(raw, args.set, args.drop, args.count)
         ifd0.update(raw)
