@@ -7,6 +7,7 @@
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/raw/dng/fileformatdng.h"
 #include "document/fileformat/raw/pef/fileformatpef.h"
+#include "document/fileformat/raw/raf/fileformatraf.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
 #include "document/fileformat/raw/srw/fileformatsrw.h"
 #include "document/fileformat/tiff/fileformattiff.h"
@@ -193,6 +194,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     if (raw) {
         AddFormat(std::make_unique<FileFormatDng>());
         AddFormat(std::make_unique<FileFormatPef>());
+        AddFormat(std::make_unique<FileFormatRaf>());
         AddFormat(std::make_unique<FileFormatRw2>());
         AddFormat(std::make_unique<FileFormatSRW>());
     }

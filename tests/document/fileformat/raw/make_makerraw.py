@@ -19,7 +19,8 @@ import sys
 import numpy as np
 
 BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED, SRATIONAL = 1, 2, 3, 4, 5, 7, 10
-SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, UNDEFINED: 1, SRATIONAL: 8}
+IFD = 13
+SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, UNDEFINED: 1, SRATIONAL: 8, IFD: 4}
 
 
 def sample(x, y, bits):
@@ -54,7 +55,7 @@ class Tiff:
             return bytes(values)
         if typ == SHORT:
             return b''.join(struct.pack(e + 'H', v & 0xFFFF) for v in values)
-        if typ == LONG:
+        if typ in (LONG, IFD):
             return b''.join(struct.pack(e + 'I', v & 0xFFFFFFFF) for v in values)
         if typ in (RATIONAL, SRATIONAL):
             f = 'I' if typ == RATIONAL else 'i'
@@ -478,6 +479,172 @@ def srw(spec, outdir):
 
 
 WRITERS = {'rw2': rw2, 'pef': pef, 'srw': srw}
+
+
+# Fujifilm RAF -------------------------------------------------------------------------------------
+
+def exif_jpeg(spec, jw, jh, path):
+    """A JPEG preview whose first segment is an EXIF APP1 (IFD0, EXIF directory, IFD1 with its own
+    thumbnail), optionally behind an APP0 whose payload spells "MM"."""
+    o = spec.get
+    body = jpeg_preview(jw, jh, path)
+    rest = body[2:]
+    if rest[:2] == b'\xff\xe0':
+        rest = rest[2 + struct.unpack('>H', rest[2:4])[0]:]
+    t = Tiff(o('exif_order', 'MM'), 42)
+    exif_entries = [(33434, RATIONAL, [(1, 100)]), (33437, RATIONAL, [(56, 10)]), (34855, SHORT, [o('iso', 800)]),
+                    (37386, RATIONAL, [(35, 1)]), (37381, RATIONAL, [(20, 10)])]
+    if o('aperture') is not None:
+        exif_entries.append((37378, RATIONAL, [(o('aperture'), 10)]))
+    exif = t.directory(exif_entries)
+    next_ifd = 0
+    if o('thumb'):
+        tw, th = o('thumb')
+        thumb = jpeg_preview(tw, th, path + 't')
+        at = t.append(thumb)
+        next_ifd = t.directory([(259, SHORT, [6]), (513, LONG, [at]), (514, LONG, [len(thumb)])])
+    ifd0 = [(271, ASCII, (o('make', 'FUJIFILM') + '\0').encode()),
+            (272, ASCII, (o('model', 'X-TEST') + '\0').encode()),
+            (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(72, 1)]), (283, RATIONAL, [(72, 1)]),
+            (296, SHORT, [2]), (34665, LONG, [exif])]
+    if o('artist'):
+        ifd0.append((315, ASCII, (o('artist') + '\0').encode()))
+    t.set_first_ifd(t.directory(ifd0, next_ifd))
+    payload = b'Exif\0\0' + bytes(t.data)
+    app1 = b'\xff\xe1' + struct.pack('>H', len(payload) + 2) + payload
+    decoy = b'\xff\xe0' + struct.pack('>H', 8) + b'MMMMMM' if o('decoy') else b''
+    return b'\xff\xd8' + decoy + app1 + rest
+
+
+def msb_words(samples, width, order):
+    """Samples as one bit stream, most significant bit first, in 32-bit words of that order."""
+    flat = samples.flatten().astype(np.uint32)
+    bits = ((flat[:, None] >> np.arange(width - 1, -1, -1, dtype=np.uint32)) & 1).astype(np.uint8).flatten()
+    bits = np.append(bits, np.zeros(-len(bits) % 32, np.uint8))
+    words = np.packbits(bits).view('>u4')
+    return words.astype('<u4' if order == 'II' else '>u4').tobytes()
+
+
+def lsb_words(samples, width, order):
+    """Samples as one bit stream from the least significant end of 32-bit words of that order."""
+    flat = samples.flatten().astype(np.uint32)
+    bits = ((flat[:, None] >> np.arange(width, dtype=np.uint32)) & 1).astype(np.uint8).flatten()
+    bits = np.append(bits, np.zeros(-len(bits) % 32, np.uint8))
+    words = np.packbits(bits, bitorder='little').view('<u4')
+    return words.astype('<u4' if order == 'II' else '>u4').tobytes()
+
+
+def fuji_sums(samples, order):
+    """Each row as two word arrays whose sums modulo 65536 are the samples."""
+    e = '<u2' if order == 'II' else '>u2'
+    a = ((samples * 5 + 1234) & 0xFFFF).astype(np.uint32)
+    b = ((samples.astype(np.int64) - a) & 0xFFFF).astype(np.uint32)
+    return b''.join(a[r].astype(e).tobytes() + b[r].astype(e).tobytes() for r in range(samples.shape[0]))
+
+
+def raf_samples(spec, frame):
+    o = spec.get
+    width, height, bits = o('width', 48), o('height', 36), o('bits', 14)
+    # The second frame's sample at (x, y) is the formula's at (x + 3, y).
+    return sensor(width + 3 * frame, height, bits)[:, 3 * frame:]
+
+
+def raf_area(spec, frame):
+    o = spec.get
+    width, height, bits = o('width', 48), o('height', 36), o('bits', 14)
+    s = raf_samples(spec, frame)
+    tiff_area = o('tiff_area', True)
+    order = 'II' if tiff_area else o('exif_order', 'MM')
+    coding = o('coding', 'plain')
+    if coding == 'plain':
+        data = s.astype('<u2' if order == 'II' else '>u2').tobytes()
+    elif coding == 'msb':
+        data = msb_words(s, bits, order)
+    elif coding == 'lsb':
+        data = lsb_words(s, bits, order)
+    elif coding == 'sums':
+        data = fuji_sums(s, order)
+    else:
+        raise ValueError(coding)
+    if not tiff_area:
+        return data
+    t = Tiff(o('area_order', 'II'), 42)
+    at = t.append(data, 4)
+    sub = [(0xF001, LONG, [o('tiff_width', width)]), (0xF002, LONG, [o('tiff_height', height)]),
+           (0xF003, LONG, [o('bits_tag', bits)]), (0xF007, LONG, [at]), (0xF008, LONG, [len(data)])]
+    if o('packed_tag') is not None:
+        sub.append((0xF006, LONG, [o('packed_tag')]))
+    if o('black') is not None:
+        sub.append((0xF00A, SHORT, o('black')))
+    if o('raw_wb') is not None:
+        sub.append((0xF00E, SHORT, o('raw_wb')))
+    t.set_first_ifd(t.directory([(0xF000, IFD, [t.directory(sub)])]))
+    return bytes(t.data)
+
+
+def raf_records(spec):
+    o = spec.get
+    width, height = o('width', 48), o('height', 36)
+    recs = []
+    if o('full_size', True):
+        recs.append((0x0100, struct.pack('>HH', height, width)))
+    if o('image_size') is not None:
+        recs.append((0x0121, struct.pack('>HH', *o('image_size'))))
+    if o('layout') is not None:
+        recs.append((0x0130, bytes(o('layout'))))
+    for cfa in o('cfa', []):
+        recs.append((0x0131, bytes(cfa)))
+    if o('size2') is not None:
+        recs.append((0xC000, struct.pack('<IIII', *o('size2'))))
+    if o('wb') is not None:
+        recs.append((0x2FF0, struct.pack('>HHHH', *o('wb'))))
+    recs += [(0x0110, struct.pack('>HH', 1, 2)), (0x1034, b''), (0x1005, struct.pack('>HH', 5200, 0))]
+    for _ in range(o('filler_records', 0)):
+        recs.append((0x4000, b'\0\0'))
+    blob = struct.pack('>I', o('record_count', len(recs)))
+    for tag, data in recs:
+        blob += struct.pack('>HH', tag, len(data)) + data
+    if o('short_cfa_record'):
+        # A byte record longer than what is left of the file.
+        blob = struct.pack('>I', len(recs) + 1) + blob[4:] + struct.pack('>HH', 0x0131, 200) + b'\1\2'
+    return blob
+
+
+def raf(spec, outdir):
+    o = spec.get
+    model = o('model', 'X-TEST')
+    head = bytearray(b'FUJIFILMCCD-RAW 0201FF129502' + model.encode()[:32].ljust(32, b'\0') + b'0100' + bytes(20))
+    jpeg_at = o('jpeg_at', 160)
+    head += bytes(jpeg_at - len(head))
+    w, h = o('preview', [320, 240])
+    preview = exif_jpeg(spec, w, h, os.path.join(outdir, spec['name']))
+    out = bytearray(head) + preview
+    while len(out) % 4:
+        out.append(0)
+    records = raf_records(spec)
+    meta_at = len(out)
+    if not o('records_last'):
+        out += records
+    while len(out) % 16:
+        out.append(0)
+    areas = [raf_area(spec, 0)] + ([raf_area(spec, 1)] if o('frames', 1) == 2 else [])
+    at = []
+    for area in areas:
+        at.append(len(out))
+        out += area
+    if o('records_last'):
+        meta_at = len(out)
+        out += records
+    out = out[:o('truncate', len(out))]
+    fields = [jpeg_at, len(preview), o('meta_at', meta_at), len(records), o('cfa_at', at[0]), len(areas[0])]
+    out[84:108] = struct.pack('>6I', *fields)
+    if jpeg_at > 120:
+        second = [o('meta2', 0), 0, o('cfa2_at', at[1] if len(at) > 1 else 0), len(areas[1]) if len(at) > 1 else 0]
+        out[120:136] = struct.pack('>4I', *second)
+    return bytes(out)
+
+
+WRITERS['raf'] = raf
 
 
 def main():
