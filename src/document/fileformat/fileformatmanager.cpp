@@ -6,6 +6,7 @@
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/raw/dng/fileformatdng.h"
+#include "document/fileformat/raw/orf/fileformatorf.h"
 #include "document/fileformat/raw/pef/fileformatpef.h"
 #include "document/fileformat/raw/raf/fileformatraf.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
@@ -193,6 +194,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)psd;
     if (raw) {
         AddFormat(std::make_unique<FileFormatDng>());
+        AddFormat(std::make_unique<FileFormatOrf>());
         AddFormat(std::make_unique<FileFormatPef>());
         AddFormat(std::make_unique<FileFormatRaf>());
         AddFormat(std::make_unique<FileFormatRw2>());

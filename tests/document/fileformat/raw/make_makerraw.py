@@ -647,6 +647,176 @@ def raf(spec, outdir):
 WRITERS['raf'] = raf
 
 
+
+# Olympus ORF -------------------------------------------------------------------------------------
+
+def ifd_block(e, entries, at, base):
+    """One directory (count, entries, next 0) with its long values after it, for placing at file
+    position `at`; value offsets count from `base`. entries: (tag, type, values or bytes)."""
+    head = 2 + 12 * len(entries) + 4
+    fields, values = [], bytearray()
+    for tag, typ, vals in entries:
+        raw = bytes(vals) if typ in (BYTE, UNDEFINED, ASCII) else Tiff.pack_values(type('x', (), {'e': e})(), typ, vals)
+        count = len(raw) // SIZES[typ]
+        if len(raw) <= 4 and typ not in (RATIONAL, SRATIONAL):
+            field = raw.ljust(4, b'\0')
+        else:
+            field = struct.pack(e + 'I', at + head + len(values) - base)
+            values += raw
+            if len(values) % 2:
+                values.append(0)
+        fields.append(struct.pack(e + 'HHI', tag, typ, count) + field)
+    return struct.pack(e + 'H', len(entries)) + b''.join(fields) + struct.pack(e + 'I', 0) + bytes(values)
+
+
+def olympus_note(spec, file_order, start, outdir):
+    """The maker note's bytes for file position `start`."""
+    o = spec.get
+    form = o('note_form', 'new')
+    order = o('note_order', file_order) if form == 'new' else file_order
+    e = '<' if order == 'II' else '>'
+    if form == 'new':
+        header = b'OLYMPUS\0' + order.encode() + struct.pack(e + 'H', 3)
+        base = start
+    elif form == 'old':
+        header = b'OLYMP\0' + struct.pack(e + 'H', 1)
+        base = 0
+    else:
+        header = form.encode().ljust(8, b'\0')
+        base = 0
+    main = []
+    if o('valid_bits') is not None:
+        main.append((0x102C, SHORT, [o('valid_bits')]))
+    if o('note_black') is not None:
+        main.append((0x1012, SHORT, o('note_black')))
+    if o('red_balance') is not None:
+        main.append((0x1017, SHORT, [o('red_balance'), 0]))
+    if o('blue_balance') is not None:
+        main.append((0x1018, SHORT, [o('blue_balance'), 0]))
+    if o('thumb'):
+        tw, th = o('thumb')
+        main.append((0x0100, UNDEFINED, jpeg_preview(tw, th, os.path.join(outdir, spec['name'] + 't'))))
+    for tag in o('extra_tags', []):
+        main.append((tag, SHORT, [tag & 0xFF]))
+    subs = []
+    if o('lens') is not None:
+        subs.append((0x2010, [(0x0201, BYTE, o('lens'))]))
+    if o('processing') is not None:
+        p = o('processing')
+        sub = []
+        if p.get('levels') is not None:
+            sub.append((0x0100, SHORT, p['levels']))
+        if p.get('black') is not None:
+            sub.append((0x0600, SHORT, p['black']))
+        if p.get('bits') is not None:
+            sub.append((0x0611, SHORT, [p['bits']]))
+        subs.append((0x2040, sub))
+    if o('raw_info') is not None:
+        p = o('raw_info')
+        sub = []
+        if p.get('levels') is not None:
+            sub.append((0x0100, SHORT, p['levels']))
+        if p.get('black') is not None:
+            sub.append((0x0600, SHORT, p['black']))
+        if p.get('bits') is not None:
+            sub.append((0x0611, SHORT, [p['bits']]))
+        subs.append((0x3000, sub))
+    # The main directory first, its sub-directories after it: lay it out once with placeholder
+    # pointers to learn its size.
+    main_at = start + len(header)
+    pointers = [(tag, LONG, [0]) for tag, _ in subs]
+    size = len(ifd_block(e, sorted(main + pointers), main_at, base))
+    blocks, at = [], main_at + size
+    for tag, entries in subs:
+        block = ifd_block(e, entries, at, base)
+        blocks.append((tag, at, block))
+        at += len(block)
+    pointers = [(tag, LONG, [where - base]) for tag, where, _ in blocks]
+    entries = sorted(main + pointers)
+    for tag, typ in o('bad_type_at', []):
+        entries[tag] = (entries[tag][0], typ, entries[tag][2])
+    body = bytearray(ifd_block(e, [x if x[1] in SIZES else (x[0], SHORT, x[2]) for x in entries], main_at, base))
+    for index, typ in o('bad_type_at', []):
+        struct.pack_into(e + 'H', body, 2 + 12 * index + 2, typ)
+    if o('note_count') is not None:
+        struct.pack_into(e + 'H', body, 0, o('note_count'))
+    return header + bytes(body) + b''.join(block for _, _, block in blocks)
+
+
+def orf(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    magic = 0x4F52 if o('magic', 'RO') == 'RO' else 0x5352
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, magic)
+    s = sensor(width, height, o('sample_bits', min(bits, 16)))
+    # 12-bit files are always packed: words from the high end under "RO", byte pairs under "SR".
+    coding = o('coding', ('msb' if magic == 0x4F52 else 'raw12') if bits == 12 else 'plain')
+    rows = list(range(height))
+    if o('interlaced'):
+        rows = list(range(0, height, 2)) + list(range(1, height, 2))
+    s = s[rows]
+    row_data = None
+    if o('data_file'):
+        data = open(o('data_file'), 'rb').read()
+    elif coding == 'plain':
+        row_data = [r.astype('<u2' if order == 'II' else '>u2').tobytes() for r in s]
+    elif coding == 'msb':
+        data = msb_words(s, 12, order)
+    elif coding == 'raw12':
+        row_data = [pack_raw12(r) for r in s]
+    elif coding == 'packed':
+        data = pack_panasonic12(s)
+    else:
+        raise ValueError(coding)
+    rps = o('rows_per_strip')
+    strips, counts = [], []
+    if row_data is not None and (rps or o('interlaced')):
+        # Strips of rps rows; an interlaced file starts its odd field at a new strip.
+        fields = [row_data[:(height + 1) // 2], row_data[(height + 1) // 2:]] if o('interlaced') else [row_data]
+        for field in fields:
+            for r in range(0, len(field), rps):
+                chunk = b''.join(field[r:r + rps])
+                strips.append(t.append(chunk))
+                counts.append(len(chunk))
+    else:
+        if row_data is not None:
+            data = b''.join(row_data)
+        data = data[:o('truncate', len(data))]
+        strips.append(t.append(data))
+        counts.append(len(data))
+    if row_data is not None and o('truncate') is not None:
+        t.data = t.data[:o('truncate')]
+    while len(t.data) % 2:
+        t.data.append(0)
+    note = b''
+    if o('note_form', 'new') != 'none':
+        note_at = len(t.data)
+        note = olympus_note(spec, order, note_at, outdir)
+        t.data += note
+    exif_entries = [(33434, RATIONAL, [(1, 200)]), (33437, RATIONAL, [(40, 10)]), (34855, SHORT, [200]),
+                    (37386, RATIONAL, [(12, 1)]), (37381, RATIONAL, [(17, 10)])]
+    if o('cfa', [0, 1, 1, 2]) is not None:
+        exif_entries.append((41730, UNDEFINED, bytes(struct.pack(t.e + 'HH', 2, 2)) + bytes(o('cfa', [0, 1, 1, 2]))))
+    if note:
+        exif_entries.append((37500, UNDEFINED, ('placed', note_at, len(note))))
+    exif = t.directory(exif_entries)
+    entries = [(256, SHORT, [width]), (257, SHORT, [o('height_tag', height)]), (258, SHORT, [o('bits_tag', bits)]),
+               (259, SHORT, [1]), (271, ASCII, b'OLYMPUS IMAGING CORP.  \0'),
+               (272, ASCII, (o('model', 'E-TEST') + '\0').encode()), (274, SHORT, [o('orientation', 1)]),
+               (273, LONG, [v + o('offset_shift', 0) for v in strips]), (279, LONG, o('byte_counts', counts)),
+               (282, RATIONAL, [(314, 1)]), (283, RATIONAL, [(314, 1)]), (296, SHORT, [2]), (34665, LONG, [exif])]
+    if o('photometric') is not None:
+        entries.append((262, SHORT, [o('photometric')]))
+    if rps is not None:
+        entries.append((278, LONG, [rps]))
+    t.set_first_ifd(t.directory(entries))
+    return bytes(t.data)
+
+
+WRITERS['orf'] = orf
+
+
 def main():
     specs = json.load(open(sys.argv[1]))
     outdir = sys.argv[2]
