@@ -6,6 +6,7 @@
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/raw/dng/fileformatdng.h"
+#include "document/fileformat/raw/nef/fileformatnef.h"
 #include "document/fileformat/raw/orf/fileformatorf.h"
 #include "document/fileformat/raw/pef/fileformatpef.h"
 #include "document/fileformat/raw/raf/fileformatraf.h"
@@ -199,6 +200,7 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
         AddFormat(std::make_unique<FileFormatRaf>());
         AddFormat(std::make_unique<FileFormatRw2>());
         AddFormat(std::make_unique<FileFormatSRW>());
+        AddFormat(std::make_unique<FileFormatNef>());
     }
     if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());

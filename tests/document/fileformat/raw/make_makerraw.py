@@ -817,6 +817,194 @@ def orf(spec, outdir):
 WRITERS['orf'] = orf
 
 
+# Nikon NEF -------------------------------------------------------------------------------------
+
+# The makers' Huffman tables of compressed NEF data (counts per code length, values in code
+# order) that code every difference length without dropping low bits.
+NIKON_TABLES = {
+    0: ([0, 1, 5, 1, 1, 1, 1, 1, 1, 2], [0x05, 0x04, 0x03, 0x06, 0x02, 0x07, 0x01, 0x00, 0x08, 0x09, 0x0B, 0x0A, 0x0C]),
+    2: ([0, 1, 4, 2, 3, 1, 2], [0x05, 0x04, 0x06, 0x03, 0x07, 0x02, 0x08, 0x01, 0x09, 0x00, 0x0A, 0x0B, 0x0C]),
+    5: ([0, 1, 4, 2, 2, 3, 1, 2], [0x07, 0x06, 0x08, 0x05, 0x09, 0x04, 0x0A, 0x03, 0x0B, 0x0C, 0x02, 0x00, 0x01, 0x0D,
+                                   0x0E]),
+}
+
+
+def nikon_huffman_encode(s, table, predictors):
+    """Rows as the Nikon decoder reads them: the code of each difference's bit length, then its
+    bits (a negative d as d + 2^n - 1); the first two samples of a row predicted from the same
+    columns of the last row of the other parity, the others from two samples to the left."""
+    counts, values = NIKON_TABLES[table]
+    codes, code, k = {}, 0, 0
+    for length in range(1, 17):
+        for _ in range(counts[length - 1] if length <= len(counts) else 0):
+            v = values[k] if k < len(values) else 0
+            k += 1
+            codes.setdefault(v & 0x0F, (code, length))
+            code += 1
+        code <<= 1
+    vertical = [[predictors[0], predictors[1]], [predictors[2], predictors[3]]]
+    bits = []
+    for r, row in enumerate(s.tolist()):
+        pair = (r + 1) & 1
+        horizontal = [0, 0]
+        for i, v in enumerate(row):
+            prediction = vertical[pair][i] if i < 2 else horizontal[i & 1]
+            d = v - prediction
+            n = abs(d).bit_length()
+            c, length = codes[n]
+            bits.append(format(c, '0%db' % length))
+            if n:
+                bits.append(format(d if d > 0 else d + (1 << n) - 1, '0%db' % n))
+            horizontal[i & 1] = v
+            if i < 2:
+                vertical[pair][i] = v
+    stream = ''.join(bits)
+    stream += '0' * (-len(stream) % 8)
+    return int(stream, 2).to_bytes(len(stream) // 8, 'big') + bytes(16)
+
+
+def nikon12(samples):
+    """12-bit pairs, high bits first, with a pad byte after every 15."""
+    payload = pack_raw12(samples)
+    payload += bytes(-len(payload) % 15)
+    blocks = np.frombuffer(payload, np.uint8).reshape(-1, 15)
+    return np.hstack([blocks, np.zeros((len(blocks), 1), np.uint8)]).tobytes()
+
+
+def decode_table(e, version, predictors, curve, extra_words=0):
+    words = list(predictors) + [len(curve)] + list(curve) + [0] * extra_words
+    return struct.pack('>H', version) + b''.join(struct.pack(e + 'H', w & 0xFFFF) for w in words)
+
+
+def capture_data(records):
+    """Nikon Capture data: a 22-byte header, then records of a tag, 14 bytes, a size, size - 4 bytes."""
+    blob = bytes(22)
+    for tag, data in records:
+        blob += struct.pack('<I', tag) + bytes(14) + struct.pack('<I', len(data) + 4) + data
+    return blob
+
+
+def nikon_note(spec, file_order, start, outdir):
+    o = spec.get
+    form = o('note_form', 'Nikon')
+    order = o('note_order', file_order)
+    e = '<' if order == 'II' else '>'
+    if form == 'Nikon':
+        header = b'Nikon\0\x02\x10\0\0' + order.encode() + struct.pack(e + 'HI', 42, 8)
+        base = start + 10
+    else:
+        header = b''
+        base = 0
+        e = '<' if file_order == 'II' else '>'
+    entries = [(0x0001, UNDEFINED, o('note_version', '0210').encode()),
+               (0x0004, ASCII, (o('quality', 'RAW') + '\0').encode())]
+    if o('serial') is not None:
+        entries.append((0x001D, ASCII, (o('serial') + '\0').encode()))
+    if o('note_black') is not None:
+        entries.append((0x003D, SHORT, o('note_black')))
+    if o('tone_curve') is not None:
+        tc = o('tone_curve')
+        kind = tc['kind']
+        head = bytes([kind]) + bytes(63)
+        if kind == 32:
+            body = b''.join(struct.pack(e + 'H', v) for v in tc['values'])
+        else:
+            body = bytes(tc['values'])
+        entries.append((0x008C, UNDEFINED, (head + body)[:tc.get('length', len(head + body))]))
+    if o('decode') is not None:
+        d = o('decode')
+        entries.append((0x0096, UNDEFINED, decode_table(e, d['version'], d.get('predictors', [500] * 4),
+                                                        d.get('curve', []), d.get('extra_words', 0))
+                        [:d.get('length', 1 << 20)]))
+    if o('color_balance_a') is not None:
+        entries.append((0x0014, UNDEFINED, bytes.fromhex(o('color_balance_a'))))
+    if o('rotation') is not None:
+        records = [(0x12345678, b'\1\2\3\4'), (0x76A43207, struct.pack('<H', o('rotation')) + b'\0\0'),
+                   (0x11111111, bytes(6))]
+        entries.append((0x0E01, UNDEFINED, capture_data(records)))
+    for tag in o('extra_tags', []):
+        entries.append((tag, SHORT, [tag & 0xFF]))
+    preview = None
+    if o('note_preview'):
+        jw, jh = o('note_preview')
+        preview = jpeg_preview(jw, jh, os.path.join(outdir, spec['name'] + 'n'))
+    main_at = start + len(header)
+    extra = [(0x0011, LONG, [0])] if preview else []
+    size = len(ifd_block(e, sorted(entries + extra, key=lambda x: x[0]), main_at, base))
+    tail = b''
+    if preview:
+        sub_at = main_at + size
+        sub_size = len(ifd_block(e, [(513, LONG, [0]), (514, LONG, [0])], sub_at, base))
+        jpeg_at = sub_at + sub_size
+        tail = ifd_block(e, [(513, LONG, [jpeg_at - base]), (514, LONG, [len(preview)])], sub_at, base) + preview
+        extra = [(0x0011, LONG, [sub_at - base])]
+    body = ifd_block(e, sorted(entries + extra, key=lambda x: x[0]), main_at, base)
+    return header + body + tail
+
+
+def nef(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 42)
+    s = sensor(width, height, o('sample_bits', min(bits, 16)))
+    if o('interlaced'):
+        s = s[list(range(0, height, 2)) + list(range(1, height, 2))]
+    coding = o('coding', 'raw12' if bits == 12 else 'plain')
+    sample_order = o('sample_order', order)
+    if o('data_file'):
+        data = open(o('data_file'), 'rb').read()
+    elif coding == 'plain':
+        data = s.astype('<u2' if sample_order == 'II' else '>u2').tobytes()
+    elif coding == 'raw12':
+        data = pack_raw12(s)
+    elif coding == 'nikon12':
+        data = nikon12(s)
+    elif coding == 'msb':
+        data = msb_words(s, 12, sample_order)
+    elif coding == 'huffman':
+        d = o('decode')
+        data = nikon_huffman_encode(s, o('table', 2), d.get('predictors', [500] * 4))
+    else:
+        raise ValueError(coding)
+    data = data[:o('truncate', len(data))]
+    strip = t.append(data)
+    while len(t.data) % 2:
+        t.data.append(0)
+    note_at = len(t.data)
+    note = nikon_note(spec, order, note_at, outdir)
+    t.data += note
+    exif_entries = [(33434, RATIONAL, [(1, 250)]), (33437, RATIONAL, [(80, 10)]), (34855, SHORT, [o('iso', 400)]),
+                    (37386, RATIONAL, [(50, 1)]), (37500, UNDEFINED, ('placed', note_at, len(note)))]
+    exif = t.directory(exif_entries)
+    raw_entries = [(254, LONG, [0]), (256, LONG, [width]), (257, LONG, [o('height_tag', height)]),
+                   (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [o('compression', 1)]), (262, SHORT, [32803]),
+                   (273, LONG, [strip + o('offset_shift', 0)]), (277, SHORT, [1]),
+                   (278, LONG, [o('rows_per_strip', height)]), (279, LONG, [o('byte_count', len(data))]),
+                   (33421, SHORT, [2, 2]), (33422, BYTE, o('cfa', [0, 1, 1, 2]))]
+    ifd0 = [(271, ASCII, (o('make', 'NIKON CORPORATION') + '\0').encode()),
+            (272, ASCII, (o('model', 'NIKON D7000') + '\0').encode()),
+            (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(300, 1)]), (283, RATIONAL, [(300, 1)]),
+            (296, SHORT, [2]), (34665, LONG, [exif])]
+    if o('raw_in_ifd0'):
+        ifd0 += [x for x in raw_entries if x[0] != 254]
+    else:
+        subs = []
+        if o('sub_preview'):
+            jw, jh = o('sub_preview')
+            jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name'] + 's'))
+            at = t.append(jpeg)
+            subs.append(t.directory([(254, LONG, [1]), (259, SHORT, [6]), (513, LONG, [at]), (514, LONG, [len(jpeg)])]))
+        subs.append(t.directory(raw_entries))
+        ifd0.append((330, LONG, subs))
+        ifd0.append((254, LONG, [1]))
+    t.set_first_ifd(t.directory(ifd0))
+    return bytes(t.data)
+
+
+WRITERS['nef'] = nef
+
+
 def main():
     specs = json.load(open(sys.argv[1]))
     outdir = sys.argv[2]

@@ -10,6 +10,7 @@ namespace Nuvra::Document::FileFormat {
 class FileFormatOrf : public RawFormat
 {
 public:
+    BaseCaps FormatCaps() const override { return BaseCaps(8); }
     const char* DefaultExtension() const override { return "orf"; }
     const char* FilterString() const override { return "Olympus raw format(*.orf)"; }
     bool CanLoadFile(QIODevice* device) const override;

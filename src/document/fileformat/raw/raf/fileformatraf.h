@@ -11,6 +11,7 @@ namespace Nuvra::Document::FileFormat {
 class FileFormatRaf : public RawFormat
 {
 public:
+    BaseCaps FormatCaps() const override { return BaseCaps(8); }
     const char* DefaultExtension() const override { return "raf"; }
     const char* FilterString() const override { return "Fujifilm raw format(*.raf)"; }
     bool CanLoadFile(QIODevice* device) const override;
