@@ -982,6 +982,7 @@ def nef(spec, outdir):
                    (273, LONG, [strip + o('offset_shift', 0)]), (277, SHORT, [1]),
                    (278, LONG, [o('rows_per_strip', height)]), (279, LONG, [o('byte_count', len(data))]),
                    (33421, SHORT, [2, 2]), (33422, BYTE, o('cfa', [0, 1, 1, 2]))]
+    raw_entries = [x for x in raw_entries if x[0] not in o('drop_tags', [])]
     ifd0 = [(271, ASCII, (o('make', 'NIKON CORPORATION') + '\0').encode()),
             (272, ASCII, (o('model', 'NIKON D7000') + '\0').encode()),
             (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(300, 1)]), (283, RATIONAL, [(300, 1)]),

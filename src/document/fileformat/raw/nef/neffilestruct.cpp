@@ -134,11 +134,14 @@ void NefFileStruct::readRawDirectory(const PContainerNode& ifd)
     if (tagValue(ifd, "Compression", value))
         compression = value;
     rowsPerStrip = tagValue(ifd, "RowsPerStrip", value) ? value : m_Height;
+    // Named handles: a missing entry is a fresh node that lives only as long as its handle.
+    const PDataNode offsets = ifd.GetDataNode(QByteArray("StripOffsets"));
+    const PDataNode counts = ifd.GetDataNode(QByteArray("StripByteCounts"));
     stripOffsets.clear();
-    for (const QVariant& v : ifd.GetDataNode(QByteArray("StripOffsets"))->values)
+    for (const QVariant& v : offsets->values)
         stripOffsets.push_back(std::uint32_t(v.toLongLong()));
     std::uint64_t sum = 0;
-    for (const QVariant& v : ifd.GetDataNode(QByteArray("StripByteCounts"))->values)
+    for (const QVariant& v : counts->values)
         sum += std::uint32_t(v.toLongLong());
     rawDataSize = std::uint32_t(std::min<std::uint64_t>(sum, UINT32_MAX));
     const QByteArray codes = ifd.GetDataNode(QByteArray("CFAPattern")).GetValue(0).toByteArray();

@@ -369,6 +369,7 @@ TEST(NefRefusal, DamagedFilesAreRefused)
         { "bits 0", { { "bits_tag", 0 } } },
         { "bits 17", { { "bits_tag", 17 } } },
         { "strip beyond the file", { { "offset_shift", 1 << 30 } } },
+        { "no strips", { { "drop_tags", numbers({ 273, 279 }) } } },
         { "a sensor far larger than the data", { { "height_tag", 60000 } } },
         { "four colours", { { "model", "E5700" } } },
     };
