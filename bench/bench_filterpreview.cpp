@@ -1,12 +1,13 @@
 // Latency of a filter preview: from a parameter change to the preview committed into the layer,
 // for a 24-megapixel image seen through a 1000 x 700 view at 1:1, with an inverting effect. The
-// figure holds the 200 ms during which changes are coalesced plus the computation.
+// figure holds the 200 ms during which changes are coalesced plus the computation. The second
+// case shows the whole image with reduced previews (computed at pyramid level 3).
 
 #include "document/filterframework/invertfilter.h"
 #include "document/layers/layertestutil.h"
 #include "document/workspace/fakescenegraph.h"
 #include "document/workspace/workspace.h"
-#include "support/guiapplication.h"
+#include "support/isolatedhome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +23,11 @@ using namespace Nuvra::Document::Test;
 constexpr unsigned LayerId = 1;
 const SizeT<int> ImageSize(6000, 4000);
 const RectT<int> View(2500, 1650, 3500, 2350);
+const RectT<int> WholeImage(0, 0, 6000, 4000);
 
 void BM_PreviewLatency(benchmark::State& state)
 {
-    Nuvra::Test::ensureGuiApplication();
+    Nuvra::Test::ensureIsolatedGuiApplication(); // the filter reads its preview settings
     auto graph = std::make_unique<FakeSceneGraph>();
     graph->working = RGBA;
     WorkSpace ws(std::move(graph));
@@ -43,8 +45,10 @@ void BM_PreviewLatency(benchmark::State& state)
     ws.SetDocuments(snapshots, "doc", true);
 
     SmartPtr<InvertFilter> filter(new InvertFilter);
+    const bool reduced = state.range(0) != 0;
     filter->viewImage = ImageSize;
-    filter->visible = View;
+    filter->visible = reduced ? WholeImage : View;
+    filter->SetReduction(reduced);
     if (!filter->IncompatibilityText(&ws).isEmpty()) {
         state.SkipWithError("the filter refuses the document");
         return;
@@ -64,9 +68,16 @@ void BM_PreviewLatency(benchmark::State& state)
         Nuvra::Test::processUntil(settled, 60000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
-    state.counters["viewPixels"] = double(View.width()) * View.height();
+    state.counters["viewPixels"] = double(filter->visible.width()) * filter->visible.height();
+    state.counters["level"] = filter->CurrentLevel();
     ws.SetFilter(SmartPtr<WorkSpaceFilter>());
 }
-BENCHMARK(BM_PreviewLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PreviewLatency)
+    ->ArgName("reducedWhole")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

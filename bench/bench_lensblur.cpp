@@ -110,7 +110,7 @@ void BM_LensBlur(benchmark::State& state)
     (void)geglReady;
     g_object_set(gegl_config(), "threads", int(std::thread::hardware_concurrency()), nullptr);
 #endif
-    LensBlur::sParams params;
+    LensBlurParams params;
     params.Radius = radius;
     params.Creamy = soft ? 20 : 0;
     MarkupValHelper plain;
@@ -140,7 +140,7 @@ void BM_LensBlurCancel(benchmark::State& state)
     const ChannelSet rgb { ChRed, ChGreen, ChBlue };
     PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
     setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
-    LensBlur::sParams params;
+    LensBlurParams params;
     params.Radius = int(state.range(0));
     params.Creamy = state.range(1) != 0 ? 20 : 0;
     MarkupValHelper plain;

@@ -131,10 +131,10 @@ double coreOnce(Effect effect, const PixelPlane& source, int threads)
     const tRegion<int> all(source.rect());
     const Clock::time_point t0 = Clock::now();
     if (effect == Linear) {
-        BlurMotion::sParams p { 0, 50 };
+        BlurMotionParams::sParams p { 0, 50 };
         BlurMotionCore(source, target, all, 0, p, nullptr, threads);
     } else {
-        BlurRadial::sParams p;
+        BlurRadialParams::sParams p;
         p.ZoomMode = effect == Zoom;
         p.AmountDark = p.AmountLight = effect == Zoom ? 50 : 20;
         BlurRadialCore(source, target, all, 0, p, nullptr, source.size(), PointT<int>(0, 0), threads);

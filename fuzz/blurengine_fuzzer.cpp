@@ -65,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         region.Include(RectT<int>(l, t, l + w, t + h));
     }
 
-    BlurMotion::sParams motion;
+    BlurMotionParams::sParams motion;
     motion.Angle = in.take<std::int32_t>();
     motion.Distance = in.take<std::int32_t>();
     const int level = in.take<std::uint8_t>() % 5;
     PixelPlane dst(set, type, src.size());
     BlurMotionCore(src, dst, region, level, motion, nullptr, 1);
 
-    BlurRadial::sParams radial;
+    BlurRadialParams::sParams radial;
     radial.AmountDark = in.take<std::int32_t>();
     radial.AmountLight = in.take<std::int32_t>();
     radial.ZoomMode = (in.take<std::uint8_t>() & 1) != 0;

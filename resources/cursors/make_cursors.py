@@ -171,6 +171,33 @@ def hand(closed):
     return c
 
 
+def rotate():
+    # A three-quarter circle with an arrow head: turning about the centre.
+    c = Canvas(21, 21)
+    for width, colour in ((4, WHITE), (2, BLACK)):
+        steps = 64
+        pts = []
+        for i in range(steps + 1):
+            a = math.radians(-60 + 270 * i / steps)
+            pts.append((10 + 6.5 * math.cos(a), 10 + 6.5 * math.sin(a)))
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            c.line(x0, y0, x1, y1, colour, width)
+    end = math.radians(-60)
+    tip = (10 + 6.5 * math.cos(end), 10 + 6.5 * math.sin(end))
+    head = [(tip[0] + 4, tip[1] + 1), (tip[0] - 3, tip[1] - 3), (tip[0] - 1, tip[1] + 4)]
+    c.polygon([(x + 0.0, y + 0.0) for x, y in head], WHITE)
+    c.polygon([((x - tip[0]) * 0.6 + tip[0], (y - tip[1]) * 0.6 + tip[1]) for x, y in head], BLACK)
+    return c
+
+
+def handle():
+    # The markup tools' circle handle: a white disc in a black ring.
+    c = Canvas(11, 11)
+    c.disc(5, 5, 5.0, BLACK)
+    c.disc(5, 5, 3.6, WHITE)
+    return c
+
+
 PICTURES = {
     "EyeDrop_32x32.png": eyedropper(""),
     "EyeDropAdd_32x32.png": eyedropper("+"),
@@ -184,6 +211,9 @@ PICTURES = {
     "move_pivot_cursor.png": move_pivot(),
     "HandOpen.png": hand(False),
     "HandClose.png": hand(True),
+    "rotate_cursor.png": rotate(),
+    # Not a cursor, but drawn the same way; served as ":/png/circle.png".
+    "../png/circle.png": handle(),
 }
 
 if __name__ == "__main__":

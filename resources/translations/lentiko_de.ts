@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="de">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Winkel&lt;/b&gt;&lt;br/&gt;Legt den Neigungswinkel der Linie fest, entlang der sich der Effekt über das Bild ausdehnt. Bei 0 und 180 verläuft die Unschärfe waagerecht, bei 90 senkrecht.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distanz&lt;/b&gt;&lt;br/&gt;Legt die Reichweite des Effekts in Pixeln fest (um jeden Bildpunkt herum).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Mitte setzen</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Stärken koppeln</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Stärke Hell</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Stärke Dunkel</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Mitte der Unschärfe&lt;/b&gt;&lt;br/&gt;Zum Setzen das Fadenkreuz-Symbol aktivieren und ins Bild klicken oder die weiße Markierung verschieben. Die aktuellen Koordinaten stehen in den Feldern X und Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Art der Unschärfe&lt;/b&gt;&lt;br/&gt;Wählen Sie die Art: &lt;b&gt;Zoom&lt;/b&gt; (von der Mitte nach außen) oder &lt;b&gt;Drehung&lt;/b&gt; (um den Mittelpunkt).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Stärke Hell&lt;/b&gt;&lt;br/&gt;Stärke der Unschärfe in den hellen Bildteilen.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Stärke Dunkel&lt;/b&gt;&lt;br/&gt;Stärke der Unschärfe in den dunklen Bildteilen.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -210,6 +283,33 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Der Arbeitsbereich wird gerade geändert</translation>
+    </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Nicht auf die Maske anwendbar</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Nicht auf die aktuellen Kanäle anwendbar</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Nicht genügend Speicher.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>Der Effekt konnte nicht berechnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Hand&lt;/b&gt;&lt;br&gt;Ziehen verschiebt die Ansicht; ein Doppelklick passt das Bild ins Fenster ein.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Klicken vergrößert, Alt-Klick verkleinert; ein aufgezogener Rahmen wird eingepasst.</translation>
     </message>
 </context>
 <context>
@@ -466,7 +566,7 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Ungültiges Dateiformat</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>Möchten Sie „%1“ wirklich löschen?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Vorschau in festem Rahmen</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Standardwerte</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Vergrößern</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Diese Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Diese Vorgabe löschen?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabenliste&lt;/b&gt;&lt;br/&gt;Wählen Sie eine eingebaute oder gespeicherte Parametergruppe.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabe speichern&lt;/b&gt;&lt;br/&gt;Speichert die aktuellen Parameter unter dem in der Liste eingegebenen Namen.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabe löschen&lt;/b&gt;&lt;br/&gt;Löscht die ausgewählte gespeicherte Vorgabe.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Vorgabe zurücksetzen&lt;/b&gt;&lt;br/&gt;Kehrt zu den Parametern der ausgewählten Vorgabe zurück.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,7 +919,7 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Achtung</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>&amp;Nicht speichern</translation>
     </message>
     <message>
@@ -1020,6 +1181,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>New Guidelines</source>
         <translation>Neue Hilfslinien</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>erase only blue strokes</source>
         <translation>nur blaue Striche</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Schärfekorrektur</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Glättung</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Farbweichzeichnung</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Detailgrad</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Schärfe</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Rauschen entfernen</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Überblendung</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Abdunkeln</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Aufhellen</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Größe des Vorschaufensters (Pixel)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Glättung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter legt den Grad der Glättung fest. Je höher sein Wert, desto stärker wirken die übrigen Parameter.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Farbweichzeichnung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter gleicht die Farben einander an und entfernt so Farbsäume und Lichthöfe. Besonders wirksam ist er zusammen mit dem vorigen Parameter.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Detailgrad&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter verstärkt die Details im Bild. Bei hohen Werten kann er Rauschen erzeugen.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Schärfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Parameter ändert die Stärke der Schärfung.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rauschen entfernen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Diese Option verringert Nebenwirkungen, die im Bild entstehen können (digitales Rauschen, Körnung, Artefakte).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Abdunkeln&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ist ein Pixel im Original heller als im Ergebnis (nach der Schärfung), wird es durch das dunklere Pixel ersetzt. Je höher der Wert, desto dunkler die Pixel.&lt;br&gt;Das volle Ergebnis der Schärfung zeigt der Wert 100 (wenn auch Aufhellen 100 ist); dabei kann Rauschen entstehen. Beim Wert 0 gleicht das Ergebnis dem Original (wenn auch Aufhellen 0 ist).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aufhellen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ist ein Pixel im Original dunkler als im Ergebnis (nach der Schärfung), wird es durch das hellere Pixel ersetzt. Je höher der Wert, desto heller die Pixel.&lt;br&gt;Das volle Ergebnis der Schärfung zeigt der Wert 100 (wenn auch Abdunkeln 100 ist); dabei kann Rauschen entstehen. Beim Wert 0 gleicht das Ergebnis dem Original (wenn auch Abdunkeln 0 ist).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorgabenliste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Im Feld &lt;b&gt;Vorgaben&lt;/b&gt; können Sie bevorzugte Einstellungen als Vorgabe speichern, um sie später wieder zu verwenden. Beim Start verwendet das Programm die zuletzt benutzten Einstellungen.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorgabe speichern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Speichert die aktuellen Einstellungen als Vorgabe.&lt;br&gt;Geben Sie dazu den Namen der neuen Vorgabe im Feld &lt;b&gt;Vorgaben&lt;/b&gt; ein und klicken Sie auf &lt;b&gt;Speichern&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorgabe löschen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht die ausgewählte Vorgabe.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorgabe zurücksetzen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Stellt die Einstellungen der aktuellen Vorgabe wieder her.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radiale Unschärfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet um einen Punkt weich, wie beim Zoomen oder Drehen.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorschau&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schaltet den Schnellvorschaubereich ein und aus. Sie können den Rahmen verschieben oder an beliebiger Stelle neu aufziehen und so verschiedene Teile des Fotos prüfen. Die Größe des Bereichs ändern Sie in den &lt;b&gt;Einstellungen&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie das Bild, um es im Fenster zu verschieben.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken vergrößert; mit gedrückter Umschalt- oder Alt-Taste verkleinert ein Klick.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Diese Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Diese Vorgabe löschen?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Schnelle Vorschau</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Volle Berechnung</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Unschärfe</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Bokeh-Form</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Weichheit</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Verformung</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Diese Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Diese Vorgabe löschen?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Schnelle Vorschau&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mit dieser Option probieren Sie die Einstellungen an einer verkleinerten Kopie des Bildes aus.&lt;br&gt; Die Berechnung startet bei jeder Änderung eines Parameters oder des Wirkungsbereichs automatisch im sichtbaren Bildausschnitt.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Volle Berechnung&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Das Bild wird in Originalgröße mit den gewählten Parametern berechnet.&lt;br&gt; Die Berechnung startet bei jeder Änderung eines Parameters oder des Wirkungsbereichs automatisch im sichtbaren Bildausschnitt.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Unschärfe&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stärke der Unschärfe. Je höher der Wert, desto stärker die Unschärfe.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Bokeh-Form&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Alle Lichtpunkte im unscharfen Bereich nehmen die gewählte Form an.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Weichheit&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Beim Wert 0 haben die Lichtpunkte genau die gewählte Form. Höhere Werte machen ihre Ränder weicher und unschärfer. Niedrigere Werte lassen die Mitte der Lichtpunkte verschwimmen und durchsichtiger werden; beim kleinsten Wert bleibt nur der Umriss der Form sichtbar.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Verformung&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Beim Wert 0 sind die Lichtpunkte Vielecke. Höhere Werte wölben die Seiten nach außen, bis die Form einem Kreis gleicht; niedrigere Werte ziehen die Seiten nach innen und machen aus dem Vieleck einen Stern.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Drehung&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Der Winkel, um den das Vieleck um seine Mitte gedreht wird.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Vorgabenliste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Im Feld &lt;b&gt;Vorgaben&lt;/b&gt; speichern Sie bevorzugte Einstellungen, um sie später wieder zu verwenden. Beim Start verwendet das Programm die zuletzt benutzten Einstellungen.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Vorgabe speichern&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Speichert die aktuellen Einstellungen als Vorgabe. &lt;br&gt;Geben Sie dazu den Namen der neuen Vorgabe im Feld &lt;b&gt;Vorgaben&lt;/b&gt; ein und klicken Sie auf &lt;b&gt;Speichern&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Vorgabe löschen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Löscht die gewählte Vorgabe.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Vorgabe zurücksetzen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stellt die Werte der aktuellen Vorgabe wieder her.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Unschärfebereich</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Unschärfebereich&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Platzieren, drehen und formen Sie den scharf bleibenden Bereich; ziehen Sie seine Linien, um den Übergang einzustellen. Ein Rechtsklick stellt die Unschärfe ein.</translation>
     </message>
 </context>
 </TS>

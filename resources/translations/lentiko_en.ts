@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Angle&lt;/b&gt;&lt;br/&gt;This parameter sets the inclination angle of the line, along which the effect will expand to the image. At exactly these values the blurring will be horizontal. At value = 90 the blurring will be vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distance&lt;/b&gt;&lt;br/&gt;This parameter defines the effect application area in pixels (relative to every point of the image).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Set Center</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Spin</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Link of Amounts</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Amount Light</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Amount Dark</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Blur Center&lt;/b&gt;&lt;br/&gt;To set the position, activate the sight icon and click the image or move the white marker. The current coordinates are shown in the fields X and Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Blur Type&lt;/b&gt;&lt;br/&gt;Select a blur type: &lt;b&gt;Zoom&lt;/b&gt; (directed from the center) or &lt;b&gt;Spin&lt;/b&gt; (rotating around the central point).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Amount Light&lt;/b&gt;&lt;br/&gt;The strength of the blur in the light parts of the image.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Amount Dark&lt;/b&gt;&lt;br/&gt;The strength of the blur in the dark parts of the image.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -111,7 +184,7 @@
     </message>
     <message>
         <source>HINT_Help</source>
-        <translation>Open the program&apos;s help</translation>
+        <translation>Open the program's help</translation>
     </message>
     <message>
         <source>About the program</source>
@@ -119,7 +192,7 @@
     </message>
     <message>
         <source>HINT_Info</source>
-        <translation>Show the program&apos;s version and maker</translation>
+        <translation>Show the program's version and maker</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
@@ -135,7 +208,7 @@
     </message>
     <message>
         <source>BTN_OPTION_HINT</source>
-        <translation>Change the program&apos;s settings</translation>
+        <translation>Change the program's settings</translation>
     </message>
     <message>
         <source>Run</source>
@@ -210,6 +283,33 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Work Space in transaction</translation>
+    </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Not applicable to the mask</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Not applicable to current channel set</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memory insufficient.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>The effect could not be computed.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Hand&lt;/b&gt;&lt;br&gt;Drag to move the view; double-click fits the image in the window.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Click to zoom in, Alt-click to zoom out; drag a frame to zoom into it.</translation>
     </message>
 </context>
 <context>
@@ -466,8 +566,8 @@ Please verify the correct file name was given.</translation>
         <translation>Bad File Format</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
-        <translation>Are you sure you want to delete &apos;%1&apos;?</translation>
+        <source>Are you sure you want to delete '%1'?</source>
+        <translation>Are you sure you want to delete '%1'?</translation>
     </message>
     <message>
         <source>Are you sure you want to delete the %1 selected items?</source>
@@ -480,6 +580,17 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>and %1 more</source>
         <translation>and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Preview Fixed Box</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restore Defaults</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Increase Scale</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Preset List&lt;/b&gt;&lt;br/&gt;Choose a built-in or saved set of parameters.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Save Preset&lt;/b&gt;&lt;br/&gt;Save the current parameters under the name typed in the list.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Delete Preset&lt;/b&gt;&lt;br/&gt;Delete the selected saved preset.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Reset Preset&lt;/b&gt;&lt;br/&gt;Return to the parameters of the selected preset.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,8 +919,8 @@ Please verify the correct file name was given.</translation>
         <translation>Attention</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
-        <translation>&amp;Don&apos;t save</translation>
+        <source>&amp;Don't save</source>
+        <translation>&amp;Don't save</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -828,7 +989,7 @@ Please verify the correct file name was given.</translation>
     </message>
     <message>
         <source>To set a color of view background</source>
-        <translation>Set the view&apos;s background colour</translation>
+        <translation>Set the view's background colour</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1181,14 @@ Please verify the correct file name was given.</translation>
         <source>New Guidelines</source>
         <translation>New Guidelines</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>erase only blue strokes</source>
         <translation>only blue strokes</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Focus Correction</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Color Blur</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Level of Detail</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Remove Noise</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Blending</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Darken</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Lighten</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Preview Window Size (pixels)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Smoothing &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter sets the level of smoothness. The higher its value, the stronger the influence of the other parameters is.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter is used for alignment of colors to a uniform state that lets removing fringing and halos. It is especially effective in tandem with the previous parameter.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Level of Detail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter strengthens details on an image. Note that at higher values it can produce noise.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sharpness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The parameter changes intensity of the lentikoing effect.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Remove Noise&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This option lets reducing the side effects which can appear on the image (digital noise, grain, artifacts).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Darken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; If the color of the pixel on the original image is lighter than the color of the pixel on the resulting image (after focusing), it is replaced by the darker pixel. The higher the value of the parameter, the darker are the pixels.  &lt;br&gt;The real result of focusing can be seen at value 100 (provided Lighten =100, too). However, it may cause noise. If the value is 0, the resulting image will coincide with the original image (provided Lighten =0).  </translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lighten&lt;/b&gt;&lt;/FONT&gt; &lt;br&gt;&lt;br&gt;If the color of the pixel on the original image is darker than the color of the pixel on the resulting image (after focusing), it is replaced by the lighter pixel. The higher the value of the parameter, the lighter are the pixels.  &lt;br&gt;The real result of focusing can be seen at value 100 (provided Darken =100, too). However, it may cause noise. If the value is 0, the resulting image will coincide with the original image (provided Darken =0). </translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Preset List&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In the &lt;b&gt;Presets&lt;/b&gt; field you can save favorite settings as a preset to use them in the future. When you launch the program, it uses the last used settings.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Preset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Save the current settings of as a Preset. &lt;br&gt;For this purpose type in the name of the new  preset in the &lt;b&gt;Presets&lt;/b&gt; field and press the button &lt;b&gt;Save&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Delete Preset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Press the button to delete the selected preset. </translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Reset Preset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reset to default settings of the current preset.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Please verify the correct file name was given.</translation>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radial Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs around a point, as by zooming or rotating.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Preview&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This button switches on/off the quick preview area.  You can drag the frame or draw it anew on any part of the image, thus analyzing different parts of the photo. You can change the size of the preview area in the &lt;b&gt;Preferences&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to move it in the window.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to zoom in; hold Shift or Alt and click to zoom out.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Fast Preview</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Full Processing</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Bokeh Shape</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Smoothness</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformation</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Fast Preview&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;This option lets you try the settings on a smaller copy of the original image.&lt;br&gt; Processing will start automatically in the visible part of the image, every time you change a parameter or the effect area.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Full Processing&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt; The image in its original size will be processed with the chosen parameters.&lt;br&gt; Processing will start automatically in the visible part of the image, every time you change a parameter or the effect area.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Blur&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensity of the blur effect. The higher the value, the greater the blur is.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Bokeh Shape&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;All light spots in the out-of-focus area will take the selected shape. </translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Smoothness&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt; At the value = 0, the spots of light have the selected form. The higher the value, the more the edges of the light spots are blurry and out of focus. When decreasing the value, the center of the light spot is blurred and becomes more transparent. At the lowest value, the only contours of the shape remain visible.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt; Deformation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;When the parameter is set to 0, the light spots have a polygonal shape. The higher the value, the more the edges of the polygon are curved outside, making it gradually look like a circle. The less the value, the more the edges are retracted inside the shape, turning the polygon into a star.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Rotation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The parameter defines the rotation angle of the polygon around its center.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Preset List&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;In the &lt;b&gt;Presets&lt;/b&gt; field you can save favorite settings as a preset to use them in the future. When you launch the program, it uses the last used settings.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Save Preset&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Save the current settings of as a Preset. &lt;br&gt;For this purpose type in the name of the new  preset in the &lt;b&gt;Presets&lt;/b&gt; field and press the button &lt;b&gt;Save&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Delete Preset&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Press the button to delete the selected preset. </translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Reset Preset&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reset to default settings of the current preset.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Blur Area</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Blur Area&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Place, turn and shape the area that stays sharp; drag its lines to set the transition. A right click sets the blur.</translation>
     </message>
 </context>
 </TS>

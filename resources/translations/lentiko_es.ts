@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="es">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Ángulo&lt;/b&gt;&lt;br/&gt;Define la inclinación de la línea a lo largo de la cual el efecto se extiende por la imagen. Con 0 y 180 el desenfoque es horizontal; con 90, vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distancia&lt;/b&gt;&lt;br/&gt;Define el alcance del efecto en píxeles (alrededor de cada punto de la imagen).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Fijar el centro</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Giro</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Vincular intensidades</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensidad claros</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensidad oscuros</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centro del desenfoque&lt;/b&gt;&lt;br/&gt;Para situarlo, active el icono de mira y haga clic en la imagen o mueva el marcador blanco. Las coordenadas actuales aparecen en los campos X e Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Tipo de desenfoque&lt;/b&gt;&lt;br/&gt;Elija el tipo: &lt;b&gt;Zoom&lt;/b&gt; (desde el centro) o &lt;b&gt;Giro&lt;/b&gt; (alrededor del punto central).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensidad claros&lt;/b&gt;&lt;br/&gt;Intensidad del desenfoque en las zonas claras de la imagen.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensidad oscuros&lt;/b&gt;&lt;br/&gt;Intensidad del desenfoque en las zonas oscuras de la imagen.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -210,6 +283,33 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>El espacio de trabajo se está modificando</translation>
+    </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>No aplicable a la máscara</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>No aplicable a los canales actuales</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insuficiente.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>No se pudo calcular el efecto.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mano&lt;/b&gt;&lt;br&gt;Arrastre para mover la vista; doble clic ajusta la imagen a la ventana.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Haga clic para acercar y Alt+clic para alejar; arrastre un marco para ampliarlo.</translation>
     </message>
 </context>
 <context>
@@ -466,7 +566,7 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Formato de archivo incorrecto</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>¿Seguro que desea eliminar «%1»?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>and %1 more</source>
         <translation>y %1 más</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Vista previa en marco fijo</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar valores</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumentar escala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atención</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes preestablecidos</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Lista de ajustes&lt;/b&gt;&lt;br/&gt;Elija un conjunto de parámetros incorporado o guardado.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Guardar ajuste&lt;/b&gt;&lt;br/&gt;Guarda los parámetros actuales con el nombre escrito en la lista.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Eliminar ajuste&lt;/b&gt;&lt;br/&gt;Elimina el ajuste guardado seleccionado.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Restablecer ajuste&lt;/b&gt;&lt;br/&gt;Vuelve a los parámetros del ajuste seleccionado.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,7 +919,7 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Atención</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>&amp;No guardar</translation>
     </message>
     <message>
@@ -1020,6 +1181,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>New Guidelines</source>
         <translation>Nuevas guías</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>erase only blue strokes</source>
         <translation>solo trazos azules</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Corrección del enfoque</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Suavizado</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Desenfoque de color</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Nivel de detalle</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Nitidez</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Eliminar ruido</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Fusión</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Oscurecer</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Aclarar</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes predefinidos</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamaño de la ventana de vista previa (píxeles)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Suavizado&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro fija el nivel de suavizado. Cuanto mayor es su valor, más fuerte es la influencia de los demás parámetros.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro iguala los colores, lo que elimina franjas y halos. Es especialmente eficaz junto con el parámetro anterior.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Nivel de detalle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro refuerza los detalles de la imagen. Con valores altos puede producir ruido.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Nitidez&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El parámetro cambia la intensidad del efecto de enfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eliminar ruido&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Esta opción reduce los efectos secundarios que pueden aparecer en la imagen (ruido digital, grano, artefactos).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Oscurecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un píxel del original es más claro que en el resultado (tras el enfoque), se sustituye por el píxel más oscuro. Cuanto mayor es el valor, más oscuros son los píxeles.&lt;br&gt;El resultado completo se ve con el valor 100 (si Aclarar también es 100), aunque puede aparecer ruido. Con 0 el resultado coincide con el original (si Aclarar también es 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aclarar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un píxel del original es más oscuro que en el resultado (tras el enfoque), se sustituye por el píxel más claro. Cuanto mayor es el valor, más claros son los píxeles.&lt;br&gt;El resultado completo se ve con el valor 100 (si Oscurecer también es 100), aunque puede aparecer ruido. Con 0 el resultado coincide con el original (si Oscurecer también es 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lista de ajustes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;En el campo &lt;b&gt;Ajustes predefinidos&lt;/b&gt; puede guardar sus ajustes favoritos para usarlos más adelante. Al iniciarse, el programa usa los últimos ajustes empleados.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Guardar ajuste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarda los ajustes actuales como ajuste predefinido.&lt;br&gt;Para ello escriba el nombre del nuevo ajuste en el campo &lt;b&gt;Ajustes predefinidos&lt;/b&gt; y pulse &lt;b&gt;Guardar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eliminar ajuste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elimina el ajuste predefinido seleccionado.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Restablecer ajuste&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Restablece los valores del ajuste predefinido actual.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desenfoca alrededor de un punto, como al hacer zoom o girar.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vista previa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Activa o desactiva el área de vista previa rápida. Puede arrastrar el marco o dibujarlo de nuevo en cualquier parte de la imagen para examinar distintas zonas de la foto. El tamaño del área se cambia en las &lt;b&gt;Preferencias&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre la imagen para moverla en la ventana.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para ampliar; mantenga Mayús o Alt y haga clic para reducir.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atención</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Vista previa rápida</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Procesado completo</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Desenfoque</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forma del bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Suavidad</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformación</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atención</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Vista previa rápida&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con esta opción prueba los parámetros en una copia reducida de la imagen original.&lt;br&gt; El procesado empieza automáticamente en la parte visible de la imagen cada vez que cambia un parámetro o el área del efecto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Procesado completo&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen se procesa a su tamaño original con los parámetros elegidos.&lt;br&gt; El procesado empieza automáticamente en la parte visible de la imagen cada vez que cambia un parámetro o el área del efecto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Desenfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidad del desenfoque. Cuanto mayor es el valor, más fuerte es el desenfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Forma del bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Todos los puntos de luz de la zona desenfocada toman la forma elegida.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Suavidad&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con el valor 0 los puntos de luz tienen la forma elegida. Cuanto mayor es el valor, más suaves y desenfocados son sus bordes. Al bajar el valor, el centro del punto de luz se difumina y se vuelve más transparente; con el valor mínimo solo queda visible el contorno de la forma.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Deformación&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con el valor 0 los puntos de luz son polígonos. Cuanto mayor es el valor, más se curvan los lados hacia fuera y la forma se acerca a un círculo; cuanto menor, más se hunden hacia dentro y el polígono se convierte en estrella.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Rotación&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ángulo de giro del polígono alrededor de su centro.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Lista de ajustes&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;En el campo &lt;b&gt;Ajustes&lt;/b&gt; puede guardar sus parámetros favoritos para usarlos más adelante. Al iniciarse, el programa usa los últimos parámetros empleados.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Guardar ajuste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Guarda los parámetros actuales como un ajuste. &lt;br&gt;Escriba el nombre del nuevo ajuste en el campo &lt;b&gt;Ajustes&lt;/b&gt; y pulse &lt;b&gt;Guardar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Eliminar ajuste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elimina el ajuste seleccionado.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Restablecer ajuste&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vuelve a los valores del ajuste actual.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Zona de desenfoque</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Zona de desenfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Coloque, gire y dé forma a la zona que queda nítida; arrastre sus líneas para ajustar la transición. Un clic derecho ajusta el desenfoque.</translation>
     </message>
 </context>
 </TS>

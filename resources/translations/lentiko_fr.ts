@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="fr">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Angle&lt;/b&gt;&lt;br/&gt;Définit l'inclinaison de la ligne le long de laquelle l'effet s'étend sur l'image. À 0 et 180 le flou est horizontal, à 90 il est vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distance&lt;/b&gt;&lt;br/&gt;Définit la portée de l'effet en pixels (autour de chaque point de l'image).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Placer le centre</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Lier les intensités</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensité clairs</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensité sombres</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centre du flou&lt;/b&gt;&lt;br/&gt;Pour le placer, activez l'icône de visée et cliquez dans l'image ou déplacez le repère blanc. Les coordonnées actuelles s'affichent dans les champs X et Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Type de flou&lt;/b&gt;&lt;br/&gt;Choisissez le type : &lt;b&gt;Zoom&lt;/b&gt; (depuis le centre) ou &lt;b&gt;Rotation&lt;/b&gt; (autour du point central).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensité clairs&lt;/b&gt;&lt;br/&gt;Intensité du flou dans les parties claires de l'image.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensité sombres&lt;/b&gt;&lt;br/&gt;Intensité du flou dans les parties sombres de l'image.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -83,7 +156,7 @@
     <name>CommonText</name>
     <message>
         <source>Load image from file</source>
-        <translation>Charger l&apos;image depuis un fichier</translation>
+        <translation>Charger l'image depuis un fichier</translation>
     </message>
     <message>
         <source>HINT_LoadImage</source>
@@ -111,7 +184,7 @@
     </message>
     <message>
         <source>HINT_Help</source>
-        <translation>Ouvrir l&apos;aide du programme</translation>
+        <translation>Ouvrir l'aide du programme</translation>
     </message>
     <message>
         <source>About the program</source>
@@ -119,15 +192,15 @@
     </message>
     <message>
         <source>HINT_Info</source>
-        <translation>Afficher la version et l&apos;éditeur du programme</translation>
+        <translation>Afficher la version et l'éditeur du programme</translation>
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation>Appliquer le résultat à l&apos;image</translation>
+        <translation>Appliquer le résultat à l'image</translation>
     </message>
     <message>
         <source>HINT_Apply</source>
-        <translation>Appliquer l&apos;effet à l&apos;image et fermer</translation>
+        <translation>Appliquer l'effet à l'image et fermer</translation>
     </message>
     <message>
         <source>Preferences</source>
@@ -143,7 +216,7 @@
     </message>
     <message>
         <source>HINT_Run</source>
-        <translation>Calculer l&apos;effet sur toute l&apos;image</translation>
+        <translation>Calculer l'effet sur toute l'image</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -159,7 +232,7 @@
     </message>
     <message>
         <source>BTN_REDO_HINT</source>
-        <translation>Rétablir la modification qui vient d&apos;être annulée</translation>
+        <translation>Rétablir la modification qui vient d'être annulée</translation>
     </message>
     <message>
         <source>Batch processing</source>
@@ -167,7 +240,7 @@
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation>Appliquer l&apos;effet à de nombreux fichiers en une fois</translation>
+        <translation>Appliquer l'effet à de nombreux fichiers en une fois</translation>
     </message>
     <message>
         <source>Share</source>
@@ -211,6 +284,33 @@
         <source>Work Space in transaction</source>
         <translation>Espace de travail en cours de modification</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Non applicable au masque</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Non applicable aux canaux actuels</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Mémoire insuffisante.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>L'effet n'a pas pu être calculé.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Main&lt;/b&gt;&lt;br&gt;Faites glisser pour déplacer la vue ; un double-clic ajuste l’image à la fenêtre.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Cliquez pour agrandir, Alt+clic pour réduire ; tracez un cadre pour l’agrandir.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -237,7 +337,7 @@
     <name>FileFormat</name>
     <message>
         <source>Can not open file</source>
-        <translation>Impossible d&apos;ouvrir le fichier</translation>
+        <translation>Impossible d'ouvrir le fichier</translation>
     </message>
     <message>
         <source>Error</source>
@@ -245,7 +345,7 @@
     </message>
     <message>
         <source>File is sequential!</source>
-        <translation>Le fichier n&apos;est accessible que séquentiellement !</translation>
+        <translation>Le fichier n'est accessible que séquentiellement !</translation>
     </message>
     <message>
         <source>Memory insufficient.</source>
@@ -253,7 +353,7 @@
     </message>
     <message>
         <source>The image size cannot be stored in a JPEG file.</source>
-        <translation>Cette taille d&apos;image ne peut pas être enregistrée dans un fichier JPEG.</translation>
+        <translation>Cette taille d'image ne peut pas être enregistrée dans un fichier JPEG.</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
@@ -277,19 +377,19 @@
     </message>
     <message>
         <source>Image data is truncated!</source>
-        <translation>Les données de l&apos;image sont tronquées !</translation>
+        <translation>Les données de l'image sont tronquées !</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation>La hauteur de l&apos;image est nulle !</translation>
+        <translation>La hauteur de l'image est nulle !</translation>
     </message>
     <message>
         <source>Image is too large!</source>
-        <translation>L&apos;image est trop grande !</translation>
+        <translation>L'image est trop grande !</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation>La largeur de l&apos;image est nulle !</translation>
+        <translation>La largeur de l'image est nulle !</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
@@ -313,7 +413,7 @@
     </message>
     <message>
         <source>Unsupported sample format!</source>
-        <translation>Format d&apos;échantillon non pris en charge !</translation>
+        <translation>Format d'échantillon non pris en charge !</translation>
     </message>
     <message>
         <source>Remove</source>
@@ -459,14 +559,14 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation>Annulé par l&apos;utilisateur</translation>
+        <translation>Annulé par l'utilisateur</translation>
     </message>
     <message>
         <source>Bad File Format</source>
         <translation>Format de fichier incorrect</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>Voulez-vous vraiment supprimer « %1 » ?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>and %1 more</source>
         <translation>et %1 de plus</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Aperçu dans un cadre fixe</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Valeurs par défaut</translation>
     </message>
 </context>
 <context>
@@ -557,7 +668,7 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>%1 home page...</source>
-        <translation>Page d&apos;accueil de %1...</translation>
+        <translation>Page d'accueil de %1...</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Augmenter l’échelle</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
     </message>
 </context>
 <context>
@@ -676,7 +802,7 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>Image Properties</source>
-        <translation>Propriétés de l&apos;image</translation>
+        <translation>Propriétés de l'image</translation>
     </message>
 </context>
 <context>
@@ -712,6 +838,41 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>TextLabel</source>
         <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Liste des préréglages&lt;/b&gt;&lt;br/&gt;Choisissez un jeu de paramètres intégré ou enregistré.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Enregistrer le préréglage&lt;/b&gt;&lt;br/&gt;Enregistre les paramètres actuels sous le nom saisi dans la liste.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Supprimer le préréglage&lt;/b&gt;&lt;br/&gt;Supprime le préréglage enregistré sélectionné.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Réinitialiser le préréglage&lt;/b&gt;&lt;br/&gt;Revient aux paramètres du préréglage sélectionné.</translation>
     </message>
 </context>
 <context>
@@ -758,7 +919,7 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>Attention</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>&amp;Ne pas enregistrer</translation>
     </message>
     <message>
@@ -851,7 +1012,7 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation>Inverser l&apos;ordre des lignes</translation>
+        <translation>Inverser l'ordre des lignes</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1181,14 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>New Guidelines</source>
         <translation>Nouveaux repères</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Main</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>erase only blue strokes</source>
         <translation>traits bleus seulement</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Correction de la netteté</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Flou des couleurs</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Niveau de détail</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Netteté</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Supprimer le bruit</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Assombrir</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Éclaircir</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Taille de la fenêtre d'aperçu (pixels)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lissage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre règle le niveau de lissage. Plus sa valeur est élevée, plus les autres paramètres agissent fortement.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou des couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre uniformise les couleurs, ce qui supprime les franges et les halos. Il est particulièrement efficace avec le paramètre précédent.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Niveau de détail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre renforce les détails de l'image. Aux valeurs élevées, il peut produire du bruit.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Netteté&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce paramètre modifie l'intensité de l'effet de netteté.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Supprimer le bruit&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cette option réduit les effets secondaires qui peuvent apparaître dans l'image (bruit numérique, grain, artefacts).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Assombrir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un pixel de l'original est plus clair que dans le résultat (après la mise au point), il est remplacé par le pixel plus sombre. Plus la valeur est élevée, plus les pixels sont sombres.&lt;br&gt;Le résultat complet apparaît à la valeur 100 (si Éclaircir vaut aussi 100), au risque de faire apparaître du bruit. À 0, le résultat est identique à l'original (si Éclaircir vaut aussi 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Éclaircir&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Si un pixel de l'original est plus sombre que dans le résultat (après la mise au point), il est remplacé par le pixel plus clair. Plus la valeur est élevée, plus les pixels sont clairs.&lt;br&gt;Le résultat complet apparaît à la valeur 100 (si Assombrir vaut aussi 100), au risque de faire apparaître du bruit. À 0, le résultat est identique à l'original (si Assombrir vaut aussi 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Liste des préréglages&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dans le champ &lt;b&gt;Préréglages&lt;/b&gt;, vous pouvez enregistrer vos réglages favoris pour les réutiliser. Au lancement, le programme reprend les derniers réglages utilisés.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Enregistrer le préréglage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enregistre les réglages actuels comme préréglage.&lt;br&gt;Saisissez pour cela le nom du nouveau préréglage dans le champ &lt;b&gt;Préréglages&lt;/b&gt; et cliquez sur &lt;b&gt;Enregistrer&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Supprimer le préréglage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Supprime le préréglage sélectionné.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Réinitialiser le préréglage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rétablit les réglages du préréglage actuel.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Floute autour d’un point, comme en zoomant ou en tournant.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aperçu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Active ou désactive la zone d'aperçu rapide. Vous pouvez déplacer le cadre ou le tracer à nouveau sur n'importe quelle partie de l'image pour examiner différentes parties de la photo. La taille de la zone se règle dans les &lt;b&gt;Préférences&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Main&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser l'image pour la déplacer dans la fenêtre.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour agrandir ; maintenez Maj ou Alt et cliquez pour réduire.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Aperçu rapide</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Traitement complet</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Flou</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forme du bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Douceur</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Déformation</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Aperçu rapide&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cette option permet d'essayer les réglages sur une copie réduite de l'image originale.&lt;br&gt; Le traitement démarre automatiquement dans la partie visible de l'image à chaque modification d'un paramètre ou de la zone d'effet.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Traitement complet&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'image est traitée à sa taille d'origine avec les paramètres choisis.&lt;br&gt; Le traitement démarre automatiquement dans la partie visible de l'image à chaque modification d'un paramètre ou de la zone d'effet.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Flou&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensité du flou. Plus la valeur est élevée, plus le flou est fort.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Forme du bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tous les points lumineux de la zone floue prennent la forme choisie.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Douceur&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;À la valeur 0, les points lumineux ont la forme choisie. Plus la valeur est élevée, plus leurs bords sont doux et flous. En diminuant la valeur, le centre du point lumineux s'estompe et devient transparent ; à la valeur minimale, seul le contour de la forme reste visible.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Déformation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;À la valeur 0, les points lumineux sont des polygones. Plus la valeur est élevée, plus les côtés se bombent vers l'extérieur jusqu'à former un cercle ; plus elle est basse, plus ils se creusent et le polygone devient une étoile.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Rotation&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Angle de rotation du polygone autour de son centre.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Liste des préréglages&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Dans le champ &lt;b&gt;Préréglages&lt;/b&gt;, vous pouvez enregistrer vos réglages favoris pour les réutiliser. Au démarrage, le programme reprend les derniers réglages utilisés.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Enregistrer le préréglage&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Enregistre les réglages actuels comme préréglage. &lt;br&gt;Saisissez le nom du nouveau préréglage dans le champ &lt;b&gt;Préréglages&lt;/b&gt; puis cliquez sur &lt;b&gt;Enregistrer&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Supprimer le préréglage&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Supprime le préréglage sélectionné.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Réinitialiser le préréglage&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Rétablit les valeurs du préréglage actuel.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Zone de flou</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Zone de flou&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Placez, tournez et formez la zone qui reste nette ; faites glisser ses lignes pour régler la transition. Un clic droit règle le flou.</translation>
     </message>
 </context>
 </TS>

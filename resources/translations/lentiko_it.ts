@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="it">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Angolo&lt;/b&gt;&lt;br/&gt;Imposta l'inclinazione della linea lungo la quale l'effetto si estende sull'immagine. Con 0 e 180 la sfocatura è orizzontale, con 90 verticale.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distanza&lt;/b&gt;&lt;br/&gt;Definisce l'estensione dell'effetto in pixel (attorno a ogni punto dell'immagine).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Imposta il centro</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Collega le intensità</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensità luci</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensità ombre</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centro della sfocatura&lt;/b&gt;&lt;br/&gt;Per posizionarlo, attiva l'icona del mirino e fai clic sull'immagine o sposta l'indicatore bianco. Le coordinate attuali compaiono nei campi X e Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Tipo di sfocatura&lt;/b&gt;&lt;br/&gt;Scegli il tipo: &lt;b&gt;Zoom&lt;/b&gt; (dal centro verso l'esterno) o &lt;b&gt;Rotazione&lt;/b&gt; (attorno al punto centrale).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensità luci&lt;/b&gt;&lt;br/&gt;Intensità della sfocatura nelle parti chiare dell'immagine.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensità ombre&lt;/b&gt;&lt;br/&gt;Intensità della sfocatura nelle parti scure dell'immagine.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -123,11 +196,11 @@
     </message>
     <message>
         <source>Apply the result to the image</source>
-        <translation>Applica il risultato all&apos;immagine</translation>
+        <translation>Applica il risultato all'immagine</translation>
     </message>
     <message>
         <source>HINT_Apply</source>
-        <translation>Applica l&apos;effetto all&apos;immagine e chiudi</translation>
+        <translation>Applica l'effetto all'immagine e chiudi</translation>
     </message>
     <message>
         <source>Preferences</source>
@@ -143,7 +216,7 @@
     </message>
     <message>
         <source>HINT_Run</source>
-        <translation>Calcola l&apos;effetto sull&apos;intera immagine</translation>
+        <translation>Calcola l'effetto sull'intera immagine</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -151,7 +224,7 @@
     </message>
     <message>
         <source>BTN_UNDO_HINT</source>
-        <translation>Annulla l&apos;ultima modifica</translation>
+        <translation>Annulla l'ultima modifica</translation>
     </message>
     <message>
         <source>Redo</source>
@@ -167,7 +240,7 @@
     </message>
     <message>
         <source>BTN_BATCH_HINT</source>
-        <translation>Applica l&apos;effetto a molti file in una volta</translation>
+        <translation>Applica l'effetto a molti file in una volta</translation>
     </message>
     <message>
         <source>Share</source>
@@ -211,6 +284,33 @@
         <source>Work Space in transaction</source>
         <translation>Area di lavoro in corso di modifica</translation>
     </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Non applicabile alla maschera</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Non applicabile ai canali attuali</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memoria insufficiente.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>Non è stato possibile calcolare l'effetto.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mano&lt;/b&gt;&lt;br&gt;Trascinare per spostare la vista; il doppio clic adatta l’immagine alla finestra.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Fare clic per ingrandire, Alt+clic per ridurre; trascinare un riquadro per ingrandirlo.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -253,7 +353,7 @@
     </message>
     <message>
         <source>The image size cannot be stored in a JPEG file.</source>
-        <translation>Questa dimensione dell&apos;immagine non può essere salvata in un file JPEG.</translation>
+        <translation>Questa dimensione dell'immagine non può essere salvata in un file JPEG.</translation>
     </message>
     <message>
         <source>Unsupported compression: %1</source>
@@ -277,19 +377,19 @@
     </message>
     <message>
         <source>Image data is truncated!</source>
-        <translation>I dati dell&apos;immagine sono troncati!</translation>
+        <translation>I dati dell'immagine sono troncati!</translation>
     </message>
     <message>
         <source>Image height is zero!</source>
-        <translation>L&apos;altezza dell&apos;immagine è zero!</translation>
+        <translation>L'altezza dell'immagine è zero!</translation>
     </message>
     <message>
         <source>Image is too large!</source>
-        <translation>L&apos;immagine è troppo grande!</translation>
+        <translation>L'immagine è troppo grande!</translation>
     </message>
     <message>
         <source>Image width is zero!</source>
-        <translation>La larghezza dell&apos;immagine è zero!</translation>
+        <translation>La larghezza dell'immagine è zero!</translation>
     </message>
     <message>
         <source>Invalid bit depth!</source>
@@ -459,14 +559,14 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
     <message>
         <source>Canceled by user</source>
-        <translation>Annullato dall&apos;utente</translation>
+        <translation>Annullato dall'utente</translation>
     </message>
     <message>
         <source>Bad File Format</source>
         <translation>Formato file non valido</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>Eliminare davvero «%1»?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>and %1 more</source>
         <translation>e altri %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Anteprima in riquadro fisso</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Ripristina predefiniti</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumenta scala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questo preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questo preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Elenco dei preset&lt;/b&gt;&lt;br/&gt;Scegli un insieme di parametri predefinito o salvato.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Salva preset&lt;/b&gt;&lt;br/&gt;Salva i parametri attuali con il nome digitato nell'elenco.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Elimina preset&lt;/b&gt;&lt;br/&gt;Elimina il preset salvato selezionato.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Ripristina preset&lt;/b&gt;&lt;br/&gt;Torna ai parametri del preset selezionato.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,7 +919,7 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Attenzione</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>&amp;Non salvare</translation>
     </message>
     <message>
@@ -851,7 +1012,7 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
     <message>
         <source>Flip row order</source>
-        <translation>Inverti l&apos;ordine delle righe</translation>
+        <translation>Inverti l'ordine delle righe</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1181,14 @@ Verificare che il nome del file sia corretto.</translation>
         <source>New Guidelines</source>
         <translation>Nuove guide</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>erase only blue strokes</source>
         <translation>solo tratti blu</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Correzione della messa a fuoco</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Levigatura</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Sfocatura del colore</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Livello di dettaglio</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Nitidezza</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Rimuovi il rumore</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Fusione</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Scurisci</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Schiarisci</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Dimensione della finestra di anteprima (pixel)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Levigatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro imposta il livello di levigatura. Più alto è il valore, più forte è l'effetto degli altri parametri.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura del colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro uniforma i colori eliminando frange e aloni. È particolarmente efficace insieme al parametro precedente.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Livello di dettaglio&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro rafforza i dettagli dell'immagine. Con valori alti può produrre rumore.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Nitidezza&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il parametro cambia l'intensità dell'effetto di nitidezza.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rimuovi il rumore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Questa opzione riduce gli effetti collaterali che possono comparire nell'immagine (rumore digitale, grana, artefatti).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Scurisci&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se un pixel dell'originale è più chiaro che nel risultato (dopo la messa a fuoco), viene sostituito dal pixel più scuro. Più alto è il valore, più scuri sono i pixel.&lt;br&gt;Il risultato completo si vede con il valore 100 (se anche Schiarisci è 100), ma può comparire rumore. Con 0 il risultato coincide con l'originale (se anche Schiarisci è 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Schiarisci&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se un pixel dell'originale è più scuro che nel risultato (dopo la messa a fuoco), viene sostituito dal pixel più chiaro. Più alto è il valore, più chiari sono i pixel.&lt;br&gt;Il risultato completo si vede con il valore 100 (se anche Scurisci è 100), ma può comparire rumore. Con 0 il risultato coincide con l'originale (se anche Scurisci è 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Elenco delle preimpostazioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; puoi salvare le impostazioni preferite per usarle in seguito. All'avvio il programma usa le ultime impostazioni utilizzate.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Salva preimpostazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Salva le impostazioni correnti come preimpostazione.&lt;br&gt;Digita il nome della nuova preimpostazione nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; e premi &lt;b&gt;Salva&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Elimina preimpostazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elimina la preimpostazione selezionata.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ripristina preimpostazione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ripristina le impostazioni della preimpostazione corrente.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sfocatura radiale&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sfoca attorno a un punto, come zoomando o ruotando.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Anteprima</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Anteprima&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Attiva o disattiva l'area di anteprima rapida. Puoi trascinare il riquadro o disegnarlo di nuovo in qualsiasi punto dell'immagine per esaminare parti diverse della foto. La dimensione dell'area si cambia nelle &lt;b&gt;Preferenze&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Trascina l'immagine per spostarla nella finestra.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fai clic per ingrandire; tieni premuto Maiusc o Alt e fai clic per ridurre.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Anteprima</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Anteprima veloce</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Elaborazione completa</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Sfocatura</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forma del bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Morbidezza</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformazione</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Anteprima veloce&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Questa opzione permette di provare le impostazioni su una copia ridotta dell'immagine originale.&lt;br&gt; L'elaborazione parte automaticamente nella parte visibile dell'immagine a ogni modifica di un parametro o dell'area dell'effetto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Elaborazione completa&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'immagine viene elaborata nelle dimensioni originali con i parametri scelti.&lt;br&gt; L'elaborazione parte automaticamente nella parte visibile dell'immagine a ogni modifica di un parametro o dell'area dell'effetto.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Sfocatura&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensità della sfocatura. Più alto è il valore, più forte è la sfocatura.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Forma del bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tutti i punti luce della zona sfocata assumono la forma scelta.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Morbidezza&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con il valore 0 i punti luce hanno la forma scelta. Più alto è il valore, più i loro bordi sono morbidi e sfocati. Abbassando il valore, il centro del punto luce si sfuma e diventa trasparente; al valore minimo resta visibile solo il contorno della forma.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Deformazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con il valore 0 i punti luce sono poligoni. Più alto è il valore, più i lati si incurvano verso l'esterno fino a somigliare a un cerchio; più è basso, più rientrano e il poligono diventa una stella.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Rotazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Angolo di rotazione del poligono intorno al suo centro.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Elenco preimpostazioni&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; puoi salvare le impostazioni preferite per riutilizzarle. All'avvio il programma usa le ultime impostazioni adoperate.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Salva preimpostazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Salva le impostazioni attuali come preimpostazione. &lt;br&gt;Scrivi il nome della nuova preimpostazione nel campo &lt;b&gt;Preimpostazioni&lt;/b&gt; e premi &lt;b&gt;Salva&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Elimina preimpostazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elimina la preimpostazione selezionata.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Ripristina preimpostazione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ripristina i valori della preimpostazione attuale.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Area di sfocatura</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Area di sfocatura&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Posiziona, ruota e modella l'area che resta nitida; trascina le sue linee per regolare la transizione. Un clic destro regola la sfocatura.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="ja">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;角度&lt;/b&gt;&lt;br/&gt;効果が画像に広がる線の傾きを設定します。0 と 180 では水平、90 では垂直にぼかします。</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;距離&lt;/b&gt;&lt;br/&gt;効果が及ぶ範囲を画像の各点からのピクセル数で指定します。</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>中心</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>中心を設定</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>ズーム</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>強さを連動</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>明部の強さ</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>暗部の強さ</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;ぼかしの中心&lt;/b&gt;&lt;br/&gt;照準アイコンを有効にして画像をクリックするか、白いマーカーを動かして位置を決めます。現在の座標は X と Y の欄に表示されます。</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;ぼかしの種類&lt;/b&gt;&lt;br/&gt;種類を選びます:&lt;b&gt;ズーム&lt;/b&gt;(中心から外へ)または&lt;b&gt;回転&lt;/b&gt;(中心点の周り)。</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;明部の強さ&lt;/b&gt;&lt;br/&gt;画像の明るい部分でのぼかしの強さです。</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;暗部の強さ&lt;/b&gt;&lt;br/&gt;画像の暗い部分でのぼかしの強さです。</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -210,6 +283,33 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>ワークスペースは変更中です</translation>
+    </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>マスクには適用できません</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>現在のチャンネルには適用できません</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>メモリが不足しています。</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>効果を計算できませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;手のひら&lt;/b&gt;&lt;br&gt;ドラッグで表示を移動します。ダブルクリックで画像をウィンドウに合わせます。</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;ズーム&lt;/b&gt;&lt;br&gt;クリックで拡大、Alt+クリックで縮小します。枠をドラッグするとその範囲を拡大します。</translation>
     </message>
 </context>
 <context>
@@ -466,7 +566,7 @@ Please verify the correct file name was given.</source>
         <translation>無効なファイル形式</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>「%1」を削除してもよろしいですか?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Please verify the correct file name was given.</source>
     <message>
         <source>and %1 more</source>
         <translation>ほか %1 件</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>固定枠でプレビュー</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>初期設定に戻す</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Increase Scale</source>
         <translation>拡大</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>注意</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;プリセット一覧&lt;/b&gt;&lt;br/&gt;組み込みまたは保存済みのパラメータの組を選びます。</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;プリセットを保存&lt;/b&gt;&lt;br/&gt;現在のパラメータを一覧に入力した名前で保存します。</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;プリセットを削除&lt;/b&gt;&lt;br/&gt;選択した保存済みプリセットを削除します。</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;プリセットに戻す&lt;/b&gt;&lt;br/&gt;選択したプリセットのパラメータに戻します。</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,7 +919,7 @@ Please verify the correct file name was given.</source>
         <translation>確認</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>保存しない(&amp;D)</translation>
     </message>
     <message>
@@ -1020,6 +1181,14 @@ Please verify the correct file name was given.</source>
         <source>New Guidelines</source>
         <translation>新規ガイド</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>手のひら</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>ズーム</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Please verify the correct file name was given.</source>
     <message>
         <source>erase only blue strokes</source>
         <translation>青いストロークのみ</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>ピント補正</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>スムージング</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>カラーぼかし</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>ディテールのレベル</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>シャープネス</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>ノイズ除去</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>ブレンド</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>暗く</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>明るく</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>プレビューウィンドウのサイズ (ピクセル)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;スムージング&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;滑らかさの度合いを設定します。値が大きいほど、ほかのパラメーターの効果が強くなります。</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;カラーぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;色を均一にそろえ、色のにじみやハローを取り除きます。前のパラメーターと組み合わせると特に効果的です。</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ディテールのレベル&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像のディテールを強調します。値を大きくするとノイズが出ることがあります。</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;シャープネス&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャープ効果の強さを変更します。</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ノイズ除去&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像に現れることがある副作用 (デジタルノイズ、粒状感、アーティファクト) を抑えます。</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;暗く&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;元画像のピクセルが結果 (ピント補正後) より明るい場合、暗い方のピクセルに置き換えます。値が大きいほどピクセルは暗くなります。&lt;br&gt;値 100 (明るくも 100 の場合) で補正の効果がすべて表れますが、ノイズが出ることがあります。値 0 (明るくも 0 の場合) では結果は元画像と同じになります。</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;明るく&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;元画像のピクセルが結果 (ピント補正後) より暗い場合、明るい方のピクセルに置き換えます。値が大きいほどピクセルは明るくなります。&lt;br&gt;値 100 (暗くも 100 の場合) で補正の効果がすべて表れますが、ノイズが出ることがあります。値 0 (暗くも 0 の場合) では結果は元画像と同じになります。</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プリセット一覧&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄では、よく使う設定をプリセットとして保存し、あとで使えます。起動時には前回使った設定が使われます。</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プリセットを保存&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在の設定をプリセットとして保存します。&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄に新しいプリセットの名前を入力して &lt;b&gt;保存&lt;/b&gt; を押してください。</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プリセットを削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択したプリセットを削除します。</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プリセットをリセット&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在のプリセットの設定に戻します。</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Please verify the correct file name was given.</source>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;放射状ぼかし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ズームや回転のように、一点の周りをぼかします。</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プレビュー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クイックプレビュー領域のオン/オフを切り替えます。枠をドラッグしたり、画像の任意の場所に描き直したりして、写真のさまざまな部分を確認できます。領域のサイズは&lt;b&gt;環境設定&lt;/b&gt;で変更できます。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;手のひら&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;画像をドラッグしてウィンドウ内で移動します。</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ズーム&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クリックで拡大します。Shift または Alt を押しながらクリックすると縮小します。</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>注意</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>高速プレビュー</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>フル処理</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>ボケの形</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>なめらかさ</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>変形</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか？</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか？</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;高速プレビュー&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;縮小した画像のコピーで設定を試せます。&lt;br&gt; パラメータや効果範囲を変えるたびに、画像の表示部分で処理が自動的に始まります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;フル処理&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;選んだパラメータで画像を元のサイズのまま処理します。&lt;br&gt; パラメータや効果範囲を変えるたびに、画像の表示部分で処理が自動的に始まります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;ぼかし&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ぼかしの強さです。値が大きいほど強くぼけます。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;ボケの形&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ピントの外れた部分の光の点が、選んだ形になります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;なめらかさ&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;0 では光の点が選んだ形そのものになります。値を上げると縁がやわらかくぼけ、下げると中心がぼけて透けていき、最小値では形の輪郭だけが残ります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;変形&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;0 では光の点が多角形になります。値を上げると辺が外側にふくらんで円に近づき、下げると辺が内側にへこんで星形になります。</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;回転&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;多角形を中心のまわりに回す角度です。</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;プリセット一覧&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄に気に入った設定を保存して後で使えます。起動時には最後に使った設定が使われます。</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;プリセットの保存&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在の設定をプリセットとして保存します。&lt;br&gt;&lt;b&gt;プリセット&lt;/b&gt;欄に新しい名前を入力して&lt;b&gt;保存&lt;/b&gt;を押してください。</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;プリセットの削除&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;選んだプリセットを削除します。</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;プリセットのリセット&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在のプリセットの値に戻します。</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>ぼかし範囲</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;ぼかし範囲&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;シャープに残す範囲を配置・回転・変形します。線をドラッグすると移行幅を設定できます。右クリックでぼかしの強さを設定します。</translation>
     </message>
 </context>
 </TS>

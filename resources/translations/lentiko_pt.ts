@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="pt">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Ângulo&lt;/b&gt;&lt;br/&gt;Define a inclinação da linha ao longo da qual o efeito se estende pela imagem. Com 0 e 180 o desfoque é horizontal; com 90, vertical.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Distância&lt;/b&gt;&lt;br/&gt;Define o alcance do efeito em píxeis (em torno de cada ponto da imagem).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Definir o centro</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Ligar intensidades</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Intensidade claros</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Intensidade escuros</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Centro do desfoque&lt;/b&gt;&lt;br/&gt;Para o posicionar, ative o ícone de mira e clique na imagem ou mova o marcador branco. As coordenadas atuais aparecem nos campos X e Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Tipo de desfoque&lt;/b&gt;&lt;br/&gt;Escolha o tipo: &lt;b&gt;Zoom&lt;/b&gt; (a partir do centro) ou &lt;b&gt;Rotação&lt;/b&gt; (em torno do ponto central).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Intensidade claros&lt;/b&gt;&lt;br/&gt;Intensidade do desfoque nas zonas claras da imagem.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Intensidade escuros&lt;/b&gt;&lt;br/&gt;Intensidade do desfoque nas zonas escuras da imagem.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -210,6 +283,33 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>A área de trabalho está a ser alterada</translation>
+    </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Não aplicável à máscara</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Não aplicável aos canais atuais</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Memória insuficiente.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>Não foi possível calcular o efeito.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Mão&lt;/b&gt;&lt;br&gt;Arraste para mover a vista; um duplo clique ajusta a imagem à janela.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Clique para aproximar e Alt+clique para afastar; arraste um quadro para ampliá-lo.</translation>
     </message>
 </context>
 <context>
@@ -466,7 +566,7 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Formato de arquivo inválido</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>Deseja realmente excluir “%1”?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>and %1 more</source>
         <translation>e mais %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Pré-visualização em quadro fixo</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar padrões</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumentar escala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminar esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Lista de predefinições&lt;/b&gt;&lt;br/&gt;Escolha um conjunto de parâmetros incorporado ou guardado.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Guardar predefinição&lt;/b&gt;&lt;br/&gt;Guarda os parâmetros atuais com o nome escrito na lista.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Eliminar predefinição&lt;/b&gt;&lt;br/&gt;Elimina a predefinição guardada selecionada.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Repor predefinição&lt;/b&gt;&lt;br/&gt;Volta aos parâmetros da predefinição selecionada.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,7 +919,7 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Atenção</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>&amp;Não salvar</translation>
     </message>
     <message>
@@ -1020,6 +1181,14 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>New Guidelines</source>
         <translation>Novas guias</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Mão</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>erase only blue strokes</source>
         <translation>apenas traços azuis</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Correção do foco</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Suavização</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Desfoque de cor</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Nível de detalhe</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Nitidez</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Remover ruído</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Mesclagem</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Escurecer</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Clarear</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Redefinir</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamanho da janela de pré-visualização (pixels)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Suavização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro define o nível de suavização. Quanto maior o valor, mais forte a influência dos outros parâmetros.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque de cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro uniformiza as cores, removendo franjas e halos. É especialmente eficaz em conjunto com o parâmetro anterior.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Nível de detalhe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro reforça os detalhes da imagem. Com valores altos pode produzir ruído.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Nitidez&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O parâmetro altera a intensidade do efeito de nitidez.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Remover ruído&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Esta opção reduz os efeitos colaterais que podem surgir na imagem (ruído digital, granulação, artefactos).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Escurecer&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se um pixel do original for mais claro do que no resultado (após o foco), é substituído pelo pixel mais escuro. Quanto maior o valor, mais escuros ficam os pixels.&lt;br&gt;O resultado completo vê-se com o valor 100 (se Clarear também for 100), embora possa surgir ruído. Com 0 o resultado coincide com o original (se Clarear também for 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Clarear&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Se um pixel do original for mais escuro do que no resultado (após o foco), é substituído pelo pixel mais claro. Quanto maior o valor, mais claros ficam os pixels.&lt;br&gt;O resultado completo vê-se com o valor 100 (se Escurecer também for 100), embora possa surgir ruído. Com 0 o resultado coincide com o original (se Escurecer também for 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lista de predefinições&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;No campo &lt;b&gt;Predefinições&lt;/b&gt; pode guardar as definições favoritas para as usar mais tarde. Ao iniciar, o programa usa as últimas definições utilizadas.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Guardar predefinição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarda as definições atuais como predefinição.&lt;br&gt;Para isso escreva o nome da nova predefinição no campo &lt;b&gt;Predefinições&lt;/b&gt; e prima &lt;b&gt;Salvar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Excluir predefinição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exclui a predefinição selecionada.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Redefinir predefinição&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Repõe as definições da predefinição atual.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque radial&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desfoca à volta de um ponto, como ao fazer zoom ou rodar.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Pré-visualização</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Pré-visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Liga ou desliga a área de pré-visualização rápida. Pode arrastar a moldura ou desenhá-la de novo em qualquer parte da imagem para analisar diferentes partes da foto. O tamanho da área muda-se nas &lt;b&gt;Preferências&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mão&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste a imagem para a mover na janela.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para ampliar; mantenha Shift ou Alt e clique para reduzir.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Excluir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Pré-visualização</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Pré-visualização rápida</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Processamento completo</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Desfoque</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Forma do bokeh</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Suavidade</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Deformação</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminar esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Pré-visualização rápida&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Esta opção permite experimentar as definições numa cópia reduzida da imagem original.&lt;br&gt; O processamento começa automaticamente na parte visível da imagem sempre que muda um parâmetro ou a área do efeito.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Processamento completo&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem é processada no tamanho original com os parâmetros escolhidos.&lt;br&gt; O processamento começa automaticamente na parte visível da imagem sempre que muda um parâmetro ou a área do efeito.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Desfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidade do desfoque. Quanto maior o valor, mais forte o desfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Forma do bokeh&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Todos os pontos de luz da zona desfocada tomam a forma escolhida.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Suavidade&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Com o valor 0 os pontos de luz têm a forma escolhida. Quanto maior o valor, mais suaves e desfocadas ficam as margens. Ao baixar o valor, o centro do ponto de luz esbate-se e fica mais transparente; no valor mínimo só resta o contorno da forma.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Deformação&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Com o valor 0 os pontos de luz são polígonos. Quanto maior o valor, mais os lados se curvam para fora até a forma parecer um círculo; quanto menor, mais se recolhem e o polígono torna-se uma estrela.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Rotação&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ângulo de rotação do polígono em torno do centro.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Lista de predefinições&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;No campo &lt;b&gt;Predefinições&lt;/b&gt; pode guardar as definições favoritas para as usar mais tarde. Ao arrancar, o programa usa as últimas definições utilizadas.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Guardar predefinição&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Guarda as definições atuais como predefinição. &lt;br&gt;Escreva o nome da nova predefinição no campo &lt;b&gt;Predefinições&lt;/b&gt; e prima &lt;b&gt;Guardar&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Eliminar predefinição&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elimina a predefinição selecionada.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Repor predefinição&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Repõe os valores da predefinição atual.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Área de desfoque</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Área de desfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Coloque, rode e dê forma à área que fica nítida; arraste as suas linhas para ajustar a transição. Um clique direito ajusta o desfoque.</translation>
     </message>
 </context>
 </TS>

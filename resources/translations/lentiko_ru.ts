@@ -1,6 +1,79 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="ru">
+<context>
+    <name>BlurMotion</name>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>HINT_MotionAngle</source>
+        <translation>&lt;b&gt;Угол&lt;/b&gt;&lt;br/&gt;Задаёт наклон линии, вдоль которой эффект распространяется по изображению. При 0 и 180 размытие горизонтальное, при 90 — вертикальное.</translation>
+    </message>
+    <message>
+        <source>HINT_MotionDistance</source>
+        <translation>&lt;b&gt;Расстояние&lt;/b&gt;&lt;br/&gt;Задаёт область действия эффекта в пикселях (относительно каждой точки изображения).</translation>
+    </message>
+</context>
+<context>
+    <name>BlurRadial</name>
+    <message>
+        <source>Center</source>
+        <translation>Центр</translation>
+    </message>
+    <message>
+        <source>Set Center</source>
+        <translation>Задать центр</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Наезд</translation>
+    </message>
+    <message>
+        <source>Spin</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>Link of Amounts</source>
+        <translation>Связать силы</translation>
+    </message>
+    <message>
+        <source>Amount Light</source>
+        <translation>Сила светлых</translation>
+    </message>
+    <message>
+        <source>Amount Dark</source>
+        <translation>Сила тёмных</translation>
+    </message>
+    <message>
+        <source>HINT_RadialCenterGroup</source>
+        <translation>&lt;b&gt;Центр размытия&lt;/b&gt;&lt;br/&gt;Чтобы задать положение, включите значок прицела и щёлкните по изображению или передвиньте белый маркер. Текущие координаты показаны в полях X и Y.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialZoomSpinGroup</source>
+        <translation>&lt;b&gt;Тип размытия&lt;/b&gt;&lt;br/&gt;Выберите тип: &lt;b&gt;Наезд&lt;/b&gt; (от центра) или &lt;b&gt;Вращение&lt;/b&gt; (вокруг центральной точки).</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountLight</source>
+        <translation>&lt;b&gt;Сила светлых&lt;/b&gt;&lt;br/&gt;Сила размытия в светлых участках изображения.</translation>
+    </message>
+    <message>
+        <source>HINT_RadialAmountDark</source>
+        <translation>&lt;b&gt;Сила тёмных&lt;/b&gt;&lt;br/&gt;Сила размытия в тёмных участках изображения.</translation>
+    </message>
+</context>
 <context>
     <name>ColorDialog</name>
     <message>
@@ -210,6 +283,33 @@
     <message>
         <source>Work Space in transaction</source>
         <translation>Рабочая область изменяется</translation>
+    </message>
+    <message>
+        <source>Not applicable to the mask</source>
+        <translation>Неприменимо к маске</translation>
+    </message>
+    <message>
+        <source>Not applicable to current channel set</source>
+        <translation>Неприменимо к текущему набору каналов</translation>
+    </message>
+    <message>
+        <source>Memory insufficient.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+<message>
+        <source>The effect could not be computed.</source>
+        <translation>Не удалось рассчитать эффект.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;b&gt;Рука&lt;/b&gt;&lt;br&gt;Перетаскивание сдвигает вид; двойной щелчок вписывает изображение в окно.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;b&gt;Масштаб&lt;/b&gt;&lt;br&gt;Щелчок увеличивает, Alt+щелчок уменьшает; рамка, обведённая мышью, увеличивается на весь вид.</translation>
     </message>
 </context>
 <context>
@@ -466,7 +566,7 @@ Please verify the correct file name was given.</source>
         <translation>Неверный формат файла</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <source>Are you sure you want to delete '%1'?</source>
         <translation>Удалить «%1»?</translation>
     </message>
     <message>
@@ -480,6 +580,17 @@ Please verify the correct file name was given.</source>
     <message>
         <source>and %1 more</source>
         <translation>и ещё %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFooter</name>
+    <message>
+        <source>Preview Fixed Box</source>
+        <translation>Просмотр в фиксированной рамке</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Восстановить значения</translation>
     </message>
 </context>
 <context>
@@ -592,6 +703,21 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Increase Scale</source>
         <translation>Увеличить масштаб</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PresetsUI</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Перезаписать этот набор?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Удалить этот набор?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
     </message>
 </context>
 <context>
@@ -715,6 +841,41 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>PresetsUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Наборы</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;Список наборов&lt;/b&gt;&lt;br/&gt;Выберите встроенный или сохранённый набор параметров.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;Сохранить набор&lt;/b&gt;&lt;br/&gt;Сохраняет текущие параметры под именем, введённым в списке.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;Удалить набор&lt;/b&gt;&lt;br/&gt;Удаляет выбранный сохранённый набор.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;Сбросить набор&lt;/b&gt;&lt;br/&gt;Возвращает параметры выбранного набора.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>
@@ -758,7 +919,7 @@ Please verify the correct file name was given.</source>
         <translation>Внимание</translation>
     </message>
     <message>
-        <source>&amp;Don&apos;t save</source>
+        <source>&amp;Don't save</source>
         <translation>&amp;Не сохранять</translation>
     </message>
     <message>
@@ -1020,6 +1181,14 @@ Please verify the correct file name was given.</source>
         <source>New Guidelines</source>
         <translation>Новые направляющие</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Рука</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Масштаб</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1045,6 +1214,116 @@ Please verify the correct file name was given.</source>
     <message>
         <source>erase only blue strokes</source>
         <translation>только синие штрихи</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <comment>groupbox</comment>
+        <translation>Коррекция фокуса</translation>
+    </message>
+    <message>
+        <source>Smoothing</source>
+        <comment>page Focus</comment>
+        <translation>Сглаживание</translation>
+    </message>
+    <message>
+        <source>Color Blur</source>
+        <comment>page Focus</comment>
+        <translation>Размытие цвета</translation>
+    </message>
+    <message>
+        <source>Level of Detail</source>
+        <comment>page Focus</comment>
+        <translation>Уровень детализации</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <comment>page Focus</comment>
+        <translation>Резкость</translation>
+    </message>
+    <message>
+        <source>Remove Noise</source>
+        <translation>Удалить шум</translation>
+    </message>
+    <message>
+        <source>Blending</source>
+        <comment>page Focus</comment>
+        <translation>Смешивание</translation>
+    </message>
+    <message>
+        <source>Darken</source>
+        <comment>page Focus</comment>
+        <translation>Затемнение</translation>
+    </message>
+    <message>
+        <source>Lighten</source>
+        <comment>page Focus</comment>
+        <translation>Осветление</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Наборы настроек</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Размер окна просмотра (пиксели)</translation>
+    </message>
+    <message>
+        <source>HINT_Smoothing</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Сглаживание&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр задаёт степень сглаживания. Чем больше значение, тем сильнее действуют остальные параметры.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorBlur</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Размытие цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр выравнивает цвета, устраняя цветную кайму и ореолы. Особенно эффективен вместе с предыдущим параметром.</translation>
+    </message>
+    <message>
+        <source>HINT_LevelOfDetail</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Уровень детализации&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр усиливает детали изображения. При больших значениях может появиться шум.</translation>
+    </message>
+    <message>
+        <source>HINT_Sharpness</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Резкость&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Параметр меняет силу эффекта повышения резкости.</translation>
+    </message>
+    <message>
+        <source>HINT_RemoveNoise</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Удалить шум&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Этот параметр уменьшает побочные эффекты, которые могут появиться на изображении (цифровой шум, зерно, артефакты).</translation>
+    </message>
+    <message>
+        <source>HINT_Darken</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Затемнение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если пиксель исходного изображения светлее пикселя результата (после фокусировки), он заменяется более тёмным. Чем больше значение, тем темнее пиксели.&lt;br&gt;Полный результат виден при значении 100 (если Осветление тоже 100), но может появиться шум. При 0 результат совпадает с исходным изображением (если Осветление тоже 0).</translation>
+    </message>
+    <message>
+        <source>HINT_Lighten</source>
+        <comment>page Focus</comment>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Осветление&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Если пиксель исходного изображения темнее пикселя результата (после фокусировки), он заменяется более светлым. Чем больше значение, тем светлее пиксели.&lt;br&gt;Полный результат виден при значении 100 (если Затемнение тоже 100), но может появиться шум. При 0 результат совпадает с исходным изображением (если Затемнение тоже 0).</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Список наборов&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;В поле &lt;b&gt;Наборы настроек&lt;/b&gt; можно сохранить любимые настройки, чтобы использовать их позже. При запуске программа берёт последние использованные настройки.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Сохранить набор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сохраняет текущие настройки как набор.&lt;br&gt;Для этого введите имя нового набора в поле &lt;b&gt;Наборы настроек&lt;/b&gt; и нажмите &lt;b&gt;Сохранить&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Удалить набор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удаляет выбранный набор настроек.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Сбросить набор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Возвращает настройки текущего набора.</translation>
     </message>
 </context>
 <context>
@@ -1199,7 +1478,7 @@ Please verify the correct file name was given.</source>
     </message>
     <message>
         <source>HINT_toolProtectMode</source>
-        <translation></translation>
+        <translation />
     </message>
     <message>
         <source>HINT_StrokeOpacity</source>
@@ -1256,6 +1535,161 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_ModeRadialBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Радиальное размытие&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Размывает вокруг точки, как при зуме или вращении.</translation>
+    </message>
+</context>
+<context>
+    <name>LentikoTools</name>
+    <message>
+        <source>Preview Box</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>HINT_btnPreviewBox</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Просмотр&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Включает и выключает область быстрого просмотра. Рамку можно перетащить или нарисовать заново в любой части изображения, чтобы рассмотреть разные участки фотографии. Размер области меняется в &lt;b&gt;Настройках&lt;/b&gt;.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HINT_HandTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Рука&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Перетащите изображение, чтобы сдвинуть его в окне.</translation>
+    </message>
+    <message>
+        <source>HINT_ZoomTool</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Масштаб&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щелчок увеличивает; с нажатой Shift или Alt щелчок уменьшает.</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::Document::Filters::Lentiko</name>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Перезаписать этот набор?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Удалить этот набор?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+</context>
+<context>
+    <name>LensBlur</name>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Fast preview</source>
+        <translation>Быстрый просмотр</translation>
+    </message>
+    <message>
+        <source>Full size</source>
+        <translation>Полная обработка</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Размытие</translation>
+    </message>
+    <message>
+        <source>Bokeh</source>
+        <translation>Форма боке</translation>
+    </message>
+    <message>
+        <source>Creamy</source>
+        <translation>Мягкость</translation>
+    </message>
+    <message>
+        <source>Blade Curvature</source>
+        <translation>Деформация</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Наборы</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Перезаписать этот набор?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Удалить этот набор?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFastPreview</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Быстрый просмотр&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Позволяет опробовать настройки на уменьшенной копии исходного изображения.&lt;br&gt; Обработка видимой части изображения начинается автоматически при каждом изменении параметра или области эффекта.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensFullSize</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Полная обработка&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Изображение обрабатывается в исходном размере с выбранными параметрами.&lt;br&gt; Обработка видимой части изображения начинается автоматически при каждом изменении параметра или области эффекта.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensRadius</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Размытие&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сила размытия. Чем больше значение, тем сильнее размытие.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensShape</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Форма боке&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Все световые пятна в размытой области принимают выбранную форму.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensCreamy</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Мягкость&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;При значении 0 световые пятна имеют выбранную форму. Чем больше значение, тем мягче и размытее их края. При уменьшении значения центр пятна размывается и становится прозрачнее; при наименьшем значении остаётся только контур формы.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensBladeCurvature</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Деформация&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;При значении 0 световые пятна — многоугольники. Чем больше значение, тем сильнее стороны выгибаются наружу, приближая форму к кругу; чем меньше, тем сильнее они втягиваются внутрь, превращая многоугольник в звезду.</translation>
+    </message>
+    <message>
+        <source>HINT_BlurLensAngle</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Поворот&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Угол поворота многоугольника вокруг его центра.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Список наборов&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;В поле &lt;b&gt;Наборы&lt;/b&gt; можно сохранить любимые настройки, чтобы использовать их позже. При запуске программа берёт последние использованные настройки.</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Сохранение набора&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сохраняет текущие настройки как набор. &lt;br&gt;Введите имя нового набора в поле &lt;b&gt;Наборы&lt;/b&gt; и нажмите &lt;b&gt;Сохранить&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Удаление набора&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Удаляет выбранный набор.</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Сброс набора&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Возвращает значения текущего набора.</translation>
+    </message>
+</context>
+<context>
+    <name>TiltShiftTools</name>
+    <message>
+        <source>Markup</source>
+        <translation>Область размытия</translation>
+    </message>
+    <message>
+        <source>HINT_btnMarkup</source>
+        <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Область размытия&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Размещайте, поворачивайте и меняйте форму резкой области; перетаскивайте её линии, чтобы задать переход. Правый щелчок задаёт силу размытия.</translation>
     </message>
 </context>
 </TS>

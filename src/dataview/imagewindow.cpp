@@ -748,12 +748,14 @@ void ImageWindow::SetProgressWidget(QWidget* widget, int delay)
         return;
     m_layout->SetProgressWidget(widget);
     m_pendingProgress = m_layout->ProgressWidget();
+    const unsigned serial = ++m_progressSerial;
     if (!m_pendingProgress)
         return;
     QPointer<QWidget> expected(m_pendingProgress);
-    QTimer::singleShot(std::max(0, delay), this, [this, expected] {
-        // A panel replaced or cleared before its delay ran out is never shown.
-        if (expected && expected == m_layout->ProgressWidget())
+    QTimer::singleShot(std::max(0, delay), this, [this, expected, serial] {
+        // A panel replaced or cleared before its delay ran out is never shown, not even when the
+        // same panel was handed in again meanwhile: that one waits for its own delay.
+        if (expected && expected == m_layout->ProgressWidget() && serial == m_progressSerial)
             ShowProgressWidget();
     });
 }

@@ -196,6 +196,8 @@ private:
     GPU::FastViewport* m_lastViewport = nullptr;
     bool m_autoSwitchTabs = false;
     QWidget* m_pendingProgress = nullptr;
+    // Counts the panels handed in, so that the delay of an earlier one cannot show a later one.
+    unsigned m_progressSerial = 0;
     QButtonGroup* m_tabGroup = nullptr;
 };
 

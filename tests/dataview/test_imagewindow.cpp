@@ -330,6 +330,15 @@ TEST_F(Window, ProgressPanel)
     QTest::qWait(800);
     EXPECT_FALSE(panel.isVisible());
 
+    // Handed in again after a clear: it waits for its own delay, not for the one of before.
+    window->SetProgressWidget(&panel, 1000);
+    QTest::qWait(300);
+    window->SetProgressWidget(nullptr, 1000);
+    window->SetProgressWidget(&panel, 1000);
+    QTest::qWait(750);
+    EXPECT_FALSE(panel.isVisible());
+    window->SetProgressWidget(nullptr, 1000);
+
     window->SetProgressWidget(&panel, 0);
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return panel.isVisible(); }, 2000));
     const IRect area = layout()->ViewArea();

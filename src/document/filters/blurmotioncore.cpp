@@ -228,7 +228,7 @@ void BlurMotionCoreU8(const PixelPlane& src, PixelPlane& dst, const RectT<int>& 
 }
 
 bool BlurMotionCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, int level,
-    const BlurMotion::sParams& params, ProgressData* progress, int threads)
+    const BlurMotionParams::sParams& params, ProgressData* progress, int threads)
 {
     if (src.size() != dst.size())
         qFatal("BlurMotionCore: the destination plane must have the size of the source");

@@ -24,7 +24,7 @@ namespace Nuvra::Document::Filters {
 // Distance is length in full-resolution pixels; what the engine accepts of it. Negative lengths
 // have no meaning (a box of negative width) and longer ones than the panel allows only cost memory.
 inline constexpr int MotionEngineDistanceMin = 0;
-inline constexpr int MotionEngineDistanceMax = BlurMotion::DistanceMax;
+inline constexpr int MotionEngineDistanceMax = BlurMotionParams::DistanceMax;
 // Lines per parallel work item.
 inline constexpr int MotionChunkLines = 16;
 
@@ -44,7 +44,7 @@ MotionGrid motionGrid(const DataStorage::RectT<int>& rect, float angleDegrees, f
 // The whole effect. False when cancelled or when the source's channel type is not 8-bit, 16-bit or
 // float. dst must have src's size (a caller's mistake otherwise).
 bool BlurMotionCore(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
-    const DataStorage::tRegion<int>& region, int level, const BlurMotion::sParams& params,
+    const DataStorage::tRegion<int>& region, int level, const BlurMotionParams::sParams& params,
     DataStorage::ProgressData* progress, int threads = 0);
 
 // The pass for one rectangle of planes of one element type; d is the length already scaled to the

@@ -9,7 +9,7 @@ namespace Nuvra::Document::Filters {
 // settings, presets and document metadata unchecked; whoever loads one passes it through
 // clampedToPanel() so that only what the panel could produce reaches an engine. The engines
 // also bring what they are given into their own safe range (see the engine headers).
-class BlurMotion
+class BlurMotionParams
 {
 public:
     static constexpr int AngleMin = 0;
@@ -28,7 +28,7 @@ public:
     };
 };
 
-class BlurRadial
+class BlurRadialParams
 {
 public:
     static constexpr int AmountMin = 1;

@@ -225,8 +225,8 @@ void BlurRadialCoreFloat(const PixelPlane& src, PixelPlane& dst, double cx, doub
 }
 
 bool BlurRadialCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, int shift,
-    const BlurRadial::sParams& params, ProgressData* progress, const SizeT<int>& imageSize, const PointT<int>& origin,
-    int threads)
+    const BlurRadialParams::sParams& params, ProgressData* progress, const SizeT<int>& imageSize,
+    const PointT<int>& origin, int threads)
 {
     if (src.size() != dst.size())
         qFatal("BlurRadialCore: the destination plane must have the size of the source");
@@ -248,8 +248,8 @@ bool BlurRadialCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
     if (P.isEmpty())
         return true;
 
-    const double cxCentre = BlurRadial::clampCenter(params.Center.x);
-    const double cyCentre = BlurRadial::clampCenter(params.Center.y);
+    const double cxCentre = BlurRadialParams::clampCenter(params.Center.x);
+    const double cyCentre = BlurRadialParams::clampCenter(params.Center.y);
     const double cx = (imageSize.width * 0.5 * (cxCentre / 100.0 + 1.0) - origin.x) * levelScale;
     const double cy = (imageSize.height * 0.5 * (1.0 - cyCentre / 100.0) - origin.y) * levelScale;
     const int n = work.count();

@@ -30,7 +30,7 @@ namespace Nuvra::Document::Filters {
 
 // What the engine accepts of the strengths: a negative strength would give a negative window.
 inline constexpr int RadialEngineAmountMin = 0;
-inline constexpr int RadialEngineAmountMax = BlurRadial::AmountMax;
+inline constexpr int RadialEngineAmountMax = BlurRadialParams::AmountMax;
 // Above this many columns the angular step grows so that the grid keeps 5000.
 inline constexpr int RadialColumnCap = 5000;
 // A quarter degree in radians: the strength unit of the window widths.
@@ -75,7 +75,7 @@ RadialGrid radialGrid(const DataStorage::RectT<int>& k, double cx, double cy, bo
     const DataStorage::RectT<int>& srcRect);
 
 bool BlurRadialCore(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
-    const DataStorage::tRegion<int>& region, int shift, const BlurRadial::sParams& params,
+    const DataStorage::tRegion<int>& region, int shift, const BlurRadialParams::sParams& params,
     DataStorage::ProgressData* progress, const DataStorage::SizeT<int>& imageSize,
     const DataStorage::PointT<int>& origin, int threads = 0);
 

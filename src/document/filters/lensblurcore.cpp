@@ -28,24 +28,24 @@ int tileEstimate(int height)
     return 3 + 3 * (height / 32);
 }
 
-float creamyOf(const LensBlur::sParams& p)
+float creamyOf(const LensBlurParams& p)
 {
     return float(p.Creamy) * 0.01f;
 }
-float curvatureOf(const LensBlur::sParams& p)
+float curvatureOf(const LensBlurParams& p)
 {
     return float(p.Curvature) * 0.01f;
 }
-float angleOf(const LensBlur::sParams& p)
+float angleOf(const LensBlurParams& p)
 {
     return float(double(p.Angle) * 2.0 * std::numbers::pi / 360.0);
 }
-bool polygonal(const LensBlur::sParams& p)
+bool polygonal(const LensBlurParams& p)
 {
     return (p.Flags & LensFlagPolygon) != 0;
 }
 
-void softKernel(const LensBlur::sParams& p, float r, MatrixDynamic<float>& kernel)
+void softKernel(const LensBlurParams& p, float r, MatrixDynamic<float>& kernel)
 {
     const float c = creamyOf(p), k = curvatureOf(p), angle = angleOf(p);
     if (!polygonal(p)) {
@@ -111,7 +111,7 @@ template <class Worker> bool runPool(void* job, const tRegion<int>& region, int 
 }
 
 template <class T>
-bool softPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params, const tRegion<int>& region,
+bool softPath(const PixelPlane& source, PixelPlane& target, const LensBlurParams& params, const tRegion<int>& region,
     const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     sSoftBlurJob job;
@@ -146,7 +146,7 @@ bool softPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sPar
 }
 
 template <class T>
-bool hardPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params, const tRegion<int>& region,
+bool hardPath(const PixelPlane& source, PixelPlane& target, const LensBlurParams& params, const tRegion<int>& region,
     const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     sHardBlurJob job;
@@ -176,7 +176,7 @@ bool hardPath(const PixelPlane& source, PixelPlane& target, const LensBlur::sPar
 }
 
 // The path of the kernel family for the sample type; false for a type without workers.
-bool runTyped(int type, bool soft, const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params,
+bool runTyped(int type, bool soft, const PixelPlane& source, PixelPlane& target, const LensBlurParams& params,
     const tRegion<int>& region, const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     switch (type) {
@@ -196,12 +196,12 @@ bool runTyped(int type, bool soft, const PixelPlane& source, PixelPlane& target,
 
 } // namespace
 
-int lensMaxRadius(const LensBlur::sParams& params, int shift)
+int lensMaxRadius(const LensBlurParams& params, int shift)
 {
     return std::max(1, params.Radius >> std::clamp(shift, 0, 30));
 }
 
-bool lensUsesSoftKernels(const LensBlur::sParams& params)
+bool lensUsesSoftKernels(const LensBlurParams& params)
 {
     return params.Creamy != 0 || (polygonal(params) && params.Curvature < 0);
 }
@@ -262,24 +262,24 @@ LensFftTiling lensFftTiling(int kernelSide)
     return t;
 }
 
-bool LensBlurCoreSoft(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params,
+bool LensBlurCoreSoft(const PixelPlane& source, PixelPlane& target, const LensBlurParams& params,
     const tRegion<int>& region, const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     return softPath<float>(source, target, lensParamsClamped(params), region, channels, markup, shift, progress);
 }
 
-bool LensBlurCoreHard(const PixelPlane& source, PixelPlane& target, const LensBlur::sParams& params,
+bool LensBlurCoreHard(const PixelPlane& source, PixelPlane& target, const LensBlurParams& params,
     const tRegion<int>& region, const ChannelSet& channels, MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     return hardPath<float>(source, target, lensParamsClamped(params), region, channels, markup, shift, progress);
 }
 
-bool LensBlurCore(tRegion<int> region, const PixelPlane& source, const LensBlur::sParams& rawParams, PixelPlane& target,
+bool LensBlurCore(tRegion<int> region, const PixelPlane& source, const LensBlurParams& rawParams, PixelPlane& target,
     MarkupValHelper* markup, int shift, ProgressData* progress)
 {
     if (!markup)
         qFatal("Lens blur: no markup helper");
-    const LensBlur::sParams params = lensParamsClamped(rawParams);
+    const LensBlurParams params = lensParamsClamped(rawParams);
 
     ChannelSet toBlur;
     for (Channel ch : source.channelSet(FilterAll)) {

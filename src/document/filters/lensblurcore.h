@@ -36,24 +36,23 @@ inline constexpr int LensTileGrid = 64;
 // record was cancelled; false when the sample type has no workers (a 64-bit float plane without a
 // varying alpha) or the pool could not compute every tile (no worker could start, a tile failed),
 // in which case the target's region is not complete.
-bool LensBlurCore(DataStorage::tRegion<int> region, const DataStorage::PixelPlane& source,
-    const LensBlur::sParams& params, DataStorage::PixelPlane& target, MarkupValHelper* markup, int shift,
-    DataStorage::ProgressData* progress);
+bool LensBlurCore(DataStorage::tRegion<int> region, const DataStorage::PixelPlane& source, const LensBlurParams& params,
+    DataStorage::PixelPlane& target, MarkupValHelper* markup, int shift, DataStorage::ProgressData* progress);
 
 // The float soft and hard paths over the given channels; false when the pool could not compute
 // every tile.
 bool LensBlurCoreSoft(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& target,
-    const LensBlur::sParams& params, const DataStorage::tRegion<int>& region, const DataStorage::ChannelSet& channels,
+    const LensBlurParams& params, const DataStorage::tRegion<int>& region, const DataStorage::ChannelSet& channels,
     MarkupValHelper* markup, int shift, DataStorage::ProgressData* progress);
 bool LensBlurCoreHard(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& target,
-    const LensBlur::sParams& params, const DataStorage::tRegion<int>& region, const DataStorage::ChannelSet& channels,
+    const LensBlurParams& params, const DataStorage::tRegion<int>& region, const DataStorage::ChannelSet& channels,
     MarkupValHelper* markup, int shift, DataStorage::ProgressData* progress);
 
 // Helpers the paths share, exposed for their tests.
 // Radius >> shift, at least 1.
-int lensMaxRadius(const LensBlur::sParams& params, int shift);
+int lensMaxRadius(const LensBlurParams& params, int shift);
 // Soft kernels: true for creamy shapes, and for stars.
-bool lensUsesSoftKernels(const LensBlur::sParams& params);
+bool lensUsesSoftKernels(const LensBlurParams& params);
 // Tiles of side `side` on a grid from each rectangle's corner rounded down to 64, row by row;
 // adds each tile's progress units to `estimate`.
 std::vector<DataStorage::RectT<int>> lensTiles(const DataStorage::tRegion<int>& region, int side, int& estimate);

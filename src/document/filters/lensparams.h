@@ -37,11 +37,4 @@ inline constexpr int LensAngleMax = 360;
 // Each ranged field limited to its range; ToolMode and Flags unchanged.
 LensBlurParams lensParamsClamped(const LensBlurParams& params) noexcept;
 
-// The record's name where the lens-blur filter owns it; the filter class grows around it.
-class LensBlur
-{
-public:
-    using sParams = LensBlurParams;
-};
-
 } // namespace Nuvra::Document::Filters

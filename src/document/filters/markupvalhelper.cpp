@@ -7,7 +7,7 @@ float MarkupValHelper::WeightAt(int, int) const
     return 1.0f;
 }
 
-int MarkupValHelper::MaxKernelSize(const LensBlur::sParams&, int) const
+int MarkupValHelper::MaxKernelSize(const LensBlurParams&, int) const
 {
     return 0;
 }

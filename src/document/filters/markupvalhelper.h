@@ -17,7 +17,7 @@ public:
     virtual float WeightAt(int x, int y) const;
 
     // How many of the largest soft-kernel levels are convolved by FFT; 0 leaves the full radius alone.
-    virtual int MaxKernelSize(const LensBlur::sParams& params, int shift) const;
+    virtual int MaxKernelSize(const LensBlurParams& params, int shift) const;
 };
 
 } // namespace Nuvra::Document::Filters

@@ -2,7 +2,10 @@
 
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/processingipol.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/pyramid/processingpyramid.h"
 #include "dataview/imagewindow.h"
+#include "dataview/tools/previewrecttool.h"
 #include "document/documentdata.h"
 #include "document/layers/rasterlayer.h"
 #include "document/selection/selection.h"
@@ -40,12 +43,21 @@ QByteArray classInfo(const QObject& object, const char* key)
 
 SimpleFilter::SimpleFilter()
     : ThreadFilterUI(eRasterLayer)
+    , m_boxTool(new DataView::PreviewRectTool(false, nullptr))
 {
+    ReadFixedBoxSize();
+    m_boxTool->setEnabled(false, true);
+    connect(
+        m_boxTool.get(), &DataView::PreviewRectTool::effectRectChanged, this, &SimpleFilter::PreviewFixedBoxChanged);
 }
 
 SimpleFilter::~SimpleFilter()
 {
     StopJobContext();
+    if (m_previewView && m_previewPyramid)
+        m_previewView->Disconnect(m_previewPyramid.get());
+    if (m_slaveView && m_slavePyramid)
+        m_slaveView->Disconnect(m_slavePyramid.get());
 }
 
 int SimpleFilter::ReducedPreviewLevel(long long width, long long height)
@@ -89,8 +101,14 @@ void SimpleFilter::OnConnectWorkSpace()
     m_result = PixelPlane();
     m_selection = DataStorage::DataChannel();
     m_hasSelection = false;
+    m_sourcePyramid.reset();
+    m_selectionPyramid.reset();
+    DropPreviewPyramid();
+    m_slavePlane = PixelPlane();
+    m_slaveState = SlaveNone;
     m_computed.clear();
     m_jobRegion.clear();
+    m_levelJobRegion.clear();
     m_shown.clear();
     m_opacityBounds = RectT<int>();
     m_savedUndoLimit = ws->History().MaxSize();
@@ -151,6 +169,41 @@ void SimpleFilter::LoadSource()
     } else {
         m_selection = DataStorage::DataChannel();
     }
+    BuildPyramids();
+}
+
+// The reduced levels are derived from level 0 where a job reads them; level 0 shares the planes'
+// tiles. The level set up for the old data is given up.
+void SimpleFilter::BuildPyramids()
+{
+    using DataStorage::PyramidScaledPP;
+    m_sourcePyramid.reset();
+    m_selectionPyramid.reset();
+    DropPreviewPyramid();
+    m_currentLevel = -1;
+    if (m_source.channelCount() > 0) {
+        const DataStorage::ChannelSet channels = m_source.channelSet(DataStorage::FilterAll);
+        m_sourcePyramid = std::make_unique<PyramidScaledPP>(
+            channels, DataStorage::ChannelType(m_source.commonType()), m_source.size(), m_source.profile(), -1);
+        m_sourcePyramid->level(0).plane() = m_source;
+        m_sourcePyramid->InvalidateData(channels, true);
+    }
+    if (m_hasSelection) {
+        DataStorage::ChannelSet channels;
+        channels.addChannel(DataStorage::ChSelection);
+        const SizeT<int> size(m_selection.rect().right, m_selection.rect().bottom);
+        m_selectionPyramid = std::make_unique<PyramidScaledPP>(
+            channels, m_selection.channelType(), size, PyramidScaledPP::ProfilePtr(), -1);
+        m_selectionPyramid->level(0).plane() = PixelPlane(m_selection, DataStorage::ChSelection);
+        m_selectionPyramid->InvalidateData(channels, true);
+    }
+}
+
+void SimpleFilter::DropPreviewPyramid()
+{
+    if (m_previewView && m_previewPyramid && m_previewView->IsConnected(m_previewPyramid.get()))
+        m_previewView->Disconnect(m_previewPyramid.get());
+    m_previewPyramid.reset();
 }
 
 void SimpleFilter::ForgetTransaction()
@@ -171,6 +224,14 @@ void SimpleFilter::OnWorkSpaceChanges(int changes)
     WorkSpace* ws = rwWorkSpace();
     if (!ws)
         return;
+    if (changes & PreferencesChanged) {
+        ReadFixedBoxSize();
+        if (changes == PreferencesChanged) {
+            if (hasFlag(FixedBox) && !IsSideBySide())
+                DefferedUpdate();
+            return;
+        }
+    }
     if (changes & eWSC_ActiveGroup) {
         if (!IsGroupOpen())
             return;
@@ -243,6 +304,8 @@ void SimpleFilter::OnDisconnectWorkSpace()
     m_currentLevel = -1;
     m_workRect = RectT<int>();
     m_dataOffset = PointT<int>();
+    m_box = RectT<int>();
+    m_savedBoxToolState = -1;
 }
 
 // ---- deferred update ----------------------------------------------------------------------------
@@ -282,6 +345,9 @@ void SimpleFilter::SetReduction(bool on)
     if (on == hasFlag(Reduction))
         return;
     setFlag(Reduction, on);
+    // The reduced preview leaves the view at once; the next job sets its level up again.
+    if (!on && m_previewView && m_previewPyramid && m_previewView->IsConnected(m_previewPyramid.get()))
+        m_previewView->SetVisible(m_previewPyramid.get(), false, true);
     if (!ImageWindow())
         return;
     if (!on && !hasFlag(FullResult))
@@ -299,6 +365,9 @@ void SimpleFilter::CalcResult()
         m_propertyPanel->setEnabled(false);
     SetEnableJobContext(false);
     m_state = Result;
+    m_savedBoxToolState = hasFlag(FixedBox) && !IsSideBySide() ? int(m_boxTool->IsEnabled()) : -1;
+    if (m_boxTool->IsEnabled())
+        m_boxTool->setEnabled(false, false);
     FillJobData(nullptr);
     FinishWithoutJob();
 }
@@ -315,6 +384,8 @@ void SimpleFilter::CalcResultAndExit()
         m_propertyPanel->setEnabled(false);
     SetEnableJobContext(false);
     m_state = ResultAndExit;
+    if (m_boxTool->IsEnabled())
+        m_boxTool->setEnabled(false, false);
     FillJobData(nullptr);
     FinishWithoutJob();
 }
@@ -327,6 +398,7 @@ void SimpleFilter::FinishWithoutJob()
     if (m_state == Result) {
         if (m_propertyPanel)
             m_propertyPanel->setEnabled(true);
+        RestoreBoxTool();
         m_state = Ready;
     } else if (m_state == ResultAndExit) {
         m_state = Exit;
@@ -338,7 +410,7 @@ void SimpleFilter::FinishWithoutJob()
 
 RectT<int> SimpleFilter::VisibleImageRect() const
 {
-    const GPU::FastViewport* view = ImageWindowViewport();
+    const GPU::FastViewport* view = JobViewport();
     if (!view || view->BaseImageSize().width <= 0)
         return RectT<int>();
     const RectT<double> r = view->Viewport2Image(RectT<double>(0, 0, view->width(), view->height()), nullptr);
@@ -348,7 +420,7 @@ RectT<int> SimpleFilter::VisibleImageRect() const
 
 SizeT<int> SimpleFilter::ViewImageSize() const
 {
-    const GPU::FastViewport* view = ImageWindowViewport();
+    const GPU::FastViewport* view = JobViewport();
     return view ? view->BaseImageSize() : SizeT<int>();
 }
 
@@ -361,6 +433,15 @@ PixelPlane* SimpleFilter::WritablePlane()
         return nullptr;
     RasterLayer* layer = ws->rwGet<RasterLayer>(ws->rwDocument(), m_layerId, -1);
     return layer ? layer->rwPlane().exclusiveData() : nullptr;
+}
+
+const PixelPlane* SimpleFilter::CurrentLayerPlane() const
+{
+    const WorkSpace* ws = workSpace();
+    if (!ws || !ws->IsTransactionOpen() || !ws->Document())
+        return nullptr;
+    const auto* layer = dynamic_cast<const RasterLayer*>(ws->Document()->GetLayer(m_layerId).get());
+    return layer ? &layer->RasterPlane() : nullptr;
 }
 
 void SimpleFilter::WriteToLayer(const PixelPlane& from, const tRegion<int>& region)
@@ -386,9 +467,29 @@ void SimpleFilter::InvalidateRegion(const tRegion<int>& region)
 
 void SimpleFilter::Commit(const tRegion<int>& region)
 {
-    if (!hasFlag(DirectToLayer))
-        WriteToLayer(m_result, region);
+    if (!hasFlag(DirectToLayer)) {
+        if (hasFlag(Reduction) && m_previewPyramid) {
+            m_previewPyramid->FastUpdate(m_result, ToLevel(region, m_currentLevel));
+            m_previewPyramid->NotifyChanges();
+        }
+        if (m_currentLevel > 0)
+            CommitReduced(region);
+        else
+            WriteToLayer(m_result, region);
+    }
     InvalidateRegion(region);
+}
+
+// A reduced preview goes into the layer at full resolution, as the preview pyramid's level 0
+// shows it.
+void SimpleFilter::CommitReduced(const tRegion<int>& region)
+{
+    PixelPlane* plane = WritablePlane();
+    if (!plane || !m_previewPyramid || m_previewPyramid->levelCount() == 0)
+        return;
+    const ChannelSet channels
+        = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
+    DataStorage::copy(*plane, m_previewPyramid->level(0), channels, region, PointT<int>());
 }
 
 void SimpleFilter::Rollback(const tRegion<int>& region)
@@ -404,10 +505,11 @@ void SimpleFilter::RestoreBackground(int level, const tRegion<int>& region)
 {
     if (region.isEmpty())
         return;
-    if (m_result.channelCount() > 0)
-        DataStorage::copy(m_result, m_source, m_source.channelSet(DataStorage::FilterAll), region, PointT<int>());
-    // Previews are computed at full size and committed into the layer, so they are taken back
-    // out of it as well.
+    if (m_result.channelCount() > 0 && level == m_currentLevel)
+        DataStorage::copy(m_result, m_levelSource, m_levelSource.channelSet(DataStorage::FilterAll),
+            ToLevel(region, level), PointT<int>());
+    // A full-size preview was written into the layer, with reduced previews on as well, so it is
+    // taken back out of it; a reduced one stays until its area is computed again or the work ends.
     if (level > 0 || !m_initRaster)
         return;
     WriteToLayer(m_initRaster->RasterPlane(), region);

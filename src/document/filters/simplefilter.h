@@ -17,6 +17,12 @@
 // - std::bad_alloc inside Evaluate ends the filter's work with "Memory insufficient." and
 //   discards the undo group, leaving the document as it was.
 //
+// Previews cover the visible part of the image, or only a movable box of fixed size. With reduced
+// previews on, a view of many pixels is computed at a coarser level of the source pyramid (at most
+// MaxReducedPreviewPixels), shown over the view and written into the layer scaled up; a full-size
+// result is always computed at level 0. In a split view the second view shows the image before
+// the effect (tabbed with the box: the complete result).
+//
 // Coordinates are the edited data's own pixel grid (level 0); the data offset places it in the
 // document.
 
@@ -28,7 +34,23 @@
 #include "document/layers/layer.h"
 #include "document/undo/undoredo.h"
 
+#include <QtCore/QRect>
+
 #include <atomic>
+#include <memory>
+
+namespace Nuvra::DataStorage {
+class DataPyramid;
+class PyramidScaledPP;
+} // namespace Nuvra::DataStorage
+
+namespace Nuvra::DataView {
+class PreviewRectTool;
+}
+
+namespace Nuvra::GPU {
+class FastViewport;
+}
 
 namespace Nuvra::Document {
 class DocumentData;
@@ -55,6 +77,7 @@ public:
         FullResult = 0x100, // the whole work rectangle is computed at full size
         ResultJob = 0x200, // the prepared job computes a full-size result
         OutOfMemory = 0x400,
+        EvalFailed = 0x800, // the effect could not compute its region: reported, nothing kept
     };
 
     // The most source pixels that a reduced preview of the visible area computes.
@@ -65,6 +88,16 @@ public:
     static constexpr int OutOfMemoryExitDelayMs = 100;
     // Busy mode of the transaction "Result".
     static constexpr int ResultBusyMode = 18;
+    // The fixed preview box's edge: the setting's default and the range a stored value is held to.
+    static constexpr int DefaultFixedBoxSize = 300;
+    static constexpr int MinFixedBoxSize = 16;
+    static constexpr int MaxFixedBoxSize = 8192;
+    static constexpr const char* FixedBoxSizeKey = "Filters/Preferences/FixedBoxSize";
+    static constexpr const char* FixedBoxStateKey = "FixedBoxState";
+    // What the second view of a split shows.
+    enum eSlaveState : int { SlaveNone = 0, SlaveSource = 1, SlaveTabbedBox = 2 };
+    // The workspace change that reports a new preview-box size in the settings.
+    static constexpr int PreferencesChanged = 0x400000;
 
     SimpleFilter();
     ~SimpleFilter() override;
@@ -78,6 +111,25 @@ public:
     void OnViewportDefferedUpdate() override;
 
     void SetReduction(bool on);
+    void SetPreviewFixedBox(bool on);
+    void SetFixedBoxSize(int size);
+    int FixedBoxSize() const noexcept { return m_boxSize; }
+    // The box in data coordinates; empty until placed.
+    const RectT<int>& PreviewBox() const noexcept { return m_box; }
+    DataView::PreviewRectTool* BoxTool() const noexcept { return m_boxTool.get(); }
+    // The reduced preview shown over the view while reduction is on, and the second view's image.
+    const DataStorage::DataPyramid* PreviewPyramid() const noexcept { return m_previewPyramid.get(); }
+    const DataStorage::DataPyramid* SlavePyramid() const noexcept { return m_slavePyramid.get(); }
+    int SlaveState() const noexcept { return m_slaveState; }
+
+    // "FixedBoxState" in the mode's own settings group; with `defaults` the box is off.
+    void SaveParameters(ISettings& settings, bool defaults) const override;
+    void RestoreParameters(ISettings& settings, bool defaults) override;
+    int SupportedViewports() const override;
+    void OnConnectImageWindow() override;
+    void OnDisconnectImageWindow() override;
+    void OnSplitModeChanged(DataView::eSplitMode mode) override;
+    void OnSplitTabbedIndexChanged(DataView::eSplitIndex index) override;
 
     eEvalState EvalState() const noexcept { return m_state; }
     bool HasFullResult() const noexcept { return hasFlag(FullResult); }
@@ -87,6 +139,8 @@ public:
     int CurrentLevel() const noexcept { return m_currentLevel; }
     // The level that a reduced preview of the current view takes.
     int WantedLevel() const noexcept { return m_wantedLevel; }
+    // The edited data's position in the document (the active raster layer's offset).
+    PointT<int> DataOffset() const noexcept { return m_dataOffset; }
 
     // The pyramid level whose halved size of the visible source area is at most
     // MaxReducedPreviewPixels.
@@ -100,6 +154,10 @@ protected Q_SLOTS:
     void SignalFromWorkThread(int code, const void* data) override;
     void OnExitAccepted();
     void OnExitCanceled();
+
+private Q_SLOTS:
+    // The box tool moved the box (document coordinates, inclusive edges).
+    void PreviewFixedBoxChanged(QRect rect);
 
 protected:
     // The mode's parameters: into and out of the document's metadata, compared with and copied
@@ -128,8 +186,21 @@ protected:
     virtual RectT<int> VisibleImageRect() const;
     virtual SizeT<int> ViewImageSize() const;
 
+    // From Evaluate, on the worker: the effect could not compute the region (the result is not
+    // complete). The job ends as cancelled, the user is told, and the filter leaves without keeping
+    // anything, as after running out of memory.
+    void ReportEvalFailure() noexcept { setFlag(EvalFailed, true); }
+
+    // Where the edited data lies in the document (set while a job is prepared).
+    PointT<int> DataOffset() const noexcept { return m_dataOffset; }
+
     void CreateDefferedTransaction();
     void RestoreBackground(int level, const DataStorage::tRegion<int>& region);
+    // Prepares what the second view shows for the split mode.
+    void InitSlavePyramid(int mode);
+    // Called when the level changes; the modes may set up caches of their own for it.
+    virtual void PrepareEvaluateCache(const DataStorage::PyramidScaledPP& source, int level);
+    void timerEvent(QTimerEvent* event) override;
 
     bool hasFlag(eFlag flag) const noexcept { return (m_flags.load() & flag) != 0; }
     void setFlag(eFlag flag, bool on) noexcept
@@ -147,8 +218,29 @@ private:
     void RequestJob();
     void FinishWithoutJob();
     RectT<int> ViewImageSizeRect() const;
+    // The view a job is placed for: the shown one in tabbed mode, the master otherwise.
+    GPU::FastViewport* JobViewport() const;
+    int WindowSplitMode() const;
+    bool IsSideBySide() const { return WindowSplitMode() >= 2; }
+    bool IsTabbedSecondShown() const;
+    void SelectFirstTab();
+    void ReadFixedBoxSize();
+    void PlaceBox(const RectT<int>& visible);
+    RectT<int> PreviewJobRect(const RectT<int>& visibleImage);
+    void EnableBoxTool(bool on);
+    void RestoreBoxTool();
+    // Carries a level-0 region to the current level.
+    DataStorage::tRegion<int> ToLevel(const DataStorage::tRegion<int>& region, int level) const;
+    void PrepareLevel(int level);
+    void ShowPreviewPyramid();
+    void CommitReduced(const DataStorage::tRegion<int>& region);
+    DataStorage::PixelPlane SourceAtOffset(const SizeT<int>& size) const;
+    // The layer's plane in the open transaction, null without one.
+    const DataStorage::PixelPlane* CurrentLayerPlane() const;
     void ForgetTransaction();
     void LoadSource();
+    void BuildPyramids();
+    void DropPreviewPyramid();
     RectT<int> WorkRectangle();
     void ChooseLevel(bool fullSize);
     bool PrepareJobRegion(const RectT<int>& work);
@@ -187,6 +279,29 @@ private:
     bool m_hasSelection = false;
     PointT<int> m_selectionOffset; // of the selection raster against the data
     DataStorage::PixelPlane* m_destination = nullptr;
+    // The current level's source and selection, and the job region carried to that level.
+    DataStorage::PixelPlane m_levelSource;
+    DataStorage::DataChannel m_levelSelection;
+    PointT<int> m_levelSelectionOffset;
+    DataStorage::tRegion<int> m_levelJobRegion;
+    // Reduced levels of the source and the selection (level 0 shares the planes above).
+    std::unique_ptr<DataStorage::PyramidScaledPP> m_sourcePyramid;
+    std::unique_ptr<DataStorage::PyramidScaledPP> m_selectionPyramid;
+    std::unique_ptr<DataStorage::DataPyramid> m_previewPyramid;
+    std::unique_ptr<DataStorage::DataPyramid> m_slavePyramid;
+    DataStorage::PixelPlane m_slavePlane;
+    int m_slaveState = SlaveNone;
+    // Whether the current level was set up with reduced previews on.
+    bool m_levelReduction = false;
+    // The viewports that show the preview and the slave pyramids.
+    QPointer<GPU::FastViewport> m_previewView;
+    QPointer<GPU::FastViewport> m_slaveView;
+
+    // Preview box.
+    int m_boxSize = DefaultFixedBoxSize;
+    RectT<int> m_box;
+    int m_savedBoxToolState = -1;
+    std::unique_ptr<DataView::PreviewRectTool> m_boxTool;
 
     DataStorage::tRegion<int> m_computed;
     DataStorage::tRegion<int> m_jobRegion;

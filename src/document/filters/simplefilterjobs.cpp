@@ -5,15 +5,20 @@
 
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/processingipol.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/pyramid/processingpyramid.h"
 #include "dataview/imagewindow.h"
+#include "dataview/tools/previewrecttool.h"
 #include "document/documentdata.h"
 #include "document/layers/rasterlayer.h"
 #include "document/workspace/workspace.h"
+#include "gpu/fastviewport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
 #include <new>
 
 namespace Nuvra::Document::Filters {
@@ -55,7 +60,6 @@ RectT<int> SimpleFilter::WorkRectangle()
     return work;
 }
 
-// Only level 0 is computed; the level that a reduced preview would take is kept for the view.
 void SimpleFilter::ChooseLevel(bool fullSize)
 {
     if (!fullSize) {
@@ -66,26 +70,160 @@ void SimpleFilter::ChooseLevel(bool fullSize)
             && viewSize.height > 0) {
             const long long w = (long long)visible.width() * m_source.width() / viewSize.width;
             const long long h = (long long)visible.height() * m_source.height() / viewSize.height;
-            m_wantedLevel = ReducedPreviewLevel(w, h);
+            m_wantedLevel
+                = std::min(ReducedPreviewLevel(w, h), m_sourcePyramid ? m_sourcePyramid->levelCount() - 1 : 0);
         }
     }
-    if (m_currentLevel == 0)
-        return;
-    m_currentLevel = 0;
+    if (m_wantedLevel != m_currentLevel || m_levelReduction != hasFlag(Reduction))
+        PrepareLevel(std::max(m_wantedLevel, 0));
+}
+
+// Sets the job planes up for a level: the source and the selection reduced to it, the result
+// plane, and the preview pyramid whose base level it becomes.
+void SimpleFilter::PrepareLevel(int level)
+{
+    m_currentLevel = level;
+    m_levelReduction = hasFlag(Reduction);
+    const DataStorage::ChannelSet channels = m_source.channelSet(DataStorage::FilterAll);
+    if (level == 0 || !m_sourcePyramid || level >= m_sourcePyramid->levelCount()) {
+        m_currentLevel = 0;
+        m_levelSource = m_source;
+    } else {
+        const DataStorage::PyramidLevelScaledPP& reduced = m_sourcePyramid->level(level);
+        m_levelSource = reduced.ValidateData(reduced.rect(), channels);
+    }
+    m_levelSelection = DataStorage::DataChannel();
+    m_levelSelectionOffset = m_selectionOffset;
+    if (m_hasSelection) {
+        if (m_currentLevel == 0 || !m_selectionPyramid || m_currentLevel >= m_selectionPyramid->levelCount()) {
+            m_levelSelection = m_selection;
+        } else {
+            const DataStorage::PyramidLevelScaledPP& reduced = m_selectionPyramid->level(m_currentLevel);
+            const PixelPlane& plane = reduced.ValidateData(reduced.rect(), DataStorage::ChSelection, false);
+            if (const DataStorage::DataChannel* channel = plane.channelReadOnly(DataStorage::ChSelection))
+                m_levelSelection = *channel;
+        }
+        const int scale = 1 << m_currentLevel;
+        m_levelSelectionOffset = PointT<int>(m_selectionOffset.x / scale, m_selectionOffset.y / scale);
+    }
+
+    if (hasFlag(Reduction)) {
+        if (!m_previewPyramid || m_previewPyramid->levelCount() == 0)
+            m_previewPyramid = std::make_unique<DataStorage::DataPyramid>(m_source);
+        m_previewPyramid->SetBaseLevel(m_currentLevel, true);
+    }
+    ShowPreviewPyramid();
+    if (m_sourcePyramid)
+        PrepareEvaluateCache(*m_sourcePyramid, m_currentLevel);
+    m_computed.clear();
+}
+
+void SimpleFilter::PrepareEvaluateCache(const DataStorage::PyramidScaledPP&, int level)
+{
     // The effect writes into the layer when nothing has to be mixed or reduced on the way.
-    const bool direct = !m_hasSelection && !hasFlag(Reduction);
+    const bool direct = level == 0 && !m_hasSelection && !hasFlag(Reduction) && m_initRaster
+        && !m_source.hasChannel(DataStorage::ChMask);
     setFlag(DirectToLayer, direct);
     if (direct)
         m_result = PixelPlane();
     else
-        m_result = m_source; // what the effect leaves alone stays unprocessed
-    m_computed.clear();
+        m_result = m_levelSource; // what the effect leaves alone stays unprocessed
+}
+
+void SimpleFilter::ShowPreviewPyramid()
+{
+    GPU::FastViewport* view = JobViewport();
+    if (!view || !m_previewPyramid)
+        return;
+    if (m_previewView && m_previewView != view && m_previewView->IsConnected(m_previewPyramid.get()))
+        m_previewView->Disconnect(m_previewPyramid.get());
+    const PointT<double> offset(m_dataOffset.x, m_dataOffset.y);
+    if (!view->IsConnected(m_previewPyramid.get()))
+        view->Connect(m_previewPyramid.get(), offset, DataView::DrawEffect(0), 1.0f);
+    m_previewView = view;
+    view->SetBaseOffset(m_previewPyramid.get(), offset, false);
+    view->SetVisible(m_previewPyramid.get(), hasFlag(Reduction), true);
+}
+
+tRegion<int> SimpleFilter::ToLevel(const tRegion<int>& region, int level) const
+{
+    if (level <= 0)
+        return region;
+    const RectT<int> bounds = m_levelSource.rect();
+    tRegion<int> reduced;
+    for (const RectT<int>& r : region) {
+        const RectT<int> scaled = DataStorage::ProcessingPyramid::scaleToLevel(r, level) & bounds;
+        if (!scaled.isEmpty())
+            reduced |= scaled;
+    }
+    return reduced;
 }
 
 RectT<int> SimpleFilter::ViewImageSizeRect() const
 {
     const SizeT<int> size = ViewImageSize();
     return RectT<int>(0, 0, size.width, size.height);
+}
+
+// Places the fixed preview box in the visible rectangle (data coordinates).
+void SimpleFilter::PlaceBox(const RectT<int>& visible)
+{
+    if (hasFlag(BoxRecentre)) {
+        setFlag(BoxRecentre, false);
+        if (!m_box.isEmpty()) {
+            if ((m_box & visible) != m_box) {
+                m_box = RectT<int>();
+            } else if (m_box.width() != m_boxSize || m_box.height() != m_box.width()) {
+                const int cx = (m_box.left + m_box.right) / 2;
+                const int cy = (m_box.top + m_box.bottom) / 2;
+                m_box = RectT<int>(cx - m_boxSize / 2, cy - m_boxSize / 2, cx - m_boxSize / 2 + m_boxSize,
+                    cy - m_boxSize / 2 + m_boxSize);
+            }
+        }
+    }
+    if (!m_box.isEmpty())
+        return;
+    const int width = std::min(m_workRect.width(), m_boxSize);
+    const int height = std::min(m_workRect.height(), m_boxSize);
+    const int left = (visible.left + visible.right) / 2 - width / 2;
+    const int top = (visible.top + visible.bottom) / 2 - height / 2;
+    m_box = RectT<int>(left, top, left + width, top + height);
+}
+
+// The rectangle the job computes in a view: the visible part of the work rectangle, or of the
+// preview box. Previews that left it are taken back out of the layer.
+RectT<int> SimpleFilter::PreviewJobRect(const RectT<int>& visibleImage)
+{
+    RectT<int> visible = visibleImage.translated(-m_dataOffset) & m_workRect;
+    const int restoreLevel = m_currentLevel < 0 ? 0 : m_currentLevel;
+    if (!hasFlag(FixedBox) || IsSideBySide()) {
+        tRegion<int> stale = m_shown;
+        stale.Exclude(visible);
+        for (const RectT<int>& r : m_computed)
+            stale.Exclude(r);
+        RestoreBackground(restoreLevel, stale);
+        for (const RectT<int>& r : stale)
+            m_shown.Exclude(r);
+        return visible;
+    }
+    PlaceBox(visible);
+    if (m_box.isEmpty())
+        return visible;
+    if (hasFlag(ResetShown)) {
+        setFlag(ResetShown, false);
+        m_shown = tRegion<int>(m_workRect);
+    }
+    visible = visible & m_box;
+    tRegion<int> computed;
+    for (const RectT<int>& r : m_computed)
+        if (!(r & visible).isEmpty())
+            computed |= (r & visible);
+    m_computed = computed;
+    m_shown.Exclude(visible);
+    m_boxTool->setEffectRect(m_box.translated(m_dataOffset), false);
+    RestoreBackground(restoreLevel, m_shown);
+    m_shown = tRegion<int>(m_box);
+    return visible;
 }
 
 void SimpleFilter::DoFillJobData(const void*)
@@ -98,6 +236,15 @@ void SimpleFilter::DoFillJobData(const void*)
     const bool sameParams = IsEqualParams();
     if (!sameParams)
         setFlag(FullResult, false);
+    if (m_state != Result && hasFlag(FixedBox) && !IsSideBySide() && IsTabbedSecondShown() && !hasFlag(FullResult)) {
+        // The second tab may show only a complete result.
+        setFlag(JobPending, false);
+        QTimer::singleShot(0, this, [this] {
+            SelectFirstTab();
+            DefferedUpdate();
+        });
+        return;
+    }
     if (!(m_state == Ready && sameParams))
         m_computed.clear();
 
@@ -110,18 +257,8 @@ void SimpleFilter::DoFillJobData(const void*)
 
     RectT<int> jobRect = m_workRect;
     const RectT<int> visibleImage = VisibleImageRect();
-    if ((m_state == Ready || m_state == Connected) && !visibleImage.isEmpty()) {
-        const RectT<int> visible = visibleImage.translated(-m_dataOffset) & m_workRect;
-        // Previews that left the view are taken back out of the layer.
-        tRegion<int> stale = m_shown;
-        stale.Exclude(visible);
-        for (const RectT<int>& r : m_computed)
-            stale.Exclude(r);
-        RestoreBackground(m_currentLevel, stale);
-        for (const RectT<int>& r : stale)
-            m_shown.Exclude(r);
-        jobRect = visible;
-    }
+    if ((m_state == Ready || m_state == Connected) && !visibleImage.isEmpty())
+        jobRect = PreviewJobRect(visibleImage);
 
     m_jobRegion = tRegion<int>(jobRect);
     for (const RectT<int>& r : m_computed)
@@ -131,9 +268,10 @@ void SimpleFilter::DoFillJobData(const void*)
         setFlag(JobPending, false);
         return;
     }
+    m_levelJobRegion = ToLevel(m_jobRegion, m_currentLevel);
     // Un-shared here, on the GUI thread: the worker only writes into the exclusive plane.
     m_destination = hasFlag(DirectToLayer) ? WritablePlane() : &m_result;
-    if (!m_destination) {
+    if (!m_destination || m_levelJobRegion.isEmpty()) {
         setFlag(JobPending, false);
         return;
     }
@@ -158,9 +296,13 @@ void SimpleFilter::EvalJob()
     }
     if (hasFlag(JobPending)) {
         try {
-            Evaluate(m_source, *m_destination, m_jobRegion, m_currentLevel);
+            Evaluate(m_levelSource, *m_destination, m_levelJobRegion, m_currentLevel);
         } catch (const std::bad_alloc&) {
             setFlag(OutOfMemory, true);
+            SendSignalToGUI(eJobCanceled, nullptr);
+            return;
+        }
+        if (hasFlag(EvalFailed)) {
             SendSignalToGUI(eJobCanceled, nullptr);
             return;
         }
@@ -180,20 +322,20 @@ void SimpleFilter::EvalJob()
 // Where the selection is empty the pixel stays unprocessed, where it is full it takes the effect.
 void SimpleFilter::MixBySelection()
 {
-    for (DataStorage::Channel code : m_source.channelSet(DataStorage::FilterAll)) {
-        const DataStorage::DataChannel* before = m_source.channelReadOnly(code);
+    for (DataStorage::Channel code : m_levelSource.channelSet(DataStorage::FilterAll)) {
+        const DataStorage::DataChannel* before = m_levelSource.channelReadOnly(code);
         DataStorage::DataChannel* after = m_destination->channelReadWrite(code);
         if (!before || !after)
             continue;
         const DataStorage::ProcessingPtr op = DataStorage::GetDataProcessing_ipol3(
-            after->channelType(), before->channelType(), after->channelType(), m_selection.channelType());
+            after->channelType(), before->channelType(), after->channelType(), m_levelSelection.channelType());
         if (!op)
             continue;
         DataStorage::DataProcessingResult result;
         result.channel = after;
-        result.region = m_jobRegion;
+        result.region = m_levelJobRegion;
         DataStorage::DataProcessing(*op, result, { before, PointT<int>() }, { after, PointT<int>() },
-            { &m_selection, m_selectionOffset }, nullptr);
+            { &m_levelSelection, m_levelSelectionOffset }, nullptr);
     }
 }
 
@@ -237,24 +379,40 @@ void SimpleFilter::HandleFinished()
         setFlag(FullResult, false);
     else
         setFlag(FullResult, m_computed.count() == 1 && m_computed[0] == m_workRect);
-    m_shown |= m_jobRegion;
+    if (!hasFlag(FixedBox) || IsSideBySide())
+        m_shown |= m_jobRegion;
     m_jobRegion.clear();
+    m_levelJobRegion.clear();
     if (m_state == ResultAndExit) {
         m_state = Exit;
         QTimer::singleShot(ExitDelayMs, this, &SimpleFilter::OnExitAccepted);
         return;
     }
+    if (DataView::ImageWindow* window = ImageWindow(); window && window->SplitMode() == DataView::SplitModeTabbed) {
+        if (!hasFlag(FixedBox)) {
+            if (m_slaveState != SlaveNone && IsTabbedSecondShown())
+                SelectFirstTab();
+        } else {
+            window->SetMouseAutoSwitchTabs(hasFlag(FullResult));
+            if (m_state == Result)
+                InitSlavePyramid(DataView::SplitModeTabbed);
+        }
+    }
+    RestoreBoxTool();
     m_state = Ready;
 }
 
 void SimpleFilter::HandleCanceled()
 {
-    if (hasFlag(OutOfMemory)) {
+    if (hasFlag(OutOfMemory) || hasFlag(EvalFailed)) {
+        const bool memory = hasFlag(OutOfMemory);
         // Shown without waiting: the worker is blocked in this report meanwhile.
         auto* box = new QMessageBox(QMessageBox::Critical, Name(),
-            QCoreApplication::translate("DocumentFilters", "Memory insufficient."), QMessageBox::Ok);
+            memory ? QCoreApplication::translate("DocumentFilters", "Memory insufficient.")
+                   : QCoreApplication::translate("DocumentFilters", "The effect could not be computed."),
+            QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setObjectName(QStringLiteral("FilterOutOfMemory"));
+        box->setObjectName(memory ? QStringLiteral("FilterOutOfMemory") : QStringLiteral("FilterEvalFailed"));
         box->show();
         m_state = Exit;
         QTimer::singleShot(OutOfMemoryExitDelayMs, this, &SimpleFilter::OnExitCanceled);
@@ -269,7 +427,18 @@ void SimpleFilter::HandleCanceled()
     }
     Rollback(m_jobRegion);
     m_jobRegion.clear();
+    m_levelJobRegion.clear();
+    if (IsTabbedSecondShown() && !hasFlag(FullResult))
+        SelectFirstTab();
+    RestoreBoxTool();
     m_state = Ready;
+}
+
+void SimpleFilter::RestoreBoxTool()
+{
+    if (m_savedBoxToolState > 0)
+        m_boxTool->setEnabled(true, false);
+    m_savedBoxToolState = -1;
 }
 
 } // namespace Nuvra::Document::Filters

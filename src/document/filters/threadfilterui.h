@@ -62,6 +62,9 @@ protected Q_SLOTS:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    bool IsDeferredTimer(int timerId) const noexcept { return m_deferredTimer >= 0 && timerId == m_deferredTimer; }
+    // Drops a scheduled OnDefferedUpdate().
+    void CancelDeferredUpdate() { KillDeferredTimer(); }
 
     // Built by the subclass's panel factories; widgets left without a parent are deleted with
     // the filter, the others belong to the layout they were put into.

@@ -35,8 +35,12 @@ public:
     using SimpleFilter::OnExitCanceled;
 
     // The view: the visible image rectangle and the image size it belongs to; none by default.
+    // In an image window the window's view is used unless `fakeView` is set.
     RectT<int> visible;
     SizeT<int> viewImage;
+    bool fakeView = true;
+    bool needSplit = false; // shows the unprocessed image in the second view
+    bool IsNeedSplit() const override { return needSplit; }
 
 protected:
     void SaveParamsToMeta(shared_ptr<DocumentData>& document) const override
@@ -51,8 +55,8 @@ protected:
     void ParamsToMT() override { m_workerStrength = strength; }
     void ParamsToUI() const override { }
 
-    RectT<int> VisibleImageRect() const override { return visible; }
-    SizeT<int> ViewImageSize() const override { return viewImage; }
+    RectT<int> VisibleImageRect() const override { return fakeView ? visible : SimpleFilter::VisibleImageRect(); }
+    SizeT<int> ViewImageSize() const override { return fakeView ? viewImage : SimpleFilter::ViewImageSize(); }
 
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int) override

@@ -39,7 +39,7 @@ double smooth(Channel c, int x, int y)
 bool blur(const PixelPlane& src, PixelPlane& dst, int angle, int distance, int level = 0, int threads = 0,
     ProgressData* progress = nullptr)
 {
-    BlurMotion::sParams p;
+    BlurMotionParams::sParams p;
     p.Angle = angle;
     p.Distance = distance;
     return BlurMotionCore(src, dst, tRegion<int>(src.rect()), level, p, progress, threads);
@@ -253,7 +253,7 @@ TEST(BlurMotionCore, DistanceRanges)
     PixelPlane zero(Rgba, TypeU8, src.size());
     ASSERT_TRUE(blur(src, zero, 30, 0));
     for (const auto& c : cases) {
-        BlurMotion::sParams p { -720, c.distance };
+        BlurMotionParams::sParams p { -720, c.distance };
         EXPECT_EQ(p.clampedToPanel().Distance, c.panel) << c.name;
         EXPECT_EQ(p.clampedToPanel().Angle, -720) << c.name;
         if (c.distance <= 0) {
@@ -271,7 +271,7 @@ TEST(BlurMotionCore, SharedDestinationKeepsOutsideRegion)
     PixelPlane dst(other); // shares other's channels
     const std::vector<double> otherBefore = planeValues(other);
     const RectT<int> inside(20, 30, 70, 60);
-    BlurMotion::sParams p { 30, 12 };
+    BlurMotionParams::sParams p { 30, 12 };
     ASSERT_TRUE(BlurMotionCore(src, dst, tRegion<int>(inside), 0, p, nullptr));
     EXPECT_EQ(planeValues(other), otherBefore);
     for (Channel ch : Rgb) {

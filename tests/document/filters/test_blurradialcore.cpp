@@ -34,9 +34,9 @@ double busy(Channel c, int x, int y)
     return c == ChAlpha ? ((x * 5 + y * 3) % 17) / 16.0 : ((x * 7 + y * 11 + c * 5) % 31) / 30.0;
 }
 
-BlurRadial::sParams params(bool zoom, int dark, int light, double cx = 0, double cy = 0)
+BlurRadialParams::sParams params(bool zoom, int dark, int light, double cx = 0, double cy = 0)
 {
-    BlurRadial::sParams p;
+    BlurRadialParams::sParams p;
     p.ZoomMode = zoom;
     p.AmountDark = dark;
     p.AmountLight = light;
@@ -44,7 +44,7 @@ BlurRadial::sParams params(bool zoom, int dark, int light, double cx = 0, double
     return p;
 }
 
-bool blur(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, const BlurRadial::sParams& p,
+bool blur(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, const BlurRadialParams::sParams& p,
     int threads = 0, ProgressData* progress = nullptr)
 {
     return BlurRadialCore(src, dst, region, 0, p, progress, src.size(), PointT<int>(0, 0), threads);
@@ -390,8 +390,8 @@ TEST(BlurRadialCore, StoredParametersAreBroughtIntoRange)
     const struct
     {
         const char* name;
-        BlurRadial::sParams stored;
-        BlurRadial::sParams panel;
+        BlurRadialParams::sParams stored;
+        BlurRadialParams::sParams panel;
     } cases[] = {
         { "in range", { 7, 90, false, { -12.5, 40 } }, { 7, 90, false, { -12.5, 40 } } },
         { "negative strengths", { -5, INT_MIN, true, { 0, 0 } }, { 1, 1, true, { 0, 0 } } },
@@ -410,7 +410,7 @@ TEST(BlurRadialCore, StoredParametersAreBroughtIntoRange)
     const struct
     {
         const char* name;
-        BlurRadial::sParams given, equivalent;
+        BlurRadialParams::sParams given, equivalent;
     } engine[] = {
         { "negative spin", params(false, -30, -1), params(false, 0, 0) },
         { "negative zoom", params(true, INT_MIN, -7), params(true, 0, 0) },
@@ -549,7 +549,7 @@ TEST(BlurRadialCore, ThreadCountDoesNotChangeResult)
         const TiledFrom path(c.tiledFrom);
         const PixelPlane src = makePlane(c.set, c.type, 210, 150, busy);
         PixelPlane one(c.set, c.type, src.size()), many(c.set, c.type, src.size());
-        const BlurRadial::sParams p = params(c.zoom, 35, 70, 8, -4);
+        const BlurRadialParams::sParams p = params(c.zoom, 35, 70, 8, -4);
         ASSERT_TRUE(blur(src, one, tRegion<int>(c.k), p, 1)) << c.name;
         ASSERT_TRUE(blur(src, many, tRegion<int>(c.k), p, 5)) << c.name;
         EXPECT_EQ(planeValues(one), planeValues(many)) << c.name;
@@ -629,7 +629,7 @@ TEST(BlurRadialCore, TiledPathFromTheThreshold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BlurRadial::sParams p = params(c.zoom, 40, 70, 25, 0);
+        const BlurRadialParams::sParams p = params(c.zoom, 40, 70, 25, 0);
         PixelPlane plain(Rgb, TypeU8, src.size()), lowTiled(Rgb, TypeU8, src.size());
         ASSERT_TRUE(blur(src, plain, tRegion<int>(c.k), p));
         CountingProgress progress;
@@ -673,7 +673,7 @@ TEST(BlurRadialCore, TiledMatchesPlainArrays)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PixelPlane src = makePlane(c.set, c.type, 230, 170, smooth);
-        const BlurRadial::sParams p = params(c.zoom, 50, 50, c.cx, c.cy);
+        const BlurRadialParams::sParams p = params(c.zoom, 50, 50, c.cx, c.cy);
         PixelPlane plain(c.set, c.type, src.size()), tiled(c.set, c.type, src.size());
         ASSERT_TRUE(blur(src, plain, tRegion<int>(c.k), p));
         {
@@ -705,7 +705,7 @@ TEST(BlurRadialCore, TiledProgressAndCancel)
     const TiledFrom path(Tiled);
     for (bool zoom : { true, false }) {
         SCOPED_TRACE(zoom ? "zoom" : "spin");
-        const BlurRadial::sParams p = params(zoom, 60, 30);
+        const BlurRadialParams::sParams p = params(zoom, 60, 30);
         const RadialGrid g = radialGrid(k, 150, 100, zoom, 60, 30, src.rect());
         const long long total = tiledUnits(k, g, 3);
         CountingProgress all;

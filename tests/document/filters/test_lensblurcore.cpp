@@ -82,9 +82,9 @@ double maskMean(
     return sum / count;
 }
 
-LensBlur::sParams lens(int radius, int creamy)
+LensBlurParams lens(int radius, int creamy)
 {
-    LensBlur::sParams p;
+    LensBlurParams p;
     p.Radius = radius;
     p.Creamy = creamy;
     return p;
@@ -249,7 +249,7 @@ TEST(LensBlurCore, ParametersAreLimitedToTheirRanges)
     for (Channel c : Rgb)
         fillPattern<float>(source, c, 1.0f);
     MarkupValHelper plain;
-    LensBlur::sParams p = lens(1000, 0);
+    LensBlurParams p = lens(1000, 0);
     p.Vertices = 500;
     p.Flags = LensFlagPolygon;
     ASSERT_TRUE(LensBlurCore(whole(size), source, p, wild, &plain, 0, nullptr));
@@ -376,7 +376,7 @@ TEST(LensBlurCore, TilingRules)
 TEST(LensBlurCore, RadiusAndKernelFamily)
 {
     auto params = [](int radius, int creamy, int flags, int curvature) {
-        LensBlur::sParams p = lens(radius, creamy);
+        LensBlurParams p = lens(radius, creamy);
         p.Flags = flags;
         p.Curvature = curvature;
         return p;
@@ -384,7 +384,7 @@ TEST(LensBlurCore, RadiusAndKernelFamily)
     const struct
     {
         const char* name;
-        LensBlur::sParams p;
+        LensBlurParams p;
         int shift, maxRadius;
         bool soft;
     } cases[] = {

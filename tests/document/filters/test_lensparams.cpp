@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LensParams, DefaultsAndFieldwiseEquality)
 {
-    const LensBlur::sParams p;
+    const LensBlurParams p;
     EXPECT_TRUE(p == record(15, 0, 0, 0, 3, 0, 0));
     int LensBlurParams::*const fields[] = { &LensBlurParams::Radius, &LensBlurParams::ToolMode, &LensBlurParams::Flags,
         &LensBlurParams::Creamy, &LensBlurParams::Vertices, &LensBlurParams::Curvature, &LensBlurParams::Angle };
     for (int field = 0; field < 7; ++field) {
-        LensBlur::sParams q;
+        LensBlurParams q;
         q.*fields[field] += 1;
         EXPECT_FALSE(p == q) << "field " << field;
     }

@@ -5,21 +5,33 @@
 // inverse of its local gradient; the other chroma follows from the four diagonals, and both chroma
 // of green sites from the flagged direction. Rows are written back only after the window has moved
 // past every row that still reads their raw samples, so working in place equals working on a copy.
+//
+// Large planes are cut into bands of whole tile rows, each run on its own thread. A band starts its
+// window WarmUpRows above its first row, so every value it writes depends only on raw samples, as
+// in one pass from the top; the raw rows it reads from its neighbours' bands are copied before any
+// band writes. The result equals the single pass bit for bit whatever the number of bands.
 
 #include "document/fileformat/raw/camerasensor.h"
 
 #include "datastorage/base/progressdata.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/datachannel.h"
+#include "datastorage/tiles/tiledescriptor.h"
+#include "document/filters/parallelrows.h"
 #include "document/fileformat/progresshelper.h"
 #include "document/fileformat/raw/rawrows.h"
 #include "document/fileformat/raw/sensorcolor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace Nuvra::Document::FileFormat {
 
 using namespace Nuvra::DataStorage;
 using namespace RawRows;
+using Nuvra::Detail::RectT;
 
 namespace {
 
@@ -30,6 +42,14 @@ constexpr int SumRows = 3;
 constexpr int FlagRows = 3;
 constexpr int Border = 2;
 constexpr int MinRows = 8;
+// Rows a band's window runs before its first written row: more than every stage's reach together
+// (raw -> three difference steps -> gradients -> sums -> flags -> green -> chroma), so values left
+// in the rings from before the start never reach a written row.
+constexpr int WarmUpRows = 32;
+// Rows the window reads below the row it writes.
+constexpr int LookAheadRows = 8;
+// Bands are whole tile rows (no two threads write one tile) and at least this many tile rows.
+constexpr int MinBandTileRows = 4;
 
 inline float weight(float d1, float d2) noexcept
 {
@@ -47,10 +67,65 @@ struct Differences
     BorderRow<RGBf> h, v;
 };
 
+// Raw rows of the plane that bands read outside their own rows, copied before any band writes.
+using BorrowedRows = std::map<int, BorderRow<RGBf>>;
+
+// The plane's float red, green and blue channels, made the plane's own before the bands start:
+// bands read and write them tile by tile, never through the plane, whose channel slots would
+// otherwise be swapped under a band by another band's first write.
+class BandChannels
+{
+public:
+    explicit BandChannels(PixelPlane& plane)
+    {
+        const Channel codes[3] = { ChRed, ChGreen, ChBlue };
+        for (int k = 0; k < 3; ++k) {
+            m_channels[k] = plane.channelReadWrite(codes[k]);
+            m_usable = m_usable && m_channels[k] && m_channels[k]->channelType() == TypeFloat;
+        }
+    }
+    bool usable() const noexcept { return m_usable; }
+
+    void read(int y, BorderRow<RGBf>& row, std::vector<float>& line) const
+    {
+        const int w = m_channels[0]->width();
+        line.resize(size_t(w));
+        for (int k = 0; k < 3; ++k) {
+            getData(*m_channels[k], RectT<int>(0, y, w, y + 1), line.data(), unsigned(w * sizeof(float)));
+            for (int x = 0; x < w; ++x)
+                channel(row.at(x), unsigned(k)) = line[size_t(x)];
+        }
+    }
+
+    void write(int y, const BorderRow<RGBf>& row, std::vector<float>& line) const
+    {
+        const int w = m_channels[0]->width();
+        line.resize(size_t(w));
+        for (int k = 0; k < 3; ++k) {
+            for (int x = 0; x < w; ++x)
+                line[size_t(x)] = channel(row.at(x), unsigned(k));
+            setData(*m_channels[k], RectT<int>(0, y, w, y + 1), line.data(), unsigned(w * sizeof(float)));
+        }
+    }
+
+private:
+    DataChannel* m_channels[3] {};
+    bool m_usable = true;
+};
+
+// Where a band reads and writes: its own rows through the channels, others from the copies.
+struct BandSource
+{
+    const BandChannels& channels;
+    const BorrowedRows& borrowed;
+};
+
 class BayerDemosaic
 {
 public:
-    BayerDemosaic(PixelPlane& plane, const QByteArray& pattern)
+    // Rows first..end-1 are written; without a band source every row is read and written through
+    // the plane, with one rows outside first..end-1 are read from its copies.
+    BayerDemosaic(PixelPlane& plane, const QByteArray& pattern, int first, int end, const BandSource* band)
         : m_plane(plane)
         , m_colour(pattern)
         , m_w(plane.width())
@@ -62,6 +137,9 @@ public:
         , m_flags(FlagRows, BorderRow<std::uint8_t>(m_w, Border))
         , m_gradH(m_w, Border)
         , m_gradV(m_w, Border)
+        , m_first(first)
+        , m_end(end)
+        , m_band(band)
     {
     }
 
@@ -84,6 +162,9 @@ private:
     }
     float sample(int r, int x) noexcept { return channel(raw(r).at(x), colour(r, x)); }
 
+    void prologue();
+    void warmUp();
+    void step(int y);
     void refillRaw(BorderRow<RGBf>& row) const noexcept;
     template <class T> void refillInner(BorderRow<T>& row) const noexcept;
     void readRaw(int r);
@@ -104,6 +185,9 @@ private:
     RowRing<BorderRow<float>> m_sumH, m_sumV;
     RowRing<BorderRow<std::uint8_t>> m_flags;
     BorderRow<float> m_gradH, m_gradV;
+    const int m_first, m_end;
+    const BandSource* m_band;
+    std::vector<float> m_line;
 };
 
 // Border columns repeat the two nearest columns with period 2.
@@ -122,8 +206,12 @@ template <class T> void BayerDemosaic::refillInner(BorderRow<T>& row) const noex
 void BayerDemosaic::readRaw(int r)
 {
     BorderRow<RGBf>& row = raw(r);
-    if (r < m_h)
+    if (r < m_h && !m_band)
         readRow(m_plane, r, row);
+    else if (r < m_h && r >= m_first && r < m_end)
+        m_band->channels.read(r, row, m_line);
+    else if (r < m_h)
+        row = m_band->borrowed.at(r);
     else
         row = raw(r - 2); // below the image: the rows repeat with period 2
     refillRaw(row);
@@ -315,7 +403,8 @@ void BayerDemosaic::stageD(int r)
     refillRaw(at);
 }
 
-void BayerDemosaic::run(ProgressData* progress)
+// The first rows: rows above the image repeat rows 0 and 1.
+void BayerDemosaic::prologue()
 {
     for (int r = 0; r <= 6; ++r)
         readRaw(r);
@@ -336,25 +425,76 @@ void BayerDemosaic::run(ProgressData* progress)
     stageB(1);
     raw(-1) = raw(1);
     stageC(0);
+}
 
-    ProgressDataIsolation isolation(progress);
+// A band below the first: the window runs from WarmUpRows above the band without writing.
+void BayerDemosaic::warmUp()
+{
+    const int start = m_first - WarmUpRows;
+    for (int r = start - 2; r <= start + 6; ++r)
+        readRaw(r);
+    for (int y = start; y < m_first; ++y)
+        step(y);
+}
+
+// One turn of the window; afterwards row y holds its three colours.
+void BayerDemosaic::step(int y)
+{
+    readRaw(y + 7);
+    differenceStep1(y + 6);
+    differenceStep2(y + 5);
+    differenceStep3(y + 4);
+    gradients(y + 3);
+    flags(y + 2);
+    stageB(y + 2);
+    stageC(y + 1);
+    if (y == 0)
+        raw(-1) = raw(1);
+    stageD(y);
+}
+
+void BayerDemosaic::run(ProgressData* progress)
+{
+    if (m_first == 0)
+        prologue();
+    else
+        warmUp();
     const ProgressHelper helper(progress);
-    helper.setEstimate(m_h);
-    for (int y = 0; y < m_h; ++y) {
-        readRaw(y + 7);
-        differenceStep1(y + 6);
-        differenceStep2(y + 5);
-        differenceStep3(y + 4);
-        gradients(y + 3);
-        flags(y + 2);
-        stageB(y + 2);
-        stageC(y + 1);
-        if (y == 0)
-            raw(-1) = raw(1);
-        stageD(y);
-        writeRow(m_plane, y, raw(y));
+    for (int y = m_first; y < m_end; ++y) {
+        step(y);
+        if (m_band)
+            m_band->channels.write(y, raw(y), m_line);
+        else
+            writeRow(m_plane, y, raw(y));
         helper.NextStep();
     }
+}
+
+// Band edges in rows: whole tile rows, one band per thread at most.
+std::vector<int> bandEdges(int height)
+{
+    const int tileRows = (height + TileSide - 1) / TileSide;
+    const int threads = Filters::resolveThreads(0);
+    const int bands = std::max(1, std::min(threads, tileRows / MinBandTileRows));
+    std::vector<int> edges;
+    for (int k = 0; k <= bands; ++k)
+        edges.push_back(std::min(height, int(static_cast<long long>(tileRows) * k / bands) * TileSide));
+    return edges;
+}
+
+BorrowedRows borrowRows(const PixelPlane& plane, const std::vector<int>& edges)
+{
+    BorrowedRows rows;
+    for (size_t k = 1; k + 1 < edges.size(); ++k) {
+        const int from = std::max(0, edges[k] - WarmUpRows - 2);
+        const int to = std::min(plane.height(), edges[k] + LookAheadRows);
+        for (int r = from; r < to; ++r) {
+            BorderRow<RGBf> row(plane.width(), Border);
+            readRow(plane, r, row);
+            rows.emplace(r, std::move(row));
+        }
+    }
+    return rows;
 }
 
 } // namespace
@@ -363,7 +503,20 @@ void CameraSensor::DeMosaic(PixelPlane& plane, const QByteArray& pattern, Progre
 {
     if (plane.height() < MinRows || plane.width() <= 0)
         return;
-    BayerDemosaic(plane, pattern).run(progress);
+    ProgressDataIsolation isolation(progress);
+    ProgressHelper(progress).setEstimate(plane.height());
+    const std::vector<int> edges = bandEdges(plane.height());
+    const BandChannels channels(plane);
+    if (edges.size() == 2 || !channels.usable()) {
+        BayerDemosaic(plane, pattern, 0, plane.height(), nullptr).run(progress);
+        return;
+    }
+    const BorrowedRows borrowed = borrowRows(plane, edges);
+    const BandSource band { channels, borrowed };
+    Filters::parallelRows(int(edges.size()) - 1, 1, int(edges.size()) - 1, [&](int first, int end) {
+        for (int k = first; k < end; ++k)
+            BayerDemosaic(plane, pattern, edges[size_t(k)], edges[size_t(k) + 1], &band).run(progress);
+    });
 }
 
 } // namespace Nuvra::Document::FileFormat

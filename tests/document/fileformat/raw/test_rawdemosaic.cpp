@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QThreadPool>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -230,6 +232,37 @@ TEST(RawDemosaic, SixBySixRowsDependOnTheirNeighbourhoodOnly)
         for (size_t i = 0; i < size_t(20 * 30); ++i)
             ASSERT_EQ(va[i], vb[i]) << "channel " << c << " at " << i % 30 << ", " << i / 30;
     }
+}
+
+// Bayer planes taller than a few tile rows are demosaiced in bands on several threads: the result
+// must equal one pass from the top, bit for bit, at every band edge. Noise makes every sample
+// reach its neighbours' values, so a band that started its window too late would show.
+TEST(RawDemosaic, BayerBandsEqualOnePass)
+{
+    const SensorColor c(bayer(1, 0, 2, 1));
+    const auto colour = [&](int x, int y) { return unsigned(c(unsigned(x), unsigned(y))); };
+    const auto noise = [](int x, int y) {
+        const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
+        const auto f = [](unsigned v) { return float((v * 2654435761u) >> 8 & 0xFFFF) / 65535.0f; };
+        return Rgb { f(h), f(h + 1), f(h + 2) };
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int saved = pool->maxThreadCount();
+    for (const int height : { 300, 1000, 1031 }) {
+        PixelPlane banded = mosaic(40, height, noise, colour);
+        PixelPlane single = mosaic(40, height, noise, colour);
+        pool->setMaxThreadCount(8);
+        CameraSensor::DeMosaic(banded, bayer(1, 0, 2, 1), nullptr);
+        pool->setMaxThreadCount(1);
+        CameraSensor::DeMosaic(single, bayer(1, 0, 2, 1), nullptr);
+        for (Channel ch : { ChRed, ChGreen, ChBlue }) {
+            const std::vector<float> vb = channelOf(banded, ch), vs = channelOf(single, ch);
+            for (size_t i = 0; i < vb.size(); ++i)
+                ASSERT_EQ(vb[i], vs[i]) << "height " << height << " channel " << ch << " at " << i % 40 << ", "
+                                        << i / 40;
+        }
+    }
+    pool->setMaxThreadCount(saved);
 }
 
 TEST(RawDemosaic, TurnGivesSquarePixels)

@@ -1,0 +1,209 @@
+// Iris Blur and Tilt Shift at full size on a 24-megapixel 8-bit RGB photo at their default
+// settings (Radius 15, a plain disc; the default focus ellipse and band), all cores, beside
+// GEGL's gegl:focus-blur with its lens blur at the same radius and a comparable focus region:
+// a circle reaching full blur at 0.4 of the image size for the iris, a horizontal band sharp to
+// 0.2 and fully blurred from 0.35 of the height for the tilt shift. Both sides go from 8-bit
+// pixels in memory to 8-bit pixels in memory; GEGL runs only when found at build time.
+// Counters: core_ms, gegl_ms, gegl_over_core (above 1 the core is faster).
+//
+// BM_MarkupDragPreview: the latency from the end of a markup drag (the tool's report) to the
+// preview committed into the layer, for the 24-megapixel image seen through a 1000 x 700 view at
+// 1:1; it holds the 200 ms during which changes are coalesced.
+
+#include "document/filters/bluriris.h"
+#include "document/filters/focusblurcores.h"
+#include "document/filters/tiltshift.h"
+#include "document/layers/layertestutil.h"
+#include "document/workspace/fakescenegraph.h"
+#include "document/workspace/workspace.h"
+#include "support/guiapplication.h"
+#include "support/photoimage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QElapsedTimer>
+
+#ifdef NUVRA_BENCH_GEGL
+// GLib's headers use Qt's keyword "signals" as a name.
+#pragma push_macro("signals")
+#undef signals
+#include <gegl.h>
+#pragma pop_macro("signals")
+#endif
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::Filters;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+#ifdef NUVRA_BENCH_GEGL
+double geglOnce(const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out, bool band)
+{
+    const Clock::time_point t0 = Clock::now();
+    const Babl* format = babl_format("R'G'B' u8");
+    const GeglRectangle rect = { 0, 0, Bench::PhotoWidth, Bench::PhotoHeight };
+    GeglBuffer* in = gegl_buffer_new(&rect, format);
+    gegl_buffer_set(in, &rect, 0, format, pixels.data(), GEGL_AUTO_ROWSTRIDE);
+    GeglNode* graph = gegl_node_new();
+    GeglNode* src = gegl_node_new_child(graph, "operation", "gegl:buffer-source", "buffer", in, nullptr);
+    GeglNode* op
+        = gegl_node_new_child(graph, "operation", "gegl:focus-blur", "blur-type", 1, "blur-radius", 15.0, "shape",
+            band ? 3 : 0, "radius", band ? 0.7 : 0.8, "focus", band ? 0.2 / 0.35 : 1.0 / 3.0, "midpoint", 0.5, nullptr);
+    GeglBuffer* result = nullptr;
+    GeglNode* sink = gegl_node_new_child(graph, "operation", "gegl:buffer-sink", "buffer", &result, nullptr);
+    gegl_node_link_many(src, op, sink, nullptr);
+    gegl_node_process(sink);
+    if (result) {
+        gegl_buffer_get(result, &rect, 1.0, format, out.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        g_object_unref(result);
+    }
+    g_object_unref(graph);
+    g_object_unref(in);
+    return seconds(t0, Clock::now());
+}
+#endif
+
+// Argument: 0 Iris Blur, 1 Tilt Shift.
+void BM_FocusBlurFullSize(benchmark::State& state)
+{
+    const bool band = state.range(0) != 0;
+    static const std::vector<std::uint8_t> pixels = Bench::photoPixels(3);
+    const PixelPlane source = Bench::photoPlane(3);
+    std::vector<std::uint8_t> out(pixels.size());
+#ifdef NUVRA_BENCH_GEGL
+    static const bool geglReady = [] {
+        gegl_init(nullptr, nullptr);
+        return true;
+    }();
+    (void)geglReady;
+    g_object_set(gegl_config(), "threads", int(std::thread::hardware_concurrency()), nullptr);
+#endif
+    const LensBlurParams lens;
+    const RectT<double> image(0, 0, Bench::PhotoWidth, Bench::PhotoHeight);
+    double coreTime = 0, geglTime = 0;
+    for (auto _ : state) {
+        PixelPlane target(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, source.size());
+        const Clock::time_point t0 = Clock::now();
+        const bool done = band ? TiltShiftCore(tRegion<int>(source.rect()), source, lens, Tool::TiltShiftMarkupParams(),
+                              target, 0, image, nullptr)
+                               : BlurIrisCore(tRegion<int>(source.rect()), source, lens, Tool::IrisMarkupParams(),
+                                   target, 0, image, nullptr);
+        coreTime += seconds(t0, Clock::now());
+        if (!done)
+            state.SkipWithError("the engine refused the plane");
+#ifdef NUVRA_BENCH_GEGL
+        geglTime += geglOnce(pixels, out, band);
+#endif
+        benchmark::ClobberMemory();
+    }
+    const double n = double(state.iterations());
+    state.counters["core_ms"] = coreTime / n * 1e3;
+    state.counters["gegl_ms"] = geglTime / n * 1e3;
+    state.counters["gegl_over_core"] = coreTime > 0 ? geglTime / coreTime : 0;
+}
+BENCHMARK(BM_FocusBlurFullSize)
+    ->ArgName("band")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+constexpr unsigned LayerId = 1;
+const RectT<int> View(2500, 1650, 3500, 2350);
+
+// The mode with a 1000 x 700 view at 1:1 in place of an image window.
+template <class Mode> class ViewedMode : public Mode
+{
+public:
+    ViewedMode()
+        : Mode(false, true)
+    {
+    }
+    using Mode::hasFlag;
+
+protected:
+    RectT<int> VisibleImageRect() const override { return View; }
+    SizeT<int> ViewImageSize() const override { return SizeT<int>(Bench::PhotoWidth, Bench::PhotoHeight); }
+};
+
+template <class Mode, class Markup>
+void previewLatency(benchmark::State& state, const std::function<void(Markup&, int)>& drag)
+{
+    Nuvra::Test::ensureGuiApplication();
+    auto graph = std::make_unique<Document::Test::FakeSceneGraph>();
+    graph->working = Document::Test::RGBA;
+    WorkSpace ws(std::move(graph));
+    shared_ptr<DocumentData> version(new DocumentData);
+    DocumentData* data = version.ExclusiveData();
+    data->SetSize(SizeT<int>(Bench::PhotoWidth, Bench::PhotoHeight));
+    data->SetChannelSet(Document::Test::RGBA);
+    SmartPtr<PixelPlane> plane(new PixelPlane(Bench::photoPlane(4)));
+    shared_ptr<Layer> layer = Document::Test::rasterLayer(LayerId, plane);
+    data->internalAddLayer(layer, 0, 0, eInsertAfter);
+    ActiveLayers active;
+    active.SetSingleActiveLayer(LayerId);
+    data->SetActiveLayers(active);
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
+    ws.SetDocuments(snapshots, "doc", true);
+
+    SmartPtr<ViewedMode<Mode>> filter(new ViewedMode<Mode>);
+    if (!filter->IncompatibilityText(&ws).isEmpty()) {
+        state.SkipWithError("the filter refuses the document");
+        return;
+    }
+    ws.SetFilter(SmartPtr<WorkSpaceFilter>(filter.get()));
+    auto settled = [&] {
+        return !filter->IsDeferredUpdatePending() && !filter->IsEnabledJobContext()
+            && !filter->hasFlag(SimpleFilter::JobRunning);
+    };
+    Nuvra::Test::processUntil(settled, 120000);
+    int step = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        Markup markup = filter->MarkupTool().GetParams();
+        drag(markup, ++step);
+        // What the tool does at the end of a drag: the new record, then its report.
+        filter->MarkupTool().SetParams(markup);
+        // The tool reports to the filter through a connection made with the image window.
+        filter->UpdateResult();
+        Nuvra::Test::processUntil(settled, 120000);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["viewPixels"] = double(View.width()) * View.height();
+    ws.SetFilter(SmartPtr<WorkSpaceFilter>());
+}
+
+void BM_MarkupDragPreview(benchmark::State& state)
+{
+    if (state.range(0) == 0)
+        previewLatency<BlurIris, Tool::IrisMarkupParams>(
+            state, [](Tool::IrisMarkupParams& p, int step) { p.CenterX = 0.5 + 0.002 * (step % 5); });
+    else
+        previewLatency<TiltShift, Tool::TiltShiftMarkupParams>(
+            state, [](Tool::TiltShiftMarkupParams& p, int step) { p.Angle = 0.01f * float(step % 5); });
+}
+BENCHMARK(BM_MarkupDragPreview)
+    ->ArgName("band")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace

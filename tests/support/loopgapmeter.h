@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+
+namespace Nuvra::Test {
+
+// The longest time between two turns of the event loop while it runs, less the time the GUI
+// thread spent waiting for a processor (its run-queue time from /proc/thread-self/schedstat):
+// what remains is the thread's own work and its waiting on locks, which is what blocks the
+// window, and not the scheduler's choices on a loaded machine. Where the kernel keeps no such
+// record the wall time counts whole.
+class LoopGapMeter : public QObject
+{
+public:
+    static constexpr int TickMs = 10;
+    LoopGapMeter()
+    {
+        m_timer.setInterval(TickMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 queued = runQueueNs();
+            const qint64 gapNs = m_clock.nsecsElapsed() - (queued - m_queued);
+            m_clock.restart();
+            m_queued = queued;
+            m_longest = std::max(m_longest, gapNs / 1000000);
+        });
+        m_queued = runQueueNs();
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    // Nanoseconds this thread has waited on a run queue so far, or 0 without a record.
+    static qint64 runQueueNs()
+    {
+        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 waited = fields.size() >= 2 ? fields[1].toLongLong(&ok) : 0;
+        return ok ? waited : 0;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_queued = 0;
+    qint64 m_longest = 0;
+};
+
+} // namespace Nuvra::Test
