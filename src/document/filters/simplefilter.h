@@ -191,9 +191,6 @@ protected:
     // anything, as after running out of memory.
     void ReportEvalFailure() noexcept { setFlag(EvalFailed, true); }
 
-    // Where the edited data lies in the document (set while a job is prepared).
-    PointT<int> DataOffset() const noexcept { return m_dataOffset; }
-
     void CreateDefferedTransaction();
     void RestoreBackground(int level, const DataStorage::tRegion<int>& region);
     // Prepares what the second view shows for the split mode.
