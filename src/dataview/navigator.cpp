@@ -18,8 +18,10 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Nuvra::DataView {
@@ -31,6 +33,10 @@ namespace {
 constexpr int CaptionMinHeight = 18;
 constexpr int DecorationPriority = 4;
 constexpr int ListWidthPadding = 6;
+// The widest text the zoom field shows: zooms reach 6400%, and a typed one keeps a tenth.
+constexpr const char* WidestZoomText = "8888.8%";
+// A line edit keeps this much room beside its text (two pixels on either side).
+constexpr int LineEditInnerMargins = 4;
 constexpr int PlainSliderMinHeight = 18;
 constexpr int PlainSliderMaxHeight = 21;
 constexpr int PlainButtonSide = 16;
@@ -136,7 +142,7 @@ Navigator::Navigator(QWidget* parent)
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setCompleter(nullptr);
     m_combo->view()->setTextElideMode(Qt::ElideNone);
-    m_combo->setFixedWidth(ComboWidth);
+    UpdateComboWidth();
     if (QWidget* container = m_combo->view()->parentWidget())
         GUI::StyleLink::setIgnoreScaling(container, true, true);
     info->addWidget(m_combo);
@@ -532,6 +538,10 @@ bool Navigator::event(QEvent* e)
     case QEvent::StyleChange:
         m_caption->setFont(captionFont(m_caption->font()));
         UpdateListWidth();
+        UpdateComboWidth();
+        break;
+    case QEvent::FontChange:
+        UpdateComboWidth();
         break;
     case QEvent::ContextMenu:
         if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Mouse) {
@@ -549,6 +559,23 @@ void Navigator::UpdateListWidth()
 {
     QAbstractItemView* list = m_combo->view();
     list->setMinimumWidth(QFontMetrics(list->font()).horizontalAdvance(m_fitText) + ListWidthPadding);
+}
+
+// The designed width holds the zoom text only in the designed font: with a larger one (a scaled
+// interface) the line edit scrolled to the text's end and showed "1.3%" for 11.3%. So the field
+// is also as wide as its widest text needs in the font it has.
+void Navigator::UpdateComboWidth()
+{
+    QStyleOptionComboBox option;
+    option.initFrom(m_combo);
+    option.editable = true;
+    const QLineEdit* edit = m_combo->lineEdit();
+    const QMargins margins = edit->textMargins();
+    const QSize text(edit->fontMetrics().horizontalAdvance(QLatin1String(WidestZoomText)) + LineEditInnerMargins
+            + margins.left() + margins.right(),
+        edit->sizeHint().height());
+    const int needed = m_combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, m_combo).width();
+    m_combo->setFixedWidth(std::max(ComboWidth, needed));
 }
 
 void Navigator::Retranslate()

@@ -88,6 +88,7 @@ private:
     void UpdateDecoration();
     void HideDecorations();
     void UpdateListWidth();
+    void UpdateComboWidth();
     void SetControlsEnabled(bool on);
     bool HandleViewportMouse(QEvent* e);
 

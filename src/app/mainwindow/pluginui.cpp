@@ -181,6 +181,7 @@ void PluginUI::setupModes()
 void PluginUI::setupButtons()
 {
     const std::pair<QAbstractButton*, const char*> icons[] = {
+        { ui->btnLink, ":/png/Resources/click_me" },
         { ui->btnFileLoad, "topbar/open" },
         { ui->btnFileSave, "topbar/save" },
         { ui->btnPrint, "topbar/print" },

@@ -329,6 +329,32 @@ void cSceneGraph::GenLayersThumbnail(const DocumentData* document, unsigned id, 
         QueueThumbnail(eThumbnailLayerMask, document, id);
 }
 
+// The smallest level with nothing left to derive (the first when every level has some), brought
+// up to date over its whole area. Only while no job runs: the job derives the same levels.
+WorkSpaceSceneGraph::eReducedPicture cSceneGraph::ReducedLayerPlane(
+    unsigned id, bool mask, DataStorage::PixelPlane& out) const
+{
+    if (m_state != StateValidated || (m_async.load() && JobInProcessing()))
+        return eReducedPicture::NotServed;
+    const cBaseNodeSG* node = LayerNode(id);
+    if (!node)
+        return eReducedPicture::NotServed;
+    const PyramidScaledPP& pyramid = mask ? node->MaskPyramid() : node->SourcePyramid();
+    if (pyramid.levelCount() == 0)
+        return eReducedPicture::NoLevels;
+    int chosen = 0;
+    for (int k = pyramid.levelCount() - 1; k > 0; --k) {
+        if (pyramid.level(k).dirty().isEmpty()) {
+            chosen = k;
+            break;
+        }
+    }
+    const PyramidLevelScaledPP& level = pyramid.level(chosen);
+    const ChannelSet channels = mask ? ChannelSet(ChMask) : level.plane().channelSet(FilterAll);
+    out = level.ValidateData(level.rect(), channels);
+    return eReducedPicture::Plane;
+}
+
 void cSceneGraph::GenSelectionThumbnail(const DocumentData* document, unsigned id)
 {
     GenOthersThumbnail(eThumbnailSelection, document, id);

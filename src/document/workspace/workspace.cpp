@@ -451,6 +451,10 @@ void WorkSpace::GetSnapshots(snapshots_t& out) const
         || !active.document->GetRoot()->GetThumbnailTag(false).isEmpty())
         return;
     m_sceneGraph->GenLayersThumbnail(active.document.get(), 0, -4);
+    // A scene graph that makes no thumbnails queues none: a full-size render on this thread would
+    // then hold the window for nothing.
+    if (!m_sceneGraph->HasThumbnailRequests())
+        return;
     m_deferred |= eDeferThumbnails;
     m_sceneGraph->Validate(1);
     m_thumbnails->WaitEndProcessing();

@@ -12,6 +12,7 @@
 
 namespace Nuvra::DataStorage {
 class DataPyramid;
+class PixelPlane;
 }
 
 namespace Nuvra::Document {
@@ -108,6 +109,15 @@ public:
     // Tells the renderer that the view zoomed or panned, so that the visible part comes first.
     virtual void ViewportZoomed(double) { }
     virtual void ViewportPanned() { }
+
+    // A thumbnail's pixels from the renderer's reduced levels of a layer (or of its mask), which
+    // spares reducing the full-size pixels again. NotServed: the renderer has no such levels now
+    // (the object's own pixels are used); NoLevels: the renderer holds nothing for it.
+    enum class eReducedPicture { NotServed, NoLevels, Plane };
+    virtual eReducedPicture ReducedLayerPlane(unsigned, bool, DataStorage::PixelPlane&) const
+    {
+        return eReducedPicture::NotServed;
+    }
 };
 
 } // namespace Nuvra::Document

@@ -420,8 +420,9 @@ void WorkSpace::SG_Validated(const DocumentData* document)
         GenerateThumbnails(document);
 }
 
-// The scene graph's waiting thumbnails become jobs of the thumbnail thread. Layers, masks and
-// selections are rendered from their own pixels; of a version other than the one just validated
+// The scene graph's waiting thumbnails become jobs of the thumbnail thread. Layers and masks of the
+// version just validated come from the scene graph's reduced levels where it has them, the rest
+// (and selections) from their own pixels; of a version other than the one just validated
 // at most one job a pass is made (the rest wait for the next pass). The document's comes from the
 // smallest level of the composite, only once the scene graph has validated that very version.
 void WorkSpace::GenerateThumbnails(const DocumentData* validated)
@@ -475,13 +476,21 @@ void WorkSpace::GenerateThumbnails(const DocumentData* validated)
             const shared_ptr<Layer>& layer = version->GetLayer(r.id);
             if (!layer)
                 continue;
-            if (r.kind == eThumbnailLayerMask) {
+            using Picture = WorkSpaceSceneGraph::eReducedPicture;
+            const Picture reduced = current
+                ? m_sceneGraph->ReducedLayerPlane(r.id, r.kind == eThumbnailLayerMask, job.plane)
+                : Picture::NotServed;
+            if (reduced == Picture::NoLevels) {
+                emit ThumbnailReady(r.kind, int(r.id));
+                continue;
+            }
+            if (reduced == Picture::NotServed && r.kind == eThumbnailLayerMask) {
                 if (!layer->Mask()) {
                     emit ThumbnailReady(r.kind, int(r.id));
                     continue;
                 }
                 job.plane = DataStorage::PixelPlane(*layer->Mask(), DataStorage::ChMask);
-            } else {
+            } else if (reduced == Picture::NotServed) {
                 job.plane = layer->RasterPlane();
             }
             if (job.plane.width() <= 0 || job.plane.height() <= 0) {

@@ -7,6 +7,7 @@
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
 #include "dataview/imagewindow.h"
+#include "dataview/navigator.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/workspace/workspace.h"
@@ -19,8 +20,11 @@
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
 namespace test_mainwindow {
@@ -31,6 +35,7 @@ using Nuvra::Test::onNextModal;
 
 constexpr int LoadTimeoutMs = 120000;
 constexpr qint64 LongestGapMs = 100;
+constexpr int FirstFramesMs = 1000;
 
 // A smooth photo-like picture: gradients with a few soft shapes, so JPEG's error stays small.
 QImage photoLike(int width, int height)
@@ -257,15 +262,59 @@ TEST_F(MainWindow, CancelledSaveDialogFromTheQuestionAbandonsTheOpen)
     EXPECT_FALSE(PluginUI::fileOperationBusy());
 }
 
-// Disabled while it fails: in one run of two or three the window's thread is still held for
-// 0.1 to 0.8 s during the load or save of a 24-megapixel photo (not by waiting for a processor:
-// the meter leaves that out). Run it with --gtest_also_run_disabled_tests.
+// The navigator's zoom field tells the zoom of the image window, whatever set it: the fit after an
+// open, the window's own zoom commands, the navigator's buttons.
+TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
+{
+    const Ui::PluginUIClass& ui = window->form();
+    ASSERT_TRUE(load(writeImage(QStringLiteral("wide.png"), photoLike(2400, 1600))));
+    const auto expected = [&] { return QStringLiteral("%1%").arg(std::round(ui.mainView->ImageZoom() * 1000) / 10); };
+    const auto field = [&] { return ui.mainNavigator->zoomCombo()->currentText(); };
+    // The whole text shows: a line edit too narrow for it scrolls to its end, cutting digits off.
+    const auto shownWhole = [&] {
+        const QLineEdit* edit = ui.mainNavigator->zoomCombo()->lineEdit();
+        const QMargins margins = edit->textMargins();
+        constexpr int lineEditInnerMargins = 4;
+        return edit->fontMetrics().horizontalAdvance(edit->text()) + lineEditInnerMargins + margins.left()
+            + margins.right()
+            <= edit->width();
+    };
+    QTest::qWait(200);
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        { "fitted after the open", [] {} },
+        { "window at 100%", [&] { ui.mainView->SetImageZoom(1.0); } },
+        { "window zoomed out", [&] { window->zoomOut(); } },
+        { "navigator zoom-in button", [&] { ui.mainNavigator->zoomInButton()->click(); } },
+        { "navigator zoom-out button", [&] { ui.mainNavigator->zoomOutButton()->click(); } },
+        { "fitted again", [&] { ui.mainView->Fit2Viewport(false); } },
+    };
+    for (const auto& step : steps) {
+        step.act();
+        QTest::qWait(100);
+        EXPECT_EQ(field(), expected()) << step.name;
+        EXPECT_TRUE(shownWhole()) << step.name << ": \"" << field().toStdString() << "\" is cut";
+    }
+    EXPECT_LT(ui.mainView->ImageZoom(), 1.0) << "the photo is larger than the view, so it is fitted";
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-navigator.png"));
+#endif
+}
+
+// Disabled while it fails: the first paints after a 24-megapixel photo is installed reduce the
+// composite's coarser levels from the full-size level on the window's thread (the image window
+// about 0.2 s, the navigator 0.35 to 0.55 s here). Run it with --gtest_also_run_disabled_tests.
 TEST_F(MainWindow, DISABLED_LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
     const QString path = writeImage(QStringLiteral("large.jpg"), photoLike(6000, 4000), "JPEG");
     {
         LoopGapMeter meter;
         ASSERT_TRUE(load(path));
+        // The first frames of the new photo belong to the open as the user sees it.
+        QTest::qWait(FirstFramesMs);
         EXPECT_LT(meter.longestMs(), LongestGapMs) << "load";
     }
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("large.jpg (RGB/8, 6000x4000)")));

@@ -1,10 +1,13 @@
 // The view tools and the input dispatch driven with real input events over an image window.
 
 #include "dataview/assistant.h"
+#include "dataview/assistant/cornerwidget.h"
 #include "dataview/assistant/ruler.h"
 #include "dataview/assistant/rulerunits.h"
 #include "dataview/imagewindow.h"
+#include "dataview/imagewindowlayout.h"
 #include "dataview/inputdispatch.h"
+#include "dataview/multiviewport.h"
 #include "dataview/tools/eyedroppertool.h"
 #include "dataview/tools/guidetool.h"
 #include "dataview/tools/pentool.h"
@@ -14,8 +17,12 @@
 #include "dataview/windowfixture.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <functional>
 
@@ -36,7 +43,7 @@ public:
         unsigned long, const TabletInfo*) override
     {
         ++presses;
-        handled = true;
+        handled = takesPress;
         if (onPress)
             onPress();
     }
@@ -51,6 +58,7 @@ public:
     {
         moves.push_back(p);
     }
+    bool takesPress = true;
     int presses = 0;
     int releases = 0;
     std::vector<IPoint> moves;
@@ -201,6 +209,146 @@ TEST_F(ViewTools, GuideReleasedOutsideTheViewIsNotCreated)
     EXPECT_TRUE(assistant->GetGuidelines().empty());
     EXPECT_EQ(guide.rollbacks, 1);
     assistant->SetGuideTool(nullptr);
+}
+
+// The corner square where the rulers meet moves their zero point: the drag ends where the button
+// is released, Shift puts it on whole tens, a release off the view keeps the one before.
+TEST_F(ViewTools, CornerDragSetsTheRulersOrigin)
+{
+    Assistant* assistant = window->GetAssistantRW();
+    assistant->SetRulersEnabled(true);
+    window->SetImagePivotZoom(DPoint(50, 35), 10.0);
+    settle();
+    QWidget* corner = assistant->Corner();
+    ASSERT_TRUE(corner && corner->isVisible());
+    const struct
+    {
+        const char* name;
+        QPoint target;
+        Qt::KeyboardModifiers modifiers; // Control: no snapping
+        IPoint origin;
+    } cases[] = {
+        { "released on the image", viewPoint(53.4, 37.6), Qt::ControlModifier, IPoint(53, 38) },
+        { "Shift cuts to whole tens", viewPoint(49.9, 35.0), Qt::ShiftModifier, IPoint(40, 30) },
+        { "released off the view", QPoint(-3, 40), Qt::ControlModifier, IPoint(40, 30) },
+    };
+    for (const auto& c : cases) {
+        dragFrom(corner, QPoint(3, 3), c.target, c.modifiers);
+        EXPECT_EQ(assistant->Origin().x, c.origin.x) << c.name;
+        EXPECT_EQ(assistant->Origin().y, c.origin.y) << c.name;
+        EXPECT_FALSE(window->IsLocalTool()) << c.name << ": input goes back to the window's tool";
+    }
+}
+
+// A double click on the corner puts the zero point back, with or without an image.
+TEST_F(ViewTools, CornerDoubleClickResetsTheOrigin)
+{
+    Assistant* assistant = window->GetAssistantRW();
+    assistant->SetRulersEnabled(true);
+    settle();
+    for (bool withImage : { true, false }) {
+        if (!withImage) {
+            pyramids.clear();
+            settle();
+        }
+        assistant->SetOrigin(IPoint(12, 34));
+        QTest::mouseDClick(assistant->Corner(), Qt::LeftButton, {}, QPoint(3, 3));
+        settle();
+        EXPECT_EQ(assistant->Origin().x, 0) << (withImage ? "with" : "without") << " an image";
+        EXPECT_EQ(assistant->Origin().y, 0) << (withImage ? "with" : "without") << " an image";
+    }
+}
+
+// A mouse event handed to the widget itself, as the window system delivers it to the widget under
+// the pointer (the application's event filters see it first).
+void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, const QPoint& at)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The line between divided views: its right-button menu offers five shares and sets the chosen
+// one, a double click centres it, a left drag moves it with the pointer.
+TEST_F(ViewTools, SplitterLineMenuDoubleClickAndDrag)
+{
+    window->SetSplitMode(SplitModeDivided, SplitLeftRight);
+    settle();
+    QFrame* line = window->windowLayout()->SplitterLine();
+    ASSERT_TRUE(line->isVisible());
+    const QPoint onLine(line->width() / 2, line->height() / 2);
+    MultiViewport* views = window->multiViewport();
+
+    QStringList offered;
+    QTimer::singleShot(50, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    sendMouse(line, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, onLine);
+    sendMouse(line, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, onLine);
+    settle();
+    EXPECT_EQ(offered, (QStringList { "25%", "33%", "50%", "66%", "75%" }));
+    EXPECT_DOUBLE_EQ(views->DivideFactor(), 0.25);
+
+    sendMouse(line, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, onLine);
+    settle();
+    EXPECT_DOUBLE_EQ(views->DivideFactor(), 0.5);
+
+    const int lineBefore = line->x();
+    sendMouse(line, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, onLine);
+    // One screen point for the move and the release: the line moves under the pointer meanwhile.
+    const QPoint target = line->mapToGlobal(onLine + QPoint(60, 0));
+    sendMouse(line, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, line->mapFromGlobal(target));
+    sendMouse(line, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, line->mapFromGlobal(target));
+    settle();
+    EXPECT_NEAR(line->x() - lineBefore, 60, 2) << "the line follows the pointer";
+    EXPECT_NE(views->DivideFactor(), 0.5);
+}
+
+// In tabbed mode with automatic switching, holding the left button on the view shows the other
+// tab until the release, unless the tool takes the press.
+TEST_F(ViewTools, TabbedPressAndHoldShowsTheOtherTabUntilTheRelease)
+{
+    window->SetSplitMode(SplitModeTabbed, SplitLeftRight);
+    window->SetMouseAutoSwitchTabs(true);
+    settle();
+    const struct
+    {
+        const char* name;
+        bool withTool;
+        bool toolTakesPress;
+        bool holds;
+    } cases[] = {
+        { "no tool", false, false, true },
+        { "a tool that passes the press on", true, false, true },
+        { "a tool that takes the press", true, true, false },
+    };
+    for (const auto& c : cases) {
+        CountingTool tool;
+        tool.takesPress = c.toolTakesPress;
+        if (c.withTool)
+            window->SetTool(&tool);
+        window->SetSplitTabbedIndex(SplitMaster, true);
+        settle();
+        QWidget* master = window->MasterViewport();
+        const QPoint at(master->width() / 2, master->height() / 2);
+        sendMouse(master, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        settle();
+        EXPECT_EQ(window->SplitTabbedIndex(), c.holds ? SplitSlave : SplitMaster) << c.name << ": while held";
+        // The release reaches the view now under the pointer.
+        QWidget* shown = c.holds ? window->SlaveViewport() : master;
+        sendMouse(shown, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+        settle();
+        EXPECT_EQ(window->SplitTabbedIndex(), SplitMaster) << c.name << ": after the release";
+        EXPECT_EQ(window->Input()->TabHold(), InputDispatch::HoldNone) << c.name;
+        window->SetTool(nullptr);
+        // Far apart in time, so that the next press is no double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
 }
 
 TEST_F(ViewTools, SnappingDistanceAtZoomTwo)

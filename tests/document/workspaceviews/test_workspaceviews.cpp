@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace test_workspaceviews {
 
@@ -203,6 +206,57 @@ TEST_F(WorkSpaceViews, MissingThumbnailsAreRenderedAndStored)
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), 0), kinds.end()) << "the document's";
     EXPECT_FALSE(ws.Document()->GetLayer(7)->GetThumbnailTag(false).isEmpty());
     EXPECT_FALSE(ws.Document()->GetRoot()->GetThumbnailTag(false).isEmpty());
+}
+
+// The thumbnail of a layer of the version on show is made from the scene graph's reduced levels,
+// and shows what the layer's own pixels show: on a smooth ramp every reduction keeps each value
+// within rounding, while a wrong level, a wrong channel or a shifted picture would not.
+TEST_F(WorkSpaceViews, LayerThumbnailFromTheReducedLevelsShowsTheLayersPixels)
+{
+    constexpr int W = 1024;
+    constexpr int H = 640;
+    constexpr int MaxDifference = 3;
+    SmartPtr<PixelPlane> ramp(new PixelPlane(SceneRGBA, TypeU8, { W, H }));
+    std::vector<std::uint8_t> rgba(size_t(W) * H * 4);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            std::uint8_t* p = &rgba[(size_t(y) * W + x) * 4];
+            p[0] = std::uint8_t(255 * x / (W - 1));
+            p[1] = std::uint8_t(255 * y / (H - 1));
+            p[2] = 100;
+            p[3] = 255;
+        }
+    }
+    setData(*ramp, RectT<int>(0, 0, W, H), rgba.data(), W * 4, ramp->pixelFormat(FilterAll));
+
+    QSignalSpy ready(&ws, &WorkSpace::ThumbnailReady);
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo { sceneDocument({ W, H }, { sceneRaster(7, ramp) }), QString() });
+    ws.SetDocuments(loaded, QStringLiteral("ramp"), true);
+    const auto layerReady = [&] {
+        return std::any_of(
+            ready.begin(), ready.end(), [](const QList<QVariant>& call) { return call[1].toInt() == 7; });
+    };
+    for (int i = 0; i < 500 && !layerReady(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(layerReady());
+
+    QImage thumbnail;
+    ASSERT_TRUE(ws.Document()->GetLayer(7)->GetThumbnail(thumbnail, false, -1));
+    ASSERT_EQ(thumbnail.size(), QSize(256, 160));
+    int worst = 0;
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            // The ramp's value at the thumbnail pixel's centre.
+            const double sx = (x + 0.5) * W / thumbnail.width() - 0.5;
+            const double sy = (y + 0.5) * H / thumbnail.height() - 0.5;
+            const QRgb shown = thumbnail.pixel(x, y);
+            worst = std::max(worst, std::abs(qRed(shown) - int(std::lround(255 * sx / (W - 1)))));
+            worst = std::max(worst, std::abs(qGreen(shown) - int(std::lround(255 * sy / (H - 1)))));
+            worst = std::max(worst, std::abs(qBlue(shown) - 100));
+        }
+    }
+    EXPECT_LE(worst, MaxDifference);
 }
 
 class NamedFilter : public WorkSpaceFilter
