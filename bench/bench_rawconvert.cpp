@@ -1,9 +1,12 @@
-// Whole conversions of 24-megapixel Panasonic, Pentax and Samsung raw files to 16-bit TIFF:
+// Whole conversions of 24-megapixel Panasonic, Pentax, Samsung, Fujifilm, Olympus and Nikon raw
+// files to 16-bit TIFF:
 // lentiko-convert beside dcraw_emu and dcraw with "-T -4 -q 3" (16-bit linear TIFF, the AHD
 // demosaic), each run as a program, whole process: wall time, CPU time and peak resident set.
 // The files come from tests/document/fileformat/raw/make_makerraw.py (Debian's python3-numpy) in a
 // temporary folder: 6000 x 4000 sensors, the RW2 unpacked, the PEF packed
-// 12-bit as a K10D writes it, the SRW packed 12-bit as an NX100 does. A peer that cannot read a
+// 12-bit as a K10D writes it, the SRW packed 12-bit as an NX100 does, the RAF with 16-bit samples
+// behind a TIFF raw area and a 2 x 2 filter, the ORF 12-bit byte pairs, the NEF packed 12-bit as a
+// D200 writes it. A peer that cannot read a
 // file, or is not installed (libraw-bin, dcraw), leaves its row skipped.
 
 #include "support/peerprogram.h"
@@ -42,6 +45,13 @@ struct Files
             QJsonObject { { "kind", "srw" }, { "name", "bench.srw" }, { "width", SensorWidth },
                 { "height", SensorHeight }, { "model", "NX100" }, { "compression", 32770 },
                 { "cfa", QJsonArray { 0, 1, 1, 2 } } },
+            QJsonObject { { "kind", "raf" }, { "name", "bench.raf" }, { "width", SensorWidth },
+                { "height", SensorHeight }, { "model", "X-A1" }, { "image_size", QJsonArray { 3992, 5992 } },
+                { "preview", QJsonArray { 1920, 1280 } }, { "thumb", QJsonArray { 160, 120 } } },
+            QJsonObject { { "kind", "orf" }, { "name", "bench.orf" }, { "width", SensorWidth },
+                { "height", SensorHeight }, { "model", "E-M5" }, { "magic", "SR" } },
+            QJsonObject { { "kind", "nef" }, { "name", "bench.nef" }, { "width", SensorWidth },
+                { "height", SensorHeight }, { "model", "NIKON D200" }, { "cfa", QJsonArray { 1, 0, 2, 1 } } },
         };
         QFile spec(dir.filePath("spec.json"));
         if (!spec.open(QIODevice::WriteOnly) || spec.write(QJsonDocument(specs).toJson()) < 0)
@@ -129,3 +139,12 @@ ROW(pef_dcraw, "bench.pef", Tool::Dcraw);
 ROW(srw_ours, "bench.srw", Tool::Ours);
 ROW(srw_dcraw_emu, "bench.srw", Tool::DcrawEmu);
 ROW(srw_dcraw, "bench.srw", Tool::Dcraw);
+ROW(raf_ours, "bench.raf", Tool::Ours);
+ROW(raf_dcraw_emu, "bench.raf", Tool::DcrawEmu);
+ROW(raf_dcraw, "bench.raf", Tool::Dcraw);
+ROW(orf_ours, "bench.orf", Tool::Ours);
+ROW(orf_dcraw_emu, "bench.orf", Tool::DcrawEmu);
+ROW(orf_dcraw, "bench.orf", Tool::Dcraw);
+ROW(nef_ours, "bench.nef", Tool::Ours);
+ROW(nef_dcraw_emu, "bench.nef", Tool::DcrawEmu);
+ROW(nef_dcraw, "bench.nef", Tool::Dcraw);

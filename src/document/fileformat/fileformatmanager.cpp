@@ -6,7 +6,10 @@
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/raw/dng/fileformatdng.h"
+#include "document/fileformat/raw/nef/fileformatnef.h"
+#include "document/fileformat/raw/orf/fileformatorf.h"
 #include "document/fileformat/raw/pef/fileformatpef.h"
+#include "document/fileformat/raw/raf/fileformatraf.h"
 #include "document/fileformat/raw/rw2/fileformatrw2.h"
 #include "document/fileformat/raw/srw/fileformatsrw.h"
 #include "document/fileformat/tiff/fileformattiff.h"
@@ -192,9 +195,12 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     (void)psd;
     if (raw) {
         AddFormat(std::make_unique<FileFormatDng>());
+        AddFormat(std::make_unique<FileFormatOrf>());
         AddFormat(std::make_unique<FileFormatPef>());
+        AddFormat(std::make_unique<FileFormatRaf>());
         AddFormat(std::make_unique<FileFormatRw2>());
         AddFormat(std::make_unique<FileFormatSRW>());
+        AddFormat(std::make_unique<FileFormatNef>());
     }
     if (images) {
         AddFormat(std::make_unique<FileFormatJpeg>());

@@ -7,6 +7,7 @@
 #include "document/fileformat/codecs/basecodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
+#include "document/fileformat/raw/rawformat.h"
 
 #include <zlib.h>
 
@@ -28,6 +29,18 @@ RawFileStruct::~RawFileStruct() = default;
 void RawFileStruct::ReadSensor(PixelPlane& plane, ProgressData* progress)
 {
     ReadImage(plane, progress);
+}
+
+void RawFileStruct::setShare(ProgressData* progress, double share)
+{
+    if (progress && !progress->isFlat())
+        progress->setShare(share);
+}
+
+void RawFileStruct::DeMosaicSensor(PixelPlane& plane, ProgressData* progress)
+{
+    setShare(progress, RawFormat::DemosaicShare);
+    DeMosaic(plane, m_CFAPattern, progress);
 }
 
 void RawFileStruct::damaged()
@@ -92,14 +105,21 @@ void RawFileStruct::AddStdContainer(const PContainerNode& root) const
             std.AddNode(PDataNode(key, *text));
 }
 
+std::pair<std::uint32_t, std::uint32_t> RawFileStruct::reportedSize() const
+{
+    if (turnsSides())
+        return { activeHeight, activeWidth };
+    return { activeWidth, activeHeight };
+}
+
 bool RawFileStruct::GetImageInfo(ImageInfoStruct& info)
 {
-    if (!ReadMetaData(PContainerNode()))
+    if (!ReadHeader() || !ReadMetaData(PContainerNode()))
         return false;
     CheckImage();
-    const bool turned = turnsSides();
-    info.width = int(turned ? activeHeight : activeWidth);
-    info.height = int(turned ? activeWidth : activeHeight);
+    const auto [width, height] = reportedSize();
+    info.width = int(width);
+    info.height = int(height);
     info.bitsPerSample = int(m_BitsPerSample);
     info.samplesPerPixel = 1;
     info.colorSpace = CsRGB;

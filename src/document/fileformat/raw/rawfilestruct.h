@@ -46,12 +46,17 @@ public:
     RawFileStruct(QIODevice* device, unsigned short byteOrder);
     ~RawFileStruct() override;
 
+    // The file's own header before its metadata; false refuses the file. Most formats have none.
+    virtual bool ReadHeader() { return true; }
     // The row codec of the file's compression; throws "Unsupported compression: %1" when none.
     virtual void SetCodec() = 0;
     // The full-size CFA plane of the image area (16-bit RGB plus Alpha, one colour per site).
     virtual void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) = 0;
     // The reader a full load uses; formats with several sample layouts choose here.
     virtual void ReadSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // The demosaicing of the sensor plane with its progress shares (DemosaicShare in all); formats
+    // whose sensors are not Bayer choose their own and may change the plane's size.
+    virtual void DeMosaicSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     // The two colour matrices of the camera.
     virtual void SetMatrix() = 0;
     // A preview of at least `size` on its longer side where the file allows; true when the plane
@@ -74,6 +79,9 @@ public:
     // Whether the orientation exchanges width and height (5 to 8; other codes leave the picture as
     // stored, so the reported size must not turn either).
     bool turnsSides() const noexcept { return m_Orientation >= OrientTranspose && m_Orientation <= OrientRotate90CCW; }
+    // The size of the developed picture as the format reports it before developing: the image
+    // area, turned by the orientation.
+    virtual std::pair<std::uint32_t, std::uint32_t> reportedSize() const;
     // Whether the last image read delivered every row of the image area.
     bool readComplete() const noexcept { return m_rowsRead >= m_rowsWanted; }
 
@@ -84,6 +92,8 @@ public:
     std::uint32_t resolutionUnit = 2;
 
 protected:
+    // Sets the share of the next step when the record is given and nests.
+    static void setShare(DataStorage::ProgressData* progress, double share);
     // Throws DamagedFileText.
     [[noreturn]] static void damaged();
     // Refuses sensor data starting at `offset` that lies beyond the file or is too short for the

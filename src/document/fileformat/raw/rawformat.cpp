@@ -14,6 +14,7 @@
 #include <QtGui/QImage>
 
 #include <new>
+#include <tuple>
 
 Q_DECLARE_METATYPE(Nuvra::DataStorage::PixelPlane)
 
@@ -163,7 +164,7 @@ bool RawFormat::tiffWithMakerNote(QIODevice* device, unsigned short tag, const Q
 std::unique_ptr<RawFileStruct> RawFormat::openFile(QIODevice* device, const PContainerNode& root) const
 {
     std::unique_ptr<RawFileStruct> file = makeFile(device);
-    if (!file->ReadMetaData(root))
+    if (!file->ReadHeader() || !file->ReadMetaData(root))
         throw FileFormatError::translated(RawFileStruct::DamagedFileText);
     file->CheckImage();
     return file;
@@ -213,8 +214,7 @@ bool RawFormat::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& prof
         raw.PreTransform();
         share(progress, WhiteBalanceShare);
         CameraSensor::SetWhiteBalance(developed, raw.m_WhiteBalance.data(), progress);
-        share(progress, DemosaicShare);
-        CameraSensor::DeMosaic(developed, raw.m_CFAPattern, progress);
+        raw.DeMosaicSensor(developed, progress);
         throwIfCanceled(progress);
         CameraSensor::Rotate(developed, raw.m_Orientation);
         const float opaque = 1.0f;
@@ -270,8 +270,7 @@ bool RawFormat::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) 
     return quietly([&] {
         const PContainerNode root;
         std::unique_ptr<RawFileStruct> file = openFile(device, root);
-        if (file->turnsSides())
-            std::swap(file->activeWidth, file->activeHeight);
+        std::tie(file->activeWidth, file->activeHeight) = file->reportedSize();
         addHints(root);
         file->AddStdContainer(root);
         file->SetRawMetaData(root, false);

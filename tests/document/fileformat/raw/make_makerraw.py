@@ -19,7 +19,8 @@ import sys
 import numpy as np
 
 BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED, SRATIONAL = 1, 2, 3, 4, 5, 7, 10
-SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, UNDEFINED: 1, SRATIONAL: 8}
+IFD = 13
+SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, UNDEFINED: 1, SRATIONAL: 8, IFD: 4}
 
 
 def sample(x, y, bits):
@@ -54,7 +55,7 @@ class Tiff:
             return bytes(values)
         if typ == SHORT:
             return b''.join(struct.pack(e + 'H', v & 0xFFFF) for v in values)
-        if typ == LONG:
+        if typ in (LONG, IFD):
             return b''.join(struct.pack(e + 'I', v & 0xFFFFFFFF) for v in values)
         if typ in (RATIONAL, SRATIONAL):
             f = 'I' if typ == RATIONAL else 'i'
@@ -478,6 +479,531 @@ def srw(spec, outdir):
 
 
 WRITERS = {'rw2': rw2, 'pef': pef, 'srw': srw}
+
+
+# Fujifilm RAF -------------------------------------------------------------------------------------
+
+def exif_jpeg(spec, jw, jh, path):
+    """A JPEG preview whose first segment is an EXIF APP1 (IFD0, EXIF directory, IFD1 with its own
+    thumbnail), optionally behind an APP0 whose payload spells "MM"."""
+    o = spec.get
+    body = jpeg_preview(jw, jh, path)
+    rest = body[2:]
+    if rest[:2] == b'\xff\xe0':
+        rest = rest[2 + struct.unpack('>H', rest[2:4])[0]:]
+    t = Tiff(o('exif_order', 'MM'), 42)
+    exif_entries = [(33434, RATIONAL, [(1, 100)]), (33437, RATIONAL, [(56, 10)]), (34855, SHORT, [o('iso', 800)]),
+                    (37386, RATIONAL, [(35, 1)]), (37381, RATIONAL, [(20, 10)])]
+    if o('aperture') is not None:
+        exif_entries.append((37378, RATIONAL, [(o('aperture'), 10)]))
+    exif = t.directory(exif_entries)
+    next_ifd = 0
+    if o('thumb'):
+        tw, th = o('thumb')
+        thumb = jpeg_preview(tw, th, path + 't')
+        at = t.append(thumb)
+        next_ifd = t.directory([(259, SHORT, [6]), (513, LONG, [at]), (514, LONG, [len(thumb)])])
+    ifd0 = [(271, ASCII, (o('make', 'FUJIFILM') + '\0').encode()),
+            (272, ASCII, (o('model', 'X-TEST') + '\0').encode()),
+            (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(72, 1)]), (283, RATIONAL, [(72, 1)]),
+            (296, SHORT, [2]), (34665, LONG, [exif])]
+    if o('artist'):
+        ifd0.append((315, ASCII, (o('artist') + '\0').encode()))
+    t.set_first_ifd(t.directory(ifd0, next_ifd))
+    payload = b'Exif\0\0' + bytes(t.data)
+    app1 = b'\xff\xe1' + struct.pack('>H', len(payload) + 2) + payload
+    decoy = b'\xff\xe0' + struct.pack('>H', 8) + b'MMMMMM' if o('decoy') else b''
+    return b'\xff\xd8' + decoy + app1 + rest
+
+
+def msb_words(samples, width, order):
+    """Samples as one bit stream, most significant bit first, in 32-bit words of that order."""
+    flat = samples.flatten().astype(np.uint32)
+    bits = ((flat[:, None] >> np.arange(width - 1, -1, -1, dtype=np.uint32)) & 1).astype(np.uint8).flatten()
+    bits = np.append(bits, np.zeros(-len(bits) % 32, np.uint8))
+    words = np.packbits(bits).view('>u4')
+    return words.astype('<u4' if order == 'II' else '>u4').tobytes()
+
+
+def lsb_words(samples, width, order):
+    """Samples as one bit stream from the least significant end of 32-bit words of that order."""
+    flat = samples.flatten().astype(np.uint32)
+    bits = ((flat[:, None] >> np.arange(width, dtype=np.uint32)) & 1).astype(np.uint8).flatten()
+    bits = np.append(bits, np.zeros(-len(bits) % 32, np.uint8))
+    words = np.packbits(bits, bitorder='little').view('<u4')
+    return words.astype('<u4' if order == 'II' else '>u4').tobytes()
+
+
+def fuji_sums(samples, order):
+    """Each row as two word arrays whose sums modulo 65536 are the samples."""
+    e = '<u2' if order == 'II' else '>u2'
+    a = ((samples * 5 + 1234) & 0xFFFF).astype(np.uint32)
+    b = ((samples.astype(np.int64) - a) & 0xFFFF).astype(np.uint32)
+    return b''.join(a[r].astype(e).tobytes() + b[r].astype(e).tobytes() for r in range(samples.shape[0]))
+
+
+def raf_samples(spec, frame):
+    o = spec.get
+    width, height, bits = o('width', 48), o('height', 36), o('bits', 14)
+    # The second frame's sample at (x, y) is the formula's at (x + 3, y).
+    return sensor(width + 3 * frame, height, bits)[:, 3 * frame:]
+
+
+def raf_area(spec, frame):
+    o = spec.get
+    width, height, bits = o('width', 48), o('height', 36), o('bits', 14)
+    s = raf_samples(spec, frame)
+    tiff_area = o('tiff_area', True)
+    order = 'II' if tiff_area else o('exif_order', 'MM')
+    coding = o('coding', 'plain')
+    if coding == 'plain':
+        data = s.astype('<u2' if order == 'II' else '>u2').tobytes()
+    elif coding == 'msb':
+        data = msb_words(s, bits, order)
+    elif coding == 'lsb':
+        data = lsb_words(s, bits, order)
+    elif coding == 'sums':
+        data = fuji_sums(s, order)
+    else:
+        raise ValueError(coding)
+    if not tiff_area:
+        return data
+    t = Tiff(o('area_order', 'II'), 42)
+    at = t.append(data, 4)
+    sub = [(0xF001, LONG, [o('tiff_width', width)]), (0xF002, LONG, [o('tiff_height', height)]),
+           (0xF003, LONG, [o('bits_tag', bits)]), (0xF007, LONG, [at]), (0xF008, LONG, [len(data)])]
+    if o('packed_tag') is not None:
+        sub.append((0xF006, LONG, [o('packed_tag')]))
+    if o('black') is not None:
+        sub.append((0xF00A, SHORT, o('black')))
+    if o('raw_wb') is not None:
+        sub.append((0xF00E, SHORT, o('raw_wb')))
+    t.set_first_ifd(t.directory([(0xF000, IFD, [t.directory(sub)])]))
+    return bytes(t.data)
+
+
+def raf_records(spec):
+    o = spec.get
+    width, height = o('width', 48), o('height', 36)
+    recs = []
+    if o('full_size', True):
+        recs.append((0x0100, struct.pack('>HH', height, width)))
+    if o('image_size') is not None:
+        recs.append((0x0121, struct.pack('>HH', *o('image_size'))))
+    if o('layout') is not None:
+        recs.append((0x0130, bytes(o('layout'))))
+    for cfa in o('cfa', []):
+        recs.append((0x0131, bytes(cfa)))
+    if o('size2') is not None:
+        recs.append((0xC000, struct.pack('<IIII', *o('size2'))))
+    if o('wb') is not None:
+        recs.append((0x2FF0, struct.pack('>HHHH', *o('wb'))))
+    recs += [(0x0110, struct.pack('>HH', 1, 2)), (0x1034, b''), (0x1005, struct.pack('>HH', 5200, 0))]
+    for _ in range(o('filler_records', 0)):
+        recs.append((0x4000, b'\0\0'))
+    blob = struct.pack('>I', o('record_count', len(recs)))
+    for tag, data in recs:
+        blob += struct.pack('>HH', tag, len(data)) + data
+    if o('short_cfa_record'):
+        # A byte record longer than what is left of the file.
+        blob = struct.pack('>I', len(recs) + 1) + blob[4:] + struct.pack('>HH', 0x0131, 200) + b'\1\2'
+    return blob
+
+
+def raf(spec, outdir):
+    o = spec.get
+    model = o('model', 'X-TEST')
+    head = bytearray(b'FUJIFILMCCD-RAW 0201FF129502' + model.encode()[:32].ljust(32, b'\0') + b'0100' + bytes(20))
+    jpeg_at = o('jpeg_at', 160)
+    head += bytes(jpeg_at - len(head))
+    w, h = o('preview', [320, 240])
+    preview = exif_jpeg(spec, w, h, os.path.join(outdir, spec['name']))
+    out = bytearray(head) + preview
+    while len(out) % 4:
+        out.append(0)
+    records = raf_records(spec)
+    meta_at = len(out)
+    if not o('records_last'):
+        out += records
+    while len(out) % 16:
+        out.append(0)
+    areas = [raf_area(spec, 0)] + ([raf_area(spec, 1)] if o('frames', 1) == 2 else [])
+    at = []
+    for area in areas:
+        at.append(len(out))
+        out += area
+    if o('records_last'):
+        meta_at = len(out)
+        out += records
+    out = out[:o('truncate', len(out))]
+    fields = [jpeg_at, len(preview), o('meta_at', meta_at), len(records), o('cfa_at', at[0]), len(areas[0])]
+    out[84:108] = struct.pack('>6I', *fields)
+    if jpeg_at > 120:
+        second = [o('meta2', 0), 0, o('cfa2_at', at[1] if len(at) > 1 else 0), len(areas[1]) if len(at) > 1 else 0]
+        out[120:136] = struct.pack('>4I', *second)
+    return bytes(out)
+
+
+WRITERS['raf'] = raf
+
+
+
+# Olympus ORF -------------------------------------------------------------------------------------
+
+def ifd_block(e, entries, at, base):
+    """One directory (count, entries, next 0) with its long values after it, for placing at file
+    position `at`; value offsets count from `base`. entries: (tag, type, values or bytes)."""
+    head = 2 + 12 * len(entries) + 4
+    fields, values = [], bytearray()
+    for tag, typ, vals in entries:
+        raw = bytes(vals) if typ in (BYTE, UNDEFINED, ASCII) else Tiff.pack_values(type('x', (), {'e': e})(), typ, vals)
+        count = len(raw) // SIZES[typ]
+        if len(raw) <= 4 and typ not in (RATIONAL, SRATIONAL):
+            field = raw.ljust(4, b'\0')
+        else:
+            field = struct.pack(e + 'I', at + head + len(values) - base)
+            values += raw
+            if len(values) % 2:
+                values.append(0)
+        fields.append(struct.pack(e + 'HHI', tag, typ, count) + field)
+    return struct.pack(e + 'H', len(entries)) + b''.join(fields) + struct.pack(e + 'I', 0) + bytes(values)
+
+
+def olympus_note(spec, file_order, start, outdir):
+    """The maker note's bytes for file position `start`."""
+    o = spec.get
+    form = o('note_form', 'new')
+    order = o('note_order', file_order) if form == 'new' else file_order
+    e = '<' if order == 'II' else '>'
+    if form == 'new':
+        header = b'OLYMPUS\0' + order.encode() + struct.pack(e + 'H', 3)
+        base = start
+    elif form == 'old':
+        header = b'OLYMP\0' + struct.pack(e + 'H', 1)
+        base = 0
+    else:
+        header = form.encode().ljust(8, b'\0')
+        base = 0
+    main = []
+    if o('valid_bits') is not None:
+        main.append((0x102C, SHORT, [o('valid_bits')]))
+    if o('note_black') is not None:
+        main.append((0x1012, SHORT, o('note_black')))
+    if o('red_balance') is not None:
+        main.append((0x1017, SHORT, [o('red_balance'), 0]))
+    if o('blue_balance') is not None:
+        main.append((0x1018, SHORT, [o('blue_balance'), 0]))
+    if o('thumb'):
+        tw, th = o('thumb')
+        main.append((0x0100, UNDEFINED, jpeg_preview(tw, th, os.path.join(outdir, spec['name'] + 't'))))
+    for tag in o('extra_tags', []):
+        main.append((tag, SHORT, [tag & 0xFF]))
+    subs = []
+    if o('lens') is not None:
+        subs.append((0x2010, [(0x0201, BYTE, o('lens'))]))
+    if o('processing') is not None:
+        p = o('processing')
+        sub = []
+        if p.get('levels') is not None:
+            sub.append((0x0100, SHORT, p['levels']))
+        if p.get('black') is not None:
+            sub.append((0x0600, SHORT, p['black']))
+        if p.get('bits') is not None:
+            sub.append((0x0611, SHORT, [p['bits']]))
+        subs.append((0x2040, sub))
+    if o('raw_info') is not None:
+        p = o('raw_info')
+        sub = []
+        if p.get('levels') is not None:
+            sub.append((0x0100, SHORT, p['levels']))
+        if p.get('black') is not None:
+            sub.append((0x0600, SHORT, p['black']))
+        if p.get('bits') is not None:
+            sub.append((0x0611, SHORT, [p['bits']]))
+        subs.append((0x3000, sub))
+    # The main directory first, its sub-directories after it: lay it out once with placeholder
+    # pointers to learn its size.
+    main_at = start + len(header)
+    pointers = [(tag, LONG, [0]) for tag, _ in subs]
+    size = len(ifd_block(e, sorted(main + pointers), main_at, base))
+    blocks, at = [], main_at + size
+    for tag, entries in subs:
+        block = ifd_block(e, entries, at, base)
+        blocks.append((tag, at, block))
+        at += len(block)
+    pointers = [(tag, LONG, [where - base]) for tag, where, _ in blocks]
+    entries = sorted(main + pointers)
+    for tag, typ in o('bad_type_at', []):
+        entries[tag] = (entries[tag][0], typ, entries[tag][2])
+    body = bytearray(ifd_block(e, [x if x[1] in SIZES else (x[0], SHORT, x[2]) for x in entries], main_at, base))
+    for index, typ in o('bad_type_at', []):
+        struct.pack_into(e + 'H', body, 2 + 12 * index + 2, typ)
+    if o('note_count') is not None:
+        struct.pack_into(e + 'H', body, 0, o('note_count'))
+    return header + bytes(body) + b''.join(block for _, _, block in blocks)
+
+
+def orf(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    magic = 0x4F52 if o('magic', 'RO') == 'RO' else 0x5352
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, magic)
+    s = sensor(width, height, o('sample_bits', min(bits, 16)))
+    # 12-bit files are always packed: words from the high end under "RO", byte pairs under "SR".
+    coding = o('coding', ('msb' if magic == 0x4F52 else 'raw12') if bits == 12 else 'plain')
+    rows = list(range(height))
+    if o('interlaced'):
+        rows = list(range(0, height, 2)) + list(range(1, height, 2))
+    s = s[rows]
+    row_data = None
+    if o('data_file'):
+        data = open(o('data_file'), 'rb').read()
+    elif coding == 'plain':
+        row_data = [r.astype('<u2' if order == 'II' else '>u2').tobytes() for r in s]
+    elif coding == 'msb':
+        data = msb_words(s, 12, order)
+    elif coding == 'raw12':
+        row_data = [pack_raw12(r) for r in s]
+    elif coding == 'packed':
+        data = pack_panasonic12(s)
+    else:
+        raise ValueError(coding)
+    rps = o('rows_per_strip')
+    strips, counts = [], []
+    if row_data is not None and (rps or o('interlaced')):
+        # Strips of rps rows; an interlaced file starts its odd field at a new strip.
+        fields = [row_data[:(height + 1) // 2], row_data[(height + 1) // 2:]] if o('interlaced') else [row_data]
+        for field in fields:
+            for r in range(0, len(field), rps):
+                chunk = b''.join(field[r:r + rps])
+                strips.append(t.append(chunk))
+                counts.append(len(chunk))
+    else:
+        if row_data is not None:
+            data = b''.join(row_data)
+        data = data[:o('truncate', len(data))]
+        strips.append(t.append(data))
+        counts.append(len(data))
+    if row_data is not None and o('truncate') is not None:
+        t.data = t.data[:o('truncate')]
+    while len(t.data) % 2:
+        t.data.append(0)
+    note = b''
+    if o('note_form', 'new') != 'none':
+        note_at = len(t.data)
+        note = olympus_note(spec, order, note_at, outdir)
+        t.data += note
+    exif_entries = [(33434, RATIONAL, [(1, 200)]), (33437, RATIONAL, [(40, 10)]), (34855, SHORT, [200]),
+                    (37386, RATIONAL, [(12, 1)]), (37381, RATIONAL, [(17, 10)])]
+    if o('cfa', [0, 1, 1, 2]) is not None:
+        exif_entries.append((41730, UNDEFINED, bytes(struct.pack(t.e + 'HH', 2, 2)) + bytes(o('cfa', [0, 1, 1, 2]))))
+    if note:
+        exif_entries.append((37500, UNDEFINED, ('placed', note_at, len(note))))
+    exif = t.directory(exif_entries)
+    entries = [(256, SHORT, [width]), (257, SHORT, [o('height_tag', height)]), (258, SHORT, [o('bits_tag', bits)]),
+               (259, SHORT, [1]), (271, ASCII, b'OLYMPUS IMAGING CORP.  \0'),
+               (272, ASCII, (o('model', 'E-TEST') + '\0').encode()), (274, SHORT, [o('orientation', 1)]),
+               (273, LONG, [v + o('offset_shift', 0) for v in strips]), (279, LONG, o('byte_counts', counts)),
+               (282, RATIONAL, [(314, 1)]), (283, RATIONAL, [(314, 1)]), (296, SHORT, [2]), (34665, LONG, [exif])]
+    if o('photometric') is not None:
+        entries.append((262, SHORT, [o('photometric')]))
+    if rps is not None:
+        entries.append((278, LONG, [rps]))
+    t.set_first_ifd(t.directory(entries))
+    return bytes(t.data)
+
+
+WRITERS['orf'] = orf
+
+
+# Nikon NEF -------------------------------------------------------------------------------------
+
+# The makers' Huffman tables of compressed NEF data (counts per code length, values in code
+# order) that code every difference length without dropping low bits.
+NIKON_TABLES = {
+    0: ([0, 1, 5, 1, 1, 1, 1, 1, 1, 2], [0x05, 0x04, 0x03, 0x06, 0x02, 0x07, 0x01, 0x00, 0x08, 0x09, 0x0B, 0x0A, 0x0C]),
+    2: ([0, 1, 4, 2, 3, 1, 2], [0x05, 0x04, 0x06, 0x03, 0x07, 0x02, 0x08, 0x01, 0x09, 0x00, 0x0A, 0x0B, 0x0C]),
+    5: ([0, 1, 4, 2, 2, 3, 1, 2], [0x07, 0x06, 0x08, 0x05, 0x09, 0x04, 0x0A, 0x03, 0x0B, 0x0C, 0x02, 0x00, 0x01, 0x0D,
+                                   0x0E]),
+}
+
+
+def nikon_huffman_encode(s, table, predictors):
+    """Rows as the Nikon decoder reads them: the code of each difference's bit length, then its
+    bits (a negative d as d + 2^n - 1); the first two samples of a row predicted from the same
+    columns of the last row of the other parity, the others from two samples to the left."""
+    counts, values = NIKON_TABLES[table]
+    codes, code, k = {}, 0, 0
+    for length in range(1, 17):
+        for _ in range(counts[length - 1] if length <= len(counts) else 0):
+            v = values[k] if k < len(values) else 0
+            k += 1
+            codes.setdefault(v & 0x0F, (code, length))
+            code += 1
+        code <<= 1
+    vertical = [[predictors[0], predictors[1]], [predictors[2], predictors[3]]]
+    bits = []
+    for r, row in enumerate(s.tolist()):
+        pair = (r + 1) & 1
+        horizontal = [0, 0]
+        for i, v in enumerate(row):
+            prediction = vertical[pair][i] if i < 2 else horizontal[i & 1]
+            d = v - prediction
+            n = abs(d).bit_length()
+            c, length = codes[n]
+            bits.append(format(c, '0%db' % length))
+            if n:
+                bits.append(format(d if d > 0 else d + (1 << n) - 1, '0%db' % n))
+            horizontal[i & 1] = v
+            if i < 2:
+                vertical[pair][i] = v
+    stream = ''.join(bits)
+    stream += '0' * (-len(stream) % 8)
+    return int(stream, 2).to_bytes(len(stream) // 8, 'big') + bytes(16)
+
+
+def nikon12(samples):
+    """12-bit pairs, high bits first, with a pad byte after every 15."""
+    payload = pack_raw12(samples)
+    payload += bytes(-len(payload) % 15)
+    blocks = np.frombuffer(payload, np.uint8).reshape(-1, 15)
+    return np.hstack([blocks, np.zeros((len(blocks), 1), np.uint8)]).tobytes()
+
+
+def decode_table(e, version, predictors, curve, extra_words=0):
+    words = list(predictors) + [len(curve)] + list(curve) + [0] * extra_words
+    return struct.pack('>H', version) + b''.join(struct.pack(e + 'H', w & 0xFFFF) for w in words)
+
+
+def capture_data(records):
+    """Nikon Capture data: a 22-byte header, then records of a tag, 14 bytes, a size, size - 4 bytes."""
+    blob = bytes(22)
+    for tag, data in records:
+        blob += struct.pack('<I', tag) + bytes(14) + struct.pack('<I', len(data) + 4) + data
+    return blob
+
+
+def nikon_note(spec, file_order, start, outdir):
+    o = spec.get
+    form = o('note_form', 'Nikon')
+    order = o('note_order', file_order)
+    e = '<' if order == 'II' else '>'
+    if form == 'Nikon':
+        header = b'Nikon\0\x02\x10\0\0' + order.encode() + struct.pack(e + 'HI', 42, 8)
+        base = start + 10
+    else:
+        header = b''
+        base = 0
+        e = '<' if file_order == 'II' else '>'
+    entries = [(0x0001, UNDEFINED, o('note_version', '0210').encode()),
+               (0x0004, ASCII, (o('quality', 'RAW') + '\0').encode())]
+    if o('serial') is not None:
+        entries.append((0x001D, ASCII, (o('serial') + '\0').encode()))
+    if o('note_black') is not None:
+        entries.append((0x003D, SHORT, o('note_black')))
+    if o('tone_curve') is not None:
+        tc = o('tone_curve')
+        kind = tc['kind']
+        head = bytes([kind]) + bytes(63)
+        if kind == 32:
+            body = b''.join(struct.pack(e + 'H', v) for v in tc['values'])
+        else:
+            body = bytes(tc['values'])
+        entries.append((0x008C, UNDEFINED, (head + body)[:tc.get('length', len(head + body))]))
+    if o('decode') is not None:
+        d = o('decode')
+        entries.append((0x0096, UNDEFINED, decode_table(e, d['version'], d.get('predictors', [500] * 4),
+                                                        d.get('curve', []), d.get('extra_words', 0))
+                        [:d.get('length', 1 << 20)]))
+    if o('color_balance_a') is not None:
+        entries.append((0x0014, UNDEFINED, bytes.fromhex(o('color_balance_a'))))
+    if o('rotation') is not None:
+        records = [(0x12345678, b'\1\2\3\4'), (0x76A43207, struct.pack('<H', o('rotation')) + b'\0\0'),
+                   (0x11111111, bytes(6))]
+        entries.append((0x0E01, UNDEFINED, capture_data(records)))
+    for tag in o('extra_tags', []):
+        entries.append((tag, SHORT, [tag & 0xFF]))
+    preview = None
+    if o('note_preview'):
+        jw, jh = o('note_preview')
+        preview = jpeg_preview(jw, jh, os.path.join(outdir, spec['name'] + 'n'))
+    main_at = start + len(header)
+    extra = [(0x0011, LONG, [0])] if preview else []
+    size = len(ifd_block(e, sorted(entries + extra, key=lambda x: x[0]), main_at, base))
+    tail = b''
+    if preview:
+        sub_at = main_at + size
+        sub_size = len(ifd_block(e, [(513, LONG, [0]), (514, LONG, [0])], sub_at, base))
+        jpeg_at = sub_at + sub_size
+        tail = ifd_block(e, [(513, LONG, [jpeg_at - base]), (514, LONG, [len(preview)])], sub_at, base) + preview
+        extra = [(0x0011, LONG, [sub_at - base])]
+    body = ifd_block(e, sorted(entries + extra, key=lambda x: x[0]), main_at, base)
+    return header + body + tail
+
+
+def nef(spec, outdir):
+    o = spec.get
+    order = o('order', 'II')
+    width, height, bits = o('width', 40), o('height', 30), o('bits', 12)
+    t = Tiff(order, 42)
+    s = sensor(width, height, o('sample_bits', min(bits, 16)))
+    if o('interlaced'):
+        s = s[list(range(0, height, 2)) + list(range(1, height, 2))]
+    coding = o('coding', 'raw12' if bits == 12 else 'plain')
+    sample_order = o('sample_order', order)
+    if o('data_file'):
+        data = open(o('data_file'), 'rb').read()
+    elif coding == 'plain':
+        data = s.astype('<u2' if sample_order == 'II' else '>u2').tobytes()
+    elif coding == 'raw12':
+        data = pack_raw12(s)
+    elif coding == 'nikon12':
+        data = nikon12(s)
+    elif coding == 'msb':
+        data = msb_words(s, 12, sample_order)
+    elif coding == 'huffman':
+        d = o('decode')
+        data = nikon_huffman_encode(s, o('table', 2), d.get('predictors', [500] * 4))
+    else:
+        raise ValueError(coding)
+    data = data[:o('truncate', len(data))]
+    strip = t.append(data)
+    while len(t.data) % 2:
+        t.data.append(0)
+    note_at = len(t.data)
+    note = nikon_note(spec, order, note_at, outdir)
+    t.data += note
+    exif_entries = [(33434, RATIONAL, [(1, 250)]), (33437, RATIONAL, [(80, 10)]), (34855, SHORT, [o('iso', 400)]),
+                    (37386, RATIONAL, [(50, 1)]), (37500, UNDEFINED, ('placed', note_at, len(note)))]
+    exif = t.directory(exif_entries)
+    raw_entries = [(254, LONG, [0]), (256, LONG, [width]), (257, LONG, [o('height_tag', height)]),
+                   (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [o('compression', 1)]), (262, SHORT, [32803]),
+                   (273, LONG, [strip + o('offset_shift', 0)]), (277, SHORT, [1]),
+                   (278, LONG, [o('rows_per_strip', height)]), (279, LONG, [o('byte_count', len(data))]),
+                   (33421, SHORT, [2, 2]), (33422, BYTE, o('cfa', [0, 1, 1, 2]))]
+    raw_entries = [x for x in raw_entries if x[0] not in o('drop_tags', [])]
+    ifd0 = [(271, ASCII, (o('make', 'NIKON CORPORATION') + '\0').encode()),
+            (272, ASCII, (o('model', 'NIKON D7000') + '\0').encode()),
+            (274, SHORT, [o('orientation', 1)]), (282, RATIONAL, [(300, 1)]), (283, RATIONAL, [(300, 1)]),
+            (296, SHORT, [2]), (34665, LONG, [exif])]
+    if o('raw_in_ifd0'):
+        ifd0 += [x for x in raw_entries if x[0] != 254]
+    else:
+        subs = []
+        if o('sub_preview'):
+            jw, jh = o('sub_preview')
+            jpeg = jpeg_preview(jw, jh, os.path.join(outdir, spec['name'] + 's'))
+            at = t.append(jpeg)
+            subs.append(t.directory([(254, LONG, [1]), (259, SHORT, [6]), (513, LONG, [at]), (514, LONG, [len(jpeg)])]))
+        subs.append(t.directory(raw_entries))
+        ifd0.append((330, LONG, subs))
+        ifd0.append((254, LONG, [1]))
+    t.set_first_ifd(t.directory(ifd0))
+    return bytes(t.data)
+
+
+WRITERS['nef'] = nef
 
 
 def main():

@@ -1,7 +1,8 @@
-// Plain-strip Pentax and Samsung files of a camera LibRaw knows: the sensor size, the filter
+// Plain-strip Pentax, Nikon and Samsung files of a camera LibRaw knows: the sensor size, the filter
 // pattern and every sample of the image area agree with raw-identify and unprocessed_raw.
 
 #include "document/fileformat/raw/makerraw.h"
+#include "document/fileformat/raw/nef/neffilestruct.h"
 #include "document/fileformat/raw/pef/peffilestruct.h"
 #include "document/fileformat/raw/srw/srwfilestruct.h"
 #include "document/fileformat/tiff/fileformattiff.h"
@@ -47,6 +48,9 @@ TEST(MakerRawOracle, SamplesAndPatternAgreeWithLibRaw)
         { "PEF, Huffman-coded", "k10dh.pef",
             { { "kind", "pef" }, { "name", "k10dh.pef" }, { "model", "PENTAX K10D" }, { "width", 64 }, { "height", 48 },
                 { "compression", 65535 }, { "pentax_huffman", true } } },
+        { "NEF, 12-bit packed", "d200.nef",
+            { { "kind", "nef" }, { "name", "d200.nef" }, { "model", "NIKON D200" }, { "width", 64 }, { "height", 48 },
+                { "cfa", QJsonArray { 1, 0, 2, 1 } } } },
         { "SRW, 12-bit packed", "nx100.srw",
             { { "kind", "srw" }, { "name", "nx100.srw" }, { "model", "NX100" }, { "width", 64 }, { "height", 48 },
                 { "compression", 32770 }, { "cfa", QJsonArray { 0, 1, 1, 2 } } } },
@@ -71,6 +75,8 @@ TEST(MakerRawOracle, SamplesAndPatternAgreeWithLibRaw)
         std::unique_ptr<RawFileStruct> raw;
         if (QString(c.file).endsWith(".pef"))
             raw = openRaw<PefFileStruct>(file, root);
+        else if (QString(c.file).endsWith(".nef"))
+            raw = openRaw<NefFileStruct>(file, root);
         else
             raw = openRaw<SrwFileStruct>(file, root);
         ASSERT_TRUE(raw);
