@@ -1,4 +1,5 @@
 <?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
     <name>BlurMotion</name>
@@ -326,11 +327,6 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Anhalten</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <comment>progress bar button</comment>
-        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -1430,11 +1426,6 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Modus:</translation>
     </message>
     <message>
-        <source>Mode:</source>
-        <comment>Protect mode to Eraser</comment>
-        <translation>Löschen:</translation>
-    </message>
-    <message>
         <source>HINT_DefocusBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Unschärfe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Zeichnet die rot markierten Bereiche weich.</translation>
     </message>
@@ -1550,14 +1541,6 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 </context>
 <context>
     <name>DocumentTools</name>
-    <message>
-        <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ziehen Sie das Bild, um es im Fenster zu verschieben.</translation>
-    </message>
-    <message>
-        <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken vergrößert; mit gedrückter Umschalt- oder Alt-Taste verkleinert ein Klick.</translation>
-    </message>
 </context>
 <context>
     <name>Nuvra::Document::Filters::Lentiko</name>

@@ -1,4 +1,5 @@
 <?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
     <name>BlurMotion</name>
@@ -326,11 +327,6 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Stop</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <comment>progress bar button</comment>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1430,11 +1426,6 @@ Please verify the correct file name was given.</translation>
         <translation>Mode:</translation>
     </message>
     <message>
-        <source>Mode:</source>
-        <comment>Protect mode to Eraser</comment>
-        <translation>Erase:</translation>
-    </message>
-    <message>
         <source>HINT_DefocusBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blurs the areas marked with red.</translation>
     </message>
@@ -1550,14 +1541,6 @@ Please verify the correct file name was given.</translation>
 </context>
 <context>
     <name>DocumentTools</name>
-    <message>
-        <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to move it in the window.</translation>
-    </message>
-    <message>
-        <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to zoom in; hold Shift or Alt and click to zoom out.</translation>
-    </message>
 </context>
 <context>
     <name>Nuvra::Document::Filters::Lentiko</name>

@@ -1,4 +1,5 @@
 <?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
     <name>BlurMotion</name>
@@ -326,11 +327,6 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Detener</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <comment>progress bar button</comment>
-        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -1430,11 +1426,6 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Modo:</translation>
     </message>
     <message>
-        <source>Mode:</source>
-        <comment>Protect mode to Eraser</comment>
-        <translation>Borrar:</translation>
-    </message>
-    <message>
         <source>HINT_DefocusBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desenfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desenfoca las zonas marcadas en rojo.</translation>
     </message>
@@ -1550,14 +1541,6 @@ Compruebe que el nombre del archivo sea correcto.</translation>
 </context>
 <context>
     <name>DocumentTools</name>
-    <message>
-        <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arrastre la imagen para moverla en la ventana.</translation>
-    </message>
-    <message>
-        <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic para ampliar; mantenga Mayús o Alt y haga clic para reducir.</translation>
-    </message>
 </context>
 <context>
     <name>Nuvra::Document::Filters::Lentiko</name>

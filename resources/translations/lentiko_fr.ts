@@ -1,4 +1,5 @@
 <?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
     <name>BlurMotion</name>
@@ -326,11 +327,6 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Arrêter</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <comment>progress bar button</comment>
-        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -1430,11 +1426,6 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>Mode :</translation>
     </message>
     <message>
-        <source>Mode:</source>
-        <comment>Protect mode to Eraser</comment>
-        <translation>Effacer :</translation>
-    </message>
-    <message>
         <source>HINT_DefocusBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Floute les zones marquées en rouge.</translation>
     </message>
@@ -1550,14 +1541,6 @@ Vérifiez que le nom du fichier est correct.</translation>
 </context>
 <context>
     <name>DocumentTools</name>
-    <message>
-        <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Main&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Faites glisser l'image pour la déplacer dans la fenêtre.</translation>
-    </message>
-    <message>
-        <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez pour agrandir ; maintenez Maj ou Alt et cliquez pour réduire.</translation>
-    </message>
 </context>
 <context>
     <name>Nuvra::Document::Filters::Lentiko</name>

@@ -1,4 +1,5 @@
 <?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
 <TS version="2.1" language="pt">
 <context>
     <name>BlurMotion</name>
@@ -326,11 +327,6 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Parar</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <comment>progress bar button</comment>
-        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -1430,11 +1426,6 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Modo:</translation>
     </message>
     <message>
-        <source>Mode:</source>
-        <comment>Protect mode to Eraser</comment>
-        <translation>Apagar:</translation>
-    </message>
-    <message>
         <source>HINT_DefocusBlur</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Desfoca as zonas marcadas a vermelho.</translation>
     </message>
@@ -1550,14 +1541,6 @@ Verifique se o nome do arquivo está correto.</translation>
 </context>
 <context>
     <name>DocumentTools</name>
-    <message>
-        <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mão&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Arraste a imagem para a mover na janela.</translation>
-    </message>
-    <message>
-        <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique para ampliar; mantenha Shift ou Alt e clique para reduzir.</translation>
-    </message>
 </context>
 <context>
     <name>Nuvra::Document::Filters::Lentiko</name>
