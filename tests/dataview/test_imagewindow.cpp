@@ -101,7 +101,8 @@ TEST_F(Window, TwoZoomsMakeOneDeferredUpdate)
     window->SetImageZoom(2.0);
     const int timer = window->DefferedTimerId();
     ASSERT_NE(timer, 0);
-    QTest::qWait(10);
+    // Time passes without events, so the pending request cannot fire on a loaded machine meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     window->SetImageZoom(3.0);
     // The pending request stands: same timer, and less time left than a fresh 30 ms one would have.
     EXPECT_EQ(window->DefferedTimerId(), timer);
