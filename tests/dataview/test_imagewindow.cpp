@@ -20,6 +20,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
 
+#include <chrono>
+#include <thread>
+
 namespace test_imagewindow {
 
 using namespace Nuvra;
