@@ -27,9 +27,9 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "document/filters/basepostfilter.h"
-#include "document/filters/presets/basepreset.h"
 #include "document/filters/lentikocache.h"
 #include "document/filters/lentikooptions.h"
+#include "document/filters/presets/basepreset.h"
 #include "document/filters/threadfilterui.h"
 
 #include <QtCore/QList>

@@ -17,10 +17,10 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
-#include "document/filters/parallelrows.h"
 #include "document/fileformat/progresshelper.h"
 #include "document/fileformat/raw/rawrows.h"
 #include "document/fileformat/raw/sensorcolor.h"
+#include "document/filters/parallelrows.h"
 
 #include <algorithm>
 #include <cmath>
