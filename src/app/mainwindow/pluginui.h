@@ -14,12 +14,15 @@
 // every mode is the opened image itself (Run marks it computed).
 
 #include "datastorage/base/progressdata.h"
+#include "datastorage/base/smartptr.h"
+#include "document/filters/strokes/datautils.h"
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"
 
 #include <QtWidgets/QMainWindow>
 
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -30,6 +33,7 @@ class PluginUIClass;
 namespace Nuvra::Document {
 class MetaData;
 class WorkSpace;
+class WorkSpaceFilter;
 class EvalProgressBar;
 namespace FileFormat {
 class FileFormatManager;
@@ -68,6 +72,12 @@ public:
     Document::WorkSpace& workSpace() const { return *m_workSpace; }
     LentikoActionSet& actionSet() const { return *m_actionSet; }
     int currentMode() const noexcept { return m_currentMode; }
+    DataUtils& dataUtils() noexcept { return m_dataUtils; }
+    // The filter of a mode (1..5); any other mode yields the empty slot 0.
+    const SmartPtr<Document::WorkSpaceFilter>& modeFilter(int mode) const noexcept
+    {
+        return m_modeFilter[mode >= FirstMode && mode <= ModeCount ? mode : 0];
+    }
     bool hasDocument() const;
     // Whether a load or save (or another file operation) is running.
     static bool fileOperationBusy();
@@ -134,6 +144,12 @@ private:
 
     std::unique_ptr<Ui::PluginUIClass> ui;
     std::unique_ptr<Document::WorkSpace> m_workSpace;
+    // The stroke map of the modes that use strokes: pens, stroke history, painting thread.
+    DataUtils m_dataUtils;
+    // Slot 0 stays empty; slots 1..5 hold the mode filters in mode order.
+    std::array<SmartPtr<Document::WorkSpaceFilter>, ModeCount + 1> m_modeFilter;
+    // Frame of the local tool panel (the tools of the modes without a palette of their own).
+    QWidget* m_localToolPanel = nullptr;
     std::unique_ptr<LentikoActionSet> m_actionSet;
     GUI::PublishMenu* m_publishMenu = nullptr;
     GUI::SplitPanel* m_splitPanel = nullptr;
@@ -153,6 +169,8 @@ private:
     bool m_resultSaved = false;
     bool m_lastSaveFailed = false;
     bool m_savePending = false;
+    // The lock state last applied while the workspace computes.
+    bool m_lastGuiLocked = false;
 };
 
 } // namespace Nuvra
