@@ -18,6 +18,8 @@
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -85,10 +87,10 @@ public:
         data->SetChannelSet(RGBA);
         shared_ptr<Layer> layer = rasterLayer(LayerId, gradientPlane(size));
         if (withMask) {
-            // A ramp across the rows, so that every value is its own and inversion shows.
+            // A smooth ramp down the rows, so that inversion shows and reductions keep the values.
             Layer::MaskHolder mask(new DataChannel(size, TypeU8));
             for (int y = 0; y < size.height; ++y) {
-                const std::uint8_t v = std::uint8_t(40 + y);
+                const std::uint8_t v = std::uint8_t(40 + y * 128 / size.height);
                 mask.exclusiveData()->fillRect(RectT<int>(0, y, size.width, y + 1), &v);
             }
             layer.ExclusiveData()->SetMask(mask);
@@ -466,6 +468,50 @@ TEST_F(SimpleFilterTest, MaskOrSelectionIsTheEditedData)
             EXPECT_EQ(ws->Document().get(), loaded.get()) << c.name;
         }
         ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+}
+
+// A mask is edited as colour data is: limited and mixed by the active selection (placed against
+// the mask), and with reduced previews written into it scaled up from the reduced level.
+TEST_F(SimpleFilterTest, MaskEditFollowsTheSelectionAndTheReducedLevel)
+{
+    struct Case
+    {
+        const char* name;
+        SizeT<int> size;
+        bool selection;
+        bool reduction;
+        int level;
+        int tolerance;
+    };
+    const Case cases[] = {
+        { "half selected", DocSize, true, false, 0, 1 },
+        { "reduced preview", SizeT<int>(1024, 768), false, true, 1, 2 },
+    };
+    for (const Case& c : cases) {
+        withMask = true;
+        load(c.size, c.selection);
+        graph->working = ChannelSet { ChMask };
+        filter->viewImage = c.size;
+        filter->visible = RectT<int>(0, 0, c.size.width, c.size.height);
+        filter->SetReduction(c.reduction);
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(filter->CurrentLevel(), c.level) << c.name;
+        const DataChannel& before = *editedRaster(*loaded, ChMask);
+        const DataChannel& after = *editedRaster(*ws->Document(), ChMask);
+        int worst = 0;
+        for (int y = 0; y < c.size.height; y += 7) {
+            for (int x = 0; x < c.size.width; x += 5) {
+                const int v = at(before, x, y);
+                const double s = c.selection ? selectionAt(x) / 255.0 : 1.0;
+                worst = std::max(worst, int(std::lround(std::abs(at(after, x, y) - (v + (255 - 2 * v) * s)))));
+            }
+        }
+        EXPECT_LE(worst, c.tolerance) << c.name;
+        expectLoadedBitForBit(c.name);
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+        filter->SetReduction(false);
     }
 }
 
