@@ -89,6 +89,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupTopBar();
     m_workSpace->SetGenerateThumbnail(false);
     setupRightColumn();
+    setupTools();
     setupModes();
     setupButtons();
     setupProgressAndThreads();
