@@ -147,8 +147,7 @@ void PluginUI::addContextControl(QObject* source) const
         param->setRepeatTime(ContextRepeatMs);
         popup->layout()->addWidget(param);
         links.push_back(connect(param, &NuvraParam::sliderChanged, nuvra, &NuvraParam::setIntValue));
-        links.push_back(
-            connect(param, qOverload<int>(&NuvraParam::valueChanged), self, &PluginUI::OnToolValueChanged));
+        links.push_back(connect(param, qOverload<int>(&NuvraParam::valueChanged), self, &PluginUI::OnToolValueChanged));
         copy = param;
         saved = nuvra->intValue();
     }

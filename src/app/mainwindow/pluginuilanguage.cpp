@@ -118,6 +118,8 @@ void PluginUI::setLang(const QString& language)
     // By position: the items keep their data (the eraser's protection) and the current choice.
     for (int i = 0; i < int(std::size(EraseModes)) && i < ui->comboEraseMode->count(); ++i)
         ui->comboEraseMode->setItemText(i, translate("Lentiko", EraseModes[i]));
+    // The context panel labels the erase modes with the label's text.
+    ui->comboEraseMode->setWindowTitle(ui->labelEraseMode->text());
     retranslateToolDefs();
     initTooltipHotkeys();
 }

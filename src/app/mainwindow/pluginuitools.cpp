@@ -160,8 +160,8 @@ QToolButton* PluginUI::makeLocalToolButton(QWidget* parent, const char* name)
 void PluginUI::addPenDefinitions()
 {
     for (const DataUtils::eToolType pen : { DataUtils::RedPen, DataUtils::BluePen, DataUtils::ErasePen }) {
-        auto* action = new QAction(GUI::StyleLink::iconByPrefix(QString::fromLatin1(PenIcons[pen - DataUtils::RedPen])),
-            QString(), this);
+        auto* action = new QAction(
+            GUI::StyleLink::iconByPrefix(QString::fromLatin1(PenIcons[pen - DataUtils::RedPen])), QString(), this);
         action->setCheckable(true);
         action->setChecked(false);
         action->setData(-1);
