@@ -189,6 +189,8 @@ public:
     static constexpr int CropToolId = 103;
     static constexpr int HandToolId = 104;
     static constexpr int ZoomToolId = 105;
+    // Modes 1 to this one have tool palettes of their own; the others use the local tool panel.
+    static constexpr int LastPaletteMode = 3;
     static constexpr int ToolButtonSide = 29;
     static constexpr int ToolIconSide = 24;
     static constexpr int PenSizeThreshold = 100;
@@ -214,6 +216,9 @@ public:
     DataView::ZoomTool& zoomTool() noexcept { return m_zoomTool; }
     void makeLocalToolPanel(QFrame* toolsPanel);
     void makeToolPalette(GUI::ToolPalette* palette, int index, bool withPens);
+    // The pens (sharpening mode) and the crop command in the palettes of modes 1 to 3, for the
+    // mode filters that exist; a palette that has them already is left alone.
+    void makeModeToolPalettes();
     // The current tool: the first definition in id order whose button or action is checked.
     const DataUtils::s_toolDef* checkedToolDef() const;
     // Installs the checked tool in the image window again (a new image, a re-attached filter)

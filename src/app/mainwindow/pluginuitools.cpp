@@ -6,6 +6,7 @@
 
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
+#include "document/workspace/workspacefilter.h"
 #include "gui/base/stylelink.h"
 #include "gui/params/powerparam.h"
 #include "gui/toolpalette/toolpalette.h"
@@ -66,7 +67,7 @@ const ToolText& toolText(int id)
 
 bool usesLocalToolPanel(int mode)
 {
-    return mode == 4 || mode == 5;
+    return mode > PluginUI::LastPaletteMode && mode <= PluginUI::ModeCount;
 }
 
 } // namespace
@@ -80,6 +81,7 @@ void PluginUI::setupTools()
     // The crop command comes with cropping; until then its button stays disabled.
     m_cropAction->setEnabled(false);
     makeLocalToolPanel(ui->toolsPanel);
+    makeModeToolPalettes();
 }
 
 void PluginUI::makeLocalToolPanel(QFrame* toolsPanel)
@@ -214,6 +216,17 @@ void PluginUI::makeToolPalette(GUI::ToolPalette* palette, int index, bool withPe
     palette->insertAction(index, m_cropAction);
     for (QToolButton* button : palette->findChildren<QToolButton*>())
         button->setMinimumSize(ToolButtonSide, ToolButtonSide);
+}
+
+void PluginUI::makeModeToolPalettes()
+{
+    for (int mode = FirstMode; mode <= LastPaletteMode; ++mode) {
+        const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(mode);
+        auto* palette = filter ? qobject_cast<GUI::ToolPalette*>(filter->MakeToolPalette()) : nullptr;
+        if (!palette || palette->actions().contains(m_cropAction))
+            continue;
+        makeToolPalette(palette, 1, mode == FirstMode);
+    }
 }
 
 void PluginUI::retranslateToolDefs()
