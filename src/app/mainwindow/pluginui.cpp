@@ -274,6 +274,7 @@ PluginUI::~PluginUI()
         m_progressData.setCanceled();
         m_saveThread->wait();
     }
+    dropContextUI();
     if (NuvraApplication::instance())
         writeWindowSettings();
     m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());

@@ -247,6 +247,8 @@ private:
     void activateTool(QObject* source, bool checked);
     void loadPenOptions(DataUtils::eToolType pen);
     void addContextControl(QObject* source) const;
+    // The window goes: the panel goes first and reports nothing to it.
+    void dropContextUI();
     static void setControlValue(QObject* control, const QVariant& value);
     static QVariant controlValue(QObject* control);
 

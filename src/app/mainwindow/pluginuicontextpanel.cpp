@@ -212,6 +212,16 @@ void PluginUI::AcceptContextUI(bool accepted)
     state.popup = nullptr;
 }
 
+void PluginUI::dropContextUI()
+{
+    ContextPanelState& state = m_contextPanel;
+    for (const QMetaObject::Connection& link : state.connections)
+        disconnect(link);
+    state.connections.clear();
+    delete state.filter;
+    delete state.popup;
+}
+
 void PluginUI::ResetContextUI()
 {
     const DataUtils::s_toolDef* checked = checkedToolDef();

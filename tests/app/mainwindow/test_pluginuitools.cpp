@@ -527,12 +527,26 @@ TEST_F(ContextPanel, EscapeRestoresAndEnterKeepsTheEraserOptions)
 {
     setMode(4);
     clickTool(ErasePen);
-    editPenSize(250);
-    chooseEraseMode(PluginUI::EraseKeepRed);
-    for (const Qt::Key key : { Qt::Key_Escape, Qt::Key_Enter }) {
-        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
-        QWidget* panel = openPanel(ErasePen);
-        ASSERT_NE(panel, nullptr);
+    struct Close
+    {
+        const char* name;
+        std::function<void(QWidget*)> close;
+        bool kept;
+    };
+    const Close closes[] = {
+        { "Escape", [](QWidget* panel) { QTest::keyClick(panel, Qt::Key_Escape); }, false },
+        { "Control+period", [](QWidget* panel) { QTest::keyClick(panel, Qt::Key_Period, Qt::ControlModifier); },
+            false },
+        { "Enter", [](QWidget* panel) { QTest::keyClick(panel, Qt::Key_Enter); }, true },
+        { "Return", [](QWidget* panel) { QTest::keyClick(panel, Qt::Key_Return); }, true },
+        { "closed by a click elsewhere", [](QWidget* panel) { panel->close(); }, true },
+    };
+    for (const Close& c : closes) {
+        SCOPED_TRACE(c.name);
+        editPenSize(250);
+        chooseEraseMode(PluginUI::EraseKeepRed);
+        QPointer<QWidget> panel = openPanel(ErasePen);
+        ASSERT_FALSE(panel.isNull());
         sizeCopy(panel)->setValue(480);
         modeCopy(panel)->setCurrentIndex(1); // only red strokes
         // The pen changes while the panel is open.
@@ -540,13 +554,16 @@ TEST_F(ContextPanel, EscapeRestoresAndEnterKeepsTheEraserOptions)
         EXPECT_EQ(ui().comboEraseMode->currentIndex(), 1);
         EXPECT_TRUE(pen(ErasePen).blueProtect);
         EXPECT_FALSE(pen(ErasePen).redProtect);
-        closeWith(panel, key);
-        const bool kept = key != Qt::Key_Escape;
-        EXPECT_EQ(pen(ErasePen).size, kept ? 480 : 250);
-        EXPECT_EQ(penTool()->PenSize(), kept ? 480 : 250);
-        EXPECT_EQ(pen(ErasePen).blueProtect, kept);
-        EXPECT_EQ(pen(ErasePen).redProtect, !kept);
-        EXPECT_EQ(ui().comboEraseMode->currentIndex(), kept ? 1 : 2);
+        c.close(panel);
+        EXPECT_EQ(window->contextUI(), nullptr);
+        for (int i = 0; i < 100 && panel; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(panel.isNull());
+        EXPECT_EQ(pen(ErasePen).size, c.kept ? 480 : 250);
+        EXPECT_EQ(penTool()->PenSize(), c.kept ? 480 : 250);
+        EXPECT_EQ(pen(ErasePen).blueProtect, c.kept);
+        EXPECT_EQ(pen(ErasePen).redProtect, !c.kept);
+        EXPECT_EQ(ui().comboEraseMode->currentIndex(), c.kept ? 1 : 2);
     }
 }
 
@@ -614,6 +631,16 @@ TEST(ContextPanelPosition, OpensAtThePointerAndStaysOnTheScreen)
         EXPECT_EQ(PluginUI::contextPanelPosition(c.wanted, size, screen), c.expected) << c.name;
     // A second screen to the right: its own area counts.
     EXPECT_EQ(PluginUI::contextPanelPosition({ 3800, 100 }, size, QRect(1920, 0, 1920, 1080)), QPoint(3638, 100));
+}
+
+TEST_F(ContextPanel, WindowClosesWithThePanelOpen)
+{
+    setMode(4);
+    QPointer<QWidget> panel = openPanel(ErasePen);
+    ASSERT_FALSE(panel.isNull());
+    sizeCopy(panel)->setValue(333);
+    window.reset();
+    EXPECT_TRUE(panel.isNull());
 }
 
 } // namespace test_pluginuitools
