@@ -3,7 +3,6 @@
 #include "document/fileformat/fileformaterror.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -39,10 +38,7 @@ template <class T> int TileJpegCodec::decodeTile(T* out, int count)
     unsigned done = 0;
     try {
         for (unsigned r = 0; r < stream.Lines(); ++r) {
-            if constexpr (std::is_same_v<T, unsigned short>)
-                stream.ReadJpegRow(r, out + done, r > 0 ? out + done - n : nullptr);
-            else
-                copySamples(stream.ReadJpegRow(r), n, out + done);
+            copySamples(stream.ReadJpegRow(r), n, out + done);
             done += n;
         }
     } catch (const FileFormatError&) {

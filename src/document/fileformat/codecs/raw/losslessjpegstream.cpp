@@ -290,7 +290,7 @@ const unsigned short* LosslessJpegStream::ReadJpegRow(unsigned row)
     const size_t n = SamplesPerRow();
     unsigned short* current = rows.data() + (row & 1) * n;
     const unsigned short* previous = rows.data() + ((row & 1) ^ 1) * n;
-    ReadJpegRow(row, current, previous);
+    decodeRow(row, current, previous);
     return current;
 }
 
@@ -343,7 +343,7 @@ void LosslessJpegStream::decodeRest(unsigned short* current, const unsigned shor
     }
 }
 
-void LosslessJpegStream::ReadJpegRow(unsigned row, unsigned short* current, const unsigned short* previous)
+void LosslessJpegStream::decodeRow(unsigned row, unsigned short* current, const unsigned short* previous)
 {
     if (!usable)
         throw FileFormatError(error);

@@ -61,8 +61,6 @@ public:
     // Decodes JPEG row `row` into the buffer half of its parity and returns it (SamplesPerRow()
     // samples). Read errors of the owner propagate; an unusable stream throws its error.
     const unsigned short* ReadJpegRow(unsigned row);
-    // The same into `current`, predicting from `previous`, the row before (not read for row 0).
-    void ReadJpegRow(unsigned row, unsigned short* current, const unsigned short* previous);
     unsigned GetBits(unsigned n);
 
     unsigned Colours() const noexcept { return colours; }
@@ -85,6 +83,7 @@ private:
     int decodeLongCode(const HuffmanLookup& table);
     void syncRestart();
     void restartRow(unsigned row);
+    void decodeRow(unsigned row, unsigned short* current, const unsigned short* previous);
     void decodeWithExtraLuma(unsigned row, unsigned short* current, const unsigned short* previous);
     template <int Predictor> void decodeRest(unsigned short* current, const unsigned short* previous);
 
