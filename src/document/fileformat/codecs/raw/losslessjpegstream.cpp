@@ -310,8 +310,7 @@ void LosslessJpegStream::restartRow(unsigned row)
 }
 
 // Every column after the first of a row below the first, one loop per predictor.
-template <int Predictor>
-void LosslessJpegStream::decodeRest(unsigned short* current, const unsigned short* previous)
+template <int Predictor> void LosslessJpegStream::decodeRest(unsigned short* current, const unsigned short* previous)
 {
     const unsigned c = colours;
     const unsigned n = SamplesPerRow();

@@ -115,8 +115,8 @@ void walkStrips(PixelPlane& plane, const PixelFormat& format, const ReducedGeome
 // The tile walk: every tile of the stored grid read in file order; each tile fills the output
 // rectangle its whole blocks cover.
 template <class Pixel, class Src, class Read, class BlockRows>
-void walkTiles(PixelPlane& plane, const PixelFormat& format, const ReducedGeometry& g, Read& read,
-    BlockRows& blockRows, const ProgressHelper& helper, bool counted, int n)
+void walkTiles(PixelPlane& plane, const PixelFormat& format, const ReducedGeometry& g, Read& read, BlockRows& blockRows,
+    const ProgressHelper& helper, bool counted, int n)
 {
     const long long tw = g.tileWidth;
     const long long tl = g.tileLength;
@@ -279,7 +279,8 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
     if (g.tiled)
         walkTiles<Pixel, Src>(plane, format, g, read, blockRows, helper, progress != nullptr, N);
     else
-        walkStrips<Pixel, Src>(plane, format, g, N, m_CFALayout == 2, read, blockRows, put, helper, progress != nullptr);
+        walkStrips<Pixel, Src>(
+            plane, format, g, N, m_CFALayout == 2, read, blockRows, put, helper, progress != nullptr);
 }
 
 template <int C, class P, int N>
