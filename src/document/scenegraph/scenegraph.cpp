@@ -106,6 +106,7 @@ void cSceneGraph::SetEnableJobContext(bool enable)
 void cSceneGraph::Clear()
 {
     SetEnableJobContext(false);
+    DropPreparedComposite();
     m_state = StateCleared;
     m_builtRoot = nullptr;
     m_document = nullptr;
