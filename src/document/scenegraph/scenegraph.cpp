@@ -107,6 +107,7 @@ void cSceneGraph::Clear()
 {
     SetEnableJobContext(false);
     DropPreparedComposite();
+    m_newDocument = true;
     m_state = StateCleared;
     m_builtRoot = nullptr;
     m_document = nullptr;

@@ -33,10 +33,11 @@ namespace Nuvra::Document::Detail {
 // the tree or prepares caches disables the job first and waits for it (handling only the job's
 // own reports meanwhile, so nothing else re-enters).
 //
-// Opening (the composite does not match the render cache) with an image viewport attached is a
-// job as well: it renders level 0 and builds the whole composite, every coarser level reduced, on
-// the job thread; until the report swaps it in the composite has no levels, so the views read
-// nothing. Otherwise their first paints would reduce a whole large image on the GUI thread.
+// Opening (the first validation of a document set after Clear, or a composite that does not match
+// the render cache) with an image viewport attached is a job as well: it renders level 0 and builds
+// the whole composite, every coarser level reduced, on the job thread; until the report swaps it
+// in the composite has no levels, so the views read nothing. Otherwise their first paints would
+// reduce a whole large image on the GUI thread.
 class cSceneGraph : public QObject, public WorkJobContext, public WorkSpaceSceneGraph
 {
     Q_OBJECT
@@ -228,6 +229,8 @@ private:
     // and read and emptied only by the GUI thread at that report or while no job runs.
     std::atomic<bool> m_prepareComposite { false };
     DataStorage::DataPyramid m_prepared;
+    // No validation has begun since construction or Clear: the next one is an opening.
+    bool m_newDocument = true;
 
     bool m_thumbnailsOn = true;
     std::vector<sThumbnailInfo> m_thumbnails;

@@ -123,6 +123,7 @@ void cSceneGraph::Validate(int mode)
         // A composite prepared by a job that was cancelled before its report.
         m_prepareComposite.store(false);
         DropPreparedComposite();
+        m_newDocument = false;
     }
     m_async.store(async);
     m_rendered.assign(size_t(m_cache.levelCount()), tRegion<int>());
@@ -143,7 +144,7 @@ void cSceneGraph::Validate(int mode)
         return;
     }
     if (async) {
-        if (!matches)
+        if (!matches || m_newDocument)
             BeginOpening();
         FillJobData(nullptr);
         return;
@@ -403,13 +404,14 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
 
 void cSceneGraph::BeginOpening()
 {
+    m_newDocument = false;
     // The views let go of the previous picture and read nothing until the job's composite comes.
     if (m_composite.levelCount() > 0) {
         DataPyramid none;
         m_composite.swap(none);
     }
-    // The job builds the composite from a pass: a clean level 0 (only the profile changed) is
-    // composed again.
+    // The job builds the composite in a pass: a clean level 0 (the same picture set again, or
+    // only its profile changed) is composed again.
     PyramidLevelPP& level = m_cache.level(0);
     if (level.dirty().isEmpty())
         m_cache.InvalidateData(level.rect(), level.plane().channelSet(CacheFilter));
