@@ -38,16 +38,6 @@ constexpr RightMargin RightMargins[] = {
     { 0xB8709EE2, 24 },
 };
 
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 std::uint32_t valueAt(const PDataNode& node, int index)
 {
     return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
@@ -205,7 +195,7 @@ bool OrfFileStruct::ReadMetaData(PContainerNode root)
     ReadFormat();
     const unsigned short magic = ReadWord();
     const unsigned first = ReadLong();
-    const PContainerNode tmp = findOrCreate(root, "TMP");
+    const PContainerNode tmp = root.GetOrAddSubContainer("TMP");
     std::set<unsigned> visited;
     if (!ReadIFD(root, tmp, first, "IFD", visited, 0))
         return false;
@@ -304,13 +294,7 @@ void OrfFileStruct::SetMatrix()
 {
     std::int32_t first[9], second[9];
     cameraMatrices(m_ModelKey, first, second);
-    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
-        matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
-        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
-            matrix.data()[i] = values[i] / 10000.0;
-    };
-    fill(m_ColorMatrix1, first);
-    fill(m_ColorMatrix2, second);
+    setCameraMatrices(first, second);
 }
 
 bool OrfFileStruct::developHalfSize(PixelPlane& plane, ProgressData* progress)
