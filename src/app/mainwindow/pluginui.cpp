@@ -8,6 +8,7 @@
 #include "app/mainwindow/systemfiledialogs.h"
 #include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
+#include "dataview/multiviewport.h"
 #include "dataview/navigator.h"
 #include "document/fileformat/fileformatmanager.h"
 #include "document/jobs/evalprogressbar.h"
@@ -96,6 +97,12 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
 
     m_workSpace->SetImageWindow(ui->mainView);
     m_workSpace->SetNavigator(ui->mainNavigator);
+    connect(ui->mainView->multiViewport(), &DataView::MultiViewport::SetBaseImage, this, [this] {
+        if (m_zoomInitPending && ui->mainView->BaseImageExist()) {
+            m_zoomInitPending = false;
+            zoomInit();
+        }
+    });
     connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, [this] {
         if (!fileOperationBusy())
             ui->btnRun->setEnabled(hasDocument());
@@ -344,7 +351,9 @@ void PluginUI::initSetFilter2() { }
 
 void PluginUI::loadSetFilter1()
 {
-    zoomInit();
+    m_zoomInitPending = !ui->mainView->BaseImageExist();
+    if (!m_zoomInitPending)
+        zoomInit();
     initSetFilter2();
 }
 

@@ -176,6 +176,8 @@ private:
     int m_currentMode = FirstMode;
     int m_hintsPosition = 0;
     bool m_firstShowDone = false;
+    // A loaded picture's composite is built on the scene graph's thread: its fit waits for it.
+    bool m_zoomInitPending = false;
     bool m_resultComputed = false;
     bool m_resultSaved = false;
     bool m_lastSaveFailed = false;

@@ -11,7 +11,9 @@
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/workspace/workspace.h"
+#include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"
+#include "support/guiapplication.h"
 
 #include "ui_pluginui.h"
 
@@ -83,7 +85,11 @@ protected:
         window->loadImage(path);
         if (finished.isEmpty() && !finished.wait(LoadTimeoutMs))
             return false;
-        return finished.first().first().toBool();
+        const bool ok = finished.first().first().toBool();
+        // The picture comes from the scene graph's thread once the load has ended.
+        if (ok)
+            Nuvra::Test::processUntil([this] { return window->form().mainView->BaseImageExist(); }, LoadTimeoutMs);
+        return ok;
     }
     bool save()
     {
@@ -304,31 +310,44 @@ TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
 #endif
 }
 
-// Disabled while it fails: the first paints after a 24-megapixel photo is installed reduce the
-// composite's coarser levels from the full-size level on the window's thread (the image window
-// about 0.2 s, the navigator 0.35 to 0.55 s here). Run it with --gtest_also_run_disabled_tests.
-TEST_F(MainWindow, DISABLED_LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
+// The software renderer of the test's X server compiles its shaders the first time a window draws
+// with a new state (about 0.3 s under the sanitizers, whatever the picture's size), so a smaller
+// photo is opened and saved first: the large one then meets only what grows with its size.
+TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
-    const QString path = writeImage(QStringLiteral("large.jpg"), photoLike(6000, 4000), "JPEG");
-    {
-        LoopGapMeter meter;
-        ASSERT_TRUE(load(path));
-        // The first frames of the new photo belong to the open as the user sees it.
-        QTest::qWait(FirstFramesMs);
-        EXPECT_LT(meter.longestMs(), LongestGapMs) << "load";
-    }
+    const auto openAndSave = [&](const QString& name, const QImage& image, bool measured) {
+        const QString path = writeImage(name + QStringLiteral(".jpg"), image, "JPEG");
+        qint64 gap[2] = {};
+        {
+            LoopGapMeter meter;
+            ASSERT_TRUE(load(path));
+            // The first frames of the new photo belong to the open as the user sees it.
+            QTest::qWait(FirstFramesMs);
+            gap[0] = meter.longestMs();
+        }
+        dialogs->savePath = dir.filePath(name + QStringLiteral("-saved.jpg"));
+        {
+            LoopGapMeter meter;
+            ASSERT_TRUE(save());
+            gap[1] = meter.longestMs();
+        }
+        RecordProperty((name + QStringLiteral("_load_gap_ms")).toStdString(), int(gap[0]));
+        RecordProperty((name + QStringLiteral("_save_gap_ms")).toStdString(), int(gap[1]));
+        if (measured) {
+            EXPECT_LT(gap[0], LongestGapMs) << "load";
+            EXPECT_LT(gap[1], LongestGapMs) << "save";
+        }
+        EXPECT_EQ(QImage(dialogs->savePath).size(), image.size());
+    };
+    openAndSave(QStringLiteral("first"), photoLike(2400, 1600), false);
+    openAndSave(QStringLiteral("large"), photoLike(6000, 4000), true);
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("large.jpg (RGB/8, 6000x4000)")));
+    // Fitted once the composite came from the scene graph's thread.
+    const GPU::FastViewport* view = window->form().mainView->MasterViewport();
+    EXPECT_NEAR(window->form().mainView->ImageZoom(), std::min(view->width() / 6000.0, view->height() / 4000.0), 1e-6);
 #ifdef NUVRA_TEST_SCREENSHOT_DIR
-    QTest::qWait(300);
     window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow.png"));
 #endif
-    dialogs->savePath = dir.filePath(QStringLiteral("large-saved.jpg"));
-    {
-        LoopGapMeter meter;
-        ASSERT_TRUE(save());
-        EXPECT_LT(meter.longestMs(), LongestGapMs) << "save";
-    }
-    EXPECT_EQ(QImage(dialogs->savePath).size(), QSize(6000, 4000));
 }
 
 TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)
