@@ -89,6 +89,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupTopBar();
     m_workSpace->SetGenerateThumbnail(false);
     setupRightColumn();
+    setupTools();
     setupModes();
     createModeFilters();
     setupButtons();
@@ -271,6 +272,7 @@ PluginUI::~PluginUI()
         m_progressData.setCanceled();
         m_saveThread->wait();
     }
+    dropContextUI();
     if (NuvraApplication::instance())
         writeWindowSettings();
     m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
