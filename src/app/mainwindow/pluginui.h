@@ -173,14 +173,11 @@ public slots:
     void loadSetFilter2();
 
 private:
-    static SmartPtr<Document::WorkSpaceFilter> createModeFilter(int mode);
+    SmartPtr<Document::WorkSpaceFilter> createModeFilter(int mode);
     void createModeFilters();
     void saveModeParameters() const;
     QString attachModeFilter(const SmartPtr<Document::WorkSpaceFilter>& filter);
     void updateStrokeButtons();
-    void activateLocalTool();
-    void reinstallPenTool();
-    void retranslateToolTexts();
     void markModeResultSaved();
     // The focus modes put their markup back to its default place on a new image.
     void refreshFocusModes();

@@ -8,14 +8,15 @@
 #include "app/actions/lentikoactionset.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
+#include "dataview/tools/pentool.h"
 #include "datastorage/base/settings.h"
-#include "document/filters/bluriris.h"
-#include "document/filters/blurmodes/blurmotion.h"
-#include "document/filters/blurmodes/blurradial.h"
 #include "document/filters/lentiko.h"
+#include "document/filters/modes/parvexblurmotion.h"
+#include "document/filters/modes/parvexblurradial.h"
+#include "document/filters/modes/parvexlensmodes.h"
+#include "document/filters/modes/parvexlentiko.h"
 #include "document/filters/simplefilter.h"
 #include "document/filters/threadfilterui.h"
-#include "document/filters/tiltshift.h"
 #include "document/workspace/workspace.h"
 #include "document/workspace/workspacefilter.h"
 #include "gui/base/stylelink.h"
@@ -89,15 +90,15 @@ SmartPtr<Document::WorkSpaceFilter> PluginUI::createModeFilter(int mode)
     using namespace Document::Filters;
     switch (mode) {
     case 1:
-        return SmartPtr<Document::WorkSpaceFilter>(new Lentiko());
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexLentiko(m_dataUtils));
     case 2:
-        return SmartPtr<Document::WorkSpaceFilter>(new TiltShift(false, true));
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexTiltShift());
     case 3:
-        return SmartPtr<Document::WorkSpaceFilter>(new BlurIris(false, true));
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexBlurIris());
     case 4:
-        return SmartPtr<Document::WorkSpaceFilter>(new BlurMotion(false, true));
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexBlurMotion(m_dataUtils));
     case 5:
-        return SmartPtr<Document::WorkSpaceFilter>(new BlurRadial(false, true));
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexBlurRadial(m_dataUtils));
     default:
         return SmartPtr<Document::WorkSpaceFilter>();
     }
@@ -114,6 +115,8 @@ void PluginUI::createModeFilters()
         filter->MakePropertyUI();
         m_modeFilter[size_t(mode)] = filter;
     }
+    // The pens and the crop command join the palettes of the modes that have their own.
+    makeModeToolPalettes();
 }
 
 void PluginUI::saveModeParameters() const
@@ -155,7 +158,8 @@ QString PluginUI::SetTabFilter(const SmartPtr<Document::WorkSpaceFilter>& filter
     QWidget* palette = filter ? filter->MakeToolPalette() : nullptr;
     if (!palette) {
         palette = m_localToolPanel;
-        activateLocalTool();
+        if (const DataUtils::s_toolDef* def = checkedToolDef(); def && def->id != CropToolId)
+            ui->mainView->SetTool(hasDocument() ? def->tool : nullptr);
     }
     if (palette) {
         tools->removeWidget(palette);
@@ -163,7 +167,7 @@ QString PluginUI::SetTabFilter(const SmartPtr<Document::WorkSpaceFilter>& filter
         palette->show();
     }
     if (strokes)
-        retranslateToolTexts();
+        retranslateToolDefs();
     return text;
 }
 
@@ -249,8 +253,10 @@ void PluginUI::loadSetFilter1()
 void PluginUI::loadSetFilter2()
 {
     attachModeFilter(modeFilter(m_currentMode));
-    if (modeUsesStrokes(m_currentMode))
-        reinstallPenTool();
+    if (!modeUsesStrokes(m_currentMode))
+        return;
+    if (const DataUtils::s_toolDef* def = checkedToolDef(); def && def->tool && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool))
+        reactivateCheckedTool();
 }
 
 void PluginUI::run()
@@ -259,8 +265,9 @@ void PluginUI::run()
     if (!hasDocument())
         return;
     const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(m_currentMode);
+    // Straight after a load the mode is attached again after zero delay; Run does not wait for it.
     // An incompatible mode stays installed without being attached: it has nothing to compute.
-    if (!filter || m_workSpace->Filter().get() != filter.get())
+    if (!filter || !attachModeFilter(filter).isEmpty() || m_workSpace->Filter().get() != filter.get())
         return;
     if (m_currentMode == FirstMode) {
         if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter.get())) {
@@ -428,13 +435,5 @@ void PluginUI::checkAndWaitTransaction(bool cancel)
     QApplication::restoreOverrideCursor();
     processPendingEvents();
 }
-
-// The local tool panel's entries come with the tool palettes; until then a mode without a palette
-// of its own leaves the image window's tool as it is.
-void PluginUI::activateLocalTool() { }
-
-void PluginUI::reinstallPenTool() { }
-
-void PluginUI::retranslateToolTexts() { }
 
 } // namespace Nuvra

@@ -6,6 +6,7 @@
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
+#include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "document/metadata.h"
@@ -94,6 +95,12 @@ protected:
         return finished.first().first().toBool();
     }
     QString documentName() const { return window->workSpace().DocumentName(); }
+    // Run, and wait until the current mode holds its full-size result.
+    bool runToResult()
+    {
+        window->run();
+        return QTest::qWaitFor([&] { return window->modeHasFullResult(); }, LoadTimeoutMs);
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<Nuvra::Test::ScriptedDialogs> dialogs;
@@ -143,6 +150,11 @@ TEST_F(MainWindow, SavedJpegReloadsWithTheSamePixelsWithinJpegError)
     dialogs->savePath = dir.filePath(QStringLiteral("saved.jpg"));
     dialogs->quality = 95;
     ASSERT_TRUE(save());
+    // What was saved is the current mode's full-size result.
+    QImage result;
+    DataStorage::DataStorage2QImage(result, window->modeResultPlane(), true);
+    result = result.convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(result.size(), original.size());
 
     QImage reloaded(dialogs->savePath);
     ASSERT_FALSE(reloaded.isNull());
@@ -152,7 +164,7 @@ TEST_F(MainWindow, SavedJpegReloadsWithTheSamePixelsWithinJpegError)
     double total = 0;
     for (int y = 0; y < original.height(); ++y)
         for (int x = 0; x < original.width() * 3; ++x) {
-            const int d = std::abs(int(original.constScanLine(y)[x]) - int(reloaded.constScanLine(y)[x]));
+            const int d = std::abs(int(result.constScanLine(y)[x]) - int(reloaded.constScanLine(y)[x]));
             worst = std::max(worst, d);
             total += d;
         }
@@ -209,7 +221,7 @@ TEST_P(SaveChangesQuestion, ProtectsTheUnsavedResult)
 {
     const QuestionCase& c = GetParam();
     ASSERT_TRUE(load(fixture()));
-    window->run();
+    ASSERT_TRUE(runToResult());
     const QString second = writeImage(QStringLiteral("second.png"), photoLike(32, 40));
     dialogs->savePath = c.saveSucceeds ? dir.filePath(QStringLiteral("result.jpg"))
                                        : dir.filePath(QStringLiteral("no-such-folder/result.jpg"));
@@ -249,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveChangesQuestion,
 TEST_F(MainWindow, CancelledSaveDialogFromTheQuestionAbandonsTheOpen)
 {
     ASSERT_TRUE(load(fixture()));
-    window->run();
+    ASSERT_TRUE(runToResult());
     dialogs->savePath.clear();
     onNextModal([](QWidget* question) {
         for (QPushButton* button : question->findChildren<QPushButton*>())
