@@ -176,6 +176,8 @@ void PluginUI::installDocument()
     }
     m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
     m_sourcePlane = m_loadThread->plane;
+    // The strokes belong to the image: a new one starts a new stroke history.
+    m_dataUtils.initUndo(m_workSpace->Document()->GetSize());
     processPendingEvents();
     refreshFocusModes();
     QTimer::singleShot(0, this, &PluginUI::loadSetFilter1);
