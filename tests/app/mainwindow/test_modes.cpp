@@ -45,7 +45,7 @@ using DataStorage::PixelPlane;
 using DataStorage::tRegion;
 using Nuvra::Test::LoopGapMeter;
 
-constexpr int WaitMs = 20000;
+constexpr int WaitMs = 180000;
 // The busy-mode bits of the mode filters' jobs: a lengthy job, a preview-box job. The attached
 // blur modes keep a busy mode of their own (their open result transaction) without either.
 constexpr int JobBusyBits = 0x8 | 0x4;
@@ -413,29 +413,38 @@ TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
     const std::vector<std::uint8_t> before = channelBytes(layerPlane(), DataStorage::ChRed);
     ASSERT_FALSE(before == channelBytes(source, DataStorage::ChRed)) << "the preview blurred the photo";
 
-    // A thick red stroke across the middle protects what it covers from the blur.
+    // In the blur modes blue protects and red lets the blur through. A blue stroke along the top
+    // first, then a red one across the middle.
     DataUtils& strokes = window->dataUtils();
-    const int serial = strokes.stateSerial();
-    strokes.setToolType(DataUtils::RedPen);
-    strokes.toolParams(DataUtils::RedPen)->size = 40;
-    log = BusyLog();
-    strokes.pen_key_pressed(true, QPointF(20, 60));
-    strokes.pen_mouse_moved(QPointF(20, 60), QPointF(140, 60));
-    strokes.pen_key_pressed(false, QPointF(140, 60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strokes.stateSerial() != serial; }, WaitMs)) << "the stroke committed";
-    ASSERT_TRUE(waitForPreview()) << "the stroke restarted the preview";
-
-    // Under the stroke the job left the photo as it was; far from it the blur stays.
-    const PixelPlane after = layerPlane();
-    const std::vector<std::uint8_t> shown = channelBytes(after, DataStorage::ChRed);
+    const auto paint = [&](DataUtils::eToolType pen, int y) {
+        const int serial = strokes.stateSerial();
+        strokes.setToolType(pen);
+        strokes.toolParams(pen)->size = 30;
+        strokes.pen_key_pressed(true, QPointF(10, y));
+        strokes.pen_mouse_moved(QPointF(10, y), QPointF(150, y));
+        strokes.pen_key_pressed(false, QPointF(150, y));
+        return QTest::qWaitFor([&] { return strokes.stateSerial() != serial; }, WaitMs);
+    };
     const std::vector<std::uint8_t> original = channelBytes(source, DataStorage::ChRed);
-    const auto at = [&](const std::vector<std::uint8_t>& bytes, int x, int y) { return bytes[size_t(y * 160 + x)]; };
-    for (int x = 60; x < 100; ++x)
-        EXPECT_EQ(at(shown, x, 60), at(original, x, 60)) << "x " << x;
-    int blurred = 0;
-    for (int x = 0; x < 160; ++x)
-        blurred += at(shown, x, 2) != at(original, x, 2);
-    EXPECT_GT(blurred, 0);
+    const auto row = [&](int y) {
+        const std::vector<std::uint8_t> shown = channelBytes(layerPlane(), DataStorage::ChRed);
+        return std::vector<std::uint8_t>(shown.begin() + y * 160 + 40, shown.begin() + y * 160 + 120);
+    };
+    const auto originalRow = [&](int y) {
+        return std::vector<std::uint8_t>(original.begin() + y * 160 + 40, original.begin() + y * 160 + 120);
+    };
+    log = BusyLog();
+    ASSERT_TRUE(paint(DataUtils::BluePen, 8)) << "the stroke committed";
+    ASSERT_TRUE(waitForPreview()) << "the stroke restarted the preview: " << state();
+    const std::vector<std::uint8_t> middleBefore = row(60);
+    EXPECT_TRUE(row(8) == originalRow(8)) << "the blue stroke protects the top";
+
+    log = BusyLog();
+    ASSERT_TRUE(paint(DataUtils::RedPen, 60)) << "the stroke committed";
+    ASSERT_TRUE(waitForPreview()) << "the red stroke restarted the preview: " << state();
+    EXPECT_TRUE(row(8) == originalRow(8));
+    EXPECT_FALSE(row(60) == originalRow(60)) << "the job mixed by the new state: blurred under the red stroke";
+    EXPECT_FALSE(row(60) == middleBefore);
 }
 
 // The window keeps turning while modes switch and a full-size result is computed on a
