@@ -6,10 +6,10 @@
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
+#include "datastorage/base/settings.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "dataview/tools/pentool.h"
-#include "datastorage/base/settings.h"
 #include "document/filters/lentiko.h"
 #include "document/filters/modes/parvexblurmotion.h"
 #include "document/filters/modes/parvexblurradial.h"
@@ -255,7 +255,8 @@ void PluginUI::loadSetFilter2()
     attachModeFilter(modeFilter(m_currentMode));
     if (!modeUsesStrokes(m_currentMode))
         return;
-    if (const DataUtils::s_toolDef* def = checkedToolDef(); def && def->tool && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool))
+    if (const DataUtils::s_toolDef* def = checkedToolDef();
+        def && def->tool && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool))
         reactivateCheckedTool();
 }
 
