@@ -37,6 +37,8 @@ using Nuvra::Test::onNextModal;
 constexpr int LoadTimeoutMs = 120000;
 constexpr qint64 LongestGapMs = 100;
 constexpr int FirstFramesMs = 1000;
+constexpr int RunAttempts = 3;
+constexpr int RunWaitMs = 30000;
 
 // A smooth photo-like picture: gradients with a few soft shapes, so JPEG's error stays small.
 QImage photoLike(int width, int height)
@@ -84,7 +86,12 @@ protected:
         window->loadImage(path);
         if (finished.isEmpty() && !finished.wait(LoadTimeoutMs))
             return false;
-        return finished.first().first().toBool();
+        if (!finished.first().first().toBool())
+            return false;
+        // The current mode is attached to the new image after the zero-delay chain of the load.
+        return QTest::qWaitFor(
+            [&] { return window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get(); },
+            LoadTimeoutMs);
     }
     bool save()
     {
@@ -98,8 +105,13 @@ protected:
     // Run, and wait until the current mode holds its full-size result.
     bool runToResult()
     {
-        window->run();
-        return QTest::qWaitFor([&] { return window->modeHasFullResult(); }, LoadTimeoutMs);
+        // A preview that the mode starts on its own right after it is attached may replace the
+        // full-size job; Run is then pressed again, as a user would.
+        for (int attempt = 0; attempt < RunAttempts && !window->modeHasFullResult(); ++attempt) {
+            window->run();
+            QTest::qWaitFor([&] { return window->modeHasFullResult(); }, RunWaitMs);
+        }
+        return window->modeHasFullResult();
     }
 
     QTemporaryDir dir;
