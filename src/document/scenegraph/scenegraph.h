@@ -100,6 +100,7 @@ public:
 
     void SetGenerateThumbnail(bool on) override { m_thumbnailsOn = on; }
     eReducedPicture ReducedLayerPlane(unsigned id, bool mask, DataStorage::PixelPlane& out) const override;
+    eReducedPicture ReducedSelectionPlane(unsigned id, DataStorage::PixelPlane& out) const override;
     // Queues a thumbnail of another object than a layer; the selections' kind is the only one.
     void GenOthersThumbnail(int kind, const DocumentData* document, unsigned id);
     void UpdateDocumentPtr(const shared_ptr<DocumentData>& document) override;
