@@ -92,6 +92,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupRightColumn();
     setupTools();
     setupModes();
+    createModeFilters();
     setupButtons();
     setupProgressAndThreads();
 
@@ -103,10 +104,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
             zoomInit();
         }
     });
-    connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, [this] {
-        if (!fileOperationBusy())
-            ui->btnRun->setEnabled(hasDocument());
-    });
+    connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
 
     if (auto* app = NuvraApplication::instance()) {
         setLang(app->currentLanguage());
@@ -303,6 +301,7 @@ void PluginUI::writeWindowSettings() const
     settings().setValue(QLatin1String(ExpandedKey), ui->topRollup->isExpanded());
     settings().setValue(QLatin1String(CurrentModeKey), m_currentMode);
     settings().setValue(QLatin1String(NavigatorExpandedKey), ui->boxNavigator->isExpanded());
+    saveModeParameters();
     if (m_splitPanel)
         m_splitPanel->saveSettings();
 }
@@ -337,6 +336,7 @@ void PluginUI::initSetFilter0()
 {
     if (m_splitPanel)
         m_splitPanel->loadSettings();
+    m_dataUtils.startToolProc();
     QTimer::singleShot(0, this, &PluginUI::initSetFilter1);
 }
 
@@ -344,17 +344,6 @@ void PluginUI::initSetFilter1()
 {
     zoomInit();
     QTimer::singleShot(0, this, &PluginUI::initSetFilter2);
-}
-
-// Installing the current mode's filter waits for the mode filters.
-void PluginUI::initSetFilter2() { }
-
-void PluginUI::loadSetFilter1()
-{
-    m_zoomInitPending = !ui->mainView->BaseImageExist();
-    if (!m_zoomInitPending)
-        zoomInit();
-    initSetFilter2();
 }
 
 void PluginUI::zoomInit()
@@ -380,33 +369,6 @@ void PluginUI::zoomOut()
         ui->mainView->SetImageZoom(ui->mainView->ImageZoom() / ZoomStep);
 }
 
-void PluginUI::my_modeCombo_activated(int index)
-{
-    const int mode = ui->modeCombo->itemData(index).toInt();
-    if (mode < FirstMode || mode > ModeCount || mode == m_currentMode)
-        return;
-    m_currentMode = mode;
-    const bool strokes = hasStrokes(mode);
-    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
-        button->setVisible(strokes);
-    ui->frameParvexUI->setVisible(strokes);
-    ui->grpDefocus->setVisible(mode == 1);
-}
-
-void PluginUI::run()
-{
-    if (!hasDocument() || fileOperationBusy())
-        return;
-    computeResult();
-}
-
-void PluginUI::computeResult()
-{
-    // Without a mode filter the result is the opened image.
-    m_resultComputed = true;
-    m_resultSaved = false;
-}
-
 void PluginUI::closeEvent(QCloseEvent* e)
 {
     if (closeQuest()) {
@@ -426,20 +388,6 @@ bool PluginUI::closeQuest()
     if (m_saveThread->isRunning())
         m_saveThread->wait();
     return hasDocument() ? checkReadyAndQuest() : true;
-}
-
-void PluginUI::setEnableGui(bool enable)
-{
-    if (enable)
-        unsetCursor();
-    else
-        setCursor(Qt::WaitCursor);
-    ui->serviceTopPanel->setEnabled(enable);
-    ui->toolsPanel->setEnabled(enable);
-    ui->frameRight->setEnabled(enable);
-    ui->mainView->setCursor(Qt::ArrowCursor);
-    ui->mainNavigator->setCursor(Qt::ArrowCursor);
-    m_actionSet->setRunMode(!enable);
 }
 
 } // namespace Nuvra

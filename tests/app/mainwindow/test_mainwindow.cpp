@@ -6,6 +6,7 @@
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
+#include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "document/metadata.h"
@@ -38,6 +39,8 @@ using Nuvra::Test::onNextModal;
 constexpr int LoadTimeoutMs = 120000;
 constexpr qint64 LongestGapMs = 100;
 constexpr int FirstFramesMs = 1000;
+constexpr int RunAttempts = 3;
+constexpr int RunWaitMs = 30000;
 
 // A smooth photo-like picture: gradients with a few soft shapes, so JPEG's error stays small.
 QImage photoLike(int width, int height)
@@ -85,11 +88,16 @@ protected:
         window->loadImage(path);
         if (finished.isEmpty() && !finished.wait(LoadTimeoutMs))
             return false;
-        const bool ok = finished.first().first().toBool();
-        // The picture comes from the scene graph's thread once the load has ended.
-        if (ok)
-            Nuvra::Test::processUntil([this] { return window->form().mainView->BaseImageExist(); }, LoadTimeoutMs);
-        return ok;
+        if (!finished.first().first().toBool())
+            return false;
+        // The picture comes from the scene graph's thread once the load has ended, and the current
+        // mode is attached to the new image after the zero-delay chain of the load.
+        return QTest::qWaitFor(
+            [&] {
+                return window->form().mainView->BaseImageExist()
+                    && window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get();
+            },
+            LoadTimeoutMs);
     }
     bool save()
     {
@@ -100,6 +108,17 @@ protected:
         return finished.first().first().toBool();
     }
     QString documentName() const { return window->workSpace().DocumentName(); }
+    // Run, and wait until the current mode holds its full-size result.
+    bool runToResult()
+    {
+        // A preview that the mode starts on its own right after it is attached may replace the
+        // full-size job; Run is then pressed again, as a user would.
+        for (int attempt = 0; attempt < RunAttempts && !window->modeHasFullResult(); ++attempt) {
+            window->run();
+            QTest::qWaitFor([&] { return window->modeHasFullResult(); }, RunWaitMs);
+        }
+        return window->modeHasFullResult();
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<Nuvra::Test::ScriptedDialogs> dialogs;
@@ -149,6 +168,11 @@ TEST_F(MainWindow, SavedJpegReloadsWithTheSamePixelsWithinJpegError)
     dialogs->savePath = dir.filePath(QStringLiteral("saved.jpg"));
     dialogs->quality = 95;
     ASSERT_TRUE(save());
+    // What was saved is the current mode's full-size result.
+    QImage result;
+    DataStorage::DataStorage2QImage(result, window->modeResultPlane(), true);
+    result = result.convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(result.size(), original.size());
 
     QImage reloaded(dialogs->savePath);
     ASSERT_FALSE(reloaded.isNull());
@@ -158,7 +182,7 @@ TEST_F(MainWindow, SavedJpegReloadsWithTheSamePixelsWithinJpegError)
     double total = 0;
     for (int y = 0; y < original.height(); ++y)
         for (int x = 0; x < original.width() * 3; ++x) {
-            const int d = std::abs(int(original.constScanLine(y)[x]) - int(reloaded.constScanLine(y)[x]));
+            const int d = std::abs(int(result.constScanLine(y)[x]) - int(reloaded.constScanLine(y)[x]));
             worst = std::max(worst, d);
             total += d;
         }
@@ -215,7 +239,7 @@ TEST_P(SaveChangesQuestion, ProtectsTheUnsavedResult)
 {
     const QuestionCase& c = GetParam();
     ASSERT_TRUE(load(fixture()));
-    window->run();
+    ASSERT_TRUE(runToResult());
     const QString second = writeImage(QStringLiteral("second.png"), photoLike(32, 40));
     dialogs->savePath = c.saveSucceeds ? dir.filePath(QStringLiteral("result.jpg"))
                                        : dir.filePath(QStringLiteral("no-such-folder/result.jpg"));
@@ -255,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveChangesQuestion,
 TEST_F(MainWindow, CancelledSaveDialogFromTheQuestionAbandonsTheOpen)
 {
     ASSERT_TRUE(load(fixture()));
-    window->run();
+    ASSERT_TRUE(runToResult());
     dialogs->savePath.clear();
     onNextModal([](QWidget* question) {
         for (QPushButton* button : question->findChildren<QPushButton*>())
