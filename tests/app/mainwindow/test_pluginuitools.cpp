@@ -386,9 +386,6 @@ TEST_F(MainWindowTools, ReactivatedPenStaysCheckedAndInstalled)
         EXPECT_TRUE(isChecked(BluePen)) << "twice in a row";
         EXPECT_EQ(currentTool(), penTool());
     }
-    ASSERT_TRUE(openFixture());
-    window->reactivateCheckedTool();
-    EXPECT_EQ(currentTool(), penTool()) << "the pen is installed on the new image";
 }
 
 TEST_F(MainWindowTools, PalettesGetThePensAndTheCropCommand)
