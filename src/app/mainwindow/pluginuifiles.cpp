@@ -133,6 +133,7 @@ void PluginUI::loadImage(const QString& requested)
         g_fileOperationBusy = false;
         return;
     }
+    addRecentFile(path);
     settings().setValue(QLatin1String(CurrentLoadPathKey), path);
 
     setEnableGui(false);
