@@ -8,6 +8,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a ctest --test-dir build/test --output-on-failure -j "$jobs"
+    # Without a desktop, each test program on the X server gets a virtual server of its own.
+    export NUVRA_OWN_DISPLAY=1
 fi
 exec ctest --test-dir build/test --output-on-failure -j "$jobs"

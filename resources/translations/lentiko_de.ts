@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Klicken vergrößert, Alt-Klick verkleinert; ein aufgezogener Rahmen wird eingepasst.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Zuschneiden&lt;/b&gt;&lt;br&gt;Schneidet das Bild auf einen Rahmen zu, den Sie aufziehen und anpassen.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Recent Files</source>
         <translation>Zuletzt verwendete Dateien</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Zuschneiden</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Radieren:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Modus:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vorschau&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Schaltet den Schnellvorschaubereich ein und aus. Sie können den Rahmen verschieben oder an beliebiger Stelle neu aufziehen und so verschiedene Teile des Fotos prüfen. Die Größe des Bereichs ändern Sie in den &lt;b&gt;Einstellungen&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Hintergrundbereich</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Fokusbereich</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Radiergummi</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hintergrundbereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Malen Sie über die Bereiche, die unverändert bleiben sollen: Unter roten Strichen wirkt der Effekt nicht.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Fokusbereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Malen Sie über die Bereiche, auf die der Effekt wirken soll: Blaue Striche markieren, wo er voll wirkt.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radiergummi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht Striche. Ein Rechtsklick auf das Bild wählt die Größe und welche Striche gelöscht werden.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Unschärfebereich&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Platzieren, drehen und formen Sie den scharf bleibenden Bereich; ziehen Sie seine Linien, um den Übergang einzustellen. Ein Rechtsklick stellt die Unschärfe ein.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Unschärfebereich</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Vordergrundbereich</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Radiergummi</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Unschärfebereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Malen Sie über die Bereiche, die unscharf werden sollen: Rote Striche markieren, wo die Unschärfe wirkt.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vordergrundbereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Malen Sie über die Bereiche, die scharf bleiben sollen: Blaue Striche halten die Unschärfe fern.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radiergummi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht Striche. Ein Rechtsklick auf das Bild wählt die Größe und welche Striche gelöscht werden.</translation>
     </message>
 </context>
 </TS>

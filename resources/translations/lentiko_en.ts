@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Click to zoom in, Alt-click to zoom out; drag a frame to zoom into it.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Crop&lt;/b&gt;&lt;br&gt;Cuts the image to a frame that you draw and adjust.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Please verify the correct file name was given.</translation>
         <source>Recent Files</source>
         <translation>Recent Files</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Please verify the correct file name was given.</translation>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Crop</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Please verify the correct file name was given.</translation>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Erase:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Mode:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Preview&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This button switches on/off the quick preview area.  You can drag the frame or draw it anew on any part of the image, thus analyzing different parts of the photo. You can change the size of the preview area in the &lt;b&gt;Preferences&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Background Area</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Focus Area</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Background Area&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the areas that must stay as they are: the effect does not apply under red strokes.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Focus Area&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the areas the effect must apply to: blue strokes mark where it applies fully.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erases strokes. Right-click the image to choose the size and which strokes it erases.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Blur Area&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Place, turn and shape the area that stays sharp; drag its lines to set the transition. A right click sets the blur.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Blur Area</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Foreground Area</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur Area&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the areas to blur: red strokes mark where the blur applies.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Foreground Area&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the areas that must stay sharp: blue strokes keep the blur away.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erases strokes. Right-click the image to choose the size and which strokes it erases.</translation>
     </message>
 </context>
 </TS>

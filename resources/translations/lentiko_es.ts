@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Haga clic para acercar y Alt+clic para alejar; arrastre un marco para ampliarlo.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Recortar&lt;/b&gt;&lt;br&gt;Recorta la imagen a un marco que usted dibuja y ajusta.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Recent Files</source>
         <translation>Archivos recientes</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Recortar</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Borrar:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Modo:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Vista previa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Activa o desactiva el área de vista previa rápida. Puede arrastrar el marco o dibujarlo de nuevo en cualquier parte de la imagen para examinar distintas zonas de la foto. El tamaño del área se cambia en las &lt;b&gt;Preferencias&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Zona de fondo</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Zona de enfoque</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Borrador</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zona de fondo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre las zonas que deben quedar como están: el efecto no se aplica bajo los trazos rojos.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zona de enfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre las zonas a las que debe aplicarse el efecto: los trazos azules marcan dónde se aplica por completo.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Borrador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Borra trazos. Haga clic derecho en la imagen para elegir el tamaño y qué trazos se borran.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Zona de desenfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Coloque, gire y dé forma a la zona que queda nítida; arrastre sus líneas para ajustar la transición. Un clic derecho ajusta el desenfoque.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Zona de desenfoque</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Zona de primer plano</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Borrador</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zona de desenfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre las zonas que desea desenfocar: los trazos rojos marcan dónde se aplica el desenfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zona de primer plano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre las zonas que deben quedar nítidas: los trazos azules mantienen alejado el desenfoque.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Borrador&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Borra trazos. Haga clic derecho en la imagen para elegir el tamaño y qué trazos se borran.</translation>
     </message>
 </context>
 </TS>

@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Cliquez pour agrandir, Alt+clic pour réduire ; tracez un cadre pour l’agrandir.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Recadrer&lt;/b&gt;&lt;br&gt;Recadre l'image selon un cadre que vous tracez et ajustez.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Recent Files</source>
         <translation>Fichiers récents</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Recadrer</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Effacer :</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Mode :</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Aperçu&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Active ou désactive la zone d'aperçu rapide. Vous pouvez déplacer le cadre ou le tracer à nouveau sur n'importe quelle partie de l'image pour examiner différentes parties de la photo. La taille de la zone se règle dans les &lt;b&gt;Préférences&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Zone d'arrière-plan</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Zone de netteté</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Gomme</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zone d'arrière-plan&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez les zones qui doivent rester telles quelles : l'effet ne s'applique pas sous les traits rouges.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zone de netteté&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez les zones où l'effet doit s'appliquer : les traits bleus marquent où il s'applique pleinement.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Gomme&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Efface les traits. Un clic droit sur l'image permet de choisir la taille et les traits à effacer.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Zone de flou&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Placez, tournez et formez la zone qui reste nette ; faites glisser ses lignes pour régler la transition. Un clic droit règle le flou.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Zone de flou</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Zone de premier plan</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Gomme</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zone de flou&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez les zones à flouter : les traits rouges marquent où le flou s'applique.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zone de premier plan&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Peignez les zones qui doivent rester nettes : les traits bleus tiennent le flou à l'écart.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Gomme&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Efface les traits. Un clic droit sur l'image permet de choisir la taille et les traits à effacer.</translation>
     </message>
 </context>
 </TS>

@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Fare clic per ingrandire, Alt+clic per ridurre; trascinare un riquadro per ingrandirlo.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Ritaglia&lt;/b&gt;&lt;br&gt;Ritaglia l'immagine secondo una cornice che disegni e regoli.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Recent Files</source>
         <translation>File recenti</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Ritaglia</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Cancella:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Modalità:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Anteprima&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Attiva o disattiva l'area di anteprima rapida. Puoi trascinare il riquadro o disegnarlo di nuovo in qualsiasi punto dell'immagine per esaminare parti diverse della foto. La dimensione dell'area si cambia nelle &lt;b&gt;Preferenze&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Area di sfondo</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Area di messa a fuoco</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Gomma</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Area di sfondo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dipingi sulle aree che devono restare invariate: l'effetto non si applica sotto i tratti rossi.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Area di messa a fuoco&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dipingi sulle aree a cui applicare l'effetto: i tratti blu indicano dove si applica completamente.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Gomma&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cancella i tratti. Fai clic destro sull'immagine per scegliere la dimensione e quali tratti cancellare.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Area di sfocatura&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Posiziona, ruota e modella l'area che resta nitida; trascina le sue linee per regolare la transizione. Un clic destro regola la sfocatura.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Area di sfocatura</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Area in primo piano</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Gomma</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Area di sfocatura&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dipingi sulle aree da sfocare: i tratti rossi indicano dove si applica la sfocatura.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Area in primo piano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Dipingi sulle aree che devono restare nitide: i tratti blu tengono lontana la sfocatura.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Gomma&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cancella i tratti. Fai clic destro sull'immagine per scegliere la dimensione e quali tratti cancellare.</translation>
     </message>
 </context>
 </TS>

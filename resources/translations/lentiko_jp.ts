@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;ズーム&lt;/b&gt;&lt;br&gt;クリックで拡大、Alt+クリックで縮小します。枠をドラッグするとその範囲を拡大します。</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;切り抜き&lt;/b&gt;&lt;br&gt;描いて調整した枠に合わせて画像を切り抜きます。</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Please verify the correct file name was given.</source>
         <source>Recent Files</source>
         <translation>最近使ったファイル</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Please verify the correct file name was given.</source>
         <source>Zoom Tool</source>
         <translation>ズーム</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>切り抜き</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Please verify the correct file name was given.</source>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>消去:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>モード:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;プレビュー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;クイックプレビュー領域のオン/オフを切り替えます。枠をドラッグしたり、画像の任意の場所に描き直したりして、写真のさまざまな部分を確認できます。領域のサイズは&lt;b&gt;環境設定&lt;/b&gt;で変更できます。</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>背景領域</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>フォーカス領域</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>消しゴム</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;背景領域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;そのまま残したい部分を塗ります。赤いストロークの下には効果がかかりません。</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;フォーカス領域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;効果をかけたい部分を塗ります。青いストロークの部分に効果が完全にかかります。</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;消しゴム&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ストロークを消します。画像を右クリックすると、サイズと消すストロークを選べます。</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;ぼかし範囲&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;シャープに残す範囲を配置・回転・変形します。線をドラッグすると移行幅を設定できます。右クリックでぼかしの強さを設定します。</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>ぼかし領域</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>前景領域</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>消しゴム</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;ぼかし領域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ぼかしたい部分を塗ります。赤いストロークの部分にぼかしがかかります。</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;前景領域&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;シャープに保ちたい部分を塗ります。青いストロークの部分にはぼかしがかかりません。</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;消しゴム&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ストロークを消します。画像を右クリックすると、サイズと消すストロークを選べます。</translation>
     </message>
 </context>
 </TS>

@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Zoom&lt;/b&gt;&lt;br&gt;Clique para aproximar e Alt+clique para afastar; arraste um quadro para ampliá-lo.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Recortar&lt;/b&gt;&lt;br&gt;Recorta a imagem para uma moldura que você desenha e ajusta.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Recent Files</source>
         <translation>Arquivos recentes</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Padrão</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Zoom Tool</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Recortar</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Apagar:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Modo:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Pré-visualização&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Liga ou desliga a área de pré-visualização rápida. Pode arrastar a moldura ou desenhá-la de novo em qualquer parte da imagem para analisar diferentes partes da foto. O tamanho da área muda-se nas &lt;b&gt;Preferências&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Área de fundo</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Área de foco</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Borracha</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Área de fundo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre as áreas que devem ficar como estão: o efeito não se aplica sob os traços vermelhos.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Área de foco&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre as áreas onde o efeito deve ser aplicado: os traços azuis marcam onde ele se aplica por completo.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Borracha&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Apaga traços. Clique com o botão direito na imagem para escolher o tamanho e quais traços apagar.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Área de desfoque&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Coloque, rode e dê forma à área que fica nítida; arraste as suas linhas para ajustar a transição. Um clique direito ajusta o desfoque.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Área de desfoque</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Área de primeiro plano</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Borracha</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Área de desfoque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre as áreas a desfocar: os traços vermelhos marcam onde o desfoque se aplica.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Área de primeiro plano&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pinte sobre as áreas que devem ficar nítidas: os traços azuis mantêm o desfoque afastado.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Borracha&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Apaga traços. Clique com o botão direito na imagem para escolher o tamanho e quais traços apagar.</translation>
     </message>
 </context>
 </TS>

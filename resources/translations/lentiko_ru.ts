@@ -312,6 +312,10 @@
         <source>HINT_ZoomTool</source>
         <translation>&lt;b&gt;Масштаб&lt;/b&gt;&lt;br&gt;Щелчок увеличивает, Alt+щелчок уменьшает; рамка, обведённая мышью, увеличивается на весь вид.</translation>
     </message>
+    <message>
+        <source>HINT_CropTool</source>
+        <translation>&lt;b&gt;Кадрирование&lt;/b&gt;&lt;br&gt;Обрезает изображение по рамке, которую вы рисуете и настраиваете.</translation>
+    </message>
 </context>
 <context>
     <name>EvalProgressBar</name>
@@ -814,6 +818,10 @@ Please verify the correct file name was given.</source>
         <source>Recent Files</source>
         <translation>Недавние файлы</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
 </context>
 <context>
     <name>ParamClass</name>
@@ -1185,6 +1193,10 @@ Please verify the correct file name was given.</source>
         <source>Zoom Tool</source>
         <translation>Масштаб</translation>
     </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Кадрирование</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -1423,6 +1435,11 @@ Please verify the correct file name was given.</source>
     </message>
     <message>
         <source>Mode:</source>
+        <comment>Protect mode to Eraser</comment>
+        <translation>Стирать:</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
         <translation>Режим:</translation>
     </message>
     <message>
@@ -1537,6 +1554,30 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_btnPreviewBox</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Просмотр&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Включает и выключает область быстрого просмотра. Рамку можно перетащить или нарисовать заново в любой части изображения, чтобы рассмотреть разные участки фотографии. Размер области меняется в &lt;b&gt;Настройках&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>No Effect Area</source>
+        <translation>Область фона</translation>
+    </message>
+    <message>
+        <source>Effect Area</source>
+        <translation>Область фокуса</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Ластик</translation>
+    </message>
+    <message>
+        <source>HINT_btnNoEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Область фона&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Закрасьте области, которые должны остаться без изменений: под красными штрихами эффект не применяется.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEffectArea</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Область фокуса&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Закрасьте области, к которым нужно применить эффект: синие штрихи отмечают, где он действует полностью.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ластик&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Стирает штрихи. Щелчок правой кнопкой по изображению позволяет выбрать размер и какие штрихи стирать.</translation>
     </message>
 </context>
 <context>
@@ -1673,6 +1714,33 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_btnMarkup</source>
         <translation>&lt;b&gt;&lt;font color="#18115A"&gt;Область размытия&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Размещайте, поворачивайте и меняйте форму резкой области; перетаскивайте её линии, чтобы задать переход. Правый щелчок задаёт силу размытия.</translation>
+    </message>
+</context>
+<context>
+    <name>BlurTools</name>
+    <message>
+        <source>Red Pen</source>
+        <translation>Область размытия</translation>
+    </message>
+    <message>
+        <source>Blue Pen</source>
+        <translation>Область переднего плана</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Ластик</translation>
+    </message>
+    <message>
+        <source>HINT_btnRedPen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Область размытия&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Закрасьте области, которые нужно размыть: красные штрихи отмечают, где действует размытие.</translation>
+    </message>
+    <message>
+        <source>HINT_btnBluePen</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Область переднего плана&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Закрасьте области, которые должны остаться резкими: синие штрихи защищают их от размытия.</translation>
+    </message>
+    <message>
+        <source>HINT_btnEraser</source>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ластик&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Стирает штрихи. Щелчок правой кнопкой по изображению позволяет выбрать размер и какие штрихи стирать.</translation>
     </message>
 </context>
 </TS>

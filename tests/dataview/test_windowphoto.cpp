@@ -119,7 +119,15 @@ TEST(WindowPhoto, FirstFrameAtFitShowsTheComposite)
         return graph.IsValidated() && item && item->grid().nodes().rows() > 0 && item->grid().toFill() == 0
             && !view->IsTimerRunning();
     };
-    ASSERT_TRUE(Nuvra::Test::processUntil(settled, 120000)) << "no complete frame at fit";
+    // The graph's last tiles reach the view through queued notices: settled must still hold once
+    // the events pending when it first held have been delivered.
+    const auto stillSettled = [&] {
+        if (!settled())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return settled();
+    };
+    ASSERT_TRUE(Nuvra::Test::processUntil(stillSettled, 120000)) << "no complete frame at fit";
     RecordProperty("first_frame_ms", int(clock.elapsed()));
     EXPECT_NEAR(window.ImageZoom(), sceneView.startZoom, 1e-5);
 

@@ -88,6 +88,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupTopBar();
     m_workSpace->SetGenerateThumbnail(false);
     setupRightColumn();
+    setupTools();
     setupModes();
     setupButtons();
     setupProgressAndThreads();
@@ -274,6 +275,7 @@ PluginUI::~PluginUI()
         m_progressData.setCanceled();
         m_saveThread->wait();
     }
+    dropContextUI();
     if (NuvraApplication::instance())
         writeWindowSettings();
     m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());

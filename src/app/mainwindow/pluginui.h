@@ -17,21 +17,28 @@
 #include "app/mainwindow/recentfiles.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/base/smartptr.h"
+#include "dataview/tools/movetool.h"
+#include "dataview/tools/zoomtool.h"
 #include "document/filters/strokes/datautils.h"
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"
 #include "platform/applicationsettings.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
-class QMimeData;
-class QStatusTipEvent;
-class QToolButton;
-
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
+
+class QFrame;
+class QMimeData;
+class QPushButton;
+class QStatusTipEvent;
+class QToolButton;
 
 namespace Ui {
 class PluginUIClass;
@@ -48,8 +55,10 @@ class FileFormatManager;
 } // namespace Nuvra::Document
 
 namespace Nuvra::GUI {
+class ContextUiEvent;
 class PublishMenu;
 class SplitPanel;
+class ToolPalette;
 } // namespace Nuvra::GUI
 
 namespace Nuvra {
@@ -219,8 +228,96 @@ private:
     void showStatusTip(const QStatusTipEvent& e);
     bool openDialogOnDoubleClick(const QMouseEvent& e);
     bool popupRecentMenu(const QContextMenuEvent& e);
+    bool popupPenContextMenu(const QContextMenuEvent& e);
 
     RecentFiles m_recentFiles { Platform::ApplicationSettings::store() };
+
+    // Tools and palettes: the six on-image tools by id, the local tool panel of the modes without
+    // a palette of their own, and the context panel with the checked pen's options.
+public:
+    static constexpr int CropToolId = 103;
+    static constexpr int HandToolId = 104;
+    static constexpr int ZoomToolId = 105;
+    // Modes 1 to this one have tool palettes of their own; the others use the local tool panel.
+    static constexpr int LastPaletteMode = 3;
+    static constexpr int ToolButtonSide = 29;
+    static constexpr int ToolIconSide = 24;
+    static constexpr int PenSizeThreshold = 100;
+    static constexpr int DefocusMaximum = 1000;
+    static constexpr int DefocusThreshold = 100;
+    static constexpr int ContextPanelMinimumWidth = 200;
+    static constexpr int ContextPanelMargin = 6;
+    static constexpr int ContextPanelSpacing = 2;
+    static constexpr int ContextRowSpacing = 4;
+    static constexpr int ContextRepeatMs = 500;
+    // The popup opens this far up and left of the pointer.
+    static constexpr int ContextPointerOffset = 2;
+    // The erase modes' item data: what the eraser leaves alone.
+    static constexpr int EraseAll = 0;
+    static constexpr int EraseKeepRed = 1; // erases only blue strokes
+    static constexpr int EraseKeepBlue = 3; // erases only red strokes
+
+    using ToolDefs = std::map<int, DataUtils::s_toolDef>;
+    const ToolDefs& toolDefs() const noexcept { return m_toolDefs; }
+    QWidget* localToolPanel() const noexcept { return m_localToolPanel; }
+    QAction* cropAction() const noexcept { return m_cropAction; }
+    DataView::MoveTool& moveTool() noexcept { return m_moveTool; }
+    DataView::ZoomTool& zoomTool() noexcept { return m_zoomTool; }
+    void makeLocalToolPanel(QFrame* toolsPanel);
+    void makeToolPalette(GUI::ToolPalette* palette, int index, bool withPens);
+    // The pens (sharpening mode) and the crop command in the palettes of modes 1 to 3, for the
+    // mode filters that exist; a palette that has them already is left alone.
+    void makeModeToolPalettes();
+    // The current tool: the first definition in id order whose button or action is checked.
+    const DataUtils::s_toolDef* checkedToolDef() const;
+    // Installs the checked tool in the image window again (a new image, a re-attached filter)
+    // and leaves it checked; retriggering its checkable action would uncheck it instead.
+    void reactivateCheckedTool();
+    // The tools' names and hints for the current mode, translated, on their actions and buttons.
+    void retranslateToolDefs();
+    QWidget* MakeContextUI() const;
+    QWidget* contextUI() const noexcept { return m_contextPanel.popup; }
+    // Where the context panel of `size` opens for the wanted corner: pushed left and up only as
+    // far as needed to stay inside the available area.
+    static QPoint contextPanelPosition(const QPoint& wanted, const QSize& size, const QRect& available);
+
+public slots:
+    void toolBtnClick(bool checked, QToolButton* button = nullptr);
+    void OnToolValueChanged();
+    void ExecContextUI();
+    void AcceptContextUI(bool accepted);
+    void ResetContextUI();
+
+private:
+    void setupTools();
+    void addPenDefinitions();
+    void addViewToolDefinitions();
+    QToolButton* makeLocalToolButton(QWidget* parent, const char* name);
+    void activateTool(QObject* source, bool checked);
+    void loadPenOptions(DataUtils::eToolType pen);
+    void addContextControl(QObject* source) const;
+    // The window goes: the panel goes first and reports nothing to it.
+    void dropContextUI();
+    static void setControlValue(QObject* control, const QVariant& value);
+    static QVariant controlValue(QObject* control);
+
+    // The copies shown in the open context panel beside the hidden controls they edit.
+    struct ContextPanelState
+    {
+        QPointer<QWidget> popup;
+        QPointer<GUI::ContextUiEvent> filter;
+        std::vector<QObject*> sources; // null: a separator
+        std::vector<QPointer<QObject>> copies; // null: a separator or an unsupported control
+        std::vector<QVariant> saved;
+        std::vector<QMetaObject::Connection> connections;
+        QPointer<QPushButton> defaultButton;
+    };
+
+    DataView::MoveTool m_moveTool;
+    DataView::ZoomTool m_zoomTool;
+    ToolDefs m_toolDefs;
+    QAction* m_cropAction = nullptr;
+    mutable ContextPanelState m_contextPanel;
 };
 
 } // namespace Nuvra

@@ -8,6 +8,7 @@
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "dataview/splittypes.h"
+#include "dataview/tools/pentool.h"
 #include "document/fileformat/fileformatmanager.h"
 #include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
@@ -39,8 +40,6 @@ namespace {
 // What the hand and zoom tools of a mode's own palette carry as their action's data.
 constexpr int HandToolData = 2;
 constexpr int ZoomToolData = 3;
-// The modes whose palettes the filters build; the others use the local tool panel.
-constexpr int LastPaletteMode = 3;
 
 // The hints are written for a light panel; the hint panels are dark.
 constexpr const char* DarkHintColour = "<FONT COLOR=\"#18115A\">";
@@ -164,7 +163,7 @@ bool PluginUI::openDialogOnDoubleClick(const QMouseEvent& e)
 
 void PluginUI::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (popupRecentMenu(*e))
+    if (popupRecentMenu(*e) || popupPenContextMenu(*e))
         e->accept();
 }
 
@@ -178,6 +177,24 @@ bool PluginUI::popupRecentMenu(const QContextMenuEvent& e)
     if (!menu || menu->isEmpty())
         return false;
     menu->popup(e.globalPos());
+    return true;
+}
+
+// A right-click on the image with a pen offers the checked pen's options.
+bool PluginUI::popupPenContextMenu(const QContextMenuEvent& e)
+{
+    if (!usesStrokes(m_currentMode) || !m_dataUtils.m_PenTool || ui->mainView->Tool() != m_dataUtils.m_PenTool)
+        return false;
+    const GPU::FastViewport* slave = ui->mainView->SlaveViewport();
+    if (!slave)
+        return false;
+    const QRect area(slave->mapTo(ui->mainView, QPoint()), slave->size());
+    if (!area.contains(ui->mainView->mapFrom(this, e.pos())))
+        return false;
+    const DataUtils::s_toolDef* def = checkedToolDef();
+    if (!def || def->params.empty() || !def->action || !def->action->isEnabled())
+        return false;
+    QTimer::singleShot(0, this, &PluginUI::ExecContextUI);
     return true;
 }
 

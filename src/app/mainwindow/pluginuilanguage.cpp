@@ -115,11 +115,12 @@ void PluginUI::setLang(const QString& language)
     if (m_progressBar)
         m_progressBar->retranslateUi();
 
-    const int erase = ui->comboEraseMode->currentIndex();
-    ui->comboEraseMode->clear();
-    for (const char* text : EraseModes)
-        ui->comboEraseMode->addItem(translate("Lentiko", text));
-    ui->comboEraseMode->setCurrentIndex(erase < 0 ? 0 : erase);
+    // By position: the items keep their data (the eraser's protection) and the current choice.
+    for (int i = 0; i < int(std::size(EraseModes)) && i < ui->comboEraseMode->count(); ++i)
+        ui->comboEraseMode->setItemText(i, translate("Lentiko", EraseModes[i]));
+    // The context panel labels the erase modes with the label's text.
+    ui->comboEraseMode->setWindowTitle(ui->labelEraseMode->text());
+    retranslateToolDefs();
     initTooltipHotkeys();
 }
 

@@ -119,6 +119,16 @@ PContainerNode PContainerNode::GetSubContainer(int index) const
     return byIndex(m_node->subContainers, index);
 }
 
+PContainerNode PContainerNode::GetOrAddSubContainer(const QByteArray& name) const
+{
+    PContainerNode container = GetSubContainer(name);
+    if (container.isNew()) {
+        container->name = name;
+        AddNode(container);
+    }
+    return container;
+}
+
 PContainerNode PContainerNode::FindContainer(const QByteArray& path) const
 {
     // Each step drops its leading slashes, so doubled slashes are skipped and a trailing one

@@ -96,6 +96,8 @@ public:
     PContainerNode GetSubContainer(const QByteArray& name) const;
     // The sub-container at that index, or a new detached empty one.
     PContainerNode GetSubContainer(int index) const;
+    // The first sub-container of that name; an empty one of that name is added when there is none.
+    PContainerNode GetOrAddSubContainer(const QByteArray& name) const;
     // The container at a "/"-separated path below this one. Leading and doubled slashes are
     // skipped; a missing step yields a new detached empty container, and the steps after it search
     // inside that one, so the result is empty and nothing is added to the tree.

@@ -8,6 +8,7 @@
 #include "dataview/imagewindow.h"
 #include "dataview/splittypes.h"
 #include "document/workspace/workspace.h"
+#include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
 #include "platform/applicationsettings.h"
 
@@ -445,6 +446,43 @@ TEST_F(StrokeMode, UndoShowsHiddenStrokesInTheResultTab)
     EXPECT_TRUE(strokes.m_StrokeVisible);
     EXPECT_TRUE(ui().btnShowStroke->isChecked());
     EXPECT_EQ(view->SplitTabbedIndex(), DataView::SplitSlave);
+}
+
+// A right-click on the image with a pen opens the pen's options; elsewhere, or with another tool,
+// nothing opens.
+TEST_F(StrokeMode, RightClickOnTheImageWithAPenOpensItsOptions)
+{
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(64, 48))));
+    const auto button = [&](const char* name) {
+        return window->localToolPanel()->findChild<QToolButton*>(QString::fromLatin1(name));
+    };
+    const auto rightClickOn = [&](QWidget* widget) {
+        const QPoint at = widget->mapTo(window.get(), widget->rect().center());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+        event.ignore();
+        QApplication::sendEvent(window.get(), &event);
+        QTest::qWait(SettleMs);
+        return event.isAccepted();
+    };
+    QWidget* image = ui().mainView->SlaveViewport();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(button("btnHandTool"), nullptr);
+    button("btnHandTool")->click();
+    EXPECT_FALSE(rightClickOn(image)) << "the hand tool has no options";
+    EXPECT_EQ(window->contextUI(), nullptr);
+
+    button("btnPenRed")->click();
+    ASSERT_EQ(ui().mainView->Tool(), window->dataUtils().m_PenTool);
+    EXPECT_FALSE(rightClickOn(ui().mainNavigator)) << "outside the image";
+    EXPECT_EQ(window->contextUI(), nullptr);
+    EXPECT_TRUE(rightClickOn(image));
+    ASSERT_NE(window->contextUI(), nullptr);
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window->contextUI()));
+    QTest::qWait(SettleMs);
+    window->screen()->grabWindow(0).save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-rightclick-pen.png"));
+#endif
+    QTest::keyClick(window->contextUI(), Qt::Key_Escape);
 }
 
 // ---- The crop page's keys ----

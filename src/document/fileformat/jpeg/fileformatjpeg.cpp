@@ -32,17 +32,9 @@ ColorSpace streamSpace(const JpegFileStruct& jpeg)
 
 void addFileHints(const PContainerNode& tree)
 {
-    PContainerNode tmp = tree.GetSubContainer(QByteArray("TMP"));
-    if (tmp.isNew()) {
-        tmp->name = "TMP";
-        tree.AddNode(tmp);
-    }
-    PContainerNode hints = tmp.GetSubContainer(QByteArray("FileHints"));
-    if (hints.isNew()) {
-        hints->name = "FileHints";
-        tmp.AddNode(hints);
-    }
-    hints.AddNode(PDataNode("FileFormat", QString::fromLatin1("JPEG")));
+    tree.GetOrAddSubContainer("TMP")
+        .GetOrAddSubContainer("FileHints")
+        .AddNode(PDataNode("FileFormat", QString::fromLatin1("JPEG")));
 }
 
 // The scale of libjpeg's DCT scaling that still leaves a side of at least `size`.

@@ -18,17 +18,6 @@ using namespace DataStorage;
 
 namespace {
 
-// A sub-container of that name under parent, added when it was not there.
-PContainerNode getOrAdd(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode child = parent.GetSubContainer(name);
-    if (child.isNew()) {
-        child->name = name;
-        parent.AddNode(child);
-    }
-    return child;
-}
-
 // A tag's text: stored bytes up to the first zero, in the system's 8-bit encoding.
 QString textOf(const QVariant& value)
 {
@@ -61,7 +50,7 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
         return false;
     bool found = false;
     if (!collected->comments.empty()) {
-        const PContainerNode text = getOrAdd(getOrAdd(root, "TMP"), "TEXT");
+        const PContainerNode text = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("TEXT");
         for (std::size_t i = 0; i < collected->comments.size(); ++i)
             text.AddNode(PDataNode(QByteArray::number(qulonglong(i)), collected->comments[i]));
         found = true;
@@ -104,7 +93,7 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
     if (!collected->iptc.isEmpty())
         found = TagsFileStruct::ParseIPTC(root, collected->iptc) || found;
     if (!collected->xmp.isEmpty()) {
-        getOrAdd(root, "XMP").AddNode(PDataNode("XMLPacket", collected->xmp));
+        root.GetOrAddSubContainer("XMP").AddNode(PDataNode("XMLPacket", collected->xmp));
         found = true;
     }
     return found;
@@ -125,7 +114,7 @@ void JpegFileStruct::GetResolution()
 
 void JpegFileStruct::AddStdContainer(PContainerNode root) const
 {
-    const PContainerNode std = getOrAdd(root, "STD");
+    const PContainerNode std = root.GetOrAddSubContainer("STD");
     std.AddNode(PDataNode("XResolution", xResolution));
     std.AddNode(PDataNode("YResolution", yResolution));
     std.AddNode(PDataNode("ResolutionUnit", static_cast<unsigned>(resolutionUnit)));

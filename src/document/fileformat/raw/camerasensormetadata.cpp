@@ -10,17 +10,6 @@ namespace Nuvra::Document::FileFormat {
 
 namespace {
 
-// The sub-container of that name, attached to the parent when it is missing or empty.
-PContainerNode attachedContainer(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode node = parent.GetSubContainer(name);
-    if (node.isNew()) {
-        node->name = name;
-        parent.AddNode(node);
-    }
-    return node;
-}
-
 template <class T> PDataNode manyValues(const QByteArray& name, const T& values)
 {
     PDataNode node;
@@ -44,7 +33,7 @@ bool hasElements(const MatrixDynamic<double>& m) noexcept
 
 void CameraSensor::SetRawMetaData(const PContainerNode& root, bool rawStored) const
 {
-    const PContainerNode section = attachedContainer(attachedContainer(root, "TMP"), "FILTER_Raw");
+    const PContainerNode section = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("FILTER_Raw");
     auto add = [&](const QByteArray& name, const QVariant& value) { section.AddNode(PDataNode(name, value)); };
 
     add("Type", QString("Nuvra::Document::Filters::PostProcessing"));

@@ -66,16 +66,6 @@ private:
     ProgressData* m_progress;
 };
 
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 ProfilePtr srgbProfile()
 {
     cManagerCMM_Profile* registry = ManagerCMM_Profile();
@@ -186,7 +176,7 @@ bool RawFormat::quietly(const std::function<bool()>& operation) const
 
 void RawFormat::addHints(const PContainerNode& root) const
 {
-    const PContainerNode hints = findOrCreate(findOrCreate(root, "TMP"), "FileHints");
+    const PContainerNode hints = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("FileHints");
     hints.AddNode(PDataNode("FileFormat", QString::fromLatin1(hint())));
 }
 

@@ -23,15 +23,21 @@
 #include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
+#include <QtCore/QVariant>
 
 #include <boost/function.hpp>
 
 #include <atomic>
+#include <vector>
 
+class QAbstractButton;
+class QAction;
 class QGroupBox;
 class QSettings;
+class QWidget;
 
 namespace Nuvra::DataView {
+class AbstractTool;
 class ImageWindow;
 class PenTool;
 } // namespace Nuvra::DataView
@@ -52,12 +58,42 @@ struct sPenSettings
     bool blueProtect = false;
 };
 
+// One option control of an on-image tool, as the tool's context panel shows it. The control is
+// held as the widget shown and as the object whose value is read; the range is recorded only,
+// the panel takes it from the control itself.
+struct sToolParamValue
+{
+    QWidget* widget = nullptr;
+    QObject* object = nullptr;
+    QVariant defaultValue;
+    QVariant value; // what the panel's "Default" button restores
+    int minimum = 0;
+    int maximum = 0;
+    int threshold = 0;
+};
+
 class DataUtils : public QObject
 {
     Q_OBJECT
 
 public:
     enum eToolType : int { RedPen = 100, BluePen = 101, ErasePen = 102 };
+
+    // One on-image tool of the main window. Nothing here is owned; the texts are untranslated
+    // sources, and a null alternative falls back to the main text outside the sharpening mode.
+    struct s_toolDef
+    {
+        DataView::AbstractTool* tool = nullptr; // null for a command (the crop)
+        QAction* action = nullptr;
+        QAbstractButton* button = nullptr; // for a tool without an action
+        const char* name = nullptr;
+        const char* altName = nullptr;
+        const char* hint = nullptr;
+        const char* altHint = nullptr;
+        bool strokeTool = false; // the pens and the eraser
+        unsigned id = 0;
+        std::vector<sToolParamValue> params;
+    };
 
     // Stroke codes of the Indexed channel.
     static constexpr int CodeNone = 0;

@@ -31,17 +31,9 @@ void readChecked(DngFileStruct& dng, PContainerNode& root)
 
 void addFileHints(const PContainerNode& root)
 {
-    PContainerNode tmp = root.GetSubContainer("TMP");
-    if (tmp.isNew()) {
-        tmp->name = "TMP";
-        root.AddNode(tmp);
-    }
-    PContainerNode hints = tmp.GetSubContainer("FileHints");
-    if (hints.isNew()) {
-        hints->name = "FileHints";
-        tmp.AddNode(hints);
-    }
-    hints.AddNode(PDataNode("FileFormat", QStringLiteral("DNG")));
+    root.GetOrAddSubContainer("TMP")
+        .GetOrAddSubContainer("FileHints")
+        .AddNode(PDataNode("FileFormat", QStringLiteral("DNG")));
 }
 
 // A cancel seen between steps that only cut their own work short still fails the load.

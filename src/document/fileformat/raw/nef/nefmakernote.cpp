@@ -4,6 +4,7 @@
 #include "document/fileformat/raw/nef/neffilestruct.h"
 
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/readerstate.h"
 
 #include <QtCore/QBuffer>
 
@@ -129,41 +130,6 @@ constexpr int NrwLevelsAt0100 = 1556;
 constexpr int NrwLevelsAt = 56;
 constexpr unsigned MinDirectoryOffset = 8;
 
-// Restores the reader's position and byte order on every way out.
-class ReaderState
-{
-public:
-    explicit ReaderState(BaseReadWrite& reader)
-        : m_reader(reader)
-        , m_position(reader.Position())
-        , m_order(reader.byteOrder)
-    {
-    }
-    ~ReaderState()
-    {
-        m_reader.byteOrder = m_order;
-        if (m_position >= 0)
-            m_reader.Seek(static_cast<unsigned long long>(m_position));
-    }
-    ReaderState(const ReaderState&) = delete;
-    ReaderState& operator=(const ReaderState&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    long long m_position;
-    unsigned short m_order;
-};
-
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 QByteArray bytesOf(const PDataNode& node)
 {
     const QVariant value = node.GetValue(0);
@@ -258,7 +224,7 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
             const unsigned short count = ReadWord();
             PContainerNode makerNote;
             if (count != 0)
-                makerNote = findOrCreate(findOrCreate(root, "TMP"), "MakerNote");
+                makerNote = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("MakerNote");
             for (unsigned short i = 0; i < count; ++i) {
                 PDataNode node;
                 GetTiffTag(node, int(base));
@@ -337,7 +303,7 @@ void NefFileStruct::ReadCaptureTags(const PContainerNode& makerNote, unsigned of
     try {
         if (!Seek(offset))
             return;
-        const PContainerNode capture = findOrCreate(makerNote, "CaptureEditorData");
+        const PContainerNode capture = makerNote.GetOrAddSubContainer("CaptureEditorData");
         std::uint32_t remaining = length;
         while (remaining != 0) {
             const std::uint32_t tag = ReadLong();

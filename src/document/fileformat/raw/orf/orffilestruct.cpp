@@ -38,16 +38,6 @@ constexpr RightMargin RightMargins[] = {
     { 0xB8709EE2, 24 },
 };
 
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 std::uint32_t valueAt(const PDataNode& node, int index)
 {
     return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
@@ -205,7 +195,7 @@ bool OrfFileStruct::ReadMetaData(PContainerNode root)
     ReadFormat();
     const unsigned short magic = ReadWord();
     const unsigned first = ReadLong();
-    const PContainerNode tmp = findOrCreate(root, "TMP");
+    const PContainerNode tmp = root.GetOrAddSubContainer("TMP");
     std::set<unsigned> visited;
     if (!ReadIFD(root, tmp, first, "IFD", visited, 0))
         return false;

@@ -4,6 +4,7 @@
 #include "document/fileformat/raw/orf/orffilestruct.h"
 
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/readerstate.h"
 
 #include <algorithm>
 
@@ -42,41 +43,6 @@ const SubDirectory* subDirectory(unsigned tag)
     return nullptr;
 }
 
-// Restores the reader's position and byte order on every way out.
-class ReaderState
-{
-public:
-    explicit ReaderState(BaseReadWrite& reader)
-        : m_reader(reader)
-        , m_position(reader.Position())
-        , m_order(reader.byteOrder)
-    {
-    }
-    ~ReaderState()
-    {
-        m_reader.byteOrder = m_order;
-        if (m_position >= 0)
-            m_reader.Seek(static_cast<unsigned long long>(m_position));
-    }
-    ReaderState(const ReaderState&) = delete;
-    ReaderState& operator=(const ReaderState&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    long long m_position;
-    unsigned short m_order;
-};
-
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 } // namespace
 
 void OrfFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned, std::set<unsigned>*)
@@ -99,7 +65,7 @@ void OrfFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        const PContainerNode makerNote = findOrCreate(findOrCreate(root, "TMP"), "MakerNote");
+        const PContainerNode makerNote = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("MakerNote");
         for (unsigned short i = 0; i < count; ++i) {
             PDataNode node;
             GetTiffTag(node, base);
@@ -123,7 +89,7 @@ void OrfFileStruct::readSubDirectory(const PContainerNode& makerNote, unsigned o
         if (Seek(offset)) {
             const unsigned short count = ReadWord();
             if (count != 0) {
-                const PContainerNode container = findOrCreate(makerNote, sub->container);
+                const PContainerNode container = makerNote.GetOrAddSubContainer(sub->container);
                 for (unsigned short i = 0; i < count; ++i) {
                     PDataNode node;
                     GetTiffTag(node, base);

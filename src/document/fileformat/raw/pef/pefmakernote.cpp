@@ -4,6 +4,7 @@
 #include "document/fileformat/raw/pef/peffilestruct.h"
 
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/readerstate.h"
 
 #include <QtCore/QBuffer>
 
@@ -19,41 +20,6 @@ constexpr unsigned HuffmanTableTag = 0x0220;
 // "PENTAX" notes count from their own start and begin it 8 bytes in.
 constexpr unsigned OldFormDirectory = 4;
 constexpr unsigned NewFormDirectory = 8;
-
-// Restores the reader's position and byte order on every way out.
-class ReaderState
-{
-public:
-    explicit ReaderState(BaseReadWrite& reader)
-        : m_reader(reader)
-        , m_position(reader.Position())
-        , m_order(reader.byteOrder)
-    {
-    }
-    ~ReaderState()
-    {
-        m_reader.byteOrder = m_order;
-        if (m_position >= 0)
-            m_reader.Seek(static_cast<unsigned long long>(m_position));
-    }
-    ReaderState(const ReaderState&) = delete;
-    ReaderState& operator=(const ReaderState&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    long long m_position;
-    unsigned short m_order;
-};
-
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
 
 } // namespace
 
@@ -81,7 +47,7 @@ void PefFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
         const unsigned short count = ReadWord();
         if (count == 0)
             return;
-        const PContainerNode makerNote = findOrCreate(findOrCreate(root, "TMP"), "MakerNote");
+        const PContainerNode makerNote = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("MakerNote");
         for (unsigned short i = 0; i < count; ++i) {
             PDataNode node;
             GetTiffTag(node, int(base));

@@ -36,16 +36,6 @@ unsigned jpegScale(unsigned w, unsigned h, unsigned size)
     return 1;
 }
 
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 std::uint32_t valueAt(const PDataNode& node, int index)
 {
     return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
@@ -142,7 +132,7 @@ void RafFileStruct::readRawArea(const PContainerNode& root, std::uint32_t offset
     try {
         Seek(at);
         ReadWord();
-        const PContainerNode tmp = findOrCreate(root, "TMP");
+        const PContainerNode tmp = root.GetOrAddSubContainer("TMP");
         const unsigned first = ReadLong();
         std::set<unsigned> visited;
         ReadIFD(root, tmp, first, "IFD", visited, offset);

@@ -3,6 +3,7 @@
 #include "document/fileformat/raw/raf/raffilestruct.h"
 
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/readerstate.h"
 
 namespace Nuvra::Document::FileFormat {
 
@@ -21,41 +22,6 @@ enum RecordTag : unsigned {
     RawImageSize2 = 0xC000,
 };
 
-// Restores the reader's position and byte order on every way out.
-class ReaderState
-{
-public:
-    explicit ReaderState(BaseReadWrite& reader)
-        : m_reader(reader)
-        , m_position(reader.Position())
-        , m_order(reader.byteOrder)
-    {
-    }
-    ~ReaderState()
-    {
-        m_reader.byteOrder = m_order;
-        if (m_position >= 0)
-            m_reader.Seek(static_cast<unsigned long long>(m_position));
-    }
-    ReaderState(const ReaderState&) = delete;
-    ReaderState& operator=(const ReaderState&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    long long m_position;
-    unsigned short m_order;
-};
-
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
 } // namespace
 
 void RafFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned, std::set<unsigned>*)
@@ -66,7 +32,7 @@ void RafFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
     const std::uint32_t count = ReadLong();
     if (count == 0 || count > MaxRecords)
         return;
-    const PContainerNode makerNote = findOrCreate(findOrCreate(root, "TMP"), "MakerNote");
+    const PContainerNode makerNote = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("MakerNote");
     for (std::uint32_t i = 0; i < count; ++i) {
         PDataNode node;
         GetTag(node, 0);

@@ -6,20 +6,6 @@
 
 namespace Nuvra::Document::FileFormat {
 
-namespace {
-
-PContainerNode findOrCreate(const PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode container = parent.GetSubContainer(name);
-    if (container.isNew()) {
-        container->name = name;
-        parent.AddNode(container);
-    }
-    return container;
-}
-
-} // namespace
-
 void SrwFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned, std::set<unsigned>*)
 {
     const long long back = Position();
@@ -27,7 +13,7 @@ void SrwFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
         if (Seek(offset)) {
             const unsigned short count = ReadWord();
             if (count != 0) {
-                const PContainerNode makerNote = findOrCreate(findOrCreate(root, "TMP"), "MakerNote");
+                const PContainerNode makerNote = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("MakerNote");
                 for (unsigned short i = 0; i < count; ++i) {
                     PDataNode node;
                     GetTiffTag(node, int(offset));
