@@ -660,7 +660,11 @@ TEST_F(MainWindowEvents, DoubleClickOnTheEmptyViewAsksForAPhoto)
         QApplication::sendEvent(window.get(), &event);
     };
     EXPECT_TRUE(startsNoLoad([&] { doubleClickOn(ui().btnRun); })) << "outside the view";
-    ASSERT_TRUE(loadBy([&] { doubleClickOn(ui().mainView); }));
+    // A real double-click on the view's picture area reaches the window.
+    QWidget* picture = ui().mainView->MasterViewport()->isVisible()
+        ? static_cast<QWidget*>(ui().mainView->MasterViewport())
+        : ui().mainView->SlaveViewport();
+    ASSERT_TRUE(loadBy([&] { QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center()); }));
     EXPECT_EQ(documentName(), QStringLiteral("asked.png"));
 
     dialogs->openPath = writeImage(QStringLiteral("other.png"), gradient(20, 20));
