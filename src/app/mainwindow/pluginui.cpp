@@ -320,6 +320,7 @@ void PluginUI::initSetFilter0()
 {
     if (m_splitPanel)
         m_splitPanel->loadSettings();
+    m_dataUtils.startToolProc();
     QTimer::singleShot(0, this, &PluginUI::initSetFilter1);
 }
 

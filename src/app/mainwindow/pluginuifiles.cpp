@@ -175,6 +175,10 @@ void PluginUI::installDocument()
     }
     m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
     m_sourcePlane = m_loadThread->plane;
+    // Strokes belong to one photo: a new history of the photo's size.
+    const auto size = m_workSpace->Document()->GetSize();
+    m_dataUtils.initUndo(DataStorage::SizeT<int>(size.width, size.height));
+    checkUndoRedo();
     m_resultComputed = false;
     m_resultSaved = false;
     processPendingEvents();

@@ -389,16 +389,19 @@ protected:
     int mode() const override { return 4; }
 };
 
+// The history starts with each photo; every stroke painted with a pen is a state the buttons
+// step through.
 TEST_F(StrokeMode, UndoAndRedoButtonsFollowTheHistory)
 {
-    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(64, 48))));
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(320, 240))));
     DataUtils& strokes = window->dataUtils();
     QToolButton* undo = ui().btnUndo;
     QToolButton* redo = ui().btnRedo;
-    strokes.initUndo(DataStorage::SizeT<int>(64, 48));
-    strokes.commitState();
-    strokes.commitState();
+    // The photo's first frames and the mode's attachment run from the event loop.
+    QTest::qWait(SettleMs);
 
+    // A finished stroke is recorded as a new state of the map.
+    const auto paint = [&](int) { strokes.commitState(); };
     const struct
     {
         const char* name;
@@ -407,13 +410,14 @@ TEST_F(StrokeMode, UndoAndRedoButtonsFollowTheHistory)
         bool undoEnabled;
         bool redoEnabled;
     } steps[] = {
-        { "three states", [] {}, 2, true, false },
+        { "a new photo", [] {}, 0, false, false },
+        { "a stroke", [&] { paint(60); }, 1, true, false },
+        { "another stroke", [&] { paint(120); }, 2, true, false },
         { "undo", [&] { undo->click(); }, 1, true, true },
         { "undo to the first", [&] { undo->click(); }, 0, false, true },
         { "undo at the first does nothing", [&] { strokes.undo(); }, 0, false, true },
         { "redo", [&] { redo->click(); }, 1, true, true },
-        { "a new stroke drops the redo branch", [&] { strokes.commitState(); }, 2, true, false },
-        { "history cleared", [&] { strokes.initUndo(DataStorage::SizeT<int>(64, 48)); }, 0, false, false },
+        { "a new stroke drops the redo branch", [&] { paint(180); }, 2, true, false },
     };
     for (const auto& step : steps) {
         step.act();
@@ -421,6 +425,7 @@ TEST_F(StrokeMode, UndoAndRedoButtonsFollowTheHistory)
         EXPECT_EQ(undo->isEnabled(), step.undoEnabled) << step.name;
         EXPECT_EQ(redo->isEnabled(), step.redoEnabled) << step.name;
     }
+    EXPECT_EQ(strokes.m_Strokes.size(), (DataStorage::SizeT<int>(320, 240))) << "the map has the photo's size";
 }
 
 // Hidden strokes come back after an undo, in the view that shows them.
