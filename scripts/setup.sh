@@ -25,6 +25,8 @@ packages=(
     # the camera raw tests write their files with numpy and tifffile and compare with exiftool, djpeg,
     # exiv2 and libraw's tools
     python3-numpy python3-tifffile exiv2 libraw-bin
+    # the raw development's Lab conversion is compared with scikit-image's
+    python3-skimage
     # the BMP tests compare with Pillow's reading and writing
     python3-pil
 )

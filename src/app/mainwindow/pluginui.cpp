@@ -8,6 +8,7 @@
 #include "app/mainwindow/systemfiledialogs.h"
 #include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
+#include "dataview/multiviewport.h"
 #include "dataview/navigator.h"
 #include "document/fileformat/fileformatmanager.h"
 #include "document/jobs/evalprogressbar.h"
@@ -90,15 +91,19 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupRightColumn();
     setupTools();
     setupModes();
+    createModeFilters();
     setupButtons();
     setupProgressAndThreads();
 
     m_workSpace->SetImageWindow(ui->mainView);
     m_workSpace->SetNavigator(ui->mainNavigator);
-    connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, [this] {
-        if (!fileOperationBusy())
-            ui->btnRun->setEnabled(hasDocument());
+    connect(ui->mainView->multiViewport(), &DataView::MultiViewport::SetBaseImage, this, [this] {
+        if (m_zoomInitPending && ui->mainView->BaseImageExist()) {
+            m_zoomInitPending = false;
+            zoomInit();
+        }
     });
+    connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
 
     if (auto* app = NuvraApplication::instance()) {
         setLang(app->currentLanguage());
@@ -297,6 +302,7 @@ void PluginUI::writeWindowSettings() const
     settings().setValue(QLatin1String(ExpandedKey), ui->topRollup->isExpanded());
     settings().setValue(QLatin1String(CurrentModeKey), m_currentMode);
     settings().setValue(QLatin1String(NavigatorExpandedKey), ui->boxNavigator->isExpanded());
+    saveModeParameters();
     if (m_splitPanel)
         m_splitPanel->saveSettings();
 }
@@ -330,15 +336,6 @@ void PluginUI::initSetFilter1()
     QTimer::singleShot(0, this, &PluginUI::initSetFilter2);
 }
 
-// Installing the current mode's filter waits for the mode filters.
-void PluginUI::initSetFilter2() { }
-
-void PluginUI::loadSetFilter1()
-{
-    zoomInit();
-    initSetFilter2();
-}
-
 void PluginUI::zoomInit()
 {
     if (ui->mainView->SplitMode() == 1)
@@ -350,32 +347,6 @@ void PluginUI::zoomInit()
         ui->mainView->Reset();
 }
 
-void PluginUI::my_modeCombo_activated(int index)
-{
-    const int mode = ui->modeCombo->itemData(index).toInt();
-    if (mode < FirstMode || mode > ModeCount || mode == m_currentMode)
-        return;
-    m_currentMode = mode;
-    const bool strokes = hasStrokes(mode);
-    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
-        button->setVisible(strokes);
-    ui->frameParvexUI->setVisible(strokes);
-    ui->grpDefocus->setVisible(mode == 1);
-}
-
-void PluginUI::run()
-{
-    if (!hasDocument() || fileOperationBusy())
-        return;
-    computeResult();
-}
-
-void PluginUI::computeResult()
-{
-    // Without a mode filter the result is the opened image.
-    m_resultComputed = true;
-    m_resultSaved = false;
-}
 
 void PluginUI::closeEvent(QCloseEvent* e)
 {
@@ -396,20 +367,6 @@ bool PluginUI::closeQuest()
     if (m_saveThread->isRunning())
         m_saveThread->wait();
     return hasDocument() ? checkReadyAndQuest() : true;
-}
-
-void PluginUI::setEnableGui(bool enable)
-{
-    if (enable)
-        unsetCursor();
-    else
-        setCursor(Qt::WaitCursor);
-    ui->serviceTopPanel->setEnabled(enable);
-    ui->toolsPanel->setEnabled(enable);
-    ui->frameRight->setEnabled(enable);
-    ui->mainView->setCursor(Qt::ArrowCursor);
-    ui->mainNavigator->setCursor(Qt::ArrowCursor);
-    m_actionSet->setRunMode(!enable);
 }
 
 } // namespace Nuvra

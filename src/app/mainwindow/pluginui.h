@@ -119,8 +119,6 @@ public slots:
     void my_btnFileSave_clicked();
     void loadFinishEvent();
     void saveFinishEvent();
-    void my_modeCombo_activated(int index);
-    void run();
     void zoomIn();
     void zoomOut();
     void zoomInit();
@@ -141,7 +139,6 @@ private slots:
     void initSetFilter0();
     void initSetFilter1();
     void initSetFilter2();
-    void loadSetFilter1();
 
 private:
     void readWindowSettings();
@@ -151,12 +148,45 @@ private:
     void setupButtons();
     void setupProgressAndThreads();
     void writeWindowSettings() const;
-    void setEnableGui(bool enable);
     void installDocument();
-    void computeResult();
     void showInformation(const QString& text);
     QString titlePrefix() const;
     void startProgress();
+
+    // Mode switching and running
+public:
+    static bool modeUsesStrokes(int mode) noexcept;
+    // Installs a mode: its palette and panel in place, attached when a document is open and it
+    // can work on it. Returns why it cannot (empty when attached or without a document).
+    QString SetTabFilter(const SmartPtr<Document::WorkSpaceFilter>& filter);
+    void SetWidgetParamUI(QWidget* panel, const QString& name);
+    void setEnableGui(bool enable, bool partial = true);
+    // Whether the attached current mode holds a full-size result of its current parameters.
+    bool modeHasFullResult() const;
+    // The result that a save writes: the sharpening mode's own result, else the composite.
+    DataStorage::PixelPlane modeResultPlane() const;
+    bool modeResultComputed() const;
+    bool modeResultSaved() const;
+
+public slots:
+    void my_modeCombo_activated(int index);
+    void run();
+    void resizeParamPanel();
+    void OnWorkSpaceBusyChanged();
+    void OnFilterValueChanged();
+    void loadSetFilter1();
+    void loadSetFilter2();
+
+private:
+    SmartPtr<Document::WorkSpaceFilter> createModeFilter(int mode);
+    void createModeFilters();
+    void saveModeParameters() const;
+    QString attachModeFilter(const SmartPtr<Document::WorkSpaceFilter>& filter);
+    void updateStrokeButtons();
+    void markModeResultSaved();
+    // The focus modes put their markup back to its default place on a new image.
+    void refreshFocusModes();
+    bool modeJobRunning() const;
 
     std::unique_ptr<Ui::PluginUIClass> ui;
     std::unique_ptr<Document::WorkSpace> m_workSpace;
@@ -181,8 +211,8 @@ private:
     int m_currentMode = FirstMode;
     int m_hintsPosition = 0;
     bool m_firstShowDone = false;
-    bool m_resultComputed = false;
-    bool m_resultSaved = false;
+    // A loaded picture's composite is built on the scene graph's thread: its fit waits for it.
+    bool m_zoomInitPending = false;
     bool m_lastSaveFailed = false;
     bool m_savePending = false;
     // The lock state last applied while the workspace computes.

@@ -36,6 +36,8 @@ namespace {
 
 constexpr const char* CurrentLoadPathKey = "currentLoadPath";
 constexpr const char* SaveFallbackSuffix = ".tif";
+// How often a save asks for a full-size result that something else replaced meanwhile.
+constexpr int ResultAttempts = 3;
 
 // Resolution units of the "/STD" metadata and the least resolution taken from a file.
 constexpr int UnitInch = 2;
@@ -136,7 +138,7 @@ void PluginUI::loadImage(const QString& requested)
     addRecentFile(path);
     settings().setValue(QLatin1String(CurrentLoadPathKey), path);
 
-    setEnableGui(false);
+    setEnableGui(false, true);
     startProgress();
     m_loadThread->path = path;
     m_loadThread->registry = m_formatManager;
@@ -153,7 +155,7 @@ void PluginUI::loadFinishEvent()
     const bool ok = m_loadThread->result && !canceled;
     const QString text = ok || canceled ? QString() : m_loadThread->errorText;
     m_loadThread->progress = nullptr;
-    setEnableGui(true);
+    setEnableGui(true, true);
     if (ok)
         installDocument();
     if (!text.isEmpty())
@@ -175,13 +177,11 @@ void PluginUI::installDocument()
     }
     m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
     m_sourcePlane = m_loadThread->plane;
-    // Strokes belong to one photo: a new history of the photo's size.
-    const auto size = m_workSpace->Document()->GetSize();
-    m_dataUtils.initUndo(DataStorage::SizeT<int>(size.width, size.height));
+    // The strokes belong to the image: a new one starts a new stroke history.
+    m_dataUtils.initUndo(m_workSpace->Document()->GetSize());
     checkUndoRedo();
-    m_resultComputed = false;
-    m_resultSaved = false;
     processPendingEvents();
+    refreshFocusModes();
     QTimer::singleShot(0, this, &PluginUI::loadSetFilter1);
     ui->btnShare->setEnabled(true);
     m_actionSet->m_saveAction->setEnabled(true);
@@ -205,13 +205,18 @@ void PluginUI::saveImage()
         return;
     }
     g_fileOperationBusy = true;
-    if (!hasDocument() || !checkReadyAndWait() || !m_sourcePlane) {
+    if (!hasDocument() || !checkReadyAndWait()) {
         m_lastSaveFailed = true;
         g_fileOperationBusy = false;
         return;
     }
     // The result shares the channels of the full-size image.
-    const DataStorage::PixelPlane plane = *m_sourcePlane;
+    const DataStorage::PixelPlane plane = modeResultPlane();
+    if (plane.size().width <= 0 || plane.size().height <= 0) {
+        m_lastSaveFailed = true;
+        g_fileOperationBusy = false;
+        return;
+    }
 
     QString proposed = settings().value(QLatin1String(CurrentLoadPathKey)).toString();
     const QFileInfo info(proposed);
@@ -230,7 +235,7 @@ void PluginUI::saveImage()
         g_fileOperationBusy = false;
         return;
     }
-    setEnableGui(false);
+    setEnableGui(false, true);
     startProgress();
     m_saveThread->registry = m_formatManager;
     m_saveThread->options = options;
@@ -248,12 +253,12 @@ void PluginUI::saveFinishEvent()
     const bool ok = m_saveThread->result && !canceled;
     if (ok) {
         settings().setValue(QLatin1String(CurrentLoadPathKey), m_formatManager->lastSavedPath);
-        m_resultSaved = true;
+        markModeResultSaved();
     }
     m_lastSaveFailed = !ok;
     m_saveThread->options = Document::FileFormat::SaveOptionsPtr();
     m_saveThread->progress = nullptr;
-    setEnableGui(true);
+    setEnableGui(true, true);
     g_fileOperationBusy = false;
     if (!ok && !canceled)
         showInformation(m_formatManager->lastError);
@@ -262,8 +267,8 @@ void PluginUI::saveFinishEvent()
 
 bool PluginUI::checkReadyAndQuest()
 {
-    const bool computed = m_currentMode == FirstMode ? m_resultComputed : true;
-    const bool saved = m_currentMode == FirstMode ? m_resultSaved : false;
+    const bool computed = modeResultComputed();
+    const bool saved = modeResultSaved();
     if (saved || !computed)
         return true;
     switch (GUI::askSaveChanges(this, m_workSpace->DocumentName())) {
@@ -292,17 +297,24 @@ bool PluginUI::saveImageAndWait()
 
 bool PluginUI::checkReadyAndWait()
 {
-    checkAndWaitTransaction(false);
-    if (!m_resultComputed) {
-        computeResult();
-        processPendingEvents();
+    if (m_currentMode < FirstMode || m_currentMode > ModeCount) {
+        checkAndWaitTransaction(false);
+        return true;
     }
-    return m_resultComputed;
-}
-
-void PluginUI::checkAndWaitTransaction(bool)
-{
-    // Only the mode filters run jobs of their own; none is attached in this build.
+    const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(m_currentMode);
+    if (!filter)
+        return false;
+    // A save straight after a load comes before the zero-delay re-attachment of the mode.
+    if (m_workSpace->Filter().get() != filter.get() && !attachModeFilter(filter).isEmpty())
+        return false;
+    // A view change that the wait lets through (the zoom after a load) may replace the full-size
+    // job by a preview; the result is then asked for again.
+    for (int attempt = 0; attempt < ResultAttempts && !modeHasFullResult(); ++attempt) {
+        run();
+        processPendingEvents();
+        checkAndWaitTransaction(false);
+    }
+    return modeHasFullResult();
 }
 
 QString PluginUI::titlePrefix() const

@@ -96,16 +96,19 @@ void LensBlur::ConnectPanel()
 void LensBlur::SelectPresetAfterBuild()
 {
     QComboBox* combo = m_ui->comboPresets;
-    if (m_currentPreset >= int(m_presets.size())) {
+    if (m_currentPreset >= int(m_presets.size()))
         m_currentPreset = 0;
-        combo->setCurrentIndex(0);
-    } else if (m_currentPreset < 0) {
+    if (m_currentPreset < 0) {
         if (m_lastBuiltIn >= 0 && m_lastBuiltIn < int(m_presets.size()))
             combo->setCurrentIndex(m_lastBuiltIn);
         my_optionValueChanged();
-    } else {
-        combo->setCurrentIndex(m_currentPreset);
+        return;
     }
+    combo->setCurrentIndex(m_currentPreset);
+    // A selected preset: nothing to save or reset, and only a user preset can be deleted.
+    m_ui->savePreset->setEnabled(false);
+    m_ui->deletePreset->setEnabled(m_currentPreset > m_builtInCount);
+    m_ui->resetParam->setEnabled(false);
 }
 
 void LensBlur::ParamsToUI() const

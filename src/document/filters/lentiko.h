@@ -173,6 +173,9 @@ public:
     DataView::PreviewRectTool* previewTool() const noexcept { return m_previewTool.get(); }
     const std::vector<sToolPanelEntry>& toolEntries() const noexcept { return m_tools; }
     const QList<BasePreset>& presets() const noexcept { return m_presets; }
+    // The list for a caller that imports presets; the combo box follows after makeComboPresets().
+    QList<BasePreset>& rwPresets() noexcept { return m_presets; }
+    int builtInPresetCount() const noexcept { return m_builtInCount; }
     int currentPresetIndex() const noexcept { return m_currentPreset; }
     int lastBuiltInPresetIndex() const noexcept { return m_lastBuiltInPreset; }
     bool isPresetChanged() const noexcept { return m_presetChanged; }
@@ -233,6 +236,8 @@ protected:
     s_lentikoOpt& rwResultOptions() noexcept { return m_resultOptions; }
     // The wrapper mixes the result plane by its strokes after RunCore (job thread).
     DataStorage::PixelPlane& rwResultPlane() noexcept { return m_resultPlane; }
+    // The wrapper drops a computed result that its strokes no longer match.
+    void clearFullResult() noexcept { m_fullResult = false; }
 
 private:
     void MakeToolEntries();

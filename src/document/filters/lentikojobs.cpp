@@ -50,13 +50,15 @@ bool canceled(const ProgressData* progress)
 
 void Lentiko::QueueJob(int kind, const RectT<int>& rect)
 {
-    // A new request replaces the one in flight; the wait handles its reports.
+    // A new request replaces the one in flight; the wait handles its reports. The request goes in
+    // before the worker is enabled again: one that the cancel found still unconsumed would
+    // otherwise run first, in full (a whole-image job the user had already replaced).
     if (JobInProcessing())
         CancelEval();
-    SetEnableJobContext(true);
     m_jobKind = kind;
     const JobRequest request { kind, rect };
     FillJobData(&request);
+    SetEnableJobContext(true);
 }
 
 void Lentiko::recalcPreview()

@@ -91,6 +91,20 @@ QString SimpleFilter::IncompatibilityText(const WorkSpace* workSpace) const
     return QString();
 }
 
+SimpleFilter::eEditedData SimpleFilter::EditedData() const
+{
+    if (m_workingChannels.hasChannel(DataStorage::ChMask))
+        return eEditedData::Mask;
+    if (m_workingChannels.hasChannel(DataStorage::ChSelection))
+        return eEditedData::Selection;
+    return eEditedData::Colour;
+}
+
+DataStorage::Channel SimpleFilter::EditedChannel() const
+{
+    return EditedData() == eEditedData::Mask ? DataStorage::ChMask : DataStorage::ChSelection;
+}
+
 // ---- attachment, transaction, leaving ---------------------------------------------------------
 
 void SimpleFilter::OnConnectWorkSpace()
@@ -130,8 +144,16 @@ void SimpleFilter::CreateDefferedTransaction()
     m_initDocument = ws->History().ActiveInitDocument();
     m_initRaster
         = m_initDocument ? dynamic_cast<const RasterLayer*>(m_initDocument->GetLayer(m_layerId).get()) : nullptr;
+    const eEditedData edited = EditedData();
     ws->rwDocument().ExclusiveData();
-    ws->rwGetLayer(ws->rwDocument(), m_layerId, -1).ExclusiveData();
+    ws->rwGetLayer(ws->rwDocument(), m_layerId, edited == eEditedData::Mask ? -2 : -1).ExclusiveData();
+    m_editedSelectionId = 0;
+    if (edited == eEditedData::Selection) {
+        // The active selection, an unlocked copy of a locked one, or a new empty one made active.
+        Selection* writable = nullptr;
+        ws->CreateSelectionRaster(writable, true, true);
+        m_editedSelectionId = writable ? writable->Id() : 0;
+    }
     m_hasTransactionData = true;
 
     const UndoRedo* group = ws->History().ActiveGroup(ws->History().ActiveState());
@@ -143,26 +165,38 @@ void SimpleFilter::CreateDefferedTransaction()
     DefferedUpdate();
 }
 
-// Colour data of the raster layer as it was at the start of the group, and the active selection.
+// The edited data as it was before the filter wrote anything, and the active selection that
+// limits the effect (none while the selection itself is edited).
 void SimpleFilter::LoadSource()
 {
     const WorkSpace* ws = workSpace();
-    if (m_initRaster) {
-        m_dataOffset = m_initRaster->Offset();
-        const PixelPlane& plane = m_initRaster->RasterPlane();
-        if (m_source.size() != plane.size()
-            || m_source.channelSet(DataStorage::FilterAll) != plane.channelSet(DataStorage::FilterAll)
-            || m_source.commonType() != plane.commonType())
-            m_source = PixelPlane(
-                plane.channelSet(DataStorage::FilterAll), plane.commonType(), plane.size(), plane.profile());
-        DataStorage::copy(m_source, plane, plane.channelSet(DataStorage::FilterAll), plane.rect(), PointT<int>());
-        m_opacityBounds = m_initRaster->OpacityBounds();
-    } else {
+    if (EditedData() != eEditedData::Colour || !m_initRaster)
         m_source = PixelPlane();
+    m_opacityBounds = RectT<int>();
+    m_dataOffset = PointT<int>();
+    switch (EditedData()) {
+    case eEditedData::Mask: {
+        const Layer* layer = m_initDocument ? m_initDocument->GetLayer(m_layerId).get() : nullptr;
+        if (layer && layer->Mask())
+            LoadChannelSource(*layer->Mask(), DataStorage::ChMask, layer->MaskOffset());
+        break;
+    }
+    case eEditedData::Selection: {
+        // Taken from the transaction's own copy, made for writing just before: that is the
+        // selection the results go into, possibly new or a copy of a locked one.
+        const Selection* edited = ws->Document()->GetSelection(m_editedSelectionId, false).get();
+        if (edited && edited->Raster())
+            LoadChannelSource(*edited->Raster(), DataStorage::ChSelection, edited->Offset());
+        break;
+    }
+    case eEditedData::Colour:
+        LoadColourSource();
+        break;
     }
 
     const shared_ptr<Selection>& selection = m_initDocument->GetSelection(ws->ActiveSelectionId(), false);
-    m_hasSelection = selection && selection->Raster() && !selection->Raster()->rect().isEmpty();
+    m_hasSelection = EditedData() != eEditedData::Selection && selection && selection->Raster()
+        && !selection->Raster()->rect().isEmpty();
     if (m_hasSelection) {
         m_selection = *selection->Raster();
         m_selectionOffset = selection->Offset() - m_dataOffset;
@@ -170,6 +204,34 @@ void SimpleFilter::LoadSource()
         m_selection = DataStorage::DataChannel();
     }
     BuildPyramids();
+}
+
+// Colour data of the raster layer as it was at the start of the group.
+void SimpleFilter::LoadColourSource()
+{
+    if (!m_initRaster)
+        return;
+    m_dataOffset = m_initRaster->Offset();
+    const PixelPlane& plane = m_initRaster->RasterPlane();
+    if (m_source.size() != plane.size()
+        || m_source.channelSet(DataStorage::FilterAll) != plane.channelSet(DataStorage::FilterAll)
+        || m_source.commonType() != plane.commonType())
+        m_source
+            = PixelPlane(plane.channelSet(DataStorage::FilterAll), plane.commonType(), plane.size(), plane.profile());
+    DataStorage::copy(m_source, plane, plane.channelSet(DataStorage::FilterAll), plane.rect(), PointT<int>());
+    m_opacityBounds = m_initRaster->OpacityBounds();
+}
+
+// A mask or a selection raster: one channel under its code, tiles shared with the document's (the
+// document's are copied when written), the whole raster as its opaque extent.
+void SimpleFilter::LoadChannelSource(
+    const DataStorage::DataChannel& channel, DataStorage::Channel code, PointT<int> offset)
+{
+    if (channel.rect().isEmpty())
+        return;
+    m_dataOffset = offset;
+    m_source = PixelPlane(channel, code);
+    m_opacityBounds = m_source.rect();
 }
 
 // The reduced levels are derived from level 0 where a job reads them; level 0 shares the planes'
@@ -210,6 +272,7 @@ void SimpleFilter::ForgetTransaction()
 {
     m_initDocument = shared_ptr<DocumentData>();
     m_initRaster = nullptr;
+    m_editedSelectionId = 0;
     m_hasTransactionData = false;
     m_destination = nullptr;
 }
@@ -435,6 +498,23 @@ PixelPlane* SimpleFilter::WritablePlane()
     return layer ? layer->rwPlane().exclusiveData() : nullptr;
 }
 
+DataStorage::DataChannel* SimpleFilter::WritableChannel()
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!ws || !ws->IsTransactionOpen())
+        return nullptr;
+    if (EditedData() == eEditedData::Mask) {
+        shared_ptr<Layer>& layer = ws->rwGetLayer(ws->rwDocument(), m_layerId, -2);
+        if (!layer || !layer->Mask())
+            return nullptr;
+        return layer.ExclusiveData()->rwMask().exclusiveData();
+    }
+    shared_ptr<Selection>& selection = ws->rwGetSelection(ws->rwDocument(), m_editedSelectionId, 0);
+    if (!selection || !selection->Raster())
+        return nullptr;
+    return selection.ExclusiveData()->rwRaster().exclusiveData();
+}
+
 const PixelPlane* SimpleFilter::CurrentLayerPlane() const
 {
     const WorkSpace* ws = workSpace();
@@ -446,6 +526,18 @@ const PixelPlane* SimpleFilter::CurrentLayerPlane() const
 
 void SimpleFilter::WriteToLayer(const PixelPlane& from, const tRegion<int>& region)
 {
+    if (region.isEmpty())
+        return;
+    if (EditedData() != eEditedData::Colour) {
+        const DataStorage::DataChannel* data = from.channelReadOnly(EditedChannel());
+        DataStorage::DataChannel* target = data ? WritableChannel() : nullptr;
+        if (!target)
+            return;
+        tRegion<int> inside = region;
+        inside.ClipTo(target->rect() & data->rect());
+        DataStorage::copy(*target, *data, inside, PointT<int>());
+        return;
+    }
     PixelPlane* plane = WritablePlane();
     if (!plane || region.isEmpty())
         return;
@@ -460,6 +552,14 @@ void SimpleFilter::InvalidateRegion(const tRegion<int>& region)
         return;
     tRegion<int> shifted = region;
     shifted.translate(m_dataOffset);
+    if (EditedData() == eEditedData::Selection) {
+        ws->InvalidateSelection(m_editedSelectionId, shifted, true);
+        return;
+    }
+    if (EditedData() == eEditedData::Mask) {
+        ws->InvalidateLayer(m_layerId, ChannelSet { DataStorage::ChMask }, shifted, true);
+        return;
+    }
     const ChannelSet channels
         = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
     ws->InvalidateLayer(m_layerId, channels, shifted, true);
@@ -484,8 +584,17 @@ void SimpleFilter::Commit(const tRegion<int>& region)
 // shows it.
 void SimpleFilter::CommitReduced(const tRegion<int>& region)
 {
+    if (!m_previewPyramid || m_previewPyramid->levelCount() == 0 || region.isEmpty())
+        return;
+    if (EditedData() != eEditedData::Colour) {
+        const DataStorage::PyramidLevel& full = m_previewPyramid->level(0);
+        const DataStorage::DataChannel* data = full.channelReadOnly(region.BoundsBox() & full.rect(), EditedChannel());
+        if (data)
+            WriteToLayer(PixelPlane(*data, EditedChannel()), region);
+        return;
+    }
     PixelPlane* plane = WritablePlane();
-    if (!plane || !m_previewPyramid || m_previewPyramid->levelCount() == 0)
+    if (!plane)
         return;
     const ChannelSet channels
         = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
@@ -510,9 +619,14 @@ void SimpleFilter::RestoreBackground(int level, const tRegion<int>& region)
             ToLevel(region, level), PointT<int>());
     // A full-size preview was written into the layer, with reduced previews on as well, so it is
     // taken back out of it; a reduced one stays until its area is computed again or the work ends.
-    if (level > 0 || !m_initRaster)
+    if (level > 0)
         return;
-    WriteToLayer(m_initRaster->RasterPlane(), region);
+    if (EditedData() != eEditedData::Colour)
+        WriteToLayer(m_source, region); // the mask or selection as loaded
+    else if (m_initRaster)
+        WriteToLayer(m_initRaster->RasterPlane(), region);
+    else
+        return;
     InvalidateRegion(region);
 }
 

@@ -23,6 +23,10 @@
 // result is always computed at level 0. In a split view the second view shows the image before
 // the effect (tabbed with the box: the complete result).
 //
+// What is edited follows the working channels recorded when the filter was checked: the active
+// layer's mask when they hold the Mask, else the active selection's raster when they hold the
+// Selection (a selection is made when there is none), otherwise the raster layer's colour data.
+//
 // Coordinates are the edited data's own pixel grid (level 0); the data offset places it in the
 // document.
 
@@ -94,6 +98,8 @@ public:
     static constexpr int MaxFixedBoxSize = 8192;
     static constexpr const char* FixedBoxSizeKey = "Filters/Preferences/FixedBoxSize";
     static constexpr const char* FixedBoxStateKey = "FixedBoxState";
+    // The data the filter edits.
+    enum class eEditedData { Colour, Mask, Selection };
     // What the second view of a split shows.
     enum eSlaveState : int { SlaveNone = 0, SlaveSource = 1, SlaveTabbedBox = 2 };
     // The workspace change that reports a new preview-box size in the settings.
@@ -139,8 +145,12 @@ public:
     int CurrentLevel() const noexcept { return m_currentLevel; }
     // The level that a reduced preview of the current view takes.
     int WantedLevel() const noexcept { return m_wantedLevel; }
-    // The edited data's position in the document (the active raster layer's offset).
+    // The edited data's position in the document (the layer's, its mask's or the selection's offset).
     PointT<int> DataOffset() const noexcept { return m_dataOffset; }
+    // From the working channels recorded by IncompatibilityText.
+    eEditedData EditedData() const;
+    // The selection whose raster is edited (Selection data), 0 otherwise.
+    unsigned EditedSelectionId() const noexcept { return m_editedSelectionId; }
 
     // The pyramid level whose halved size of the visible source area is at most
     // MaxReducedPreviewPixels.
@@ -247,6 +257,17 @@ private:
     void WriteToLayer(const DataStorage::PixelPlane& from, const DataStorage::tRegion<int>& region);
     void InvalidateRegion(const DataStorage::tRegion<int>& region);
     DataStorage::PixelPlane* WritablePlane();
+    // The mask or selection raster in the open transaction, un-shared; null without one.
+    DataStorage::DataChannel* WritableChannel();
+    // The channel code of mask or selection data.
+    DataStorage::Channel EditedChannel() const;
+    void LoadColourSource();
+    void LoadChannelSource(const DataStorage::DataChannel& channel, DataStorage::Channel code, PointT<int> offset);
+    // The data as the second view shows it: a mask or selection as an Alpha channel.
+    DataStorage::PixelPlane ShownPlane(const DataStorage::PixelPlane& data) const;
+    // The profile the second view's pyramid takes: the data's own, else the registry's for its
+    // colour space.
+    DataStorage::PixelPlane::ProfilePtr ShownProfile(const DataStorage::ChannelSet& channels) const;
 
     // Target, recorded by IncompatibilityText.
     mutable unsigned m_layerId = 0;
@@ -258,6 +279,7 @@ private:
     // The document at the start of the undo group and its layer; the transaction's document.
     shared_ptr<DocumentData> m_initDocument;
     const RasterLayer* m_initRaster = nullptr;
+    unsigned m_editedSelectionId = 0;
     shared_ptr<DocumentData> m_rwDocument;
     bool m_hasTransactionData = false;
 

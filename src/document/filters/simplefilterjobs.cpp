@@ -121,8 +121,8 @@ void SimpleFilter::PrepareLevel(int level)
 void SimpleFilter::PrepareEvaluateCache(const DataStorage::PyramidScaledPP&, int level)
 {
     // The effect writes into the layer when nothing has to be mixed or reduced on the way.
-    const bool direct = level == 0 && !m_hasSelection && !hasFlag(Reduction) && m_initRaster
-        && !m_source.hasChannel(DataStorage::ChMask);
+    const bool direct
+        = level == 0 && !m_hasSelection && !hasFlag(Reduction) && m_initRaster && EditedData() == eEditedData::Colour;
     setFlag(DirectToLayer, direct);
     if (direct)
         m_result = PixelPlane();
@@ -142,7 +142,9 @@ void SimpleFilter::ShowPreviewPyramid()
         view->Connect(m_previewPyramid.get(), offset, DataView::DrawEffect(0), 1.0f);
     m_previewView = view;
     view->SetBaseOffset(m_previewPyramid.get(), offset, false);
-    view->SetVisible(m_previewPyramid.get(), hasFlag(Reduction), true);
+    // A mask or selection is seen through the scene graph, which draws the scaled-up preview
+    // written into it; drawn as it is, a lone channel would not look like it.
+    view->SetVisible(m_previewPyramid.get(), hasFlag(Reduction) && EditedData() == eEditedData::Colour, true);
 }
 
 tRegion<int> SimpleFilter::ToLevel(const tRegion<int>& region, int level) const

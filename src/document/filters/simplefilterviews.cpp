@@ -3,6 +3,7 @@
 
 #include "document/filters/simplefilter.h"
 
+#include "cmm/xform/managercmm.h"
 #include "datastorage/base/settings.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/datapyramid.h"
@@ -225,35 +226,36 @@ void SimpleFilter::InitSlavePyramid(int mode)
         return;
     }
     const SizeT<int> docSize = ws->Document()->GetSize();
-    const DataStorage::ChannelSet channels = m_source.channelSet(DataStorage::FilterAll);
+    const PixelPlane shown = ShownPlane(m_source);
+    const DataStorage::ChannelSet channels = shown.channelSet(DataStorage::FilterAll);
     const bool fits = m_slavePyramid->size() == docSize && m_slavePyramid->levelCount() > 0
         && m_slavePyramid->level(0).channelSet(DataStorage::FilterAll) == channels
-        && int(m_slavePyramid->level(0).channelType(DataStorage::ChNone)) == m_source.commonType()
-        && m_slavePyramid->profile() == m_source.profile();
+        && int(m_slavePyramid->level(0).channelType(DataStorage::ChNone)) == shown.commonType()
+        && m_slavePyramid->profile() == shown.profile();
     if (!fits) {
         m_slavePlane = PixelPlane();
         if (m_source.size() == docSize && !hasFlag(FixedBox)) {
             if (m_dataOffset == PointT<int>())
-                *m_slavePyramid = m_source;
+                *m_slavePyramid = shown;
             else
                 *m_slavePyramid = SourceAtOffset(docSize);
             m_slaveState = SlaveSource;
             return;
         }
-        *m_slavePyramid = DataPyramid(channels, m_source.commonType(), docSize, m_source.profile());
+        *m_slavePyramid = DataPyramid(channels, shown.commonType(), docSize, shown.profile());
     }
     if (mode == DataView::SplitModeTabbed && hasFlag(FixedBox)) {
         if (m_state == Result) {
             // The full result as it is in the layer, or as the result plane holds it.
-            PixelPlane plane(channels, m_source.commonType(), docSize, m_source.profile());
-            const PixelPlane* from = nullptr;
+            PixelPlane plane(channels, shown.commonType(), docSize, shown.profile());
+            PixelPlane from;
             const PixelPlane* layer = CurrentLayerPlane();
             if (hasFlag(DirectToLayer) && layer)
-                from = layer;
+                from = *layer;
             else if (m_result.channelCount() > 0)
-                from = &m_result;
-            if (from)
-                DataStorage::copy(plane, *from, channels, m_source.rect(), m_dataOffset);
+                from = ShownPlane(m_result);
+            if (from.channelCount() > 0)
+                DataStorage::copy(plane, from, channels, m_source.rect(), m_dataOffset);
             m_slavePlane = plane;
         } else if (m_slaveState == SlaveTabbedBox) {
             return;
@@ -269,12 +271,36 @@ void SimpleFilter::InitSlavePyramid(int mode)
     }
 }
 
-// The source placed in a plane of the document's size.
+// The source placed in a plane of the document's size, as the second view shows it.
 PixelPlane SimpleFilter::SourceAtOffset(const SizeT<int>& size) const
 {
-    PixelPlane plane(m_source.channelSet(DataStorage::FilterAll), m_source.commonType(), size, m_source.profile());
-    DataStorage::copy(plane, m_source, m_source.channelSet(DataStorage::FilterAll), m_source.rect(), m_dataOffset);
+    const PixelPlane shown = ShownPlane(m_source);
+    const DataStorage::ChannelSet channels = shown.channelSet(DataStorage::FilterAll);
+    PixelPlane plane(channels, shown.commonType(), size, shown.profile());
+    DataStorage::copy(plane, shown, channels, shown.rect(), m_dataOffset);
     return plane;
+}
+
+PixelPlane SimpleFilter::ShownPlane(const PixelPlane& data) const
+{
+    PixelPlane shown;
+    if (EditedData() == eEditedData::Colour)
+        shown = data;
+    else if (const DataStorage::DataChannel* channel = data.channelReadOnly(EditedChannel()))
+        shown = PixelPlane(*channel, DataStorage::ChAlpha);
+    shown.setProfile(ShownProfile(shown.channelSet(DataStorage::FilterAll)));
+    return shown;
+}
+
+PixelPlane::ProfilePtr SimpleFilter::ShownProfile(const DataStorage::ChannelSet& channels) const
+{
+    if (m_source.profile())
+        return m_source.profile();
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
+    if (!registry)
+        return PixelPlane::ProfilePtr();
+    const QString name = registry->ProfileName(channels.colorSpace());
+    return name.isEmpty() ? PixelPlane::ProfilePtr() : registry->Get(name);
 }
 
 // ---- deferred update ----------------------------------------------------------------------------

@@ -106,6 +106,8 @@ void cSceneGraph::SetEnableJobContext(bool enable)
 void cSceneGraph::Clear()
 {
     SetEnableJobContext(false);
+    DropPreparedComposite();
+    m_newDocument = true;
     m_state = StateCleared;
     m_builtRoot = nullptr;
     m_document = nullptr;

@@ -32,6 +32,12 @@ namespace Nuvra::Document::Detail {
 // visible part first. The job reads the node tree and the caches; every operation that replaces
 // the tree or prepares caches disables the job first and waits for it (handling only the job's
 // own reports meanwhile, so nothing else re-enters).
+//
+// Opening (the first validation of a document set after Clear, or a composite that does not match
+// the render cache) with an image viewport attached is a job as well: it renders level 0 and builds
+// the whole composite, every coarser level reduced, on the job thread; until the report swaps it
+// in the composite has no levels, so the views read nothing. Otherwise their first paints would
+// reduce a whole large image on the GUI thread.
 class cSceneGraph : public QObject, public WorkJobContext, public WorkSpaceSceneGraph
 {
     Q_OBJECT
@@ -100,6 +106,7 @@ public:
 
     void SetGenerateThumbnail(bool on) override { m_thumbnailsOn = on; }
     eReducedPicture ReducedLayerPlane(unsigned id, bool mask, DataStorage::PixelPlane& out) const override;
+    eReducedPicture ReducedSelectionPlane(unsigned id, DataStorage::PixelPlane& out) const override;
     // Queues a thumbnail of another object than a layer; the selections' kind is the only one.
     void GenOthersThumbnail(int kind, const DocumentData* document, unsigned id);
     void UpdateDocumentPtr(const shared_ptr<DocumentData>& document) override;
@@ -168,6 +175,10 @@ private:
     void RenderPass(int level, ChannelsDirty& d, const tRegion<int>& total);
     void Report(int code, const ChannelsDirty* dirty);
     void FinishJob();
+    // Opening steps: the composite emptied on the GUI thread, then built on the job thread.
+    void BeginOpening();
+    void PrepareComposite(int level);
+    void DropPreparedComposite();
 
     // Guarded, not plain: a new root allocated where a dead one was must not pass for it.
     QPointer<const LayerGroup> m_builtRoot;
@@ -214,6 +225,13 @@ private:
     QPointer<const DocumentData> m_jobDocument;
     RenderBuffers m_buffers;
     std::vector<tRegion<int>> m_rendered;
+    // Set when a job is filled while the composite does not match: that job builds m_prepared.
+    // m_prepared is written only by the job thread before its pass's report (which blocks it)
+    // and read and emptied only by the GUI thread at that report or while no job runs.
+    std::atomic<bool> m_prepareComposite { false };
+    DataStorage::DataPyramid m_prepared;
+    // No validation has begun since construction or Clear: the next one is an opening.
+    bool m_newDocument = true;
 
     bool m_thumbnailsOn = true;
     std::vector<sThumbnailInfo> m_thumbnails;

@@ -8,6 +8,7 @@
 #include "document/layers/layergroup.h"
 #include "document/selection/selection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Nuvra::Document::Detail {
@@ -18,6 +19,8 @@ namespace {
 
 constexpr ChannelFilter CacheFilter = FilterColor | FilterExtra;
 constexpr int TileSide = 64;
+// Rows of a coarser level the opening job reduces between two looks at the cancel word.
+constexpr int PrepareStripRows = 8 * TileSide;
 
 bool onTileGrid(const PointT<int>& p)
 {
@@ -94,7 +97,8 @@ void cSceneGraph::Validate(int mode)
     if (m_state < StateReady)
         return;
     const bool matches = CompositeMatches();
-    const bool async = mode == 0 && matches && m_imageViewport;
+    // Without a matching composite (an opening) the job builds a whole new one.
+    const bool async = mode == 0 && m_imageViewport;
     if (m_state == StateValidated) {
         if ((async || m_composite.baseLevel() == 0) && m_requests.load() == 0)
             return;
@@ -115,6 +119,12 @@ void cSceneGraph::Validate(int mode)
         // The worker must not pick up the synchronous render as a job of its own.
         SetEnableJobContext(false);
     }
+    if (!async) {
+        // A composite prepared by a job that was cancelled before its report.
+        m_prepareComposite.store(false);
+        DropPreparedComposite();
+        m_newDocument = false;
+    }
     m_async.store(async);
     m_rendered.assign(size_t(m_cache.levelCount()), tRegion<int>());
 
@@ -134,6 +144,8 @@ void cSceneGraph::Validate(int mode)
         return;
     }
     if (async) {
+        if (!matches || m_newDocument)
+            BeginOpening();
         FillJobData(nullptr);
         return;
     }
@@ -216,14 +228,23 @@ void cSceneGraph::UpdateExtraPyramid()
 void cSceneGraph::DoFillJobData(const void*)
 {
     m_jobDocument = m_document.data();
-    if (m_requestedLevel >= 0) {
+    // No job runs here: a composite a cancelled job left is stale.
+    DropPreparedComposite();
+    const bool opening = !CompositeMatches();
+    m_prepareComposite.store(opening);
+    if (opening) {
+        // Full resolution like a synchronous opening, so that a later Validate(1) finds it done;
+        // the view's zoom still belongs to the previous picture.
+        m_renderLevel.store(0);
+        m_requestedLevel = -1;
+    } else if (m_requestedLevel >= 0) {
         m_renderLevel.store(m_requestedLevel);
         m_requestedLevel = -1;
     } else {
         m_renderLevel.store(LevelForZoom());
     }
     m_priority = RectT<int>();
-    if (m_imageViewport && !m_cache.isEmpty()) {
+    if (!opening && m_imageViewport && !m_cache.isEmpty()) {
         const RectT<double> visible = m_imageViewport->ImageViewRect(true);
         const SizeT<int> size = m_cache.level(0).size();
         if (visible.width() * visible.height() <= double(size.width) * double(size.height) * 0.5)
@@ -273,6 +294,8 @@ void cSceneGraph::EvalJob()
                 }
                 if (!d.isEmpty())
                     RenderPass(l, d, total);
+                if (m_cancel.load() == 0 && m_prepareComposite.load())
+                    PrepareComposite(l);
                 if (m_cancel.load())
                     break;
                 level.dirty().Exclude(done);
@@ -345,7 +368,12 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
     if (data) {
         const ChannelsDirty& d = *static_cast<const ChannelsDirty*>(data);
         const PixelPlane& plane = m_cache.level(l).plane();
-        if (!CompositeMatches()) {
+        if (m_prepared.levelCount() > 0) {
+            // The opening job's composite: its levels are ready, so the views' first paints only
+            // upload them.
+            m_composite.swap(m_prepared);
+            DropPreparedComposite();
+        } else if (!CompositeMatches()) {
             m_composite = plane;
         } else {
             if (l != m_composite.baseLevel())
@@ -372,6 +400,50 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
         }
     }
     FinishJob();
+}
+
+void cSceneGraph::BeginOpening()
+{
+    m_newDocument = false;
+    // The views let go of the previous picture and read nothing until the job's composite comes.
+    if (m_composite.levelCount() > 0) {
+        DataPyramid none;
+        m_composite.swap(none);
+    }
+    // The job builds the composite in a pass: a clean level 0 (the same picture set again, or
+    // only its profile changed) is composed again.
+    PyramidLevelPP& level = m_cache.level(0);
+    if (level.dirty().isEmpty())
+        m_cache.InvalidateData(level.rect(), level.plane().channelSet(CacheFilter));
+}
+
+// Job thread: the composite the report would make of level 0, with every coarser level reduced
+// here. Published only when not cancelled; the GUI thread swaps it in at the pass's report.
+void cSceneGraph::PrepareComposite(int l)
+{
+    if (l != 0)
+        return;
+    DataPyramid prepared(m_cache.level(0).plane());
+    const ChannelSet channels = prepared.level(0).channelSet(CacheFilter);
+    for (int k = 1; k < prepared.levelCount(); ++k) {
+        const PyramidLevel& target = prepared.level(k);
+        for (int top = 0; top < target.height(); top += PrepareStripRows) {
+            if (m_cancel.load())
+                return;
+            const RectT<int> strip(0, top, target.width(), std::min(target.height(), top + PrepareStripRows));
+            for (Channel c : channels)
+                target.ValidateData(strip, c);
+        }
+    }
+    m_prepared.swap(prepared);
+}
+
+void cSceneGraph::DropPreparedComposite()
+{
+    if (m_prepared.levelCount() == 0)
+        return;
+    DataPyramid none;
+    m_prepared.swap(none);
 }
 
 void cSceneGraph::FinishJob()

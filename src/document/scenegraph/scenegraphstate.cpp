@@ -355,6 +355,27 @@ WorkSpaceSceneGraph::eReducedPicture cSceneGraph::ReducedLayerPlane(
     return eReducedPicture::Plane;
 }
 
+// The active selection's smallest level with nothing left to derive (the first when every level
+// has some). Only while no job runs, and only once the selection's changes are in the levels.
+WorkSpaceSceneGraph::eReducedPicture cSceneGraph::ReducedSelectionPlane(unsigned id, DataStorage::PixelPlane& out) const
+{
+    if (m_state != StateValidated || (m_async.load() && JobInProcessing()))
+        return eReducedPicture::NotServed;
+    if (id == 0 || id != m_activeSelectionId || !m_activeSelection || !m_selectionDirty.isEmpty())
+        return eReducedPicture::NotServed;
+    if (m_selectionPyramid.levelCount() == 0)
+        return eReducedPicture::NoLevels;
+    int chosen = 0;
+    for (int k = m_selectionPyramid.levelCount() - 1; k > 0; --k) {
+        if (m_selectionPyramid.level(k).pendingRegion().isEmpty()) {
+            chosen = k;
+            break;
+        }
+    }
+    out = DataStorage::PixelPlane(m_selectionPyramid.level(chosen));
+    return eReducedPicture::Plane;
+}
+
 void cSceneGraph::GenSelectionThumbnail(const DocumentData* document, unsigned id)
 {
     GenOthersThumbnail(eThumbnailSelection, document, id);

@@ -118,6 +118,12 @@ public:
     {
         return eReducedPicture::NotServed;
     }
+    // The same for the active selection with the id, from the renderer's selection levels
+    // (document-sized, the selection placed at its offset).
+    virtual eReducedPicture ReducedSelectionPlane(unsigned, DataStorage::PixelPlane&) const
+    {
+        return eReducedPicture::NotServed;
+    }
 };
 
 } // namespace Nuvra::Document

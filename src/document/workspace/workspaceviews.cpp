@@ -420,9 +420,9 @@ void WorkSpace::SG_Validated(const DocumentData* document)
         GenerateThumbnails(document);
 }
 
-// The scene graph's waiting thumbnails become jobs of the thumbnail thread. Layers and masks of the
-// version just validated come from the scene graph's reduced levels where it has them, the rest
-// (and selections) from their own pixels; of a version other than the one just validated
+// The scene graph's waiting thumbnails become jobs of the thumbnail thread. Layers, masks and the
+// active selection of the version just validated come from the scene graph's reduced levels where
+// it has them, the rest from their own pixels; of a version other than the one just validated
 // at most one job a pass is made (the rest wait for the next pass). The document's comes from the
 // smallest level of the composite, only once the scene graph has validated that very version.
 void WorkSpace::GenerateThumbnails(const DocumentData* validated)
@@ -466,12 +466,15 @@ void WorkSpace::GenerateThumbnails(const DocumentData* validated)
             const shared_ptr<Selection>& selection = version->GetSelection(r.id, false);
             if (!selection)
                 continue;
-            if (!selection->Raster()) {
+            using Picture = WorkSpaceSceneGraph::eReducedPicture;
+            const Picture reduced = current ? m_sceneGraph->ReducedSelectionPlane(r.id, job.plane) : Picture::NotServed;
+            if (reduced == Picture::NoLevels || (reduced == Picture::NotServed && !selection->Raster())) {
                 emit ThumbnailReady(r.kind, int(r.id));
                 continue;
             }
             job.object = const_cast<Selection*>(selection.get());
-            job.plane = DataStorage::PixelPlane(*selection->Raster(), DataStorage::ChSelection);
+            if (reduced == Picture::NotServed)
+                job.plane = DataStorage::PixelPlane(*selection->Raster(), DataStorage::ChSelection);
         } else {
             const shared_ptr<Layer>& layer = version->GetLayer(r.id);
             if (!layer)

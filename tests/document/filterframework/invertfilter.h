@@ -1,7 +1,8 @@
 #pragma once
 
-// An effect mode for the filter framework's tests and benchmark: inverts the colour channels of
-// 8-bit data. Counts the area it computed, and can be told to run out of memory or to wait.
+// An effect mode for the filter framework's tests and benchmark: inverts every channel of 8-bit
+// data but Alpha (the colour channels, or a mask or selection edited alone). Counts the area it computed, and can be
+// told to run out of memory or to wait.
 
 #include "datastorage/tiles/datachannel.h"
 #include "document/documentdata.h"
@@ -32,6 +33,7 @@ public:
     std::atomic<bool> evaluating { false };
 
     using SimpleFilter::hasFlag;
+    using SimpleFilter::InitSlavePyramid;
     using SimpleFilter::OnExitCanceled;
 
     // The view: the visible image rectangle and the image size it belongs to; none by default.
@@ -71,7 +73,9 @@ protected:
         for (const RectT<int>& r : region) {
             computedArea += (long long)r.width() * r.height();
             std::vector<std::uint8_t> row(size_t(r.width()));
-            for (DataStorage::Channel code : { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue }) {
+            for (DataStorage::Channel code : src.channelSet(DataStorage::FilterAll)) {
+                if (code == DataStorage::ChAlpha)
+                    continue;
                 const DataStorage::DataChannel* in = src.channelReadOnly(code);
                 DataStorage::DataChannel* out = dst.channelReadWrite(code);
                 if (!in || !out)

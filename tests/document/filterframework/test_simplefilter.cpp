@@ -1,5 +1,9 @@
 #include "document/filters/simplefilter.h"
 
+#include "cmm/xform/managercmm.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "dataview/splittypes.h"
+
 #include "document/filterframework/invertfilter.h"
 #include "document/layers/layertestutil.h"
 #include "document/layers/rasterlayer.h"
@@ -14,6 +18,8 @@
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,14 +77,24 @@ public:
     void load(const SizeT<int>& size = DocSize, bool withSelection = false, PointT<int> selectionOffset = {})
     {
         ensureGuiApplication();
-        auto graph = std::make_unique<FakeSceneGraph>();
-        graph->working = RGBA;
-        ws = std::make_unique<WorkSpace>(std::move(graph));
+        auto fake = std::make_unique<FakeSceneGraph>();
+        fake->working = RGBA;
+        graph = fake.get();
+        ws = std::make_unique<WorkSpace>(std::move(fake));
         shared_ptr<DocumentData> version(new DocumentData);
         DocumentData* data = version.ExclusiveData();
         data->SetSize(size);
         data->SetChannelSet(RGBA);
         shared_ptr<Layer> layer = rasterLayer(LayerId, gradientPlane(size));
+        if (withMask) {
+            // A smooth ramp down the rows, so that inversion shows and reductions keep the values.
+            Layer::MaskHolder mask(new DataChannel(size, TypeU8));
+            for (int y = 0; y < size.height; ++y) {
+                const std::uint8_t v = std::uint8_t(40 + y * 128 / size.height);
+                mask.exclusiveData()->fillRect(RectT<int>(0, y, size.width, y + 1), &v);
+            }
+            layer.ExclusiveData()->SetMask(mask);
+        }
         data->internalAddLayer(layer, 0, 0, eInsertAfter);
         if (withSelection) {
             auto* selection = new Selection;
@@ -142,6 +158,8 @@ public:
     }
 
     std::unique_ptr<WorkSpace> ws;
+    FakeSceneGraph* graph = nullptr; // the workspace's
+    bool withMask = false; // the next load gives the layer a mask
     shared_ptr<DocumentData> loaded;
     SmartPtr<InvertFilter> filter;
 };
@@ -355,6 +373,186 @@ TEST_F(SimpleFilterTest, OutOfMemoryReportsAndLeavesTheDocumentAsItWas)
     EXPECT_FALSE(ws->IsTransactionOpen());
     EXPECT_EQ(ws->History().ActiveState().tree->entries.size(), stepsBefore);
     expectLoadedBitForBit("after running out of memory");
+}
+
+} // namespace test_simplefilter
+
+namespace test_simplefilter {
+
+// The mask or selection raster of a version, by the channel that edits it.
+const DataChannel* editedRaster(const DocumentData& version, Channel code)
+{
+    if (code == ChMask) {
+        const shared_ptr<Layer>& layer = version.GetLayer(LayerId);
+        return layer && layer->Mask() ? layer->Mask().data() : nullptr;
+    }
+    const shared_ptr<Selection>& selection = version.GetSelection(SelectionId, false);
+    return selection && selection->Raster() ? selection->Raster().data() : nullptr;
+}
+
+std::vector<std::uint8_t> rasterBytes(const DataChannel& channel)
+{
+    std::vector<std::uint8_t> bytes(size_t(channel.width()) * size_t(channel.height()));
+    getData(channel, channel.rect(), bytes.data(), unsigned(channel.width()));
+    return bytes;
+}
+
+std::vector<std::uint8_t> inverted(std::vector<std::uint8_t> bytes)
+{
+    for (std::uint8_t& v : bytes)
+        v = std::uint8_t(255 - v);
+    return bytes;
+}
+
+// With the Mask or the Selection as the working channel the filter edits that raster alone: the
+// preview lands in it while the colour data stays, the scene graph hears of the mask or selection,
+// OK adds one step over the loaded version, and Cancel leaves the document as it was loaded.
+TEST_F(SimpleFilterTest, MaskOrSelectionIsTheEditedData)
+{
+    struct Case
+    {
+        const char* name;
+        Channel channel;
+        bool accept;
+    };
+    const Case cases[] = {
+        { "mask, accepted", ChMask, true },
+        { "mask, cancelled", ChMask, false },
+        { "selection, accepted", ChSelection, true },
+        { "selection, cancelled", ChSelection, false },
+    };
+    for (const Case& c : cases) {
+        withMask = c.channel == ChMask;
+        load(DocSize, c.channel == ChSelection, PointT<int>(64, 0));
+        graph->working = ChannelSet { c.channel };
+        const DataChannel* before = editedRaster(*loaded, c.channel);
+        ASSERT_TRUE(before) << c.name;
+        const std::vector<std::uint8_t> original = rasterBytes(*before);
+        const size_t stepsBefore = ws->History().ActiveState().tree->entries.size();
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(filter->EditedData(),
+            c.channel == ChMask ? SimpleFilter::eEditedData::Mask : SimpleFilter::eEditedData::Selection)
+            << c.name;
+
+        const DataChannel* previewed = editedRaster(*ws->Document(), c.channel);
+        ASSERT_TRUE(previewed) << c.name;
+        EXPECT_EQ(rasterBytes(*previewed), inverted(original)) << c.name << ": the preview";
+        expectLoadedBitForBit(c.name);
+        EXPECT_EQ(rasterBytes(*editedRaster(*loaded, c.channel)), original) << c.name << ": the loaded version";
+        if (c.channel == ChMask) {
+            ASSERT_FALSE(graph->layerInvalidations.empty()) << c.name;
+            EXPECT_EQ(graph->layerInvalidations.back().channels, ChannelSet { ChMask }) << c.name;
+        } else {
+            ASSERT_FALSE(graph->selectionInvalidations.empty()) << c.name;
+            EXPECT_EQ(graph->selectionInvalidations.back().id, SelectionId) << c.name;
+        }
+
+        if (c.accept)
+            filter->CalcResultAndExit();
+        else
+            filter->OnExitCanceled();
+        ASSERT_TRUE(processUntil([&] { return filter->IsolationGroupId() == 0; })) << c.name;
+        EXPECT_FALSE(ws->IsTransactionOpen()) << c.name;
+        const auto& entries = ws->History().ActiveState().tree->entries;
+        expectLoadedBitForBit(c.name);
+        if (c.accept) {
+            ASSERT_EQ(entries.size(), stepsBefore + 1) << c.name;
+            const DataChannel* kept = editedRaster(*entries.back().document, c.channel);
+            ASSERT_TRUE(kept) << c.name;
+            EXPECT_EQ(rasterBytes(*kept), inverted(original)) << c.name << ": the step";
+            EXPECT_EQ(rasterBytes(*editedRaster(*entries[stepsBefore - 1].document, c.channel)), original)
+                << c.name << ": the step before it";
+        } else {
+            EXPECT_EQ(entries.size(), stepsBefore) << c.name;
+            EXPECT_EQ(ws->Document().get(), loaded.get()) << c.name;
+        }
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+}
+
+// A mask is edited as colour data is: limited and mixed by the active selection (placed against
+// the mask), and with reduced previews written into it scaled up from the reduced level.
+TEST_F(SimpleFilterTest, MaskEditFollowsTheSelectionAndTheReducedLevel)
+{
+    struct Case
+    {
+        const char* name;
+        SizeT<int> size;
+        bool selection;
+        bool reduction;
+        int level;
+        int tolerance;
+    };
+    const Case cases[] = {
+        { "half selected", DocSize, true, false, 0, 1 },
+        { "reduced preview", SizeT<int>(1024, 768), false, true, 1, 2 },
+    };
+    for (const Case& c : cases) {
+        withMask = true;
+        load(c.size, c.selection);
+        graph->working = ChannelSet { ChMask };
+        filter->viewImage = c.size;
+        filter->visible = RectT<int>(0, 0, c.size.width, c.size.height);
+        filter->SetReduction(c.reduction);
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(filter->CurrentLevel(), c.level) << c.name;
+        const DataChannel& before = *editedRaster(*loaded, ChMask);
+        const DataChannel& after = *editedRaster(*ws->Document(), ChMask);
+        int worst = 0;
+        for (int y = 0; y < c.size.height; y += 7) {
+            for (int x = 0; x < c.size.width; x += 5) {
+                const int v = at(before, x, y);
+                const double s = c.selection ? selectionAt(x) / 255.0 : 1.0;
+                worst = std::max(worst, int(std::lround(std::abs(at(after, x, y) - (v + (255 - 2 * v) * s)))));
+            }
+        }
+        EXPECT_LE(worst, c.tolerance) << c.name;
+        expectLoadedBitForBit(c.name);
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+        filter->SetReduction(false);
+    }
+}
+
+// The second view shows the source: colour data without a profile of its own takes the registry's
+// for its colour space; a mask is shown as an Alpha channel.
+TEST_F(SimpleFilterTest, SecondViewShowsTheSource)
+{
+    struct Case
+    {
+        const char* name;
+        ChannelSet working;
+        ChannelSet shown;
+        bool profiled;
+    };
+    const Case cases[] = {
+        { "colour data", RGBA, RGBA, true },
+        { "a mask", ChannelSet { ChMask }, ChannelSet { ChAlpha }, false },
+    };
+    cManagerCMM_Profile* registry = ManagerCMM_Profile();
+    ASSERT_TRUE(registry);
+    for (const Case& c : cases) {
+        withMask = true;
+        load();
+        graph->working = c.working;
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        filter->InitSlavePyramid(DataView::SplitModeDivided);
+        ASSERT_EQ(filter->SlaveState(), SimpleFilter::SlaveSource) << c.name;
+        const DataPyramid& slave = *filter->SlavePyramid();
+        ASSERT_GT(slave.levelCount(), 0) << c.name;
+        EXPECT_EQ(slave.level(0).channelSet(FilterAll), c.shown) << c.name;
+        if (c.profiled) {
+            ASSERT_TRUE(slave.profile()) << c.name;
+            EXPECT_EQ(slave.profile(), registry->Get(registry->ProfileName(CsRGB))) << c.name;
+        } else {
+            EXPECT_FALSE(slave.profile()) << c.name;
+            EXPECT_EQ(rasterBytes(*slave.channelReadOnly(ChAlpha)), rasterBytes(*editedRaster(*loaded, ChMask)))
+                << c.name;
+        }
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
 }
 
 } // namespace test_simplefilter

@@ -9,6 +9,7 @@
 #include "document/filterframework/invertfilter.h"
 #include "document/jobs/evalprogressbar.h"
 #include "document/layers/rasterlayer.h"
+#include "document/scenegraph/scenegraph.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/workspace/workspace.h"
 #include "gpu/fastviewport.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace test_filterwindow {
 
@@ -189,6 +191,65 @@ TEST_F(FilterWindow, SecondViewShowsTheImageBeforeTheEffect)
     // Leaving the window gives the second view back empty.
     ws.SetFilter(SmartPtr<WorkSpaceFilter>());
     EXPECT_FALSE(window->SlaveViewport()->IsConnected(before));
+}
+
+// A mask worked on alone: the preview goes into the mask, which the first view shows, and the
+// second view shows the mask as it was. The workspace renders through a scene graph the test
+// holds, so that the mask can be made the working channel.
+TEST_F(FilterWindow, MaskEditedAloneInBothViews)
+{
+    ws.SetImageWindow(nullptr);
+    DataChannel mask(SizeT<int>(Width, Height), TypeU8);
+    std::vector<std::uint8_t> row(static_cast<size_t>(Width));
+    for (int x = 0; x < Width; ++x)
+        row[size_t(x)] = std::uint8_t(255 * x / (Width - 1));
+    for (int y = 0; y < Height; ++y)
+        setData(mask, RectT<int>(0, y, Width, y + 1), row.data(), unsigned(row.size()));
+    shared_ptr<Layer> layer = sceneRaster(LayerId, original);
+    layer.ExclusiveData()->SetMask(Layer::MaskHolder(new DataChannel(mask)));
+    shared_ptr<DocumentData> document = sceneDocument({ Width, Height }, { layer });
+    ActiveLayers active;
+    active.SetSingleActiveLayer(LayerId);
+    document.ExclusiveData()->SetActiveLayers(active);
+
+    auto owned = std::make_unique<Nuvra::Document::Detail::cSceneGraph>();
+    Nuvra::Document::Detail::cSceneGraph* graph = owned.get();
+    WorkSpace masked(std::move(owned));
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo { document, QString() });
+    masked.SetDocuments(loaded, QStringLiteral("mask"), true);
+    masked.SetImageWindow(window.get());
+    ASSERT_TRUE(graph->SetWorkingChannels(ChannelSet { ChMask }));
+    masked.SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(eWSC_WorkingChannels | eWSC_History));
+    ASSERT_EQ(masked.WorkingChannels(), ChannelSet { ChMask });
+    window->Fit2Viewport();
+    filter->needSplit = true;
+    window->SetSplitMode(DataView::SplitModeDivided, DataView::SplitLeftRight);
+    ASSERT_EQ(filter->IncompatibilityText(&masked), QString());
+    masked.SetFilter(SmartPtr<WorkSpaceFilter>(filter.get()));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(filter->EditedData(), SimpleFilter::eEditedData::Mask);
+
+    const Layer& edited = *masked.Document()->GetLayer(LayerId);
+    ASSERT_TRUE(edited.Mask());
+    const RectT<double> after = window->MasterViewport()->ImageViewRect(nullptr, true);
+    ASSERT_FALSE(after.isEmpty());
+    const int x = int(std::ceil(after.left)) + 2;
+    EXPECT_EQ(at(*edited.Mask(), x, 10), 255 - at(mask, x, 10)) << "the previewed mask";
+    EXPECT_EQ(at(*static_cast<const RasterLayer&>(edited).RasterPlane().channelReadOnly(ChRed), x, 10),
+        at(*original->channelReadOnly(ChRed), x, 10))
+        << "the colour data stays";
+    ASSERT_EQ(filter->SlaveState(), SimpleFilter::SlaveSource);
+    const DataPyramid* before = filter->SlavePyramid();
+    ASSERT_TRUE(window->SlaveViewport() && window->SlaveViewport()->IsConnected(before));
+    const PyramidLevel& level = before->level(0);
+    const DataChannel* shown = level.channelReadOnly(level.rect(), ChAlpha);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(at(*shown, 5, 10), at(mask, 5, 10));
+    screenshot("filter-mask-before-after.png");
+
+    masked.SetFilter(SmartPtr<WorkSpaceFilter>());
+    masked.SetImageWindow(nullptr);
 }
 
 TEST_F(FilterWindow, PreviewBoxInTheViewAndInSplitModes)

@@ -88,6 +88,8 @@ TEST_F(LensPanelTest, ControlsFollowTheParameters)
     EXPECT_EQ(combo->count(), filter->Presets().size());
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("NUVRA Default"));
+    EXPECT_FALSE(save->isEnabled() || remove->isEnabled() || reset->isEnabled())
+        << "a built-in preset selected at start: nothing to save, delete or reset";
 
     auto* curvature = child<GUI::Param>("vCurvature");
     auto* angle = child<GUI::Param>("vAngle");

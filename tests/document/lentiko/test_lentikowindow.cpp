@@ -131,6 +131,7 @@ TEST_F(LentikoWindow, ANewPreviewReplacesARunningWholeImageJob)
     filter->OnCalcPreview();
     ASSERT_TRUE(settle());
     EXPECT_EQ(ws->BusyDepth(), busyBefore);
+    EXPECT_FALSE(filter->hasFullResult()) << "the replaced whole-image job never runs to its end";
     EXPECT_TRUE(filter->previewTool()->HasImage());
     EXPECT_EQ(window->Tool(), filter->previewTool()) << "the tool kept during the whole-image job is back";
 }

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace test_scenegraph {
 
@@ -137,7 +139,7 @@ TEST(SceneGraph, ZoomedOutJobRendersItsLevelAndValidatesOnce)
     cSceneGraph graph;
     graph.SetImageViewport(&view);
     graph.BuildTree(doc, 0, activeOf(1), cSceneGraph::BuildNew);
-    // Opening: synchronous at full resolution, the composite does not match yet.
+    // Opening: a job at full resolution whatever the zoom, the composite does not match yet.
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated(); }));
     EXPECT_EQ(graph.CompositePyramid().baseLevel(), 0);
     EXPECT_FALSE(graph.RenderedRegions()[0].isEmpty());
@@ -157,6 +159,88 @@ TEST(SceneGraph, ZoomedOutJobRendersItsLevelAndValidatesOnce)
     EXPECT_TRUE(graph.IsValidated());
     EXPECT_EQ(graph.CompositePyramid().baseLevel(), 0);
     EXPECT_TRUE(compositeEquals(graph, *plane, RectT<int>(1000, 700, 1100, 800)));
+}
+
+// The bytes of a level's channel; the level is brought up to date first.
+std::vector<std::uint8_t> levelBytes(const PyramidLevel& level, Channel c)
+{
+    std::vector<std::uint8_t> bytes(size_t(level.width()) * size_t(level.height()));
+    getData(*level.channelReadOnly(level.rect(), c), level.rect(), bytes.data(), unsigned(level.width()));
+    return bytes;
+}
+
+// With a view attached an opening is a job as well: the views let go of the previous picture at
+// once and get the new one with every coarser level reduced on the job thread, byte for byte what
+// reducing level 0 where it is read gives. A synchronous validation meanwhile still renders at once.
+TEST(SceneGraph, OpeningWithAViewBuildsTheWholeCompositeOnTheJobThread)
+{
+    Nuvra::Test::ensureGuiApplication();
+    FakeViewport view;
+    view.zoom = 0.25;
+    view.view = RectT<double>(0, 0, 300, 300);
+    cSceneGraph graph;
+    graph.SetImageViewport(&view);
+    const SizeT<int> firstSize(640, 480);
+    const shared_ptr<DocumentData> first = sceneDocument(firstSize, { sceneRaster(1, patternPlane(firstSize, 4)) });
+    graph.BuildTree(first, 0, activeOf(1), cSceneGraph::BuildNew);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated(); }));
+    ASSERT_EQ(graph.CompositePyramid().size(), firstSize);
+
+    const struct
+    {
+        const char* name;
+        SizeT<int> size;
+        bool cleared; // the workspace clears the graph before it sets another document
+    } cases[] = {
+        { "another size", SizeT<int>(1500, 1100), false },
+        { "the same size after a clear", SizeT<int>(1500, 1100), true },
+    };
+    int seed = 5;
+    for (const auto& c : cases) {
+        const SmartPtr<PixelPlane> plane = patternPlane(c.size, seed++);
+        const shared_ptr<DocumentData> doc = sceneDocument(c.size, { sceneRaster(1, plane) });
+        const DataPyramid& composite = graph.CompositePyramid();
+        // What the views are told: the levels the composite has at each change.
+        std::vector<int> shown;
+        const QMetaObject::Connection watches[] = {
+            QObject::connect(
+                &composite, &DataPyramid::Recreated, [&](int) { shown.push_back(composite.levelCount()); }),
+            QObject::connect(&composite, &DataPyramid::Updated, [&](int) { shown.push_back(-1); }),
+        };
+        if (c.cleared)
+            graph.Clear();
+        graph.BuildTree(doc, 0, activeOf(1), cSceneGraph::BuildNew);
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return graph.IsValidated(); })) << c.name;
+        for (const QMetaObject::Connection& watch : watches)
+            QObject::disconnect(watch);
+        ASSERT_EQ(shown.size(), 2u) << c.name;
+        EXPECT_EQ(shown[0], 0) << c.name << ": the previous picture is let go first";
+        EXPECT_EQ(shown[1], CalcPyramidLevels(c.size)) << c.name << ": then the new one comes whole";
+        ASSERT_EQ(composite.size(), c.size) << c.name;
+        EXPECT_EQ(composite.baseLevel(), 0) << c.name;
+        EXPECT_TRUE(compositeEquals(graph, *plane, RectT<int>(1400, 1000, 1500, 1100))) << c.name;
+        ASSERT_GT(composite.levelCount(), 4);
+        const DataPyramid lazy(*plane);
+        for (int k = 1; k < composite.levelCount(); ++k) {
+            EXPECT_TRUE(composite.level(k).pendingRegion().isEmpty()) << c.name << ": level " << k << " left over";
+            for (Channel ch : SceneRGBA)
+                EXPECT_EQ(levelBytes(composite.level(k), ch), levelBytes(lazy.level(k), ch))
+                    << c.name << ": level " << k << ", channel " << ch;
+        }
+    }
+
+    // A synchronous validation takes over from a running opening job: the composite matches at
+    // once and no later report replaces it.
+    const shared_ptr<DocumentData> third = sceneDocument(firstSize, { sceneRaster(1, patternPlane(firstSize, 9)) });
+    const PixelPlane& thirdPlane = *static_cast<const RasterLayer&>(*third->GetLayer(1)).Plane();
+    graph.BuildTree(third, 0, activeOf(1), cSceneGraph::BuildNew);
+    graph.Validate();
+    graph.Validate(1);
+    EXPECT_TRUE(graph.IsValidated());
+    EXPECT_TRUE(compositeEquals(graph, thirdPlane, RectT<int>(0, 0, 640, 480)));
+    Nuvra::Test::processUntil([] { return false; }, 50);
+    EXPECT_TRUE(compositeEquals(graph, thirdPlane, RectT<int>(0, 0, 640, 480)));
+    EXPECT_FALSE(graph.JobInProcessing());
 }
 
 // Big enough that a two-pass job is still running while the rebuilds come in.

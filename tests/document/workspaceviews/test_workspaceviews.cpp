@@ -6,6 +6,7 @@
 #include "dataview/imagewindow.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "document/selection/selection.h"
 #include "document/workspace/guidesmetadata.h"
 #include "document/workspace/guidetoolws.h"
 #include "document/workspace/workspace.h"
@@ -254,6 +255,70 @@ TEST_F(WorkSpaceViews, LayerThumbnailFromTheReducedLevelsShowsTheLayersPixels)
             worst = std::max(worst, std::abs(qRed(shown) - int(std::lround(255 * sx / (W - 1)))));
             worst = std::max(worst, std::abs(qGreen(shown) - int(std::lround(255 * sy / (H - 1)))));
             worst = std::max(worst, std::abs(qBlue(shown) - 100));
+        }
+    }
+    EXPECT_LE(worst, MaxDifference);
+}
+
+// The active selection's thumbnail is made from the scene graph's selection levels: the selection
+// placed in the document at its offset, as the levels hold it. A ramp inside shows a wrong level or
+// channel; the empty document around it shows a picture made of the raster alone, stretched over
+// the whole thumbnail.
+TEST_F(WorkSpaceViews, ActiveSelectionThumbnailFromTheSelectionLevelsShowsItInTheDocument)
+{
+    constexpr int W = 1024;
+    constexpr int H = 640;
+    constexpr unsigned Id = 9;
+    const RectT<int> placed(256, 192, 768, 512);
+    constexpr int MaxDifference = 3;
+    DataChannel ramp(SizeT<int>(placed.width(), placed.height()), TypeU8);
+    std::vector<std::uint8_t> row(size_t(placed.width()));
+    for (int x = 0; x < placed.width(); ++x)
+        row[size_t(x)] = std::uint8_t(32 + 191 * x / (placed.width() - 1));
+    for (int y = 0; y < placed.height(); ++y)
+        setData(ramp, RectT<int>(0, y, placed.width(), y + 1), row.data(), unsigned(row.size()));
+    shared_ptr<DocumentData> version = sceneDocument({ W, H }, { sceneRaster(1, patternPlane({ W, H }, 4)) });
+    auto* selection = new Selection;
+    selection->SetId(Id);
+    selection->SetRaster(Selection::RasterHolder(new DataChannel(ramp)));
+    selection->SetOffset(PointT<int>(placed.left, placed.top));
+    shared_ptr<Selection> holder(selection);
+    version.ExclusiveData()->AddSelection(holder, 0, eInsertAfter);
+    version.ExclusiveData()->SetActiveSelection(Id);
+
+    QSignalSpy ready(&ws, &WorkSpace::ThumbnailReady);
+    snapshots_t loaded;
+    loaded.snapshots.push_back(SnapshotInfo { version, QString() });
+    ws.SetDocuments(loaded, QStringLiteral("selection"), true);
+    ASSERT_EQ(ws.ActiveSelectionId(), Id);
+    const auto selectionReady = [&] {
+        return std::any_of(ready.begin(), ready.end(), [](const QList<QVariant>& call) {
+            return call[0].toInt() == eThumbnailSelection && call[1].toUInt() == Id;
+        });
+    };
+    for (int i = 0; i < 500 && !selectionReady(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(selectionReady());
+
+    QImage thumbnail;
+    ASSERT_TRUE(ws.Document()->GetSelection(Id, false)->GetThumbnail(thumbnail, -1));
+    ASSERT_EQ(thumbnail.size(), QSize(256, 160));
+    const double scale = double(W) / thumbnail.width();
+    int worst = 0;
+    for (int y = 0; y < thumbnail.height(); ++y) {
+        for (int x = 0; x < thumbnail.width(); ++x) {
+            // The document point under the thumbnail pixel's centre; pixels that straddle the
+            // selection's edge mix both sides and are passed over.
+            const double dx = (x + 0.5) * scale - 0.5;
+            const double dy = (y + 0.5) * scale - 0.5;
+            const bool inside = dx > placed.left + scale && dx < placed.right - scale && dy > placed.top + scale
+                && dy < placed.bottom - scale;
+            const bool outside = dx < placed.left - scale || dx > placed.right + scale || dy < placed.top - scale
+                || dy > placed.bottom + scale;
+            if (!inside && !outside)
+                continue;
+            const int expected = inside ? int(std::lround(32 + 191.0 * (dx - placed.left) / (placed.width() - 1))) : 0;
+            worst = std::max(worst, std::abs(qGray(thumbnail.pixel(x, y)) - expected));
         }
     }
     EXPECT_LE(worst, MaxDifference);

@@ -50,6 +50,9 @@ constexpr int WarmUpRows = 32;
 constexpr int LookAheadRows = 8;
 // Bands are whole tile rows (no two threads write one tile) and at least this many tile rows.
 constexpr int MinBandTileRows = 4;
+// Rows a band reads at a time (a divisor of the tile side, so that reads never reach a tile row
+// whose rows have been written); it writes a tile row at a time.
+constexpr int ReadRows = TileSide / 4;
 
 inline float weight(float d1, float d2) noexcept
 {
@@ -70,9 +73,22 @@ struct Differences
 // Raw rows of the plane that bands read outside their own rows, copied before any band writes.
 using BorrowedRows = std::map<int, BorderRow<RGBf>>;
 
+// Rows top..top+rows-1 of the three channels, one plane of floats each.
+struct TileRows
+{
+    int top = 0;
+    int rows = 0;
+    std::vector<float> planes[3];
+
+    bool holds(int y) const noexcept { return y >= top && y < top + rows; }
+    float* row(int k, int y, int w) noexcept { return planes[k].data() + size_t(y - top) * size_t(w); }
+};
+
 // The plane's float red, green and blue channels, made the plane's own before the bands start:
 // bands read and write them tile by tile, never through the plane, whose channel slots would
-// otherwise be swapped under a band by another band's first write.
+// otherwise be swapped under a band by another band's first write. A band moves whole tile rows
+// at a time: every tile access takes its channel's lock, which all bands share, once per tile row
+// rather than once per image row, and a written tile is whole, so a fresh one copies nothing.
 class BandChannels
 {
 public:
@@ -86,26 +102,25 @@ public:
     }
     bool usable() const noexcept { return m_usable; }
 
-    void read(int y, BorderRow<RGBf>& row, std::vector<float>& line) const
+    // Rows top..bottom-1 into the block.
+    void read(int top, int bottom, TileRows& block) const
     {
         const int w = m_channels[0]->width();
-        line.resize(size_t(w));
+        block.top = top;
+        block.rows = bottom - top;
         for (int k = 0; k < 3; ++k) {
-            getData(*m_channels[k], RectT<int>(0, y, w, y + 1), line.data(), unsigned(w * sizeof(float)));
-            for (int x = 0; x < w; ++x)
-                channel(row.at(x), unsigned(k)) = line[size_t(x)];
+            block.planes[k].resize(size_t(block.rows) * size_t(w));
+            getData(*m_channels[k], RectT<int>(0, top, w, bottom), block.planes[k].data(), unsigned(w * sizeof(float)));
         }
     }
 
-    void write(int y, const BorderRow<RGBf>& row, std::vector<float>& line) const
+    // The block's rows up to bottom-1.
+    void write(int bottom, const TileRows& block) const
     {
         const int w = m_channels[0]->width();
-        line.resize(size_t(w));
-        for (int k = 0; k < 3; ++k) {
-            for (int x = 0; x < w; ++x)
-                line[size_t(x)] = channel(row.at(x), unsigned(k));
-            setData(*m_channels[k], RectT<int>(0, y, w, y + 1), line.data(), unsigned(w * sizeof(float)));
-        }
+        for (int k = 0; k < 3; ++k)
+            setData(*m_channels[k], RectT<int>(0, block.top, w, bottom), block.planes[k].data(),
+                unsigned(w * sizeof(float)));
     }
 
 private:
@@ -168,6 +183,8 @@ private:
     void refillRaw(BorderRow<RGBf>& row) const noexcept;
     template <class T> void refillInner(BorderRow<T>& row) const noexcept;
     void readRaw(int r);
+    void readBandRow(int r, BorderRow<RGBf>& row);
+    void writeBandRow(int y, const BorderRow<RGBf>& row);
     void differenceStep1(int r);
     void differenceStep2(int r);
     void differenceStep3(int r);
@@ -187,7 +204,9 @@ private:
     BorderRow<float> m_gradH, m_gradV;
     const int m_first, m_end;
     const BandSource* m_band;
-    std::vector<float> m_line;
+    // A band's raw rows as read and its finished rows until their tile row is complete.
+    TileRows m_rawRows;
+    TileRows m_doneRows;
 };
 
 // Border columns repeat the two nearest columns with period 2.
@@ -209,12 +228,45 @@ void BayerDemosaic::readRaw(int r)
     if (r < m_h && !m_band)
         readRow(m_plane, r, row);
     else if (r < m_h && r >= m_first && r < m_end)
-        m_band->channels.read(r, row, m_line);
+        readBandRow(r, row);
     else if (r < m_h)
         row = m_band->borrowed.at(r);
     else
         row = raw(r - 2); // below the image: the rows repeat with period 2
     refillRaw(row);
+}
+
+// A band's own rows come ReadRows at a time, all raw still: the rows written so far lie above
+// them, in tile rows before theirs.
+void BayerDemosaic::readBandRow(int r, BorderRow<RGBf>& row)
+{
+    if (!m_rawRows.holds(r)) {
+        const int top = r - r % ReadRows;
+        m_band->channels.read(std::max(top, m_first), std::min(top + ReadRows, m_end), m_rawRows);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float* line = m_rawRows.row(k, r, m_w);
+        for (int x = 0; x < m_w; ++x)
+            channel(row.at(x), unsigned(k)) = line[x];
+    }
+}
+
+// Finished rows go out when their tile row, or the band, is complete.
+void BayerDemosaic::writeBandRow(int y, const BorderRow<RGBf>& row)
+{
+    if (!m_doneRows.holds(y)) {
+        m_doneRows.top = y;
+        m_doneRows.rows = std::min(TileSide - y % TileSide, m_end - y);
+        for (auto& plane : m_doneRows.planes)
+            plane.resize(size_t(m_doneRows.rows) * size_t(m_w));
+    }
+    for (int k = 0; k < 3; ++k) {
+        float* line = m_doneRows.row(k, y, m_w);
+        for (int x = 0; x < m_w; ++x)
+            line[x] = channel(row.at(x), unsigned(k));
+    }
+    if (y + 1 == m_doneRows.top + m_doneRows.rows)
+        m_band->channels.write(y + 1, m_doneRows);
 }
 
 void BayerDemosaic::differenceStep1(int r)
@@ -463,7 +515,7 @@ void BayerDemosaic::run(ProgressData* progress)
     for (int y = m_first; y < m_end; ++y) {
         step(y);
         if (m_band)
-            m_band->channels.write(y, raw(y), m_line);
+            writeBandRow(y, raw(y));
         else
             writeRow(m_plane, y, raw(y));
         helper.NextStep();

@@ -126,6 +126,17 @@ bool RawFileStruct::GetImageInfo(ImageInfoStruct& info)
     return activeWidth != 0 && activeHeight != 0;
 }
 
+void RawFileStruct::setCameraMatrices(const std::int32_t (&first)[9], const std::int32_t (&second)[9])
+{
+    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
+        matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
+        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
+            matrix.data()[i] = values[i] / 10000.0;
+    };
+    fill(m_ColorMatrix1, first);
+    fill(m_ColorMatrix2, second);
+}
+
 bool RawFileStruct::hasTag(const PContainerNode& ifd, const char* name)
 {
     const PDataNode node = ifd.GetDataNode(QByteArray(name));

@@ -107,6 +107,8 @@ protected:
     static bool present(const PContainerNode& container) { return !container.isNew(); }
     // The key of the per-camera tables: zlib crc32 of the Latin-1 bytes of the trimmed model.
     static std::uint32_t modelKeyOf(const QString& model);
+    // Both colour matrices from a camera table's entries, in ten-thousandths, one row per colour.
+    void setCameraMatrices(const std::int32_t (&first)[9], const std::int32_t (&second)[9]);
     // Takes "Make", "Model", "Artist", "Copyright" and "Orientation" of IFD0.
     void readCommonIfd0(const PContainerNode& ifd0);
     // EXIF exposure data into the development state.

@@ -80,6 +80,9 @@ protected:
     void PrepareOpacityBounds(RectT<int>& bounds) override;
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int level) override;
+    // The panel copy, for a mode wrapper that applies its presets itself (and then shows them and
+    // requests the preview).
+    sParams& rwParams() noexcept { return m_params; }
 
 private:
     void RetranslateForm() const;

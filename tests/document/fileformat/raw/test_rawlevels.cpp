@@ -3,6 +3,7 @@
 
 #include "document/fileformat/raw/camerasensor.h"
 #include "document/fileformat/raw/defaulttonetable.h"
+#include "document/fileformat/raw/rawcolorspace.h"
 
 #include "datastorage/base/progressdata.h"
 #include "document/fileformat/fileformaterror.h"
@@ -18,6 +19,7 @@ using namespace rawfixtures;
 using Nuvra::Document::FileFormat::CameraSensor;
 using Nuvra::Document::FileFormat::DefaultToneTable;
 using Nuvra::Document::FileFormat::FileFormatError;
+using Nuvra::Document::FileFormat::RawColorSpace;
 
 using Histogram = std::vector<std::uint32_t>;
 
@@ -241,6 +243,9 @@ TEST(RawLevels, CancelledStepsFail)
         [&](PixelPlane& p) { s.Linearize(p, &progress); },
         [&](PixelPlane& p) { CameraSensor::SetWhiteBalance(p, m, &progress); },
         [&](PixelPlane& p) { CameraSensor::SetToneCurve(p, s.m_ToneCurve, &progress); },
+        [&](PixelPlane& p) { CameraSensor::ConvertToRGB(p, RawColorSpace::sRGB().toPCS(), &progress); },
+        [&](PixelPlane& p) { CameraSensor::ConvertToProPhotoRGB(p, RawColorSpace::sRGB().toPCS(), &progress); },
+        [&](PixelPlane& p) { CameraSensor::ConvertFromProPhotoRGB(p, &progress); },
     };
     int index = 0;
     for (const auto& step : steps) {

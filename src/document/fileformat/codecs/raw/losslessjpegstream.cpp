@@ -229,7 +229,37 @@ unsigned LosslessJpegStream::GetBits(unsigned n)
     return bits.Get(static_cast<int>(n));
 }
 
-int LosslessJpegStream::decodeDifference(const HuffmanLookup& table)
+// The code and its difference bits come from the bits held after one refill; codes longer than
+// the lookup's reach walk the tree. Consuming both at once fails exactly where consuming them
+// one after the other does: at the first bit past the data.
+inline int LosslessJpegStream::decodeDifference(const HuffmanLookup& table)
+{
+    bits.Need(HuffmanLookup::LookupBits + static_cast<int>(MaxCategory));
+    if (table.RootIsLeaf())
+        return decodeLongCode(table);
+    const HuffmanLookup::Entry& entry = table[bits.Show(HuffmanLookup::LookupBits)];
+    if (entry.length == 0)
+        return decodeLongCode(table);
+    const unsigned n = entry.value;
+    if (n == MaxCategory && !oldDng) {
+        bits.Skip(entry.length);
+        return LargestNegativeDifference;
+    }
+    if (n == 0) {
+        bits.Skip(entry.length);
+        return 0;
+    }
+    if (n > MaxCategory)
+        throw FileFormatError::translated(DamagedText);
+    const int length = entry.length + static_cast<int>(n);
+    int d = static_cast<int>(bits.Show(length) & ((1u << n) - 1));
+    bits.Skip(length);
+    if ((d & (1 << (n - 1))) == 0)
+        d += 1 - (1 << n);
+    return d;
+}
+
+int LosslessJpegStream::decodeLongCode(const HuffmanLookup& table)
 {
     // A missing branch decodes as category 0, the difference 0.
     const unsigned n = table.Decode(bits);
@@ -257,33 +287,108 @@ void LosslessJpegStream::syncRestart()
 
 const unsigned short* LosslessJpegStream::ReadJpegRow(unsigned row)
 {
-    if (!usable)
-        throw FileFormatError(error);
-    const unsigned c = colours;
-    const unsigned n = SamplesPerRow();
+    const size_t n = SamplesPerRow();
+    unsigned short* current = rows.data() + (row & 1) * n;
+    const unsigned short* previous = rows.data() + ((row & 1) ^ 1) * n;
+    decodeRow(row, current, previous);
+    return current;
+}
+
+void LosslessJpegStream::restartRow(unsigned row)
+{
     bool restart = row == 0;
     if (leaf && restartInterval != 0)
         restart = static_cast<unsigned long long>(row) * width % restartInterval == 0;
-    if (restart) {
-        std::fill(std::begin(columnStart), std::end(columnStart), 1u << (precision - 1));
-        if (leaf) {
-            bits.Rewind();
-            if (row != 0)
-                syncRestart();
+    if (!restart)
+        return;
+    std::fill(std::begin(columnStart), std::end(columnStart), 1u << (precision - 1));
+    if (leaf) {
+        bits.Rewind();
+        if (row != 0)
+            syncRestart();
+    }
+}
+
+// Every column after the first of a row below the first, one loop per predictor.
+template <int Predictor> void LosslessJpegStream::decodeRest(unsigned short* current, const unsigned short* previous)
+{
+    const unsigned c = colours;
+    const unsigned n = SamplesPerRow();
+    for (unsigned i = c; i < n; i += c) {
+        for (unsigned k = 0; k < c; ++k) {
+            const int d = decodeDifference(lookups[k]);
+            const int ra = current[i + k - c];
+            int p = 0;
+            if constexpr (Predictor == 1) {
+                p = ra;
+            } else if constexpr (Predictor >= 2 && Predictor <= 7) {
+                const int rb = previous[i + k];
+                const int rc = previous[i + k - c];
+                if constexpr (Predictor == 2)
+                    p = rb;
+                else if constexpr (Predictor == 3)
+                    p = rc;
+                else if constexpr (Predictor == 4)
+                    p = ra + rb - rc;
+                else if constexpr (Predictor == 5)
+                    p = ra + ((rb - rc) >> 1);
+                else if constexpr (Predictor == 6)
+                    p = rb + ((ra - rc) >> 1);
+                else
+                    p = (ra + rb) >> 1;
+            }
+            current[i + k] = static_cast<unsigned short>((p + d) & SampleMask);
         }
     }
+}
 
-    unsigned short* current = rows.data() + (row & 1) * static_cast<size_t>(n);
-    const unsigned short* previous = rows.data() + ((row & 1) ^ 1) * static_cast<size_t>(n);
-    const HuffmanLookup* tables[MaxColours];
-    for (unsigned k = 0; k < c; ++k)
-        tables[k] = &lookups[k];
+void LosslessJpegStream::decodeRow(unsigned row, unsigned short* current, const unsigned short* previous)
+{
+    if (!usable)
+        throw FileFormatError(error);
+    restartRow(row);
+    if (extraLuma != 0) {
+        decodeWithExtraLuma(row, current, previous);
+        return;
+    }
+    const unsigned c = colours;
+    // The first column takes the column-start predictors, which follow it down the rows.
+    for (unsigned k = 0; k < c; ++k) {
+        const int d = decodeDifference(lookups[k]);
+        const int p = static_cast<int>(columnStart[k]);
+        columnStart[k] = (columnStart[k] + static_cast<unsigned>(d)) & SampleMask;
+        current[k] = static_cast<unsigned short>((p + d) & SampleMask);
+    }
+    switch (row == 0 ? 1 : predictor) {
+    case 1:
+        return decodeRest<1>(current, previous);
+    case 2:
+        return decodeRest<2>(current, previous);
+    case 3:
+        return decodeRest<3>(current, previous);
+    case 4:
+        return decodeRest<4>(current, previous);
+    case 5:
+        return decodeRest<5>(current, previous);
+    case 6:
+        return decodeRest<6>(current, previous);
+    case 7:
+        return decodeRest<7>(current, previous);
+    default:
+        return decodeRest<0>(current, previous);
+    }
+}
+
+// Extra luma samples are predicted from the luma sample stored before them.
+void LosslessJpegStream::decodeWithExtraLuma(unsigned row, unsigned short* current, const unsigned short* previous)
+{
+    const unsigned c = colours;
     int luma = 0;
     for (unsigned x = 0, i = 0; x < width; ++x) {
         for (unsigned k = 0; k < c; ++k, ++i) {
-            const int d = decodeDifference(*tables[k]);
+            const int d = decodeDifference(lookups[k]);
             int p;
-            if (extraLuma != 0 && k <= extraLuma && (x | k) != 0) {
+            if (k <= extraLuma && (x | k) != 0) {
                 p = luma;
             } else if (x > 0) {
                 p = current[i - c];
@@ -325,7 +430,6 @@ const unsigned short* LosslessJpegStream::ReadJpegRow(unsigned row)
                 luma = sample;
         }
     }
-    return current;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs

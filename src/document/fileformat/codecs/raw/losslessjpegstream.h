@@ -80,7 +80,12 @@ private:
     void arrangeTables();
     QString check() const;
     int decodeDifference(const HuffmanLookup& table);
+    int decodeLongCode(const HuffmanLookup& table);
     void syncRestart();
+    void restartRow(unsigned row);
+    void decodeRow(unsigned row, unsigned short* current, const unsigned short* previous);
+    void decodeWithExtraLuma(unsigned row, unsigned short* current, const unsigned short* previous);
+    template <int Predictor> void decodeRest(unsigned short* current, const unsigned short* previous);
 
     BaseReadWrite* owner;
     const bool oldDng;

@@ -4,6 +4,7 @@
 #include "document/fileformat/fileformaterror.h"
 
 #include <bit>
+#include <cstring>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -26,8 +27,35 @@ bool RawBitPump::nextByte(unsigned char& byte)
     return true;
 }
 
+bool RawBitPump::fillFast()
+{
+    if (padding != 0 || chunkEnd - chunkPosition < 8)
+        return false;
+    // The bytes the loop below would take: as many as fit below the held bits.
+    const int n = (64 - count) >> 3;
+    uint64_t word;
+    std::memcpy(&word, chunk + chunkPosition, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    const uint64_t taken = n == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * n));
+    if (stuffed) {
+        // A 0xFF byte among them is a zero byte of the complement (borrows may flag bytes after a
+        // real one too, which only sends them the slow way).
+        const uint64_t inverse = ~word;
+        if ((inverse - 0x0101010101010101ull) & ~inverse & 0x8080808080808080ull & taken)
+            return false;
+    }
+    buffer = n == 8 ? word : (buffer << (8 * n)) | (word >> (64 - 8 * n));
+    stuffing <<= n;
+    count += 8 * n;
+    chunkPosition += n;
+    return true;
+}
+
 void RawBitPump::fill()
 {
+    if (fillFast())
+        return;
     // Whole bytes while at least one fits below the held bits.
     while (count <= 56) {
         unsigned char byte = 0;

@@ -54,12 +54,26 @@ public:
         Skip(n);
         return bits;
     }
+    // Holds at least n (0..MaxBits) bits afterwards, so that Show may look at them.
+    void Need(int n)
+    {
+        if (count < n)
+            fill();
+    }
+    // The next n (1..MaxBits) bits of those held, not consumed.
+    uint32_t Show(int n) const noexcept
+    {
+        return static_cast<uint32_t>(buffer >> (count - n)) & (0xFFFFFFFFu >> (32 - n));
+    }
 
     // Drops every held bit and puts the device right after the last byte consumed from.
     void Rewind();
 
 private:
     void fill();
+    // Whole bytes from the chunk in one step while no stuffing or end of data is near; false
+    // when the bytes must go one at a time.
+    bool fillFast();
     // The next byte of the device, through the chunk; false at the end of the data.
     bool nextByte(unsigned char& byte);
     [[noreturn]] static void throwReadError();

@@ -9,8 +9,16 @@
 // Decoding never throws for a short stream: the owner's "Read error!" ends the row, and the
 // result counts only the samples completed before it (the sample in progress is lost, its bytes
 // stay consumed), which the readers report as a read error. Nothing is written past `count`.
+//
+// The 12-bit codecs (and the 14-bit words) take a row's bytes from the owner in a few buffer
+// reads of exactly the bytes its samples need, never more, and unpack them in memory: the owner's
+// position, the carry-over and the result are those of reading sample by sample, at a fraction of
+// the cost. At most ChunkSamples are unpacked per read, so an absurd row length never allocates.
 
 #include "document/fileformat/codecs/basecodec.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -22,6 +30,8 @@ class TwelveBitPairs : public BaseCodec
 public:
     // Bytes in one skipping period; its last byte is padding.
     static constexpr unsigned SkipPeriod = 16;
+    // Samples unpacked per read of the owner (even: a chunk ends on a whole pair).
+    static constexpr int ChunkSamples = 8192;
 
     TwelveBitPairs(BaseReadWrite* owner, bool reversed, bool skipping) noexcept;
 
@@ -29,14 +39,19 @@ public:
     int DecodeRow(unsigned short* row, int count) override;
 
 private:
-    unsigned char fetch();
+    // Up to count samples from the owner; fewer when the stream ends.
+    int decodeChunk(unsigned short* row, int count);
+    // Reads the stream bytes holding `data` data bytes and drops the padding; the data bytes kept.
+    std::size_t readData(std::size_t data);
+    std::size_t readSkipping(std::size_t data);
 
     const bool reversed;
     const bool skipping;
     unsigned char pending = 0;
     bool halfPair = false;
-    // Only its value modulo SkipPeriod matters, so wrapping is harmless.
+    // Stream bytes consumed; only its value modulo SkipPeriod matters, so wrapping is harmless.
     unsigned byteCounter = 0;
+    std::vector<unsigned char> bytes;
 };
 
 class Raw12Bit : public TwelveBitPairs
@@ -75,35 +90,53 @@ public:
     }
 };
 
-// 12-bit samples from the least significant end of 32-bit words.
-class Packed12Bit : public BaseCodec
+// Samples of `width` bits packed into 32-bit words in the owner's byte order, taken from the
+// least or the most significant end of each word.
+class PackedWords : public BaseCodec
 {
 public:
-    using BaseCodec::BaseCodec;
-    using BaseCodec::DecodeRow;
-    int DecodeRow(unsigned short* row, int count) override;
+    // Samples unpacked per read of the owner.
+    static constexpr int ChunkSamples = 8192;
 
-private:
-    unsigned buffer = 0;
-    int bits = 0;
-};
-
-// 12- or 14-bit samples from the most significant end of 32-bit words.
-class PackedWordsMsbFirst : public BaseCodec
-{
-public:
-    PackedWordsMsbFirst(BaseReadWrite* owner, int width) noexcept
+    PackedWords(BaseReadWrite* owner, int width, bool msbFirst) noexcept
         : BaseCodec(owner)
         , width(width)
+        , msbFirst(msbFirst)
     {
     }
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* row, int count) override;
 
 private:
+    int decodeChunk(unsigned short* row, int count);
+
     const int width;
+    const bool msbFirst;
+    // The last word's bits not yet used: the low `bits` bits of `buffer` (msbFirst), or all of
+    // `buffer`, holding `bits` bits (least significant first).
     unsigned buffer = 0;
     int bits = 0;
+    std::vector<unsigned char> bytes;
+};
+
+// 12-bit samples from the least significant end of 32-bit words.
+class Packed12Bit : public PackedWords
+{
+public:
+    explicit Packed12Bit(BaseReadWrite* owner) noexcept
+        : PackedWords(owner, 12, false)
+    {
+    }
+};
+
+// 12- or 14-bit samples from the most significant end of 32-bit words.
+class PackedWordsMsbFirst : public PackedWords
+{
+public:
+    PackedWordsMsbFirst(BaseReadWrite* owner, int width) noexcept
+        : PackedWords(owner, width, true)
+    {
+    }
 };
 
 class Packed12BitR : public PackedWordsMsbFirst

@@ -77,9 +77,9 @@ struct ReducedGeometry
 
 // The strip walk: the top margin rows dropped, then per output row its two stored rows; the
 // staggered layout takes four sites of the first row and drops the second.
-template <class Pixel, class Src, class Read, class BlockRow, class Put>
+template <class Pixel, class Src, class Read, class BlockRows, class Put>
 void walkStrips(PixelPlane& plane, const PixelFormat& format, const ReducedGeometry& g, int n, bool staggered,
-    Read& read, BlockRow& blockRow, Put& put, const ProgressHelper& helper, bool counted)
+    Read& read, BlockRows& blockRows, Put& put, const ProgressHelper& helper, bool counted)
 {
     if (counted)
         helper.setEstimate(int(g.outHeight));
@@ -91,25 +91,20 @@ void walkStrips(PixelPlane& plane, const PixelFormat& format, const ReducedGeome
     for (unsigned y = 0; y < g.outHeight; ++y) {
         const long long r = 2ll * y;
         read(row.data(), count);
-        for (unsigned x = 0; x < g.outWidth; ++x) {
-            Pixel& p = pixels[x];
-            p = Pixel {};
-            const long long c = (long long)n * x;
-            if (!staggered) {
-                blockRow(p, row.data(), (long long)g.left + c, g.storedWidth, c, r);
-                continue;
-            }
-            for (unsigned s = 0; s < g.spp; ++s)
-                for (int k = 0; k < 4; ++k)
-                    if (g.left + c + k < (long long)g.storedWidth)
-                        put(p, row.data() + size_t(g.left + c + k) * g.spp, c + k, r, s);
-        }
-        read(row.data(), count);
+        std::fill(pixels.begin(), pixels.end(), Pixel {});
         if (!staggered)
+            blockRows(pixels.data(), row.data(), (long long)g.left, g.storedWidth, 0, r, g.outWidth);
+        else
             for (unsigned x = 0; x < g.outWidth; ++x) {
                 const long long c = (long long)n * x;
-                blockRow(pixels[x], row.data(), (long long)g.left + c, g.storedWidth, c, r + 1);
+                for (unsigned s = 0; s < g.spp; ++s)
+                    for (int k = 0; k < 4; ++k)
+                        if (g.left + c + k < (long long)g.storedWidth)
+                            put(pixels[x], row.data() + size_t(g.left + c + k) * g.spp, c + k, r, s);
             }
+        read(row.data(), count);
+        if (!staggered)
+            blockRows(pixels.data(), row.data(), (long long)g.left, g.storedWidth, 0, r + 1, g.outWidth);
         if (g.outWidth != 0)
             setData(plane, Nuvra::Detail::RectT<int>(0, int(y), int(g.outWidth), int(y) + 1), pixels.data(),
                 unsigned(g.outWidth * sizeof(Pixel)), format);
@@ -119,9 +114,9 @@ void walkStrips(PixelPlane& plane, const PixelFormat& format, const ReducedGeome
 
 // The tile walk: every tile of the stored grid read in file order; each tile fills the output
 // rectangle its whole blocks cover.
-template <class Pixel, class Src, class Read, class BlockRow>
-void walkTiles(PixelPlane& plane, const PixelFormat& format, const ReducedGeometry& g, int n, Read& read,
-    BlockRow& blockRow, const ProgressHelper& helper, bool counted)
+template <class Pixel, class Src, class Read, class BlockRows>
+void walkTiles(PixelPlane& plane, const PixelFormat& format, const ReducedGeometry& g, Read& read, BlockRows& blockRows,
+    const ProgressHelper& helper, bool counted, int n)
 {
     const long long tw = g.tileWidth;
     const long long tl = g.tileLength;
@@ -156,19 +151,17 @@ void walkTiles(PixelPlane& plane, const PixelFormat& format, const ReducedGeomet
                 const long long x1 = std::min<long long>(ox + tw / n, g.outWidth);
                 if (x1 > x0 && y1 > y0) {
                     const long long bw = x1 - x0;
-                    for (long long i = 0; i < y1 - y0; ++i)
-                        for (long long j = 0; j < bw; ++j) {
-                            Pixel& p = pixels[size_t(i * bw + j)];
-                            p = Pixel {};
-                            const long long u = c0 + n * j;
-                            for (long long dr = 0; dr < 2; ++dr) {
-                                const long long t = r0 + 2 * i + dr;
-                                if (t >= tl)
-                                    break;
-                                blockRow(p, tile.data() + size_t(t * tw) * g.spp, u, g.tileWidth, tx + u - left,
-                                    ty + t - top);
-                            }
+                    for (long long i = 0; i < y1 - y0; ++i) {
+                        Pixel* line = pixels.data() + size_t(i * bw);
+                        std::fill(line, line + bw, Pixel {});
+                        for (long long dr = 0; dr < 2; ++dr) {
+                            const long long t = r0 + 2 * i + dr;
+                            if (t >= tl)
+                                break;
+                            blockRows(line, tile.data() + size_t(t * tw) * g.spp, c0, g.tileWidth, tx + c0 - left,
+                                ty + t - top, bw);
                         }
+                    }
                     setData(plane, Nuvra::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y1)), pixels.data(),
                         unsigned(bw * sizeof(Pixel)), format);
                 }
@@ -259,10 +252,35 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
         }
     };
 
+    // A row of `count` blocks from the one at `column` of the buffer (active column c); with one
+    // sample a site and every site inside the buffer at a known position, without the checks.
+    auto blockRows = [&](Pixel* out, const Src* row, long long column, unsigned limit, long long c, long long r,
+                         long long count) {
+        const long long span = (long long)N * (count - 1) + 1;
+        if (g.spp == 1 && column >= 0 && column + span < (long long)limit && c >= 0 && r >= 0) {
+            const int deltaV = blackLevelDeltaV[r];
+            const auto y = unsigned(r);
+            for (long long j = 0; j < count; ++j) {
+                const long long at = c + (long long)N * j;
+                const Src* a = row + size_t(column + (long long)N * j);
+                const unsigned ka = pattern(unsigned(at), y, 0);
+                if (ka < unsigned(Channels))
+                    setSample(out[j].v[ka], sampleValue(a[0]), int(blackLevelDeltaH[at * g.deltaStep]) + deltaV);
+                const unsigned kb = pattern(unsigned(at + 1), y, 0);
+                if (kb < unsigned(Channels))
+                    setSample(out[j].v[kb], sampleValue(a[1]), int(blackLevelDeltaH[(at + 1) * g.deltaStep]) + deltaV);
+            }
+            return;
+        }
+        for (long long j = 0; j < count; ++j)
+            blockRow(out[j], row, column + (long long)N * j, limit, c + (long long)N * j, r);
+    };
+
     if (g.tiled)
-        walkTiles<Pixel, Src>(plane, format, g, N, read, blockRow, helper, progress != nullptr);
+        walkTiles<Pixel, Src>(plane, format, g, read, blockRows, helper, progress != nullptr, N);
     else
-        walkStrips<Pixel, Src>(plane, format, g, N, m_CFALayout == 2, read, blockRow, put, helper, progress != nullptr);
+        walkStrips<Pixel, Src>(
+            plane, format, g, N, m_CFALayout == 2, read, blockRows, put, helper, progress != nullptr);
 }
 
 template <int C, class P, int N>

@@ -5,6 +5,7 @@
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
+#include "document/fileformat/raw/embeddedpreview.h"
 
 #include <QtCore/QBuffer>
 
@@ -28,17 +29,8 @@ constexpr int Table46 = 2;
 constexpr int Table14Bit = 3;
 constexpr unsigned char ToneCurve16Bit = 32;
 constexpr unsigned char ToneCurve8Bit = 16;
-constexpr int JpegScales[] = { 8, 4, 2 };
 constexpr double Illuminant1 = 2850.0;
 constexpr double Illuminant2 = 6500.0;
-
-unsigned jpegScale(unsigned w, unsigned h, unsigned size)
-{
-    for (int s : JpegScales)
-        if (w / unsigned(s) >= size || h / unsigned(s) >= size)
-            return unsigned(s);
-    return 1;
-}
 
 std::uint32_t valueAt(const PDataNode& node, int index)
 {
@@ -399,7 +391,8 @@ bool NefFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
             JpegFileStruct jpeg(&device, true);
             if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
                 continue;
-            jpeg.ReadScaledImage(plane, jpegScale(jpeg.Width(), jpeg.Height(), size), false, m_Orientation, progress);
+            jpeg.ReadScaledImage(
+                plane, EmbeddedJpegScale(jpeg.Width(), jpeg.Height(), size), false, m_Orientation, progress);
             return true;
         } catch (const FileFormatError&) {
             // The next preview, or the half-size development, stands in.

@@ -3,7 +3,7 @@
 #include "document/fileformat/codecs/raw/makerhuffmancodecs.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/jpeg/jpegfilestruct.h"
+#include "document/fileformat/raw/embeddedpreview.h"
 
 #include <QtCore/QBuffer>
 
@@ -22,16 +22,6 @@ constexpr int CfaPatternBytes = 8;
 constexpr int CfaCodesAt = 4;
 // The highest code CfaRgb gives a channel (3 is the second green).
 constexpr unsigned char HighestCfaCode = 3;
-constexpr int JpegScales[] = { 8, 4, 2 };
-
-unsigned jpegScale(unsigned w, unsigned h, unsigned size)
-{
-    for (int s : JpegScales)
-        if (w / unsigned(s) >= size || h / unsigned(s) >= size)
-            return unsigned(s);
-    return 1;
-}
-
 } // namespace
 
 PefFileStruct::PefFileStruct(QIODevice* device)
@@ -216,71 +206,17 @@ void PefFileStruct::SetMatrix()
 {
     std::int32_t first[9], second[9];
     cameraMatrices(m_ModelKey, first, second);
-    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
-        matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
-        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
-            matrix.data()[i] = values[i] / 10000.0;
-    };
-    fill(m_ColorMatrix1, first);
-    fill(m_ColorMatrix2, second);
-}
-
-bool PefFileStruct::decodePreview(
-    const PContainerNode& ifd, PixelPlane& plane, unsigned size, bool requireSize, ProgressData* progress)
-{
-    QByteArray bytes = ifd.GetDataNode(QByteArray("JPEGInterchangeFormatArray")).GetValue(0).toByteArray();
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    JpegFileStruct jpeg(&device, true);
-    jpeg.ReadHeader(true, false);
-    const unsigned w = jpeg.Width(), h = jpeg.Height();
-    if (requireSize && std::max(w, h) < size)
-        return false;
-    jpeg.ReadScaledImage(plane, jpegScale(w, h, size), false, m_Orientation, progress);
-    return true;
+    setCameraMatrices(first, second);
 }
 
 bool PefFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)
 {
-    const PContainerNode ifd1 = root.FindContainer("/TMP/IFD1");
-    if (present(ifd1) && hasTag(ifd1, "JPEGInterchangeFormatArray")) {
-        try {
-            if (decodePreview(ifd1, plane, size, true, progress))
-                return true;
-        } catch (const FileFormatError&) {
-            // IFD2's preview stands in.
-        }
-    }
-    const PContainerNode ifd2 = root.FindContainer("/TMP/IFD2");
-    if (present(ifd2) && hasTag(ifd2, "JPEGInterchangeFormatArray")) {
-        try {
-            return decodePreview(ifd2, plane, size, false, progress);
-        } catch (const FileFormatError&) {
-            return false;
-        }
-    }
-    return false;
+    return LoadEmbeddedThumbnail(root, "/TMP/IFD1", "/TMP/IFD2", plane, size, m_Orientation, progress);
 }
 
 std::list<std::pair<unsigned, unsigned>> PefFileStruct::GetSizesOfImages(PContainerNode root)
 {
-    std::list<std::pair<unsigned, unsigned>> sizes;
-    for (const char* path : { "/TMP/IFD2", "/TMP/IFD1" }) {
-        const PContainerNode ifd = root.FindContainer(path);
-        if (!present(ifd) || !hasTag(ifd, "JPEGInterchangeFormatArray"))
-            continue;
-        try {
-            QByteArray bytes = ifd.GetDataNode(QByteArray("JPEGInterchangeFormatArray")).GetValue(0).toByteArray();
-            QBuffer device(&bytes);
-            device.open(QIODevice::ReadOnly);
-            JpegFileStruct jpeg(&device, true);
-            jpeg.ReadHeader(false, false);
-            sizes.emplace_back(jpeg.Width(), jpeg.Height());
-        } catch (const FileFormatError&) {
-            // Left out.
-        }
-    }
-    return sizes;
+    return EmbeddedJpegSizes(root, { "/TMP/IFD2", "/TMP/IFD1" });
 }
 
 } // namespace Nuvra::Document::FileFormat

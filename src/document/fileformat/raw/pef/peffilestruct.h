@@ -81,8 +81,6 @@ private:
     void readIfd0(const PContainerNode& ifd0);
     void readMakerValues(const PContainerNode& makerNote);
     void readCfaPattern(const PContainerNode& exif);
-    bool decodePreview(const PContainerNode& ifd, DataStorage::PixelPlane& plane, unsigned size, bool requireSize,
-        DataStorage::ProgressData* progress);
 
     bool m_whitePointBroken = false;
     bool m_patternBroken = false;

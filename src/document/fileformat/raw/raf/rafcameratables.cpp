@@ -264,13 +264,7 @@ void RafFileStruct::SetMatrix()
 {
     std::int32_t first[9], second[9];
     cameraMatrices(m_ModelKey, first, second);
-    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
-        matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
-        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
-            matrix.data()[i] = values[i] / 10000.0;
-    };
-    fill(m_ColorMatrix1, first);
-    fill(m_ColorMatrix2, second);
+    setCameraMatrices(first, second);
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -3,6 +3,7 @@
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/jpeg/jpegfilestruct.h"
+#include "document/fileformat/raw/embeddedpreview.h"
 
 #include <QtCore/QBuffer>
 
@@ -16,7 +17,6 @@ using namespace DataStorage;
 
 namespace {
 
-constexpr int JpegScales[] = { 8, 4, 2 };
 // A JPEG's markers before its EXIF block: SOI, then APPn segments; a preview whose EXIF block is
 // not among the first few segments keeps the default sample order.
 constexpr int MaxLeadingSegments = 8;
@@ -27,14 +27,6 @@ constexpr unsigned char FirstAppMarker = 0xE0;
 constexpr unsigned char LastAppMarker = 0xEF;
 constexpr char ExifIdentifier[] = "Exif\0\0";
 constexpr int ExifIdentifierSize = 6;
-
-unsigned jpegScale(unsigned w, unsigned h, unsigned size)
-{
-    for (int s : JpegScales)
-        if (w / unsigned(s) >= size || h / unsigned(s) >= size)
-            return unsigned(s);
-    return 1;
-}
 
 std::uint32_t valueAt(const PDataNode& node, int index)
 {
@@ -445,7 +437,7 @@ bool RafFileStruct::decodeJpeg(
     const unsigned w = jpeg.Width(), h = jpeg.Height();
     if (requireSize && std::max(w, h) < size)
         return false;
-    jpeg.ReadScaledImage(plane, jpegScale(w, h, size), false, m_Orientation, progress);
+    jpeg.ReadScaledImage(plane, EmbeddedJpegScale(w, h, size), false, m_Orientation, progress);
     return true;
 }
 
@@ -454,7 +446,7 @@ bool RafFileStruct::decodeEmbedded(PixelPlane& plane, unsigned size, ProgressDat
     JpegFileStruct jpeg(this, jpegOffset);
     if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
         return false;
-    jpeg.ReadScaledImage(plane, jpegScale(jpeg.Width(), jpeg.Height(), size), false, m_Orientation, progress);
+    jpeg.ReadScaledImage(plane, EmbeddedJpegScale(jpeg.Width(), jpeg.Height(), size), false, m_Orientation, progress);
     return true;
 }
 

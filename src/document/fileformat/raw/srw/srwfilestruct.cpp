@@ -5,8 +5,8 @@
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/codecs/raw/samsungblockcodecs.h"
 #include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "document/fileformat/progresshelper.h"
+#include "document/fileformat/raw/embeddedpreview.h"
 
 #include <QtCore/QBuffer>
 
@@ -21,17 +21,8 @@ using namespace DataStorage;
 namespace {
 
 constexpr std::uint32_t DefaultBits = 12;
-constexpr int JpegScales[] = { 8, 4, 2 };
 // Green, red / blue, green: 0x61616161 two bits at a time from the lowest.
 const char DefaultPattern[16] = { 1, 0, 2, 1, 1, 0, 2, 1, 1, 0, 2, 1, 1, 0, 2, 1 };
-
-unsigned jpegScale(unsigned w, unsigned h, unsigned size)
-{
-    for (int s : JpegScales)
-        if (w / unsigned(s) >= size || h / unsigned(s) >= size)
-            return unsigned(s);
-    return 1;
-}
 
 // Sets the reader's byte order for a scope.
 class ByteOrderScope
@@ -355,71 +346,17 @@ void SrwFileStruct::SetMatrix()
 {
     std::int32_t first[9], second[9];
     cameraMatrices(m_ModelKey, first, second);
-    const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
-        matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
-        for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
-            matrix.data()[i] = values[i] / 10000.0;
-    };
-    fill(m_ColorMatrix1, first);
-    fill(m_ColorMatrix2, second);
-}
-
-bool SrwFileStruct::decodePreview(
-    const PContainerNode& ifd, PixelPlane& plane, unsigned size, bool requireSize, ProgressData* progress)
-{
-    QByteArray bytes = ifd.GetDataNode(QByteArray("JPEGInterchangeFormatArray")).GetValue(0).toByteArray();
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    JpegFileStruct jpeg(&device, true);
-    jpeg.ReadHeader(true, false);
-    const unsigned w = jpeg.Width(), h = jpeg.Height();
-    if (requireSize && std::max(w, h) < size)
-        return false;
-    jpeg.ReadScaledImage(plane, jpegScale(w, h, size), false, m_Orientation, progress);
-    return true;
+    setCameraMatrices(first, second);
 }
 
 bool SrwFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)
 {
-    const PContainerNode small = root.FindContainer("/TMP/IFD1/SubIFD2");
-    if (present(small) && hasTag(small, "JPEGInterchangeFormatArray")) {
-        try {
-            if (decodePreview(small, plane, size, true, progress))
-                return true;
-        } catch (const FileFormatError&) {
-            // The IFD0 preview stands in.
-        }
-    }
-    const PContainerNode large = root.FindContainer("/TMP/IFD0/SubIFD0");
-    if (present(large) && hasTag(large, "JPEGInterchangeFormatArray")) {
-        try {
-            return decodePreview(large, plane, size, false, progress);
-        } catch (const FileFormatError&) {
-            return false;
-        }
-    }
-    return false;
+    return LoadEmbeddedThumbnail(root, "/TMP/IFD1/SubIFD2", "/TMP/IFD0/SubIFD0", plane, size, m_Orientation, progress);
 }
 
 std::list<std::pair<unsigned, unsigned>> SrwFileStruct::GetSizesOfImages(PContainerNode root)
 {
-    std::list<std::pair<unsigned, unsigned>> sizes;
-    for (const char* path : { "/TMP/IFD0/SubIFD0", "/TMP/IFD1/SubIFD2" }) {
-        const PContainerNode ifd = root.FindContainer(path);
-        if (!present(ifd) || !hasTag(ifd, "JPEGInterchangeFormatArray"))
-            continue;
-        try {
-            QByteArray bytes = ifd.GetDataNode(QByteArray("JPEGInterchangeFormatArray")).GetValue(0).toByteArray();
-            QBuffer device(&bytes);
-            device.open(QIODevice::ReadOnly);
-            JpegFileStruct jpeg(&device, true);
-            jpeg.ReadHeader(false, false);
-            sizes.emplace_back(jpeg.Width(), jpeg.Height());
-        } catch (const FileFormatError&) {
-            // Left out.
-        }
-    }
-    return sizes;
+    return EmbeddedJpegSizes(root, { "/TMP/IFD0/SubIFD0", "/TMP/IFD1/SubIFD2" });
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -71,8 +71,6 @@ private:
     void readMakerValues(const PContainerNode& makerNote);
     // The camera's margins and overrides; false when the table's margin does not fit the sensor.
     void applyModelTable();
-    bool decodePreview(const PContainerNode& ifd, DataStorage::PixelPlane& plane, unsigned size, bool requireSize,
-        DataStorage::ProgressData* progress);
 
     bool m_tableBroken = false;
     bool m_marginsBroken = false;

@@ -149,6 +149,8 @@ void PutDifference(BitWriter& out, const Code* codes, int sample, int prediction
 int Predict(int selection, int ra, int rb, int rc)
 {
     switch (selection) {
+    case 0:
+        return 0;
     case 1:
         return ra;
     case 2:
@@ -347,7 +349,12 @@ TEST(LosslessJpegCodec, TablesPaddingExtraLumaPointTransformAndCategorySixteen)
     longCodes.precision = 16;
     longCodes.predictor = 7;
     longCodes.counts = LongCodeCounts;
+    // Selection 0 predicts nothing below the first row.
+    Frame noPrediction;
+    noPrediction.components = 2;
+    noPrediction.predictor = 0;
     const std::vector<Case> cases = {
+        { "selection 0: no prediction", noPrediction },
         { "codes of up to 16 bits", longCodes },
         { "one table for three components", oneTable },
         { "sampling 2x1: one extra luma colour", extraLuma },

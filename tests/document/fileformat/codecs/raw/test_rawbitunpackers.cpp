@@ -1,6 +1,8 @@
 // Camera raw bit unpackers: packers written here from the layouts round-trip random and smooth
 // rows through every codec in both byte orders, with rows that end inside a packed group; the
-// layouts' defining bytes; and streams that end early give only the completed samples.
+// layouts' defining bytes; streams that end early give only the completed samples; and the
+// 12-bit and word codecs, which unpack a row's bytes in memory, match reading sample by sample
+// (the form kept here as the reference) in samples, results, position and carry-over.
 
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
@@ -341,6 +343,196 @@ TEST(RawBitUnpackers, StreamsThatEndEarlyGiveOnlyCompletedSamples)
         EXPECT_EQ(codec->DecodeRow(row.data(), 4), c.completed) << c.name;
         for (size_t k = size_t(c.completed); k < 4 && !c.bufferRead; ++k)
             EXPECT_EQ(row[k], 0xDEAD) << c.name << " wrote past the completed samples";
+    }
+}
+
+// The sample-by-sample forms: each byte or word through the owner, which throws at the end.
+class ByteWisePairs : public BaseCodec
+{
+public:
+    ByteWisePairs(BaseReadWrite* owner, bool reversed, bool skipping)
+        : BaseCodec(owner)
+        , reversed(reversed)
+        , skipping(skipping)
+    {
+    }
+    using BaseCodec::DecodeRow;
+    int DecodeRow(unsigned short* row, int count) override
+    {
+        int i = 0;
+        try {
+            for (; i < count; ++i) {
+                if (!halfPair) {
+                    const unsigned b0 = fetch();
+                    const unsigned b1 = fetch();
+                    row[i] = reversed ? (b0 | (b1 & 0x0F) << 8) : (b0 << 4 | b1 >> 4);
+                    pending = static_cast<unsigned char>(b1);
+                    halfPair = true;
+                } else {
+                    const unsigned b2 = fetch();
+                    row[i] = reversed ? (b2 << 4 | pending >> 4) : ((pending & 0x0F) << 8 | b2);
+                    halfPair = false;
+                }
+            }
+        } catch (const FileFormatError&) {
+        }
+        return i;
+    }
+
+private:
+    unsigned char fetch()
+    {
+        unsigned char byte = owner->GetChar();
+        if (skipping && ++byteCounter % 16 == 0) {
+            ++byteCounter;
+            byte = owner->GetChar();
+        }
+        return byte;
+    }
+    const bool reversed;
+    const bool skipping;
+    unsigned char pending = 0;
+    bool halfPair = false;
+    unsigned byteCounter = 0;
+};
+
+class WordWise : public BaseCodec
+{
+public:
+    WordWise(BaseReadWrite* owner, int width, bool msbFirst)
+        : BaseCodec(owner)
+        , width(width)
+        , msbFirst(msbFirst)
+    {
+    }
+    using BaseCodec::DecodeRow;
+    int DecodeRow(unsigned short* row, int count) override
+    {
+        const unsigned mask = (1u << width) - 1;
+        int i = 0;
+        try {
+            for (; i < count; ++i) {
+                if (!msbFirst && bits < width) {
+                    const unsigned word = owner->ReadLong();
+                    row[i] = (buffer + (word << bits)) & mask;
+                    buffer = word >> (width - bits);
+                    bits += 32 - width;
+                } else if (!msbFirst) {
+                    row[i] = buffer & mask;
+                    buffer >>= width;
+                    bits -= width;
+                } else if (bits >= width) {
+                    bits -= width;
+                    row[i] = (buffer >> bits) & mask;
+                } else {
+                    unsigned sample = buffer << (width - bits);
+                    const unsigned word = owner->ReadLong();
+                    buffer = word;
+                    bits += 32 - width;
+                    sample += word >> bits;
+                    row[i] = sample & mask;
+                }
+            }
+        } catch (const FileFormatError&) {
+        }
+        return i;
+    }
+
+private:
+    const int width;
+    const bool msbFirst;
+    unsigned buffer = 0;
+    int bits = 0;
+};
+
+// What a reader sees of a codec: each row's result, samples (0xDEAD where none was written) and
+// position, until the stream has ended; then a row from a position the reader seeks to, which
+// continues the carry-over.
+struct Reading
+{
+    std::vector<int> results;
+    std::vector<long long> positions;
+    Samples samples;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading ReadAll(const Factory& make, const QByteArray& bytes, unsigned short order, int rowLength)
+{
+    Source source(bytes, order);
+    std::unique_ptr<BaseCodec> codec = make(&source.owner);
+    Reading out;
+    Samples row;
+    auto readRow = [&]() {
+        row.assign(size_t(rowLength), 0xDEAD);
+        out.results.push_back(codec->DecodeRow(row.data(), rowLength));
+        out.positions.push_back(source.owner.Position());
+        out.samples.insert(out.samples.end(), row.begin(), row.end());
+        return out.results.back() == rowLength;
+    };
+    while (readRow()) { }
+    source.owner.Seek(bytes.size() / 3);
+    readRow();
+    return out;
+}
+
+TEST(RawBitUnpackers, InMemoryUnpackingMatchesReadingSampleBySample)
+{
+    struct Layout
+    {
+        std::string name;
+        Factory make;
+        Factory reference;
+    };
+    auto pairs = [](bool reversed, bool skipping) -> Factory {
+        return [=](BaseReadWrite* o) { return std::make_unique<ByteWisePairs>(o, reversed, skipping); };
+    };
+    auto words = [](int width, bool msbFirst) -> Factory {
+        return [=](BaseReadWrite* o) { return std::make_unique<WordWise>(o, width, msbFirst); };
+    };
+    const std::vector<Layout> layouts = {
+        { "Raw12Bit", Make<Raw12Bit>(), pairs(false, false) },
+        { "Raw12BitR", Make<Raw12BitR>(), pairs(true, false) },
+        { "PackedRaw", Make<PackedRaw>(), pairs(true, true) },
+        { "Nikon12Bit", Make<Nikon12Bit>(), pairs(false, true) },
+        { "Packed12Bit", Make<Packed12Bit>(), words(12, false) },
+        { "Packed12BitR", Make<Packed12BitR>(), words(12, true) },
+        { "Packed14BitR", Make<Packed14BitR>(), words(14, true) },
+    };
+    // Row lengths odd and even, around a skipping period and the in-memory chunk; stream lengths
+    // that end on every phase of a pair, a word and a skipping period.
+    struct Shape
+    {
+        int rowLength;
+        std::vector<int> streamBytes;
+    };
+    const std::vector<Shape> shapes = {
+        { 1, { 0, 1, 2, 3, 4, 5, 15, 16, 17, 31, 32, 33, 47, 48, 49 } },
+        { 2, { 2, 3, 29, 30, 31, 32, 33, 34, 35 } },
+        { 3, { 4, 5, 44, 45, 46, 47, 48, 49, 50, 51 } },
+        { 7, { 60, 61, 62, 63, 64, 65, 66, 67 } },
+        { 15, { 300, 301, 302, 303 } },
+        { 16, { 255, 256, 257, 258, 259 } },
+        { 17, { 300, 301, 302, 303 } },
+        { 31, { 1000, 1001, 1002, 1003 } },
+        { TwelveBitPairs::ChunkSamples - 1, { 40000, 40001, 40002, 40003 } },
+        { TwelveBitPairs::ChunkSamples + 1, { 40000, 40001, 40002, 40003 } },
+        { 3 * TwelveBitPairs::ChunkSamples + 5, { 40000, 60000 } },
+    };
+    std::mt19937 random(11);
+    for (const Shape& shape : shapes) {
+        for (int length : shape.streamBytes) {
+            QByteArray bytes(length, Qt::Uninitialized);
+            for (char& c : bytes)
+                c = char(random());
+            for (const Layout& layout : layouts) {
+                for (unsigned short order : { BaseReadWrite::LittleEndian, BaseReadWrite::BigEndian }) {
+                    const Reading expected = ReadAll(layout.reference, bytes, order, shape.rowLength);
+                    EXPECT_TRUE(ReadAll(layout.make, bytes, order, shape.rowLength) == expected)
+                        << layout.name << (order == BaseReadWrite::BigEndian ? " MM" : " II") << ", rows of "
+                        << shape.rowLength << " from " << length << " bytes";
+                }
+            }
+        }
     }
 }
 

@@ -1,15 +1,19 @@
 // The whole DNG load: every layout develops into an upright 16-bit RGB image with opaque alpha,
 // the sRGB profile, its metadata and a thumbnail; the size the format reports beforehand is the
 // size it delivers; cancelling at any stage fails the load; failures on several threads at once
-// each keep their own text.
+// each keep their own text; the load, and a stand-in reader running the development every raw
+// reader shares, stay near dcraw_emu's colours on flat patches.
 
 #include "cmm/xform/managercmm.h"
 #include "datastorage/base/progressdata.h"
 #include "document/fileformat/raw/dng/dngfixtures.h"
+#include "document/fileformat/raw/sensorcolor.h"
 #include "document/metadatasection.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace test_dngload {
@@ -230,22 +234,97 @@ TEST(DngLoad, LastErrorStaysWithItsCall)
     EXPECT_EQ(wrong, 0);
 }
 
+// dcraw_emu's linear 16-bit sRGB development of a file with the as-shot white balance, one row per
+// image row of red, green and blue triples; empty when the peer fails.
+NpyArray peerDevelopment(const QString& path)
+{
+    if (!runTool("dcraw_emu", { "-w", "-T", "-4", "-o", "1", path }).ok)
+        return {};
+    const QString npy = path + QStringLiteral(".peer.npy");
+    if (!runTool(python(),
+            { "-c",
+                "import sys, numpy, tifffile; a = tifffile.imread(sys.argv[1]); "
+                "numpy.save(sys.argv[2], a.reshape(a.shape[0], -1))",
+                path + ".tiff", npy })
+             .ok)
+        return {};
+    return readNpy(npy);
+}
+
+using Rgb = std::array<double, 3>;
+// The twelve patches of the generator's 128 x 96 scene: the mean of each one's central 16 x 16.
+using Patches = std::array<Rgb, 12>;
+
+Patches patchesOf(const std::function<double(int x, int y, int channel)>& value)
+{
+    Patches p {};
+    for (int i = 0; i < 12; ++i) {
+        const int x0 = (i % 4) * 32 + 8, y0 = (i / 4) * 32 + 8;
+        for (int y = y0; y < y0 + 16; ++y)
+            for (int x = x0; x < x0 + 16; ++x)
+                for (int k = 0; k < 3; ++k)
+                    p[size_t(i)][size_t(k)] += value(x, y, k) / 256.0;
+    }
+    return p;
+}
+
+// Linear sRGB (D65) to CIE Lab.
+Rgb lab(const Rgb& rgb)
+{
+    const double x = 0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2];
+    const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double z = 0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2];
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    const double fx = f(x / 0.9505), fy = f(y), fz = f(z / 1.089);
+    return { 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz) };
+}
+
+struct Band
+{
+    double mean = 0.0;
+    double worst = 0.0;
+    int counted = 0;
+    double gain = 1.0; // ours to the peer's exposure
+};
+
+// Colour differences (CIE 1976) of our patches and the peer's, once both are brought to the same
+// exposure on the first (grey) patch's green. Patches that either side clips are left out: the
+// two clip highlights differently.
+Band compare(const Patches& ours, const Patches& peer)
+{
+    Band band;
+    band.gain = peer[0][1] / ours[0][1];
+    for (size_t i = 0; i < ours.size(); ++i) {
+        Rgb scaled;
+        bool clipped = false;
+        for (size_t k = 0; k < 3; ++k) {
+            // Out-of-gamut colours are clipped at 0 on both sides (our tone curve does it later).
+            scaled[k] = std::max(ours[i][k] * band.gain, 0.0);
+            clipped = clipped || peer[i][k] > 0.98 || scaled[k] > 0.98;
+        }
+        if (clipped)
+            continue;
+        const Rgb p = lab(scaled), q = lab(peer[i]);
+        const double e
+            = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+        band.worst = std::max(band.worst, e);
+        band.mean += e;
+        ++band.counted;
+    }
+    if (band.counted)
+        band.mean /= band.counted;
+    return band;
+}
+
 // The developed patches stay within a colour-difference band of dcraw_emu's linear sRGB output
-// (as-shot white balance), once both are brought to the same exposure on the grey patch.
+// (as-shot white balance).
 TEST(DngLoad, PatchesAgreeWithDcrawEmu)
 {
     if (!haveTool("dcraw_emu"))
         GTEST_SKIP() << "dcraw_emu (libraw-bin) is not installed";
     const QString path = makeDng("dcraw", { "--width", "128", "--height", "96" });
-    ASSERT_TRUE(runTool("dcraw_emu", { "-w", "-T", "-4", "-o", "1", path }).ok);
-    const QString npy = scratch().filePath("dcraw.peer.npy");
-    ASSERT_TRUE(runTool(python(),
-        { "-c",
-            "import sys, numpy, tifffile; a = tifffile.imread(sys.argv[1]); "
-            "numpy.save(sys.argv[2], a.reshape(a.shape[0], -1))",
-            path + ".tiff", npy })
-                    .ok);
-    const NpyArray peer = readNpy(npy);
+    const NpyArray peer = peerDevelopment(path);
+    ASSERT_GT(peer.rows, 0);
     // Our linear result, before the tone curve.
     OpenRecord r = openRecord(path);
     ASSERT_TRUE(r.read);
@@ -256,51 +335,84 @@ TEST(DngLoad, PatchesAgreeWithDcrawEmu)
     ASSERT_EQ(peer.rows, plane.height());
     ASSERT_EQ(peer.columns, plane.width() * 3);
     const auto ours = channels(plane);
-    auto lab = [](std::array<double, 3> rgb) {
-        // Linear sRGB (D65) to CIE Lab.
-        const double x = 0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2];
-        const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
-        const double z = 0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2];
-        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-        const double fx = f(x / 0.9505), fy = f(y), fz = f(z / 1.089);
-        return std::array<double, 3> { 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz) };
-    };
-    std::array<std::array<double, 3>, 12> a {}, b {};
-    for (int i = 0; i < 12; ++i) {
-        const int x0 = (i % 4) * 32 + 8, y0 = (i / 4) * 32 + 8;
-        for (int y = y0; y < y0 + 16; ++y)
-            for (int x = x0; x < x0 + 16; ++x)
-                for (int k = 0; k < 3; ++k) {
-                    a[size_t(i)][size_t(k)] += ours[size_t(k)][size_t(y * plane.width() + x)] / 256.0;
-                    b[size_t(i)][size_t(k)] += peer.at(y, x * 3 + k) / 65535.0 / 256.0;
-                }
-    }
-    // Same exposure on the first (grey) patch's green.
-    const double gain = b[0][1] / a[0][1];
-    double worst = 0.0, sum = 0.0;
-    int counted = 0;
-    for (int i = 0; i < 12; ++i) {
-        std::array<double, 3> scaled;
-        bool clipped = false;
-        for (int k = 0; k < 3; ++k) {
-            // Out-of-gamut colours are clipped at 0 on both sides (our tone curve does it later).
-            scaled[size_t(k)] = std::max(a[size_t(i)][size_t(k)] * gain, 0.0);
-            clipped = clipped || b[size_t(i)][size_t(k)] > 0.98 || scaled[size_t(k)] > 0.98;
-        }
-        if (clipped)
-            continue; // the two clip highlights differently
-        const auto p = lab(scaled), q = lab(b[size_t(i)]);
-        const double e
-            = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
-        worst = std::max(worst, e);
-        sum += e;
-        ++counted;
-    }
-    ASSERT_GE(counted, 6);
-    RecordProperty("meanDeltaE", QString::number(sum / counted, 'f', 2).toStdString());
-    RecordProperty("worstDeltaE", QString::number(worst, 'f', 2).toStdString());
-    EXPECT_LT(sum / counted, 3.0);
-    EXPECT_LT(worst, 6.0);
+    const Band band
+        = compare(patchesOf([&](int x, int y, int k) { return ours[size_t(k)][size_t(y * plane.width() + x)]; }),
+            patchesOf([&](int x, int y, int k) { return peer.at(y, x * 3 + k) / 65535.0; }));
+    ASSERT_GE(band.counted, 6);
+    RecordProperty("meanDeltaE", QString::number(band.mean, 'f', 2).toStdString());
+    RecordProperty("worstDeltaE", QString::number(band.worst, 'f', 2).toStdString());
+    EXPECT_LT(band.mean, 3.0);
+    EXPECT_LT(band.worst, 6.0);
+}
+
+// A stand-in reader drives the development that every raw reader runs (levels, white point and
+// multipliers, white balance, Bayer demosaic, orientation, the sRGB transform) over the stored
+// samples of a DNG, with the state the DNG's tags give; its patches stay within the same band of
+// dcraw_emu's development of that file. The white level is set below the brightest patch's green,
+// so that patch clips: its level beside the peer's is recorded.
+TEST(DngLoad, ReaderPipelineAgreesWithDcrawEmu)
+{
+    if (!haveTool("dcraw_emu"))
+        GTEST_SKIP() << "dcraw_emu (libraw-bin) is not installed";
+    const QString path = makeDng("standin", { "--width", "128", "--height", "96", "--set", "WhiteLevel=40000" }, true);
+    const NpyArray peer = peerDevelopment(path);
+    ASSERT_GT(peer.rows, 0);
+    OpenRecord r = openRecord(path);
+    ASSERT_TRUE(r.read);
+    r.dng->CheckImage();
+    CameraSensor s = *r.dng;
+    ASSERT_EQ(s.m_MosaicType, CameraSensor::MosaicBayer);
+    ASSERT_EQ(s.m_WhiteLevel, 40000u);
+
+    // The stored samples, each in the channel of its site's colour.
+    const NpyArray raw = readNpy(scratch().filePath(QStringLiteral("standin.npy")));
+    ASSERT_EQ(raw.rows, 96);
+    ASSERT_EQ(raw.columns, 128);
+    PixelPlane plane(
+        ChannelSet::standardChannels(CsRGB, true), TypeU16, Nuvra::Detail::SizeT<int>(raw.columns, raw.rows));
+    const SensorColor colour(s.m_CFAPattern);
+    std::vector<std::uint16_t> samples[3];
+    for (auto& v : samples)
+        v.assign(size_t(raw.rows) * size_t(raw.columns), 0);
+    for (int y = 0; y < raw.rows; ++y)
+        for (int x = 0; x < raw.columns; ++x)
+            samples[colour(unsigned(x), unsigned(y)) % 3][size_t(y * raw.columns + x)] = std::uint16_t(raw.at(y, x));
+    const Channel codes[3] = { ChRed, ChGreen, ChBlue };
+    for (int k = 0; k < 3; ++k)
+        setData(plane, plane.rect(), samples[k].data(), unsigned(raw.columns * 2),
+            PixelFormat(ChannelSet { codes[k] }, TypeU16));
+
+    s.BuildLinearizationTable();
+    s.Linearize(plane, nullptr);
+    s.PreTransform();
+    CameraSensor::SetWhiteBalance(plane, s.m_WhiteBalance.data(), nullptr);
+    CameraSensor::DeMosaic(plane, s.m_CFAPattern, nullptr);
+    CameraSensor::Rotate(plane, s.m_Orientation);
+    const float opaque = 1.0f;
+    plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
+    CameraSensor::Transform(plane, s.m_CameraToPCS);
+
+    ASSERT_EQ(peer.rows, plane.height());
+    ASSERT_EQ(peer.columns, plane.width() * 3);
+    const auto ours = channels(plane);
+    const Patches a = patchesOf([&](int x, int y, int k) { return ours[size_t(k)][size_t(y * plane.width() + x)]; });
+    const Patches b = patchesOf([&](int x, int y, int k) { return peer.at(y, x * 3 + k) / 65535.0; });
+    const Band band = compare(a, b);
+    ASSERT_GE(band.counted, 6);
+    RecordProperty("meanDeltaE", QString::number(band.mean, 'f', 2).toStdString());
+    RecordProperty("worstDeltaE", QString::number(band.worst, 'f', 2).toStdString());
+    EXPECT_LT(band.mean, 3.0);
+    EXPECT_LT(band.worst, 6.0);
+    // Patch 3, the light grey, has its green above the white level: its linear levels, ours at the
+    // peer's exposure, and the peer's.
+    QStringList clipped { QStringLiteral("ours") };
+    for (size_t k = 0; k < 3; ++k)
+        clipped << QString::number(a[3][k] * band.gain, 'f', 4);
+    clipped << QStringLiteral("peer");
+    for (size_t k = 0; k < 3; ++k)
+        clipped << QString::number(b[3][k], 'f', 4);
+    RecordProperty("clippedPatch", clipped.join(' ').toStdString());
+    RecordProperty("exposureGain", QString::number(band.gain, 'f', 4).toStdString());
 }
 
 } // namespace test_dngload

@@ -1,0 +1,442 @@
+// The five effect modes in the main window: creating them with their stored parameters, installing
+// one at a time (palette, panel, attachment to the workspace), Run, and the window lock that
+// follows the workspace's busy stack.
+
+#include "app/mainwindow/pluginui.h"
+
+#include "app/actions/actionwrapper.h"
+#include "app/actions/lentikoactionset.h"
+#include "datastorage/base/settings.h"
+#include "dataview/imagewindow.h"
+#include "dataview/navigator.h"
+#include "dataview/tools/pentool.h"
+#include "document/filters/lentiko.h"
+#include "document/filters/modes/parvexblurmotion.h"
+#include "document/filters/modes/parvexblurradial.h"
+#include "document/filters/modes/parvexlensmodes.h"
+#include "document/filters/modes/parvexlentiko.h"
+#include "document/filters/simplefilter.h"
+#include "document/filters/threadfilterui.h"
+#include "document/workspace/workspace.h"
+#include "document/workspace/workspacefilter.h"
+#include "gui/base/stylelink.h"
+#include "gui/params/powerparam.h"
+#include "platform/applicationsettings.h"
+
+#include "ui_pluginui.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Nuvra {
+
+namespace {
+
+// The sharpening mode keeps its parameters under this fixed group whatever its class is called.
+constexpr const char* LentikoGroup = "Lentiko";
+// Where the property panel sits in the parameter page's layout (after the mode combo).
+constexpr int ParamPanelIndex = 1;
+// The right-hand panel's least width at an unscaled interface.
+constexpr int MinRightPanelWidth = 270;
+// Busy-mode bits pushed by the filters' jobs: running at all, a preview-box job, a lengthy job.
+constexpr int BusyJobBit = 0x2;
+constexpr int BusyBoxBit = 0x4;
+constexpr int BusyLockBit = 0x8;
+// How often a wait for a mode's job looks whether it has ended.
+constexpr int JobPollMs = 10;
+
+QSettings& settings()
+{
+    return Platform::ApplicationSettings::store();
+}
+
+QString modeGroup(int mode, const Document::WorkSpaceFilter& filter)
+{
+    return mode == PluginUI::FirstMode ? QString::fromLatin1(LentikoGroup) : filter.FilterName();
+}
+
+// Whether a blur mode's filter is computing (or about to compute) its full-size result.
+bool computingFullResult(const Document::WorkSpaceFilter* filter)
+{
+    const auto* simple = dynamic_cast<const Document::Filters::SimpleFilter*>(filter);
+    if (!simple)
+        return false;
+    const auto state = simple->EvalState();
+    return state == Document::Filters::SimpleFilter::Result || state == Document::Filters::SimpleFilter::ResultAndExit;
+}
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+bool PluginUI::modeUsesStrokes(int mode) noexcept
+{
+    return mode == 1 || mode == 4 || mode == 5;
+}
+
+SmartPtr<Document::WorkSpaceFilter> PluginUI::createModeFilter(int mode)
+{
+    using namespace Document::Filters;
+    switch (mode) {
+    case 1:
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexLentiko(m_dataUtils));
+    case 2:
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexTiltShift());
+    case 3:
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexBlurIris());
+    case 4:
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexBlurMotion(m_dataUtils));
+    case 5:
+        return SmartPtr<Document::WorkSpaceFilter>(new ParvexBlurRadial(m_dataUtils));
+    default:
+        return SmartPtr<Document::WorkSpaceFilter>();
+    }
+}
+
+void PluginUI::createModeFilters()
+{
+    TSettings<QSettings> adaptor(&settings());
+    for (int mode = FirstMode; mode <= ModeCount; ++mode) {
+        SmartPtr<Document::WorkSpaceFilter> filter = createModeFilter(mode);
+        adaptor.beginGroup(modeGroup(mode, *filter));
+        filter->RestoreParameters(adaptor, false);
+        adaptor.endGroup();
+        filter->MakePropertyUI();
+        m_modeFilter[size_t(mode)] = filter;
+    }
+    // The pens and the crop command join the palettes of the modes that have their own.
+    makeModeToolPalettes();
+}
+
+void PluginUI::saveModeParameters() const
+{
+    TSettings<QSettings> adaptor(&settings());
+    for (int mode = FirstMode; mode <= ModeCount; ++mode) {
+        const SmartPtr<Document::WorkSpaceFilter>& filter = m_modeFilter[size_t(mode)];
+        if (!filter)
+            continue;
+        adaptor.beginGroup(modeGroup(mode, *filter));
+        filter->SaveParameters(adaptor, false);
+        adaptor.endGroup();
+    }
+}
+
+QString PluginUI::SetTabFilter(const SmartPtr<Document::WorkSpaceFilter>& filter)
+{
+    if (m_workSpace->Filter().get() == filter.get())
+        return QString();
+
+    QLayout* tools = ui->toolsPanel->layout();
+    if (QLayoutItem* item = tools->itemAt(0); item && item->widget()) {
+        QWidget* palette = item->widget();
+        palette->hide();
+        tools->removeWidget(palette);
+        if (palette == m_localToolPanel)
+            ui->mainView->SetTool(nullptr);
+    }
+
+    QWidget* panel = filter ? filter->MakePropertyUI() : nullptr;
+    SetWidgetParamUI(panel, filter ? filter->FilterName() : QString());
+    const QString text = attachModeFilter(filter);
+
+    const bool strokes = modeUsesStrokes(m_currentMode);
+    ui->frameParvexUI->setVisible(strokes);
+    ui->grpDefocus->setVisible(m_currentMode == FirstMode);
+    m_dataUtils.m_SharpeningMode.store(m_currentMode == FirstMode);
+
+    QWidget* palette = filter ? filter->MakeToolPalette() : nullptr;
+    if (!palette) {
+        palette = m_localToolPanel;
+        if (const DataUtils::s_toolDef* def = checkedToolDef(); def && def->id != CropToolId)
+            ui->mainView->SetTool(hasDocument() ? def->tool : nullptr);
+    }
+    if (palette) {
+        tools->removeWidget(palette);
+        static_cast<QBoxLayout*>(tools)->insertWidget(0, palette);
+        palette->show();
+    }
+    if (strokes)
+        retranslateToolDefs();
+    return text;
+}
+
+QString PluginUI::attachModeFilter(const SmartPtr<Document::WorkSpaceFilter>& filter)
+{
+    QString text;
+    if (!filter) {
+        if (hasDocument())
+            text = tr("Unknown filter");
+    } else if (m_workSpace->Filter().get() == filter.get()) {
+        return QString();
+    } else if (hasDocument()) {
+        text = filter->IncompatibilityText(m_workSpace.get());
+        if (text.isEmpty())
+            m_workSpace->SetFilter(filter);
+    }
+    if (filter) {
+        if (QWidget* panel = filter->MakePropertyUI())
+            panel->setEnabled(text.isEmpty());
+    }
+    if (!text.isEmpty())
+        QMessageBox::critical(this, tr("Error of filter setting"), text, QMessageBox::Ok);
+    return text;
+}
+
+void PluginUI::SetWidgetParamUI(QWidget* panel, const QString&)
+{
+    auto* layout = static_cast<QBoxLayout*>(ui->pageParams->layout());
+    if (QLayoutItem* item = layout->itemAt(ParamPanelIndex); item && item->widget()) {
+        QWidget* old = item->widget();
+        old->hide();
+        layout->removeWidget(old);
+    }
+    if (panel) {
+        layout->insertWidget(ParamPanelIndex, panel);
+        panel->show();
+    }
+}
+
+void PluginUI::resizeParamPanel()
+{
+    int width = ui->stackedParams->sizeHint().width();
+    for (int mode : { 1, 2 })
+        if (const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(mode))
+            if (QWidget* panel = filter->MakePropertyUI())
+                width = std::max(width, panel->minimumSizeHint().width());
+    width += ui->scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->scrollArea);
+    GUI::StyleLink::setIgnoreScaling(ui->frameRight, true, false);
+    const int least = int(std::lround(MinRightPanelWidth * GUI::StyleLink::styleScale()));
+    ui->frameRight->setFixedWidth(std::max(width, least));
+}
+
+void PluginUI::updateStrokeButtons()
+{
+    const bool strokes = modeUsesStrokes(m_currentMode);
+    for (QWidget* button : { ui->btnLoadStrokes, ui->btnSaveStrokes, ui->btnShowStroke, ui->btnUndo, ui->btnRedo })
+        button->setVisible(strokes);
+}
+
+void PluginUI::my_modeCombo_activated(int index)
+{
+    const int previous = m_currentMode;
+    const int mode = ui->modeCombo->itemData(index).toInt();
+    m_currentMode = mode >= FirstMode && mode <= ModeCount ? mode : previous;
+    updateStrokeButtons();
+    if (m_currentMode == previous)
+        return;
+    m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
+    SetTabFilter(modeFilter(m_currentMode));
+}
+
+void PluginUI::initSetFilter2()
+{
+    SetTabFilter(modeFilter(m_currentMode));
+}
+
+void PluginUI::loadSetFilter1()
+{
+    m_zoomInitPending = !ui->mainView->BaseImageExist();
+    if (!m_zoomInitPending)
+        zoomInit();
+    QTimer::singleShot(0, this, &PluginUI::loadSetFilter2);
+}
+
+void PluginUI::loadSetFilter2()
+{
+    attachModeFilter(modeFilter(m_currentMode));
+    if (!modeUsesStrokes(m_currentMode))
+        return;
+    if (const DataUtils::s_toolDef* def = checkedToolDef();
+        def && def->tool && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool))
+        reactivateCheckedTool();
+}
+
+void PluginUI::run()
+{
+    // A save asks for the result while its file operation is under way, so this is no guard.
+    if (!hasDocument())
+        return;
+    const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(m_currentMode);
+    // Straight after a load the mode is attached again after zero delay; Run does not wait for it.
+    // An incompatible mode stays installed without being attached: it has nothing to compute.
+    if (!filter || !attachModeFilter(filter).isEmpty() || m_workSpace->Filter().get() != filter.get())
+        return;
+    if (m_currentMode == FirstMode) {
+        if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter.get())) {
+            m_actionSet->m_runAction->setChecked(true);
+            lentiko->OnCalcResult();
+        }
+    } else if (auto* simple = dynamic_cast<Document::Filters::SimpleFilter*>(filter.get())) {
+        simple->CalcResult();
+    }
+}
+
+bool PluginUI::modeHasFullResult() const
+{
+    const Document::WorkSpaceFilter* filter = modeFilter(m_currentMode).get();
+    if (m_workSpace->Filter().get() != filter || !filter)
+        return false;
+    if (const auto* lentiko = dynamic_cast<const Document::Filters::Lentiko*>(filter))
+        return lentiko->hasFullResult();
+    if (const auto* simple = dynamic_cast<const Document::Filters::SimpleFilter*>(filter))
+        return simple->HasFullResult() && !computingFullResult(simple);
+    return false;
+}
+
+void PluginUI::OnWorkSpaceBusyChanged()
+{
+    const int busy = int(m_workSpace->BusyMode());
+    bool locked = (busy & BusyLockBit) != 0;
+    if (m_currentMode != FirstMode) {
+        const Document::WorkSpaceFilter* filter = modeFilter(m_currentMode).get();
+        if (filter && !computingFullResult(filter))
+            locked = (busy & BusyLockBit) != 0 && (busy & BusyJobBit) == 0;
+    }
+    if (locked != m_lastGuiLocked) {
+        m_lastGuiLocked = locked;
+        ui->mainView->SetToolCursorVisible(!locked, false);
+        setEnableGui(!locked, true);
+    }
+    if ((busy & (BusyBoxBit | BusyLockBit)) == 0 && m_actionSet->m_runAction->isChecked()) {
+        m_actionSet->m_runAction->setChecked(false);
+        activateWindow();
+    }
+    if (!fileOperationBusy())
+        ui->btnRun->setEnabled(hasDocument());
+}
+
+void PluginUI::setEnableGui(bool enable, bool partial)
+{
+    if (enable)
+        unsetCursor();
+    else
+        setCursor(Qt::WaitCursor);
+    if (!partial) {
+        setEnabled(enable);
+        m_actionSet->setMenuEnabled(enable);
+        return;
+    }
+    ui->serviceTopPanel->setEnabled(enable);
+    ui->toolsPanel->setEnabled(enable);
+    ui->frameRight->setEnabled(enable);
+    if (enable) {
+        ui->mainView->unsetCursor();
+        ui->mainNavigator->unsetCursor();
+    } else {
+        ui->mainView->setCursor(Qt::ArrowCursor);
+        ui->mainNavigator->setCursor(Qt::ArrowCursor);
+    }
+    m_actionSet->setRunMode(!enable);
+}
+
+void PluginUI::OnFilterValueChanged()
+{
+    m_dataUtils.m_Defocus.store(ui->redDefocus->intValue());
+    if (m_currentMode != FirstMode || !hasDocument())
+        return;
+    if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get())) {
+        m_actionSet->m_runAction->setChecked(true);
+        lentiko->OnCalcResult();
+    }
+}
+
+DataStorage::PixelPlane PluginUI::modeResultPlane() const
+{
+    if (m_currentMode == FirstMode) {
+        const auto* lentiko = dynamic_cast<const Document::Filters::Lentiko*>(modeFilter(FirstMode).get());
+        return lentiko ? lentiko->resultPlane() : DataStorage::PixelPlane();
+    }
+    const DataStorage::DataPyramid* composite = m_workSpace->SG_DataPyramid(1);
+    return composite && composite->levelCount() > 0 ? DataStorage::PixelPlane(*composite) : DataStorage::PixelPlane();
+}
+
+bool PluginUI::modeResultComputed() const
+{
+    if (m_currentMode != FirstMode)
+        return true;
+    const auto* lentiko = dynamic_cast<const Document::Filters::Lentiko*>(modeFilter(FirstMode).get());
+    return lentiko && lentiko->hasFullResult();
+}
+
+bool PluginUI::modeResultSaved() const
+{
+    if (m_currentMode != FirstMode)
+        return false;
+    const auto* lentiko = dynamic_cast<const Document::Filters::Lentiko*>(modeFilter(FirstMode).get());
+    return lentiko && lentiko->isSaved();
+}
+
+void PluginUI::markModeResultSaved()
+{
+    if (m_currentMode != FirstMode)
+        return;
+    if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get()))
+        lentiko->setParamValue(Document::Filters::Lentiko::ParamSaved, true);
+}
+
+void PluginUI::refreshFocusModes()
+{
+    TSettings<QSettings> adaptor(&settings());
+    for (int mode : { 2, 3 }) {
+        const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(mode);
+        if (!filter)
+            continue;
+        adaptor.beginGroup(modeGroup(mode, *filter));
+        filter->SaveParameters(adaptor, false);
+        filter->RestoreParameters(adaptor, false);
+        adaptor.endGroup();
+    }
+}
+
+bool PluginUI::modeJobRunning() const
+{
+    const Document::WorkSpaceFilter* filter = modeFilter(m_currentMode).get();
+    if (!filter || m_workSpace->Filter().get() != filter)
+        return false;
+    if (const auto* lentiko = dynamic_cast<const Document::Filters::Lentiko*>(filter))
+        return lentiko->JobInProcessing() || m_actionSet->m_runAction->isChecked();
+    if (const auto* simple = dynamic_cast<const Document::Filters::SimpleFilter*>(filter))
+        return simple->JobInProcessing() || computingFullResult(simple);
+    return false;
+}
+
+void PluginUI::checkAndWaitTransaction(bool cancel)
+{
+    if (!hasDocument() || !modeJobRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    processPendingEvents();
+    Document::WorkSpaceFilter* filter = modeFilter(m_currentMode).get();
+    if (cancel) {
+        if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter))
+            lentiko->CancelEval();
+        else if (auto* threaded = dynamic_cast<Document::Filters::ThreadFilterUI*>(filter))
+            threaded->CancelEval();
+    } else {
+        // The job reports through the event loop, so the wait runs one that takes no user input.
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(JobPollMs);
+        connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            if (!modeJobRunning())
+                loop.quit();
+        });
+        poll.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    QApplication::restoreOverrideCursor();
+    processPendingEvents();
+}
+
+} // namespace Nuvra

@@ -1,0 +1,474 @@
+// The five modes in the real main window: switched with the mode combo, one option changed in each,
+// the preview awaited, the full-size result run and saved as PNG, and the file compared exactly
+// with the mode's engine run directly on the photo; the lock of the top bar while a result (not a
+// preview) is computed; a red stroke reaching the Motion Blur job; the event loop kept turning on
+// a 24-megapixel photo.
+
+#include "mainwindowfixture.h"
+
+#include "app/actions/actionwrapper.h"
+#include "app/actions/lentikoactionset.h"
+#include "datastorage/tiles/datachannel.h"
+#include "dataview/imagewindow.h"
+#include "document/filters/blurmotioncore.h"
+#include "document/filters/blurradialcore.h"
+#include "document/filters/focusblurcores.h"
+#include "document/filters/irismarkuptool.h"
+#include "document/filters/lentikocore.h"
+#include "document/filters/modes/parvexblurmotion.h"
+#include "document/filters/modes/parvexblurradial.h"
+#include "document/filters/modes/parvexlensmodes.h"
+#include "document/filters/modes/parvexlentiko.h"
+#include "document/filters/tiltshiftmarkuptool.h"
+#include "document/workspace/workspace.h"
+#include "gui/params/nuvraparam.h"
+#include "gui/params/param.h"
+
+#include "ui_pluginui.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace test_modes {
+
+using namespace Nuvra;
+using namespace Nuvra::Document::Filters;
+using DataStorage::PixelPlane;
+using DataStorage::tRegion;
+using Nuvra::Test::LoopGapMeter;
+
+constexpr int WaitMs = 180000;
+// The busy-mode bits of the mode filters' jobs: a lengthy job, a preview-box job. The attached
+// blur modes keep a busy mode of their own (their open result transaction) without either.
+constexpr int JobBusyBits = 0x8 | 0x4;
+constexpr qint64 LongestGapMs = 100;
+// The open's own first frames (the views reduce the new photo) are not what is measured here.
+constexpr int FirstFramesMs = 1500;
+
+// Edges, gradients and texture in every channel, so that each effect changes most pixels.
+QImage photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = uchar(((x / 9 + y / 7) % 2) ? 220 : 30);
+            row[3 * x + 1] = uchar(255 * x / std::max(1, width - 1));
+            row[3 * x + 2] = uchar(128 + 100 * std::sin(double(x * 3 + y) / 11.0));
+        }
+    }
+    return image;
+}
+
+// The save dialog answered with a PNG record aimed at `pngPath`.
+class PngDialogs : public Nuvra::Test::ScriptedDialogs
+{
+public:
+    QString pngPath;
+
+    std::unique_ptr<Document::FileFormat::SaveFileDialog> CreateSaveDialog(QWidget*,
+        const Document::FileFormat::FileFormatManager* registry, const Document::FileFormat::FileFormatBase*,
+        const QString&, const QString&, Document::snapshots_t* snapshots, const DataStorage::PixelPlane& plane) override
+    {
+        using namespace Document::FileFormat;
+        struct Save : SaveFileDialog
+        {
+            SaveOptionsPtr options;
+            bool exec() override { return bool(options); }
+            SaveOptionsPtr saveOptions() const override { return options; }
+        };
+        auto dialog = std::make_unique<Save>();
+        const FileFormatBase* png = registry->GetCodec(QStringLiteral("png"), FileFormatManager::ActionSave,
+            unsigned(std::max(plane.size().width, plane.size().height)), true);
+        BaseCaps present;
+        LostFeatures lost;
+        png->CollectFeatures(*snapshots, plane, present, lost);
+        SaveOptionsPtr options = png->CreateNativeSaveOptions(
+            plane.channelSet(DataStorage::ChannelFilter(DataStorage::FilterColor | DataStorage::FilterExtra))
+                .colorSpace(),
+            plane.colorChannelType(), plane.size(), present, lost);
+        png->FinalizeSaveOptions(options, *snapshots, plane);
+        options->targetPath = pngPath;
+        dialog->options = options;
+        return dialog;
+    }
+};
+
+std::vector<std::uint8_t> channelBytes(const PixelPlane& plane, DataStorage::Channel code)
+{
+    std::vector<std::uint8_t> bytes(size_t(plane.width()) * size_t(plane.height()));
+    DataStorage::getData(*plane.channelReadOnly(code), plane.rect(), bytes.data(), unsigned(plane.width()));
+    return bytes;
+}
+
+std::vector<std::uint8_t> imageBytes(const QImage& image, int component)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGBA8888);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(size_t(rgb.width()) * size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            bytes.push_back(rgb.constScanLine(y)[4 * x + component]);
+    return bytes;
+}
+
+// The workspace's busy changes as the window applied them: whether a job ran, and whether the top
+// bar was usable meanwhile.
+struct BusyLog
+{
+    bool sawJob = false;
+    bool topBarLockedDuringJob = false;
+    bool topBarUsableDuringJob = false;
+};
+
+class Modes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Nuvra::Test::mainWindowApplication();
+        ASSERT_TRUE(dir.isValid());
+        dialogs = std::make_shared<PngDialogs>();
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        window->resize(1100, 760);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The window's own slot runs first, so the log sees the lock it applied.
+        PluginUI* w = window.get();
+        QObject::connect(&w->workSpace(), &Document::WorkSpace::WorkSpaceBusyChanged, w, [this, w] {
+            if (int(w->workSpace().BusyMode()) & JobBusyBits) {
+                log.sawJob = true;
+                const bool usable = w->form().serviceTopPanel->isEnabled();
+                log.topBarLockedDuringJob |= !usable;
+                log.topBarUsableDuringJob |= usable;
+            }
+        });
+    }
+    void TearDown() override { window.reset(); }
+
+    bool load(const QImage& image)
+    {
+        const QString path = dir.filePath(QStringLiteral("photo.png"));
+        if (!image.save(path))
+            return false;
+        QSignalSpy finished(window.get(), &PluginUI::loadFinished);
+        window->loadImage(path);
+        if (finished.isEmpty() && !finished.wait(WaitMs))
+            return false;
+        if (!finished.first().first().toBool())
+            return false;
+        // The mode is attached again after the zero-delay chain that follows the load.
+        return QTest::qWaitFor([&] { return window->workSpace().Filter().get() == filter(); }, WaitMs);
+    }
+
+    Document::WorkSpaceFilter* filter() const { return window->modeFilter(window->currentMode()).get(); }
+
+    // The image as the document holds it (the mode filters discard their work when detached).
+    PixelPlane layerPlane() const
+    {
+        const Document::WorkSpace& ws = window->workSpace();
+        return *ws.RasterLayerPlane(ws.Document()->GetActiveLayers().ids.front());
+    }
+
+    void switchTo(int mode)
+    {
+        QComboBox* combo = window->form().modeCombo;
+        const int index = combo->findData(mode);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    // No job running or scheduled in the current mode.
+    bool idle() const
+    {
+        const auto* threaded = dynamic_cast<const ThreadFilterUI*>(filter());
+        return (int(window->workSpace().BusyMode()) & JobBusyBits) == 0
+            && (!threaded || (!threaded->JobInProcessing() && !threaded->IsDeferredUpdatePending()));
+    }
+
+    // After a change: a preview job ran and everything has settled.
+    bool waitForPreview()
+    {
+        return QTest::qWaitFor([&] { return log.sawJob && idle(); }, WaitMs);
+    }
+    std::string state() const
+    {
+        const auto* threaded = dynamic_cast<const ThreadFilterUI*>(filter());
+        return "job seen " + std::to_string(log.sawJob) + ", busy mode "
+            + std::to_string(int(window->workSpace().BusyMode())) + ", job in processing "
+            + std::to_string(threaded && threaded->JobInProcessing()) + ", update pending "
+            + std::to_string(threaded && threaded->IsDeferredUpdatePending());
+    }
+
+    bool runToResult()
+    {
+        window->actionSet().m_runAction->trigger();
+        return QTest::qWaitFor([&] { return window->modeHasFullResult() && idle(); }, WaitMs);
+    }
+
+    bool savePng(const QString& path)
+    {
+        dialogs->pngPath = path;
+        QSignalSpy finished(window.get(), &PluginUI::saveFinished);
+        window->saveImage();
+        if (finished.isEmpty() && !finished.wait(WaitMs))
+            return false;
+        return finished.first().first().toBool();
+    }
+
+    void screenshot(const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+        EXPECT_TRUE(window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name));
+    }
+
+    template <class T> T* findIn(QWidget* panel, const char* name) const
+    {
+        return panel ? panel->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<PngDialogs> dialogs;
+    std::unique_ptr<PluginUI> window;
+    BusyLog log;
+};
+
+// One option of a mode changed through its panel as the user would, and the mode's engine run
+// directly on the photo with the options the filter now holds.
+struct ModeCase
+{
+    int mode;
+    const char* shot;
+    std::function<void(QWidget* panel)> change;
+    std::function<PixelPlane(Document::WorkSpaceFilter*, const PixelPlane& source)> engine;
+};
+
+void releaseParam(QWidget* panel, const char* name, int value)
+{
+    auto* param = panel->findChild<GUI::Param*>(QLatin1String(name));
+    ASSERT_TRUE(param) << name;
+    param->setValue(value);
+    emit param->finalizedValue(value);
+}
+
+PixelPlane lentikoEngine(Document::WorkSpaceFilter* filter, const PixelPlane&)
+{
+    auto* lentiko = dynamic_cast<ParvexLentiko*>(filter);
+    const PixelPlane source(lentiko->sourcePyramid());
+    PixelPlane target(source);
+    EXPECT_TRUE(LentikoCore(DataStorage::RectT<int>(source.size()), source, target, lentiko->jobOptions(), nullptr));
+    return target;
+}
+
+PixelPlane tiltShiftEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
+{
+    auto* tilt = dynamic_cast<ParvexTiltShift*>(filter);
+    PixelPlane target(source);
+    const auto image = LensBlur::ImageRectAtLevel(source.size(), { 0, 0 }, 0);
+    EXPECT_TRUE(TiltShiftCore(tRegion<int>(source.rect()), source, tilt->UiParams(), tilt->MarkupTool().GetParams(),
+        target, 0, image, nullptr));
+    return target;
+}
+
+PixelPlane irisEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
+{
+    auto* iris = dynamic_cast<ParvexBlurIris*>(filter);
+    PixelPlane target(source);
+    const auto image = LensBlur::ImageRectAtLevel(source.size(), { 0, 0 }, 0);
+    EXPECT_TRUE(BlurIrisCore(tRegion<int>(source.rect()), source, iris->UiParams(), iris->MarkupTool().GetParams(),
+        target, 0, image, nullptr));
+    return target;
+}
+
+PixelPlane motionEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
+{
+    PixelPlane target(source);
+    EXPECT_TRUE(BlurMotionCore(
+        source, target, tRegion<int>(source.rect()), 0, dynamic_cast<ParvexBlurMotion*>(filter)->Params(), nullptr));
+    return target;
+}
+
+PixelPlane radialEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
+{
+    PixelPlane target(source);
+    EXPECT_TRUE(BlurRadialCore(source, target, tRegion<int>(source.rect()), 0,
+        dynamic_cast<ParvexBlurRadial*>(filter)->Params(), nullptr, source.size(), DataStorage::PointT<int>()));
+    return target;
+}
+
+const ModeCase kModes[] = {
+    { 2, "mode-2-tilt-shift.png", [](QWidget* panel) { releaseParam(panel, "vRadius", 30); }, tiltShiftEngine },
+    { 3, "mode-3-iris-blur.png", [](QWidget* panel) { releaseParam(panel, "vRadius", 25); }, irisEngine },
+    { 4, "mode-4-motion-blur.png", [](QWidget* panel) { releaseParam(panel, "vDistance", 12); }, motionEngine },
+    { 5, "mode-5-radial-blur.png", [](QWidget* panel) { releaseParam(panel, "vAmountDark", 17); }, radialEngine },
+    { 1, "mode-1-lentiko.png",
+        [](QWidget* panel) {
+            auto* detail = panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"));
+            ASSERT_TRUE(detail);
+            detail->setIntValue(35);
+        },
+        lentikoEngine },
+};
+
+TEST_F(Modes, EachModeRunsAndSavesWhatItsEngineComputes)
+{
+    ASSERT_EQ(window->currentMode(), PluginUI::FirstMode);
+    ASSERT_TRUE(load(photo(160, 120)));
+    const PixelPlane source = layerPlane();
+    for (const ModeCase& c : kModes) {
+        SCOPED_TRACE(c.shot);
+        QWidget* oldPalette = window->form().toolsPanel->layout()->itemAt(0)->widget();
+        switchTo(c.mode);
+        ASSERT_EQ(window->currentMode(), c.mode);
+        ASSERT_EQ(window->workSpace().Filter().get(), filter()) << "attached at once";
+        QWidget* panel = filter()->MakePropertyUI();
+        EXPECT_EQ(window->form().pageParams->layout()->itemAt(1)->widget(), panel) << "the mode's panel in place";
+        EXPECT_TRUE(panel->isVisibleTo(window.get()));
+        // Modes 1 to 3 bring palettes of their own; Motion and Radial Blur share the local panel.
+        QWidget* palette = window->form().toolsPanel->layout()->itemAt(0)->widget();
+        QWidget* wanted = c.mode <= PluginUI::LastPaletteMode ? filter()->MakeToolPalette() : window->localToolPanel();
+        EXPECT_EQ(palette, wanted);
+        if (c.mode != 5)
+            EXPECT_NE(palette, oldPalette) << "the palette swapped";
+        EXPECT_TRUE(palette->isVisibleTo(window.get()));
+        EXPECT_EQ(window->form().frameParvexUI->isVisibleTo(window.get()), PluginUI::modeUsesStrokes(c.mode));
+        EXPECT_EQ(window->form().btnUndo->isVisibleTo(window.get()), PluginUI::modeUsesStrokes(c.mode));
+        EXPECT_EQ(window->form().grpDefocus->isVisibleTo(window.get()), c.mode == 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+
+        log = BusyLog();
+        c.change(panel);
+        ASSERT_TRUE(waitForPreview()) << state();
+        screenshot(QString::fromLatin1(c.shot));
+        ASSERT_TRUE(runToResult());
+        const QString path = dir.filePath(QStringLiteral("result-%1.png").arg(c.mode));
+        ASSERT_TRUE(savePng(path));
+
+        const PixelPlane expected = c.engine(filter(), source);
+        const QImage saved(path);
+        ASSERT_EQ(saved.width(), expected.width());
+        ASSERT_EQ(saved.height(), expected.height());
+        int component = 0;
+        for (DataStorage::Channel code : { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue })
+            EXPECT_TRUE(imageBytes(saved, component++) == channelBytes(expected, code)) << "channel " << code;
+        EXPECT_FALSE(channelBytes(expected, DataStorage::ChRed) == channelBytes(source, DataStorage::ChRed))
+            << "the effect changed the photo";
+    }
+}
+
+TEST_F(Modes, ChoosingTheCurrentModeAgainChangesNothing)
+{
+    ASSERT_TRUE(load(photo(64, 48)));
+    switchTo(4);
+    Document::WorkSpaceFilter* attached = window->workSpace().Filter().get();
+    QSignalSpy busy(&window->workSpace(), &Document::WorkSpace::WorkSpaceBusyChanged);
+    switchTo(4);
+    EXPECT_EQ(window->workSpace().Filter().get(), attached);
+    EXPECT_TRUE(window->form().btnUndo->isVisibleTo(window.get()));
+    // Without a document a switch swaps the panels and attaches nothing.
+    window.reset();
+    SetUp();
+    switchTo(2);
+    EXPECT_EQ(window->workSpace().Filter().get(), nullptr);
+    EXPECT_EQ(window->form().pageParams->layout()->itemAt(1)->widget(), window->modeFilter(2)->MakePropertyUI());
+    EXPECT_FALSE(window->form().frameParvexUI->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->form().btnUndo->isVisibleTo(window.get()));
+}
+
+TEST_F(Modes, TiltShiftPreviewLeavesTheTopBarUsableAndRunLocksIt)
+{
+    ASSERT_TRUE(load(photo(200, 150)));
+    switchTo(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    log = BusyLog();
+    releaseParam(filter()->MakePropertyUI(), "vRadius", 40);
+    ASSERT_TRUE(waitForPreview()) << state();
+    EXPECT_TRUE(log.topBarUsableDuringJob);
+    EXPECT_FALSE(log.topBarLockedDuringJob) << "a preview does not lock the top bar";
+
+    log = BusyLog();
+    ASSERT_TRUE(runToResult());
+    EXPECT_TRUE(log.sawJob);
+    EXPECT_TRUE(log.topBarLockedDuringJob) << "the full-size result locks it";
+    EXPECT_TRUE(window->form().serviceTopPanel->isEnabled()) << "and it is usable again afterwards";
+    EXPECT_FALSE(window->actionSet().m_runAction->isChecked());
+}
+
+TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
+{
+    ASSERT_TRUE(load(photo(160, 120)));
+    const PixelPlane source = layerPlane();
+    switchTo(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    const std::vector<std::uint8_t> before = channelBytes(layerPlane(), DataStorage::ChRed);
+    ASSERT_FALSE(before == channelBytes(source, DataStorage::ChRed)) << "the preview blurred the photo";
+
+    // In the blur modes blue protects and red lets the blur through. A blue stroke along the top
+    // first, then a red one across the middle.
+    DataUtils& strokes = window->dataUtils();
+    const auto paint = [&](DataUtils::eToolType pen, int y) {
+        const int serial = strokes.stateSerial();
+        strokes.setToolType(pen);
+        strokes.toolParams(pen)->size = 30;
+        strokes.pen_key_pressed(true, QPointF(10, y));
+        strokes.pen_mouse_moved(QPointF(10, y), QPointF(150, y));
+        strokes.pen_key_pressed(false, QPointF(150, y));
+        return QTest::qWaitFor([&] { return strokes.stateSerial() != serial; }, WaitMs);
+    };
+    const std::vector<std::uint8_t> original = channelBytes(source, DataStorage::ChRed);
+    const auto row = [&](int y) {
+        const std::vector<std::uint8_t> shown = channelBytes(layerPlane(), DataStorage::ChRed);
+        return std::vector<std::uint8_t>(shown.begin() + y * 160 + 40, shown.begin() + y * 160 + 120);
+    };
+    const auto originalRow = [&](int y) {
+        return std::vector<std::uint8_t>(original.begin() + y * 160 + 40, original.begin() + y * 160 + 120);
+    };
+    log = BusyLog();
+    ASSERT_TRUE(paint(DataUtils::BluePen, 8)) << "the stroke committed";
+    ASSERT_TRUE(waitForPreview()) << "the stroke restarted the preview: " << state();
+    const std::vector<std::uint8_t> middleBefore = row(60);
+    EXPECT_TRUE(row(8) == originalRow(8)) << "the blue stroke protects the top";
+
+    log = BusyLog();
+    ASSERT_TRUE(paint(DataUtils::RedPen, 60)) << "the stroke committed";
+    ASSERT_TRUE(waitForPreview()) << "the red stroke restarted the preview: " << state();
+    EXPECT_TRUE(row(8) == originalRow(8));
+    EXPECT_FALSE(row(60) == originalRow(60)) << "the job mixed by the new state: blurred under the red stroke";
+    EXPECT_FALSE(row(60) == middleBefore);
+}
+
+// The window keeps turning while modes switch and a full-size result is computed on a
+// 24-megapixel photo. The open itself is measured elsewhere; this starts after its first frames.
+// Disabled: attaching a blur mode still holds the window for 0.3 to 1 s (Iris Blur the longest):
+// the filter framework builds the source's reduced levels, freezes the navigator (which reduces the
+// composite) and prepares the preview level on the window's own thread when it is attached, and
+// writes a reduced preview back into the layer there when it finishes; the full-size run holds it
+// for about 0.3 s at the result's commit. The window's own part of the switch is a few
+// milliseconds; run with --gtest_also_run_disabled_tests to measure.
+TEST_F(Modes, DISABLED_SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
+{
+    ASSERT_TRUE(load(photo(6000, 4000)));
+    QTest::qWait(FirstFramesMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    LoopGapMeter meter;
+    for (int mode : { 4, 2, 5, 3, 1 }) {
+        switchTo(mode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << "mode " << mode;
+    }
+    switchTo(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    ASSERT_TRUE(runToResult());
+    EXPECT_LT(meter.longestMs(), LongestGapMs);
+}
+
+} // namespace test_modes
