@@ -27,7 +27,7 @@
 
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
-#include <QtGui/QFileOpenEvent>
+#include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
@@ -51,7 +51,6 @@ constexpr int HintsLeft = 1;
 constexpr int HintsHidden = 2;
 
 constexpr int NavigatorMargins[4] = { 0, 6, 0, 3 };
-constexpr double ZoomStep = 2.0;
 
 // The modes' names as the combo shows them before the language switch translates them.
 constexpr const char* ModeNames[PluginUI::ModeCount]
@@ -111,6 +110,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
         connect(app, &NuvraApplication::languageChanged, this, &PluginUI::setLang);
     }
     OnStyleChanged();
+    setupEvents();
 }
 
 void PluginUI::readWindowSettings()
@@ -271,6 +271,7 @@ void PluginUI::setupProgressAndThreads()
 
 PluginUI::~PluginUI()
 {
+    qApp->removeEventFilter(this);
     if (m_loadThread->isRunning()) {
         m_progressData.setCanceled();
         m_loadThread->wait();
@@ -311,24 +312,13 @@ bool PluginUI::hasDocument() const
     return bool(m_workSpace->Document());
 }
 
-bool PluginUI::event(QEvent* e)
-{
-    // The desktop's request to open a file (the command-line argument on Linux).
-    if (e->type() == QEvent::FileOpen) {
-        const QString file = static_cast<QFileOpenEvent*>(e)->file();
-        QMetaObject::invokeMethod(
-            this, [this, file] { loadImage(file); }, Qt::QueuedConnection);
-        return true;
-    }
-    return QMainWindow::event(e);
-}
-
 void PluginUI::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
     if (m_firstShowDone)
         return;
     m_firstShowDone = true;
+    addRecentFile(QString());
     QTimer::singleShot(0, this, &PluginUI::initSetFilter0);
 }
 
@@ -357,17 +347,6 @@ void PluginUI::zoomInit()
         ui->mainView->Reset();
 }
 
-void PluginUI::zoomIn()
-{
-    if (ui->mainView->BaseImageExist())
-        ui->mainView->SetImageZoom(ui->mainView->ImageZoom() * ZoomStep);
-}
-
-void PluginUI::zoomOut()
-{
-    if (ui->mainView->BaseImageExist())
-        ui->mainView->SetImageZoom(ui->mainView->ImageZoom() / ZoomStep);
-}
 
 void PluginUI::closeEvent(QCloseEvent* e)
 {

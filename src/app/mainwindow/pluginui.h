@@ -13,6 +13,8 @@
 // yet: their places in the window stay empty, and until a mode filter is attached the result of
 // every mode is the opened image itself (Run marks it computed).
 
+#include "app/actions/lentikoactionset.h"
+#include "app/mainwindow/recentfiles.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/base/smartptr.h"
 #include "dataview/tools/movetool.h"
@@ -21,6 +23,7 @@
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"
+#include "platform/applicationsettings.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
@@ -32,7 +35,9 @@
 #include <vector>
 
 class QFrame;
+class QMimeData;
 class QPushButton;
+class QStatusTipEvent;
 class QToolButton;
 
 namespace Ui {
@@ -62,7 +67,7 @@ class FileLoadThread;
 class FileSaveThread;
 class LentikoActionSet;
 
-class PluginUI : public QMainWindow
+class PluginUI : public QMainWindow, public RecentFilesMenuOwner
 {
     Q_OBJECT
 
@@ -212,6 +217,50 @@ private:
     bool m_savePending = false;
     // The lock state last applied while the workspace computes.
     bool m_lastGuiLocked = false;
+
+    // Window events, drops, zoom, stroke history and recent files
+public:
+    // Puts a file first in the recent list (an empty path only reloads the list).
+    void addRecentFile(const QString& path);
+    const QStringList& recentFiles() const noexcept { return m_recentFiles.files(); }
+    QMenu* recentFilesMenu() override;
+    // One local regular file that the registry can read, judged by its extension.
+    bool shouldAcceptDrop(const QMimeData* data) const;
+    void processURLS(const QMimeData* data);
+
+public slots:
+    void zoomFitToView();
+    void zoomScaleToOne();
+    void doUndo();
+    void doRedo();
+    void checkUndoRedo();
+    void showStroke(bool visible);
+    void showStroke();
+    void OnOpenRecentTriggered();
+    void initTooltipTools();
+
+signals:
+    // A hint for the hint panels, as HTML.
+    void SetStatusTip(const QString& html);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void setupEvents();
+    bool toolButtonDoubleClicked(QToolButton* button);
+    void showStatusTip(const QStatusTipEvent& e);
+    bool openDialogOnDoubleClick(const QMouseEvent& e);
+    bool popupRecentMenu(const QContextMenuEvent& e);
+    bool popupPenContextMenu(const QContextMenuEvent& e);
+
+    RecentFiles m_recentFiles { Platform::ApplicationSettings::store() };
 
     // Tools and palettes: the six on-image tools by id, the local tool panel of the modes without
     // a palette of their own, and the context panel with the checked pen's options.

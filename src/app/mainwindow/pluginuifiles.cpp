@@ -135,6 +135,7 @@ void PluginUI::loadImage(const QString& requested)
         g_fileOperationBusy = false;
         return;
     }
+    addRecentFile(path);
     settings().setValue(QLatin1String(CurrentLoadPathKey), path);
 
     setEnableGui(false, true);
@@ -178,6 +179,7 @@ void PluginUI::installDocument()
     m_sourcePlane = m_loadThread->plane;
     // The strokes belong to the image: a new one starts a new stroke history.
     m_dataUtils.initUndo(m_workSpace->Document()->GetSize());
+    checkUndoRedo();
     processPendingEvents();
     refreshFocusModes();
     QTimer::singleShot(0, this, &PluginUI::loadSetFilter1);

@@ -32,7 +32,9 @@ ColorSpace streamSpace(const JpegFileStruct& jpeg)
 
 void addFileHints(const PContainerNode& tree)
 {
-    tree.GetOrAddSubContainer("TMP").GetOrAddSubContainer("FileHints").AddNode(PDataNode("FileFormat", QString::fromLatin1("JPEG")));
+    tree.GetOrAddSubContainer("TMP")
+        .GetOrAddSubContainer("FileHints")
+        .AddNode(PDataNode("FileFormat", QString::fromLatin1("JPEG")));
 }
 
 // The scale of libjpeg's DCT scaling that still leaves a side of at least `size`.

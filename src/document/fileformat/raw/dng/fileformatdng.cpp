@@ -31,7 +31,9 @@ void readChecked(DngFileStruct& dng, PContainerNode& root)
 
 void addFileHints(const PContainerNode& root)
 {
-    root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("FileHints").AddNode(PDataNode("FileFormat", QStringLiteral("DNG")));
+    root.GetOrAddSubContainer("TMP")
+        .GetOrAddSubContainer("FileHints")
+        .AddNode(PDataNode("FileFormat", QStringLiteral("DNG")));
 }
 
 // A cancel seen between steps that only cut their own work short still fails the load.
