@@ -105,7 +105,16 @@ protected:
         act();
         if (finished.isEmpty() && !finished.wait(LoadTimeoutMs))
             return false;
-        return finished.first().first().toBool();
+        if (!finished.first().first().toBool())
+            return false;
+        // The picture comes from the scene graph's thread once the load has ended, and the current
+        // mode is attached to it after the zero-delay chain of the load.
+        return QTest::qWaitFor(
+            [&] {
+                return window->form().mainView->BaseImageExist()
+                    && window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get();
+            },
+            LoadTimeoutMs);
     }
     bool load(const QString& path)
     {
