@@ -347,7 +347,6 @@ void PluginUI::zoomInit()
         ui->mainView->Reset();
 }
 
-
 void PluginUI::closeEvent(QCloseEvent* e)
 {
     if (closeQuest()) {
