@@ -47,6 +47,8 @@ protected:
         loaded.snapshots.push_back(SnapshotInfo { doc, QString() });
         ws.SetDocuments(loaded, QStringLiteral("doc"), true);
         ws.SetImageWindow(window.get());
+        // The composite comes from the scene graph's thread, and its arrival centres the views.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->BaseImageExist(); }, 10000));
         settle();
     }
     void TearDown() override

@@ -52,6 +52,9 @@ protected:
         ws.SetDocuments(loaded, QStringLiteral("doc"), true);
         ws.SetImageWindow(window.get());
         window->GetAssistantRW()->SetRulersEnabled(true);
+        // The composite comes from the scene graph's thread, and its arrival centres the views:
+        // the zoom is set after it, or a loaded machine moves the picture under a drag.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->BaseImageExist(); }, 10000));
         window->SetImagePivotZoom(Nuvra::Detail::DPoint(60, 35), 10.0);
         settle();
     }
