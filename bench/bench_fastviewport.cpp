@@ -11,7 +11,7 @@
 // The display profile is the image's own (sRGB), so textures are filled by direct copies; the
 // colour-managed fill is measured by bench_texturegrid. OpenGL comes from Mesa's software
 // renderer: run under an X server with
-//   QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24" \
+//   QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24"
 //       build/release/bench/bench_fastviewport
 
 #include "gpu/fastviewport.h"

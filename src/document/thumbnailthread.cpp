@@ -1,5 +1,6 @@
 #include "document/thumbnailthread.h"
 
+#include "datastorage/plane/planeops.h"
 #include "datastorage/qimage/qimagebridge.h"
 
 #include <QtGui/QColor>
@@ -66,6 +67,8 @@ void ThumbnailThread::DoFillJobData(const void* data)
     const int waiting = FindWaitingJob(job);
     if (waiting >= 0) {
         m_queue[waiting]->plane = job.plane;
+        m_queue[waiting]->canvas = job.canvas;
+        m_queue[waiting]->offset = job.offset;
         return;
     }
     m_queue.push_back(std::make_unique<sJob>(job));
@@ -95,12 +98,33 @@ bool ThumbnailThread::PrepareJobData()
     return true;
 }
 
+// On the worker: the copy is as large as the object, too much for the window's thread.
+DataStorage::PixelPlane ThumbnailThread::PlacedInCanvas(const sJob& job)
+{
+    const bool placed = job.canvas.width > 0 && job.canvas.height > 0
+        && (job.offset.x != 0 || job.offset.y != 0 || job.plane.size() != job.canvas);
+    if (!placed)
+        return job.plane;
+    // A fresh plane reads as zero everywhere: transparent and unselected around the object.
+    DataStorage::PixelPlane canvas(job.plane.pixelFormat(DataStorage::FilterAll), job.canvas, job.plane.profile());
+    canvas.setPalette(job.plane.palette());
+    DataStorage::copy(
+        canvas, job.plane, job.plane.channelSet(DataStorage::FilterAll), job.plane.rect(), job.offset);
+    return canvas;
+}
+
 void ThumbnailThread::EvalJob()
 {
     sJob* job = m_evaluated;
     if (!job)
         return;
-    job->image = Render(job->plane);
+    DataStorage::PixelPlane shown;
+    try {
+        shown = PlacedInCanvas(*job);
+    } catch (const std::bad_alloc&) {
+        qCritical("Memory insufficient.\n");
+    }
+    job->image = Render(shown);
     if (job->image.isNull())
         job->image = Placeholder(job->type);
     SendSignalToGUI(ResultReport, job);

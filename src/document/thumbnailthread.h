@@ -49,6 +49,10 @@ public:
         QPointer<QObject> document; // the DocumentData the job was made for
         QPointer<QObject> object; // the layer or selection
         DataStorage::PixelPlane plane; // the pixels to show
+        // When not empty: the document's size, and the plane's place in it. A plane of another size
+        // or off the origin is shown where it lies in the document, not stretched over the picture.
+        Nuvra::Detail::SizeT<int> canvas;
+        Nuvra::Detail::PointT<int> offset;
         QImage image; // the result
     };
 
@@ -67,6 +71,8 @@ protected:
 private:
     // The index of a waiting job for the same object, -1 when none; job lock held.
     int FindWaitingJob(const sJob& job) const;
+    // The job's plane, or a plane of the canvas's size holding it at its offset.
+    static DataStorage::PixelPlane PlacedInCanvas(const sJob& job);
     // Sleeps PauseBetweenJobs, ending early once jobs are disabled or stopped.
     void Pause() const;
     void QueueChanged() noexcept { m_queued.store(m_queue.size()); }

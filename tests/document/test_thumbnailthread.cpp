@@ -221,4 +221,47 @@ TEST_F(ThumbnailJobs, StoppingWithJobsQueuedReleasesThem)
     EXPECT_TRUE(receiver.results.empty());
 }
 
+// An object off the origin or smaller than the document is shown where it lies in the document:
+// the thumbnail has the document's shape, with the object's colour only over its place.
+TEST_F(ThumbnailJobs, AnObjectIsPlacedInTheDocumentAtItsOffset)
+{
+    struct Case
+    {
+        const char* name;
+        SizeT<int> object;
+        PointT<int> offset;
+        SizeT<int> canvas;
+        QSize image;
+        QPoint inside; // thumbnail pixels over the object, and beside it
+        QPoint outside;
+    };
+    const Case cases[] = {
+        { "right half", { 100, 100 }, { 100, 0 }, { 200, 100 }, { 200, 100 }, { 150, 50 }, { 50, 50 } },
+        { "smaller at the origin", { 50, 40 }, { 0, 0 }, { 200, 100 }, { 200, 100 }, { 20, 20 }, { 150, 80 } },
+        { "partly outside", { 100, 100 }, { -50, 50 }, { 200, 100 }, { 200, 100 }, { 20, 70 }, { 100, 20 } },
+        { "whole document", { 200, 100 }, { 0, 0 }, { 200, 100 }, { 200, 100 }, { 100, 50 }, { -1, -1 } },
+    };
+    init(true);
+    for (const Case& c : cases) {
+        receiver.results.clear();
+        ThumbnailThread::sJob job;
+        job.type = eThumbnailLayer;
+        job.document = &document;
+        job.object = &layer;
+        job.plane = planeOf(c.object.width, c.object.height);
+        job.canvas = c.canvas;
+        job.offset = c.offset;
+        thread.FillJobData(&job);
+        thread.WaitEndProcessing();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(receiver.results.size(), 1u) << c.name;
+        const QImage& image = receiver.results[0].image;
+        ASSERT_EQ(image.size(), c.image) << c.name;
+        EXPECT_EQ(image.pixel(c.inside), qRgba(200, 100, 50, 255)) << c.name;
+        if (c.outside.x() >= 0) {
+            EXPECT_EQ(qAlpha(image.pixel(c.outside)), 0) << c.name << ": transparent beside the object";
+        }
+    }
+}
+
 } // namespace test_thumbnailthread

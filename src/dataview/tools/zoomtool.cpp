@@ -188,19 +188,18 @@ void ZoomTool::OnMouseRelease(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardM
         return;
     }
     const DRect bounds = m_band.ScreenBounds();
-    if (!bounds.isEmpty()) {
-        const IRect imageRect = ConnectedWindow()->Image2Viewport(ConnectedWindow()->BaseImageRect());
-        const DRect b = bounds & DRect(imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);
-        // A band wholly beside the image covers none of it: there is nothing to fit.
-        if (!b.isEmpty()) {
-            const IRect whole(
-                int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom)));
-            ConnectedWindow()->FitRect2Viewport(ConnectedWindow()->Viewport2Image(whole), true);
-            ConnectedWindow()->EmitDefferedUpdate(false);
-        }
-    }
+    const IRect imageRect = ConnectedWindow()->Image2Viewport(ConnectedWindow()->BaseImageRect());
+    const DRect b = bounds & DRect(imageRect.left, imageRect.top, imageRect.right, imageRect.bottom);
     m_band.SetVisible(false);
     EndSnapping();
+    if (bounds.isEmpty() || b.isEmpty()) {
+        // A band wholly beside the image covers none of it: it counts as a click there.
+        ZoomStepAt(*this, pos, !m_zoomOut, false);
+        return;
+    }
+    const IRect whole(int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom)));
+    ConnectedWindow()->FitRect2Viewport(ConnectedWindow()->Viewport2Image(whole), true);
+    ConnectedWindow()->EmitDefferedUpdate(false);
 }
 
 void ZoomTool::OnMouseWheel(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta,

@@ -22,8 +22,17 @@ public:
         int Angle = 45;
         int Distance = 5;
 
-        // Angle is kept as it is: every angle is safe (the grid uses |cos| and |sin|).
-        sParams clampedToPanel() const { return { Angle, std::clamp(Distance, DistanceMin, DistanceMax) }; }
+        // Every angle is safe for the engine (the grid uses |cos| and |sin|), but the slider shows
+        // only 0..180: a stored angle outside it is wrapped, since a line's direction repeats every
+        // 180 degrees, so that the slider and the blur agree.
+        sParams clampedToPanel() const { return { wrappedAngle(Angle), std::clamp(Distance, DistanceMin, DistanceMax) }; }
+        static int wrappedAngle(int angle)
+        {
+            if (angle >= AngleMin && angle <= AngleMax)
+                return angle;
+            const int turn = AngleMax - AngleMin;
+            return AngleMin + ((angle - AngleMin) % turn + turn) % turn;
+        }
         bool operator==(const sParams&) const = default;
     };
 };

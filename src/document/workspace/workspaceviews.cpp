@@ -473,8 +473,11 @@ void WorkSpace::GenerateThumbnails(const DocumentData* validated)
                 continue;
             }
             job.object = const_cast<Selection*>(selection.get());
-            if (reduced == Picture::NotServed)
+            if (reduced == Picture::NotServed) {
                 job.plane = DataStorage::PixelPlane(*selection->Raster(), DataStorage::ChSelection);
+                job.canvas = version->GetSize();
+                job.offset = selection->Offset();
+            }
         } else {
             const shared_ptr<Layer>& layer = version->GetLayer(r.id);
             if (!layer)
@@ -493,8 +496,12 @@ void WorkSpace::GenerateThumbnails(const DocumentData* validated)
                     continue;
                 }
                 job.plane = DataStorage::PixelPlane(*layer->Mask(), DataStorage::ChMask);
+                job.canvas = version->GetSize();
+                job.offset = layer->MaskOffset();
             } else if (reduced == Picture::NotServed) {
                 job.plane = layer->RasterPlane();
+                job.canvas = version->GetSize();
+                job.offset = layer->Offset();
             }
             if (job.plane.width() <= 0 || job.plane.height() <= 0) {
                 emit ThumbnailReady(r.kind, int(r.id));

@@ -115,7 +115,7 @@ protected:
         // full-size job; Run is then pressed again, as a user would.
         for (int attempt = 0; attempt < RunAttempts && !window->modeHasFullResult(); ++attempt) {
             window->run();
-            QTest::qWaitFor([&] { return window->modeHasFullResult(); }, RunWaitMs);
+            (void)QTest::qWaitFor([&] { return window->modeHasFullResult(); }, RunWaitMs);
         }
         return window->modeHasFullResult();
     }

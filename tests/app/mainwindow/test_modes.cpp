@@ -338,8 +338,9 @@ TEST_F(Modes, EachModeRunsAndSavesWhatItsEngineComputes)
         QWidget* palette = window->form().toolsPanel->layout()->itemAt(0)->widget();
         QWidget* wanted = c.mode <= PluginUI::LastPaletteMode ? filter()->MakeToolPalette() : window->localToolPanel();
         EXPECT_EQ(palette, wanted);
-        if (c.mode != 5)
+        if (c.mode != 5) {
             EXPECT_NE(palette, oldPalette) << "the palette swapped";
+        }
         EXPECT_TRUE(palette->isVisibleTo(window.get()));
         EXPECT_EQ(window->form().frameParvexUI->isVisibleTo(window.get()), PluginUI::modeUsesStrokes(c.mode));
         EXPECT_EQ(window->form().btnUndo->isVisibleTo(window.get()), PluginUI::modeUsesStrokes(c.mode));

@@ -561,6 +561,35 @@ TEST_F(ViewTools, ZoomToolClickKeepsThePointUnderThePointer)
     }
 }
 
+// A band dragged over the image fits what it covers into the view; one dragged wholly beside the
+// image covers nothing of it and counts as a click.
+TEST_F(ViewTools, ZoomToolBandFitsItsAreaAndABandBesideTheImageIsAClick)
+{
+    ZoomTool zoom;
+    const auto guardZoom = attach(zoom);
+    const auto band = [&](const QPoint& from, const QPoint& to) {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, (from + to) / 2);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        settle();
+    };
+    window->SetImagePivotZoom(DPoint(150, 100), 1.0);
+    settle();
+    band(viewPoint(100, 75), viewPoint(200, 125));
+    EXPECT_GT(window->ImageZoom(), 2.0);
+    const QPoint middle(view->width() / 2, view->height() / 2);
+    const Nuvra::Detail::DPoint centre = view->Viewport2Image(Nuvra::Detail::DPoint(middle.x(), middle.y()), nullptr);
+    EXPECT_NEAR(centre.x, 150, 2);
+    EXPECT_NEAR(centre.y, 100, 2);
+
+    window->SetImagePivotZoom(DPoint(150, 100), 0.5);
+    settle();
+    ASSERT_GT(viewPoint(0, 0).x(), 60) << "room beside the image";
+    band(QPoint(5, 5), QPoint(40, 40));
+    EXPECT_GT(window->ImageZoom(), 0.5) << "a click zooms in";
+}
+
 TEST_F(ViewTools, GridAndRulersInInches)
 {
     Assistant* assistant = window->GetAssistantRW();

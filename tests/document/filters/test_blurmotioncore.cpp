@@ -235,6 +235,28 @@ TEST(BlurMotionCore, SpecialPlanesAndRegions)
     }
 }
 
+// Stored angles outside the slider's range are wrapped into it: the slider shows what the blur uses.
+TEST(BlurMotionCore, AnglesOutsideTheSliderAreWrapped)
+{
+    const struct
+    {
+        int angle, panel;
+    } cases[] = {
+        { 0, 0 },
+        { 180, 180 },
+        { 45, 45 },
+        { 181, 1 },
+        { 360, 0 },
+        { -30, 150 },
+        { -180, 0 },
+        { 1000, 100 },
+        { INT_MAX, int((INT_MAX % 180 + 180) % 180) },
+        { INT_MIN, int((INT_MIN % 180 + 180) % 180) },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ((BlurMotionParams::sParams { c.angle, 5 }.clampedToPanel().Angle), c.panel) << c.angle;
+}
+
 // Negative and oversized lengths from stored parameters never reach the grid.
 TEST(BlurMotionCore, DistanceRanges)
 {
@@ -255,7 +277,7 @@ TEST(BlurMotionCore, DistanceRanges)
     for (const auto& c : cases) {
         BlurMotionParams::sParams p { -720, c.distance };
         EXPECT_EQ(p.clampedToPanel().Distance, c.panel) << c.name;
-        EXPECT_EQ(p.clampedToPanel().Angle, -720) << c.name;
+        EXPECT_EQ(p.clampedToPanel().Angle, 0) << c.name << ": a whole number of turns";
         if (c.distance <= 0) {
             PixelPlane dst(Rgba, TypeU8, src.size());
             ASSERT_TRUE(blur(src, dst, 30, c.distance)) << c.name;

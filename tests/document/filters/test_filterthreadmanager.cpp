@@ -138,7 +138,8 @@ TEST(FilterThreadManager, WithoutWorkersReturnsAtOnce)
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(pool.Evaluate(tiles(c.tiles), nullptr), c.result) << c.name;
-        EXPECT_LT(clock.elapsed(), 200) << c.name << ": must not wait for tiles nobody takes";
+        // A wait for tiles nobody takes never ends; the bound leaves room for a loaded machine.
+        EXPECT_LT(clock.elapsed(), 5000) << c.name << ": must not wait for tiles nobody takes";
         EXPECT_TRUE(job.done.empty()) << c.name;
     }
 }

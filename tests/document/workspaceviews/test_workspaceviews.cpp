@@ -263,14 +263,12 @@ TEST_F(WorkSpaceViews, LayerThumbnailFromTheReducedLevelsShowsTheLayersPixels)
     EXPECT_LE(worst, MaxDifference);
 }
 
-// The active selection's thumbnail is made from the scene graph's selection levels: the selection
-// placed in the document at its offset, as the levels hold it. A ramp inside shows a wrong level or
-// channel; the empty document around it shows a picture made of the raster alone, stretched over
-// the whole thumbnail.
-// Disabled: since a new document's composite is built by the renderer's job, the thumbnail can be
-// made while that job runs, and then it comes from the selection's own pixels (the raster alone).
-// Waiting for the job's end needs a retry the thumbnail pass does not have yet.
-TEST_F(WorkSpaceViews, DISABLED_ActiveSelectionThumbnailFromTheSelectionLevelsShowsItInTheDocument)
+// The active selection's thumbnail shows the selection placed in the document at its offset,
+// whether it comes from the scene graph's selection levels or, while the renderer's job still
+// builds them, from the selection's own pixels. A ramp inside shows a wrong level or channel; the
+// empty document around it shows a picture made of the raster alone, stretched over the whole
+// thumbnail.
+TEST_F(WorkSpaceViews, ActiveSelectionThumbnailShowsItWhereItLiesInTheDocument)
 {
     constexpr int W = 1024;
     constexpr int H = 640;

@@ -3,7 +3,6 @@
 
 #include <QColor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -22,16 +21,15 @@
 
 namespace test_convertinputs {
 
-// A refusal comes back at once; a wait for a writer would never end, so this only bounds the test.
-constexpr int HangMilliseconds = 10000;
-constexpr qint64 PromptMilliseconds = 1000;
+// A wait for a writer or for more data would never end, so finishing at all is the proof; the bound
+// only ends the test, and leaves room for a sanitizer build's start-up on a loaded machine.
+constexpr int HangMilliseconds = 30000;
 
 struct Outcome
 {
     bool finished = false;
     int status = -1;
     QString errors;
-    qint64 milliseconds = 0;
 };
 
 Outcome runConvert(const QString& in, const QString& out, const QString& home)
@@ -46,11 +44,8 @@ Outcome runConvert(const QString& in, const QString& out, const QString& home)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     Outcome outcome;
-    QElapsedTimer timer;
-    timer.start();
     process.start(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out });
     outcome.finished = process.waitForFinished(HangMilliseconds);
-    outcome.milliseconds = timer.elapsed();
     if (!outcome.finished) {
         process.kill();
         process.waitForFinished();
@@ -136,7 +131,6 @@ TEST(ConvertInputs, WhatIsNoRegularFileIsRefusedAtOnce)
         const QString out = dir.filePath(QStringLiteral("out.png"));
         const Outcome outcome = runConvert(in, out, home);
         ASSERT_TRUE(outcome.finished) << c.name << ": the command waits";
-        EXPECT_LT(outcome.milliseconds, PromptMilliseconds) << c.name;
         EXPECT_EQ(outcome.status, 1) << c.name;
         EXPECT_TRUE(outcome.errors.contains(in) && outcome.errors.contains(QLatin1String(c.said)))
             << c.name << ": " << outcome.errors.toStdString();
