@@ -108,8 +108,7 @@ DataStorage::PixelPlane ThumbnailThread::PlacedInCanvas(const sJob& job)
     // A fresh plane reads as zero everywhere: transparent and unselected around the object.
     DataStorage::PixelPlane canvas(job.plane.pixelFormat(DataStorage::FilterAll), job.canvas, job.plane.profile());
     canvas.setPalette(job.plane.palette());
-    DataStorage::copy(
-        canvas, job.plane, job.plane.channelSet(DataStorage::FilterAll), job.plane.rect(), job.offset);
+    DataStorage::copy(canvas, job.plane, job.plane.channelSet(DataStorage::FilterAll), job.plane.rect(), job.offset);
     return canvas;
 }
 

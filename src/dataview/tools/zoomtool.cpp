@@ -197,7 +197,8 @@ void ZoomTool::OnMouseRelease(const IPoint& pos, Qt::MouseButtons, Qt::KeyboardM
         ZoomStepAt(*this, pos, !m_zoomOut, false);
         return;
     }
-    const IRect whole(int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom)));
+    const IRect whole(
+        int(std::floor(b.left)), int(std::floor(b.top)), int(std::ceil(b.right)), int(std::ceil(b.bottom)));
     ConnectedWindow()->FitRect2Viewport(ConnectedWindow()->Viewport2Image(whole), true);
     ConnectedWindow()->EmitDefferedUpdate(false);
 }

@@ -25,7 +25,10 @@ public:
         // Every angle is safe for the engine (the grid uses |cos| and |sin|), but the slider shows
         // only 0..180: a stored angle outside it is wrapped, since a line's direction repeats every
         // 180 degrees, so that the slider and the blur agree.
-        sParams clampedToPanel() const { return { wrappedAngle(Angle), std::clamp(Distance, DistanceMin, DistanceMax) }; }
+        sParams clampedToPanel() const
+        {
+            return { wrappedAngle(Angle), std::clamp(Distance, DistanceMin, DistanceMax) };
+        }
         static int wrappedAngle(int angle)
         {
             if (angle >= AngleMin && angle <= AngleMax)
