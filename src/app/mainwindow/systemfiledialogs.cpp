@@ -168,11 +168,45 @@ std::unique_ptr<SaveFileDialog> SystemFileDialogFactory::CreateSaveDialog(QWidge
     return std::make_unique<SystemSaveDialog>(parent, registry, format, folder, fileName, snapshots, plane);
 }
 
+bool systemFileDialogsChosen()
+{
+    return Platform::ApplicationSettings::store().value(QLatin1String(SystemFileDialogKey), false).toBool();
+}
+
+namespace {
+
+class SettingFileDialogFactory : public FileDialogFactory
+{
+public:
+    std::unique_ptr<LoadFileDialog> CreateLoadDialog(
+        QWidget* parent, const FileFormatManager* registry, const QString& folder, bool single) override
+    {
+        return chosen().CreateLoadDialog(parent, registry, folder, single);
+    }
+    std::unique_ptr<SaveFileDialog> CreateSaveDialog(QWidget* parent, const FileFormatManager* registry,
+        const FileFormatBase* format, const QString& folder, const QString& fileName, Document::snapshots_t* snapshots,
+        const DataStorage::PixelPlane& plane) override
+    {
+        return chosen().CreateSaveDialog(parent, registry, format, folder, fileName, snapshots, plane);
+    }
+
+private:
+    FileDialogFactory& chosen()
+    {
+        if (systemFileDialogsChosen())
+            return m_system;
+        return m_own;
+    }
+
+    SystemFileDialogFactory m_system;
+    NuvraFileDialogFactory m_own;
+};
+
+} // namespace
+
 std::shared_ptr<FileDialogFactory> makeFileDialogFactory()
 {
-    if (Platform::ApplicationSettings::store().value(QLatin1String(SystemFileDialogKey), false).toBool())
-        return std::make_shared<SystemFileDialogFactory>();
-    return std::make_shared<NuvraFileDialogFactory>();
+    return std::make_shared<SettingFileDialogFactory>();
 }
 
 } // namespace Nuvra

@@ -20,8 +20,12 @@ public:
         const DataStorage::PixelPlane& plane) override;
 };
 
-// The factory the main window gives its registry: the desktop's dialogs when "SystemFileDialog"
-// is set in the application's store, else the program's own. GUI thread only.
+// Whether "SystemFileDialog" is set in the application's store. GUI thread only.
+bool systemFileDialogsChosen();
+
+// The factory the main window gives its registry: for every dialog it reads the setting anew, so
+// that a change applies to the next dialog, and makes the desktop's dialog when it is set, else the
+// program's own. GUI thread only.
 std::shared_ptr<Document::FileFormat::FileDialogFactory> makeFileDialogFactory();
 
 } // namespace Nuvra

@@ -6,19 +6,24 @@
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
+#include "app/mainwindow/systemfiledialogs.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
+#include "document/fileformat/dialogs/filedialogwrappers.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "document/snapshots.h"
 #include "document/workspace/workspace.h"
 #include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"
+#include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
 
 #include "ui_pluginui.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
@@ -146,6 +151,29 @@ TEST_F(MainWindow, OpeningAPngNamesItInTheTitleAndEnablesTheResultCommands)
     EXPECT_TRUE(ui.btnFileSave->isEnabled()) << "the button follows its action";
     EXPECT_TRUE(ui.mainView->BaseImageExist());
     EXPECT_FALSE(PluginUI::fileOperationBusy());
+}
+
+// The setting is read for every dialog: switching it applies to the next one without a restart.
+TEST_F(MainWindow, EachDialogFollowsTheSystemFileDialogSetting)
+{
+    using Document::FileFormat::NuvraLoadFileDialog;
+    using Document::FileFormat::NuvraSaveFileDialog;
+    QSettings& store = Platform::ApplicationSettings::store();
+    const QString key = QStringLiteral("SystemFileDialog");
+    const std::shared_ptr<Document::FileFormat::FileDialogFactory> factory = makeFileDialogFactory();
+    Document::FileFormat::FileFormatManager* registry = window->formatManager();
+    const DataStorage::PixelPlane plane;
+    Document::snapshots_t snapshots;
+    for (const bool system : { false, true, false }) {
+        store.setValue(key, system);
+        EXPECT_EQ(systemFileDialogsChosen(), system);
+        const auto load = factory->CreateLoadDialog(window.get(), registry, dir.path(), true);
+        const auto save = factory->CreateSaveDialog(
+            window.get(), registry, nullptr, dir.path(), QStringLiteral("out.jpg"), &snapshots, plane);
+        EXPECT_EQ(dynamic_cast<NuvraLoadFileDialog*>(load.get()) == nullptr, system) << system;
+        EXPECT_EQ(dynamic_cast<NuvraSaveFileDialog*>(save.get()) == nullptr, system) << system;
+    }
+    store.remove(key);
 }
 
 TEST_F(MainWindow, OpenWithoutAPathAsksTheOpenDialog)
