@@ -397,12 +397,15 @@ TEST(ViewportOverlays, ScreenshotWithDecorationsAndSelection)
     view->SetTitle(QStringLiteral("Evening hills"));
 
     int frames = 0;
-    // The ants keep the timer running: a fixed number of frames finishes the uploads.
-    ASSERT_TRUE(Nuvra::Test::processUntil([&] {
-        view->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return ++frames > 15;
-    }));
+    // The ants keep the timer running: a fixed number of frames finishes the uploads. The software
+    // renderer on a loaded machine may take seconds a frame; the bound only ends a stuck test.
+    ASSERT_TRUE(Nuvra::Test::processUntil(
+        [&] {
+            view->update();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return ++frames > 15;
+        },
+        120000));
     EXPECT_TRUE(view->IsTimerRunning());
     EXPECT_TRUE(view->titleOverlay().IsVisible());
     {

@@ -6,6 +6,7 @@
 #include "document/filters/lensblur.h"
 #include "document/filters/tiltshift.h"
 #include "document/filters/tiltshiftparams.h"
+#include "support/criticalcapture.h"
 #include "support/isolatedhome.h"
 
 #include <QtCore/QSettings>
@@ -98,15 +99,25 @@ TEST(FocusBlurText, DamagedTextsChangeNothing)
             "99999999999;0;0;0;3;0;0;0.5;0.5;0;0.15;0.5;0.2;0.15;0.5;0.2" },
         { "empty text", "", "" },
     };
+    // One message names the mode and says that the text is ignored.
+    const auto saidOnce = [](const char* mode) {
+        const QStringList& said = Nuvra::Test::CriticalCapture::messages();
+        return said.size() == 1 && said[0].startsWith(QLatin1String(mode))
+            && said[0].endsWith(QLatin1String("the text is ignored."));
+    };
     for (const BadText& c : cases) {
+        Nuvra::Test::CriticalCapture capture;
         BlurIrisParams iris;
         EXPECT_FALSE(iris.setByString(QString::fromLatin1(c.iris))) << c.name;
         EXPECT_EQ(iris.lens, LensBlurParams()) << c.name;
         EXPECT_TRUE(iris.iris.IsDefault()) << c.name;
+        EXPECT_TRUE(saidOnce("Iris Blur parameters: ")) << c.name << ": " << capture.all().toStdString();
+        capture.messages().clear();
         TiltShiftParams tilt;
         EXPECT_FALSE(tilt.setByString(QString::fromLatin1(c.tilt))) << c.name;
         EXPECT_EQ(tilt.lens, LensBlurParams()) << c.name;
         EXPECT_TRUE(tilt.band.IsDefault()) << c.name;
+        EXPECT_TRUE(saidOnce("Tilt Shift parameters: ")) << c.name << ": " << capture.all().toStdString();
     }
 }
 
