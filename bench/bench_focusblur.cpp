@@ -19,6 +19,8 @@
 #include "support/guiapplication.h"
 #include "support/photoimage.h"
 
+#include "support/peerlibraries.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QElapsedTimer>
@@ -84,12 +86,7 @@ void BM_FocusBlurFullSize(benchmark::State& state)
     const PixelPlane source = Bench::photoPlane(3);
     std::vector<std::uint8_t> out(pixels.size());
 #ifdef NUVRA_BENCH_GEGL
-    static const bool geglReady = [] {
-        gegl_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)geglReady;
-    g_object_set(gegl_config(), "threads", int(std::thread::hardware_concurrency()), nullptr);
+    Nuvra::Bench::startGegl(0);
 #endif
     const LensBlurParams lens;
     const RectT<double> image(0, 0, Bench::PhotoWidth, Bench::PhotoHeight);

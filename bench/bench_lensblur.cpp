@@ -16,6 +16,8 @@
 #include "document/filters/markupvalhelper.h"
 #include "support/cancellatency.h"
 
+#include "support/peerlibraries.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef NUVRA_BENCH_GEGL
@@ -103,12 +105,7 @@ void BM_LensBlur(benchmark::State& state)
     setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
     std::vector<std::uint8_t> out(pixels.size());
 #ifdef NUVRA_BENCH_GEGL
-    static const bool geglReady = [] {
-        gegl_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)geglReady;
-    g_object_set(gegl_config(), "threads", int(std::thread::hardware_concurrency()), nullptr);
+    Nuvra::Bench::startGegl(0);
 #endif
     LensBlurParams params;
     params.Radius = radius;

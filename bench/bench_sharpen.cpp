@@ -12,6 +12,8 @@
 
 #include "datastorage/plane/planeops.h"
 
+#include "support/peerlibraries.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QThreadPool>
@@ -114,12 +116,7 @@ void BM_Sharpen(benchmark::State& state)
     QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
     std::vector<std::uint8_t> out(pixels.size());
 #ifdef NUVRA_BENCH_GEGL
-    static const bool geglReady = [] {
-        gegl_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)geglReady;
-    g_object_set(gegl_config(), "threads", threads > 0 ? threads : all, nullptr);
+    Nuvra::Bench::startGegl(threads);
 #endif
 #ifdef NUVRA_BENCH_MAGICK
     static const bool magickReady = [] {
