@@ -8,6 +8,7 @@
 
 #include <QtGui/QRegion>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QMenu>
@@ -361,10 +362,19 @@ QSize NuvraStyle::sizeFromContents(
         return pushButtonSize(contentsSize, widget);
     case CT_ToolButton:
         return toolButtonSize(option, contentsSize, widget);
-    case CT_ComboBox:
-    case CT_SpinBox: {
+    case CT_ComboBox: {
         const QSize base = QCommonStyle::sizeFromContents(type, option, contentsSize, widget);
         return { base.width(), makeOdd(scaled(18)) };
+    }
+    case CT_SpinBox: {
+        // The buttons as wide as they are drawn: the common style counts 16 pixels at every
+        // scale, which cut the last digit off at 1.5 and above.
+        const auto* box = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (!box)
+            return { QCommonStyle::sizeFromContents(type, option, contentsSize, widget).width(), makeOdd(scaled(18)) };
+        const int fw = box->frame ? pixelMetric(PM_SpinBoxFrameWidth, box, widget) : 0;
+        const int buttons = box->buttonSymbols != QAbstractSpinBox::NoButtons ? buttonExtent() : 0;
+        return { contentsSize.width() + 2 * fw + buttons, makeOdd(scaled(18)) };
     }
     case CT_Splitter: {
         const int side = qMax(3, pixelMetric(PM_SplitterWidth, option, widget));

@@ -217,6 +217,8 @@ private:
     bool m_savePending = false;
     // The lock state last applied while the workspace computes.
     bool m_lastGuiLocked = false;
+    // Partial holds of the window (a load or save, a job's lock) that have not ended yet.
+    int m_guiHolds = 0;
 
     // Window events, drops, zoom, stroke history and recent files
 public:

@@ -318,6 +318,15 @@ void PluginUI::OnWorkSpaceBusyChanged()
 
 void PluginUI::setEnableGui(bool enable, bool partial)
 {
+    if (partial) {
+        // Holds nest: a load that starts while a job holds the window (or the reverse) must not
+        // free it while the other still holds it, nor save the commands' states a second time,
+        // which left Save disabled after a failed open.
+        if (!enable && m_guiHolds++ > 0)
+            return;
+        if (enable && (m_guiHolds == 0 || --m_guiHolds > 0))
+            return;
+    }
     if (enable)
         unsetCursor();
     else

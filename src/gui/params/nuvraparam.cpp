@@ -2,6 +2,7 @@
 
 #include "gui/params/paramfocus.h"
 #include "gui/params/rounding.h"
+#include "gui/params/spinboxwidth.h"
 
 #include "ui_nuvraparam.h"
 
@@ -12,6 +13,7 @@ NuvraParam::NuvraParam(QWidget* parent)
     , m_form(std::make_unique<Ui_NuvraParamClass>())
 {
     m_form->setupUi(this);
+    m_boxWidth = new Nuvra::GUI::SpinBoxWidth(m_form->ParamBox);
     m_form->label->setBuddy(m_form->ParamBox);
     m_step = m_form->ParamSlider->singleStep();
     m_lastReported = m_form->ParamSlider->value();
@@ -152,6 +154,7 @@ void NuvraParam::setIntRange(int min, int max)
     NuvraSlider* slider = m_form->ParamSlider;
     const int remembered = slider->value();
     m_form->ParamBox->setRange(min, max);
+    m_boxWidth->refresh();
     slider->setRange(min, max);
     setIntValue(qBound(slider->minimum(), remembered, slider->maximum()));
     m_lastReported = qint64(slider->minimum()) - 1;

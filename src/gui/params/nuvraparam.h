@@ -16,6 +16,9 @@
 class NuvraSlider;
 class QSpinBox;
 class Ui_NuvraParamClass;
+namespace Nuvra::GUI {
+class SpinBoxWidth;
+}
 
 class NuvraParam : public QFrame
 {
@@ -64,4 +67,5 @@ private:
     qint64 m_lastReported;
     QTimer m_repeatTimer;
     std::unique_ptr<Ui_NuvraParamClass> m_form;
+    Nuvra::GUI::SpinBoxWidth* m_boxWidth = nullptr; // a child of the spin box
 };

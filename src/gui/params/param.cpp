@@ -1,6 +1,7 @@
 #include "gui/params/param.h"
 
 #include "gui/params/rounding.h"
+#include "gui/params/spinboxwidth.h"
 
 #include "ui_param.h"
 
@@ -38,6 +39,7 @@ Param::Param(QWidget* parent)
     , m_scale(std::make_unique<DrawingScaleBase>())
 {
     m_form->setupUi(this);
+    m_boxWidth = new SpinBoxWidth(m_form->spinBox);
     TrueSpinBox* box = m_form->spinBox;
     GeneralSlider* slider = m_form->slider;
     box->setKeyboardTracking(false);
@@ -109,6 +111,7 @@ void Param::setRange(int min, int max)
 {
     m_scale = std::make_unique<DrawingScaleBase>(m_form->slider->WorkingWidth(), double(max) - min + 1, min);
     m_form->spinBox->setRange(min, max);
+    m_boxWidth->refresh();
 }
 
 void Param::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@ class Ui_ParamDblClass;
 namespace Nuvra::GUI {
 
 class GeneralSlider;
+class SpinBoxWidth;
 class TrueSpinBox;
 class TrueSpinBoxDbl;
 
@@ -87,6 +88,7 @@ private:
     void reportDeferred(int value);
 
     std::unique_ptr<Ui_ParamClass> m_form;
+    SpinBoxWidth* m_boxWidth = nullptr; // a child of the spin box
     int m_deferredTimer = 0;
     int m_ticks = 0;
     int m_lastDeferred = NoDeferredValue;

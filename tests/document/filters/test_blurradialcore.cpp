@@ -718,7 +718,11 @@ TEST(BlurRadialCore, TiledProgressAndCancel)
                 PixelPlane dst(Rgb, TypeU8, src.size());
                 EXPECT_FALSE(blur(src, dst, tRegion<int>(k), p, threads, &progress))
                     << "after " << after << " of " << total << ", " << threads << " threads";
-                EXPECT_LT(progress.units(), total);
+                // Other workers may finish the units they are on after the cancel: near the end
+                // that can be all that was left.
+                if (threads == 1 || after <= total / 2) {
+                    EXPECT_LT(progress.units(), total);
+                }
             }
     }
 }

@@ -156,8 +156,9 @@ void BmpFileStruct::checkGeometry()
     if (compression == CompressionRLE8 || compression == CompressionRLE4) {
         if (pixels > MaxRleExpansion * available)
             fail("Damaged file!");
-    } else if (rowBytes * (Height() - 1) >= available) {
-        // Only the last row may be short.
+    } else if (rowBytes * (Height() - 1) + (rowBytes + 1) / 2 > available) {
+        // Only the last row may be short, and by at most half of it: a few bytes must not stand
+        // for a whole row of any width.
         fail(ReadErrorText);
     }
 }

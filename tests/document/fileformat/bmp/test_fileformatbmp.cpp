@@ -278,6 +278,12 @@ TEST(FileFormatBmp, DamagedHeadersAreRefused)
         { "2-bit depth", [](QByteArray& b) { b[28] = 2; }, "Unsupported color space!" },
         { "run-length 24-bit", [&](QByteArray& b) { put32(b, 30, 1); }, "Damaged file!" },
         { "pixels cut off mid-image", [](QByteArray& b) { b.truncate(54 + 16); }, "Read error!" },
+        { "one row far wider than the file",
+            [&](QByteArray& b) {
+                put32(b, 18, 1u << 24);
+                put32(b, 22, 1);
+            },
+            "Read error!" },
         { "pixel offset past the end", [&](QByteArray& b) { put32(b, 10, 100000); }, "Read error!" },
         { "core header", [&](QByteArray& b) { put32(b, 14, 12); }, "Bad File Format" },
         { "colour table past the end", [&](QByteArray& b) { b[28] = 8; }, "Read error!" },
