@@ -102,6 +102,11 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
             m_zoomInitPending = false;
             zoomInit();
         }
+        // Outside the scene graph's report that brought the composite.
+        if (m_attachPending && ui->mainView->BaseImageExist()) {
+            m_attachPending = false;
+            QTimer::singleShot(0, this, &PluginUI::loadSetFilter2);
+        }
     });
     connect(m_workSpace.get(), &Document::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
 

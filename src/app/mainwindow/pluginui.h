@@ -213,6 +213,8 @@ private:
     bool m_firstShowDone = false;
     // A loaded picture's composite is built on the scene graph's thread: its fit waits for it.
     bool m_zoomInitPending = false;
+    // The mode's attach after a load waits for that composite as well.
+    bool m_attachPending = false;
     bool m_lastSaveFailed = false;
     bool m_savePending = false;
     // The lock state last applied while the workspace computes.

@@ -249,7 +249,11 @@ void PluginUI::loadSetFilter1()
     m_zoomInitPending = !ui->mainView->BaseImageExist();
     if (!m_zoomInitPending)
         zoomInit();
-    QTimer::singleShot(0, this, &PluginUI::loadSetFilter2);
+    // The mode reads the composite when it attaches; attached before the scene graph's thread has
+    // built it, the mode would render it at full size on this thread.
+    m_attachPending = m_zoomInitPending;
+    if (!m_attachPending)
+        QTimer::singleShot(0, this, &PluginUI::loadSetFilter2);
 }
 
 void PluginUI::loadSetFilter2()

@@ -365,9 +365,10 @@ TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
 // The software renderer of the test's X server compiles its shaders the first time a window draws
 // with a new state (about 0.3 s under the sanitizers, whatever the picture's size), so a smaller
 // photo is opened and saved first: the large one then meets only what grows with its size.
-// Disabled: the opening itself keeps the window turning, but the current mode then attaches to the
-// new photo and builds its pyramids and first preview on the window's thread (about 0.4 s at
-// 24 MP); that work has yet to move to the filters' jobs.
+// Disabled: the opening keeps the window turning now that the current mode attaches only once the
+// scene graph's thread has built the new composite (the longest gap is about 0.1 s at 24 MP under
+// the sanitizers, at the limit), but the save still holds the window for 0.15 to 0.25 s, in steps
+// not yet traced; run with --gtest_also_run_disabled_tests to measure.
 TEST_F(MainWindow, DISABLED_LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
     const auto openAndSave = [&](const QString& name, const QImage& image, bool measured) {
