@@ -245,8 +245,9 @@ TEST_F(MainWindow, CorruptFileShowsTheMessageAndKeepsTheOpenDocument)
     EXPECT_FALSE(boxText.isEmpty());
     EXPECT_EQ(documentName(), QStringLiteral("fixture.png"));
     EXPECT_EQ(window->windowTitle(), title);
-    EXPECT_TRUE(window->actionSet().m_saveAction->isEnabled());
     EXPECT_FALSE(PluginUI::fileOperationBusy());
+    // The mode's preview job may still hold the window: Save comes back when it ends.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->actionSet().m_saveAction->isEnabled(); }, LoadTimeoutMs));
 }
 
 // The answers to the save-changes question when a second image is opened over an unsaved result.
