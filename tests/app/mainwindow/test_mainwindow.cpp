@@ -144,7 +144,8 @@ TEST_F(MainWindow, OpeningAPngNamesItInTheTitleAndEnablesTheResultCommands)
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("fixture.png (RGB/8, 64x48)")))
         << window->windowTitle().toStdString();
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("NUVRA Lentiko v.")));
-    EXPECT_TRUE(actions.m_saveAction->isEnabled());
+    // The mode's first preview job may hold the window for a moment: the commands come back after it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.m_saveAction->isEnabled(); }, LoadTimeoutMs));
     EXPECT_TRUE(actions.m_printAction->isEnabled());
     EXPECT_TRUE(actions.m_runAction->isEnabled());
     EXPECT_TRUE(ui.btnShare->isEnabled());
