@@ -42,8 +42,9 @@ TEST(Tablet2MouseCache, PenDataFollowsTheMouseEventsQtMakesOfIt)
         const QMouseEvent m = mouse(QEvent::MouseButtonPress);
         const TabletInfo* pen = cache.Find(&m, c.mouseTime);
         EXPECT_EQ(pen != nullptr, c.found) << c.name;
-        if (pen)
+        if (pen) {
             EXPECT_FLOAT_EQ(pen->pressure, 0.5f) << c.name;
+        }
     }
 }
 
