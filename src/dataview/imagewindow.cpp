@@ -648,7 +648,7 @@ bool ImageWindow::eventFilter(QObject* object, QEvent* e)
 {
     if (m_input && m_input->Filter(object, e))
         return true;
-    // Input dispatch to the tools goes here; until then only view resizes are watched.
+    // What the input dispatch leaves: a view's resize moves the progress panel with it.
     if (e->type() == QEvent::Resize && m_multiViewport && m_multiViewport->FindIndexByObject(object) != SplitNoView) {
         NoteViewportResized();
         if (m_layout->ProgressWidget() && m_layout->ProgressWidget()->isVisible())
