@@ -15,6 +15,8 @@
 
 #include "datastorage/plane/planeops.h"
 
+#include "support/peerlibraries.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QThreadPool>
@@ -153,22 +155,9 @@ void BM_Blur(benchmark::State& state)
     setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
     QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
     std::vector<std::uint8_t> out(pixels.size());
-#ifdef NUVRA_BENCH_GEGL
-    static const bool geglReady = [] {
-        gegl_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)geglReady;
-    g_object_set(gegl_config(), "threads", threads > 0 ? threads : all, nullptr);
-#endif
-#ifdef NUVRA_BENCH_MAGICK
-    static const bool magickReady = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        return true;
-    }();
-    (void)magickReady;
-    SetMagickResourceLimit(ThreadResource, MagickSizeType(threads > 0 ? threads : all));
-#endif
+    // The shared set-up loads GEGL's GPL-licensed operations (the zoom and circular blurs).
+    Nuvra::Bench::startGegl(threads);
+    Nuvra::Bench::startMagick(threads);
     double coreTime = 0, geglTime = 0, magickTime = 0;
     for (auto _ : state) {
         coreTime += coreOnce(effect, source, threads > 0 ? threads : all);
