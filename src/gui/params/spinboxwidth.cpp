@@ -49,8 +49,12 @@ void SpinBoxWidth::refresh()
     option.buttonSymbols = m_box->buttonSymbols();
     const QSize needed = QApplication::style()->sizeFromContents(
         QStyle::CT_SpinBox, &option, QSize(text + 2, m_box->sizeHint().height()), m_box);
-    if (needed.width() > m_box->minimumWidth())
+    // Ours to change while it is the width set here (it shrinks again at a smaller scale); a larger
+    // width set by someone else is kept.
+    if (m_box->minimumWidth() == m_applied || needed.width() > m_box->minimumWidth()) {
         m_box->setMinimumWidth(needed.width());
+        m_applied = needed.width();
+    }
 }
 
 bool SpinBoxWidth::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,7 @@ protected:
 
 private:
     QSpinBox* m_box;
+    int m_applied = 0; // the minimum width set last
 };
 
 } // namespace Nuvra::GUI
