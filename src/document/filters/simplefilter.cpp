@@ -43,6 +43,7 @@ QByteArray classInfo(const QObject& object, const char* key)
 
 SimpleFilter::SimpleFilter()
     : ThreadFilterUI(eRasterLayer)
+    , m_jobPreview(std::make_unique<DataStorage::DataPyramid>())
     , m_boxTool(new DataView::PreviewRectTool(false, nullptr))
 {
     ReadFixedBoxSize();
@@ -568,7 +569,8 @@ void SimpleFilter::InvalidateRegion(const tRegion<int>& region)
 void SimpleFilter::Commit(const tRegion<int>& region)
 {
     if (!hasFlag(DirectToLayer)) {
-        if (hasFlag(Reduction) && m_previewPyramid) {
+        // The job's own copy of the preview took the result already, on the worker.
+        if (hasFlag(Reduction) && m_previewPyramid && !m_jobUpdatedPreview) {
             m_previewPyramid->FastUpdate(m_result, ToLevel(region, m_currentLevel));
             m_previewPyramid->NotifyChanges();
         }
@@ -614,7 +616,8 @@ void SimpleFilter::RestoreBackground(int level, const tRegion<int>& region)
 {
     if (region.isEmpty())
         return;
-    if (m_result.channelCount() > 0 && level == m_currentLevel)
+    // A level whose planes the next job sets up has nothing to restore in them.
+    if (m_result.channelCount() > 0 && level == m_currentLevel && !hasFlag(LevelPending))
         DataStorage::copy(m_result, m_levelSource, m_levelSource.channelSet(DataStorage::FilterAll),
             ToLevel(region, level), PointT<int>());
     // A full-size preview was written into the layer, with reduced previews on as well, so it is

@@ -14,6 +14,10 @@
 // - the flags that both threads read or write are one atomic word; the job's data (regions,
 //   level, planes, the mode's worker copy of the parameters) change only in DoFillJobData, under
 //   the job lock and after the running job has ended, or in a report while the worker waits;
+// - the heavy part of a level change (reducing the source and the selection, moving the preview
+//   pyramid's base) and the preview's scaling up for the layer run on the worker: the job sets
+//   its level's planes up before its effect, and works on its own copy of the preview pyramid,
+//   which the GUI thread swaps into the shown one at the job's last report;
 // - std::bad_alloc inside Evaluate ends the filter's work with "Memory insufficient." and
 //   discards the undo group, leaving the document as it was.
 //
@@ -82,6 +86,10 @@ public:
         ResultJob = 0x200, // the prepared job computes a full-size result
         OutOfMemory = 0x400,
         EvalFailed = 0x800, // the effect could not compute its region: reported, nothing kept
+        LevelPending = 0x1000, // the current level's planes are set up by the next job (SetUpLevel)
+        JobPreview = 0x2000, // the prepared job carries a copy of the preview pyramid
+        PreviewRebased = 0x4000, // the job moved its copy's base to the current level
+        PreviewUpdated = 0x8000, // the job wrote its result into its copy
     };
 
     // The most source pixels that a reduced preview of the visible area computes.
@@ -205,7 +213,8 @@ protected:
     void RestoreBackground(int level, const DataStorage::tRegion<int>& region);
     // Prepares what the second view shows for the split mode.
     void InitSlavePyramid(int mode);
-    // Called when the level changes; the modes may set up caches of their own for it.
+    // Called on the worker when a job first computes at a new level, after the level's source and
+    // selection are set up; the modes may set up caches of their own for it.
     virtual void PrepareEvaluateCache(const DataStorage::PyramidScaledPP& source, int level);
     void timerEvent(QTimerEvent* event) override;
 
@@ -239,6 +248,14 @@ private:
     // Carries a level-0 region to the current level.
     DataStorage::tRegion<int> ToLevel(const DataStorage::tRegion<int>& region, int level) const;
     void PrepareLevel(int level);
+    // Worker: the planes of the level that PrepareLevel chose. False when cancelled.
+    bool SetUpLevel();
+    // Worker: the job's result in its preview copy, with the levels that the view reads and, for
+    // a reduced preview, level 0 over the job region (what the layer takes) brought up to date.
+    void UpdateJobPreview();
+    // GUI thread, at the job's last report: the job's preview copy becomes the shown pyramid,
+    // unless it holds the result of a cancelled job. True when it brought the job's result.
+    bool TakeJobPreview(bool finished);
     void ShowPreviewPyramid();
     void CommitReduced(const DataStorage::tRegion<int>& region);
     DataStorage::PixelPlane SourceAtOffset(const SizeT<int>& size) const;
@@ -303,10 +320,19 @@ private:
     DataStorage::DataChannel m_levelSelection;
     PointT<int> m_levelSelectionOffset;
     DataStorage::tRegion<int> m_levelJobRegion;
+    // The current level's extent, known before its planes are set up.
+    RectT<int> m_levelRect;
     // Reduced levels of the source and the selection (level 0 shares the planes above).
     std::unique_ptr<DataStorage::PyramidScaledPP> m_sourcePyramid;
     std::unique_ptr<DataStorage::PyramidScaledPP> m_selectionPyramid;
     std::unique_ptr<DataStorage::DataPyramid> m_previewPyramid;
+    // The job's copy of the preview pyramid (job data, see the flags JobPreview to PreviewUpdated);
+    // connected to no view, so the worker may change it while the views read the shown one.
+    std::unique_ptr<DataStorage::DataPyramid> m_jobPreview;
+    // GUI thread: the report being handled swapped in a preview that holds the job's result.
+    bool m_jobUpdatedPreview = false;
+    // Job data: the preview pyramid's level that the job's view shows at its zoom.
+    int m_previewViewLevel = 0;
     std::unique_ptr<DataStorage::DataPyramid> m_slavePyramid;
     DataStorage::PixelPlane m_slavePlane;
     int m_slaveState = SlaveNone;

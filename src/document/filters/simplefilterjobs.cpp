@@ -31,6 +31,23 @@ namespace {
 
 // Busy mode pushed while a job runs.
 constexpr int JobBusyMode = 10;
+// Rows of a level that the worker brings up to date between two looks at the cancel flag: whole
+// levels of a large picture take long, and a cancel waits for the job.
+constexpr int StripRows = 8 * 64;
+
+// Calls `validate` on the rectangle's strips of StripRows rows (edges on the tile grid inside it)
+// while `going` holds; false when it stopped.
+template <class Going, class Validate> bool inStrips(const RectT<int>& rect, Going going, Validate validate)
+{
+    for (int top = rect.top; top < rect.bottom;) {
+        if (!going())
+            return false;
+        const int bottom = std::min(rect.bottom, (top / StripRows + 1) * StripRows);
+        validate(RectT<int>(rect.left, top, rect.right, bottom));
+        top = bottom;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -78,18 +95,39 @@ void SimpleFilter::ChooseLevel(bool fullSize)
         PrepareLevel(std::max(m_wantedLevel, 0));
 }
 
-// Sets the job planes up for a level: the source and the selection reduced to it, the result
-// plane, and the preview pyramid whose base level it becomes.
+// Chooses the planes of a level for the next jobs: the source and the selection reduced to it, the
+// result plane, and the preview pyramid whose base level it becomes. Only what the GUI thread
+// needs at once is set here (the level's extent, whether the effect writes into the layer); the
+// planes are derived by the next job on the worker (SetUpLevel), as reducing a large source takes
+// long.
 void SimpleFilter::PrepareLevel(int level)
 {
     m_currentLevel = level;
     m_levelReduction = hasFlag(Reduction);
-    const DataStorage::ChannelSet channels = m_source.channelSet(DataStorage::FilterAll);
-    if (level == 0 || !m_sourcePyramid || level >= m_sourcePyramid->levelCount()) {
+    if (level == 0 || !m_sourcePyramid || level >= m_sourcePyramid->levelCount())
         m_currentLevel = 0;
+    m_levelRect = m_currentLevel == 0 ? m_source.rect() : m_sourcePyramid->level(m_currentLevel).rect();
+    if (m_levelReduction && (!m_previewPyramid || m_previewPyramid->levelCount() == 0))
+        m_previewPyramid = std::make_unique<DataStorage::DataPyramid>(m_source);
+    ShowPreviewPyramid();
+    // The effect writes into the layer when nothing has to be mixed or reduced on the way.
+    setFlag(DirectToLayer,
+        m_currentLevel == 0 && !m_hasSelection && !m_levelReduction && m_initRaster
+            && EditedData() == eEditedData::Colour);
+    setFlag(LevelPending, true);
+    m_computed.clear();
+}
+
+bool SimpleFilter::SetUpLevel()
+{
+    const auto going = [this] { return IsEnabledJobContext(); };
+    const DataStorage::ChannelSet channels = m_source.channelSet(DataStorage::FilterAll);
+    if (m_currentLevel == 0) {
         m_levelSource = m_source;
     } else {
-        const DataStorage::PyramidLevelScaledPP& reduced = m_sourcePyramid->level(level);
+        const DataStorage::PyramidLevelScaledPP& reduced = m_sourcePyramid->level(m_currentLevel);
+        if (!inStrips(reduced.rect(), going, [&](const RectT<int>& strip) { reduced.ValidateData(strip, channels); }))
+            return false;
         m_levelSource = reduced.ValidateData(reduced.rect(), channels);
     }
     m_levelSelection = DataStorage::DataChannel();
@@ -99,6 +137,10 @@ void SimpleFilter::PrepareLevel(int level)
             m_levelSelection = m_selection;
         } else {
             const DataStorage::PyramidLevelScaledPP& reduced = m_selectionPyramid->level(m_currentLevel);
+            if (!inStrips(reduced.rect(), going, [&](const RectT<int>& strip) {
+                    reduced.ValidateData(strip, DataStorage::ChSelection, false);
+                }))
+                return false;
             const PixelPlane& plane = reduced.ValidateData(reduced.rect(), DataStorage::ChSelection, false);
             if (const DataStorage::DataChannel* channel = plane.channelReadOnly(DataStorage::ChSelection))
                 m_levelSelection = *channel;
@@ -106,28 +148,89 @@ void SimpleFilter::PrepareLevel(int level)
         const int scale = 1 << m_currentLevel;
         m_levelSelectionOffset = PointT<int>(m_selectionOffset.x / scale, m_selectionOffset.y / scale);
     }
-
-    if (hasFlag(Reduction)) {
-        if (!m_previewPyramid || m_previewPyramid->levelCount() == 0)
-            m_previewPyramid = std::make_unique<DataStorage::DataPyramid>(m_source);
-        m_previewPyramid->SetBaseLevel(m_currentLevel, true);
+    if (m_levelReduction && hasFlag(JobPreview)) {
+        // The new base level computed strip by strip first; the move then finds it up to date.
+        const DataStorage::PyramidLevel& target = m_jobPreview->level(m_currentLevel);
+        for (DataStorage::Channel code :
+            m_jobPreview->level(0).channelSet(DataStorage::FilterColor | DataStorage::FilterExtra)) {
+            if (!inStrips(target.rect(), going, [&](const RectT<int>& strip) { target.channelReadOnly(strip, code); }))
+                return false;
+        }
+        m_jobPreview->SetBaseLevel(m_currentLevel, true);
+        setFlag(PreviewRebased, true);
     }
-    ShowPreviewPyramid();
+    if (!going())
+        return false;
     if (m_sourcePyramid)
         PrepareEvaluateCache(*m_sourcePyramid, m_currentLevel);
-    m_computed.clear();
+    setFlag(LevelPending, false);
+    return true;
 }
 
-void SimpleFilter::PrepareEvaluateCache(const DataStorage::PyramidScaledPP&, int level)
+void SimpleFilter::PrepareEvaluateCache(const DataStorage::PyramidScaledPP&, int)
 {
-    // The effect writes into the layer when nothing has to be mixed or reduced on the way.
-    const bool direct
-        = level == 0 && !m_hasSelection && !hasFlag(Reduction) && m_initRaster && EditedData() == eEditedData::Colour;
-    setFlag(DirectToLayer, direct);
-    if (direct)
+    if (hasFlag(DirectToLayer))
         m_result = PixelPlane();
     else
         m_result = m_levelSource; // what the effect leaves alone stays unprocessed
+}
+
+void SimpleFilter::UpdateJobPreview()
+{
+    if (!hasFlag(JobPreview) || hasFlag(DirectToLayer) || m_result.channelCount() == 0)
+        return;
+    m_jobPreview->FastUpdate(m_result, m_levelJobRegion);
+    setFlag(PreviewUpdated, true);
+    const auto going = [this] { return IsEnabledJobContext(); };
+    // The coarser levels that the view reads, reduced here rather than in its paint.
+    for (int l = m_currentLevel + 1; l <= m_previewViewLevel && l < m_jobPreview->levelCount(); ++l) {
+        const DataStorage::PyramidLevel& level = m_jobPreview->level(l);
+        for (DataStorage::Channel code : level.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra)) {
+            for (const RectT<int>& r : m_jobRegion) {
+                const RectT<int> scaled = DataStorage::ProcessingPyramid::scaleToLevel(r, l) & level.rect();
+                if (!inStrips(scaled, going, [&](const RectT<int>& strip) { level.channelReadOnly(strip, code); }))
+                    return;
+            }
+        }
+    }
+    if (m_currentLevel == 0)
+        return;
+    // The level-0 pixels that CommitReduced copies into the layer, computed here rather than where
+    // it reads them.
+    const DataStorage::PyramidLevel& full = m_jobPreview->level(0);
+    if (EditedData() != eEditedData::Colour) {
+        full.channelReadOnly(m_jobRegion.BoundsBox() & full.rect(), EditedChannel());
+        return;
+    }
+    const ChannelSet channels
+        = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
+    for (DataStorage::Channel code : channels) {
+        for (const RectT<int>& r : m_jobRegion) {
+            if (!inStrips(r & full.rect(), going, [&](const RectT<int>& strip) { full.channelReadOnly(strip, code); }))
+                return;
+        }
+    }
+}
+
+bool SimpleFilter::TakeJobPreview(bool finished)
+{
+    const bool updated = hasFlag(PreviewUpdated);
+    const bool rebased = hasFlag(PreviewRebased);
+    if (updated && !finished) {
+        // A cancelled job's result is not shown: its copy goes, and a new base level it held is
+        // made again by the next job.
+        if (rebased)
+            setFlag(LevelPending, true);
+    } else if ((rebased || updated) && m_previewPyramid) {
+        m_previewPyramid->swap(*m_jobPreview);
+    }
+    setFlag(PreviewRebased, false);
+    setFlag(PreviewUpdated, false);
+    setFlag(JobPreview, false);
+    // The copy held the shown pyramid's old state; the next job takes a fresh one.
+    DataStorage::DataPyramid none;
+    m_jobPreview->swap(none);
+    return updated && finished;
 }
 
 void SimpleFilter::ShowPreviewPyramid()
@@ -151,7 +254,7 @@ tRegion<int> SimpleFilter::ToLevel(const tRegion<int>& region, int level) const
 {
     if (level <= 0)
         return region;
-    const RectT<int> bounds = m_levelSource.rect();
+    const RectT<int> bounds = m_levelRect;
     tRegion<int> reduced;
     for (const RectT<int>& r : region) {
         const RectT<int> scaled = DataStorage::ProcessingPyramid::scaleToLevel(r, level) & bounds;
@@ -230,6 +333,10 @@ RectT<int> SimpleFilter::PreviewJobRect(const RectT<int>& visibleImage)
 
 void SimpleFilter::DoFillJobData(const void*)
 {
+    // Whatever a job before left in its preview copy was handled at its report, or is stale.
+    setFlag(PreviewRebased, false);
+    setFlag(PreviewUpdated, false);
+    setFlag(JobPreview, false);
     if (m_state == Exit || !m_hasTransactionData) {
         setFlag(JobPending, false);
         return;
@@ -277,6 +384,17 @@ void SimpleFilter::DoFillJobData(const void*)
         setFlag(JobPending, false);
         return;
     }
+    if (m_levelReduction && !hasFlag(DirectToLayer) && m_previewPyramid && m_previewPyramid->levelCount() > 0) {
+        // A copy shares the tiles: the job changes its own levels only.
+        DataStorage::DataPyramid copy(*m_previewPyramid);
+        m_jobPreview->swap(copy);
+        setFlag(JobPreview, true);
+        m_previewViewLevel = 0;
+        if (const GPU::FastViewport* view = JobViewport()) {
+            double scale = view->ImageZoom();
+            m_previewViewLevel = m_previewPyramid->GetLevelForScale(scale);
+        }
+    }
     setFlag(JobPending, true);
     setFlag(ResultJob, m_state >= Result);
     ParamsToMT();
@@ -298,6 +416,11 @@ void SimpleFilter::EvalJob()
     }
     if (hasFlag(JobPending)) {
         try {
+            if (hasFlag(LevelPending) && !SetUpLevel()) {
+                SendSignalToGUI(eJobCanceled, nullptr);
+                setFlag(ResultJob, false);
+                return;
+            }
             Evaluate(m_levelSource, *m_destination, m_levelJobRegion, m_currentLevel);
         } catch (const std::bad_alloc&) {
             setFlag(OutOfMemory, true);
@@ -311,6 +434,15 @@ void SimpleFilter::EvalJob()
     }
     if (m_hasSelection && !m_workingChannels.hasChannel(DataStorage::ChSelection) && IsEnabledJobContext())
         MixBySelection();
+    if (IsEnabledJobContext()) {
+        try {
+            UpdateJobPreview();
+        } catch (const std::bad_alloc&) {
+            setFlag(OutOfMemory, true);
+            SendSignalToGUI(eJobCanceled, nullptr);
+            return;
+        }
+    }
     if (IsEnabledJobContext()) {
         SendSignalToGUI(eJobFinished, nullptr);
         setFlag(ResultJob, false);
@@ -364,10 +496,12 @@ void SimpleFilter::SignalFromWorkThread(int code, const void*)
     if (!hasFlag(JobRunning))
         return;
     setFlag(JobPending, false);
+    m_jobUpdatedPreview = TakeJobPreview(code == eJobFinished);
     if (code == eJobFinished)
         HandleFinished();
     else
         HandleCanceled();
+    m_jobUpdatedPreview = false;
     if (ws)
         ws->EmitWorkSpaceBusy(false, 0);
     setFlag(JobRunning, false);

@@ -450,12 +450,14 @@ TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
 
 // The window keeps turning while modes switch and a full-size result is computed on a
 // 24-megapixel photo. The open itself is measured elsewhere; this starts after its first frames.
-// Disabled: attaching a blur mode still holds the window for 0.3 to 1 s (Iris Blur the longest):
-// the filter framework builds the source's reduced levels, freezes the navigator (which reduces the
-// composite) and prepares the preview level on the window's own thread when it is attached, and
-// writes a reduced preview back into the layer there when it finishes; the full-size run holds it
-// for about 0.3 s at the result's commit. The window's own part of the switch is a few
-// milliseconds; run with --gtest_also_run_disabled_tests to measure.
+// Disabled: a switch still holds the window for 0.3 to 1 s. The preview level (the source and
+// selection reduced, the preview pyramid's new base) and the reduced preview's scaling up for the
+// layer are computed on the filter's worker now; what stays on the window's thread is the
+// navigator's freeze at the attach (a synchronous full-size composite after the previous mode's
+// preview, then its reduction to the navigator's level), the end of the previous mode's undo
+// group, the sharpening mode's synchronous composite at its attach, and the views' first paints of
+// the changed picture. The window's own part of the switch is a few milliseconds; run with
+// --gtest_also_run_disabled_tests to measure.
 TEST_F(Modes, DISABLED_SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
 {
     ASSERT_TRUE(load(photo(6000, 4000)));
