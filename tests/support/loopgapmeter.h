@@ -7,6 +7,8 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 namespace Nuvra::Test {
 
@@ -25,10 +27,16 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 queued = runQueueNs();
             const qint64 gapNs = m_clock.nsecsElapsed() - (queued - m_queued);
+            if (m_report && gapNs / 1000000 >= m_report) {
+                const double end = monotonicSeconds();
+                fprintf(stderr, "loop gap %lld ms: %.3f .. %.3f\n", static_cast<long long>(gapNs / 1000000),
+                    end - m_clock.nsecsElapsed() / 1e9, end);
+            }
             m_clock.restart();
             m_queued = queued;
             m_longest = std::max(m_longest, gapNs / 1000000);
         });
+        m_report = qEnvironmentVariableIntValue("NUVRA_REPORT_GAPS_MS");
         m_queued = runQueueNs();
         m_clock.start();
         m_timer.start();
@@ -36,6 +44,13 @@ public:
     qint64 longestMs() const { return m_longest; }
 
 private:
+    static double monotonicSeconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return now.tv_sec + now.tv_nsec / 1e9;
+    }
+
     // Nanoseconds this thread has waited on a run queue so far, or 0 without a record.
     static qint64 runQueueNs()
     {
@@ -52,6 +67,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_queued = 0;
     qint64 m_longest = 0;
+    int m_report = 0; // gaps at least this long are printed with their times, to find them in a profile
 };
 
 } // namespace Nuvra::Test

@@ -316,6 +316,63 @@ void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)
             .InvalidateData(RectT<int>(clampInt(2 * x0), clampInt(2 * y0), clampInt(2 * x1), clampInt(2 * y1)), c);
 }
 
+void PyramidLevel::AdoptValidTiles(const PyramidLevel& source, const RectT<int>& rect, Channel c)
+{
+    const RectT<int> clipped = rect & this->rect();
+    if (!m_owner || !source.m_owner || &source == this || clipped.isEmpty() || !validSlot(c) || m_index == 0
+        || source.m_size.width != m_size.width || source.m_size.height != m_size.height)
+        return;
+    StateGuard state(m_owner->stateMutex());
+    StateGuard theirState(source.m_owner->stateMutex());
+    const int base = m_owner->baseLevel();
+    if (m_index <= base || m_index - 1 >= m_owner->levelCount())
+        return;
+    const PyramidLevel& finer = m_owner->level(m_index - 1);
+    const bool finerIsBase = finer.m_index == base;
+    const bool sourceIsBase = source.m_index == source.m_owner->baseLevel();
+    const std::uint32_t bit = 1u << c;
+    const auto finerValid = [&](const RectT<int>& t) {
+        if (finerIsBase)
+            return true;
+        int fc0, fr0, fc1, fr1;
+        finer.tileRange(
+            RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)), int(std::min<I64>(2 * I64(t.right), finer.width())),
+                int(std::min<I64>(2 * I64(t.bottom), finer.height()))),
+            fc0, fr0, fc1, fr1);
+        for (int row = fr0; row < fr1; ++row)
+            for (int column = fc0; column < fc1; ++column) {
+                const size_t index = size_t(row) * size_t(finer.m_tiles.width) + size_t(column);
+                if (index >= finer.m_valid.size() || !(finer.m_valid[index] & bit))
+                    return false;
+            }
+        return true;
+    };
+    Guard mine(m_lock);
+    Guard theirs(source.m_lock);
+    if (!m_slots[c] || !source.m_slots[c] || m_slots[c]->channelType() != source.m_slots[c]->channelType())
+        return;
+    unshareLocked(c);
+    DataChannel* dst = m_slots[c].get();
+    const DataChannel& src = *source.m_slots[c];
+    int c0, r0, c1, r1;
+    tileRange(clipped, c0, r0, c1, r1);
+    for (int row = r0; row < r1; ++row) {
+        for (int column = c0; column < c1; ++column) {
+            const size_t index = size_t(row) * size_t(m_tiles.width) + size_t(column);
+            if (index >= m_valid.size() || (m_valid[index] & bit))
+                continue;
+            if (!sourceIsBase && (index >= source.m_valid.size() || !(source.m_valid[index] & bit)))
+                continue;
+            const RectT<int> t = tileRect(column, row);
+            if (!finerValid(t))
+                continue;
+            dst->tileCopy(int(index), src, int(index));
+            m_valid[index] |= bit;
+            m_pending.Exclude(t);
+        }
+    }
+}
+
 const DataChannel* PyramidLevel::channelReadOnly(const RectT<int>& rect, Channel c) const
 {
     const RectT<int> clipped = rect.isEmpty() ? rect : (rect & this->rect());

@@ -80,6 +80,13 @@ public:
     // away from the base level; at the base level it also grows the owner's changed region.
     void InvalidateData(const RectT<int>& rect, Channel c);
 
+    // Takes over channel c's tiles in the rectangle from a level of another pyramid that was
+    // reduced from the same pixels (a worker's copy), and marks them valid, so that a reader here
+    // does not compute them again. A tile is taken only where it is valid in the source and the
+    // tiles it derives from are valid here, so that an invalidation still reaches it. Levels of
+    // another size or type, and the base level, take nothing.
+    void AdoptValidTiles(const PyramidLevel& source, const RectT<int>& rect, Channel c);
+
     // The channel, valid over the rectangle (clipped to the level); null when absent.
     const DataChannel* channelReadOnly(const RectT<int>& rect, Channel c) const;
     // The channel, unshared, for overwriting the rectangle (not validated first). The level must

@@ -179,6 +179,11 @@ private:
     void BeginOpening();
     void PrepareComposite(int level);
     void DropPreparedComposite();
+    // Job thread: the coarser levels of the pass's rendered region, reduced from the render cache
+    // into m_reduced, so that the views' paints find them computed.
+    void ReduceRendered(int level, const tRegion<int>& total);
+    // GUI thread, at the pass's report: the composite takes the reduced tiles over the region.
+    void AdoptReduced(const tRegion<int>& total);
 
     // Guarded, not plain: a new root allocated where a dead one was must not pass for it.
     QPointer<const LayerGroup> m_builtRoot;
@@ -230,6 +235,9 @@ private:
     // and read and emptied only by the GUI thread at that report or while no job runs.
     std::atomic<bool> m_prepareComposite { false };
     DataStorage::DataPyramid m_prepared;
+    // The same hand-over for a pass that updates a matching composite: its region's coarser levels
+    // (m_reduced's level 0 is the render level's plane), written and read like m_prepared.
+    DataStorage::DataPyramid m_reduced;
     // No validation has begun since construction or Clear: the next one is an opening.
     bool m_newDocument = true;
 

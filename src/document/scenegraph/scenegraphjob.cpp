@@ -4,6 +4,7 @@
 #include "document/scenegraph/scenegraph.h"
 
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/processingpyramid.h"
 #include "document/documentdata.h"
 #include "document/layers/layergroup.h"
 #include "document/selection/selection.h"
@@ -296,6 +297,8 @@ void cSceneGraph::EvalJob()
                     RenderPass(l, d, total);
                 if (m_cancel.load() == 0 && m_prepareComposite.load())
                     PrepareComposite(l);
+                else if (m_cancel.load() == 0 && m_async.load())
+                    ReduceRendered(l, total);
                 if (m_cancel.load())
                     break;
                 level.dirty().Exclude(done);
@@ -378,9 +381,16 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
         } else {
             if (l != m_composite.baseLevel())
                 m_composite.SetBaseLevel(l, false);
-            if (!d.isEmpty())
-                m_composite.FastUpdate(plane, d.TotalDirty());
+            if (!d.isEmpty()) {
+                const tRegion<int> total = d.TotalDirty();
+                m_composite.FastUpdate(plane, total);
+                AdoptReduced(total);
+            }
         }
+    }
+    if (m_reduced.levelCount() > 0) {
+        DataPyramid none;
+        m_reduced.swap(none);
     }
     if (code != m_passes.load())
         return;
@@ -436,6 +446,49 @@ void cSceneGraph::PrepareComposite(int l)
         }
     }
     m_prepared.swap(prepared);
+}
+
+void cSceneGraph::ReduceRendered(int l, const tRegion<int>& total)
+{
+    if (total.isEmpty())
+        return;
+    DataPyramid reduced(m_cache.level(l).plane());
+    const ChannelSet channels = reduced.level(0).channelSet(CacheFilter);
+    // Level by level, in strips, so that a cancel is seen and each step reads a computed level.
+    for (int k = 1; k < reduced.levelCount(); ++k) {
+        const PyramidLevel& target = reduced.level(k);
+        for (const RectT<int>& r : total) {
+            const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r, k) & target.rect();
+            for (int top = scaled.top; top < scaled.bottom; top += PrepareStripRows) {
+                if (m_cancel.load())
+                    return;
+                const RectT<int> strip(scaled.left, top, scaled.right, std::min(scaled.bottom, top + PrepareStripRows));
+                for (Channel c : channels)
+                    target.ValidateData(strip, c);
+            }
+        }
+    }
+    m_reduced.swap(reduced);
+}
+
+void cSceneGraph::AdoptReduced(const tRegion<int>& total)
+{
+    const int base = m_composite.baseLevel();
+    // Tiles reduced another way than the composite reduces its own would show another picture.
+    if (m_reduced.levelCount() == 0 || m_reduced.size() != m_composite.level(base).size()
+        || m_reduced.filteringFlags() != m_composite.filteringFlags()
+        || bool(m_reduced.palette()) != bool(m_composite.palette()))
+        return;
+    const ChannelSet channels = m_reduced.level(0).channelSet(CacheFilter);
+    const int count = std::min(m_reduced.levelCount(), m_composite.levelCount() - base);
+    for (int k = 1; k < count; ++k) {
+        PyramidLevel& target = m_composite.level(base + k);
+        for (const RectT<int>& r : total) {
+            const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r, k) & target.rect();
+            for (Channel c : channels)
+                target.AdoptValidTiles(m_reduced.level(k), scaled, c);
+        }
+    }
 }
 
 void cSceneGraph::DropPreparedComposite()

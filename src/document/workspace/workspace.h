@@ -274,6 +274,8 @@ private:
     DataView::ImageWindow* m_imageWindow = nullptr;
     DataView::Navigator* m_navigator = nullptr;
     std::unique_ptr<DataStorage::DataPyramid> m_frozenNavigator;
+    // A freeze waits for the scene graph's validation (see SetFreezeNavigator).
+    bool m_freezePending = false;
     std::unique_ptr<Detail::ViewportLink> m_imageLink;
     std::unique_ptr<Detail::ViewportLink> m_navigatorLink;
     // The image view's own colours, put back when the workspace's overrides end.

@@ -221,14 +221,28 @@ bool WorkSpace::IsNavigatorFrozen() const noexcept
     return m_frozenNavigator && m_frozenNavigator->levelCount() > 0;
 }
 
+// A freeze asked for while the scene graph still renders a change waits for its validation:
+// rendering the full-size composite and reducing it to the navigator's level here would hold the
+// window's thread for as long as that takes on a large picture. The graph's own job reduces the
+// levels the views read, so the freeze then only copies a computed level.
 void WorkSpace::SetFreezeNavigator(bool freeze)
 {
+    if (!freeze)
+        m_freezePending = false;
     if (freeze == IsNavigatorFrozen())
         return;
     const DataPyramid* composite = ScenePyramid(WorkSpaceSceneGraph::CompositeView);
     GPU::FastViewport* view = NavigatorView();
     if (freeze) {
-        if (m_sceneGraph)
+        m_freezePending = false;
+        if (m_sceneGraph && view && !m_sceneGraph->IsValidated()) {
+            m_freezePending = true;
+            m_sceneGraph->Validate(0);
+            if (!m_sceneGraph->IsValidated())
+                return;
+            m_freezePending = false;
+        }
+        if (m_sceneGraph && !view)
             m_sceneGraph->Validate(1);
         if (!composite || composite->levelCount() == 0)
             return;
@@ -238,6 +252,9 @@ void WorkSpace::SetFreezeNavigator(bool freeze)
         }
         double scale = view->ImageZoom();
         const int level = composite->GetLevelForScale(scale);
+        // A level finer than the one the graph rendered needs the full-size composite.
+        if (m_sceneGraph && level < composite->baseLevel())
+            m_sceneGraph->Validate(1);
         m_frozenNavigator = std::make_unique<DataPyramid>(composite->level(level));
         view->Connect(m_frozenNavigator.get(), Nuvra::Detail::PointT<double>(0, 0), DataView::EffectMainPlane, 1.0f);
         view->SetVisible(m_frozenNavigator.get(), true, true);
@@ -412,6 +429,8 @@ void WorkSpace::ImageWindowSized(const Nuvra::Detail::SizeT<int>&)
 
 void WorkSpace::SG_Validated(const DocumentData* document)
 {
+    if (m_freezePending && m_sceneGraph && m_sceneGraph->IsValidated())
+        SetFreezeNavigator(true);
     if (m_deferred & eDeferDrawMode)
         InitDrawModeFromWorkingChannels();
     else if (m_deferred & eDeferSelectionPyramid)

@@ -2,6 +2,7 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/pyramid/processingpyramid.h"
 
 #include <QSignalSpy>
 
@@ -164,6 +165,54 @@ TEST(DataPyramidLayout, LevelForScaleAndSize)
     EXPECT_EQ(none.GetLevelForScale(s), 0);
     EXPECT_EQ(s, 0.1);
     EXPECT_EQ(none.GetLevelForSize(10), 0);
+}
+
+// A worker reduces a copy of the same pixels; the shown pyramid takes its tiles instead of
+// computing them, only where the copy holds them and its own finer tiles are valid, and an
+// invalidation of the base still reaches the taken tiles.
+TEST(DataPyramidValidation, AdoptedTilesAreTheReducedOnesAndStillFollowTheBase)
+{
+    GrayPyramid g({ 1000, 300 });
+    DataPyramid& shown = g.pyramid;
+    DataPyramid worker(shown.level(0));
+    const RectT<int> part(0, 0, 256, 128); // level-0 pixels
+    for (int k = 1; k < 4; ++k)
+        worker.level(k).channelReadOnly(ProcessingPyramid::scaleToLevel(part, k), ChGray);
+    // Level 3 is taken where level 2 was, level 4 nowhere: the worker never computed it.
+    for (int k = 1; k < shown.levelCount(); ++k)
+        shown.level(k).AdoptValidTiles(
+            worker.level(k), ProcessingPyramid::scaleToLevel(RectT<int>(0, 0, 1000, 300), k), ChGray);
+    const std::uint32_t bit = 1u << ChGray;
+    EXPECT_EQ(shown.level(1).tileValidity(0), bit);
+    EXPECT_EQ(shown.level(1).tileValidity(1), bit);
+    EXPECT_EQ(shown.level(1).tileValidity(7), 0u) << "outside what the worker reduced";
+    EXPECT_EQ(shown.level(3).tileValidity(0), bit);
+    EXPECT_EQ(shown.level(4).tileValidity(0), 0u);
+    for (int k = 1; k < shown.levelCount(); ++k)
+        EXPECT_EQ(shown.level(k).computedTiles(), 0) << "level " << k;
+
+    const Bytes l1 = reduce(g.base, 1000, 300);
+    const Bytes l2 = reduce(l1, 500, 150);
+    const DataChannel* c2 = shown.level(2).channelReadOnly(RectT<int>(0, 0, 64, 32), ChGray);
+    ASSERT_NE(c2, nullptr);
+    EXPECT_EQ(shown.level(2).computedTiles(), 0) << "the read found the taken tile valid";
+    const Bytes got = read(*c2, RectT<int>(0, 0, 64, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(got[size_t(y) * 64 + size_t(x)], l2[size_t(y) * 250 + size_t(x)]) << x << "," << y;
+
+    // A change of the base clears the taken tiles again, up to the coarsest one.
+    shown.level(0).InvalidateData(RectT<int>(0, 0, 8, 8), ChGray);
+    EXPECT_EQ(shown.level(1).tileValidity(0), 0u);
+    EXPECT_EQ(shown.level(3).tileValidity(0), 0u);
+    EXPECT_EQ(shown.level(1).tileValidity(1), bit);
+
+    // Another size takes nothing.
+    GrayPyramid other({ 500, 300 });
+    DataPyramid small(other.pyramid.level(0));
+    small.level(1).channelReadOnly(small.level(1).rect(), ChGray);
+    shown.level(1).AdoptValidTiles(small.level(1), shown.level(1).rect(), ChGray);
+    EXPECT_EQ(shown.level(1).tileValidity(0), 0u);
 }
 
 TEST(DataPyramidValidation, ReadComputesOnlyTheTilesUnderIt)
