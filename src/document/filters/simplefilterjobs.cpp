@@ -121,8 +121,8 @@ void SimpleFilter::PrepareLevel(int level)
 void SimpleFilter::PrepareEvaluateCache(const DataStorage::PyramidScaledPP&, int level)
 {
     // The effect writes into the layer when nothing has to be mixed or reduced on the way.
-    const bool direct
-        = level == 0 && !m_hasSelection && !hasFlag(Reduction) && m_initRaster && EditedData() == eEditedData::Colour;
+    const bool direct = level == 0 && !m_hasSelection && !hasFlag(Reduction) && m_initRaster
+        && EditedData() == eEditedData::Colour && !m_originConverted;
     setFlag(DirectToLayer, direct);
     if (direct)
         m_result = PixelPlane();
