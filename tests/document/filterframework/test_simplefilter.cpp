@@ -1,5 +1,6 @@
 #include "document/filters/simplefilter.h"
 
+#include "cmm/math/gammatable.h"
 #include "cmm/xform/managercmm.h"
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/pyramid/datapyramid.h"
@@ -72,10 +73,23 @@ PixelPlane::ProfilePtr registryProfile(ColorSpace space)
     return registry ? registry->Get(registry->ProfileName(space)) : PixelPlane::ProfilePtr();
 }
 
-// Grey follows x, fully opaque, in the registry's grey profile.
+// A grey profile of the document's own, not the registry's: gamma 1.8, D50 white.
+const PixelPlane::ProfilePtr& documentGray()
+{
+    static const PixelPlane::ProfilePtr profile = [] {
+        const CMM::sCIExyY white(0.3457f, 0.3585f, 1.0f);
+        const float gamma = 1.8f;
+        CMM::cGammaTable curve;
+        curve.Build(4096, 1, &gamma);
+        return CMM::cProfile::CreateGray(&white, &curve);
+    }();
+    return profile;
+}
+
+// Grey follows x, fully opaque, in the document's grey profile.
 SmartPtr<PixelPlane> grayPlane(const SizeT<int>& size)
 {
-    SmartPtr<PixelPlane> plane(new PixelPlane(GrayA, TypeU8, size, registryProfile(CsGray)));
+    SmartPtr<PixelPlane> plane(new PixelPlane(GrayA, TypeU8, size, documentGray()));
     std::vector<std::uint8_t> row(size_t(size.width));
     for (int x = 0; x < size.width; ++x)
         row[size_t(x)] = std::uint8_t(x);
@@ -665,7 +679,7 @@ std::vector<int> invertedThroughRGB()
             v = std::uint8_t(255 - v);
         setData(*rgb.channelReadWrite(code), rgb.rect(), row.data(), unsigned(row.size()));
     }
-    PixelPlane back(GrayA, TypeU8, size, registryProfile(CsGray));
+    PixelPlane back(GrayA, TypeU8, size, documentGray());
     copy(back, rgb, rgb.rect(), PointT<int>());
     const std::vector<std::uint8_t> bytes = channelBytes(back, ChGray);
     return std::vector<int>(bytes.begin(), bytes.end());
@@ -673,7 +687,8 @@ std::vector<int> invertedThroughRGB()
 
 // The effect runs on the format the mode asks for and its result lands in the layer in the layer's
 // own format: RGB asked on a grey document is a converted copy, whose inverted RGB comes back as
-// the grey that the conversions give; a profile removed alone leaves the values exact.
+// the grey that the conversions give; a profile removed alone leaves the values exact, and the
+// second view still shows them in the layer's profile.
 TEST_F(SimpleFilterTest, ModeFormatRunsOnAConvertedCopyAndComesBack)
 {
     constexpr int RoundingTolerance = 1;
@@ -688,11 +703,12 @@ TEST_F(SimpleFilterTest, ModeFormatRunsOnAConvertedCopyAndComesBack)
         bool onRGB;
         bool tagged;
         const std::vector<int>& expected; // per grey value
+        PixelPlane::ProfilePtr shown; // the second view's profile
     };
     const Case cases[] = {
-        { "the layer's own format", FormatFilter::AskNothing, false, true, exact },
-        { "RGB on a grey document", FormatFilter::AskRGB, true, true, converted },
-        { "the profile removed", FormatFilter::AskNoProfile, false, false, exact },
+        { "the layer's own format", FormatFilter::AskNothing, false, true, exact, documentGray() },
+        { "RGB on a grey document", FormatFilter::AskRGB, true, true, converted, registryProfile(CsRGB) },
+        { "the profile removed", FormatFilter::AskNoProfile, false, false, exact, documentGray() },
     };
     ASSERT_NE(converted, exact) << "the conversions are not exact, so the row shows them";
     gray = true;
@@ -708,12 +724,15 @@ TEST_F(SimpleFilterTest, ModeFormatRunsOnAConvertedCopyAndComesBack)
         EXPECT_EQ(format->ranTagged.load(), c.tagged) << c.name;
         const PixelPlane& plane = layerPlane();
         EXPECT_EQ(plane.channelSet(FilterAll), GrayA) << c.name;
-        EXPECT_EQ(plane.profile(), registryProfile(CsGray)) << c.name;
+        EXPECT_EQ(plane.profile(), documentGray()) << c.name;
         int worst = 0;
         for (int x = 0; x < DocSize.width; ++x)
             worst = std::max(worst, std::abs(int(at(*plane.channelReadOnly(ChGray), x, 3)) - c.expected[size_t(x)]));
         EXPECT_LE(worst, RoundingTolerance) << c.name;
         EXPECT_EQ(at(*plane.channelReadOnly(ChAlpha), 10, 3), 255) << c.name;
+        filter->InitSlavePyramid(DataView::SplitModeDivided);
+        ASSERT_TRUE(filter->SlavePyramid()) << c.name;
+        EXPECT_EQ(filter->SlavePyramid()->profile(), c.shown) << c.name;
         filter->OnExitCanceled();
         processUntil([&] { return filter->IsolationGroupId() == 0; });
         EXPECT_EQ(channelBytes(layerPlane(), ChGray), channelBytes(loadedPlane(), ChGray)) << c.name;
