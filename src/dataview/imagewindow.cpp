@@ -251,6 +251,17 @@ void ImageWindow::SetGuideTool(AbstractTool* tool)
         m_input->SetGuideTool(tool);
 }
 
+void ImageWindow::HoldInput(bool hold)
+{
+    if (m_input)
+        m_input->HoldInput(hold);
+}
+
+bool ImageWindow::IsInputHeld() const
+{
+    return m_input && m_input->IsInputHeld();
+}
+
 void ImageWindow::SetToolCursorVisible(bool show, bool temporary)
 {
     if (m_input)

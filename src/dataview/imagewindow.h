@@ -115,6 +115,9 @@ public:
     int ToolCursorBusyCount() const noexcept { return m_busyCount; }
     int ToolCursorTemporaryCount() const noexcept { return m_temporaryCount; }
     InputDispatch* Input() const noexcept { return m_input.get(); }
+    // See InputDispatch::HoldInput; the rulers and the corner start no drag while input is held.
+    void HoldInput(bool hold);
+    bool IsInputHeld() const;
 
 public Q_SLOTS:
     void Reset();

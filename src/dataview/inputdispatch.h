@@ -48,6 +48,11 @@ public:
     void SetLocalTool(int mode);
     void SetGuideTool(AbstractTool* tool);
     void SetToolCursorVisible(bool show, bool temporary);
+    // While held (nested holds count), view input is not delivered, as during a tool call: the
+    // owner of the document holds it while it reports a change, so a listener's nested event loop
+    // cannot start a tool's edit in the middle of that change.
+    void HoldInput(bool hold) noexcept { m_delivering += hold ? 1 : -1; }
+    bool IsInputHeld() const noexcept { return m_delivering > 0; }
 
     MoveTool& HandTool() noexcept { return m_hand; }
     int PopupCount() const noexcept { return m_popupCount; }
@@ -102,7 +107,7 @@ private:
     Tablet2MouseCache m_tablet;
     int m_tabHold = HoldNone;
     unsigned long m_lastHoldTime = 0;
-    // Depth of tool calls in progress; input that arrives meanwhile is not delivered.
+    // Depth of tool calls and input holds in progress; input that arrives meanwhile is not delivered.
     int m_delivering = 0;
 };
 

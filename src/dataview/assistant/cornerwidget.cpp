@@ -157,7 +157,7 @@ void CornerWidget::mouseDoubleClickEvent(QMouseEvent*)
 
 void CornerWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_window)
+    if (event->button() != Qt::LeftButton || !m_window || m_window->IsInputHeld())
         return;
     if (m_window->IsLocalTool())
         m_window->SetGuideTool(nullptr);

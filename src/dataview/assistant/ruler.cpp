@@ -310,7 +310,7 @@ void Ruler::PaintEdges(QPainter& painter)
 
 void Ruler::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_window || !m_assistant->GuideTool())
+    if (event->button() != Qt::LeftButton || !m_window || !m_assistant->GuideTool() || m_window->IsInputHeld())
         return;
     m_assistant->SetGuideOrient(m_orientation == Qt::Horizontal ? Qt::Horizontal : Qt::Vertical);
     if (m_window->IsLocalTool())

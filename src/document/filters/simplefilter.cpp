@@ -1,5 +1,6 @@
 #include "document/filters/simplefilter.h"
 
+#include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/processingipol.h"
 #include "datastorage/pyramid/datapyramid.h"
@@ -37,6 +38,22 @@ QByteArray classInfo(const QObject& object, const char* key)
 {
     const int index = object.metaObject()->indexOfClassInfo(key);
     return index < 0 ? QByteArray() : QByteArray(object.metaObject()->classInfo(index).value());
+}
+
+bool sameFormat(const PixelPlane& a, const PixelPlane& b)
+{
+    return a.channelSet(DataStorage::FilterAll) == b.channelSet(DataStorage::FilterAll)
+        && a.commonType() == b.commonType() && a.profile() == b.profile();
+}
+
+// A result in the mode's own format goes back through the layer's: converted into a plane like
+// the layer's, then only the channels asked for are copied.
+template <class Source>
+void copyConverted(PixelPlane& plane, const Source& from, const ChannelSet& channels, const tRegion<int>& region)
+{
+    PixelPlane back(plane.channelSet(DataStorage::FilterAll), plane.commonType(), plane.size(), plane.profile());
+    DataStorage::copy(back, from, region, PointT<int>());
+    DataStorage::copy(plane, back, channels, region, PointT<int>());
 }
 
 } // namespace
@@ -207,19 +224,35 @@ void SimpleFilter::LoadSource()
     BuildPyramids();
 }
 
-// Colour data of the raster layer as it was at the start of the group.
+bool SimpleFilter::MakeOriginDataFormat(ChannelSet&, DataStorage::ChannelType&, PixelPlane::ProfilePtr&) const
+{
+    return false;
+}
+
+// Colour data of the raster layer as it was at the start of the group, in the mode's format.
 void SimpleFilter::LoadColourSource()
 {
+    m_originConverted = false;
     if (!m_initRaster)
         return;
     m_dataOffset = m_initRaster->Offset();
     const PixelPlane& plane = m_initRaster->RasterPlane();
-    if (m_source.size() != plane.size()
-        || m_source.channelSet(DataStorage::FilterAll) != plane.channelSet(DataStorage::FilterAll)
-        || m_source.commonType() != plane.commonType())
-        m_source
-            = PixelPlane(plane.channelSet(DataStorage::FilterAll), plane.commonType(), plane.size(), plane.profile());
-    DataStorage::copy(m_source, plane, plane.channelSet(DataStorage::FilterAll), plane.rect(), PointT<int>());
+    const ChannelSet layerChannels = plane.channelSet(DataStorage::FilterAll);
+    ChannelSet channels = layerChannels;
+    auto type = DataStorage::ChannelType(plane.commonType());
+    PixelPlane::ProfilePtr profile = plane.profile();
+    MakeOriginDataFormat(channels, type, profile);
+    m_originConverted = !(channels == layerChannels) || type != DataStorage::ChannelType(plane.commonType())
+        || (profile && profile != plane.profile());
+    if (m_source.size() != plane.size() || m_source.channelSet(DataStorage::FilterAll) != channels
+        || m_source.commonType() != type)
+        m_source = PixelPlane(channels, type, plane.size(), profile);
+    else
+        m_source.setProfile(profile);
+    if (m_originConverted)
+        DataStorage::copy(m_source, plane, plane.rect(), PointT<int>());
+    else
+        DataStorage::copy(m_source, plane, channels, plane.rect(), PointT<int>());
     m_opacityBounds = m_initRaster->OpacityBounds();
 }
 
@@ -543,7 +576,10 @@ void SimpleFilter::WriteToLayer(const PixelPlane& from, const tRegion<int>& regi
     if (!plane || region.isEmpty())
         return;
     ChannelSet channels = m_workingChannels.isEmpty() ? from.channelSet(DataStorage::FilterAll) : m_workingChannels;
-    DataStorage::copy(*plane, from, channels, region, PointT<int>());
+    if (m_originConverted && !sameFormat(*plane, from))
+        copyConverted(*plane, from, channels, region);
+    else
+        DataStorage::copy(*plane, from, channels, region, PointT<int>());
 }
 
 void SimpleFilter::InvalidateRegion(const tRegion<int>& region)
@@ -600,7 +636,10 @@ void SimpleFilter::CommitReduced(const tRegion<int>& region)
         return;
     const ChannelSet channels
         = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
-    DataStorage::copy(*plane, m_previewPyramid->level(0), channels, region, PointT<int>());
+    if (m_originConverted)
+        copyConverted(*plane, m_previewPyramid->level(0), channels, region);
+    else
+        DataStorage::copy(*plane, m_previewPyramid->level(0), channels, region, PointT<int>());
 }
 
 void SimpleFilter::Rollback(const tRegion<int>& region)

@@ -186,6 +186,13 @@ protected:
     virtual void ParamsToMT() = 0;
     virtual void ParamsToUI() const = 0;
     virtual UndoRedo::eIsolationSyncMode IsolationSyncMode() const { return UndoRedo::eKeepAll; }
+    // The format of the colour data the effect runs on, proposed as the layer's channel set, type
+    // and profile. A mode may ask for another: the source is then a converted copy, and each
+    // result is converted back into the layer's format. Only removing the profile converts
+    // nothing: the layer's values are taken as they are, untagged. True when the mode changed
+    // something; the base changes nothing.
+    virtual bool MakeOriginDataFormat(DataStorage::ChannelSet& channels, DataStorage::ChannelType& type,
+        DataStorage::PixelPlane::ProfilePtr& profile) const;
     virtual void PrepareOpacityBounds(RectT<int>&) { }
     virtual void Commit(const DataStorage::tRegion<int>& region);
     virtual void Rollback(const DataStorage::tRegion<int>& region);
@@ -304,6 +311,8 @@ private:
     eEvalState m_state = Connected;
     int m_wantedLevel = 0;
     int m_currentLevel = -1;
+    // The source is a converted copy of the layer's colour data (MakeOriginDataFormat).
+    bool m_originConverted = false;
     PointT<int> m_dataOffset;
     RectT<int> m_workRect;
     RectT<int> m_opacityBounds;

@@ -107,13 +107,18 @@ void SimpleFilter::PrepareLevel(int level)
     if (level == 0 || !m_sourcePyramid || level >= m_sourcePyramid->levelCount())
         m_currentLevel = 0;
     m_levelRect = m_currentLevel == 0 ? m_source.rect() : m_sourcePyramid->level(m_currentLevel).rect();
-    if (m_levelReduction && (!m_previewPyramid || m_previewPyramid->levelCount() == 0))
+    if (m_levelReduction && (!m_previewPyramid || m_previewPyramid->levelCount() == 0)) {
         m_previewPyramid = std::make_unique<DataStorage::DataPyramid>(m_source);
+        // A source a mode took untagged is still shown in the layer's profile.
+        if (!m_source.profile())
+            if (const PixelPlane::ProfilePtr shown = ShownProfile(m_source.channelSet(DataStorage::FilterAll)))
+                m_previewPyramid->setProfile(shown);
+    }
     ShowPreviewPyramid();
     // The effect writes into the layer when nothing has to be mixed or reduced on the way.
     setFlag(DirectToLayer,
         m_currentLevel == 0 && !m_hasSelection && !m_levelReduction && m_initRaster
-            && EditedData() == eEditedData::Colour);
+            && EditedData() == eEditedData::Colour && !m_originConverted);
     setFlag(LevelPending, true);
     m_computed.clear();
 }
@@ -137,9 +142,8 @@ bool SimpleFilter::SetUpLevel()
             m_levelSelection = m_selection;
         } else {
             const DataStorage::PyramidLevelScaledPP& reduced = m_selectionPyramid->level(m_currentLevel);
-            if (!inStrips(reduced.rect(), going, [&](const RectT<int>& strip) {
-                    reduced.ValidateData(strip, DataStorage::ChSelection, false);
-                }))
+            if (!inStrips(reduced.rect(), going,
+                    [&](const RectT<int>& strip) { reduced.ValidateData(strip, DataStorage::ChSelection, false); }))
                 return false;
             const PixelPlane& plane = reduced.ValidateData(reduced.rect(), DataStorage::ChSelection, false);
             if (const DataStorage::DataChannel* channel = plane.channelReadOnly(DataStorage::ChSelection))

@@ -296,6 +296,10 @@ PixelPlane::ProfilePtr SimpleFilter::ShownProfile(const DataStorage::ChannelSet&
 {
     if (m_source.profile())
         return m_source.profile();
+    // Colour data that a mode took untagged still holds the layer's values.
+    if (EditedData() == eEditedData::Colour && !m_originConverted && m_initRaster
+        && m_initRaster->RasterPlane().profile())
+        return m_initRaster->RasterPlane().profile();
     DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
     if (!registry)
         return PixelPlane::ProfilePtr();

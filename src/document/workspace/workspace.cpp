@@ -18,6 +18,7 @@
 #include "document/workspace/workspacetool.h"
 #include "platform/clipboard.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QtGlobal>
 #include <QtGui/QGuiApplication>
@@ -29,6 +30,30 @@
 namespace Nuvra::Document {
 
 namespace {
+
+// Holds the image window's input while a change is reported: a listener that runs a nested event
+// loop (a message box, a wait) would otherwise let a tool start an edit in the middle of the
+// change. The listener may detach or destroy the window meanwhile.
+class InputHold
+{
+public:
+    explicit InputHold(DataView::ImageWindow* window)
+        : m_window(window)
+    {
+        if (m_window)
+            m_window->HoldInput(true);
+    }
+    ~InputHold()
+    {
+        if (m_window)
+            m_window->HoldInput(false);
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+private:
+    QPointer<DataView::ImageWindow> m_window;
+};
 
 // The types that travel through queued connections, registered once per process.
 void registerMetaTypes()
@@ -265,6 +290,7 @@ void WorkSpace::PopBusy()
 
 void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags flags)
 {
+    const InputHold hold(m_imageWindow);
     // Resolution and guides are handed to the image window, never passed on.
     if (flags & eWSC_Resolution)
         DPI_ToImageWindow();

@@ -1,6 +1,8 @@
 #include "document/filters/simplefilter.h"
 
+#include "cmm/math/gammatable.h"
 #include "cmm/xform/managercmm.h"
+#include "datastorage/color/cmmtransfer.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/splittypes.h"
 
@@ -12,15 +14,21 @@
 #include "document/undo/undotestutil.h"
 #include "document/workspace/fakescenegraph.h"
 #include "document/workspace/workspace.h"
+#include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
+#include "support/isolatedhome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSettings>
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +39,7 @@ using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::Filters;
 using namespace Nuvra::Document::Test;
-using Nuvra::Test::ensureGuiApplication;
+using Nuvra::Test::ensureIsolatedGuiApplication;
 using Nuvra::Test::processUntil;
 
 constexpr unsigned LayerId = 1;
@@ -57,6 +65,42 @@ SmartPtr<PixelPlane> gradientPlane(const SizeT<int>& size)
     return plane;
 }
 
+const ChannelSet GrayA = ChannelSet::standardChannels(CsGray, true);
+
+PixelPlane::ProfilePtr registryProfile(ColorSpace space)
+{
+    cManagerCMM_Profile* registry = ManagerCMM_Profile();
+    return registry ? registry->Get(registry->ProfileName(space)) : PixelPlane::ProfilePtr();
+}
+
+// A grey profile of the document's own, not the registry's: gamma 1.8, D50 white.
+const PixelPlane::ProfilePtr& documentGray()
+{
+    static const PixelPlane::ProfilePtr profile = [] {
+        const CMM::sCIExyY white(0.3457f, 0.3585f, 1.0f);
+        const float gamma = 1.8f;
+        CMM::cGammaTable curve;
+        curve.Build(4096, 1, &gamma);
+        return CMM::cProfile::CreateGray(&white, &curve);
+    }();
+    return profile;
+}
+
+// Grey follows x, fully opaque, in the document's grey profile.
+SmartPtr<PixelPlane> grayPlane(const SizeT<int>& size)
+{
+    SmartPtr<PixelPlane> plane(new PixelPlane(GrayA, TypeU8, size, documentGray()));
+    std::vector<std::uint8_t> row(size_t(size.width));
+    for (int x = 0; x < size.width; ++x)
+        row[size_t(x)] = std::uint8_t(x);
+    for (int y = 0; y < size.height; ++y)
+        setData(
+            *plane->channelReadWrite(ChGray), RectT<int>(0, y, size.width, y + 1), row.data(), unsigned(row.size()));
+    const std::uint8_t opaque = 255;
+    plane->channelReadWrite(ChAlpha)->fillRect(plane->rect(), &opaque);
+    return plane;
+}
+
 // The selection's value per column: full on the left, half in a soft band, empty on the right.
 std::uint8_t selectionAt(int x)
 {
@@ -76,16 +120,18 @@ class SimpleFilterTest : public ::testing::Test
 public:
     void load(const SizeT<int>& size = DocSize, bool withSelection = false, PointT<int> selectionOffset = {})
     {
-        ensureGuiApplication();
+        // The filter reads the preview box's size from the settings.
+        ensureIsolatedGuiApplication();
         auto fake = std::make_unique<FakeSceneGraph>();
-        fake->working = RGBA;
+        fake->working = gray ? GrayA : RGBA;
         graph = fake.get();
         ws = std::make_unique<WorkSpace>(std::move(fake));
         shared_ptr<DocumentData> version(new DocumentData);
         DocumentData* data = version.ExclusiveData();
         data->SetSize(size);
-        data->SetChannelSet(RGBA);
-        shared_ptr<Layer> layer = rasterLayer(LayerId, gradientPlane(size));
+        data->SetChannelSet(gray ? GrayA : RGBA);
+        shared_ptr<Layer> layer = rasterLayer(LayerId, gray ? grayPlane(size) : gradientPlane(size));
+        layer.ExclusiveData()->SetLayerLocks(locks);
         if (withMask) {
             // A smooth ramp down the rows, so that inversion shows and reductions keep the values.
             Layer::MaskHolder mask(new DataChannel(size, TypeU8));
@@ -160,6 +206,8 @@ public:
     std::unique_ptr<WorkSpace> ws;
     FakeSceneGraph* graph = nullptr; // the workspace's
     bool withMask = false; // the next load gives the layer a mask
+    bool gray = false; // the next load makes a grey document
+    LayerLocks locks; // of the next load's layer
     shared_ptr<DocumentData> loaded;
     SmartPtr<InvertFilter> filter;
 };
@@ -553,6 +601,210 @@ TEST_F(SimpleFilterTest, SecondViewShowsTheSource)
         }
         ws->SetFilter(SmartPtr<WorkSpaceFilter>());
     }
+}
+
+// The refusals of the layer's locks, in the order the filter checks them; Alpha locked beside
+// other working channels is no refusal, the effect only leaves Alpha alone.
+TEST_F(SimpleFilterTest, LockedLayerDataRefusesTheFilter)
+{
+    struct Case
+    {
+        const char* name;
+        ChannelSet working;
+        LayerLocks locks;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "nothing locked", RGBA, {}, "" },
+        { "the mask edited, the mask locked", ChannelSet { ChMask }, eMaskLocked, "Layer mask data locked" },
+        { "the mask edited, the colour locked", ChannelSet { ChMask }, eColorLocked, "Layer color data locked" },
+        { "the colour edited, the colour locked", RGBA, eColorLocked, "Layer color data locked" },
+        { "the colour edited, the mask locked", RGBA, eMaskLocked, "" },
+        { "the colour and Alpha edited, Alpha locked", RGBA, eAlphaLocked, "" },
+        { "Alpha alone edited, Alpha locked", ChannelSet { ChAlpha }, eAlphaLocked, "Layer alpha channel locked" },
+        { "both locks, the mask edited", ChannelSet { ChMask }, LayerLocks(eMaskLocked | eColorLocked),
+            "Layer mask data locked" },
+    };
+    for (const Case& c : cases) {
+        locks = c.locks;
+        load();
+        graph->working = c.working;
+        EXPECT_EQ(filter->IncompatibilityText(ws.get()), QString::fromLatin1(c.text)) << c.name;
+    }
+}
+
+// A mode that asks for its own format of the colour data, and notes what it ran on.
+class FormatFilter : public InvertFilter
+{
+public:
+    enum eAsk { AskNothing, AskRGB, AskNoProfile };
+    eAsk ask = AskNothing;
+    std::atomic<bool> ranOnRGB { false };
+    std::atomic<bool> ranTagged { false };
+
+protected:
+    bool MakeOriginDataFormat(ChannelSet& channels, ChannelType&, PixelPlane::ProfilePtr& profile) const override
+    {
+        switch (ask) {
+        case AskNothing:
+            return false;
+        case AskRGB:
+            channels = ChannelSet::standardChannels(CsRGB, channels.hasChannel(ChAlpha));
+            profile = registryProfile(CsRGB);
+            return true;
+        case AskNoProfile:
+            profile = PixelPlane::ProfilePtr();
+            return true;
+        }
+        return false;
+    }
+    void Evaluate(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, int level) override
+    {
+        ranOnRGB = src.channelSet(FilterColor) == ChannelSet::standardChannels(CsRGB, false);
+        ranTagged = bool(src.profile());
+        InvertFilter::Evaluate(src, dst, region, level);
+    }
+};
+
+// Each grey value converted to the registry's RGB, inverted there and converted back.
+std::vector<int> invertedThroughRGB()
+{
+    const SizeT<int> size(256, 1);
+    const SmartPtr<PixelPlane> ramp = grayPlane(size);
+    PixelPlane rgb(ChannelSet::standardChannels(CsRGB, true), TypeU8, size, registryProfile(CsRGB));
+    copy(rgb, *ramp, ramp->rect(), PointT<int>());
+    for (Channel code : { ChRed, ChGreen, ChBlue }) {
+        std::vector<std::uint8_t> row = channelBytes(rgb, code);
+        for (std::uint8_t& v : row)
+            v = std::uint8_t(255 - v);
+        setData(*rgb.channelReadWrite(code), rgb.rect(), row.data(), unsigned(row.size()));
+    }
+    PixelPlane back(GrayA, TypeU8, size, documentGray());
+    copy(back, rgb, rgb.rect(), PointT<int>());
+    const std::vector<std::uint8_t> bytes = channelBytes(back, ChGray);
+    return std::vector<int>(bytes.begin(), bytes.end());
+}
+
+// The effect runs on the format the mode asks for and its result lands in the layer in the layer's
+// own format: RGB asked on a grey document is a converted copy, whose inverted RGB comes back as
+// the grey that the conversions give; a profile removed alone leaves the values exact, and the
+// second view still shows them in the layer's profile.
+TEST_F(SimpleFilterTest, ModeFormatRunsOnAConvertedCopyAndComesBack)
+{
+    constexpr int RoundingTolerance = 1;
+    std::vector<int> exact(256);
+    for (int x = 0; x < 256; ++x)
+        exact[size_t(x)] = 255 - x;
+    const std::vector<int> converted = invertedThroughRGB();
+    struct Case
+    {
+        const char* name;
+        FormatFilter::eAsk ask;
+        bool onRGB;
+        bool tagged;
+        const std::vector<int>& expected; // per grey value
+        PixelPlane::ProfilePtr shown; // the second view's profile
+    };
+    const Case cases[] = {
+        { "the layer's own format", FormatFilter::AskNothing, false, true, exact, documentGray() },
+        { "RGB on a grey document", FormatFilter::AskRGB, true, true, converted, registryProfile(CsRGB) },
+        { "the profile removed", FormatFilter::AskNoProfile, false, false, exact, documentGray() },
+    };
+    ASSERT_NE(converted, exact) << "the conversions are not exact, so the row shows them";
+    gray = true;
+    for (const Case& c : cases) {
+        load();
+        auto* format = new FormatFilter;
+        format->ask = c.ask;
+        filter = SmartPtr<InvertFilter>(format);
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        ASSERT_GT(filter->evaluations.load(), 0) << c.name;
+        EXPECT_EQ(format->ranOnRGB.load(), c.onRGB) << c.name;
+        EXPECT_EQ(format->ranTagged.load(), c.tagged) << c.name;
+        const PixelPlane& plane = layerPlane();
+        EXPECT_EQ(plane.channelSet(FilterAll), GrayA) << c.name;
+        EXPECT_EQ(plane.profile(), documentGray()) << c.name;
+        int worst = 0;
+        for (int x = 0; x < DocSize.width; ++x)
+            worst = std::max(worst, std::abs(int(at(*plane.channelReadOnly(ChGray), x, 3)) - c.expected[size_t(x)]));
+        EXPECT_LE(worst, RoundingTolerance) << c.name;
+        EXPECT_EQ(at(*plane.channelReadOnly(ChAlpha), 10, 3), 255) << c.name;
+        filter->InitSlavePyramid(DataView::SplitModeDivided);
+        ASSERT_TRUE(filter->SlavePyramid()) << c.name;
+        EXPECT_EQ(filter->SlavePyramid()->profile(), c.shown) << c.name;
+        filter->OnExitCanceled();
+        processUntil([&] { return filter->IsolationGroupId() == 0; });
+        EXPECT_EQ(channelBytes(layerPlane(), ChGray), channelBytes(loadedPlane(), ChGray)) << c.name;
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+    gray = false;
+}
+
+// What the workspace reports to an attached filter with a preview in the layer: a document change
+// rolls the transaction and its previews back and the roll-back's own report opens it again; the
+// own group reported active changes nothing; the group ended elsewhere ends the filter; a
+// preferences change reads the box size again and, alone, keeps the previews.
+TEST_F(SimpleFilterTest, WorkSpaceChangesRollBackReopenOrEndTheFilter)
+{
+    ensureIsolatedGuiApplication();
+    QSettings& store = Platform::ApplicationSettings::store();
+    store.remove(SimpleFilter::FixedBoxSizeKey);
+    constexpr int Details = int(eWSC_AllDetails);
+    struct Case
+    {
+        const char* name;
+        std::function<void(SimpleFilterTest&)> report;
+        bool open; // the transaction "Result" afterwards
+        bool exited;
+        bool asLoaded; // the previews are gone at once
+        bool previewAgain; // a new preview lands once the jobs have run
+        int boxSize;
+    };
+    const Case cases[] = {
+        { "a document change and the roll-back's report",
+            [](SimpleFilterTest& t) {
+                t.filter->OnWorkSpaceChanges(Details);
+                EXPECT_FALSE(t.ws->IsTransactionOpen()) << "rolled back";
+                t.filter->OnWorkSpaceChanges(Details);
+            },
+            true, false, true, true, SimpleFilter::DefaultFixedBoxSize },
+        { "the own group reported active",
+            [](SimpleFilterTest& t) { t.filter->OnWorkSpaceChanges(int(eWSC_ActiveGroup)); }, true, false, false, true,
+            SimpleFilter::DefaultFixedBoxSize },
+        { "the group ended elsewhere",
+            [](SimpleFilterTest& t) { t.ws->EndIsolationGroup(t.filter->IsolationGroupId(), false); }, false, true,
+            true, false, SimpleFilter::DefaultFixedBoxSize },
+        { "a preferences change alone",
+            [&](SimpleFilterTest& t) {
+                store.setValue(SimpleFilter::FixedBoxSizeKey, 40);
+                t.filter->OnWorkSpaceChanges(SimpleFilter::PreferencesChanged);
+            },
+            true, false, false, true, 40 },
+        { "a preferences change with a document change",
+            [&](SimpleFilterTest& t) {
+                store.setValue(SimpleFilter::FixedBoxSizeKey, 60);
+                t.filter->OnWorkSpaceChanges(SimpleFilter::PreferencesChanged | Details);
+            },
+            false, false, true, false, 60 },
+    };
+    for (const Case& c : cases) {
+        store.remove(SimpleFilter::FixedBoxSizeKey);
+        load();
+        attach();
+        ASSERT_TRUE(settle()) << c.name;
+        ASSERT_EQ(at(*layerPlane().channelReadOnly(ChRed), 10, 3), 255 - 10) << c.name;
+        c.report(*this);
+        EXPECT_EQ(ws->IsTransactionOpen(), c.open) << c.name;
+        EXPECT_EQ(filter->EvalState() == SimpleFilter::Exit, c.exited) << c.name;
+        EXPECT_EQ(filter->IsolationGroupId() == 0, c.exited) << c.name;
+        EXPECT_EQ(channelBytes(layerPlane(), ChRed) == channelBytes(loadedPlane(), ChRed), c.asLoaded) << c.name;
+        EXPECT_EQ(filter->FixedBoxSize(), c.boxSize) << c.name;
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 10, 3) == 255 - 10, c.previewAgain) << c.name;
+        ws->SetFilter(SmartPtr<WorkSpaceFilter>());
+    }
+    store.remove(SimpleFilter::FixedBoxSizeKey);
 }
 
 } // namespace test_simplefilter

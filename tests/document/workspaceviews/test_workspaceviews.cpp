@@ -4,6 +4,10 @@
 #include "dataview/assistant.h"
 #include "dataview/assistant/ruler.h"
 #include "dataview/imagewindow.h"
+#include "dataview/inputdispatch.h"
+#include "dataview/multiviewport.h"
+#include "dataview/tools/eyedroppertool.h"
+#include "dataview/tools/zoomtool.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/selection/selection.h"
@@ -12,10 +16,14 @@
 #include "document/workspace/workspace.h"
 #include "document/workspace/workspacefilter.h"
 #include "gpu/fastviewport.h"
+#include "gpu/imagescale.h"
 
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "gpu/gpufixture.h"
+#include "support/testprofiles.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -23,7 +31,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace test_workspaceviews {
@@ -47,8 +57,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         snapshots_t loaded;
-        loaded.snapshots.push_back(SnapshotInfo {
-            sceneDocument({ Width, Height }, { sceneRaster(1, patternPlane({ Width, Height }, 3)) }), QString() });
+        loaded.snapshots.push_back(SnapshotInfo { document(), QString() });
         ws.SetDocuments(loaded, QStringLiteral("doc"), true);
         ws.SetImageWindow(window.get());
         window->GetAssistantRW()->SetRulersEnabled(true);
@@ -60,8 +69,13 @@ protected:
     }
     void TearDown() override
     {
+        ws.SetFilter(nullptr);
         ws.SetImageWindow(nullptr);
         window.reset();
+    }
+    virtual shared_ptr<DocumentData> document()
+    {
+        return sceneDocument({ Width, Height }, { sceneRaster(1, patternPlane({ Width, Height }, 3)) });
     }
     void settle()
     {
@@ -361,6 +375,285 @@ TEST_F(WorkSpaceViews, FiltersAttachInOrderAndNameThemselves)
     EXPECT_EQ(window->Filter(), second->Proxy());
     ws.SetFilter(nullptr);
     EXPECT_EQ(window->Filter(), nullptr);
+}
+
+// A filter that, as the effect modes do, puts its own tool on the window while it is attached.
+class ToolFilter : public WorkSpaceFilter
+{
+    Q_OBJECT
+
+public:
+    DataView::ZoomTool zoom;
+    void OnConnectImageWindow() override { ImageWindow()->SetTool(&zoom); }
+    void OnDisconnectImageWindow() override
+    {
+        if (ImageWindow()->Tool() == &zoom)
+            ImageWindow()->SetTool(nullptr);
+    }
+};
+
+// A tool that changes the document: its press opens a transaction, its release commits it.
+class EditingTool : public DataView::AbstractTool
+{
+public:
+    explicit EditingTool(WorkSpace& workSpace)
+        : m_ws(workSpace)
+    {
+    }
+    void UpdateCursor(DataView::eCursorUpdateMode) override { }
+    void OnMousePress(const DataView::IPoint&, Qt::MouseButtons, Qt::KeyboardModifiers, Qt::MouseButton, bool& handled,
+        unsigned long, const TabletInfo*) override
+    {
+        ++presses;
+        handled = true;
+        m_open = m_ws.BeginTransaction(QStringLiteral("Tool"), QString(), eBusyFilter);
+        if (m_open)
+            m_ws.rwExclusiveDocument(); // a new version: the commit makes a step
+    }
+    void OnMouseRelease(const DataView::IPoint&, Qt::MouseButtons, Qt::KeyboardModifiers, Qt::MouseButton,
+        bool& handled, unsigned long, const TabletInfo*) override
+    {
+        handled = true;
+        if (std::exchange(m_open, false))
+            m_ws.Commit();
+    }
+    int presses = 0;
+
+private:
+    WorkSpace& m_ws;
+    bool m_open = false;
+};
+
+// Detaching the filter in the middle of a drag, of its own tool or of a guide out of a ruler,
+// ends the drag: no tool, band, temporary tool, lowered cursor count or open edit stays behind,
+// and the release that follows changes nothing.
+TEST_F(WorkSpaceViews, FilterDetachedDuringADragLeavesNoGrab)
+{
+    GPU::FastViewport* view = window->MasterViewport();
+    QWidget* ruler = window->GetAssistantRW()->HorizontalRuler();
+    struct Case
+    {
+        const char* name;
+        QWidget* pressed; // the widget the drag starts on, and its start and end points
+        QPoint start;
+        QPoint end;
+        std::function<bool(const ToolFilter&)> dragging;
+    };
+    const QPoint inView = viewPoint(55, 32);
+    const Case cases[] = {
+        { "the filter's zoom band", view, inView, inView + QPoint(60, 40),
+            [](const ToolFilter& f) { return f.zoom.IsPressed() && f.zoom.Band().IsVisible(); } },
+        { "a guide out of the top ruler", ruler, QPoint(40, 5), ruler->mapFromGlobal(view->mapToGlobal(inView)),
+            [&](const ToolFilter&) { return window->IsLocalTool() && ws.IsTransactionOpen(); } },
+    };
+    for (const Case& c : cases) {
+        SmartPtr<ToolFilter> filter(new ToolFilter);
+        ws.SetFilter(SmartPtr<WorkSpaceFilter>(filter.get()));
+        ASSERT_EQ(window->Tool(), &filter->zoom) << c.name;
+        const size_t steps = stepNames().size();
+        QTest::mousePress(c.pressed, Qt::LeftButton, {}, c.start);
+        settle();
+        QTest::mouseMove(c.pressed, c.end);
+        settle();
+        ASSERT_TRUE(c.dragging(*filter)) << c.name;
+
+        ws.SetFilter(nullptr);
+        EXPECT_EQ(window->Tool(), nullptr) << c.name;
+        EXPECT_FALSE(filter->zoom.IsPressed()) << c.name;
+        EXPECT_FALSE(filter->zoom.Band().IsVisible()) << c.name;
+        EXPECT_FALSE(window->IsLocalTool()) << c.name;
+        EXPECT_EQ(window->ToolCursorTemporaryCount(), 1) << c.name;
+        EXPECT_EQ(window->ToolCursorBusyCount(), 1) << c.name;
+        EXPECT_FALSE(window->GetAssistant()->SnapHighlight().IsVisible()) << c.name;
+        EXPECT_FALSE(ws.IsTransactionOpen()) << c.name;
+        EXPECT_EQ(ws.BusyDepth(), 0u) << c.name;
+
+        QTest::mouseRelease(c.pressed, Qt::LeftButton, {}, c.end);
+        settle();
+        EXPECT_EQ(stepNames().size(), steps) << c.name;
+        EXPECT_TRUE(window->GetAssistant()->GetGuidelines().empty()) << c.name;
+        EXPECT_FALSE(ws.IsTransactionOpen()) << c.name;
+    }
+}
+
+// Input that a listener's nested event loop handles while the workspace reports a change is not
+// delivered: neither a tool that edits the document nor a guide out of a ruler starts an edit in
+// the middle of the change. Afterwards input reaches the tool again.
+TEST_F(WorkSpaceViews, InputDuringAReportedChangeStartsNoEdit)
+{
+    GPU::FastViewport* view = window->MasterViewport();
+    QWidget* ruler = window->GetAssistantRW()->HorizontalRuler();
+    const QPoint at = viewPoint(55, 32);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> input;
+    };
+    const Case cases[] = {
+        { "a click on the view",
+            [&] {
+                QTest::mousePress(view, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+            } },
+        { "a guide dragged out of the top ruler",
+            [&] {
+                const QPoint target = ruler->mapFromGlobal(view->mapToGlobal(at));
+                QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(40, 5));
+                QCoreApplication::processEvents();
+                QTest::mouseMove(ruler, target);
+                QCoreApplication::processEvents();
+                QTest::mouseRelease(ruler, Qt::LeftButton, {}, target);
+            } },
+    };
+    for (const Case& c : cases) {
+        EditingTool tool(ws);
+        window->SetTool(&tool);
+        bool armed = true;
+        const QMetaObject::Connection listener = QObject::connect(&ws, &WorkSpace::WorkSpaceChanges, [&] {
+            if (!std::exchange(armed, false))
+                return;
+            c.input();
+            QCoreApplication::processEvents();
+        });
+        const size_t steps = stepNames().size();
+        ASSERT_TRUE(ws.BeginTransaction(QStringLiteral("Change"), QString(), eBusyFilter)) << c.name;
+        ws.rwExclusiveDocument();
+        ws.Commit();
+        QObject::disconnect(listener);
+        settle();
+        EXPECT_FALSE(armed) << c.name;
+        EXPECT_EQ(tool.presses, 0) << c.name;
+        EXPECT_EQ(stepNames().size(), steps + 1) << c.name;
+        EXPECT_FALSE(ws.IsTransactionOpen()) << c.name;
+        EXPECT_EQ(ws.BusyDepth(), 0u) << c.name;
+        EXPECT_FALSE(window->IsLocalTool()) << c.name;
+        EXPECT_TRUE(window->GetAssistant()->GetGuidelines().empty()) << c.name;
+
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        EXPECT_EQ(tool.presses, 1) << c.name;
+        EXPECT_EQ(stepNames().size(), steps + 2) << c.name;
+        window->SetTool(nullptr);
+    }
+}
+
+// The wheel over the workspace's view: plain and with Control it scrolls by 20 view pixels, with
+// Alt or Control+Shift it zooms one step about the cursor, the image point under the cursor
+// staying there; at the last step the zoom stays.
+TEST_F(WorkSpaceViews, WheelScrollsOrZoomsAboutTheCursor)
+{
+    using Nuvra::Detail::DPoint;
+    GPU::FastViewport* view = window->MasterViewport();
+    DataView::MultiViewport* multi = window->multiViewport();
+    constexpr double Step = DataView::InputDispatch::WheelScrollStep;
+    constexpr double Tolerance = 1e-6;
+    enum eKind { ScrollY, ScrollX, Zoom };
+    struct Case
+    {
+        const char* name;
+        double zoom;
+        Qt::KeyboardModifiers modifiers;
+        int delta;
+        eKind kind;
+    };
+    const Case cases[] = {
+        { "up scrolls up", 10, {}, 120, ScrollY },
+        { "down scrolls down", 10, {}, -120, ScrollY },
+        { "Control scrolls sideways", 10, Qt::ControlModifier, -120, ScrollX },
+        { "Alt up zooms in", 10, Qt::AltModifier, 120, Zoom },
+        { "Alt down zooms out", 10, Qt::AltModifier, -120, Zoom },
+        { "Control+Shift up zooms in", 10, Qt::ControlModifier | Qt::ShiftModifier, 120, Zoom },
+        { "Control+Shift down zooms out", 16, Qt::ControlModifier | Qt::ShiftModifier, -120, Zoom },
+        { "Alt up at the last step stays", Nuvra::ImageScale::MaxFactor, Qt::AltModifier, 120, Zoom },
+    };
+    const QPoint at(150, 110);
+    for (const Case& c : cases) {
+        window->SetImagePivotZoom(DPoint(60, 35), c.zoom);
+        settle();
+        const double z = window->ImageZoom();
+        ASSERT_DOUBLE_EQ(z, c.zoom) << c.name;
+        const DPoint pivot = window->ImagePivot();
+        const DPoint scale = window->ImageScale();
+        const DPoint under = multi->Viewport2Image(DPoint(at.x(), at.y()), true);
+        QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+            c.modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &wheel);
+        settle();
+        const double move = c.delta < 0 ? Step : -Step;
+        switch (c.kind) {
+        case ScrollY:
+        case ScrollX:
+            EXPECT_DOUBLE_EQ(window->ImageZoom(), z) << c.name;
+            EXPECT_NEAR(window->ImagePivot().x, pivot.x + (c.kind == ScrollX ? move / scale.x : 0), Tolerance)
+                << c.name;
+            EXPECT_NEAR(window->ImagePivot().y, pivot.y + (c.kind == ScrollY ? move / scale.y : 0), Tolerance)
+                << c.name;
+            break;
+        case Zoom: {
+            const Nuvra::ImageScale from(z);
+            const double expected = (c.delta >= 0 ? from.ZoomIn() : from.ZoomOut()).factor();
+            EXPECT_DOUBLE_EQ(window->ImageZoom(), expected) << c.name;
+            // The view places the image on its own pixel grid: within half a view pixel.
+            const double within = 0.5 / expected;
+            const DPoint now = multi->Viewport2Image(DPoint(at.x(), at.y()), true);
+            EXPECT_NEAR(now.x, under.x, within) << c.name;
+            EXPECT_NEAR(now.y, under.y, within) << c.name;
+            break;
+        }
+        }
+    }
+}
+
+// The eye dropper given the workspace's composite picks what the composite shows under the
+// cursor, the mix of both layers, in the document's own profile: the Part converts nothing, so a
+// wide-gamut document's values come back unchanged.
+class WorkSpaceComposite : public WorkSpaceViews
+{
+protected:
+    shared_ptr<DocumentData> document() override
+    {
+        wide = Nuvra::Test::CreateWideGamutProfile();
+        bottom = patternPlane({ Width, Height }, 3);
+        top = patternPlane({ Width, Height }, 90);
+        bottom->setProfile(wide);
+        top->setProfile(wide);
+        shared_ptr<DocumentData> version = sceneDocument(
+            { Width, Height }, { sceneRaster(2, top, LayerCombiner::Normal, 0.5f), sceneRaster(1, bottom) });
+        version.ExclusiveData()->SetProfile(wide);
+        return version;
+    }
+    CMM::cProfile::ptr_t wide;
+    SmartPtr<PixelPlane> bottom;
+    SmartPtr<PixelPlane> top;
+};
+
+TEST_F(WorkSpaceComposite, EyeDropperPicksTheCompositeInTheDocumentsProfile)
+{
+    DataPyramid* composite = ws.SG_DataPyramid(1);
+    ASSERT_NE(composite, nullptr);
+    DataView::EyeDropperTool dropper;
+    dropper.SetDataSource(&composite->level(0));
+    window->SetTool(&dropper);
+    QSignalSpy picked(&dropper, &DataView::EyeDropperTool::mousePress);
+    const int x = 70;
+    const int y = 40;
+    const QPoint at = viewPoint(x + 0.5, y + 0.5);
+    QTest::mousePress(window->MasterViewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window->MasterViewport(), Qt::LeftButton, {}, at);
+    window->SetTool(nullptr);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked[0][1].value<DataView::IPoint>(), DataView::IPoint(x, y));
+    const auto colour = picked[0][0].value<ColorExchange>();
+    EXPECT_EQ(colour.colorSpace(), CsRGB);
+    EXPECT_EQ(colour.profile().get(), wide.get());
+    const Channel channels[] = { ChRed, ChGreen, ChBlue };
+    for (int i = 0; i < 3; ++i) {
+        const double below = sample(*bottom->channelReadOnly(channels[i]), x, y);
+        const double above = sample(*top->channelReadOnly(channels[i]), x, y);
+        ASSERT_NE(below, above) << "the layers differ, so the mix shows";
+        EXPECT_NEAR(colour.component(i), (below + above) / 2 / 255, 1.0 / 255) << "component " << i;
+    }
+    EXPECT_FLOAT_EQ(colour.component(3), 1.0f);
 }
 
 } // namespace test_workspaceviews

@@ -187,6 +187,14 @@ void BlurMotion::OnPreviewFixedBox(bool on)
     SetPreviewFixedBox(on);
 }
 
+bool BlurMotion::MakeOriginDataFormat(
+    DataStorage::ChannelSet&, DataStorage::ChannelType&, DataStorage::PixelPlane::ProfilePtr& profile) const
+{
+    const bool tagged = bool(profile);
+    profile = DataStorage::PixelPlane::ProfilePtr();
+    return tagged;
+}
+
 void BlurMotion::PrepareOpacityBounds(RectT<int>& bounds)
 {
     const int d = m_params.clampedToPanel().Distance;

@@ -77,6 +77,9 @@ protected:
     bool IsEqualParams() const override;
     void ParamsToMT() override;
     void ParamsToUI() const override;
+    // The working copy carries no profile: the blur mixes the stored values as they are.
+    bool MakeOriginDataFormat(DataStorage::ChannelSet& channels, DataStorage::ChannelType& type,
+        DataStorage::PixelPlane::ProfilePtr& profile) const override;
     void PrepareOpacityBounds(RectT<int>& bounds) override;
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int level) override;

@@ -418,6 +418,14 @@ void BlurRadial::OnPreviewFixedBox(bool on)
     SetPreviewFixedBox(on);
 }
 
+bool BlurRadial::MakeOriginDataFormat(
+    DataStorage::ChannelSet&, DataStorage::ChannelType&, DataStorage::PixelPlane::ProfilePtr& profile) const
+{
+    const bool tagged = bool(profile);
+    profile = DataStorage::PixelPlane::ProfilePtr();
+    return tagged;
+}
+
 void BlurRadial::PrepareOpacityBounds(RectT<int>& bounds)
 {
     const SizeT<int> size = DocumentSize();
