@@ -44,6 +44,7 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -298,7 +299,9 @@ void BM_GaussBlur_Vips(benchmark::State& state)
     for (auto _ : state) {
         VipsImage* out = nullptr;
         const Clock::time_point t0 = Clock::now();
-        if (vips_gaussblur(image, &out, sigma, "precision", VIPS_PRECISION_APPROXIMATE, nullptr) != 0) {
+        if (vips_gaussblur(
+                image, &out, sigma, "precision", VIPS_PRECISION_APPROXIMATE, "min_ampl", std::exp(-4.5), nullptr)
+            != 0) {
             state.SkipWithError("gaussblur failed");
             break;
         }
@@ -310,8 +313,8 @@ void BM_GaussBlur_Vips(benchmark::State& state)
     }
     g_object_unref(image);
     state.counters["ms"] = wall / double(state.iterations());
-    state.SetLabel("vips gaussblur precision=approximate (box passes), all cores, from and into one interleaved "
-                   "buffer; no clamp or alpha options");
+    state.SetLabel("vips gaussblur precision=approximate (box passes), mask cut at 3 sigma as our boxes end, all "
+                   "cores, from and into one interleaved buffer; no clamp or alpha options");
 #else
     state.SkipWithError("built without vips");
 #endif
