@@ -5,6 +5,7 @@
 #include "document/fileformat/png/pngfilestruct.h"
 
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "document/fileformat/codecs/pngzipcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/png/pngproxy.h"
@@ -204,6 +205,53 @@ RectT<int> rowRect(unsigned y, unsigned width)
     return RectT<int>(0, int(y), int(width), int(y) + 1);
 }
 
+// Rows in a band of one tile row: a tile is opened, written and examined for uniformity once per
+// band instead of once per row, and a band of whole tiles takes fresh tiles without copying the
+// shared zero tile. Rows go into the plane in order; those finished are stored before any failure
+// leaves (store() in the handler), as they were when stored one by one.
+template <class T> class RowBand
+{
+public:
+    static constexpr unsigned Rows = DataStorage::TileSide;
+
+    RowBand(PixelPlane& plane, const PixelFormat& format, unsigned width, unsigned channels, unsigned height)
+        : m_plane(plane)
+        , m_format(format)
+        , m_width(width)
+        , m_rowElements(std::size_t(width) * channels)
+        , m_rows(std::max(1u, std::min(Rows, height)))
+        , m_band(m_rowElements * m_rows, T(0))
+    {
+    }
+
+    // The next row to fill; finished() hands it over.
+    T* row() { return m_band.data() + std::size_t(m_filled) * m_rowElements; }
+    void finished()
+    {
+        if (++m_filled == m_rows)
+            store();
+    }
+    void store()
+    {
+        if (m_filled == 0)
+            return;
+        setData(m_plane, RectT<int>(0, int(m_top), int(m_width), int(m_top + m_filled)), m_band.data(),
+            unsigned(m_rowElements * sizeof(T)), m_format);
+        m_top += m_filled;
+        m_filled = 0;
+    }
+
+private:
+    PixelPlane& m_plane;
+    const PixelFormat& m_format;
+    unsigned m_width;
+    std::size_t m_rowElements;
+    unsigned m_rows;
+    std::vector<T> m_band;
+    unsigned m_top = 0;
+    unsigned m_filled = 0;
+};
+
 } // namespace
 
 template <class T, class A>
@@ -234,16 +282,26 @@ void PngFileStruct::Processing(
     };
 
     if (interlaceMethod == 0) {
-        for (unsigned y = 0; y < height; ++y) {
-            if (!ReadScanLine(raw.data(), unsigned(rawLength)))
-                failTruncated();
-            for (unsigned x = 0; x < width; ++x)
-                converter.convert(raw.data(), x, &imageRow[size_t(x) * c]);
-            setData(image, rowRect(y, width), imageRow.data(), imageStride, format);
-            if (y % scale == 0)
-                storePreview(y, 0, 1, width);
-            steps.NextStep();
+        RowBand<T> band(image, format, width, c, height);
+        try {
+            for (unsigned y = 0; y < height; ++y) {
+                if (!ReadScanLine(raw.data(), unsigned(rawLength)))
+                    failTruncated();
+                T* row = band.row();
+                for (unsigned x = 0; x < width; ++x)
+                    converter.convert(raw.data(), x, &row[size_t(x) * c]);
+                if (y % scale == 0) {
+                    std::copy_n(row, imageRow.size(), imageRow.data());
+                    storePreview(y, 0, 1, width);
+                }
+                band.finished();
+                steps.NextStep();
+            }
+        } catch (...) {
+            band.store();
+            throw;
         }
+        band.store();
     } else {
         const unsigned needed = passesForScale(scale);
         for (unsigned p = 0; p < 7; ++p) {
@@ -292,19 +350,27 @@ void PngFileStruct::Processing(PixelPlane& image, unsigned scale, bool alpha, Pr
     steps.setEstimate(int(outHeight));
 
     if (interlaceMethod == 0) {
-        for (unsigned r = 0; r < outHeight; ++r) {
-            if (!ReadScanLine(raw.data(), unsigned(rawLength)))
-                failTruncated();
-            for (unsigned x = 0; x < outWidth; ++x)
-                converter.convert(raw.data(), x * scale, &outRow[size_t(x) * c]);
-            setData(image, rowRect(r, outWidth), outRow.data(), stride, format);
-            // The rows between two used rows are read and dropped; none after the last used row.
-            for (unsigned skip = 1; skip < scale && r + 1 < outHeight; ++skip) {
+        RowBand<T> band(image, format, outWidth, c, outHeight);
+        try {
+            for (unsigned r = 0; r < outHeight; ++r) {
                 if (!ReadScanLine(raw.data(), unsigned(rawLength)))
                     failTruncated();
+                T* row = band.row();
+                for (unsigned x = 0; x < outWidth; ++x)
+                    converter.convert(raw.data(), x * scale, &row[size_t(x) * c]);
+                band.finished();
+                // The rows between two used rows are read and dropped; none after the last used row.
+                for (unsigned skip = 1; skip < scale && r + 1 < outHeight; ++skip) {
+                    if (!ReadScanLine(raw.data(), unsigned(rawLength)))
+                        failTruncated();
+                }
+                steps.NextStep();
             }
-            steps.NextStep();
+        } catch (...) {
+            band.store();
+            throw;
         }
+        band.store();
     } else {
         const unsigned needed = passesForScale(scale);
         for (unsigned p = 0; p < needed; ++p) {
