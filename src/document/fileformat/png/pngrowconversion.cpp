@@ -13,7 +13,9 @@
 #include "document/fileformat/samplearrays.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -98,6 +100,25 @@ public:
     }
 
     unsigned channels() const { return (m_rgb ? 3u : 1u) + (m_alpha ? 1u : 0u); }
+
+    // 8-bit samples of a colour type that stores its own channels: the unfiltered row's bytes are
+    // the pixels.
+    bool copiesSamples() const
+    {
+        return std::is_same_v<A, LoadArray8> && std::is_same_v<T, unsigned char> && !m_palette && !m_key
+            && m_samples == channels();
+    }
+
+    // Pixels [0, n) of an unfiltered row, pixel k from raw pixel k * step.
+    void convertRow(const Raw* raw, unsigned n, unsigned step, T* out) const
+    {
+        if (step == 1 && copiesSamples()) {
+            std::memcpy(out, raw, std::size_t(n) * m_samples * sizeof(T));
+            return;
+        }
+        for (unsigned x = 0; x < n; ++x)
+            convert(raw, x * step, &out[size_t(x) * channels()]);
+    }
 
     void convert(const Raw* raw, unsigned k, T* out) const
     {
@@ -288,8 +309,7 @@ void PngFileStruct::Processing(
                 if (!ReadScanLine(raw.data(), unsigned(rawLength)))
                     failTruncated();
                 T* row = band.row();
-                for (unsigned x = 0; x < width; ++x)
-                    converter.convert(raw.data(), x, &row[size_t(x) * c]);
+                converter.convertRow(raw.data(), width, 1, row);
                 if (y % scale == 0) {
                     std::copy_n(row, imageRow.size(), imageRow.data());
                     storePreview(y, 0, 1, width);
@@ -356,8 +376,7 @@ void PngFileStruct::Processing(PixelPlane& image, unsigned scale, bool alpha, Pr
                 if (!ReadScanLine(raw.data(), unsigned(rawLength)))
                     failTruncated();
                 T* row = band.row();
-                for (unsigned x = 0; x < outWidth; ++x)
-                    converter.convert(raw.data(), x * scale, &row[size_t(x) * c]);
+                converter.convertRow(raw.data(), outWidth, scale, row);
                 band.finished();
                 // The rows between two used rows are read and dropped; none after the last used row.
                 for (unsigned skip = 1; skip < scale && r + 1 < outHeight; ++skip) {
