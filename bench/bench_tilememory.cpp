@@ -457,8 +457,13 @@ void BM_Convert_Process(benchmark::State& state, const char* input, bool vips)
     }
     state.counters["ms"] = wall / double(state.iterations());
     state.counters["cpu_ms"] = cpu / double(state.iterations());
-    state.SetLabel(vips ? "vips copy to an uncompressed TIFF, whole program pinned to one core"
-                        : "lentiko-convert to an uncompressed TIFF, whole program pinned to one core");
+    // The two save differently: ours, as every save, through a temporary file that is flushed to
+    // disk (fsync) and renamed over the target; vips writes the target in place without a sync,
+    // so that wall time beside cpu_ms shows what the durable save costs.
+    state.SetLabel(vips
+            ? "vips copy to an uncompressed TIFF, whole program pinned to one core; writes in place, no fsync"
+            : "lentiko-convert to an uncompressed TIFF, whole program pinned to one core; temporary file, "
+              "fsync and rename");
 }
 
 } // namespace
