@@ -6,7 +6,7 @@
 //
 // vips runs as a program: its start-up (the same command on a one-pixel native file) is measured
 // and subtracted. Both write without a predictor (vips' default is the horizontal one, which the
-// format does not write), in strips (vips' of 8 rows or so, ours of 20); vips reads its native file
+// format does not write), in strips (vips' of 128 rows, ours of 20); vips reads its native file
 // from the page cache and writes on all cores, we write from a tiled plane.
 
 #include "datastorage/plane/channelset.h"
