@@ -1,13 +1,21 @@
-// The iterated-box Gaussian blur of a 24-megapixel 8-bit RGB plane, in place with the clamp on
-// and no alpha weighting (as the layer effects call it), at sigma 2, 10 and 50. Beside it, in the
-// same iteration on the same pixels: libvips' gaussblur with the same sigma (when libvips was
-// found at build time). The second argument is the thread count of both (1, or 0 for all cores):
-// the blur spreads its bands over the global thread pool's budget.
+// The iterated-box Gaussian blur of the 24-megapixel photo-like 8-bit RGB plane, in place with the
+// clamp on and no alpha weighting (as the layer effects call it), at sigma 1, 2, 3, 10 and 50, on
+// one thread and on all cores (the blur spreads its bands over the global thread pool's budget).
 //
-// Counters: engine_ms and vips_ms (time per call), vips_over_engine (above 1 the engine is faster).
+// Its peer is libvips' gaussblur with precision=approximate, the same class of algorithm (box
+// passes whose cost does not depend on sigma), from and into one interleaved buffer in memory at
+// the same thread count. vips cuts its mask where the Gaussian falls below min_ampl; it is set to
+// exp(-4.5), the height at 3 sigma, where our three boxes have all but no weight left. A second
+// vips row runs its default for 8-bit images, the exact integer mask: a different class of
+// algorithm (its cost grows with sigma), shown for what a vips user gets without options; the
+// engine has no exact path on planes, so that row has no ratio.
+//
+// Counters: ms (wall per call); vips_over_ours on the vips rows (above 1 the engine is faster).
 
 #include "datastorage/blur/gaussblur.h"
-#include "datastorage/plane/planeops.h"
+
+#include "support/peerlibraries.h"
+#include "support/photoimage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,88 +30,126 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
-#include <random>
-#include <thread>
+#include <map>
+#include <utility>
 #include <vector>
 
 using namespace Nuvra::DataStorage;
+using namespace Nuvra::Bench;
 
 namespace {
 
-constexpr int Width = 6000;
-constexpr int Height = 4000;
-
-std::vector<std::uint8_t> photoLike()
-{
-    // Smooth gradients with noise: every tile varies, as in a photograph.
-    std::vector<std::uint8_t> v(size_t(Width) * Height * 3);
-    std::mt19937 rng(5);
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x)
-            for (int c = 0; c < 3; ++c)
-                v[(size_t(y) * Width + x) * 3 + c] = std::uint8_t((x / 30 + y / 20 + c * 40 + int(rng() % 24)) & 255);
-    return v;
-}
-
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point a, Clock::time_point b)
+double msSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(b - a).count();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_GaussBlur(benchmark::State& state)
+// The height of the Gaussian at 3 sigma, relative to its peak.
+const double MaskCut = std::exp(-4.5);
+
+// Our time per (sigma, threads), kept for the vips rows' ratio.
+std::map<std::pair<long, long>, double>& oursMs()
+{
+    static std::map<std::pair<long, long>, double> times;
+    return times;
+}
+
+int threadsOf(const benchmark::State& state)
+{
+    return state.range(1) > 0 ? int(state.range(1)) : allCores();
+}
+
+void BM_GaussBlur_Ours(benchmark::State& state)
 {
     const float sigma = float(state.range(0));
-    const int threads = int(state.range(1));
-    static const std::vector<std::uint8_t> pixels = photoLike();
+    static const PixelPlane source = photoPlane(3);
     const ChannelSet rgb { ChRed, ChGreen, ChBlue };
-    PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
-    setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
-    const int all = int(std::thread::hardware_concurrency());
-    QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
-#ifdef NUVRA_BENCH_VIPS
-    VIPS_INIT("bench_gaussblur");
-    vips_concurrency_set(threads > 0 ? threads : all);
-    vips_cache_set_max(0);
-    VipsImage* image = vips_image_new_from_memory(pixels.data(), pixels.size(), Width, Height, 3, VIPS_FORMAT_UCHAR);
-#endif
-    double engineTime = 0, vipsTime = 0;
+    QThreadPool::globalInstance()->setMaxThreadCount(threadsOf(state));
+    double wall = 0;
     for (auto _ : state) {
         PixelPlane work = source; // shares the tiles; the blur un-shares what it writes
         const Clock::time_point t0 = Clock::now();
         Bluring_CLT<unsigned char>(
             &work, &work, PointT<float>(sigma, sigma), work.rect(), rgb, work.rect(), nullptr, true, false);
-        engineTime += seconds(t0, Clock::now());
-#ifdef NUVRA_BENCH_VIPS
-        VipsImage* out = nullptr;
-        const Clock::time_point t1 = Clock::now();
-        if (image && vips_gaussblur(image, &out, double(sigma), nullptr) == 0) {
-            size_t bytes = 0;
-            void* mem = vips_image_write_to_memory(out, &bytes);
-            vipsTime += seconds(t1, Clock::now());
-            g_free(mem);
-            g_object_unref(out);
-        }
-#endif
+        wall += msSince(t0);
         benchmark::ClobberMemory();
     }
+    state.counters["ms"] = wall / double(state.iterations());
+    oursMs()[{ state.range(0), state.range(1) }] = wall / double(state.iterations());
+    state.SetLabel("three box passes per axis into the plane's tiles");
+}
+
 #ifdef NUVRA_BENCH_VIPS
-    if (image)
-        g_object_unref(image);
+void vipsRow(benchmark::State& state, VipsPrecision precision)
+{
+    const double sigma = double(state.range(0));
+    static const std::vector<std::uint8_t> pixels = photoPixels(3);
+    if (!startVips(threadsOf(state))) {
+        state.SkipWithError("vips could not start");
+        return;
+    }
+    VipsImage* image
+        = vips_image_new_from_memory(pixels.data(), pixels.size(), PhotoWidth, PhotoHeight, 3, VIPS_FORMAT_UCHAR);
+    double wall = 0;
+    for (auto _ : state) {
+        VipsImage* out = nullptr;
+        const Clock::time_point t0 = Clock::now();
+        if (vips_gaussblur(image, &out, sigma, "precision", precision, "min_ampl", MaskCut, nullptr) != 0) {
+            state.SkipWithError("gaussblur failed");
+            break;
+        }
+        std::size_t bytes = 0;
+        void* mem = vips_image_write_to_memory(out, &bytes);
+        wall += msSince(t0);
+        g_free(mem);
+        g_object_unref(out);
+    }
+    g_object_unref(image);
+    const double ms = wall / double(state.iterations());
+    state.counters["ms"] = ms;
+    const auto ours = oursMs().find({ state.range(0), state.range(1) });
+    if (precision == VIPS_PRECISION_APPROXIMATE && ours != oursMs().end() && ours->second > 0)
+        state.counters["vips_over_ours"] = ms / ours->second;
+}
 #endif
-    const double n = double(state.iterations());
-    state.counters["engine_ms"] = engineTime / n * 1e3;
-    state.counters["vips_ms"] = vipsTime / n * 1e3;
-    state.counters["vips_over_engine"] = engineTime > 0 ? vipsTime / engineTime : 0;
+
+void BM_GaussBlur_VipsApproximate(benchmark::State& state)
+{
+#ifdef NUVRA_BENCH_VIPS
+    vipsRow(state, VIPS_PRECISION_APPROXIMATE);
+    state.SetLabel("vips precision=approximate (box passes fitted to the mask), mask cut at 3 sigma, from and into "
+                   "one interleaved buffer in memory");
+#else
+    state.SkipWithError("built without vips");
+#endif
+}
+
+void BM_GaussBlur_VipsInteger(benchmark::State& state)
+{
+#ifdef NUVRA_BENCH_VIPS
+    vipsRow(state, VIPS_PRECISION_INTEGER);
+    state.SetLabel("vips' default for 8-bit, the exact integer mask cut at 3 sigma: another class of algorithm, "
+                   "no ratio");
+#else
+    state.SkipWithError("built without vips");
+#endif
+}
+
+void rows(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({ "sigma", "threads" })
+        ->ArgsProduct({ { 1, 2, 3, 10, 50 }, { 1, 0 } })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(BM_GaussBlur)
-    ->ArgNames({ "sigma", "threads" })
-    ->ArgsProduct({ { 2, 10, 50 }, { 1, 0 } })
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(BM_GaussBlur_Ours)->Apply(rows);
+BENCHMARK(BM_GaussBlur_VipsApproximate)->Apply(rows);
+BENCHMARK(BM_GaussBlur_VipsInteger)->Apply(rows);

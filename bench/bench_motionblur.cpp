@@ -4,8 +4,8 @@
 // rotational blur (5 degrees), on the same pixels, each from 8-bit pixels in memory to 8-bit
 // pixels in memory. The engines' settings give comparable reach: Distance 50; zoom strength 50
 // (a streak of about a tenth of the radius at the outer edge); spin strength 20 (a 5-degree arc).
-// The argument is the thread count of every party (1, or 0 for all cores); the references run
-// only when found at build time.
+// The argument is the thread count of every party (1, or 0 for all cores, which for ImageMagick is
+// its fastest count, found before the timed runs); the references run only when found at build time.
 //
 // Counters: core_ms, gegl_ms, magick_ms (time per call; 0 when the peer lacks the effect or its
 // module did not load) and gegl_over_core, magick_over_core (above 1 the engine is faster).
@@ -158,6 +158,12 @@ void BM_Blur(benchmark::State& state)
     // The shared set-up loads GEGL's GPL-licensed operations (the zoom and circular blurs).
     Nuvra::Bench::startGegl(threads);
     Nuvra::Bench::startMagick(threads);
+#ifdef NUVRA_BENCH_MAGICK
+    // ImageMagick slows down past a point on many cores: "all cores" is its fastest count.
+    if (threads == 0 && effect != Zoom)
+        state.counters["magick_threads"]
+            = Nuvra::Bench::fastestMagickThreads([&] { return magickOnce(effect, pixels, out) * 1e3; });
+#endif
     double coreTime = 0, geglTime = 0, magickTime = 0;
     for (auto _ : state) {
         coreTime += coreOnce(effect, source, threads > 0 ? threads : all);

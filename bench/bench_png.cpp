@@ -1,59 +1,51 @@
-// PNG decode and encode of a 24-megapixel 8-bit RGB photo-like image (6000 x 4000: smooth
-// gradients with fine noise), ours in memory beside `vips copy` on the same file in the same run.
-// The peer runs as a subprocess, so its figures include starting the program and the file
-// system; vips encodes with its default deflate level 6, as we do.
+// PNG decode and encode of the 24-megapixel photo-like 8-bit RGB image, ours in memory beside
+// libvips called in-process on the same bytes in the same run, so that neither side pays a
+// program's start-up or a file system.
+//
+// What the peer does differently: vips decodes with libspng (or libpng) into one interleaved
+// buffer, we into a tiled plane. Both encode at deflate level 6 with adaptive row filters (vips'
+// filter=all: libpng's least sum of differences per row; ours: the least byte entropy per row),
+// since vips' default is no filter at all.
 
-#include "datastorage/plane/planeops.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/png/filesaveoptionspng.h"
 #include "document/metadata.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
+#include "support/peerlibraries.h"
+#include "support/photoimage.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#ifdef NUVRA_BENCH_VIPS
+// GLib's headers use Qt's keyword "signals" as a name.
+#pragma push_macro("signals")
+#undef signals
+#include <vips/vips.h>
+#pragma pop_macro("signals")
+#endif
+
+#include <cstdint>
 #include <cstdlib>
-#include <random>
-#include <string>
 #include <vector>
 
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
+using namespace Nuvra::Bench;
 
 namespace {
-
-constexpr int Width = 6000;
-constexpr int Height = 4000;
-
-PixelPlane makePlane()
-{
-    PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeU8, SizeT<int>(Width, Height));
-    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
-    std::mt19937 random(7);
-    std::vector<unsigned char> row(size_t(Width) * 3);
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const int noise = int(random() % 5) - 2;
-            row[size_t(x) * 3] = static_cast<unsigned char>(std::clamp(x * 255 / Width + noise, 0, 255));
-            row[size_t(x) * 3 + 1] = static_cast<unsigned char>(std::clamp(y * 255 / Height + noise, 0, 255));
-            row[size_t(x) * 3 + 2] = static_cast<unsigned char>(std::clamp((x + y) % 256 + noise, 0, 255));
-        }
-        setData(plane, RectT<int>(0, y, Width, y + 1), row.data(), unsigned(row.size()), format);
-    }
-    return plane;
-}
 
 QByteArray encode(const PixelPlane& plane)
 {
     FileFormatPNG format;
     SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, plane.size(), CapProfile, LostFeatures());
+    auto* png = dynamic_cast<FileSaveOptionsPNG*>(options.get());
+    if (!png)
+        std::abort();
+    png->compression = FileSaveOptionsPNG::DefaultCompression;
     options->data = plane;
     QByteArray bytes;
     QBuffer device(&bytes);
@@ -66,26 +58,9 @@ QByteArray encode(const PixelPlane& plane)
 
 struct Fixture
 {
-    PixelPlane plane = makePlane();
+    PixelPlane plane = photoPlane(3);
+    std::vector<std::uint8_t> pixels = photoPixels(3);
     QByteArray file = encode(plane);
-    QString dir = QDir::tempPath() + QStringLiteral("/bench_png_%1").arg(QCoreApplication::applicationPid());
-    std::string png, vipsImage, out;
-    bool vips = !QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty();
-
-    Fixture()
-    {
-        QDir().mkpath(dir);
-        png = (dir + QStringLiteral("/in.png")).toStdString();
-        vipsImage = (dir + QStringLiteral("/in.v")).toStdString();
-        out = dir.toStdString() + "/out";
-        QFile f(QString::fromStdString(png));
-        f.open(QIODevice::WriteOnly);
-        f.write(file);
-        f.close();
-        if (vips)
-            vips = std::system(("vips copy " + png + " " + vipsImage).c_str()) == 0;
-    }
-    ~Fixture() { QDir(dir).removeRecursively(); }
 };
 
 Fixture& fixture()
@@ -114,15 +89,27 @@ void BM_PngDecodeOurs(benchmark::State& state)
 
 void BM_PngDecodeVips(benchmark::State& state)
 {
+#ifdef NUVRA_BENCH_VIPS
     Fixture& f = fixture();
-    if (!f.vips) {
-        state.SkipWithError("vips is not installed");
+    if (!startVips(0)) {
+        state.SkipWithError("vips could not start");
         return;
     }
     for (auto _ : state) {
-        if (std::system(("vips copy " + f.png + " " + f.out + ".v").c_str()) != 0)
+        VipsImage* image = vips_image_new_from_buffer(
+            f.file.constData(), std::size_t(f.file.size()), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+        std::size_t bytes = 0;
+        void* mem = image ? vips_image_write_to_memory(image, &bytes) : nullptr;
+        if (!mem)
             state.SkipWithError("vips failed");
+        g_free(mem);
+        if (image)
+            g_object_unref(image);
     }
+    state.SetLabel("vips in-process: the PNG bytes into one interleaved buffer");
+#else
+    state.SkipWithError("built without vips");
+#endif
 }
 
 void BM_PngEncodeOurs(benchmark::State& state)
@@ -139,16 +126,29 @@ void BM_PngEncodeOurs(benchmark::State& state)
 
 void BM_PngEncodeVips(benchmark::State& state)
 {
+#ifdef NUVRA_BENCH_VIPS
     Fixture& f = fixture();
-    if (!f.vips) {
-        state.SkipWithError("vips is not installed");
+    if (!startVips(0)) {
+        state.SkipWithError("vips could not start");
         return;
     }
+    VipsImage* image
+        = vips_image_new_from_memory(f.pixels.data(), f.pixels.size(), PhotoWidth, PhotoHeight, 3, VIPS_FORMAT_UCHAR);
+    std::size_t size = 0;
     for (auto _ : state) {
-        if (std::system(("vips copy " + f.vipsImage + " " + f.out + ".png").c_str()) != 0)
+        void* buffer = nullptr;
+        if (vips_pngsave_buffer(image, &buffer, &size, "compression", FileSaveOptionsPNG::DefaultCompression, "filter",
+                VIPS_FOREIGN_PNG_FILTER_ALL, nullptr)
+            != 0)
             state.SkipWithError("vips failed");
+        g_free(buffer);
     }
-    state.counters["MB"] = double(QFile(QString::fromStdString(f.out + ".png")).size()) / 1e6;
+    g_object_unref(image);
+    state.counters["MB"] = double(size) / 1e6;
+    state.SetLabel("vips in-process: one interleaved buffer to PNG bytes, filter=all, level 6");
+#else
+    state.SkipWithError("built without vips");
+#endif
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // gegl:unsharp-mask (its defaults: std-dev 3, scale 0.5) and ImageMagick's unsharp mask (radius
 // from sigma, sigma 3, gain 0.5, threshold 0) on the same pixels, each from 8-bit pixels in memory
 // to 8-bit pixels in memory. Different effects with similar work: the figures say what a user
-// waits. The argument is the thread count of all three (1, or 0 for all cores); the references
-// run only when found at build time.
+// waits. The argument is the thread count of all three (1, or 0 for all cores, which for
+// ImageMagick is its fastest count, found before the timed runs); the references run only when
+// found at build time.
 //
 // Counters: core_ms, gegl_ms, magick_ms (time per call), gegl_over_core and magick_over_core
 // (above 1 the core is faster).
@@ -119,12 +120,11 @@ void BM_Sharpen(benchmark::State& state)
     Nuvra::Bench::startGegl(threads);
 #endif
 #ifdef NUVRA_BENCH_MAGICK
-    static const bool magickReady = [] {
-        MagickCoreGenesis(nullptr, MagickFalse);
-        return true;
-    }();
-    (void)magickReady;
-    SetMagickResourceLimit(ThreadResource, MagickSizeType(threads > 0 ? threads : all));
+    // ImageMagick slows down past a point on many cores: "all cores" is its fastest count.
+    Nuvra::Bench::startMagick(threads);
+    if (threads == 0)
+        state.counters["magick_threads"]
+            = Nuvra::Bench::fastestMagickThreads([&] { return magickOnce(pixels, out) * 1e3; });
 #endif
     const s_lentikoOpt options;
     double coreTime = 0, geglTime = 0, magickTime = 0;

@@ -3,6 +3,11 @@
 // pixels from its own native file in the same run: `vips copy x.v out.tif[compression=...]`. The
 // native file is made once per run from the uncompressed TIFF. Each case runs once (the files are
 // large; repeat the program to see the spread).
+//
+// vips runs as a program: its start-up (the same command on a one-pixel native file) is measured
+// and subtracted. Both write without a predictor (vips' default is the horizontal one, which the
+// format does not write), in strips (vips' of 128 rows, ours of 20); vips reads its native file
+// from the page cache and writes on all cores, we write from a tiled plane.
 
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
@@ -10,9 +15,11 @@
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
 
+#include "support/peerprogram.h"
+#include "support/photoimage.h"
+
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -91,6 +98,21 @@ QString nativeSource()
     return native;
 }
 
+// A one-pixel native file for vips' start-up.
+QString nativePixel()
+{
+    const QString ppm = folder().filePath(QStringLiteral("pixel.ppm"));
+    const QString native = folder().filePath(QStringLiteral("pixel.v"));
+    if (QFile::exists(native))
+        return native;
+    QFile file(ppm);
+    const QByteArray bytes = Bench::photoPpm(1, 1);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    file.close();
+    return run(QStringLiteral("vips"), { QStringLiteral("copy"), ppm, native }) ? native : QString();
+}
+
 void BM_Lentiko(benchmark::State& state, unsigned short compression)
 {
     source();
@@ -105,21 +127,29 @@ void BM_Lentiko(benchmark::State& state, unsigned short compression)
 
 void BM_Vips(benchmark::State& state, const char* compression)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty()) {
+    const QString native = nativeSource();
+    const QString pixel = nativePixel();
+    if (native.isEmpty() || pixel.isEmpty()) {
+        state.SkipWithError("vips or its native file missing");
+        return;
+    }
+    const QString options = QStringLiteral("[compression=%1,predictor=none]").arg(QLatin1String(compression));
+    const Bench::PeerProgram vips(QStringLiteral("vips"),
+        { QStringLiteral("copy"), pixel, folder().filePath(QStringLiteral("pixel.tif")) + options });
+    if (!vips.available()) {
         state.SkipWithError("vips missing");
         return;
     }
-    const QString native = nativeSource();
-    if (native.isEmpty()) {
-        state.SkipWithError("native file missing");
-        return;
-    }
-    const QString out = folder().filePath(QStringLiteral("vips.tif[compression=%1]").arg(QLatin1String(compression)));
-    for (auto _ : state)
-        if (!run(QStringLiteral("vips"), { QStringLiteral("copy"), native, out })) {
+    const QString out = folder().filePath(QStringLiteral("vips.tif")) + options;
+    for (auto _ : state) {
+        const Bench::PeerTimes t = vips.run({ QStringLiteral("copy"), native, out });
+        if (!t.ok) {
             state.SkipWithError("vips failed");
             return;
         }
+        state.SetIterationTime(t.wallMs / 1e3);
+    }
+    state.counters["startup_ms"] = vips.startup().wallMs;
     state.SetItemsProcessed(state.iterations() * qint64(kWidth) * kHeight);
 }
 
@@ -127,7 +157,7 @@ void BM_Vips(benchmark::State& state, const char* compression)
 
 #define TIFF_WRITE_CASES(code, name, label)                                                                            \
     BENCHMARK_CAPTURE(BM_Lentiko, label, code)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);           \
-    BENCHMARK_CAPTURE(BM_Vips, label##_vips, name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    BENCHMARK_CAPTURE(BM_Vips, label##_vips, name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 TIFF_WRITE_CASES(1, "none", none)
 TIFF_WRITE_CASES(5, "lzw", lzw)

@@ -44,6 +44,7 @@
 #endif
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -298,7 +299,9 @@ void BM_GaussBlur_Vips(benchmark::State& state)
     for (auto _ : state) {
         VipsImage* out = nullptr;
         const Clock::time_point t0 = Clock::now();
-        if (vips_gaussblur(image, &out, sigma, "precision", VIPS_PRECISION_APPROXIMATE, nullptr) != 0) {
+        if (vips_gaussblur(
+                image, &out, sigma, "precision", VIPS_PRECISION_APPROXIMATE, "min_ampl", std::exp(-4.5), nullptr)
+            != 0) {
             state.SkipWithError("gaussblur failed");
             break;
         }
@@ -310,8 +313,8 @@ void BM_GaussBlur_Vips(benchmark::State& state)
     }
     g_object_unref(image);
     state.counters["ms"] = wall / double(state.iterations());
-    state.SetLabel("vips gaussblur precision=approximate (box passes), all cores, from and into one interleaved "
-                   "buffer; no clamp or alpha options");
+    state.SetLabel("vips gaussblur precision=approximate (box passes), mask cut at 3 sigma as our boxes end, all "
+                   "cores, from and into one interleaved buffer; no clamp or alpha options");
 #else
     state.SkipWithError("built without vips");
 #endif
@@ -454,8 +457,13 @@ void BM_Convert_Process(benchmark::State& state, const char* input, bool vips)
     }
     state.counters["ms"] = wall / double(state.iterations());
     state.counters["cpu_ms"] = cpu / double(state.iterations());
-    state.SetLabel(vips ? "vips copy to an uncompressed TIFF, whole program pinned to one core"
-                        : "lentiko-convert to an uncompressed TIFF, whole program pinned to one core");
+    // The two save differently: ours, as every save, through a temporary file that is flushed to
+    // disk (fsync) and renamed over the target; vips writes the target in place without a sync,
+    // so that wall time beside cpu_ms shows what the durable save costs.
+    state.SetLabel(vips
+            ? "vips copy to an uncompressed TIFF, whole program pinned to one core; writes in place, no fsync"
+            : "lentiko-convert to an uncompressed TIFF, whole program pinned to one core; temporary file, "
+              "fsync and rename");
 }
 
 } // namespace

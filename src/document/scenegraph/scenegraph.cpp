@@ -71,7 +71,12 @@ private:
 namespace {
 
 // The document's channels as the render cache holds them: colour channels with Alpha, Mask,
-// Selection and Extra. Alpha is always there: it is the coverage every node composes with.
+// Selection and Extra. Alpha is always there, also for a document whose own set lacks it: it is
+// the composite's coverage, which no channel set can promise to be full. A layer covers only its
+// opacity bounds (a moved, smaller or partly transparent layer leaves the canvas uncovered), a
+// node clears Alpha where its bounds moved away, groups and adjustments blend by the Alpha of
+// what lies under them, and the views show the uncovered parts as transparent. Without it every
+// composite would read as opaque.
 PixelFormat CacheFormat(const DocumentData& document)
 {
     ChannelSet channels = document.GetChannelSet().filter(FilterColor | FilterExtra);

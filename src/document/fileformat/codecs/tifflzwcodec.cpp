@@ -56,7 +56,7 @@ void TiffLZWCodec::Reset()
     if (codeTable.size() != static_cast<std::size_t>(ReservedEntries)) {
         codeTable.assign(ReservedEntries, code_t {});
         for (int i = 0; i < FirstCode; ++i)
-            codeTable[static_cast<std::size_t>(i)] = code_t { nullptr, 1, i, i };
+            codeTable[static_cast<std::size_t>(i)] = code_t { nullptr, 1, i, i, 0, 0 };
     }
     tableSize = FirstCode;
     pendingBytes = 0;
@@ -152,6 +152,9 @@ template <bool OldOrder> int TiffLZWCodec::decodeCodes(unsigned char* row, int p
     int width = codeWidth;
     int size = tableSize;
     code_t* previous = previousEntry;
+    // Where the previous code's string starts in this row; -1 when it began in an earlier call.
+    int previousAt = -1;
+    const std::uint32_t call = rowCall;
     // The next code is the first after a CLEAR: only a single byte (or another CLEAR, or EOI).
     bool cleared = false;
     const auto save = [&] {
@@ -206,6 +209,7 @@ template <bool OldOrder> int TiffLZWCodec::decodeCodes(unsigned char* row, int p
             if (code > 255)
                 readError();
             cleared = false;
+            previousAt = produced;
             row[produced++] = static_cast<unsigned char>(code);
             previous = &table[code];
             continue;
@@ -215,7 +219,9 @@ template <bool OldOrder> int TiffLZWCodec::decodeCodes(unsigned char* row, int p
         // A full table takes no more strings: 12-bit codes could not name them.
         if (size < MaxEntries) {
             const int lastByte = code < size ? table[code].firstByte : previous->firstByte;
-            table[size] = code_t { previous, previous->length + 1, lastByte, previous->firstByte };
+            // Its string is the previous one and the first byte of this code's, which follows it.
+            table[size] = code_t { previous, previous->length + 1, lastByte, previous->firstByte,
+                previousAt >= 0 ? call : 0u, previousAt };
             ++size;
             width = std::min(MaxCodeWidth, static_cast<int>(std::bit_width(unsigned(size + earlyChange))));
         } else if (code >= size) {
@@ -224,6 +230,7 @@ template <bool OldOrder> int TiffLZWCodec::decodeCodes(unsigned char* row, int p
         code_t* const entry = &table[code];
         previous = entry;
         if (code < 256) {
+            previousAt = produced;
             row[produced++] = static_cast<unsigned char>(code);
             continue;
         }
@@ -236,21 +243,43 @@ template <bool OldOrder> int TiffLZWCodec::decodeCodes(unsigned char* row, int p
             save();
             return count;
         }
-        const code_t* e = entry;
-        for (int k = length - 1; k >= 0; --k) {
-            row[produced + k] = static_cast<unsigned char>(e->lastByte);
-            e = e->prefix;
-        }
+        if (entry->call == call)
+            copyDelivered(row, entry->at, produced, length, count);
+        else
+            copyString(entry, 0, length, row + produced);
+        entry->call = call;
+        entry->at = produced;
+        previousAt = produced;
         produced += length;
     }
     save();
     return produced;
 }
 
+void TiffLZWCodec::copyDelivered(unsigned char* row, int from, int to, int length, int count)
+{
+    unsigned char* out = row + to;
+    const unsigned char* in = row + from;
+    const int distance = to - from;
+    if (length <= CopyChunk && distance >= CopyChunk && count - to >= CopyChunk)
+        std::memcpy(out, in, CopyChunk); // the bytes past the string are overwritten by the next ones
+    else if (distance >= length)
+        std::memcpy(out, in, static_cast<std::size_t>(length));
+    else
+        for (int k = 0; k < length; ++k) // the string repeats its own start: byte by byte, in order
+            out[k] = in[k];
+}
+
 int TiffLZWCodec::DecodeRow(unsigned char* row, int count)
 {
     if (count <= 0)
         return 0;
+    // A new row: the strings delivered into earlier ones are gone.
+    if (++rowCall == 0) {
+        for (code_t& entry : codeTable)
+            entry.call = 0;
+        rowCall = 1;
+    }
     if (endSeen) {
         std::memset(row, 0, static_cast<std::size_t>(count));
         return count;

@@ -4,8 +4,10 @@
 // raised one code early) and the older compatible order (least significant bit first), chosen per
 // strip from its first two bytes; writes the TIFF 6.0 order.
 //
-// The string table links entries by prefix pointers into storage reserved once, so delivering a
-// string walks the chain straight into the caller's row. Hostile streams cannot move or overrun
+// The string table links entries by prefix pointers into storage reserved once. An entry also
+// remembers where in the row being decoded its string was last delivered, so that a string met
+// again in the same row is copied from there in one piece; otherwise delivering it walks the
+// chain straight into the caller's row. Hostile streams cannot move or overrun
 // it: the table never grows past MaxEntries (12-bit codes cannot name more), a code beyond the
 // next free code or a data code right after CLEAR fails the strip with "Read error!".
 //
@@ -57,7 +59,12 @@ public:
         int length = 1;
         int lastByte = 0;
         int firstByte = 0;
+        // The string stands whole at row[at] of the DecodeRow call numbered `call` (0: nowhere).
+        std::uint32_t call = 0;
+        int at = 0;
     };
+    // Bytes a short string is copied with at once, when the row has room for them.
+    static constexpr int CopyChunk = 16;
 
     explicit TiffLZWCodec(TiffFileStruct* file);
     ~TiffLZWCodec() override;
@@ -76,6 +83,8 @@ protected:
     code_t* partialEntry = nullptr;
     code_t* previousEntry = nullptr;
     int pendingBytes = 0;
+    // Number of the current DecodeRow call, for the entries' delivered strings; never 0.
+    std::uint32_t rowCall = 1;
     // Storage for every entry, made once so that entries never move; tableSize are in use.
     std::vector<code_t> codeTable;
     int tableSize = FirstCode;
@@ -115,6 +124,9 @@ private:
     template <bool OldOrder> int decodeCodes(unsigned char* row, int produced, int count);
     // Bytes [start, start + n) of the entry's string into out.
     static void copyString(const code_t* entry, int start, int n, unsigned char* out);
+    // A string of `length` bytes delivered at row[from] again at row[to] (to > from); bytes past it
+    // up to row[count] may be written too.
+    static void copyDelivered(unsigned char* row, int from, int to, int length, int count);
     // Appends a code; whole 32-bit words go to the byte buffer, fewer than 32 bits stay pending.
     void putCode(int code);
     void clearStrings();

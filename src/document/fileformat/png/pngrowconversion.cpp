@@ -5,6 +5,7 @@
 #include "document/fileformat/png/pngfilestruct.h"
 
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "document/fileformat/codecs/pngzipcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/png/pngproxy.h"
@@ -12,7 +13,9 @@
 #include "document/fileformat/samplearrays.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -97,6 +100,25 @@ public:
     }
 
     unsigned channels() const { return (m_rgb ? 3u : 1u) + (m_alpha ? 1u : 0u); }
+
+    // 8-bit samples of a colour type that stores its own channels: the unfiltered row's bytes are
+    // the pixels.
+    bool copiesSamples() const
+    {
+        return std::is_same_v<A, LoadArray8> && std::is_same_v<T, unsigned char> && !m_palette && !m_key
+            && m_samples == channels();
+    }
+
+    // Pixels [0, n) of an unfiltered row, pixel k from raw pixel k * step.
+    void convertRow(const Raw* raw, unsigned n, unsigned step, T* out) const
+    {
+        if (step == 1 && copiesSamples()) {
+            std::memcpy(out, raw, std::size_t(n) * m_samples * sizeof(T));
+            return;
+        }
+        for (unsigned x = 0; x < n; ++x)
+            convert(raw, x * step, &out[size_t(x) * channels()]);
+    }
 
     void convert(const Raw* raw, unsigned k, T* out) const
     {
@@ -204,6 +226,53 @@ RectT<int> rowRect(unsigned y, unsigned width)
     return RectT<int>(0, int(y), int(width), int(y) + 1);
 }
 
+// Rows in a band of one tile row: a tile is opened, written and examined for uniformity once per
+// band instead of once per row, and a band of whole tiles takes fresh tiles without copying the
+// shared zero tile. Rows go into the plane in order; those finished are stored before any failure
+// leaves (store() in the handler), as they were when stored one by one.
+template <class T> class RowBand
+{
+public:
+    static constexpr unsigned Rows = DataStorage::TileSide;
+
+    RowBand(PixelPlane& plane, const PixelFormat& format, unsigned width, unsigned channels, unsigned height)
+        : m_plane(plane)
+        , m_format(format)
+        , m_width(width)
+        , m_rowElements(std::size_t(width) * channels)
+        , m_rows(std::max(1u, std::min(Rows, height)))
+        , m_band(m_rowElements * m_rows, T(0))
+    {
+    }
+
+    // The next row to fill; finished() hands it over.
+    T* row() { return m_band.data() + std::size_t(m_filled) * m_rowElements; }
+    void finished()
+    {
+        if (++m_filled == m_rows)
+            store();
+    }
+    void store()
+    {
+        if (m_filled == 0)
+            return;
+        setData(m_plane, RectT<int>(0, int(m_top), int(m_width), int(m_top + m_filled)), m_band.data(),
+            unsigned(m_rowElements * sizeof(T)), m_format);
+        m_top += m_filled;
+        m_filled = 0;
+    }
+
+private:
+    PixelPlane& m_plane;
+    const PixelFormat& m_format;
+    unsigned m_width;
+    std::size_t m_rowElements;
+    unsigned m_rows;
+    std::vector<T> m_band;
+    unsigned m_top = 0;
+    unsigned m_filled = 0;
+};
+
 } // namespace
 
 template <class T, class A>
@@ -234,16 +303,25 @@ void PngFileStruct::Processing(
     };
 
     if (interlaceMethod == 0) {
-        for (unsigned y = 0; y < height; ++y) {
-            if (!ReadScanLine(raw.data(), unsigned(rawLength)))
-                failTruncated();
-            for (unsigned x = 0; x < width; ++x)
-                converter.convert(raw.data(), x, &imageRow[size_t(x) * c]);
-            setData(image, rowRect(y, width), imageRow.data(), imageStride, format);
-            if (y % scale == 0)
-                storePreview(y, 0, 1, width);
-            steps.NextStep();
+        RowBand<T> band(image, format, width, c, height);
+        try {
+            for (unsigned y = 0; y < height; ++y) {
+                if (!ReadScanLine(raw.data(), unsigned(rawLength)))
+                    failTruncated();
+                T* row = band.row();
+                converter.convertRow(raw.data(), width, 1, row);
+                if (y % scale == 0) {
+                    std::copy_n(row, imageRow.size(), imageRow.data());
+                    storePreview(y, 0, 1, width);
+                }
+                band.finished();
+                steps.NextStep();
+            }
+        } catch (...) {
+            band.store();
+            throw;
         }
+        band.store();
     } else {
         const unsigned needed = passesForScale(scale);
         for (unsigned p = 0; p < 7; ++p) {
@@ -292,19 +370,26 @@ void PngFileStruct::Processing(PixelPlane& image, unsigned scale, bool alpha, Pr
     steps.setEstimate(int(outHeight));
 
     if (interlaceMethod == 0) {
-        for (unsigned r = 0; r < outHeight; ++r) {
-            if (!ReadScanLine(raw.data(), unsigned(rawLength)))
-                failTruncated();
-            for (unsigned x = 0; x < outWidth; ++x)
-                converter.convert(raw.data(), x * scale, &outRow[size_t(x) * c]);
-            setData(image, rowRect(r, outWidth), outRow.data(), stride, format);
-            // The rows between two used rows are read and dropped; none after the last used row.
-            for (unsigned skip = 1; skip < scale && r + 1 < outHeight; ++skip) {
+        RowBand<T> band(image, format, outWidth, c, outHeight);
+        try {
+            for (unsigned r = 0; r < outHeight; ++r) {
                 if (!ReadScanLine(raw.data(), unsigned(rawLength)))
                     failTruncated();
+                T* row = band.row();
+                converter.convertRow(raw.data(), outWidth, scale, row);
+                band.finished();
+                // The rows between two used rows are read and dropped; none after the last used row.
+                for (unsigned skip = 1; skip < scale && r + 1 < outHeight; ++skip) {
+                    if (!ReadScanLine(raw.data(), unsigned(rawLength)))
+                        failTruncated();
+                }
+                steps.NextStep();
             }
-            steps.NextStep();
+        } catch (...) {
+            band.store();
+            throw;
         }
+        band.store();
     } else {
         const unsigned needed = passesForScale(scale);
         for (unsigned p = 0; p < needed; ++p) {

@@ -2,18 +2,21 @@
 
 // The body of TiffFileStruct::SaveProcessing, included only by the file that instantiates it.
 //
-// One row (strips) or one tile of the plane is read at a time into a staging buffer of the pixel
-// format's samples, packed into an output buffer and handed to the codec, so memory stays at one
-// row or tile whatever the image size. Edge tiles are written whole; the staging buffer is zeroed
-// once, so their padding beyond the plane repeats what earlier tiles left there (readers ignore
-// it). Every offset and byte count is checked against the 32-bit limit of classic TIFF before it
-// is recorded: a larger file cannot be described, so it fails instead of being written wrong.
+// A band of rows (strips; at most a tile's height of them) or one tile of the plane is read at a
+// time into a staging buffer of the pixel format's samples, packed into an output buffer and
+// handed to the codec row by row, so memory stays at one band or tile whatever the image size. A
+// band opens each tile it crosses once, where single rows opened each one for every row. Edge
+// tiles are written whole; the staging buffer is zeroed once, so their padding beyond the plane
+// repeats what earlier tiles left there (readers ignore it). Every offset and byte count is
+// checked against the 32-bit limit of classic TIFF before it is recorded: a larger file cannot be
+// described, so it fails instead of being written wrong.
 
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsavepackers.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "document/fileformat/codecs/tiffcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
@@ -52,6 +55,13 @@ inline std::size_t checkedElements(std::uint64_t count)
     return std::size_t(count);
 }
 
+// Rows read from the plane at once: a tile's height, so that a band opens each tile it crosses once.
+inline constexpr unsigned StagingRows = DataStorage::TileSide;
+
+// Packers that store every sample as it is: the staging rows go to the codec without a copy.
+template <class Packer>
+inline constexpr bool identityPacker = std::is_same_v<Packer, SaveArray8> || std::is_same_v<Packer, SaveArray16>;
+
 inline Codecs::TiffCodec* tiffCodec(const BaseReadWrite& io)
 {
     return dynamic_cast<Codecs::TiffCodec*>(io.GetCodec().get());
@@ -78,8 +88,10 @@ public:
     void writeStrips(unsigned stripRows)
     {
         stripRows = std::max(stripRows, 1u);
-        m_staging.assign(checkedElements(std::uint64_t(m_channels) * unsigned(m_width)), T {});
-        m_output.assign(m_separate ? std::size_t(m_width) : m_staging.size(), T {});
+        m_rowElements = checkedElements(std::uint64_t(m_channels) * unsigned(m_width));
+        const unsigned band = std::min({ stripRows, StagingRows, unsigned(std::max(m_height, 1)) });
+        m_staging.assign(checkedElements(std::uint64_t(m_rowElements) * band), T {});
+        m_output.assign(m_separate ? std::size_t(m_width) : m_rowElements, T {});
         const unsigned planes = m_separate ? m_channels : 1u;
         m_helper.setEstimate(int(std::min<std::uint64_t>(std::uint64_t(planes) * unsigned(m_height), INT_MAX)));
         for (unsigned c = 0; c < planes; ++c)
@@ -114,16 +126,28 @@ private:
         m_file.offsets.push_back(offset);
         if (m_codec)
             m_codec->PreEncodeStrip(rows);
-        const unsigned stride = unsigned(m_staging.size() * sizeof(T));
+        const unsigned band = unsigned(m_staging.size() / std::max<std::size_t>(m_rowElements, 1));
+        for (unsigned r0 = 0; r0 < rows; r0 += band)
+            writeBand(y0 + int(r0), std::min(band, rows - r0), plane);
+        finishBlock(offset);
+    }
+
+    // Rows y0 .. y0 + rows - 1 of the strip, read in one piece and handed over row by row.
+    void writeBand(int y0, unsigned rows, unsigned plane)
+    {
+        const unsigned stride = unsigned(m_rowElements * sizeof(T));
+        DataStorage::getData(
+            m_plane, DataStorage::RectT<int>(0, y0, m_width, y0 + int(rows)), m_staging.data(), stride, m_format);
         for (unsigned r = 0; r < rows; ++r) {
-            const int y = y0 + int(r);
-            DataStorage::getData(
-                m_plane, DataStorage::RectT<int>(0, y, m_width, y + 1), m_staging.data(), stride, m_format);
-            const std::size_t count = pack(plane, std::size_t(m_width));
-            m_file.WriteEncoded(m_output.data(), unsigned(count));
+            const T* row = m_staging.data() + std::size_t(r) * m_rowElements;
+            if (!m_separate && identityPacker<Packer>) {
+                m_file.WriteEncoded(row, unsigned(m_rowElements));
+            } else {
+                const std::size_t count = pack(row, plane, std::size_t(m_width));
+                m_file.WriteEncoded(m_output.data(), unsigned(count));
+            }
             m_helper.NextStep();
         }
-        finishBlock(offset);
     }
 
     void writeTile(int x0, int y0, int tw, int tl, unsigned plane)
@@ -137,7 +161,7 @@ private:
         const unsigned stride = unsigned(std::size_t(tw) * m_channels * sizeof(T));
         DataStorage::getData(
             m_plane, DataStorage::RectT<int>(x0, y0, right, bottom), m_staging.data(), stride, m_format);
-        const std::size_t count = pack(plane, std::size_t(tw) * std::size_t(tl));
+        const std::size_t count = pack(m_staging.data(), plane, std::size_t(tw) * std::size_t(tl));
         m_file.WriteEncoded(m_output.data(), unsigned(count));
         finishBlock(offset);
         m_helper.NextStep();
@@ -149,10 +173,9 @@ private:
         m_file.byteCounts.push_back(checkedPosition(m_file) - offset);
     }
 
-    // Packs `pixels` pixels of the staging buffer into the output: all samples, or only `plane`'s.
-    std::size_t pack(unsigned plane, std::size_t pixels)
+    // Packs `pixels` staged pixels from `in` into the output: all samples, or only `plane`'s.
+    std::size_t pack(const T* in, unsigned plane, std::size_t pixels)
     {
-        const T* in = m_staging.data();
         T* out = m_output.data();
         if (m_separate) {
             for (std::size_t i = 0; i < pixels; ++i)
@@ -174,6 +197,7 @@ private:
     int m_height;
     Codecs::TiffCodec* m_codec;
     ProgressHelper m_helper;
+    std::size_t m_rowElements = 0;
     std::vector<T> m_staging;
     std::vector<T> m_output;
 };

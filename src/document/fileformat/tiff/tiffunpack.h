@@ -81,6 +81,39 @@ template <class Pixel> Pixel missingChannel(const TiffUnpackRulesT<Pixel>& rules
     return rules.hasAlpha && channel + 1 == rules.channels ? std::numeric_limits<Pixel>::max() : Pixel(0);
 }
 
+// One row of the horizontal predictor with Spp samples a pixel, the sums kept in registers.
+template <unsigned Spp, class Pixel> void undoPredictorRow(Pixel* d, const Pixel* s, std::size_t pixels)
+{
+    Pixel sums[Spp] = {};
+    for (std::size_t p = 0; p < pixels; ++p)
+        for (unsigned k = 0; k < Spp; ++k)
+            d[p * Spp + k] = sums[k] = static_cast<Pixel>(sums[k] + s[p * Spp + k]);
+}
+
+// Samples stored as they stand, with the horizontal predictor: each row's sums in one pass, the
+// wrap-around of the sample type being the predictor's modulo. `in` may be `out`.
+template <class Pixel>
+void undoPredictor(Pixel* out, const Pixel* in, std::size_t rows, std::size_t rowSamples, unsigned spp)
+{
+    for (std::size_t r = 0; r < rows; ++r) {
+        const Pixel* s = in + r * rowSamples;
+        Pixel* d = out + r * rowSamples;
+        if (spp == 3 && rowSamples % 3 == 0) {
+            undoPredictorRow<3>(d, s, rowSamples / 3);
+            continue;
+        }
+        if (spp == 4 && rowSamples % 4 == 0) {
+            undoPredictorRow<4>(d, s, rowSamples / 4);
+            continue;
+        }
+        const std::size_t first = std::min<std::size_t>(spp, rowSamples);
+        for (std::size_t i = 0; i < first; ++i)
+            d[i] = s[i];
+        for (std::size_t i = first; i < rowSamples; ++i)
+            d[i] = static_cast<Pixel>(d[i - spp] + s[i]);
+    }
+}
+
 // Runs `rowStart()` before every taken row and `body(j, o, store)` over its pixels in order: j the
 // decoded pixel, o the target pixel and store whether j is taken. With `everyPixel` (the
 // predictor's sums) every pixel of the row up to the last taken one is visited, otherwise only
@@ -145,8 +178,11 @@ void unpackContiguous(
     const unsigned stored = std::min(spp, count);
     const unsigned flip = rules.signedSamples ? 1u << (Accessor::bits - 1) : 0u;
     if constexpr (Accessor::bits == 8 * sizeof(Pixel) && sizeof(typename Accessor::Element) == sizeof(Pixel)) {
-        if (!rules.predictor && flip == 0 && spp == count && take.isWhole()) {
-            std::memcpy(out, decoded, take.targetPixels() * count * sizeof(Pixel));
+        if (flip == 0 && spp == count && take.isWhole()) {
+            if (rules.predictor)
+                TiffUnpackDetail::undoPredictor(out, decoded, take.rows, take.rowPixels * count, count);
+            else
+                std::memcpy(out, decoded, take.targetPixels() * count * sizeof(Pixel));
             return;
         }
     }

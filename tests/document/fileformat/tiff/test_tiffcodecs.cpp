@@ -317,6 +317,27 @@ TEST(TiffLZWCodec, RoundTripsThroughWidthChangesAndClears)
     }
 }
 
+// As the strip reader decodes: every row into the same buffer, so that strings delivered into an
+// earlier row are overwritten before the codes that name them again arrive.
+TEST(TiffLZWCodec, RowsDecodedIntoOneReusedBuffer)
+{
+    const int rowSize = 1200;
+    const QByteArray data = randomBytes(120000, 5, 6) + QByteArray(9000, 'q') + randomBytes(60000, 6, 200);
+    std::vector<QByteArray> rows;
+    for (int at = 0; at < data.size(); at += rowSize)
+        rows.push_back(data.mid(at, rowSize));
+    Owner owner(lzwEncode(rows));
+    TiffLZWCodec codec(owner.tiff.get());
+    codec.Reset();
+    std::vector<unsigned char> row(rowSize);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int n = int(rows[r].size());
+        std::fill(row.begin(), row.end(), static_cast<unsigned char>(0xA5));
+        ASSERT_EQ(codec.DecodeRow(row.data(), n), n) << "row " << r;
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(row.data()), n), rows[r]) << "row " << r;
+    }
+}
+
 TEST(TiffLZWCodec, HandMadeStreams)
 {
     struct Case
