@@ -7,6 +7,7 @@
 
 #include "ui_nuvrafiledialog.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -43,6 +44,36 @@ private:
         text = box->text();
         box->button(button)->click();
     }
+};
+
+// Answers the next modal message boxes in turn and keeps their texts.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(std::vector<QMessageBox::StandardButton> buttons)
+        : m_buttons(std::move(buttons))
+    {
+        QTimer::singleShot(0, [this] { answer(); });
+    }
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        if (texts.size() >= qsizetype(m_buttons.size()))
+            return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_last) {
+            QTimer::singleShot(5, [this] { answer(); });
+            return;
+        }
+        m_last = box;
+        texts << box->text();
+        box->button(m_buttons[size_t(texts.size() - 1)])->click();
+        QTimer::singleShot(5, [this] { answer(); });
+    }
+    std::vector<QMessageBox::StandardButton> m_buttons;
+    QPointer<QMessageBox> m_last;
 };
 
 class FileDialog : public ::testing::Test
@@ -212,6 +243,78 @@ TEST_F(FileDialog, DeletingAsksFirstAndReportsFailures)
     BoxAnswer report(QMessageBox::Ok);
     QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
     EXPECT_TRUE(report.text.contains(path + "/f001.txt")) << report.text.toStdString();
+}
+
+TEST_F(FileDialog, DeletionSaysWhenTheTrashCannotTakeIt)
+{
+    QDir(path).mkpath(QStringLiteral("tree/keep"));
+    DialogTest::makeFiles(path, 4);
+    DialogTest::writeBytes(path + "/tree/a.txt", "x");
+    const DialogTest::UnremovableFile lockedInTree(path + "/tree/keep/locked.txt");
+    // Renaming it into the trash fails as well.
+    const DialogTest::UnremovableFile locked(path + "/locked.txt", false);
+    showFolder();
+    ASSERT_TRUE(processUntil([&] { return dialog->fileSystemModel()->index(path + "/locked.txt").isValid(); }));
+    const QString permanentOne
+        = "'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?";
+    const struct
+    {
+        const char* name;
+        bool trash;
+        QStringList selected;
+        const DialogTest::UnremovableFile* needs;
+        QStringList questions;
+        QStringList stay; // reported, in the report's order
+        QStringList gone;
+    } cases[] = {
+        { "trash takes a file", true, { "f000.txt" }, nullptr, { "Are you sure you want to delete 'f000.txt'?" }, {},
+            { "f000.txt" } },
+        { "no trash: a file", false, { "f001.txt" }, nullptr, { permanentOne.arg("f001.txt") }, {}, { "f001.txt" } },
+        { "no trash: two files", false, { "f002.txt", "f003.txt" }, nullptr,
+            { "Are you sure you want to delete the 2 selected items? 2 of them cannot be moved to the trash and will "
+              "be deleted permanently." },
+            {}, { "f002.txt", "f003.txt" } },
+        { "no trash: a folder removed in part", false, { "tree" }, &lockedInTree, { permanentOne.arg("tree") },
+            { "tree/keep/locked.txt", "tree/keep", "tree" }, { "tree/a.txt" } },
+        { "the trash refuses a file: asked again", true, { "locked.txt" }, &locked,
+            { "Are you sure you want to delete 'locked.txt'?", permanentOne.arg("locked.txt") }, { "locked.txt" }, {} },
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        if (c.needs && !c.needs->ok()) {
+            skipped << QString::fromLatin1(c.name);
+            continue;
+        }
+        QTemporaryDir scratch;
+        const DialogTest::DataHome home(scratch.path(), c.trash);
+        QItemSelectionModel* selection = dialog->form()->listView->selectionModel();
+        selection->clearSelection();
+        for (const QString& name : c.selected)
+            selection->select(dialog->fileSystemModel()->index(path + "/" + name),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QStringList reported;
+        for (const QString& name : c.stay)
+            reported << path + "/" + name;
+        std::vector<QMessageBox::StandardButton> buttons(size_t(c.questions.size()), QMessageBox::Yes);
+        if (!reported.isEmpty())
+            buttons.push_back(QMessageBox::Ok);
+        BoxAnswers boxes(buttons);
+        QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
+        QStringList expected = c.questions;
+        if (!reported.isEmpty())
+            expected << "These could not be deleted:\n" + reported.join('\n');
+        EXPECT_EQ(boxes.texts, expected) << c.name;
+        for (const QString& name : c.gone) {
+            EXPECT_FALSE(QFileInfo::exists(path + "/" + name)) << c.name << ": " << name.toStdString();
+            EXPECT_EQ(QFileInfo::exists(home.trashFiles() + "/" + QFileInfo(name).fileName()), c.trash)
+                << c.name << ": " << name.toStdString();
+        }
+        for (const QString& name : reported)
+            EXPECT_TRUE(QFileInfo::exists(name)) << c.name << ": " << name.toStdString();
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "no file can be made unremovable here (root without the immutable attribute): "
+                     << skipped.join(", ").toStdString();
 }
 
 TEST_F(FileDialog, LostDataLine)
