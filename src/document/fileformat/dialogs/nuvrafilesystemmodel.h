@@ -155,9 +155,9 @@ private:
         qsizetype next = 0;
         QSet<QString> listed;
     };
+    // The clock is read before every entry but the slice's first: one entry may take
+    // milliseconds.
     static constexpr int MergeSliceMs = 20;
-    // Entries merged between two looks at the clock.
-    static constexpr int MergeCheckEvery = 16;
 
     // True when the listing of `folder` is merged completely.
     bool mergeSlice(const QString& folder, PendingMerge& merge, qint64 deadlineMs);

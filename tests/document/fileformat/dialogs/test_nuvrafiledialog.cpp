@@ -3,16 +3,22 @@
 #include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
 
 #include "dialogtestutil.h"
+#include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "support/isolatedhome.h"
+#include "support/loopgapmeter.h"
 
 #include "ui_nuvrafiledialog.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +82,74 @@ private:
     QPointer<QMessageBox> m_last;
 };
 
+// A photo-like picture: smooth gradients under fine noise, different for every seed, so that
+// decoding has real work.
+uint8_t photoSample(int x, int y, int channel, int seed)
+{
+    const uint32_t noise = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(channel + seed) * 83492791u;
+    const int base = (x * (3 + channel) + y * (5 - channel) + seed * 40) % 256;
+    return uint8_t(std::clamp(base + int(noise % 23) - 11, 0, 255));
+}
+
+QByteArray photoJpeg(int width, int height, int seed)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Nuvra::Document::FileFormat::JpegFileStruct jpeg(&buffer);
+    jpeg_compress_struct* c = jpeg.compress();
+    c->image_width = JDIMENSION(width);
+    c->image_height = JDIMENSION(height);
+    c->in_color_space = JCS_RGB;
+    c->input_components = 3;
+    jpeg.SetDefaults();
+    jpeg.StartCompress(1);
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    JSAMPROW rows[1] = { row.data() };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                row[size_t(x) * 3 + size_t(channel)] = photoSample(x, y, channel, seed);
+        jpeg.WriteScanlines(rows, 1);
+    }
+    jpeg.FinishCompress();
+    return buffer.data();
+}
+
+QByteArray photoPng(int width, int height, int seed)
+{
+    Nuvra::Test::PngImage image;
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.colorType = 2;
+    image.samples.resize(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                image.samples[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(channel)]
+                    = photoSample(x, y, channel, seed);
+    return Nuvra::Test::EncodePng(image);
+}
+
+// A folder of photos, JPEG and one in five PNG, a few pictures repeated under many names.
+bool writePhotoFolder(const QString& folder, int count)
+{
+    constexpr int Pictures = 8;
+    std::vector<QByteArray> jpegs;
+    std::vector<QByteArray> pngs;
+    for (int seed = 0; seed < Pictures; ++seed) {
+        jpegs.push_back(photoJpeg(480, 360, seed));
+        pngs.push_back(photoPng(320, 240, seed));
+    }
+    for (int i = 0; i < count; ++i) {
+        const bool png = i % 5 == 4;
+        const QString name
+            = QStringLiteral("%1/photo%2.%3").arg(folder).arg(i, 4, 10, QLatin1Char('0')).arg(png ? "png" : "jpg");
+        if (!DialogTest::writeBytes(name, (png ? pngs : jpegs)[size_t(i % Pictures)]))
+            return false;
+    }
+    return true;
+}
+
 class FileDialog : public ::testing::Test
 {
 protected:
@@ -121,6 +195,28 @@ TEST_F(FileDialog, TypedNameAndReturnGiveItsAbsolutePath)
     EXPECT_EQ(chosen.at(0).at(0).toString(), path + "/a.png");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->selectedFiles(), QStringList { path + "/a.png" });
+}
+
+TEST_F(FileDialog, NamesListedLaterAreCompleted)
+{
+    ASSERT_TRUE(DialogTest::writePng(path + "/a1.png", 8, 8));
+    ASSERT_TRUE(DialogTest::writePng(path + "/b.png", 8, 8));
+    showFolder();
+    dialog->show();
+    NuvraFileSystemModel* model = dialog->fileSystemModel();
+    const auto arrive = [&](const QString& name) {
+        DialogTest::writePng(path + "/" + name, 8, 8);
+        return processUntil([&] { return model->index(path + "/" + name).isValid(); });
+    };
+    QCompleter* completer = dialog->form()->fileNameEdit->completer();
+    // A name that came after the folder was shown, by the next typed letter; one that comes
+    // while the list of completions shows, at once.
+    ASSERT_TRUE(arrive(QStringLiteral("a2.png")));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(completer->completionCount(), 2);
+    ASSERT_TRUE(completer->popup()->isVisible());
+    ASSERT_TRUE(arrive(QStringLiteral("a3.png")));
+    EXPECT_EQ(completer->completionCount(), 3);
 }
 
 TEST_F(FileDialog, UnknownNameForAnExistingFileIsNotFound)
@@ -363,6 +459,42 @@ TEST_F(FileDialog, StateComesBackInTheNextWindow)
     EXPECT_FALSE(next->restoreState(foreign));
     EXPECT_FALSE(next->restoreState(QByteArray()));
     EXPECT_FALSE(next->restoreState(state.left(20)));
+}
+
+TEST_F(FileDialog, ScrollingThroughALargeFolderOfPhotosKeepsTheWindowResponsive)
+{
+    constexpr int Photos = 2000;
+    ASSERT_TRUE(writePhotoFolder(path, Photos));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({ QStringLiteral("Images (*.jpg *.png)") });
+    dialog->setViewMode(NuvraFileDialog::Thumbnail);
+    dialog->resize(900, 650);
+    dialog->show();
+    QAbstractItemView* view = dialog->form()->thumbView;
+    QScrollBar* bar = view->verticalScrollBar();
+
+    Nuvra::Test::LoopGapMeter meter;
+    dialog->setDirectory(path);
+    ASSERT_TRUE(processUntil([&] { return dialog->fileSystemModel()->rowCount(view->rootIndex()) == Photos; }, 120000));
+    // Scrolled half a page at a time, the thumbnails of each step asked for while the last
+    // step's still come in.
+    const QString lastPhoto = QStringLiteral("%1/photo%2.jpg").arg(path).arg(Photos - 2, 4, 10, QLatin1Char('0'));
+    bool lastShown = false;
+    const QObject listening; // ends the connection with this test's variables
+    QObject::connect(&dialog->thumbnails(), &FileIconProvider::UpdateThumbnail, &listening,
+        [&](const QString& updated) { lastShown = lastShown || updated == lastPhoto; });
+    ASSERT_TRUE(processUntil([&] { return bar->maximum() > 0; }, 60000));
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + std::max(1, bar->pageStep() / 2));
+        processUntil([] { return false; }, 30);
+    }
+    // The last cells get their thumbnails.
+    ASSERT_TRUE(processUntil([&] { return lastShown; }, 120000));
+    RecordProperty("LongestEventLoopGapMs", int(meter.longestMs()));
+    EXPECT_LT(meter.longestMs(), 100);
+    QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-photos.png")));
 }
 
 TEST_F(FileDialog, Screenshot)
