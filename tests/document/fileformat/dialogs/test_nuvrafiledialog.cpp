@@ -479,7 +479,8 @@ TEST_F(FileDialog, ScrollingThroughALargeFolderOfPhotosKeepsTheWindowResponsive)
     ASSERT_TRUE(processUntil([&] { return dialog->fileSystemModel()->rowCount(view->rootIndex()) == Photos; }, 120000));
     // Scrolled half a page at a time, the thumbnails of each step asked for while the last
     // step's still come in.
-    const QString lastPhoto = QStringLiteral("%1/photo%2.jpg").arg(path).arg(Photos - 2, 4, 10, QLatin1Char('0'));
+    static_assert((Photos - 1) % 5 == 4, "the last photo is a PNG");
+    const QString lastPhoto = QStringLiteral("%1/photo%2.png").arg(path).arg(Photos - 1, 4, 10, QLatin1Char('0'));
     bool lastShown = false;
     const QObject listening; // ends the connection with this test's variables
     QObject::connect(&dialog->thumbnails(), &FileIconProvider::UpdateThumbnail, &listening,
