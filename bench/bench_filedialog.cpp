@@ -2,8 +2,10 @@
 // the model lists the folder in the background, reads every image's summary, and the thumbnail
 // provider decodes each file's thumbnail at the largest size the dialogs record (256 pixels),
 // until the provider is idle. Beside it vipsthumbnail makes 256-pixel thumbnails of the same
-// files in one run (start-up subtracted): the decode floor, on one thread and on all cores. Our
-// provider has one worker by design.
+// files (start-up subtracted): the decode floor, in one single-threaded process - like for like
+// with our provider, which has one worker by design - and in one process per core, each with its
+// share of the files, since one process works through its files one at a time and its threads
+// have little to share on a single thumbnail.
 
 #include "document/fileformat/dialogs/filedialoghost.h"
 #include "document/fileformat/dialogs/fileiconprovider.h"
@@ -16,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -144,8 +147,8 @@ void BM_VipsThumbnail(benchmark::State& state)
         state.SkipWithError("cjpeg could not make the photos");
         return;
     }
-    const int threads = int(state.range(0));
-    const QStringList environment { QStringLiteral("VIPS_CONCURRENCY=%1").arg(threads) };
+    const int processes = int(state.range(0));
+    const QStringList environment { QStringLiteral("VIPS_CONCURRENCY=1") };
     const QString one = folder().dir.filePath(QStringLiteral("one.jpg"));
     QFile::copy(folder().files().first(), one);
     const QString output = folder().thumbnails + QStringLiteral("/%s.jpg");
@@ -155,10 +158,14 @@ void BM_VipsThumbnail(benchmark::State& state)
         state.SkipWithError("vipsthumbnail is not installed (apt-get install libvips-tools)");
         return;
     }
-    QStringList arguments { QStringLiteral("-s"), QString::number(ThumbnailSide), QStringLiteral("-o"), output };
-    arguments << folder().files();
+    // The files dealt out in turn, so that every process has an equal share.
+    std::vector<QStringList> runs(
+        size_t(processes), { QStringLiteral("-s"), QString::number(ThumbnailSide), QStringLiteral("-o"), output });
+    const QStringList files = folder().files();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        runs[size_t(i) % runs.size()] << files.at(i);
     for (auto _ : state) {
-        const Nuvra::Bench::PeerTimes t = vips.run(arguments);
+        const Nuvra::Bench::PeerTimes t = vips.runParallel(runs);
         if (!t.ok) {
             state.SkipWithError("vipsthumbnail failed");
             return;
@@ -168,6 +175,13 @@ void BM_VipsThumbnail(benchmark::State& state)
     }
     state.counters["photos"] = Photos;
 }
-BENCHMARK(BM_VipsThumbnail)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// One process, then one per core.
+BENCHMARK(BM_VipsThumbnail)
+    ->ArgName("processes")
+    ->Arg(1)
+    ->Arg(QThread::idealThreadCount())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -38,7 +38,10 @@ double processCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-PeerTimes runProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
+namespace {
+
+// Starts the program with its output thrown away; 0 when it could not be started.
+pid_t spawnProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
     std::vector<std::string> args { program.toStdString() };
     for (const QString& a : arguments)
@@ -60,22 +63,53 @@ PeerTimes runProgram(const QString& program, const QStringList& arguments, const
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    PeerTimes times;
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return times;
+    return spawned == 0 ? pid : 0;
+}
+
+// Waits for the child; its CPU time and largest resident set, and whether it succeeded.
+PeerTimes waitProgram(pid_t pid)
+{
+    PeerTimes times;
     int status = 0;
     rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    if (pid == 0 || wait4(pid, &status, 0, &usage) != pid)
         return times;
-    times.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     times.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     times.peakRssMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
+}
+
+} // namespace
+
+PeerTimes runProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PeerTimes times = waitProgram(spawnProgram(program, arguments, environment));
+    times.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return times;
+}
+
+PeerTimes runPrograms(
+    const QString& program, const std::vector<QStringList>& argumentSets, const QStringList& environment)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (const QStringList& arguments : argumentSets)
+        children.push_back(spawnProgram(program, arguments, environment));
+    PeerTimes all;
+    all.ok = true;
+    for (const pid_t child : children) {
+        const PeerTimes t = waitProgram(child);
+        all.ok = all.ok && t.ok;
+        all.cpuMs += t.cpuMs;
+        all.peakRssMb += t.peakRssMb;
+    }
+    all.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return all;
 }
 
 PeerProgram::PeerProgram(const QString& program, const QStringList& startupArguments, const QStringList& environment)
@@ -102,6 +136,14 @@ PeerTimes PeerProgram::run(const QStringList& arguments) const
     PeerTimes t = runProgram(m_program, arguments, m_environment);
     t.wallMs = std::max(0.0, t.wallMs - m_startup.wallMs);
     t.cpuMs = std::max(0.0, t.cpuMs - m_startup.cpuMs);
+    return t;
+}
+
+PeerTimes PeerProgram::runParallel(const std::vector<QStringList>& argumentSets) const
+{
+    PeerTimes t = runPrograms(m_program, argumentSets, m_environment);
+    t.wallMs = std::max(0.0, t.wallMs - m_startup.wallMs);
+    t.cpuMs = std::max(0.0, t.cpuMs - double(argumentSets.size()) * m_startup.cpuMs);
     return t;
 }
 

@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <vector>
+
 namespace Nuvra::Bench {
 
 struct PeerTimes
@@ -20,6 +22,10 @@ struct PeerTimes
 // Runs program with arguments (environment additions as NAME=value), waits and times it.
 PeerTimes runProgram(const QString& program, const QStringList& arguments, const QStringList& environment = {});
 
+// Runs the program once per argument set, all at once; the wall time until the last has ended,
+// the CPU time and largest resident sets of them all added up, ok when every run succeeded.
+PeerTimes runPrograms(
+    const QString& program, const std::vector<QStringList>& argumentSets, const QStringList& environment = {});
 bool haveProgram(const QString& program);
 
 // CPU time (user + system) of this process so far, in milliseconds.
@@ -37,6 +43,9 @@ public:
     const PeerTimes& startup() const noexcept { return m_startup; }
     // One run, start-up subtracted.
     PeerTimes run(const QStringList& arguments) const;
+    // Runs at once, one process per argument set. The start-ups overlap: the wall time loses one
+    // start-up, the CPU time one per process.
+    PeerTimes runParallel(const std::vector<QStringList>& argumentSets) const;
 
 private:
     QString m_program;

@@ -574,6 +574,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Möchten Sie die %1 ausgewählten Objekte wirklich löschen?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>„%1“ kann nicht in den Papierkorb verschoben werden und wird endgültig gelöscht. Möchten Sie es wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>Möchten Sie die %1 ausgewählten Objekte wirklich löschen? %2 davon können nicht in den Papierkorb verschoben werden und werden endgültig gelöscht.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>Folgendes konnte nicht gelöscht werden:</translation>
     </message>

@@ -574,6 +574,14 @@ Please verify the correct file name was given.</translation>
         <translation>Are you sure you want to delete the %1 selected items?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>These could not be deleted:</translation>
     </message>

@@ -574,6 +574,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>¿Seguro que desea eliminar los %1 elementos seleccionados?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>«%1» no se puede mover a la papelera y se eliminará definitivamente. ¿Seguro que desea eliminarlo?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>¿Seguro que desea eliminar los %1 elementos seleccionados? %2 de ellos no se pueden mover a la papelera y se eliminarán definitivamente.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>No se pudo eliminar:</translation>
     </message>

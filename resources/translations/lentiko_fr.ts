@@ -574,6 +574,14 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>Voulez-vous vraiment supprimer les %1 éléments sélectionnés ?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>« %1 » ne peut pas être placé dans la corbeille et sera supprimé définitivement. Voulez-vous vraiment le supprimer ?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>Voulez-vous vraiment supprimer les %1 éléments sélectionnés ? %2 d’entre eux ne peuvent pas être placés dans la corbeille et seront supprimés définitivement.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>Impossible de supprimer :</translation>
     </message>

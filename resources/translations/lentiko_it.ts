@@ -574,6 +574,14 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Eliminare davvero i %1 elementi selezionati?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>«%1» non può essere spostato nel cestino e verrà eliminato definitivamente. Eliminarlo davvero?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>Eliminare davvero i %1 elementi selezionati? %2 di essi non possono essere spostati nel cestino e verranno eliminati definitivamente.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>Impossibile eliminare:</translation>
     </message>

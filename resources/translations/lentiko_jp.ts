@@ -574,6 +574,14 @@ Please verify the correct file name was given.</source>
         <translation>選択した %1 個の項目を削除してもよろしいですか?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>「%1」はごみ箱に移動できないため、完全に削除されます。削除してもよろしいですか?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>選択した %1 個の項目を削除してもよろしいですか?そのうち %2 個はごみ箱に移動できないため、完全に削除されます。</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>次の項目を削除できませんでした:</translation>
     </message>

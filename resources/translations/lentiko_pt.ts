@@ -574,6 +574,14 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Deseja realmente excluir os %1 itens selecionados?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>“%1” não pode ser movido para a lixeira e será excluído permanentemente. Deseja realmente excluí-lo?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>Deseja realmente excluir os %1 itens selecionados? %2 deles não podem ser movidos para a lixeira e serão excluídos permanentemente.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>Não foi possível excluir:</translation>
     </message>

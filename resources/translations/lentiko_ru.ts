@@ -574,6 +574,14 @@ Please verify the correct file name was given.</source>
         <translation>Удалить выбранные элементы (%1)?</translation>
     </message>
     <message>
+        <source>'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?</source>
+        <translation>«%1» нельзя переместить в корзину: удаление будет безвозвратным. Удалить?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the trash and will be deleted permanently.</source>
+        <translation>Удалить выбранные элементы (%1)? Часть из них (%2) нельзя переместить в корзину: они будут удалены безвозвратно.</translation>
+    </message>
+    <message>
         <source>These could not be deleted:</source>
         <translation>Не удалось удалить:</translation>
     </message>

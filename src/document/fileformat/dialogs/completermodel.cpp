@@ -2,6 +2,8 @@
 
 #include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
 
+#include <QtWidgets/QAbstractItemView>
+
 namespace Nuvra::Document::FileFormat {
 
 CompleterModel::CompleterModel(QObject* parent, NuvraFileSystemModel* model)
@@ -10,8 +12,6 @@ CompleterModel::CompleterModel(QObject* parent, NuvraFileSystemModel* model)
     , m_rootPath(model->rootPath())
 {
     connect(model, &NuvraFileSystemModel::rootPathChanged, this, &CompleterModel::OnRootPathChanged);
-    // The rows are read live, but the completer caches what it matched: it hears of every change
-    // of the shown folder's rows as a reset.
     connect(model, &QAbstractItemModel::layoutChanged, this, &CompleterModel::refresh);
     connect(model, &QAbstractItemModel::rowsInserted, this, &CompleterModel::refresh);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CompleterModel::refresh);
@@ -20,6 +20,15 @@ CompleterModel::CompleterModel(QObject* parent, NuvraFileSystemModel* model)
 
 void CompleterModel::refresh()
 {
+    m_stale = true;
+    emit rowsChangedLater();
+}
+
+void CompleterModel::flush()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
     beginResetModel();
     endResetModel();
 }
@@ -56,12 +65,25 @@ void CompleterModel::OnRootPathChanged(const QString& path)
     beginResetModel();
     m_rootPath = path;
     m_rootIndex = m_sourceModel->index(path, 0);
+    m_stale = false;
     endResetModel();
 }
 
 NuvraCompleter::NuvraCompleter(QAbstractItemModel* model, QObject* parent)
     : QCompleter(model, parent)
 {
+    if (auto* rows = qobject_cast<CompleterModel*>(model)) {
+        connect(rows, &CompleterModel::rowsChangedLater, this, [this, rows] {
+            if (popup()->isVisible())
+                rows->flush();
+        });
+    }
+}
+
+void NuvraCompleter::flushModel() const
+{
+    if (auto* rows = qobject_cast<CompleterModel*>(model()))
+        rows->flush();
 }
 
 QString NuvraCompleter::pathFromIndex(const QModelIndex& index) const
@@ -73,6 +95,8 @@ QString NuvraCompleter::pathFromIndex(const QModelIndex& index) const
 
 QStringList NuvraCompleter::splitPath(const QString& text) const
 {
+    // Called before every match.
+    flushModel();
     return { text };
 }
 

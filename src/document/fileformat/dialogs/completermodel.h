@@ -4,6 +4,11 @@
 // folder the dialog shows, read live from the file model, and a completer that matches the typed
 // text as one piece (never descending into subfolders) and completes to the entry's path
 // relative to the shown folder.
+//
+// The completer matches over all rows whenever it hears of a change, so the changes of a folder
+// being listed are kept back and told as one reset when the completer next matches (or at once
+// while its popup shows): a folder of thousands of entries would otherwise be matched again at
+// every batch of rows.
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QPersistentModelIndex>
@@ -27,12 +32,19 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     QPersistentModelIndex rootIndex() const { return m_rootIndex; }
+    // Tells the completer of the changes kept back, if any.
+    void flush();
+
+signals:
+    void rowsChangedLater();
 
 public slots:
     void OnRootPathChanged(const QString& path);
 
 private:
     void refresh();
+
+    bool m_stale = false;
 
     NuvraFileSystemModel* m_sourceModel;
     QPersistentModelIndex m_rootIndex;
@@ -48,6 +60,9 @@ public:
 
     QString pathFromIndex(const QModelIndex& index) const override;
     QStringList splitPath(const QString& text) const override;
+
+private:
+    void flushModel() const;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -104,14 +104,24 @@ QRect FileDialogThumbView::visualRect(const QModelIndex& index) const
 QModelIndexList FileDialogThumbView::intersectingSet(const QRect& area) const
 {
     QModelIndexList found;
-    if (!model())
+    if (!model() || !area.isValid() || m_cellSize.width() <= 0 || m_cellSize.height() <= 0)
         return found;
+    // Only the cells under the area are looked up: a row's index costs a name lookup in the model,
+    // and a folder may hold thousands.
     const QModelIndex parent = rootIndex();
     const int count = model()->rowCount(parent);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex at = model()->index(row, 0, parent);
-        if (area.intersected(rectForIndex(at)).isValid())
-            found << at;
+    const int columns = std::max(1, m_layoutSize.width() / m_cellSize.width());
+    const int firstColumn = std::max(0, area.left()) / m_cellSize.width();
+    const int lastColumn = std::min(columns - 1, area.right() / m_cellSize.width());
+    const int firstLine = std::max(0, area.top()) / m_cellSize.height();
+    if (area.right() < 0 || area.bottom() < 0 || firstColumn > lastColumn)
+        return found;
+    for (int line = firstLine; line <= area.bottom() / m_cellSize.height(); ++line) {
+        const qint64 lineStart = qint64(line) * columns;
+        if (lineStart + firstColumn >= count)
+            break;
+        for (int column = firstColumn; column <= lastColumn && lineStart + column < count; ++column)
+            found << model()->index(int(lineStart + column), 0, parent);
     }
     return found;
 }

@@ -2,11 +2,13 @@
 
 #include "document/fileformat/dialogs/filedialoghost.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -20,37 +22,14 @@ struct DecodedThumbnail
     int size; // the recorded size it was decoded for
 };
 
-// The order of the thumbnail jobs: the shown folder's first, among them those still lacking
-// the wanted size, among those the visible ones.
-class Greater
+// The place of a thumbnail job in the queue, lower first: the shown folder's first, among them
+// those still lacking the wanted size, among those the visible ones.
+int jobRank(const DataContainer& job, int wantedSize, const QString& shownFolder)
 {
-public:
-    Greater(int wantedSize, const QString& shownFolder)
-        : m_wantedSize(wantedSize)
-        , m_shownFolder(shownFolder)
-    {
-    }
-    bool operator()(const PDataContainer& a, const PDataContainer& b) const
-    {
-        const bool aShown = inShownFolder(*a);
-        if (aShown != inShownFolder(*b))
-            return aShown;
-        const bool aHas = hasWanted(*a);
-        if (aHas != hasWanted(*b))
-            return !aHas;
-        return a->visible && !b->visible;
-    }
-
-private:
-    bool inShownFolder(const DataContainer& job) const { return job.fileInfo.absolutePath() == m_shownFolder; }
-    bool hasWanted(const DataContainer& job) const
-    {
-        const auto it = job.sizes.find(m_wantedSize);
-        return it != job.sizes.end() && it->second;
-    }
-    int m_wantedSize;
-    QString m_shownFolder;
-};
+    const auto wanted = job.sizes.find(wantedSize);
+    const bool hasWanted = wanted != job.sizes.end() && wanted->second;
+    return (job.fileInfo.absolutePath() == shownFolder ? 0 : 4) + (hasWanted ? 2 : 0) + (job.visible ? 0 : 1);
+}
 
 const QBrush& checkerBrush()
 {
@@ -107,7 +86,13 @@ void FileIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
         if (size == side)
             break;
         if (size > side) {
-            candidate = cached.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            IconPropertyes& p = *m_properties;
+            if (p.scaledFrom != cached.cacheKey() || p.scaledSide != side) {
+                p.scaled = cached.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                p.scaledFrom = cached.cacheKey();
+                p.scaledSide = side;
+            }
+            candidate = p.scaled;
             break;
         }
     }
@@ -185,8 +170,7 @@ void FileIconProvider::OnGetPaths(const QStringList& paths)
     ClearVisible();
     if (dialog)
         wantedSize = dialog->ThumbnailSize();
-    for (const QString& path : paths)
-        MoveToBegin(path);
+    MoveToBegin(paths);
     resortRequested = 1;
     SetEnableJobContext(true);
     WakeWorker();
@@ -200,24 +184,48 @@ void FileIconProvider::OnChangePath(const QString& folder)
         progress.setCanceled(true);
 }
 
-void FileIconProvider::MoveToBegin(const QString& path)
+void FileIconProvider::MoveToBegin(const QStringList& paths)
 {
-    QMutexLocker lock(JobMutex());
-    const auto it = std::find_if(jobQueue.begin(), jobQueue.end(),
-        [&path](const PDataContainer& job) { return job->fileInfo.absoluteFilePath() == path; });
-    if (it == jobQueue.end())
-        return;
-    PDataContainer job = *it;
-    jobQueue.erase(it);
-    job->visible = true;
-    const bool allDecoded = !job->sizes.empty()
-        && std::all_of(job->sizes.begin(), job->sizes.end(), [](const auto& size) { return size.second; });
-    if (allDecoded) {
-        pendingIcons.erase(path);
-        emit UpdateThumbnail(path);
-    } else {
-        jobQueue.prepend(job);
+    // One walk over the queue, however many jobs it holds: the view asks at every paint.
+    QHash<QString, qsizetype> wanted;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        wanted.insert(paths.at(i), i);
+    QStringList finished;
+    {
+        QMutexLocker lock(JobMutex());
+        std::vector<PDataContainer> found(size_t(paths.size()));
+        QList<PDataContainer> rest;
+        rest.reserve(jobQueue.size());
+        for (const PDataContainer& job : std::as_const(jobQueue)) {
+            const auto it = wanted.constFind(job->fileInfo.absoluteFilePath());
+            if (it != wanted.constEnd() && !found[size_t(*it)])
+                found[size_t(*it)] = job;
+            else
+                rest.append(job);
+        }
+        // The first path given ends up last among the moved: the view names its last row first.
+        QList<PDataContainer> queue;
+        queue.reserve(jobQueue.size());
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            const PDataContainer& job = *it;
+            if (!job)
+                continue;
+            job->visible = true;
+            const bool allDecoded = !job->sizes.empty()
+                && std::all_of(job->sizes.begin(), job->sizes.end(), [](const auto& size) { return size.second; });
+            if (allDecoded) {
+                const QString path = job->fileInfo.absoluteFilePath();
+                pendingIcons.erase(path);
+                finished << path;
+            } else {
+                queue.append(job);
+            }
+        }
+        queue.append(rest);
+        jobQueue = std::move(queue);
     }
+    for (const QString& path : std::as_const(finished))
+        emit UpdateThumbnail(path);
 }
 
 void FileIconProvider::ClearVisible()
@@ -236,8 +244,17 @@ void FileIconProvider::DoFillJobData(const void* data, int)
 
 bool FileIconProvider::PrepareJobData()
 {
-    if (resortRequested.exchange(0) > 0 && jobQueue.size() >= 2)
-        std::stable_sort(jobQueue.begin(), jobQueue.end(), Greater(wantedSize, shownFolder));
+    if (resortRequested.exchange(0) > 0 && jobQueue.size() >= 2) {
+        // Ranked once per job rather than at every comparison: this runs under the lock that the
+        // GUI thread takes at every paint of the thumbnail view.
+        std::vector<std::pair<int, PDataContainer>> ranked;
+        ranked.reserve(size_t(jobQueue.size()));
+        for (const PDataContainer& job : std::as_const(jobQueue))
+            ranked.emplace_back(jobRank(*job, wantedSize, shownFolder), job);
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < jobQueue.size(); ++i)
+            jobQueue[i] = std::move(ranked[size_t(i)].second);
+    }
     currentPath = QString();
     if (jobQueue.isEmpty())
         return false;

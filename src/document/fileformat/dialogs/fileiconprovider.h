@@ -34,6 +34,10 @@ struct IconPropertyes
 {
     QIcon icon; // the system icon
     std::map<int, QPixmap> pixmaps; // by thumbnail size (the longer side)
+    // The last thumbnail scaled down for painting, kept for the next paint at that side.
+    QPixmap scaled;
+    qint64 scaledFrom = 0; // cache key of the pixmap it was scaled from
+    int scaledSide = 0;
 };
 using PIconPropertyes = std::shared_ptr<IconPropertyes>;
 
@@ -102,7 +106,8 @@ protected:
     void EvalJob() override;
 
 private:
-    void MoveToBegin(const QString& path);
+    // The queued jobs of these files (last row first) to the front, the first row's first.
+    void MoveToBegin(const QStringList& paths);
     void ClearVisible();
     void GetSizes(const PDataContainer& job);
     void AddPixmap(const PDataContainer& job, const QPixmap& pixmap, int requested);

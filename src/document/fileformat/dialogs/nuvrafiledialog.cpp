@@ -184,8 +184,11 @@ void NuvraFileDialog::createViews()
     delete ownTree;
     common(ui->treeView);
     connect(ui->treeView, &FileDialogTreeView::SendIndex, model, &NuvraFileSystemModel::OnGetIndex);
-    connect(model, &NuvraFileSystemModel::UpdateIndex, ui->treeView,
-        qOverload<const QModelIndex&>(&QAbstractItemView::update));
+    // A hidden tree would lay out all its rows again only to find the one to repaint.
+    connect(model, &NuvraFileSystemModel::UpdateIndex, ui->treeView, [this](const QModelIndex& index) {
+        if (ui->treeView->isVisible())
+            ui->treeView->update(index);
+    });
 
     ui->thumbView->init(this);
     ui->thumbView->setModel(model);

@@ -8,7 +8,8 @@
 //
 // The window remembers its state (places, history, folder, view, columns, thumbnail size,
 // geometry) in the shared file-dialog store between runs. Deleting from it asks first, moves to
-// the desktop's trash where there is one, and reports every entry that could not be removed.
+// the desktop's trash where there is one, says in the question what will be deleted for good
+// instead, and reports every entry that could not be removed.
 
 #include "document/fileformat/dialogs/filedialoghost.h"
 #include "document/fileformat/dialogs/fileiconprovider.h"

@@ -60,24 +60,56 @@ void NuvraFileDialog::_q_deleteCurrent()
     }
     if (chosen.isEmpty())
         return;
-    // Asked first: the entries go to the trash where the desktop has one, for good otherwise.
-    const QString question = chosen.size() == 1
-        ? tr_("Are you sure you want to delete '%1'?").arg(chosen.first().data().toString())
-        : tr_("Are you sure you want to delete the %1 selected items?").arg(chosen.size());
-    if (message(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    // Asked first. What the trash takes can be had back; the question says when anything will be
+    // deleted for good instead.
+    const auto ask = [this](const QList<QPersistentModelIndex>& rows, qsizetype permanent) {
+        QString question;
+        if (rows.size() == 1)
+            question = (permanent ? tr_("'%1' cannot be moved to the trash and will be deleted permanently. Are you "
+                                        "sure you want to delete it?")
+                                  : tr_("Are you sure you want to delete '%1'?"))
+                           .arg(rows.first().data().toString());
+        else if (permanent)
+            question = tr_("Are you sure you want to delete the %1 selected items? %2 of them cannot be moved to the "
+                           "trash and will be deleted permanently.")
+                           .arg(rows.size())
+                           .arg(permanent);
+        else
+            question = tr_("Are you sure you want to delete the %1 selected items?").arg(rows.size());
+        return message(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+    QList<bool> trashable;
+    for (const QPersistentModelIndex& row : std::as_const(chosen))
+        trashable << TrashTakes(row.data(NuvraFileSystemModel::FilePathRole).toString());
+    if (!ask(chosen, trashable.count(false)))
         return;
+    const auto target = [this](const QPersistentModelIndex& row) {
+        return model->isDir(row) ? model->index(row.data(NuvraFileSystemModel::FilePathRole).toString())
+                                 : QModelIndex(row);
+    };
     QStringList failures;
-    for (const QPersistentModelIndex& row : std::as_const(chosen)) {
+    QList<QPersistentModelIndex> refused;
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        const QPersistentModelIndex& row = chosen.at(i);
         if (!row.isValid())
             continue;
-        const QString path = row.data(NuvraFileSystemModel::FilePathRole).toString();
         const auto parentRights = QFile::Permissions(row.parent().data(NuvraFileSystemModel::FilePermissions).toInt());
         if (!parentRights.testFlag(QFile::WriteUser)) {
-            failures << path;
+            failures << row.data(NuvraFileSystemModel::FilePathRole).toString();
             break;
         }
-        model->remove(model->isDir(row) ? model->index(path) : QModelIndex(row), &failures);
+        if (!trashable.at(i))
+            model->remove(target(row), &failures);
+        else if (!model->moveToTrash(target(row)))
+            refused << row;
+    }
+    // The trash refused what it seemed to take: deleting that for good is asked again.
+    if (!refused.isEmpty() && ask(refused, refused.size())) {
+        for (const QPersistentModelIndex& row : std::as_const(refused)) {
+            if (row.isValid())
+                model->remove(target(row), &failures);
+        }
     }
     if (failures.isEmpty())
         return;

@@ -4,6 +4,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileSystemWatcher>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QSet>
 
 #include <new>
 #include <utility>
@@ -206,12 +208,19 @@ void NuvraFileInfoGatherer::listFolder()
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         int batch = FirstBatch;
         int countdown = FirstBatch;
+        QSet<QString> suffixes;
         while (it.hasNext()) {
             it.next();
             // Fetched here, on the worker: the GUI thread then reads the cached values.
             const QFileInfo entry = it.fileInfo();
             (void)entry.lastModified();
             (void)entry.permissions();
+            // The kind text of a type is read from the shared type database's files on first use
+            // and kept there: read here, the GUI thread finds it at hand.
+            if (!suffixes.contains(entry.suffix())) {
+                suffixes.insert(entry.suffix());
+                (void)QMimeDatabase().mimeTypeForFile(entry).comment();
+            }
             entries.append(entry);
             if (countdown == 0 && it.hasNext()) {
                 SendSignalToGUI(CodeList, &entries);

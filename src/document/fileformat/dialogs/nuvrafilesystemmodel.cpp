@@ -318,9 +318,11 @@ bool NuvraFileSystemModel::mergeSlice(const QString& folder, PendingMerge& merge
     auto* listed = static_cast<NuvraFolderNode*>(listedNode.get());
     QElapsedTimer clock;
     clock.start();
+    bool first = true;
     while (merge.next < merge.entries.size()) {
-        if (merge.next % MergeCheckEvery == 0 && merge.next > 0 && clock.elapsed() >= budgetMs)
+        if (!first && clock.elapsed() >= budgetMs)
             return false;
+        first = false;
         const QFileInfo& entry = merge.entries.at(merge.next++);
         QString name = entry.absoluteFilePath().section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
         if (name.isEmpty())

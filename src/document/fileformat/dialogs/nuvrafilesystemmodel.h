@@ -36,6 +36,10 @@ QString CleanPath(const QString& path);
 // not be removed is added to `failures`; true only when everything was removed.
 bool RemoveFileTree(const QString& path, QStringList* failures);
 
+// Whether QFile::moveToTrash can be expected to take the entry: a trash folder exists or can be
+// made for it on the entry's own device. A guess made before asking; the move itself decides.
+bool TrashTakes(const QString& path);
+
 class NuvraFileSystemModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -111,9 +115,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QModelIndex mkdir(const QModelIndex& parent, const QString& name);
     bool rmdir(const QModelIndex& index);
-    // Moves the file or folder to the desktop's trash, or where there is none deletes it for good
-    // (RemoveFileTree). Every path that could not be removed is added to `failures`; true only
-    // when everything was removed.
+    // Moves the file or folder to the desktop's trash; false, and the entry stays, when the trash
+    // does not take it (TrashTakes).
+    bool moveToTrash(const QModelIndex& index);
+    // Deletes the file or folder for good (RemoveFileTree). Every path that could not be removed
+    // is added to `failures`; true only when everything was removed.
     bool remove(const QModelIndex& index, QStringList* failures = nullptr);
     void setReadOnly(bool enable) { m_readOnly = enable; }
     bool isReadOnly() const { return m_readOnly; }
@@ -149,9 +155,9 @@ private:
         qsizetype next = 0;
         QSet<QString> listed;
     };
+    // The clock is read before every entry but the slice's first: one entry may take
+    // milliseconds.
     static constexpr int MergeSliceMs = 20;
-    // Entries merged between two looks at the clock.
-    static constexpr int MergeCheckEvery = 16;
 
     // True when the listing of `folder` is merged completely.
     bool mergeSlice(const QString& folder, PendingMerge& merge, qint64 deadlineMs);

@@ -5,7 +5,12 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QMimeData>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -90,14 +95,64 @@ bool RemoveFileTree(const QString& path, QStringList* failures)
     return all;
 }
 
+bool TrashTakes(const QString& path)
+{
+    const QFileInfo info(path);
+    struct stat entry;
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &entry) != 0)
+        return false;
+    // The trash folders QFile::moveToTrash tries, in its order: the entry's own volume's (unless
+    // that is the home's), then the home trash.
+    QStringList candidates;
+    const QStorageInfo volume(info.absolutePath());
+    if (volume != QStorageInfo(QDir::home())) {
+        const QString top = volume.rootPath() + QLatin1Char('/');
+        const QString uid = QString::number(::getuid());
+        struct stat shared;
+        if (::lstat(QFile::encodeName(top + QStringLiteral(".Trash")).constData(), &shared) == 0
+            && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX))
+            candidates << top + QStringLiteral(".Trash/") + uid;
+        candidates << top + QStringLiteral(".Trash-") + uid;
+    }
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        candidates << data + QStringLiteral("/Trash");
+    for (const QString& candidate : std::as_const(candidates)) {
+        // The trash folder, or the nearest folder above it where it would be made.
+        const QString folder = QDir::cleanPath(candidate);
+        QString at = folder;
+        while (!QFileInfo::exists(at) && at != QDir::rootPath())
+            at = QFileInfo(at).absolutePath();
+        struct stat trash;
+        const QByteArray name = QFile::encodeName(at);
+        if (::stat(name.constData(), &trash) != 0 || !S_ISDIR(trash.st_mode)
+            || (at != folder && ::access(name.constData(), W_OK | X_OK) != 0))
+            continue;
+        // The entry is renamed into the first trash that can be had: that works within a device only.
+        return trash.st_dev == entry.st_dev;
+    }
+    return false;
+}
+
+bool NuvraFileSystemModel::moveToTrash(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return false;
+    const QString path = filePath(index);
+    // Where no trash folder can be made, the toolkit's move puts the entry into "files" under the
+    // process's working folder instead of failing.
+    if (!TrashTakes(path))
+        return false;
+    m_gatherer.removePath(path);
+    return QFile::moveToTrash(path);
+}
+
 bool NuvraFileSystemModel::remove(const QModelIndex& index, QStringList* failures)
 {
     if (!index.isValid())
         return false;
     const QString path = filePath(index);
     m_gatherer.removePath(path);
-    if (QFile::moveToTrash(path))
-        return true;
     return RemoveFileTree(path, failures);
 }
 

@@ -10,7 +10,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QObject>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <deque>
@@ -49,6 +55,83 @@ inline void makeFiles(const QString& folder, int n)
     for (int i = 0; i < n; ++i)
         writeBytes(QStringLiteral("%1/f%2.txt").arg(folder).arg(i, 3, 10, QLatin1Char('0')), QByteArray("x"));
 }
+
+// The desktop's data folder, which holds the home trash, set for a while: `usable` makes it,
+// otherwise it is placed below a plain file, where no trash can be made.
+class DataHome
+{
+public:
+    DataHome(const QString& scratch, bool usable)
+        : m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        QString home = scratch + QStringLiteral("/data");
+        if (usable) {
+            QDir().mkpath(home);
+        } else {
+            writeBytes(scratch + QStringLiteral("/plain"), QByteArray("x"));
+            home = scratch + QStringLiteral("/plain/data");
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    }
+    ~DataHome() { qputenv("XDG_DATA_HOME", m_saved); }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+    QString trashFiles() const { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"); }
+
+private:
+    QByteArray m_saved;
+};
+
+// Makes a file that cannot be removed, also by root: the file itself immutable (root's
+// permission checks ignore the mode bits) or, where the file system or the process's capabilities
+// refuse that, for a user other than root and when `orFolder`, its folder without write
+// permission. Undone on destruction, so that the temporary folder can go.
+class UnremovableFile
+{
+public:
+    explicit UnremovableFile(const QString& path, bool orFolder = true)
+        : m_path(path)
+    {
+        if (!writeBytes(path, QByteArray("locked")))
+            return;
+        m_immutable = setImmutable(true);
+        if (!m_immutable && orFolder && ::geteuid() != 0)
+            m_readOnlyFolder = QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~UnremovableFile()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        if (m_readOnlyFolder)
+            QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    UnremovableFile(const UnremovableFile&) = delete;
+    UnremovableFile& operator=(const UnremovableFile&) = delete;
+
+    bool ok() const { return m_immutable || m_readOnlyFolder; }
+
+private:
+    QString folder() const { return QFileInfo(m_path).absolutePath(); }
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_immutable = false;
+    bool m_readOnlyFolder = false;
+};
 
 // The dialog as its widgets see it: a fixed thumbnail size, keys counted, the log lines kept.
 class TestDialogHost : public Nuvra::Document::FileFormat::FileDialogHost

@@ -119,6 +119,47 @@ TEST_F(ThumbView, LaysOutSquareCellsRowAfterRow)
     EXPECT_GE(host.keys, 1);
 }
 
+TEST_F(ThumbView, CellsUnderAnAreaAreTheOnesItMeets)
+{
+    DialogTest::makeFiles(path, 10);
+    FileDialogThumbView view;
+    const QModelIndex root = showIn(view, 10);
+    view.resize(400, 2000);
+    view.show();
+    processUntil([] { return false; }, 30);
+    const QSize cell = view.cellSize();
+    const int columns = std::max(1, view.layoutSize().width() / cell.width());
+    ASSERT_GE(columns, 2);
+    const QRect grid(0, 0, columns * cell.width(), view.layoutSize().height());
+    const struct
+    {
+        const char* name;
+        QRect area;
+    } cases[] = {
+        { "the whole grid", grid },
+        { "inside one cell", QRect(cell.width() + 3, 4, 5, 5) },
+        { "one pixel on a corner shared by four cells", QRect(cell.width() - 1, cell.height() - 1, 2, 2) },
+        { "reaching in from above and the left", QRect(-50, -50, 60, cell.height() + 60) },
+        { "right of the last column", QRect(grid.right() + 1, 0, 30, grid.height()) },
+        { "the empty end of the last line", QRect(grid.right() - 2, grid.bottom() - 2, 2, 2) },
+        { "below the last line", QRect(0, grid.bottom() + 1, grid.width(), 100) },
+        { "above the grid", QRect(0, -100, grid.width(), 100) },
+        { "empty", QRect(10, 10, 0, 0) },
+    };
+    for (const auto& c : cases) {
+        // Every row's cell, tried one by one.
+        std::vector<int> expected;
+        for (int row = 0; row < model.rowCount(root); ++row) {
+            if (c.area.intersected(view.rectForIndex(model.index(row, 0, root))).isValid())
+                expected.push_back(row);
+        }
+        std::vector<int> found;
+        for (const QModelIndex& at : view.intersectingSet(c.area))
+            found.push_back(at.row());
+        EXPECT_EQ(found, expected) << c.name;
+    }
+}
+
 TEST_F(ThumbView, EmptyFolderHasNothingToScroll)
 {
     FileDialogThumbView view;

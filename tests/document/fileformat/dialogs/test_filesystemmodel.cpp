@@ -294,13 +294,16 @@ TEST_F(FileSystemModel, DeletingMovesToTheTrashAndReportsFailures)
     // The desktop's data folder exists in every real account; the trash is made inside it.
     ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
     const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files";
-    EXPECT_TRUE(model.remove(model.index(path + "/tree")));
+    EXPECT_TRUE(model.moveToTrash(model.index(path + "/tree")));
     EXPECT_FALSE(QFileInfo::exists(path + "/tree"));
     EXPECT_TRUE(QFileInfo::exists(trash + "/tree/inner/deep.txt"));
     EXPECT_TRUE(model.remove(model.index(path + "/single.txt")));
+    EXPECT_FALSE(QFileInfo::exists(path + "/single.txt"));
+    EXPECT_FALSE(QFileInfo::exists(trash + "/single.txt")) << "removal is for good";
     EXPECT_FALSE(model.remove(QModelIndex()));
+    EXPECT_FALSE(model.moveToTrash(QModelIndex()));
 
-    // Already gone: neither the trash nor the deletion can remove it, and it is reported.
+    // Already gone: the deletion cannot remove it, and it is reported.
     file("late.txt", 1);
     ASSERT_TRUE(processUntil([&] { return model.index(path + "/late.txt").isValid(); }));
     const QModelIndex late = model.index(path + "/late.txt");
@@ -309,6 +312,35 @@ TEST_F(FileSystemModel, DeletingMovesToTheTrashAndReportsFailures)
     EXPECT_FALSE(model.remove(late, &failures));
     EXPECT_EQ(failures, QStringList { path + "/late.txt" });
     (void)root;
+}
+
+TEST_F(FileSystemModel, TrashIsExpectedWhereOneCanBeMadeOnTheSameDevice)
+{
+    file("a.txt", 1);
+    const struct
+    {
+        const char* name;
+        bool usableDataHome;
+        QString entry;
+        bool expected;
+    } cases[] = {
+        { "home trash can be made", true, path + "/a.txt", true },
+        { "data folder below a plain file", false, path + "/a.txt", false },
+        { "missing entry", true, path + "/missing.txt", false },
+    };
+    Model model;
+    show(model, 1);
+    for (const auto& c : cases) {
+        QTemporaryDir scratch;
+        const DialogTest::DataHome home(scratch.path(), c.usableDataHome);
+        const bool existed = QFileInfo::exists(c.entry);
+        EXPECT_EQ(TrashTakes(c.entry), c.expected) << c.name;
+        EXPECT_EQ(model.moveToTrash(model.index(c.entry)), c.expected) << c.name << ": the move agrees";
+        EXPECT_EQ(QFileInfo::exists(c.entry), existed && !c.expected) << c.name << ": a refused entry stays";
+        EXPECT_EQ(QFileInfo::exists(home.trashFiles() + "/a.txt"), c.expected) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/files/a.txt")) << c.name << ": nothing put astray";
+        file("a.txt", 1);
+    }
 }
 
 TEST_F(FileSystemModel, PermanentDeletionNeverFollowsALinkOutOfTheTree)
@@ -334,6 +366,26 @@ TEST_F(FileSystemModel, PermanentDeletionNeverFollowsALinkOutOfTheTree)
 
     EXPECT_FALSE(RemoveFileTree(path + "/missing", &failures));
     EXPECT_EQ(failures, QStringList { path + "/missing" });
+}
+
+TEST_F(FileSystemModel, PartialDeletionRemovesTheRestAndNamesWhatStayed)
+{
+    QDir(path).mkpath(QStringLiteral("tree/keep"));
+    QDir(path).mkpath(QStringLiteral("tree/sub"));
+    file("tree/a.txt", 1);
+    file("tree/sub/b.txt", 1);
+    file("tree/z.txt", 1);
+    const DialogTest::UnremovableFile locked(path + "/tree/keep/locked.txt");
+    if (!locked.ok())
+        GTEST_SKIP() << "no entry can be made unremovable here (root without the immutable attribute)";
+    Model model;
+    show(model, 1);
+
+    QStringList failures;
+    EXPECT_FALSE(model.remove(model.index(path + "/tree"), &failures));
+    EXPECT_EQ(failures, QStringList({ path + "/tree/keep/locked.txt", path + "/tree/keep", path + "/tree" }));
+    for (const char* gone : { "tree/a.txt", "tree/sub/b.txt", "tree/sub", "tree/z.txt" })
+        EXPECT_FALSE(QFileInfo::exists(path + "/" + gone)) << gone;
 }
 
 TEST_F(FileSystemModel, DraggedRowsCarryOneUrlEach)

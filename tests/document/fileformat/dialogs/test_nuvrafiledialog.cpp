@@ -3,15 +3,22 @@
 #include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
 
 #include "dialogtestutil.h"
+#include "document/fileformat/jpeg/jpegfilestruct.h"
 #include "support/isolatedhome.h"
+#include "support/loopgapmeter.h"
 
 #include "ui_nuvrafiledialog.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +51,104 @@ private:
         box->button(button)->click();
     }
 };
+
+// Answers the next modal message boxes in turn and keeps their texts.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(std::vector<QMessageBox::StandardButton> buttons)
+        : m_buttons(std::move(buttons))
+    {
+        QTimer::singleShot(0, [this] { answer(); });
+    }
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        if (texts.size() >= qsizetype(m_buttons.size()))
+            return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_last) {
+            QTimer::singleShot(5, [this] { answer(); });
+            return;
+        }
+        m_last = box;
+        texts << box->text();
+        box->button(m_buttons[size_t(texts.size() - 1)])->click();
+        QTimer::singleShot(5, [this] { answer(); });
+    }
+    std::vector<QMessageBox::StandardButton> m_buttons;
+    QPointer<QMessageBox> m_last;
+};
+
+// A photo-like picture: smooth gradients under fine noise, different for every seed, so that
+// decoding has real work.
+uint8_t photoSample(int x, int y, int channel, int seed)
+{
+    const uint32_t noise = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(channel + seed) * 83492791u;
+    const int base = (x * (3 + channel) + y * (5 - channel) + seed * 40) % 256;
+    return uint8_t(std::clamp(base + int(noise % 23) - 11, 0, 255));
+}
+
+QByteArray photoJpeg(int width, int height, int seed)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Nuvra::Document::FileFormat::JpegFileStruct jpeg(&buffer);
+    jpeg_compress_struct* c = jpeg.compress();
+    c->image_width = JDIMENSION(width);
+    c->image_height = JDIMENSION(height);
+    c->in_color_space = JCS_RGB;
+    c->input_components = 3;
+    jpeg.SetDefaults();
+    jpeg.StartCompress(1);
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    JSAMPROW rows[1] = { row.data() };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                row[size_t(x) * 3 + size_t(channel)] = photoSample(x, y, channel, seed);
+        jpeg.WriteScanlines(rows, 1);
+    }
+    jpeg.FinishCompress();
+    return buffer.data();
+}
+
+QByteArray photoPng(int width, int height, int seed)
+{
+    Nuvra::Test::PngImage image;
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.colorType = 2;
+    image.samples.resize(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                image.samples[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(channel)]
+                    = photoSample(x, y, channel, seed);
+    return Nuvra::Test::EncodePng(image);
+}
+
+// A folder of photos, JPEG and one in five PNG, a few pictures repeated under many names.
+bool writePhotoFolder(const QString& folder, int count)
+{
+    constexpr int Pictures = 8;
+    std::vector<QByteArray> jpegs;
+    std::vector<QByteArray> pngs;
+    for (int seed = 0; seed < Pictures; ++seed) {
+        jpegs.push_back(photoJpeg(480, 360, seed));
+        pngs.push_back(photoPng(320, 240, seed));
+    }
+    for (int i = 0; i < count; ++i) {
+        const bool png = i % 5 == 4;
+        const QString name
+            = QStringLiteral("%1/photo%2.%3").arg(folder).arg(i, 4, 10, QLatin1Char('0')).arg(png ? "png" : "jpg");
+        if (!DialogTest::writeBytes(name, (png ? pngs : jpegs)[size_t(i % Pictures)]))
+            return false;
+    }
+    return true;
+}
 
 class FileDialog : public ::testing::Test
 {
@@ -90,6 +195,28 @@ TEST_F(FileDialog, TypedNameAndReturnGiveItsAbsolutePath)
     EXPECT_EQ(chosen.at(0).at(0).toString(), path + "/a.png");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->selectedFiles(), QStringList { path + "/a.png" });
+}
+
+TEST_F(FileDialog, NamesListedLaterAreCompleted)
+{
+    ASSERT_TRUE(DialogTest::writePng(path + "/a1.png", 8, 8));
+    ASSERT_TRUE(DialogTest::writePng(path + "/b.png", 8, 8));
+    showFolder();
+    dialog->show();
+    NuvraFileSystemModel* model = dialog->fileSystemModel();
+    const auto arrive = [&](const QString& name) {
+        DialogTest::writePng(path + "/" + name, 8, 8);
+        return processUntil([&] { return model->index(path + "/" + name).isValid(); });
+    };
+    QCompleter* completer = dialog->form()->fileNameEdit->completer();
+    // A name that came after the folder was shown, by the next typed letter; one that comes
+    // while the list of completions shows, at once.
+    ASSERT_TRUE(arrive(QStringLiteral("a2.png")));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(completer->completionCount(), 2);
+    ASSERT_TRUE(completer->popup()->isVisible());
+    ASSERT_TRUE(arrive(QStringLiteral("a3.png")));
+    EXPECT_EQ(completer->completionCount(), 3);
 }
 
 TEST_F(FileDialog, UnknownNameForAnExistingFileIsNotFound)
@@ -214,6 +341,78 @@ TEST_F(FileDialog, DeletingAsksFirstAndReportsFailures)
     EXPECT_TRUE(report.text.contains(path + "/f001.txt")) << report.text.toStdString();
 }
 
+TEST_F(FileDialog, DeletionSaysWhenTheTrashCannotTakeIt)
+{
+    QDir(path).mkpath(QStringLiteral("tree/keep"));
+    DialogTest::makeFiles(path, 4);
+    DialogTest::writeBytes(path + "/tree/a.txt", "x");
+    const DialogTest::UnremovableFile lockedInTree(path + "/tree/keep/locked.txt");
+    // Renaming it into the trash fails as well.
+    const DialogTest::UnremovableFile locked(path + "/locked.txt", false);
+    showFolder();
+    ASSERT_TRUE(processUntil([&] { return dialog->fileSystemModel()->index(path + "/locked.txt").isValid(); }));
+    const QString permanentOne
+        = "'%1' cannot be moved to the trash and will be deleted permanently. Are you sure you want to delete it?";
+    const struct
+    {
+        const char* name;
+        bool trash;
+        QStringList selected;
+        const DialogTest::UnremovableFile* needs;
+        QStringList questions;
+        QStringList stay; // reported, in the report's order
+        QStringList gone;
+    } cases[] = {
+        { "trash takes a file", true, { "f000.txt" }, nullptr, { "Are you sure you want to delete 'f000.txt'?" }, {},
+            { "f000.txt" } },
+        { "no trash: a file", false, { "f001.txt" }, nullptr, { permanentOne.arg("f001.txt") }, {}, { "f001.txt" } },
+        { "no trash: two files", false, { "f002.txt", "f003.txt" }, nullptr,
+            { "Are you sure you want to delete the 2 selected items? 2 of them cannot be moved to the trash and will "
+              "be deleted permanently." },
+            {}, { "f002.txt", "f003.txt" } },
+        { "no trash: a folder removed in part", false, { "tree" }, &lockedInTree, { permanentOne.arg("tree") },
+            { "tree/keep/locked.txt", "tree/keep", "tree" }, { "tree/a.txt" } },
+        { "the trash refuses a file: asked again", true, { "locked.txt" }, &locked,
+            { "Are you sure you want to delete 'locked.txt'?", permanentOne.arg("locked.txt") }, { "locked.txt" }, {} },
+    };
+    QStringList skipped;
+    for (const auto& c : cases) {
+        if (c.needs && !c.needs->ok()) {
+            skipped << QString::fromLatin1(c.name);
+            continue;
+        }
+        QTemporaryDir scratch;
+        const DialogTest::DataHome home(scratch.path(), c.trash);
+        QItemSelectionModel* selection = dialog->form()->listView->selectionModel();
+        selection->clearSelection();
+        for (const QString& name : c.selected)
+            selection->select(dialog->fileSystemModel()->index(path + "/" + name),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QStringList reported;
+        for (const QString& name : c.stay)
+            reported << path + "/" + name;
+        std::vector<QMessageBox::StandardButton> buttons(size_t(c.questions.size()), QMessageBox::Yes);
+        if (!reported.isEmpty())
+            buttons.push_back(QMessageBox::Ok);
+        BoxAnswers boxes(buttons);
+        QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
+        QStringList expected = c.questions;
+        if (!reported.isEmpty())
+            expected << "These could not be deleted:\n" + reported.join('\n');
+        EXPECT_EQ(boxes.texts, expected) << c.name;
+        for (const QString& name : c.gone) {
+            EXPECT_FALSE(QFileInfo::exists(path + "/" + name)) << c.name << ": " << name.toStdString();
+            EXPECT_EQ(QFileInfo::exists(home.trashFiles() + "/" + QFileInfo(name).fileName()), c.trash)
+                << c.name << ": " << name.toStdString();
+        }
+        for (const QString& name : reported)
+            EXPECT_TRUE(QFileInfo::exists(name)) << c.name << ": " << name.toStdString();
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << "no file can be made unremovable here (root without the immutable attribute): "
+                     << skipped.join(", ").toStdString();
+}
+
 TEST_F(FileDialog, LostDataLine)
 {
     const struct
@@ -260,6 +459,43 @@ TEST_F(FileDialog, StateComesBackInTheNextWindow)
     EXPECT_FALSE(next->restoreState(foreign));
     EXPECT_FALSE(next->restoreState(QByteArray()));
     EXPECT_FALSE(next->restoreState(state.left(20)));
+}
+
+TEST_F(FileDialog, ScrollingThroughALargeFolderOfPhotosKeepsTheWindowResponsive)
+{
+    constexpr int Photos = 2000;
+    ASSERT_TRUE(writePhotoFolder(path, Photos));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({ QStringLiteral("Images (*.jpg *.png)") });
+    dialog->setViewMode(NuvraFileDialog::Thumbnail);
+    dialog->resize(900, 650);
+    dialog->show();
+    QAbstractItemView* view = dialog->form()->thumbView;
+    QScrollBar* bar = view->verticalScrollBar();
+
+    Nuvra::Test::LoopGapMeter meter;
+    dialog->setDirectory(path);
+    ASSERT_TRUE(processUntil([&] { return dialog->fileSystemModel()->rowCount(view->rootIndex()) == Photos; }, 120000));
+    // Scrolled half a page at a time, the thumbnails of each step asked for while the last
+    // step's still come in.
+    static_assert((Photos - 1) % 5 == 4, "the last photo is a PNG");
+    const QString lastPhoto = QStringLiteral("%1/photo%2.png").arg(path).arg(Photos - 1, 4, 10, QLatin1Char('0'));
+    bool lastShown = false;
+    const QObject listening; // ends the connection with this test's variables
+    QObject::connect(&dialog->thumbnails(), &FileIconProvider::UpdateThumbnail, &listening,
+        [&](const QString& updated) { lastShown = lastShown || updated == lastPhoto; });
+    ASSERT_TRUE(processUntil([&] { return bar->maximum() > 0; }, 60000));
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + std::max(1, bar->pageStep() / 2));
+        processUntil([] { return false; }, 30);
+    }
+    // The last cells get their thumbnails.
+    ASSERT_TRUE(processUntil([&] { return lastShown; }, 120000));
+    RecordProperty("LongestEventLoopGapMs", int(meter.longestMs()));
+    EXPECT_LT(meter.longestMs(), 100);
+    QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-photos.png")));
 }
 
 TEST_F(FileDialog, Screenshot)
