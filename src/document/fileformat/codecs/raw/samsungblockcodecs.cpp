@@ -3,6 +3,8 @@
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/fileformaterror.h"
 
+#include <cstring>
+
 namespace Nuvra::Document::FileFormat::Codecs {
 
 namespace {
@@ -25,18 +27,47 @@ void SamsungBlockCodec::damaged()
     throw FileFormatError::translated("Damaged file!");
 }
 
-uint32_t SamsungBlockCodec::bits(int n)
+void SamsungBlockCodec::Reset()
 {
-    if (n < 0 || n > MaxFieldBits)
-        damaged();
-    if (n == 0)
-        return 0;
-    if (held < n) {
-        buffer = buffer << 32 | owner->ReadLong();
-        held += 32;
+    discardWords();
+}
+
+void SamsungBlockCodec::startRow()
+{
+    buffer = 0;
+    held = 0;
+    if (end != at && owner->Position() != devicePosition)
+        discardWords();
+}
+
+void SamsungBlockCodec::fill()
+{
+    const unsigned left = end - at;
+    std::memmove(chunk.data(), chunk.data() + at, left);
+    at = 0;
+    end = left;
+    const long long got = owner->ReadBuffer(chunk.data() + end, static_cast<long long>(ChunkBytes - end));
+    if (got > 0)
+        end += static_cast<unsigned>(got);
+    devicePosition = owner->Position();
+    if (end < 4)
+        throw FileFormatError::translated(ReadErrorText);
+}
+
+long long SamsungBlockCodec::streamPosition()
+{
+    return owner->Position() - static_cast<long long>(end - at);
+}
+
+bool SamsungBlockCodec::skipBytes(long long n)
+{
+    if (n <= static_cast<long long>(end - at)) {
+        at += static_cast<unsigned>(n);
+        return true;
     }
-    held -= n;
-    return static_cast<uint32_t>(buffer >> held) & (0xFFFFFFFFu >> (32 - n));
+    n -= static_cast<long long>(end - at);
+    discardWords();
+    return owner->Skip(n);
 }
 
 int64_t SamsungBlockCodec::signedBits(int n)
@@ -114,6 +145,7 @@ void SamsungCodec::decodeRow(unsigned short* out, int count)
 
 void SamsungCodec5::Reset()
 {
+    SamsungBlockCodec::Reset();
     if (!owner->Skip(9))
         throw FileFormatError::translated(ReadErrorText);
     option = owner->GetChar();
@@ -126,7 +158,8 @@ int SamsungCodec5::DecodeRow(unsigned short* row, int count)
 {
     if (count <= 0)
         return 0;
-    const long long start = owner->Position();
+    startRow();
+    const long long start = streamPosition();
     int decoded = 0;
     try {
         decoded = decodeRow(row, count);
@@ -134,8 +167,8 @@ int SamsungCodec5::DecodeRow(unsigned short* row, int count)
         return 0;
     }
     keepRow(row, decoded);
-    const long long skip = (start - owner->Position()) & (RowAlignment - 1);
-    if (skip > 0 && !owner->Skip(skip))
+    const long long skip = (start - streamPosition()) & (RowAlignment - 1);
+    if (skip > 0 && !skipBytes(skip))
         return 0;
     return count;
 }
@@ -168,7 +201,6 @@ unsigned short SamsungCodec5::predict(const unsigned short* row, int t, int x, i
 
 int SamsungCodec5::decodeRow(unsigned short* out, int count)
 {
-    startRow();
     const int start = rowCounter < 2 ? StartLengthFirstRows : StartLength;
     for (auto& pair : lengthSlots)
         pair[0] = pair[1] = start;
