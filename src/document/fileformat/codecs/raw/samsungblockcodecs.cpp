@@ -70,14 +70,6 @@ bool SamsungBlockCodec::skipBytes(long long n)
     return owner->Skip(n);
 }
 
-int64_t SamsungBlockCodec::signedBits(int n)
-{
-    const int64_t value = bits(n);
-    if (n == 0 || ((value >> (n - 1)) & 1) == 0)
-        return value;
-    return value - (int64_t(1) << n);
-}
-
 unsigned short SamsungBlockCodec::above(int up, long long x) const
 {
     const std::vector<unsigned short>& row = previous[up - 1];
@@ -218,8 +210,20 @@ int SamsungCodec5::decodeRow(unsigned short* out, int count)
             mode = static_cast<int>(bits(3));
         if ((option & 1) || bits(1) == 0)
             readLengths();
+        const int parity = rowCounter & 1;
+        if (mode == LeftMode || rowCounter < 2) {
+            // The block's samples all predict from the last two before it: the common case, taken
+            // without the per-sample mode test.
+            const unsigned short left[2] = { t == 0 ? initial : out[t - 2], t == 0 ? initial : out[t - 1] };
+            for (int c = 0; c < BlockSize; ++c) {
+                const int x = t + ((((c & 7) << 1) ^ (c >> 3)) ^ parity);
+                const int64_t d = signedBits(lengths[c >> 2]);
+                out[x] = static_cast<unsigned short>(left[x & 1] + magnitude + d * (2 * magnitude + 1));
+            }
+            continue;
+        }
         for (int c = 0; c < BlockSize; ++c) {
-            const int x = t + ((((c & 7) << 1) ^ (c >> 3)) ^ (rowCounter & 1));
+            const int x = t + ((((c & 7) << 1) ^ (c >> 3)) ^ parity);
             const unsigned short prediction = predict(out, t, x, mode);
             const int64_t d = signedBits(lengths[c >> 2]);
             out[x] = static_cast<unsigned short>(prediction + magnitude + d * (2 * magnitude + 1));

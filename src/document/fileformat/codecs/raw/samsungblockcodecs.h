@@ -57,7 +57,13 @@ protected:
         return static_cast<uint32_t>(buffer >> held) & (0xFFFFFFFFu >> (32 - n));
     }
     // n bits with the top one as the sign.
-    int64_t signedBits(int n);
+    int64_t signedBits(int n)
+    {
+        const int64_t value = bits(n);
+        if (n == 0 || ((value >> (n - 1)) & 1) == 0)
+            return value;
+        return value - (int64_t(1) << n);
+    }
     // The sample at column x of the row `up` rows above (1 or 2); a missing one fails the row.
     unsigned short above(int up, long long x) const;
     // Keeps the first `length` samples of the row decoded as the row one above.
