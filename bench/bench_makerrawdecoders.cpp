@@ -5,11 +5,12 @@
 //
 // Peer rows, where a peer reads the encoder's stream in a camera file that the tests' generator
 // writes around it: the Olympus stream in an ORF (dcraw -D -4 -T and unprocessed_raw -T) and the
-// Panasonic blocks in an RW2 (dcraw; libraw's tool decodes other samples from that RW2, so its
-// row is skipped saying so), run as programs with their start-up subtracted (the same command on
-// a small file of the kind). They also parse the file and write an 8 MB TIFF, so their rows are
-// an upper bound of their decoding; their samples are checked against the frame. The Canon and Sony streams have no
-// peer row: no reader of this program opens their files, so no generator writes them.
+// Panasonic blocks in an RW2 (dcraw; libraw's tool cannot open the generator's RW2, so its row is
+// skipped saying so), run as programs with their start-up subtracted (the same command on a small
+// file of the kind). They also parse the file and write an 8 MB TIFF, so their rows are an upper
+// bound of their decoding; their samples are checked against the frame. The Canon and Sony
+// streams have no peer row: no reader of this program opens their files, so no generator writes
+// them.
 
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/raw/canoncodecs.h"

@@ -123,11 +123,15 @@ void measureRawPeer(
         state.SkipWithError("not installed");
         return;
     }
+    // unprocessed_raw ends with status 0 on a file it cannot open: only its image tells.
+    QFile::remove(output(peer, files.tiny()));
     const PeerProgram runner(program(peer), arguments(peer, files.tiny()));
-    if (!runner.available()) {
+    if (!runner.available() || !QFile::exists(output(peer, files.tiny()))) {
         state.SkipWithError("the program does not read the small file");
         return;
     }
+    const QString image16 = output(peer, files.big());
+    QFile::remove(image16);
     double wall = 0, cpu = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -140,10 +144,13 @@ void measureRawPeer(
         cpu += t.cpuMs;
         ++runs;
     }
+    if (!QFile::exists(image16)) {
+        state.SkipWithError("the program writes no image of the file");
+        return;
+    }
     std::vector<uint16_t> samples;
     int peerWidth = 0, peerHeight = 0;
-    if (!readTiff(output(peer, files.big()), samples, peerWidth, peerHeight)
-        || !samePart(samples, peerWidth, peerHeight, image, width)) {
+    if (!readTiff(image16, samples, peerWidth, peerHeight) || !samePart(samples, peerWidth, peerHeight, image, width)) {
         state.SkipWithError("the program decodes other samples");
         return;
     }
