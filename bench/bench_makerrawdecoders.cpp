@@ -1,7 +1,16 @@
 // Decoding speed of the Olympus, Panasonic, Canon (CR2, CRW) and Sony (Huffman, 8-bit) raw row
 // codecs over 4-megapixel frames written by the tests' encoders from sensor-like rows (a slow ramp
-// with fine noise). Bytes per second count the compressed stream; items are samples. No peer
-// reads these codecs' streams outside a whole camera file, so there is no peer row.
+// with fine noise), into a fresh frame each time. Bytes per second count the compressed stream;
+// items are samples; MB_per_s counts the decoded 16-bit samples.
+//
+// Peer rows, where a peer reads the encoder's stream in a camera file that the tests' generator
+// writes around it: the Olympus stream in an ORF (dcraw -D -4 -T and unprocessed_raw -T) and the
+// Panasonic blocks in an RW2 (dcraw; libraw's tool cannot open the generator's RW2, so its row is
+// skipped saying so), run as programs with their start-up subtracted (the same command on a small
+// file of the kind). They also parse the file and write an 8 MB TIFF, so their rows are an upper
+// bound of their decoding; their samples are checked against the frame. The Canon and Sony
+// streams have no peer row: no reader of this program opens their files, so no generator writes
+// them.
 
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/raw/canoncodecs.h"
@@ -9,8 +18,12 @@
 #include "document/fileformat/codecs/raw/panasoniccodec.h"
 #include "document/fileformat/codecs/raw/sonycodecs.h"
 #include "support/makerrawencoders.h"
+#include "support/makerrawpeers.h"
+#include "support/peerprogram.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonObject>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +33,7 @@
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::Document::FileFormat::Codecs;
 using namespace Nuvra::Test::MakerRaw;
+using namespace Nuvra::Bench;
 
 namespace {
 
@@ -42,22 +56,33 @@ void decodeFrame(
         state.SkipWithError("the encoder refused the frame");
         return;
     }
-    std::vector<unsigned short> row(frame.width);
+    std::vector<unsigned short> decoded;
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
         QByteArray data = frame.bytes;
+        QElapsedTimer timer;
+        const double cpuStart = processCpuMs();
+        timer.start();
+        decoded = std::vector<unsigned short>(size_t(frame.width) * frame.rows);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         BaseReadWrite owner(&buffer, BaseReadWrite::LittleEndian);
         std::unique_ptr<BaseCodec> codec = make(&owner);
         for (unsigned r = 0; r < frame.rows; ++r)
-            if (codec->DecodeRow(row.data(), int(frame.width)) != int(frame.width)) {
+            if (codec->DecodeRow(&decoded[size_t(r) * frame.width], int(frame.width)) != int(frame.width)) {
                 state.SkipWithError("short row");
                 return;
             }
-        benchmark::DoNotOptimize(row.data());
+        benchmark::DoNotOptimize(decoded.data());
+        wall += double(timer.nsecsElapsed()) / 1e6;
+        cpu += processCpuMs() - cpuStart;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * frame.bytes.size());
     state.SetItemsProcessed(int64_t(state.iterations()) * frame.width * frame.rows);
+    const double runs = double(state.iterations());
+    state.counters["wall_ms"] = wall / runs;
+    state.counters["cpu_ms"] = cpu / runs;
+    state.counters["MB_per_s"] = double(decoded.size()) * 2 / 1e6 / (wall / runs / 1e3);
 }
 
 Samples sensorRows(unsigned width, unsigned rows, int lo, int hi)
@@ -197,10 +222,72 @@ void BM_Sony8Bit(benchmark::State& state)
         [](BaseReadWrite* owner) { return std::make_unique<Sony8Bit>(owner, std::vector<unsigned> {}); });
 }
 
+// The peers' start-up files: small frames of each layout's groups.
+constexpr unsigned kTinyWidth = 70;
+constexpr unsigned kTinyHeight = 32;
+// The ORF decoder skips this many bytes at the start of the strip.
+constexpr int kOlympusStripSkip = 7;
+constexpr unsigned kPanasonicSplit = 8200;
+
+std::vector<uint16_t> asImage(const Samples& samples)
+{
+    return std::vector<uint16_t>(samples.begin(), samples.end());
+}
+
+QByteArray olympusFile(unsigned width, unsigned rows)
+{
+    bool ok = false;
+    return QByteArray(kOlympusStripSkip, '\0') + EncodeOlympus(sensorRows(width, rows, 200, 4000), width, ok);
+}
+
+QByteArray panasonicFile(unsigned width, unsigned rows)
+{
+    bool ok = false;
+    return EncodePanasonic(sensorRows(width, rows, 200, 4000), width, kPanasonicSplit, ok);
+}
+
+// A 16-bit ORF whose strip is smaller than plain samples: the Olympus code.
+const MakerRawFiles& olympusFiles()
+{
+    static const MakerRawFiles files(
+        QJsonObject { { "kind", "orf" }, { "model", "E-M5" }, { "bits", 16 }, { "valid_bits", 12 } },
+        QStringLiteral("orf"), int(kWidth), int(kHeight), olympusFile(kWidth, kHeight), int(kTinyWidth),
+        int(kTinyHeight), olympusFile(kTinyWidth, kTinyHeight));
+    return files;
+}
+
+// Compression 34316 with the split at 0x2008, the raw data offset given as a LONG.
+const MakerRawFiles& panasonicFiles()
+{
+    static const MakerRawFiles files(QJsonObject { { "kind", "rw2" }, { "model", "DMC-GH1" }, { "compression", 34316 },
+                                         { "compression_param", 4 }, { "raw_data_offset", true } },
+        QStringLiteral("rw2"), int(kWidth), int(kHeight), panasonicFile(kWidth, kHeight), int(kTinyWidth),
+        int(kTinyHeight), panasonicFile(kTinyWidth, kTinyHeight));
+    return files;
+}
+
+void BM_OlympusPeer(benchmark::State& state, RawPeer peer)
+{
+    measureRawPeer(state, peer, olympusFiles(), asImage(sensorRows(kWidth, kHeight, 200, 4000)), int(kWidth));
+}
+
+void BM_PanasonicPeer(benchmark::State& state, RawPeer peer)
+{
+    measureRawPeer(state, peer, panasonicFiles(), asImage(sensorRows(kWidth, kHeight, 200, 4000)), int(kWidth));
+}
+
 } // namespace
 
 BENCHMARK(BM_Olympus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Panasonic)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OlympusPeer, dcraw, RawPeer::Dcraw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_OlympusPeer, unprocessed_raw, RawPeer::UnprocessedRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_PanasonicPeer, dcraw, RawPeer::Dcraw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_PanasonicPeer, unprocessed_raw, RawPeer::UnprocessedRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_CanonCr2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanonCrw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanonCrwLowBits)->Unit(benchmark::kMillisecond);

@@ -23,8 +23,8 @@ packages=(
     # the selection-outline tests compare their contours with OpenCV's
     python3-opencv
     # the camera raw tests write their files with numpy and tifffile and compare with exiftool, djpeg,
-    # exiv2 and libraw's tools
-    python3-numpy python3-tifffile exiv2 libraw-bin
+    # exiv2, libraw's tools and dcraw
+    python3-numpy python3-tifffile exiv2 libraw-bin dcraw
     # the raw development's Lab conversion is compared with scikit-image's
     python3-skimage
     # the BMP tests compare with Pillow's reading and writing

@@ -94,14 +94,15 @@ std::map<unsigned, Code> codesOf(MakerCode code)
 
 } // namespace
 
+// Codes of at most 11 bits, so that the table fits the 12-bit code words of a file's maker note.
 std::vector<unsigned char> pentaxCounts()
 {
-    return { 0, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0 };
+    return { 0, 0, 5, 2, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 0, 0 };
 }
 
 std::vector<unsigned char> pentaxValues()
 {
-    return { 3, 4, 2, 5, 1, 6, 0, 7, 8, 9, 10, 11, 12, 13, 14, 16 };
+    return { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 };
 }
 
 std::vector<uint16_t> makerImage(int width, int height)

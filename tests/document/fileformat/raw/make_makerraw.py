@@ -323,11 +323,14 @@ def pef(spec, outdir):
     s = sensor(width, height, bits)
     compression = o('compression', 1)
     if o('pentax_huffman'):
-        lengths = PENTAX_LENGTHS
-        words = canonical_words(lengths)
-        spec = dict(spec, huffman=[{'words': words, 'lengths': lengths}])
+        words = canonical_words(PENTAX_LENGTHS)
+        spec = dict(spec, huffman=[{'words': words, 'lengths': PENTAX_LENGTHS}])
         o = spec.get
-        data = pentax_huffman_encode(s, lengths)
+    if o('data_file'):
+        # Sensor data encoded elsewhere (the benchmarks' encoders), with the table above.
+        data = open(o('data_file'), 'rb').read()
+    elif o('pentax_huffman'):
+        data = pentax_huffman_encode(s, PENTAX_LENGTHS)
     elif compression == 32773:
         data = pack_raw12(s)
     else:
@@ -416,7 +419,9 @@ def srw(spec, outdir):
     compression = o('compression', 32769)
     if o('paired'):
         s = paired_rows(s, o('paired_top', 2))
-    if compression == 32770:
+    if o('data_file'):
+        data = open(o('data_file'), 'rb').read()
+    elif compression == 32770:
         data = pack_raw12(s)
     elif compression == 32771:
         data = pack_low_first(s)

@@ -3,6 +3,8 @@
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/fileformaterror.h"
 
+#include <cstring>
+
 namespace Nuvra::Document::FileFormat::Codecs {
 
 namespace {
@@ -25,26 +27,47 @@ void SamsungBlockCodec::damaged()
     throw FileFormatError::translated("Damaged file!");
 }
 
-uint32_t SamsungBlockCodec::bits(int n)
+void SamsungBlockCodec::Reset()
 {
-    if (n < 0 || n > MaxFieldBits)
-        damaged();
-    if (n == 0)
-        return 0;
-    if (held < n) {
-        buffer = buffer << 32 | owner->ReadLong();
-        held += 32;
-    }
-    held -= n;
-    return static_cast<uint32_t>(buffer >> held) & (0xFFFFFFFFu >> (32 - n));
+    discardWords();
 }
 
-int64_t SamsungBlockCodec::signedBits(int n)
+void SamsungBlockCodec::startRow()
 {
-    const int64_t value = bits(n);
-    if (n == 0 || ((value >> (n - 1)) & 1) == 0)
-        return value;
-    return value - (int64_t(1) << n);
+    buffer = 0;
+    held = 0;
+    if (end != at && owner->Position() != devicePosition)
+        discardWords();
+}
+
+void SamsungBlockCodec::fill()
+{
+    const unsigned left = end - at;
+    std::memmove(chunk.data(), chunk.data() + at, left);
+    at = 0;
+    end = left;
+    const long long got = owner->ReadBuffer(chunk.data() + end, static_cast<long long>(ChunkBytes - end));
+    if (got > 0)
+        end += static_cast<unsigned>(got);
+    devicePosition = owner->Position();
+    if (end < 4)
+        throw FileFormatError::translated(ReadErrorText);
+}
+
+long long SamsungBlockCodec::streamPosition()
+{
+    return owner->Position() - static_cast<long long>(end - at);
+}
+
+bool SamsungBlockCodec::skipBytes(long long n)
+{
+    if (n <= static_cast<long long>(end - at)) {
+        at += static_cast<unsigned>(n);
+        return true;
+    }
+    n -= static_cast<long long>(end - at);
+    discardWords();
+    return owner->Skip(n);
 }
 
 unsigned short SamsungBlockCodec::above(int up, long long x) const
@@ -114,6 +137,7 @@ void SamsungCodec::decodeRow(unsigned short* out, int count)
 
 void SamsungCodec5::Reset()
 {
+    SamsungBlockCodec::Reset();
     if (!owner->Skip(9))
         throw FileFormatError::translated(ReadErrorText);
     option = owner->GetChar();
@@ -126,7 +150,8 @@ int SamsungCodec5::DecodeRow(unsigned short* row, int count)
 {
     if (count <= 0)
         return 0;
-    const long long start = owner->Position();
+    startRow();
+    const long long start = streamPosition();
     int decoded = 0;
     try {
         decoded = decodeRow(row, count);
@@ -134,8 +159,8 @@ int SamsungCodec5::DecodeRow(unsigned short* row, int count)
         return 0;
     }
     keepRow(row, decoded);
-    const long long skip = (start - owner->Position()) & (RowAlignment - 1);
-    if (skip > 0 && !owner->Skip(skip))
+    const long long skip = (start - streamPosition()) & (RowAlignment - 1);
+    if (skip > 0 && !skipBytes(skip))
         return 0;
     return count;
 }
@@ -168,7 +193,6 @@ unsigned short SamsungCodec5::predict(const unsigned short* row, int t, int x, i
 
 int SamsungCodec5::decodeRow(unsigned short* out, int count)
 {
-    startRow();
     const int start = rowCounter < 2 ? StartLengthFirstRows : StartLength;
     for (auto& pair : lengthSlots)
         pair[0] = pair[1] = start;
@@ -186,8 +210,20 @@ int SamsungCodec5::decodeRow(unsigned short* out, int count)
             mode = static_cast<int>(bits(3));
         if ((option & 1) || bits(1) == 0)
             readLengths();
+        const int parity = rowCounter & 1;
+        if (mode == LeftMode || rowCounter < 2) {
+            // The block's samples all predict from the last two before it: the common case, taken
+            // without the per-sample mode test.
+            const unsigned short left[2] = { t == 0 ? initial : out[t - 2], t == 0 ? initial : out[t - 1] };
+            for (int c = 0; c < BlockSize; ++c) {
+                const int x = t + ((((c & 7) << 1) ^ (c >> 3)) ^ parity);
+                const int64_t d = signedBits(lengths[c >> 2]);
+                out[x] = static_cast<unsigned short>(left[x & 1] + magnitude + d * (2 * magnitude + 1));
+            }
+            continue;
+        }
         for (int c = 0; c < BlockSize; ++c) {
-            const int x = t + ((((c & 7) << 1) ^ (c >> 3)) ^ (rowCounter & 1));
+            const int x = t + ((((c & 7) << 1) ^ (c >> 3)) ^ parity);
             const unsigned short prediction = predict(out, t, x, mode);
             const int64_t d = signedBits(lengths[c >> 2]);
             out[x] = static_cast<unsigned short>(prediction + magnitude + d * (2 * magnitude + 1));

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -373,30 +375,62 @@ TEST(MakerHuffmanCodecs, MalformedTablesAndCutStreamsFailCleanly)
     std::vector<unsigned char> overSubscribed = PentaxCounts;
     overSubscribed[1] = 5;
 
+    Scheme nikonScheme;
+    nikonScheme.nikon = true;
+    const NikonCoder nikonCoder(NikonTables[0]);
+    const Bytes nikonGood = Encode(Image(width, height, false, 12, 6), nikonScheme, nikonCoder, nikonCoder, expected);
+    std::map<unsigned, Code> samsungCodes;
+    const std::vector<unsigned short>& list = SamsungHuffmanCodec::CodeTable();
+    for (size_t k = 0; k + 1 < list.size(); k += 2)
+        samsungCodes.emplace(unsigned(k / 2), Code { uint32_t(list[k + 1]) >> (16 - list[k]), int(list[k]) });
+    const LengthCoder samsungCoder(samsungCodes);
+    const Bytes samsungGood
+        = Encode(Image(width, height, false, 12, 7), Scheme {}, samsungCoder, samsungCoder, expected);
+    const auto cut
+        = [](const Bytes& stream) { return Bytes(stream.begin(), stream.begin() + long(stream.size() * 5 / 8)); };
+
+    using Make = std::function<std::unique_ptr<BaseCodec>(BaseReadWrite*)>;
+    const auto pentaxWith = [](std::vector<unsigned char> counts, std::vector<unsigned char> values) -> Make {
+        return [counts, values](
+                   BaseReadWrite* owner) { return std::make_unique<PentaxHuffmanCodec>(owner, counts, values); };
+    };
+    static const std::vector<unsigned short> identity = [] {
+        std::vector<unsigned short> curve(4096);
+        std::iota(curve.begin(), curve.end(), 0);
+        return curve;
+    }();
+    const Make nikonTable0 = [](BaseReadWrite* owner) {
+        static const unsigned short zeros[4] = {};
+        return std::make_unique<NikonHuffmanCodec>(owner, 0, 0, zeros, identity);
+    };
+    const Make samsung = [](BaseReadWrite* owner) { return std::make_unique<SamsungHuffmanCodec>(owner); };
+
     struct Case
     {
         std::string name;
-        std::vector<unsigned char> counts;
-        std::vector<unsigned char> values;
+        Make make;
         Bytes stream;
         // Rows that must decode whole before the failure.
         int wholeRows;
     };
     const std::vector<Case> cases = {
-        { "length asking for 17 bits", PentaxCounts, seventeen, good, 0 },
-        { "no prefix code", overSubscribed, PentaxValues, good, 0 },
-        { "fewer values than counts", PentaxCounts, { 1, 2, 3 }, good, 0 },
-        { "fewer than 16 counts", { 0, 2 }, PentaxValues, good, 0 },
-        { "stream cut in the third row", PentaxCounts, PentaxValues,
-            Bytes(good.begin(), good.begin() + long(good.size() * 5 / 8)), 2 },
-        { "empty stream", PentaxCounts, PentaxValues, {}, 0 },
+        { "length asking for 17 bits", pentaxWith(PentaxCounts, seventeen), good, 0 },
+        { "no prefix code", pentaxWith(overSubscribed, PentaxValues), good, 0 },
+        { "fewer values than counts", pentaxWith(PentaxCounts, { 1, 2, 3 }), good, 0 },
+        { "fewer than 16 counts", pentaxWith({ 0, 2 }, PentaxValues), good, 0 },
+        { "stream cut in the third row", pentaxWith(PentaxCounts, PentaxValues), cut(good), 2 },
+        { "empty stream", pentaxWith(PentaxCounts, PentaxValues), {}, 0 },
+        { "Nikon stream cut in the third row", nikonTable0, cut(nikonGood), 2 },
+        { "Nikon empty stream", nikonTable0, {}, 0 },
+        { "Samsung stream cut in the third row", samsung, cut(samsungGood), 2 },
+        { "Samsung empty stream", samsung, {}, 0 },
     };
     for (const Case& c : cases) {
         Source source(c.stream);
-        PentaxHuffmanCodec codec(&source.owner, c.counts, c.values);
+        const std::unique_ptr<BaseCodec> codec = c.make(&source.owner);
         for (int r = 0; r < height; ++r) {
             Samples row(static_cast<size_t>(width) + 4, 0xBEEF);
-            const int got = codec.DecodeRow(row.data(), width);
+            const int got = codec->DecodeRow(row.data(), width);
             if (r < c.wholeRows) {
                 EXPECT_EQ(got, width) << c.name << " row " << r;
                 continue;

@@ -273,6 +273,37 @@ TEST(SamsungCodec, RowsRoundTripInBothByteOrdersAndDirections)
     }
 }
 
+// The reader seeks to each row: rows stored last first with junk between them come back in order
+// whether it resets the codec after the seek or not, though the first read buffers them all.
+TEST(SamsungCodec, RowsReadWhereverTheReaderSeeks)
+{
+    const int width = 45, height = 6;
+    const std::vector<Samples> image = Image(width, height, true, 23);
+    std::vector<size_t> offsets;
+    const Bytes rows = EncodeRows(image, false, offsets);
+    offsets.push_back(rows.size());
+    Bytes file;
+    std::vector<size_t> placed(static_cast<size_t>(height));
+    for (int r = height - 1; r >= 0; --r) {
+        file.insert(file.end(), 5, 0xA5);
+        placed[size_t(r)] = file.size();
+        file.insert(file.end(), rows.begin() + long(offsets[size_t(r)]), rows.begin() + long(offsets[size_t(r) + 1]));
+    }
+    ASSERT_LT(file.size(), size_t(SamsungBlockCodec::ChunkBytes));
+    for (bool reset : { false, true }) {
+        Source source(file, BaseReadWrite::LittleEndian);
+        SamsungCodec codec(&source.owner);
+        for (int r = 0; r < height; ++r) {
+            ASSERT_TRUE(source.owner.Seek(placed[size_t(r)]));
+            if (reset)
+                codec.Reset();
+            Samples row(static_cast<size_t>(width));
+            ASSERT_EQ(codec.DecodeRow(row.data(), width), width) << "reset " << reset << " row " << r;
+            EXPECT_EQ(row, image[size_t(r)]) << "reset " << reset << " row " << r;
+        }
+    }
+}
+
 TEST(SamsungCodec5, RowsRoundTripForEveryOptionAndMagnitude)
 {
     // 4008 columns: the blocks start at 0 to 3984 and the last 8 columns are not written.

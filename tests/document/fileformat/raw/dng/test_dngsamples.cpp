@@ -1,10 +1,14 @@
 // The raw plane before linearisation, for every sample layout, depth, compression, strip and tile
 // form and byte order the generator writes: each site holds its stored sample less the row and
-// column black deltas, in the channel its colour filter names, and the peers' raw dumps agree.
+// column black deltas, in the channel its colour filter names, and the peers' raw dumps (libraw's
+// and dcraw's) agree.
 
 #include "document/fileformat/raw/dng/dngfixtures.h"
 
+#include <QtCore/QPoint>
+
 #include <cmath>
+#include <cstdio>
 
 namespace test_dngsamples {
 
@@ -139,6 +143,48 @@ TEST(DngSamples, EveryLayoutReadsTheStoredSamples)
     }
 }
 
+// A peer's 16-bit TIFF as an array (tifffile reads it, numpy writes it).
+NpyArray readPeerTiff(const QString& tiff, const QString& npy)
+{
+    const ToolRun convert = runTool(python(),
+        { "-c", "import sys, numpy, tifffile; numpy.save(sys.argv[2], tifffile.imread(sys.argv[1]))", tiff, npy });
+    EXPECT_TRUE(convert.ok) << convert.err.toStdString();
+    return readNpy(npy);
+}
+
+// The plane a reader decodes from the file: per site, the sum of its channels (one is non-zero).
+struct DecodedSites
+{
+    int width = 0;
+    int height = 0;
+    int top = 0;
+    int left = 0;
+    std::vector<double> sums;
+    double at(int x, int y) const { return sums[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+DecodedSites decodeSites(const QString& path)
+{
+    DecodedSites d;
+    OpenRecord r = openRecord(path);
+    EXPECT_TRUE(r.read);
+    if (!r.read)
+        return d;
+    r.dng->CheckImage();
+    r.dng->SetCodec();
+    PixelPlane plane;
+    r.dng->ReadImage(plane, nullptr);
+    d.width = plane.width();
+    d.height = plane.height();
+    d.top = int(r.dng->m_MarginTop);
+    d.left = int(r.dng->m_MarginLeft);
+    d.sums.assign(size_t(d.width) * size_t(d.height), 0.0);
+    for (const auto& v : channels(plane))
+        for (size_t i = 0; i < v.size(); ++i)
+            d.sums[i] += v[i];
+    return d;
+}
+
 // libraw's raw dump of the whole sensor, cropped to the active area, agrees with the plane (the
 // layouts it reads: one strip or tiles; it misreads lossless JPEG in several strips).
 TEST(DngSamples, AgreesWithUnprocessedRaw)
@@ -161,28 +207,103 @@ TEST(DngSamples, AgreesWithUnprocessedRaw)
         const QString path = makeDng(c.name, c.options);
         ASSERT_FALSE(path.isEmpty());
         ASSERT_TRUE(runTool("unprocessed_raw", { "-T", path }).ok);
-        const QString npy = scratch().filePath(QString::fromLatin1(c.name) + ".peer.npy");
-        const ToolRun convert = runTool(python(),
-            { "-c", "import sys, numpy, tifffile; numpy.save(sys.argv[2], tifffile.imread(sys.argv[1]))",
-                path + ".tiff", npy });
-        ASSERT_TRUE(convert.ok) << convert.err.toStdString();
-        const NpyArray peer = readNpy(npy);
-        OpenRecord r = openRecord(path);
-        ASSERT_TRUE(r.read);
-        r.dng->CheckImage();
-        r.dng->SetCodec();
-        PixelPlane plane;
-        r.dng->ReadImage(plane, nullptr);
-        const auto values = channels(plane);
-        const int top = int(r.dng->m_MarginTop), left = int(r.dng->m_MarginLeft);
-        ASSERT_GE(peer.rows, plane.height() + top);
+        const NpyArray peer
+            = readPeerTiff(path + ".tiff", scratch().filePath(QString::fromLatin1(c.name) + ".peer.npy"));
+        const DecodedSites d = decodeSites(path);
+        ASSERT_GE(peer.rows, d.height + d.top);
+        ASSERT_GE(peer.columns, d.width + d.left);
         int mismatches = 0;
-        for (int y = 0; y < plane.height(); ++y)
-            for (int x = 0; x < plane.width(); ++x) {
-                double sum = 0;
-                for (const auto& v : values)
-                    sum += v[size_t(y * plane.width() + x)];
-                mismatches += sum != peer.at(y + top, x + left);
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                mismatches += d.at(x, y) != peer.at(y + d.top, x + d.left);
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// Where site (x, y) of a width x height plane stands in an image written with a TIFF orientation.
+QPoint oriented(int orientation, int x, int y, int width, int height)
+{
+    switch (orientation) {
+    case 2:
+        return { width - 1 - x, y };
+    case 3:
+        return { width - 1 - x, height - 1 - y };
+    case 4:
+        return { x, height - 1 - y };
+    case 5:
+        return { y, x };
+    case 6:
+        return { height - 1 - y, x };
+    case 7:
+        return { height - 1 - y, width - 1 - x };
+    case 8:
+        return { y, width - 1 - x };
+    default:
+        return { x, y };
+    }
+}
+
+// dcraw's totally raw output (the active area, turned as the file's orientation says, black
+// left in) agrees with the plane, for the layouts it reads; the rows it misreads say why.
+TEST(DngSamples, AgreesWithDcrawDocumentMode)
+{
+    if (!haveTool("dcraw"))
+        GTEST_SKIP() << "dcraw is not installed";
+    struct PeerCase
+    {
+        const char* name;
+        QStringList options;
+        int orientation = 1;
+        // Why dcraw's output is no oracle for the layout; empty where it is one.
+        const char* misread = "";
+    };
+    const PeerCase cases[] = {
+        { "DcrawPlain", { "--bits", "16", "--black", "100" } },
+        { "DcrawPlainStripsMM", { "--bits", "16", "--order", "MM", "--rows-per-strip", "7" } },
+        { "DcrawPacked12Area", { "--bits", "12", "--active", "2,4,46,60", "--black", "64", "--pattern", "GRBG" } },
+        { "DcrawPacked10MM", { "--bits", "10", "--order", "MM", "--pattern", "GBRG" } },
+        { "DcrawPacked14Strips", { "--bits", "14", "--rows-per-strip", "5", "--pattern", "BGGR" } },
+        { "DcrawPlain8", { "--bits", "8" } },
+        { "DcrawMonochrome", { "--layout", "mono", "--bits", "14" } },
+        { "DcrawLosslessTiles", { "--compression", "ljpeg", "--tile", "32x32", "--active", "2,4,46,60" } },
+        { "DcrawLosslessTiles12", { "--compression", "ljpeg", "--tile", "16x16", "--bits", "12" } },
+        { "DcrawLosslessOneStripMM", { "--compression", "ljpeg", "--order", "MM" } },
+        { "DcrawRotated90", { "--bits", "16", "--orientation", "6" }, 6 },
+        { "DcrawRotated180Lossless", { "--compression", "ljpeg", "--tile", "32x16", "--orientation", "3" }, 3 },
+        { "DcrawRotated270Area", { "--bits", "12", "--active", "2,4,46,60", "--orientation", "8" }, 8 },
+        { "DcrawTransposed", { "--bits", "16", "--orientation", "5" }, 5 },
+        { "DcrawPlainTiles", { "--bits", "16", "--tile", "16x16" }, 1,
+            "dcraw stops at \"Unexpected end of file\" on uncompressed tiles" },
+        { "DcrawLosslessStrips", { "--compression", "ljpeg", "--rows-per-strip", "16" }, 1,
+            "dcraw decodes only the first of several lossless JPEG strips; the rows below stay 0" },
+        { "DcrawPackBits", { "--compression", "packbits", "--rows-per-strip", "6" }, 1,
+            "dcraw does not decode PackBits raw data" },
+        { "DcrawDeflate", { "--compression", "deflate", "--rows-per-strip", "10" }, 1,
+            "dcraw does not decode Deflate raw data" },
+    };
+    for (const PeerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.misread) {
+            std::printf("[ SKIPPED  ] dcraw row %s: %s\n", c.name, c.misread);
+            continue;
+        }
+        const QString path = makeDng(c.name, c.options);
+        ASSERT_FALSE(path.isEmpty());
+        const ToolRun run = runTool("dcraw", { "-D", "-4", "-T", path });
+        ASSERT_TRUE(run.ok) << run.err.toStdString();
+        const QString tiff = scratch().filePath(QString::fromLatin1(c.name) + ".tiff");
+        const NpyArray peer = readPeerTiff(tiff, scratch().filePath(QString::fromLatin1(c.name) + ".dcraw.npy"));
+        const DecodedSites d = decodeSites(path);
+        const bool turned = c.orientation >= 5;
+        ASSERT_EQ(peer.rows, turned ? d.width : d.height);
+        ASSERT_EQ(peer.columns, turned ? d.height : d.width);
+        int mismatches = 0;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x) {
+                const QPoint at = oriented(c.orientation, x, y, d.width, d.height);
+                if (d.at(x, y) != peer.at(at.y(), at.x()) && ++mismatches < 5)
+                    ADD_FAILURE() << "site " << x << "," << y << ": " << d.at(x, y) << " vs dcraw "
+                                  << peer.at(at.y(), at.x());
             }
         EXPECT_EQ(mismatches, 0);
     }
