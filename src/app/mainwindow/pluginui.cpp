@@ -267,8 +267,8 @@ void PluginUI::setupProgressAndThreads()
 
     m_loadThread = new FileLoadThread(this);
     m_saveThread = new FileSaveThread(this);
+    // The registry makes the formats of the build switches itself; a second Init would add them twice.
     m_formatManager = new Document::FileFormat::FileFormatManager(this);
-    m_formatManager->Init(true, true, true, true, true);
     m_formatManager->SetDialogFactory(makeFileDialogFactory());
     connect(m_loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
     connect(m_saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "document/fileformat/bmp/fileformatbmp.h"
 #include "document/fileformat/filedialogs.h"
 #include "document/fileformat/filesaveoptionsbase.h"
+#include "document/fileformat/hdr/fileformathdr.h"
 #include "document/fileformat/jpeg/fileformatjpeg.h"
 #include "document/fileformat/png/fileformatpng.h"
 #include "document/fileformat/raw/dng/fileformatdng.h"
@@ -208,7 +209,8 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
         AddFormat(std::make_unique<FileFormatTiff>());
         AddFormat(std::make_unique<FileFormatBMP>());
     }
-    (void)hdr;
+    if (hdr)
+        AddFormat(std::make_unique<FileFormatHDR>());
     m_extensions.reserve(m_formats.size());
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0) {

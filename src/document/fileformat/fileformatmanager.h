@@ -54,7 +54,8 @@ public:
     ~FileFormatManager() override;
 
     // Creates the formats of the enabled groups (native, PSD, raw, images, HDR) and connects
-    // ShowWarning to the application object's show_dialog slot when it has one.
+    // ShowWarning to the application object's show_dialog slot when it has one. Each call adds its
+    // groups' formats again: the default constructor has already called it with the build switches.
     void Init(bool nuvra, bool psd, bool raw, bool images, bool hdr);
     // Appends a format (taking ownership) and its extensions.
     void AddFormat(std::unique_ptr<FileFormatBase> format);

@@ -35,6 +35,9 @@
 #include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace test_mainwindow {
 
 using namespace Nuvra;
@@ -175,6 +178,17 @@ TEST_F(MainWindow, EachDialogFollowsTheSystemFileDialogSetting)
         EXPECT_EQ(dynamic_cast<NuvraSaveFileDialog*>(save.get()) == nullptr, system) << system;
     }
     store.remove(key);
+}
+
+TEST_F(MainWindow, TheRegistryHoldsTheBuildsFormatsOnce)
+{
+    // The formats of the build switches, each once; Radiance HDR is switched off in this build.
+    std::set<std::string> filters;
+    for (const Document::FileFormat::FileFormatBase* format : window->formatManager()->Formats()) {
+        EXPECT_TRUE(filters.insert(format->FilterString()).second) << format->FilterString();
+        EXPECT_STRNE(format->DefaultExtension(), "hdr");
+    }
+    EXPECT_EQ(filters.size(), Document::FileFormat::FileFormatManager().Formats().size());
 }
 
 TEST_F(MainWindow, OpenWithoutAPathAsksTheOpenDialog)

@@ -112,6 +112,51 @@ TEST(FileFormatManager, ExtensionTableAndLookupOrder)
     EXPECT_EQ(r.registry.Formats().front(), r.formatB);
 }
 
+TEST(FileFormatManager, RadianceFilesOnlyWhereTheHdrSwitchIsOn)
+{
+    Nuvra::Test::ensureGuiApplication();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gradient.hdr");
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeFloat, SizeT<int>(12, 3));
+    std::vector<float> samples(std::size_t(12) * 3 * 3);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(i) / float(samples.size());
+    setData(plane, plane.rect(), samples.data(), unsigned(12 * 3 * sizeof(float)), plane.pixelFormat(FilterColor));
+    shared_ptr<MetaData> metadata(new MetaData);
+
+    const auto offersHdr = [](const FileFormatManager& registry, FileFormatManager::eAction action) {
+        return registry.IsSupportedExtension("hdr", action)
+            || registry.SupportedExtensions(action).join(' ').contains("*.hdr");
+    };
+    // The build's own registry, and one of every other group, know no Radiance file.
+    const FileFormatManager built;
+    FileFormatManager off { FileFormatManager::WithoutBuiltInFormats };
+    off.SetSilentMode(true);
+    off.Init(true, true, true, true, false);
+    for (const FileFormatManager* registry : { &built, static_cast<const FileFormatManager*>(&off) }) {
+        EXPECT_FALSE(offersHdr(*registry, FileFormatManager::ActionLoad));
+        EXPECT_FALSE(offersHdr(*registry, FileFormatManager::ActionSave));
+    }
+    EXPECT_FALSE(off.GetNativeSaveOptions(path, plane, metadata));
+
+    FileFormatManager on { FileFormatManager::WithoutBuiltInFormats };
+    on.SetSilentMode(true);
+    on.Init(false, false, false, false, true);
+    EXPECT_TRUE(offersHdr(on, FileFormatManager::ActionLoad));
+    EXPECT_TRUE(offersHdr(on, FileFormatManager::ActionSave));
+    SaveOptionsPtr options = on.GetNativeSaveOptions(path, plane, metadata);
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(on.Save(options, nullptr)) << on.lastError.toStdString();
+    PixelPlane back;
+    ASSERT_TRUE(on.LoadPlane(path, back, metadata, nullptr, nullptr)) << on.lastError.toStdString();
+    EXPECT_EQ(back.size(), plane.size());
+    EXPECT_EQ(back.colorChannelType(), TypeFloat);
+    // Without the switch the saved file is not recognised either.
+    PixelPlane refused;
+    EXPECT_FALSE(off.LoadPlane(path, refused, metadata, nullptr, nullptr));
+    EXPECT_EQ(off.lastError, Translate(BadFileFormatText));
+}
+
 TEST(FileFormatManager, FilesAreRecognisedByContent)
 {
     QTemporaryDir dir;

@@ -72,4 +72,38 @@ TEST(ConvertCommand, ConvertsThroughTheRegistryAndReportsFailures)
     EXPECT_TRUE(unknownTarget.errors.contains(Translate(BadFileFormatText)));
 }
 
+TEST(ConvertCommand, WritesRadianceFilesOnlyWhereTheRegistryHasThem)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.tfa");
+    const QString out = dir.filePath("out.hdr");
+    for (bool hdr : { false, true }) {
+        SCOPED_TRACE(hdr);
+        FileFormatManager registry { FileFormatManager::WithoutBuiltInFormats };
+        registry.SetSilentMode(true);
+        auto a = std::make_unique<Nuvra::Test::TestFormat>(Nuvra::Test::testFormatA());
+        const QByteArray source
+            = a->file(3, 2, 3, { 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180 });
+        registry.AddFormat(std::move(a));
+        registry.Init(false, false, false, false, hdr);
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(source);
+        file.close();
+        const Outcome converted = run(registry, { in, out });
+        QFile result(out);
+        if (!hdr) {
+            EXPECT_EQ(converted.status, ConvertFailed);
+            EXPECT_TRUE(converted.errors.contains(Translate(BadFileFormatText))) << converted.errors.toStdString();
+            EXPECT_FALSE(result.exists());
+            continue;
+        }
+        EXPECT_EQ(converted.status, ConvertOk) << converted.errors.toStdString();
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        const QByteArray written = result.readAll();
+        EXPECT_TRUE(written.startsWith("#?RADIANCE\n")) << written.left(40).toStdString();
+        EXPECT_TRUE(written.contains("\n-Y 2 +X 3\n"));
+    }
+}
+
 } // namespace test_convertcommand

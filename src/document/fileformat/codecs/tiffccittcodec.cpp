@@ -345,16 +345,33 @@ bool TiffCCITTRLECodec::decodeOneRow(unsigned char* row)
     return true;
 }
 
+void TiffCCITTRLEWCodec::Reset()
+{
+    TiffCCITTCodec::Reset();
+    blockStart = owner->Position();
+}
+
 bool TiffCCITTRLEWCodec::decodeOneRow(unsigned char* row)
 {
-    const long long start = owner->Position();
     startRow();
     EXPAND1D();
     CLEANUP_RUNS();
     fill(row);
-    ClrBits(bitsAvailable % 16);
-    if (bitsAvailable == 0 && ((owner->Position() - start) & 1))
-        owner->GetChar();
+    ClrBits(bitsAvailable % 8);
+    // Rows start on even bytes of the block. The bytes fetched ahead of the codes (whole bytes
+    // now) are not yet taken; padding past the data was never fetched.
+    const long long ahead = std::max(0, int(bitsAvailable / 8) - paddingBytes);
+    if (((owner->Position() - ahead - blockStart) & 1) == 0)
+        return true;
+    if (ahead > 0) {
+        ClrBits(8);
+    } else {
+        // The last row may lack its fill byte: it is complete all the same.
+        try {
+            owner->GetChar();
+        } catch (const FileFormatError&) {
+        }
+    }
     return true;
 }
 

@@ -90,9 +90,14 @@ class TiffCCITTRLEWCodec : public TiffCCITTCodec
 {
 public:
     using TiffCCITTCodec::TiffCCITTCodec;
+    // Also notes where the block starts: rows are aligned to 16-bit words counted from there.
+    void Reset() override;
 
 protected:
     bool decodeOneRow(unsigned char* row) override;
+
+private:
+    long long blockStart = 0;
 };
 
 class TiffCCITT_T4Codec : public TiffCCITTCodec

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Nuvra::Document::FileFormat::Codecs {
 
 using namespace JpegBaseline;
@@ -232,6 +236,38 @@ Int4 toSamples(Float4 v, float center, float top)
     return __builtin_convertvector(t, Int4);
 }
 
+// Eight pixels of samples in 0..255 (two halves of three channels) as 24 interleaved bytes.
+void storeRgb8(unsigned char* p, const Int4 (&s)[2][3])
+{
+#if defined(__SSE2__)
+    __m128i lanes[3];
+    for (int c = 0; c < 3; ++c) {
+        __m128i low, high;
+        std::memcpy(&low, &s[0][c], sizeof low);
+        std::memcpy(&high, &s[1][c], sizeof high);
+        lanes[c] = _mm_packs_epi32(low, high); // eight 16-bit samples, exact as they are in range
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i redGreen = _mm_packus_epi16(lanes[0], lanes[1]); // r0..r7 g0..g7
+    const __m128i blue = _mm_packus_epi16(lanes[2], zero); // b0..b7
+    const __m128i pairs = _mm_unpacklo_epi8(redGreen, _mm_srli_si128(redGreen, 8)); // r0 g0 r1 g1 ..
+    const __m128i blues = _mm_unpacklo_epi8(blue, zero); // b0 0 b1 0 ..
+    const __m128i quads[2] = { _mm_unpacklo_epi16(pairs, blues), _mm_unpackhi_epi16(pairs, blues) };
+    // Each pixel's four bytes (the fourth zero) go three bytes apart, so that the next pixel
+    // overwrites the zero; the last pixel stores three bytes and nothing beyond the 24.
+    alignas(16) unsigned words[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), quads[0]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(words + 4), quads[1]);
+    for (int i = 0; i < 7; ++i)
+        std::memcpy(p + 3 * i, &words[i], 4);
+    std::memcpy(p + 21, &words[7], 3);
+#else
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 3; ++c)
+            p[3 * i + c] = static_cast<unsigned char>(s[i / 4][c][i % 4]);
+#endif
+}
+
 } // namespace
 
 // The common case, 8-bit three-component data, four pixels at a time with the same arithmetic as
@@ -260,24 +296,22 @@ void TiffJpegCodec::writeMcuPixels8Bit3()
                 cb[x] = blueBlock[chroma];
                 cr[x] = redBlock[chroma];
             }
-            for (int half = 0; half < BlockSize; half += 4, p += 12) {
-                const Float4 luma = load4(y + half), blue = load4(cb + half), red = load4(cr + half);
-                Int4 s0, s1, s2;
+            Int4 s[2][3];
+            for (int half = 0; half < 2; ++half) {
+                const int at = 4 * half;
+                const Float4 luma = load4(y + at), blue = load4(cb + at), red = load4(cr + at);
                 if (convert) {
-                    s0 = toSamples(luma + 1.402f * red, center, top);
-                    s1 = toSamples(luma - 0.34414f * blue - 0.71414f * red, center, top);
-                    s2 = toSamples(luma + 1.772f * blue, center, top);
+                    s[half][0] = toSamples(luma + 1.402f * red, center, top);
+                    s[half][1] = toSamples(luma - 0.34414f * blue - 0.71414f * red, center, top);
+                    s[half][2] = toSamples(luma + 1.772f * blue, center, top);
                 } else {
-                    s0 = toSamples(luma, center, top);
-                    s1 = toSamples(blue, center, top);
-                    s2 = toSamples(red, center, top);
-                }
-                for (int i = 0; i < 4; ++i) {
-                    p[3 * i] = static_cast<unsigned char>(s0[i]);
-                    p[3 * i + 1] = static_cast<unsigned char>(s1[i]);
-                    p[3 * i + 2] = static_cast<unsigned char>(s2[i]);
+                    s[half][0] = toSamples(luma, center, top);
+                    s[half][1] = toSamples(blue, center, top);
+                    s[half][2] = toSamples(red, center, top);
                 }
             }
+            storeRgb8(p, s);
+            p += 3 * BlockSize;
         }
     }
 }

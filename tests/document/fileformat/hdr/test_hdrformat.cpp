@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -226,6 +227,94 @@ TEST(HdrFormat, SavedFilesReadBackInImageMagick)
         std::memcpy(got.data(), theirs.constData(), std::size_t(theirs.size()));
         for (std::size_t i = 0; i < want.size(); ++i)
             EXPECT_NEAR(got[i], want[i], 1.0 / 128.0) << i;
+    }
+}
+
+TEST(HdrFormat, SmoothGradientFromImageMagickLoadsInItsOrder)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+        GTEST_SKIP() << "needs ImageMagick's convert";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gradient.hdr"));
+    const int width = 48, height = 8;
+    QProcess convert;
+    convert.start(QStringLiteral("convert"),
+        { "-size", QStringLiteral("%1x%2").arg(width).arg(height), "gradient:rgb(10,200,40)-rgb(250,20,120)", "-swirl",
+            "120", path });
+    ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0);
+    QProcess decode;
+    decode.start(QStringLiteral("convert"),
+        { path, "-set", "colorspace", "sRGB", "-define", "quantum:format=floating-point", "-depth", "32", "-endian",
+            "LSB", "rgb:-" });
+    ASSERT_TRUE(decode.waitForFinished(60000) && decode.exitCode() == 0);
+    const QByteArray theirBytes = decode.readAllStandardOutput();
+    QFile device(path);
+    const Loaded got = load(device);
+    ASSERT_TRUE(got.ok) << got.error.toStdString();
+    ASSERT_EQ(got.plane.width(), width);
+    ASSERT_EQ(got.plane.height(), height);
+    const std::vector<float> ours = rgbOf(got.plane);
+    ASSERT_EQ(std::size_t(theirBytes.size()), ours.size() * sizeof(float));
+    std::vector<float> theirs(ours.size());
+    std::memcpy(theirs.data(), theirBytes.constData(), std::size_t(theirBytes.size()));
+    // The load maps every sample through one increasing curve into 0..1, so samples keep their
+    // order wherever the peer's values differ by more than the RGBE step of their pixels (a
+    // pixel's exponent gives all its samples one step, at most its largest sample / 128).
+    std::vector<float> step(ours.size());
+    for (std::size_t p = 0; p < ours.size(); p += 3) {
+        const float largest = std::max({ theirs[p], theirs[p + 1], theirs[p + 2] });
+        std::fill(step.begin() + std::ptrdiff_t(p), step.begin() + std::ptrdiff_t(p) + 3, largest / 128.0f);
+    }
+    std::size_t outOfOrder = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        for (std::size_t j = 0; j < ours.size(); ++j)
+            if (theirs[j] - theirs[i] > std::max(step[i], step[j]) && !(ours[i] <= ours[j]))
+                ++outOfOrder;
+    EXPECT_EQ(outOfOrder, 0u);
+    // And the curve spreads the image over the whole range, in many distinct levels.
+    EXPECT_EQ(*std::min_element(ours.begin(), ours.end()), 0.0f);
+    EXPECT_EQ(*std::max_element(ours.begin(), ours.end()), 1.0f);
+    std::vector<float> levels = ours;
+    std::sort(levels.begin(), levels.end());
+    EXPECT_GT(std::unique(levels.begin(), levels.end()) - levels.begin(), 200);
+}
+
+TEST(HdrFormat, EqualLowAndHighLevelsNeitherDivideByZeroNorTurnWhite)
+{
+    // 40 x 10 flat scanlines of one value (RGBE 128 128 128 128, about 0.502) and, where asked,
+    // one pixel twice as bright: too few samples to move the high level off the low one.
+    const auto file = [](bool brighter) {
+        QByteArray bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 10 +X 40\n");
+        for (int i = 0; i < 400; ++i)
+            bytes.append(i == 123 && brighter ? "\x80\x80\x80\x81" : "\x80\x80\x80\x80", 4);
+        return bytes;
+    };
+    const float value = 128.5f / 256.0f;
+    {
+        SCOPED_TRACE("one value: left as it is");
+        QByteArray bytes = file(false);
+        QBuffer device(&bytes);
+        const Loaded got = load(device);
+        ASSERT_TRUE(got.ok) << got.error.toStdString();
+        for (float v : rgbOf(got.plane))
+            ASSERT_FLOAT_EQ(v, value);
+    }
+    {
+        SCOPED_TRACE("one value but for a brighter pixel: the range runs up to it");
+        QByteArray bytes = file(true);
+        QBuffer device(&bytes);
+        const Loaded got = load(device);
+        ASSERT_TRUE(got.ok) << got.error.toStdString();
+        const std::vector<float> rgb = rgbOf(got.plane);
+        for (std::size_t i = 0; i < rgb.size(); ++i)
+            ASSERT_EQ(rgb[i], i / 3 == 123 ? 1.0f : 0.0f) << i;
+    }
+    {
+        SCOPED_TRACE("the mapping asked with equal levels changes nothing");
+        PixelPlane plane = floatPlane(5, 2);
+        const std::vector<float> before = rgbOf(plane);
+        HdrFileStruct::Correction(plane, 0.5f, 0.5f, 0.5f);
+        EXPECT_EQ(rgbOf(plane), before);
     }
 }
 

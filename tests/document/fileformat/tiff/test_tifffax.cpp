@@ -40,7 +40,8 @@ bool ink(int x, int y)
     return ((x * 7919 + y * 104729) % 97) < 3;
 }
 
-bool writeBilevel(const QString& path, int width, int height)
+// Uncompressed, or with faxMode given, through libtiff's T.4 one-dimensional encoder in that mode.
+bool writeBilevel(const QString& path, int width, int height, int faxMode = -1, uint32_t rowsPerStrip = 0)
 {
     std::unique_ptr<TIFF, void (*)(TIFF*)> tif(TIFFOpen(path.toLocal8Bit().constData(), "w"), TIFFClose);
     if (!tif)
@@ -50,7 +51,11 @@ bool writeBilevel(const QString& path, int width, int height)
     TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, uint16_t(1));
     TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
     TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : uint32_t(height));
+    if (faxMode >= 0) {
+        TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_CCITTFAX3));
+        TIFFSetField(tif.get(), TIFFTAG_FAXMODE, faxMode);
+    }
     std::vector<unsigned char> row(std::size_t(width + 7) / 8);
     for (int y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0);
@@ -134,6 +139,84 @@ TEST(TiffFax, FilesFromLibtiffDecodeExactly)
         for (std::size_t i = 0; i < got.size(); ++i)
             differences += got[i] != want[i];
         EXPECT_EQ(differences, 0u);
+    }
+}
+
+// Sets the compression field of a little-endian file's first directory.
+bool setCompression(const QString& path, uint16_t compression)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray b = file.readAll();
+    if (b.size() < 8 || !b.startsWith("II"))
+        return false;
+    const auto u16 = [&](qsizetype at) { return unsigned(uchar(b[at])) | unsigned(uchar(b[at + 1])) << 8; };
+    const qsizetype ifd = qsizetype(u16(4) | u16(6) << 16);
+    for (unsigned i = 0; i < u16(ifd); ++i) {
+        const qsizetype entry = ifd + 2 + 12 * qsizetype(i);
+        if (u16(entry) == TIFFTAG_COMPRESSION) {
+            b[entry + 8] = char(compression & 0xFF);
+            b[entry + 9] = char(compression >> 8);
+            return file.seek(0) && file.write(b) == b.size();
+        }
+    }
+    return false;
+}
+
+TEST(TiffFax, ModifiedHuffmanFilesDecodeToTheirImage)
+{
+    // libtiff writes no Modified Huffman files, but its T.4 one-dimensional encoder told to write
+    // no EOL codes and to align each row on a byte or a 16-bit word of the strip writes exactly
+    // their data; the compression field is then set to the scheme. The source image is the
+    // oracle: libtiff's own reader agrees with it on byte-aligned rows, but on word-aligned ones it
+    // pads by the address of its buffer rather than by the place in the strip.
+    TIFFSetWarningHandler(quiet);
+    struct Case
+    {
+        const char* name;
+        int faxMode;
+        uint16_t compression;
+        uint32_t rowsPerStrip;
+    };
+    const Case cases[] = {
+        { "rows on bytes (2)", FAXMODE_NORTC | FAXMODE_NOEOL | FAXMODE_BYTEALIGN, COMPRESSION_CCITTRLE, 0 },
+        { "rows on bytes, strips of 9 rows", FAXMODE_NORTC | FAXMODE_NOEOL | FAXMODE_BYTEALIGN, COMPRESSION_CCITTRLE,
+            9 },
+        { "rows on 16-bit words (32771)", FAXMODE_NORTC | FAXMODE_NOEOL | FAXMODE_WORDALIGN, COMPRESSION_CCITTRLEW, 0 },
+        { "rows on 16-bit words, strips of 9 rows", FAXMODE_NORTC | FAXMODE_NOEOL | FAXMODE_WORDALIGN,
+            COMPRESSION_CCITTRLEW, 9 },
+    };
+    const FileFormatTiff format;
+    for (const int width : { 203, 64 }) {
+        const int height = 131;
+        std::vector<unsigned char> source;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                source.push_back(ink(x, y) ? 0 : 255);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(width);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("mh.tif"));
+            ASSERT_TRUE(writeBilevel(path, width, height, c.faxMode, c.rowsPerStrip));
+            ASSERT_TRUE(setCompression(path, c.compression));
+            if (c.compression == COMPRESSION_CCITTRLE) {
+                EXPECT_EQ(libtiffGray(path, width, height), source) << "the file is not what it should be";
+            }
+            QFile device(path);
+            PixelPlane plane;
+            ProfilePtr profile;
+            Document::shared_ptr<Document::MetaData> metadata;
+            ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr))
+                << format.LastError().toStdString();
+            std::vector<unsigned char> got(source.size());
+            getData(plane, plane.rect(), got.data(), unsigned(width), plane.pixelFormat(FilterColor));
+            std::size_t differences = 0;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                differences += got[i] != source[i];
+            EXPECT_EQ(differences, 0u);
+        }
     }
 }
 
