@@ -340,6 +340,8 @@ private:
     std::unique_ptr<DataStorage::DataPyramid> m_jobPreview;
     // GUI thread: the report being handled swapped in a preview that holds the job's result.
     bool m_jobUpdatedPreview = false;
+    // GUI thread: the preview pyramid was made anew and waits for a job's levels before it is shown.
+    bool m_previewUnshown = false;
     // Job data: the preview pyramid's level that the job's view shows at its zoom.
     int m_previewViewLevel = 0;
     std::unique_ptr<DataStorage::DataPyramid> m_slavePyramid;

@@ -109,12 +109,16 @@ void SimpleFilter::PrepareLevel(int level)
     m_levelRect = m_currentLevel == 0 ? m_source.rect() : m_sourcePyramid->level(m_currentLevel).rect();
     if (m_levelReduction && (!m_previewPyramid || m_previewPyramid->levelCount() == 0)) {
         m_previewPyramid = std::make_unique<DataStorage::DataPyramid>(m_source);
+        // None of its coarser levels is computed yet: shown now, the view's paint would reduce the
+        // full-size source on the window's thread. The first job's copy brings them.
+        m_previewUnshown = true;
         // A source a mode took untagged is still shown in the layer's profile.
         if (!m_source.profile())
             if (const PixelPlane::ProfilePtr shown = ShownProfile(m_source.channelSet(DataStorage::FilterAll)))
                 m_previewPyramid->setProfile(shown);
     }
-    ShowPreviewPyramid();
+    if (!m_previewUnshown)
+        ShowPreviewPyramid();
     // The effect writes into the layer when nothing has to be mixed or reduced on the way.
     setFlag(DirectToLayer,
         m_currentLevel == 0 && !m_hasSelection && !m_levelReduction && m_initRaster
@@ -242,6 +246,7 @@ void SimpleFilter::ShowPreviewPyramid()
     GPU::FastViewport* view = JobViewport();
     if (!view || !m_previewPyramid)
         return;
+    m_previewUnshown = false;
     if (m_previewView && m_previewView != view && m_previewView->IsConnected(m_previewPyramid.get()))
         m_previewView->Disconnect(m_previewPyramid.get());
     const PointT<double> offset(m_dataOffset.x, m_dataOffset.y);
@@ -501,6 +506,8 @@ void SimpleFilter::SignalFromWorkThread(int code, const void*)
         return;
     setFlag(JobPending, false);
     m_jobUpdatedPreview = TakeJobPreview(code == eJobFinished);
+    if (m_previewUnshown && m_jobUpdatedPreview)
+        ShowPreviewPyramid();
     if (code == eJobFinished)
         HandleFinished();
     else

@@ -21,9 +21,12 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 namespace Nuvra::DataStorage {
 class DataPyramid;
-}
+class PyramidLevel;
+} // namespace Nuvra::DataStorage
 
 namespace Nuvra::DataView {
 class ImageWindow;
@@ -274,8 +277,15 @@ private:
     DataView::ImageWindow* m_imageWindow = nullptr;
     DataView::Navigator* m_navigator = nullptr;
     std::unique_ptr<DataStorage::DataPyramid> m_frozenNavigator;
-    // A freeze waits for the scene graph's validation (see SetFreezeNavigator).
+    // A freeze waits for the scene graph's validation, or for its level's reduction on a pool
+    // thread (see SetFreezeNavigator).
     bool m_freezePending = false;
+    struct FrozenLevelJob;
+    std::shared_ptr<FrozenLevelJob> m_freezeJob;
+    QTimer* m_freezeTimer = nullptr;
+    static constexpr int FreezePollMs = 10;
+    void FinishFreeze();
+    void ShowFrozenNavigator(const DataStorage::PyramidLevel& level);
     std::unique_ptr<Detail::ViewportLink> m_imageLink;
     std::unique_ptr<Detail::ViewportLink> m_navigatorLink;
     // The image view's own colours, put back when the workspace's overrides end.

@@ -22,9 +22,13 @@
 #include "gpu/viewschemes.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace Nuvra::Document {
 
@@ -221,6 +225,20 @@ bool WorkSpace::IsNavigatorFrozen() const noexcept
     return m_frozenNavigator && m_frozenNavigator->levelCount() > 0;
 }
 
+// A coarser level of the composite reduced on a pool thread for the navigator's freeze. Only the
+// pool thread touches the copy until `done`; the GUI thread reads it after.
+struct WorkSpace::FrozenLevelJob
+{
+    FrozenLevelJob(const DataPyramid& composite, int shownLevel)
+        : copy(composite)
+        , level(shownLevel)
+    {
+    }
+    DataPyramid copy;
+    const int level;
+    std::atomic<bool> done { false };
+};
+
 // A freeze asked for while the scene graph still renders a change waits for its validation:
 // rendering the full-size composite and reducing it to the navigator's level here would hold the
 // window's thread for as long as that takes on a large picture. The graph's own job reduces the
@@ -255,11 +273,32 @@ void WorkSpace::SetFreezeNavigator(bool freeze)
         // A level finer than the one the graph rendered needs the full-size composite.
         if (m_sceneGraph && level < composite->baseLevel())
             m_sceneGraph->Validate(1);
-        m_frozenNavigator = std::make_unique<DataPyramid>(composite->level(level));
-        view->Connect(m_frozenNavigator.get(), Nuvra::Detail::PointT<double>(0, 0), DataView::EffectMainPlane, 1.0f);
-        view->SetVisible(m_frozenNavigator.get(), true, true);
+        if (level <= composite->baseLevel()) {
+            ShowFrozenNavigator(composite->level(level));
+            return;
+        }
+        // A coarser level may still have to be reduced from the base (after a change the graph
+        // rendered on this thread): a copy sharing the tiles is reduced on a pool thread, and the
+        // freeze completes when it is done.
+        auto job = std::make_shared<FrozenLevelJob>(*composite, level);
+        m_freezeJob = job;
+        QThreadPool::globalInstance()->start([job] {
+            const DataStorage::PyramidLevel& target = job->copy.level(job->level);
+            for (DataStorage::Channel c : target.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra))
+                target.ValidateData(target.rect(), c);
+            job->done.store(true, std::memory_order_release);
+        });
+        if (!m_freezeTimer) {
+            m_freezeTimer = new QTimer(this);
+            m_freezeTimer->setInterval(FreezePollMs);
+            connect(m_freezeTimer, &QTimer::timeout, this, &WorkSpace::FinishFreeze);
+        }
+        m_freezeTimer->start();
         return;
     }
+    m_freezeJob.reset();
+    if (m_freezeTimer)
+        m_freezeTimer->stop();
     if (view) {
         if (composite) {
             if (view->IsConnected(composite))
@@ -271,6 +310,24 @@ void WorkSpace::SetFreezeNavigator(bool freeze)
             view->Disconnect(m_frozenNavigator.get());
     }
     m_frozenNavigator.reset();
+}
+
+void WorkSpace::FinishFreeze()
+{
+    if (m_freezeJob && !m_freezeJob->done.load(std::memory_order_acquire))
+        return;
+    m_freezeTimer->stop();
+    const std::shared_ptr<FrozenLevelJob> job = std::move(m_freezeJob);
+    if (job && !IsNavigatorFrozen() && NavigatorView())
+        ShowFrozenNavigator(job->copy.level(job->level));
+}
+
+void WorkSpace::ShowFrozenNavigator(const DataStorage::PyramidLevel& level)
+{
+    GPU::FastViewport* view = NavigatorView();
+    m_frozenNavigator = std::make_unique<DataPyramid>(level);
+    view->Connect(m_frozenNavigator.get(), Nuvra::Detail::PointT<double>(0, 0), DataView::EffectMainPlane, 1.0f);
+    view->SetVisible(m_frozenNavigator.get(), true, true);
 }
 
 // ---- channels and draw modes ------------------------------------------------------------------

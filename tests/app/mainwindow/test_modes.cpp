@@ -450,13 +450,12 @@ TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
 
 // The window keeps turning while modes switch and a full-size result is computed on a
 // 24-megapixel photo. The open itself is measured elsewhere; this starts after its first frames.
-// Disabled: a switch still holds the window for 0.3 to 1 s. The preview level (the source and
-// selection reduced, the preview pyramid's new base) and the reduced preview's scaling up for the
-// layer are computed on the filter's worker now; what stays on the window's thread is the
-// navigator's freeze at the attach (a synchronous full-size composite after the previous mode's
-// preview, then its reduction to the navigator's level), the end of the previous mode's undo
-// group, the sharpening mode's synchronous composite at its attach, and the views' first paints of
-// the changed picture. The window's own part of the switch is a few milliseconds; run with
+// Disabled: a switch still holds the window for 0.2 to 0.5 s in the sanitizer build (it was 1 to
+// 2 s). The preview level, the reduced preview's scaling up, the composite's coarser levels and the
+// navigator's frozen level are computed off the window's thread now; what stays on it is the
+// sharpening mode's synchronous full-size composite at its attach and the first paints of its
+// result, which then reduce the composite there; the overlays' drawing on the software renderer;
+// and building each mode's panel (its icons are rendered from SVG on first use). Run with
 // --gtest_also_run_disabled_tests to measure.
 TEST_F(Modes, DISABLED_SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
 {
