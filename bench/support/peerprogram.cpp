@@ -1,12 +1,14 @@
 #include "support/peerprogram.h"
 
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryFile>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +24,19 @@ namespace {
 double ms(const timeval& t)
 {
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
+
+// A spawned child starts in this process's memory, and Linux keeps the larger resident set across
+// exec: the child's own ru_maxrss counts the benchmark's planes. GNU time forks the program from
+// its own small image and writes that grandchild's peak (kilobytes) to a file.
+const char* const PeakProgram = "/usr/bin/time";
+
+double readPeakMb(QTemporaryFile& file)
+{
+    file.seek(0);
+    bool ok = false;
+    const double kilobytes = QString::fromLatin1(file.readAll()).trimmed().section(QChar('\n'), -1).toDouble(&ok);
+    return ok ? kilobytes / 1024.0 : 0.0;
 }
 
 } // namespace
@@ -40,7 +55,11 @@ double processCpuMs()
 
 PeerTimes runProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
-    std::vector<std::string> args { program.toStdString() };
+    QTemporaryFile peak;
+    std::vector<std::string> args;
+    if (access(PeakProgram, X_OK) == 0 && peak.open())
+        args = { PeakProgram, "-q", "-f", "%M", "-o", peak.fileName().toStdString() };
+    args.push_back(program.toStdString());
     for (const QString& a : arguments)
         args.push_back(a.toStdString());
     std::vector<std::string> env;
@@ -73,7 +92,7 @@ PeerTimes runProgram(const QString& program, const QStringList& arguments, const
         return times;
     times.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     times.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    times.peakRssMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    times.peakRssMb = peak.isOpen() ? readPeakMb(peak) : 0.0;
     times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }
