@@ -8,10 +8,12 @@
 // pixel aspect, orientation, colour transform, tone curve, then the metadata record. The state
 // lives for one load on the load thread; nothing in it is shared or locked. The steps work on
 // float planes normalised so that the white level is 1.0; matrix maths is double precision,
-// per-pixel maths single precision.
+// per-pixel maths single precision. Whole-plane steps spread their tiles over the threads of the
+// pool in bands (rawbands.h), with the single pass's results.
 //
 // Steps that replace the plane build the new plane aside and swap it in at the end, so a failure
-// (a cancel, a singular matrix) leaves the caller's plane whole. Every step that walks a plane
+// (a cancel, a singular matrix) leaves the caller's plane whole, unless the caller lets them drop
+// the source as they go (ReleaseSource). Every step that walks a plane
 // with a progress record fails with "Canceled by user" once the record is cancelled.
 //
 // Rotate is also the orientation transform of the JPEG, TIFF and HDR readers, so an orientation
