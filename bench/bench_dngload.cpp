@@ -2,10 +2,12 @@
 // written once per run by tests/.../dng/make_dng.py): the development stage by stage in process
 // (ms per megapixel of each), and the whole conversion to a 16-bit TIFF as a program,
 // `lentiko-convert in.dng out.tif`, beside `dcraw_emu -T -4 -q 3` and `dcraw -T -4 -q 3` on the same
-// file: wall and CPU time with each program's start-up (the same command on a 64 x 48 DNG)
-// subtracted, and peak resident memory. The stages report wall and CPU time (this thread's). Every side runs at its
-// default thread setting: ours and dcraw use one thread; dcraw_emu uses libraw's (OpenMP where it was built with it).
-// Each case runs once (the file is large; repeat the program to see the spread).
+// file: wall and CPU time with each program's start-up (the same command on a 64 x 48 DNG, the
+// smallest of the generator's sizes that dcraw decodes) subtracted, and peak resident memory. The
+// stages report wall time and the CPU time of the whole process (every thread). Every side runs at its default thread
+// setting: ours on the global thread pool, dcraw on one thread, dcraw_emu on libraw's (OpenMP
+// where it was built with it). Each case runs once (the file is large; repeat the program to see
+// the spread).
 
 #include "datastorage/base/progressdata.h"
 #include "document/fileformat/raw/dng/dngfilestruct.h"
@@ -18,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 
 namespace {
@@ -65,7 +66,7 @@ const QString& bigFile()
 const QString& tinyFile()
 {
     static const QString path = makeFile(
-        QStringLiteral("tiny.dng"), { "--width", "16", "--height", "12", "--compression", "ljpeg", "--bits", "14" });
+        QStringLiteral("tiny.dng"), { "--width", "64", "--height", "48", "--compression", "ljpeg", "--bits", "14" });
     return path;
 }
 
@@ -79,7 +80,29 @@ void report(benchmark::State& state, const Nuvra::Bench::PeerTimes& t)
         state.SkipWithError("the program failed");
 }
 
-// The development in process, each stage timed on its own (wall clock) in ms per megapixel.
+// This process's resident set (VmRSS) or its peak since the last reset (VmHWM), in megabytes.
+double residentMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+// Linux restarts VmHWM from the current resident set when "5" is written to clear_refs.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The development in process as the loader runs it (dropping each replaced plane), each stage
+// timed on its own in ms per megapixel, with the resident set after it and its peak during it
+// (name_rss_MB, name_peak_MB).
 void BM_DevelopStages(benchmark::State& state)
 {
     if (bigFile().isEmpty()) {
@@ -90,17 +113,15 @@ void BM_DevelopStages(benchmark::State& state)
         QFile file(bigFile());
         file.open(QIODevice::ReadOnly);
         QElapsedTimer clock;
-        auto threadCpuMs = [] {
-            timespec t {};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-        };
         auto stage = [&](const char* name, auto&& work) {
+            resetPeak();
             clock.restart();
-            const double cpu = threadCpuMs();
+            const double cpu = Nuvra::Bench::processCpuMs();
             work();
             state.counters[std::string(name) + "_wall"] = double(clock.nsecsElapsed()) / 1e6 / MegaPixels;
-            state.counters[std::string(name) + "_cpu"] = (threadCpuMs() - cpu) / MegaPixels;
+            state.counters[std::string(name) + "_cpu"] = (Nuvra::Bench::processCpuMs() - cpu) / MegaPixels;
+            state.counters[std::string(name) + "_peak_MB"] = residentMb("VmHWM:");
+            state.counters[std::string(name) + "_rss_MB"] = residentMb("VmRSS:");
         };
         DngFileStruct dng(&file);
         PContainerNode root("");
@@ -113,7 +134,7 @@ void BM_DevelopStages(benchmark::State& state)
         stage("decode", [&] { dng.ReadImage(plane, nullptr); });
         stage("linearize", [&] {
             dng.ApplyOpcodes(dng.opcodeList1, plane);
-            dng.LinearizeSamples(plane, nullptr);
+            dng.LinearizeSamples(plane, nullptr, CameraSensor::ReleaseSource);
             dng.ApplyOpcodes(dng.opcodeList2, plane);
         });
         stage("whitelevel", [&] {
@@ -123,12 +144,13 @@ void BM_DevelopStages(benchmark::State& state)
         stage("whitebalance", [&] { CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr); });
         stage("demosaic", [&] { dng.Demosaic(plane, nullptr); });
         stage("orient_alpha", [&] {
-            CameraSensor::Rotate(plane, dng.m_Orientation);
+            CameraSensor::Rotate(plane, dng.m_Orientation, CameraSensor::ReleaseSource);
             const float opaque = 1.0f;
             plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
         });
         stage("colour", [&] { dng.Transform(plane); });
-        stage("tonecurve", [&] { CameraSensor::SetToneCurve(plane, dng.m_ToneCurve, nullptr); });
+        stage("tonecurve",
+            [&] { CameraSensor::SetToneCurve(plane, dng.m_ToneCurve, nullptr, CameraSensor::ReleaseSource); });
         benchmark::DoNotOptimize(plane.width());
     }
 }

@@ -7,7 +7,8 @@
 // 12-bit as a K10D writes it, the SRW packed 12-bit as an NX100 does, the RAF with 16-bit samples
 // behind a TIFF raw area and a 2 x 2 filter, the ORF 12-bit byte pairs, the NEF packed 12-bit as a
 // D200 writes it. A peer that cannot read a
-// file, or is not installed (libraw-bin, dcraw), leaves its row skipped.
+// file, or is not installed (libraw-bin, dcraw), leaves its row skipped; a run counts as read only
+// when it wrote its TIFF (dcraw_emu reports an unsupported file and still exits with 0).
 
 #include "support/peerprogram.h"
 
@@ -88,18 +89,22 @@ void BM_Develop(benchmark::State& state, const char* file, Tool tool)
     const QString in = files().dir.filePath(QString::fromLatin1(file));
     QString program;
     QStringList arguments;
+    QString written;
     switch (tool) {
     case Tool::Ours:
         program = converter();
-        arguments = { in, files().dir.filePath(QStringLiteral("ours.tif")) };
+        written = files().dir.filePath(QStringLiteral("ours.tif"));
+        arguments = { in, written };
         break;
     case Tool::DcrawEmu:
         program = QStringLiteral("dcraw_emu");
         arguments = { "-T", "-4", "-q", "3", in };
+        written = in + QStringLiteral(".tiff");
         break;
     case Tool::Dcraw:
         program = QStringLiteral("dcraw");
         arguments = { "-T", "-4", "-q", "3", in };
+        written = QFileInfo(in).path() + QChar('/') + QFileInfo(in).completeBaseName() + QStringLiteral(".tiff");
         break;
     }
     if (!haveProgram(program) && !QFile::exists(program)) {
@@ -108,8 +113,9 @@ void BM_Develop(benchmark::State& state, const char* file, Tool tool)
     }
     double wall = 0, cpu = 0, rss = 0;
     for (auto _ : state) {
+        QFile::remove(written);
         const PeerTimes t = runProgram(program, arguments);
-        if (!t.ok) {
+        if (!t.ok || !QFile::exists(written)) {
             state.SkipWithError("the program does not read this file");
             return;
         }

@@ -146,7 +146,8 @@ void ToneCurve(benchmark::State& state)
     run(state, 5);
 }
 
-// Every step after decoding, in the readers' order, with the state's own preparation.
+// Every step after decoding, in the readers' order, with the state's own preparation; the steps
+// that build their result aside drop their source as the readers do.
 void WholeDevelopment(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -154,14 +155,14 @@ void WholeDevelopment(benchmark::State& state)
         PixelPlane p(decoded());
         state.ResumeTiming();
         CameraSensor s = sensor();
-        s.Linearize(p, nullptr);
+        s.Linearize(p, nullptr, CameraSensor::ReleaseSource);
         CameraSensor::SetWhiteBalance(p, s.m_WhiteBalance.data(), nullptr);
         CameraSensor::DeMosaic(p, s.m_CFAPattern, nullptr);
-        CameraSensor::Rotate(p, CameraSensor::OrientRotate90CW);
+        CameraSensor::Rotate(p, CameraSensor::OrientRotate90CW, CameraSensor::ReleaseSource);
         const float opaque = 1.0f;
         p.channelWriteOnly(ChAlpha)->fillRect(p.rect(), &opaque);
         CameraSensor::Transform(p, s.m_CameraToPCS);
-        CameraSensor::SetToneCurve(p, s.m_ToneCurve, nullptr);
+        CameraSensor::SetToneCurve(p, s.m_ToneCurve, nullptr, CameraSensor::ReleaseSource);
         benchmark::DoNotOptimize(p);
     }
     state.counters["per_MP"] = perMegaPixel();

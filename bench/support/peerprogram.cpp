@@ -1,12 +1,14 @@
 #include "support/peerprogram.h"
 
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryFile>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +24,19 @@ namespace {
 double ms(const timeval& t)
 {
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
+
+// A spawned child starts in this process's memory, and Linux keeps the larger resident set across
+// exec: the child's own ru_maxrss counts the benchmark's planes. GNU time forks the program from
+// its own small image and writes that grandchild's peak (kilobytes) to a file.
+const char* const PeakProgram = "/usr/bin/time";
+
+double readPeakMb(QTemporaryFile& file)
+{
+    file.seek(0);
+    bool ok = false;
+    const double kilobytes = QString::fromLatin1(file.readAll()).trimmed().section(QChar('\n'), -1).toDouble(&ok);
+    return ok ? kilobytes / 1024.0 : 0.0;
 }
 
 } // namespace
@@ -43,7 +58,11 @@ namespace {
 // Starts the program with its output thrown away; 0 when it could not be started.
 pid_t spawnProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
-    std::vector<std::string> args { program.toStdString() };
+    QTemporaryFile peak;
+    std::vector<std::string> args;
+    if (access(PeakProgram, X_OK) == 0 && peak.open())
+        args = { PeakProgram, "-q", "-f", "%M", "-o", peak.fileName().toStdString() };
+    args.push_back(program.toStdString());
     for (const QString& a : arguments)
         args.push_back(a.toStdString());
     std::vector<std::string> env;
@@ -78,7 +97,7 @@ PeerTimes waitProgram(pid_t pid)
     if (pid == 0 || wait4(pid, &status, 0, &usage) != pid)
         return times;
     times.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    times.peakRssMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    times.peakRssMb = peak.isOpen() ? readPeakMb(peak) : 0.0;
     times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }

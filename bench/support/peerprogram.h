@@ -1,8 +1,9 @@
 #pragma once
 
-// Peers run as programs. A run's wall and CPU time come from the child itself (wait4), and a
-// PeerProgram measures the program's start-up - the same command on a one-pixel file - so that
-// its rows show the work alone, as an in-process call would.
+// Peers run as programs. A run's wall and CPU time come from the child itself (wait4), its peak
+// resident set from GNU time's report of the program alone (see runProgram), and a PeerProgram
+// measures the program's start-up - the same command on a tiny file - so that its rows show the
+// work alone, as an in-process call would.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -16,7 +17,7 @@ struct PeerTimes
     bool ok = false;
     double wallMs = 0;
     double cpuMs = 0; // user + system time of the child
-    double peakRssMb = 0; // the child's largest resident set
+    double peakRssMb = 0; // the program's largest resident set; 0 without /usr/bin/time
 };
 
 // Runs program with arguments (environment additions as NAME=value), waits and times it.

@@ -50,8 +50,10 @@ constexpr int WarmUpRows = 32;
 constexpr int LookAheadRows = 8;
 // Bands are whole tile rows (no two threads write one tile) and at least this many tile rows.
 constexpr int MinBandTileRows = 4;
-// Rows a band reads at a time (a divisor of the tile side, so that reads never reach a tile row
-// whose rows have been written); it writes a tile row at a time.
+// Rows a band reads, and writes, at a time: a divisor of the tile side, so that every block lies
+// in one tile row. The rows written lie above every row still to be read, so a block read from a
+// tile that holds finished rows reads raw rows only; a quarter tile keeps a band's buffers small
+// while each tile access still moves a quarter of its tile.
 constexpr int ReadRows = TileSide / 4;
 
 inline float weight(float d1, float d2) noexcept
@@ -86,9 +88,10 @@ struct TileRows
 
 // The plane's float red, green and blue channels, made the plane's own before the bands start:
 // bands read and write them tile by tile, never through the plane, whose channel slots would
-// otherwise be swapped under a band by another band's first write. A band moves whole tile rows
-// at a time: every tile access takes its channel's lock, which all bands share, once per tile row
-// rather than once per image row, and a written tile is whole, so a fresh one copies nothing.
+// otherwise be swapped under a band by another band's first write. A band moves ReadRows rows
+// at a time: every tile access takes its channel's lock, which all bands share, once per block
+// rather than once per image row (a tile still shared with another plane is copied at the first
+// block written into it).
 class BandChannels
 {
 public:
@@ -204,7 +207,7 @@ private:
     BorderRow<float> m_gradH, m_gradV;
     const int m_first, m_end;
     const BandSource* m_band;
-    // A band's raw rows as read and its finished rows until their tile row is complete.
+    // A band's raw rows as read and its finished rows until their block is complete.
     TileRows m_rawRows;
     TileRows m_doneRows;
 };
@@ -251,12 +254,12 @@ void BayerDemosaic::readBandRow(int r, BorderRow<RGBf>& row)
     }
 }
 
-// Finished rows go out when their tile row, or the band, is complete.
+// Finished rows go out when their block of ReadRows rows, or the band, is complete.
 void BayerDemosaic::writeBandRow(int y, const BorderRow<RGBf>& row)
 {
     if (!m_doneRows.holds(y)) {
         m_doneRows.top = y;
-        m_doneRows.rows = std::min(TileSide - y % TileSide, m_end - y);
+        m_doneRows.rows = std::min(ReadRows - y % ReadRows, m_end - y);
         for (auto& plane : m_doneRows.planes)
             plane.resize(size_t(m_doneRows.rows) * size_t(m_w));
     }

@@ -2,10 +2,14 @@
 
 #include "datastorage/plane/planeops.h"
 #include "datastorage/scaling/resample.h"
+#include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
+#include "document/fileformat/raw/rawbands.h"
+#include "document/fileformat/raw/rawrows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -32,67 +36,95 @@ RectT<int> sourceBlock(unsigned short orientation, const RectT<int>& block, int 
     return RectT<int>(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
 }
 
-// Moves the elements of one block from the stored layout into the upright layout.
+// Moves the elements of one block from the stored layout into the upright tile (rows TileSide
+// apart). SourceOf is affine in x and y, so the stored index steps by a constant per column and
+// per row.
 template <class E>
 void remapBlock(
     unsigned short orientation, const RectT<int>& block, const RectT<int>& from, const E* src, E* dst, int w, int h)
 {
-    const int fromWidth = from.right - from.left;
-    for (int y = block.top; y < block.bottom; ++y) {
-        E* out = dst + size_t(y - block.top) * size_t(block.right - block.left);
-        for (int x = block.left; x < block.right; ++x) {
-            const PointT<int> s = CameraSensor::SourceOf(orientation, x, y, w, h);
-            *out++ = src[size_t(s.y - from.top) * size_t(fromWidth) + size_t(s.x - from.left)];
-        }
+    const std::ptrdiff_t fromWidth = from.right - from.left;
+    const auto index = [&](int x, int y) {
+        const PointT<int> s = CameraSensor::SourceOf(orientation, x, y, w, h);
+        return std::ptrdiff_t(s.y - from.top) * fromWidth + std::ptrdiff_t(s.x - from.left);
+    };
+    const std::ptrdiff_t origin = index(block.left, block.top);
+    const std::ptrdiff_t stepX = index(block.left + 1, block.top) - origin;
+    const std::ptrdiff_t stepY = index(block.left, block.top + 1) - origin;
+    const int columns = block.right - block.left;
+    for (int row = 0; row < block.bottom - block.top; ++row) {
+        E* out = dst + size_t(row) * TileSide;
+        std::ptrdiff_t i = origin + std::ptrdiff_t(row) * stepY;
+        for (int x = 0; x < columns; ++x, i += stepX)
+            out[x] = src[i];
     }
 }
 
 void remapBlock(int elementBytes, unsigned short orientation, const RectT<int>& block, const RectT<int>& from,
-    const std::vector<std::uint64_t>& src, std::vector<std::uint64_t>& dst, int w, int h)
+    const std::vector<std::uint64_t>& src, void* dst, int w, int h)
 {
     switch (elementBytes) {
     case 1:
         remapBlock(orientation, block, from, reinterpret_cast<const std::uint8_t*>(src.data()),
-            reinterpret_cast<std::uint8_t*>(dst.data()), w, h);
+            static_cast<std::uint8_t*>(dst), w, h);
         break;
     case 2:
         remapBlock(orientation, block, from, reinterpret_cast<const std::uint16_t*>(src.data()),
-            reinterpret_cast<std::uint16_t*>(dst.data()), w, h);
+            static_cast<std::uint16_t*>(dst), w, h);
         break;
     case 4:
         remapBlock(orientation, block, from, reinterpret_cast<const std::uint32_t*>(src.data()),
-            reinterpret_cast<std::uint32_t*>(dst.data()), w, h);
+            static_cast<std::uint32_t*>(dst), w, h);
         break;
     default:
-        remapBlock(orientation, block, from, src.data(), dst.data(), w, h);
+        remapBlock(orientation, block, from, src.data(), static_cast<std::uint64_t*>(dst), w, h);
         break;
     }
 }
 
-// One channel, block by block along the upright plane's tiles, so that neither side is ever
+// The upright rows of one band, block by block along the upright channel's tiles: each block
+// reads the stored rectangle it draws from and writes its tile directly, so neither side is ever
 // held whole in memory.
-void rotateChannel(const PixelPlane& source, PixelPlane& target, Channel code, unsigned short orientation)
+void rotateBand(const DataChannel& source, DataChannel& target, unsigned short orientation, const RectT<int>& band)
 {
-    const int type = source.channelType(code);
-    const int bytes = elementSize(type);
-    const PixelFormat format(ChannelSet { code }, type);
+    const int bytes = source.elementSize();
     const int w = source.width();
     const int h = source.height();
-    target.addChannel(code, type);
-
     // Words, so that every element size is aligned.
     std::vector<std::uint64_t> stored(size_t(TileElements) * size_t(bytes) / 8 + 1);
-    std::vector<std::uint64_t> upright(stored.size());
-    for (int top = 0; top < target.height(); top += TileSide) {
+    for (int top = band.top; top < band.bottom; top += TileSide) {
         for (int left = 0; left < target.width(); left += TileSide) {
             const RectT<int> block(
-                left, top, std::min(left + TileSide, target.width()), std::min(top + TileSide, target.height()));
+                left, top, std::min(left + TileSide, target.width()), std::min(top + TileSide, band.bottom));
             const RectT<int> from = sourceBlock(orientation, block, w, h);
-            getData(source, from, stored.data(), unsigned((from.right - from.left) * bytes), format);
-            remapBlock(bytes, orientation, block, from, stored, upright, w, h);
-            setData(target, block, upright.data(), unsigned((block.right - block.left) * bytes), format);
+            getData(source, from, stored.data(), unsigned((from.right - from.left) * bytes));
+            const bool whole = block.right - block.left == TileSide && block.bottom - block.top == TileSide;
+            DataChannel::TileReadWrite tile(&target, (top / TileSide) * target.tilesAcross() + left / TileSide,
+                DataChannel::TileReadWrite::FullCheck,
+                whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+            remapBlock(bytes, orientation, block, from, stored, tile.data(), w, h);
         }
     }
+}
+
+// Threads that rotate one channel at a time: each block takes the channel's lock about five times
+// for little work, so more threads mostly wait for one another.
+constexpr int RotateThreads = 4;
+
+// One channel in bands of upright tile rows; a uniform channel stays uniform without a walk.
+void rotateChannel(const PixelPlane& source, PixelPlane& target, Channel code, unsigned short orientation)
+{
+    target.addChannel(code, source.channelType(code));
+    const DataChannel* stored = source.channelReadOnly(code);
+    std::uint64_t value[2] = {}; // room for the widest element
+    if (stored->isMonotone(value)) {
+        target.channelWriteOnly(code)->fillRect(target.rect(), value);
+        return;
+    }
+    DataChannel* upright = target.channelWriteOnly(code);
+    RawBands::forBands(
+        target.rect(), [&](const RectT<int>& band) { rotateBand(*stored, *upright, orientation, band); },
+        RotateThreads);
 }
 
 } // namespace
@@ -119,7 +151,7 @@ PointT<int> CameraSensor::SourceOf(unsigned short orientation, int x, int y, int
     }
 }
 
-void CameraSensor::Rotate(PixelPlane& plane, unsigned short orientation)
+void CameraSensor::Rotate(PixelPlane& plane, unsigned short orientation, eSourceUse use)
 {
     if (orientation < OrientMirrorHorizontal || orientation > OrientRotate90CCW)
         return;
@@ -128,9 +160,12 @@ void CameraSensor::Rotate(PixelPlane& plane, unsigned short orientation)
     const SizeT<int> size = exchangesSides(orientation) ? SizeT<int>(plane.height(), plane.width()) : plane.size();
     PixelPlane upright(ChannelSet(), TypeU8, size, plane.profile());
     upright.setPalette(plane.palette());
-    for (Channel code : plane.channelSet(FilterAll))
+    for (Channel code : plane.channelSet(FilterAll)) {
         rotateChannel(plane, upright, code, orientation);
+        RawRows::releaseChannel(plane, code, use);
+    }
     plane.swap(upright);
+    RawRows::releaseSource(upright, use);
 }
 
 CameraSensor::CameraSensor() = default;

@@ -8,10 +8,12 @@
 // pixel aspect, orientation, colour transform, tone curve, then the metadata record. The state
 // lives for one load on the load thread; nothing in it is shared or locked. The steps work on
 // float planes normalised so that the white level is 1.0; matrix maths is double precision,
-// per-pixel maths single precision.
+// per-pixel maths single precision. Whole-plane steps spread their tiles over the threads of the
+// pool in bands (rawbands.h), with the single pass's results.
 //
 // Steps that replace the plane build the new plane aside and swap it in at the end, so a failure
-// (a cancel, a singular matrix) leaves the caller's plane whole. Every step that walks a plane
+// (a cancel, a singular matrix) leaves the caller's plane whole, unless the caller lets them drop
+// the source as they go (ReleaseSource). Every step that walks a plane
 // with a progress record fails with "Canceled by user" once the record is cancelled.
 //
 // Rotate is also the orientation transform of the JPEG, TIFF and HDR readers, so an orientation
@@ -80,6 +82,12 @@ public:
         MosaicSixBySix = 4,
         MosaicBayer = 5,
     };
+
+    // What a step that builds its result aside does with the caller's plane: keeps it whole until
+    // the end (a failure leaves it as it was), or drops each source channel once its result is
+    // made, so that the two planes never live whole at once. A failure then leaves the plane
+    // short of channels: for loaders that discard their plane on failure.
+    enum eSourceUse : int { KeepSource = 0, ReleaseSource = 1 };
 
     // Limits of the state's tables. A white level above 16 bits is not a raw sample any reader
     // produces; the tables stop there instead of allocating gigabytes for a corrupt tag.
@@ -172,7 +180,7 @@ public:
     void BuildLinearizationTable();
     // Raw samples (16-bit or float) to linear floats with the black level removed; other
     // channel types pass unchanged.
-    void Linearize(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    void Linearize(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, eSourceUse use = KeepSource);
 
     // White balance.
     // The automatic camera neutral from each colour's bright point above black; empty when a
@@ -189,15 +197,15 @@ public:
     // the default tone table for scene-referred data, output gamma.
     void BuildToneCurve(std::vector<float>& curve) const;
     // Float plane to 16-bit plane through the curve; alpha becomes opaque.
-    static void SetToneCurve(
-        DataStorage::PixelPlane& plane, const std::vector<float>& curve, DataStorage::ProgressData* progress);
+    static void SetToneCurve(DataStorage::PixelPlane& plane, const std::vector<float>& curve,
+        DataStorage::ProgressData* progress, eSourceUse use = KeepSource);
 
     // Geometry.
     // Replaces the plane by its upright form: 2 mirrors left-right, 3 turns by 180 degrees,
     // 4 mirrors top-bottom, 5 transposes, 6 turns 90 degrees clockwise, 7 transverses, 8 turns
     // 90 degrees counter-clockwise (5 to 8 exchange width and height). Every channel keeps its
     // code and type; profile and palette stay. 1 and unknown codes leave the plane untouched.
-    static void Rotate(DataStorage::PixelPlane& plane, unsigned short orientation);
+    static void Rotate(DataStorage::PixelPlane& plane, unsigned short orientation, eSourceUse use = KeepSource);
     // Where the stored pixel lies that lands on upright pixel (x, y), for a stored picture of
     // width w and height h; the identity for 1 and unknown codes.
     static Nuvra::Detail::PointT<int> SourceOf(unsigned short orientation, int x, int y, int w, int h) noexcept;
@@ -227,6 +235,9 @@ public:
     static void ConvertToProPhotoRGB(
         DataStorage::PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS, DataStorage::ProgressData* progress);
     static void ConvertFromProPhotoRGB(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // ConvertToProPhotoRGB and then ConvertFromProPhotoRGB, the same values in one visit per tile.
+    static void ConvertThroughProPhotoRGB(
+        DataStorage::PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS, DataStorage::ProgressData* progress);
     // 16-bit sRGB (D65) to Lab and back, in single precision; the black-level estimate of some
     // readers is made neutral through them. RGB is RGBstruct<unsigned short> ("rgbstruct.h"), the
     // only instance: this header leaves that record out, since the PNG reader has a record of the

@@ -1,10 +1,12 @@
-// Levels, linearisation, white balance and the tone curve of the raw development.
+// Levels, linearisation, white balance and the tone curve of the raw development. The per-sample
+// steps run in bands of tile rows on the pool (rawbands.h).
 
 #include "document/fileformat/raw/camerasensor.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "document/fileformat/raw/defaulttonetable.h"
+#include "document/fileformat/raw/rawbands.h"
 #include "document/fileformat/raw/rawprocessing.h"
 #include "document/fileformat/raw/rawrows.h"
 
@@ -16,18 +18,6 @@ namespace Nuvra::Document::FileFormat {
 using namespace Nuvra::DataStorage;
 
 namespace {
-
-// Runs op from the source channel into the result channel over the whole plane.
-void runOnChannel(const BaseDataProcessing& op, DataChannel* result, const DataChannel* source, const RectT<int>& rect,
-    ProgressData* progress)
-{
-    DataProcessingResult r;
-    r.channel = result;
-    r.region = tRegion<int>(rect);
-    DataProcessingArgument a;
-    a.channel = source;
-    DataProcessing(op, r, a, progress);
-}
 
 // The running count reaches 1/256 of the total.
 bool reachesShare(std::uint64_t sum, std::uint32_t total) noexcept
@@ -86,7 +76,7 @@ void CameraSensor::BuildLinearizationTable()
         m_ToneCurve[i] = last > 0.0 ? float(m_CameraCurve[i] / last) : 0.0f;
 }
 
-void CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress)
+void CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress, eSourceUse use)
 {
     const int type = plane.commonType();
     if ((type != TypeU16 && type != TypeFloat) || m_LinearizationTable.empty())
@@ -103,16 +93,18 @@ void CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress)
             const float black = size_t(k) < m_BlackLevel.size() ? float(m_BlackLevel[size_t(k)]) / white : 0.0f;
             ProgressData::setShare(progress, 1.0 / n);
             if (plane.channelType(c) == TypeU16)
-                runOnChannel(ProcessingLinearize<TypeU16>(&m_LinearizationTable, black), linear.channelWriteOnly(c),
-                    plane.channelReadOnly(c), plane.rect(), progress);
+                RawBands::process(ProcessingLinearize<TypeU16>(&m_LinearizationTable, black),
+                    linear.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
             else if (plane.channelType(c) == TypeFloat)
-                runOnChannel(ProcessingLinearize<TypeFloat>(&m_LinearizationTable, black), linear.channelWriteOnly(c),
-                    plane.channelReadOnly(c), plane.rect(), progress);
+                RawBands::process(ProcessingLinearize<TypeFloat>(&m_LinearizationTable, black),
+                    linear.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
+            RawRows::releaseChannel(plane, c, use);
             ++k;
         }
     }
     RawRows::throwIfCanceled(progress);
     plane.swap(linear);
+    RawRows::releaseSource(linear, use);
 }
 
 std::vector<double> CameraSensor::GetAutoWhiteBalance(
@@ -153,7 +145,7 @@ void CameraSensor::SetWhiteBalance(PixelPlane& plane, const float* multipliers, 
             // The multiplication is defined on float samples only.
             if (plane.channelType(c) == TypeFloat) {
                 DataChannel* channel = plane.channelReadWrite(c);
-                runOnChannel(ProcessingWhiteBalance(multipliers[k]), channel, channel, plane.rect(), progress);
+                RawBands::process(ProcessingWhiteBalance(multipliers[k]), channel, channel, plane.rect(), progress);
             }
             ++k;
         }
@@ -203,7 +195,8 @@ void CameraSensor::BuildToneCurve(std::vector<float>& curve) const
     }
 }
 
-void CameraSensor::SetToneCurve(PixelPlane& plane, const std::vector<float>& curve, ProgressData* progress)
+void CameraSensor::SetToneCurve(
+    PixelPlane& plane, const std::vector<float>& curve, ProgressData* progress, eSourceUse use)
 {
     if (curve.empty())
         return;
@@ -216,7 +209,8 @@ void CameraSensor::SetToneCurve(PixelPlane& plane, const std::vector<float>& cur
         for (Channel c : colours) {
             ProgressData::setShare(progress, 1.0 / n);
             if (plane.channelType(c) == TypeFloat)
-                runOnChannel(op, toned.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
+                RawBands::process(op, toned.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
+            RawRows::releaseChannel(plane, c, use);
         }
         if (toned.hasChannel(ChAlpha)) {
             const unsigned short opaque = 0xFFFF;
@@ -225,6 +219,7 @@ void CameraSensor::SetToneCurve(PixelPlane& plane, const std::vector<float>& cur
     }
     RawRows::throwIfCanceled(progress);
     plane.swap(toned);
+    RawRows::releaseSource(toned, use);
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -7,6 +7,7 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/processing/tilewalk.h"
 #include "datastorage/tiles/channelcursors.h"
+#include "document/fileformat/raw/rawbands.h"
 #include "document/fileformat/raw/rawcolorspace.h"
 #include "document/fileformat/raw/rawrows.h"
 #include "document/fileformat/rgbstruct.h"
@@ -29,57 +30,104 @@ inline double limited(float v) noexcept
     return v < 1.0f ? double(v) : 1.0;
 }
 
-// out[k] = sum over j of T(k, j) x in[j], for N inputs and three outputs, tile by tile. The
-// coefficients are copied into plain doubles first.
-template <int N>
-void applyMatrix(const M& t, const std::array<const DataChannel*, N>& sources,
-    const std::array<DataChannel*, 3>& targets, const RectT<int>& rect, ProgressData* progress)
+// out[k] = sum over j of T(k, j) x in[j], for N inputs and three outputs, tile by tile in bands
+// of tile rows on the pool. The coefficients are copied into plain doubles first. With a second
+// matrix the three results, stored as floats, are limited and multiplied again in the same visit:
+// the values of a second pass over the plane, without the pass.
+template <int N> struct MatrixTiles
 {
     double c[3][N];
-    for (int k = 0; k < 3; ++k)
+    std::array<const DataChannel*, N> sources;
+    std::array<DataChannel*, 3> targets;
+    bool twice = false;
+    double c2[3][3] {};
+
+    void pixel(const std::vector<std::array<float, TileElements>>& values, float* const (&d)[3], size_t p) const
+    {
+        double v[N];
         for (int j = 0; j < N; ++j)
-            c[k][j] = t(k, j);
-    std::array<RODataChannelPositionHolder, N> in;
-    std::array<RWDataChannelPositionHolder, 3> out;
-    for (int j = 0; j < N; ++j)
-        in[size_t(j)].setChannel(sources[size_t(j)]);
-    for (int k = 0; k < 3; ++k)
-        out[size_t(k)].setChannel(targets[size_t(k)]);
-    std::vector<std::array<float, TileElements>> values(N);
-    iterateByTiles<ProgressIsolation>(rect, progress, [&](const PointT<int>& tile, const RectT<int>& part) {
-        // Read cursors first: in place, the write cursors then own the same tiles.
-        for (auto& h : in)
-            h.prepare(tile);
-        const int x0 = part.left - tile.x * TileSide, x1 = part.right - tile.x * TileSide;
-        const int y0 = part.top - tile.y * TileSide, y1 = part.bottom - tile.y * TileSide;
-        for (int j = 0; j < N; ++j) {
-            const float* s = in[size_t(j)].template data_T<float>();
+            v[j] = limited(values[size_t(j)][p]);
+        float first[3];
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int j = 0; j < N; ++j)
+                sum += c[k][j] * v[j];
+            first[k] = float(sum);
+        }
+        if (!twice) {
+            for (int k = 0; k < 3; ++k)
+                d[k][p] = first[k];
+            return;
+        }
+        double u[3];
+        for (int j = 0; j < 3; ++j)
+            u[j] = limited(first[j]);
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int j = 0; j < 3; ++j)
+                sum += c2[k][j] * u[j];
+            d[k][p] = float(sum);
+        }
+    }
+
+    void band(const RectT<int>& rect, ProgressData* progress) const
+    {
+        std::array<RODataChannelPositionHolder, N> in;
+        std::array<DataChannel::TileReadWrite, 3> out;
+        for (int j = 0; j < N; ++j)
+            in[size_t(j)].setChannel(sources[size_t(j)]);
+        for (int k = 0; k < 3; ++k)
+            out[size_t(k)].setChannel(targets[size_t(k)]);
+        std::vector<std::array<float, TileElements>> values(N);
+        iterateByTiles<ProgressOnlyStep>(rect, progress, [&](const PointT<int>& tile, const RectT<int>& part) {
+            // Read cursors first: in place, the write cursors then own the same tiles.
+            for (auto& h : in)
+                h.prepare(tile);
+            const int x0 = part.left - tile.x * TileSide, x1 = part.right - tile.x * TileSide;
+            const int y0 = part.top - tile.y * TileSide, y1 = part.bottom - tile.y * TileSide;
+            for (int j = 0; j < N; ++j) {
+                const float* s = in[size_t(j)].template data_T<float>();
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        values[size_t(j)][size_t(y * TileSide + x)] = s[y * TileSide + x];
+            }
+            for (auto& h : in)
+                h.unprepare();
+            // Every element of a whole tile is written from the copies: its old contents are not
+            // needed, in place or not.
+            const bool whole = part.width() == TileSide && part.height() == TileSide;
+            float* d[3];
+            for (int k = 0; k < 3; ++k) {
+                out[size_t(k)].switchTo(tile.y * targets[size_t(k)]->tilesAcross() + tile.x,
+                    whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+                d[k] = static_cast<float*>(out[size_t(k)].data());
+            }
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
-                    values[size_t(j)][size_t(y * TileSide + x)] = s[y * TileSide + x];
-        }
-        for (auto& h : in)
-            h.unprepare();
-        float* d[3];
-        for (int k = 0; k < 3; ++k) {
-            out[size_t(k)].prepare(tile);
-            d[k] = out[size_t(k)].template data_T<float>();
-        }
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const size_t p = size_t(y * TileSide + x);
-                double v[N];
-                for (int j = 0; j < N; ++j)
-                    v[j] = limited(values[size_t(j)][p]);
-                for (int k = 0; k < 3; ++k) {
-                    double sum = 0.0;
-                    for (int j = 0; j < N; ++j)
-                        sum += c[k][j] * v[j];
-                    d[k][p] = float(sum);
-                }
-            }
-        for (auto& h : out)
-            h.unprepare();
+                    pixel(values, d, size_t(y * TileSide + x));
+            for (auto& t : out)
+                t.done();
+        });
+    }
+};
+
+template <int N>
+void applyMatrix(const M& t, const M* then, const std::array<const DataChannel*, N>& sources,
+    const std::array<DataChannel*, 3>& targets, const RectT<int>& rect, ProgressData* progress)
+{
+    MatrixTiles<N> work { {}, sources, targets };
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < N; ++j)
+            work.c[k][j] = t(k, j);
+    work.twice = then != nullptr;
+    if (then)
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                work.c2[k][j] = (*then)(k, j);
+    const RawBands::TileProgressRange range(progress, rect);
+    RawBands::forBands(rect, [&](const RectT<int>& band) {
+        if (!(progress && progress->isCanceled()))
+            work.band(band, progress);
     });
 }
 
@@ -91,7 +139,9 @@ bool hasAll(const PixelPlane& plane, std::initializer_list<Channel> codes)
     return true;
 }
 
-void convert(PixelPlane& plane, const M& t, ProgressData* progress)
+// The plane's colours through t, then (when given) through the 3 x 3 matrix `then` as a second
+// convert() of the result would apply it.
+void convert(PixelPlane& plane, const M& t, ProgressData* progress, const M* then = nullptr)
 {
     const int n = plane.channelSet(FilterColor).count();
     if (n > 4)
@@ -103,7 +153,7 @@ void convert(PixelPlane& plane, const M& t, ProgressData* progress)
         if (!hasAll(plane, { ChGreen, ChCyan, ChMagenta, ChYellow }))
             return;
         PixelPlane rgb(ChannelSet::standardChannels(CsRGB, true), TypeFloat, plane.size());
-        applyMatrix<4>(t,
+        applyMatrix<4>(t, then,
             { plane.channelReadOnly(ChGreen), plane.channelReadOnly(ChCyan), plane.channelReadOnly(ChMagenta),
                 plane.channelReadOnly(ChYellow) },
             { rgb.channelWriteOnly(ChRed), rgb.channelWriteOnly(ChGreen), rgb.channelWriteOnly(ChBlue) }, rgb.rect(),
@@ -117,7 +167,7 @@ void convert(PixelPlane& plane, const M& t, ProgressData* progress)
     DataChannel* r = plane.channelReadWrite(ChRed);
     DataChannel* g = plane.channelReadWrite(ChGreen);
     DataChannel* b = plane.channelReadWrite(ChBlue);
-    applyMatrix<3>(t, { r, g, b }, { r, g, b }, plane.rect(), progress);
+    applyMatrix<3>(t, then, { r, g, b }, { r, g, b }, plane.rect(), progress);
     RawRows::throwIfCanceled(progress);
 }
 
@@ -157,6 +207,15 @@ void CameraSensor::ConvertToProPhotoRGB(
     if (plane.channelSet(FilterColor).count() > 4)
         return;
     convert(plane, RawColorSpace::ProPhoto().fromPCS() * cameraToPCS, progress);
+}
+
+void CameraSensor::ConvertThroughProPhotoRGB(
+    PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS, ProgressData* progress)
+{
+    if (plane.channelSet(FilterColor).count() > 4)
+        return;
+    const M back = RawColorSpace::sRGB().fromPCS() * RawColorSpace::ProPhoto().toPCS();
+    convert(plane, RawColorSpace::ProPhoto().fromPCS() * cameraToPCS, progress, &back);
 }
 
 void CameraSensor::ConvertFromProPhotoRGB(PixelPlane& plane, ProgressData* progress)

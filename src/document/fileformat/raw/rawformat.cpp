@@ -199,14 +199,15 @@ bool RawFormat::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& prof
             throw FileFormatError::translated(ReadErrorText);
         raw.BuildLinearizationTable();
         share(progress, LinearizeShare);
-        raw.Linearize(developed, progress);
+        // The planes along the development are this load's own: a failure discards them.
+        raw.Linearize(developed, progress, CameraSensor::ReleaseSource);
         raw.SetMatrix();
         raw.PreTransform();
         share(progress, WhiteBalanceShare);
         CameraSensor::SetWhiteBalance(developed, raw.m_WhiteBalance.data(), progress);
         raw.DeMosaicSensor(developed, progress);
         throwIfCanceled(progress);
-        CameraSensor::Rotate(developed, raw.m_Orientation);
+        CameraSensor::Rotate(developed, raw.m_Orientation, CameraSensor::ReleaseSource);
         const float opaque = 1.0f;
         developed.channelWriteOnly(ChAlpha)->fillRect(developed.rect(), &opaque);
         CameraSensor::Transform(developed, raw.m_CameraToPCS);
@@ -214,7 +215,7 @@ bool RawFormat::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& prof
         const bool stored = (loadOptions & KeepRawData) && metadata;
         const PixelPlane linear = stored ? developed : PixelPlane();
         share(progress, ToneCurveShare);
-        CameraSensor::SetToneCurve(developed, raw.m_ToneCurve, progress);
+        CameraSensor::SetToneCurve(developed, raw.m_ToneCurve, progress, CameraSensor::ReleaseSource);
 
         const std::uint32_t storedWidth = raw.activeWidth;
         const std::uint32_t storedHeight = raw.activeHeight;

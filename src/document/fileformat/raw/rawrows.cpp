@@ -4,7 +4,9 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tilepool.h"
 #include "document/fileformat/fileformaterror.h"
+#include "document/fileformat/raw/camerasensor.h"
 
 namespace Nuvra::Document::FileFormat::RawRows {
 
@@ -17,6 +19,22 @@ void throwIfCanceled(const ProgressData* progress)
 {
     if (progress && progress->isCanceled())
         throw FileFormatError::translated(CanceledText);
+}
+
+void releaseSource(PixelPlane& old, int use)
+{
+    if (use != CameraSensor::ReleaseSource)
+        return;
+    PixelPlane().swap(old);
+    TilePool::trim();
+}
+
+void releaseChannel(PixelPlane& source, Channel code, int use)
+{
+    if (use != CameraSensor::ReleaseSource)
+        return;
+    source.dropChannel(code);
+    TilePool::trim();
 }
 
 const PixelFormat& rgbFormat()

@@ -21,6 +21,13 @@ using RGBf = RGBstruct<float>;
 // The tile driver stops quietly on a cancel; the raw steps turn that into a failed load.
 void throwIfCanceled(const DataStorage::ProgressData* progress);
 
+// The end of a step that built its result aside: with ReleaseSource the old plane's tiles go
+// back to the system now. The tile pool would keep them for a second, long enough for the next
+// step's planes to come on top of them, and its blocks of one size never serve another.
+void releaseSource(DataStorage::PixelPlane& old, int use);
+// The same for one source channel whose result is made.
+void releaseChannel(DataStorage::PixelPlane& source, DataStorage::Channel code, int use);
+
 // The float red, green, blue format of the demosaics' rows.
 const DataStorage::PixelFormat& rgbFormat();
 

@@ -230,6 +230,43 @@ TEST(RawColorTransform, ConvertsLimitsAndFolds)
     EXPECT_THROW(CameraSensor::ConvertToRGB(wrong, make(2, 3, { 1, 0, 0, 0, 1, 0 }), nullptr), Nuvra::MatrixError);
 }
 
+// Camera colours through ProPhoto RGB and back in one visit equal the two conversions one after
+// the other, bit for bit: values above white, below black and in between, three and four colours.
+TEST(RawColorTransform, ThroughProPhotoEqualsTwoPasses)
+{
+    struct Case
+    {
+        const char* name;
+        ChannelSet colours;
+        M matrix;
+    };
+    const Case cases[] = {
+        { "three colours", ChannelSet::standardChannels(CsRGB, true), kCamera },
+        { "four colours", ChannelSet { ChGreen, ChCyan, ChMagenta, ChYellow, ChAlpha },
+            make(3, 4, { 0.5, 0.2, -0.1, 0.3, 0.1, 0.6, 0.2, -0.2, 0.05, -0.1, 0.7, 0.3 }) },
+    };
+    const int w = 70, h = 67;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPlane plane(c.colours, TypeFloat, SizeT<int>(w, h));
+        int k = 0;
+        for (Channel code : c.colours) {
+            std::vector<float> v(size_t(w * h));
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = float(int((i * 7919u + unsigned(k) * 104729u) % 1301u)) / 1000.0f - 0.15f;
+            setChannel(plane, code, v);
+            ++k;
+        }
+        PixelPlane twice(plane);
+        CameraSensor::ConvertThroughProPhotoRGB(plane, c.matrix, nullptr);
+        CameraSensor::ConvertToProPhotoRGB(twice, c.matrix, nullptr);
+        CameraSensor::ConvertFromProPhotoRGB(twice, nullptr);
+        ASSERT_TRUE(plane.channelSet(FilterAll) == twice.channelSet(FilterAll));
+        for (Channel code : { ChRed, ChGreen, ChBlue })
+            EXPECT_EQ(channelOf(plane, code), channelOf(twice, code)) << code;
+    }
+}
+
 TEST(RawColorTransform, LabPair)
 {
     LabStruct<float> lab;

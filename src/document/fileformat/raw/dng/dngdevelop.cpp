@@ -19,7 +19,8 @@ void DngFileStruct::ReadLinear(PixelPlane& plane, ProgressData* progress, bool s
     ReadImage(plane, progress);
     ApplyOpcodes(opcodeList1, plane);
     helper.setComplexity(0.03);
-    LinearizeSamples(plane, progress);
+    // The plane is the one ReadImage just made for this load: a failure discards it.
+    LinearizeSamples(plane, progress, ReleaseSource);
     ApplyOpcodes(opcodeList2, plane);
     FindWhiteLevel(plane);
     PreTransform();
@@ -71,7 +72,7 @@ void DngFileStruct::Develop(PixelPlane& plane, ProgressData* progress)
         AdjustToScale(plane, m_DefaultScaleH, m_DefaultScaleV);
         CheckMonotone(plane);
     }
-    Rotate(plane, m_Orientation);
+    Rotate(plane, m_Orientation, ReleaseSource);
     const float opaque = 1.0f;
     plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
     Transform(plane);

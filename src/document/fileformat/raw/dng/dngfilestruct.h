@@ -74,7 +74,8 @@ public:
     // Float samples: (v - black) / white per colour, floored at 0 (NaN as 0), into a float plane.
     void LinearizeFloat(DataStorage::PixelPlane& plane) const;
     // The linearisation of either kind of sample.
-    void LinearizeSamples(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    void LinearizeSamples(
+        DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, eSourceUse use = KeepSource);
 
     // Per-colour highlight levels into the measured white (and the as-shot neutral when the file
     // has none): the instance the layout needs, or one template instance.
@@ -87,6 +88,8 @@ public:
     // colours through ProPhoto RGB, the maps and into linear RGB.
     void PreTransform();
     void Transform(DataStorage::PixelPlane& plane);
+    // The profile's look table is present and fits its divisions.
+    bool usableLookTable() const;
 
     // The raw plane read, opcode list 1 applied, linearised, opcode list 2 applied, the white level
     // estimated and the white point set; with shares, the progress shares of a full load.

@@ -6,11 +6,15 @@
 
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/datachannel.h"
+#include "datastorage/tiles/tiledescriptor.h"
+#include "document/fileformat/raw/rawbands.h"
 #include "document/fileformat/raw/rawwhitepoint.h"
 #include "document/fileformat/raw/sensorcolor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -39,12 +43,12 @@ void DngFileStruct::LinearizeFloat(PixelPlane& plane) const
     plane.swap(linear);
 }
 
-void DngFileStruct::LinearizeSamples(PixelPlane& plane, ProgressData* progress)
+void DngFileStruct::LinearizeSamples(PixelPlane& plane, ProgressData* progress, eSourceUse use)
 {
     if (sampleFormat == 3)
         LinearizeFloat(plane);
     else
-        Linearize(plane, progress);
+        Linearize(plane, progress, use);
 }
 
 template <int C, class P, int S> void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
@@ -63,27 +67,55 @@ template <int C, class P, int S> void DngFileStruct::FindWhiteLevel(const PixelP
     const std::size_t bins = std::size_t(folded) + 1;
     m_Histograms.assign(C, std::vector<std::uint32_t>(bins, 0));
     const int width = plane.width();
-    std::vector<float> row(size_t(width) * C, 0.0f);
     const float f = float(m_WhiteLevel);
     const float top = float(bins - 1);
-    for (int y = 0; y < plane.height(); ++y) {
-        getData(plane, Nuvra::Detail::RectT<int>(0, y, width, y + 1), row.data(), unsigned(row.size() * sizeof(float)),
-            format);
-        for (int x = 0; x < width; ++x)
-            for (int s = 0; s < S; ++s) {
-                const unsigned c = pattern(unsigned(x), unsigned(y), static_cast<unsigned char>(s));
-                if (c >= unsigned(C))
-                    continue;
-                // Samples outside the histogram (negative, or past the white level) count in its
-                // end bins; not a number has no level and is left out.
-                const float value = row[size_t(x) * C + c];
-                if (std::isnan(value))
-                    continue;
-                const float bin = value * f + 0.5f;
-                const std::size_t index = bin >= 1.0f ? std::size_t(std::min(bin, top)) : 0;
-                ++m_Histograms[c][index];
+    const DataChannel* channels[C];
+    int k = 0;
+    for (Channel code : plane.channelSet(FilterColor))
+        channels[k++] = plane.channelReadOnly(code);
+    std::mutex merging;
+    // Each band counts its tiles apart, each tile opened once per channel; the counts add up the
+    // same in any order.
+    RawBands::forBands(plane.rect(), [&](const Nuvra::Detail::RectT<int>& band) {
+        std::vector<std::vector<std::uint32_t>> counts(C, std::vector<std::uint32_t>(bins, 0));
+        DataChannel::TileReadOnly tiles[C];
+        for (int c = 0; c < C; ++c)
+            tiles[c] = DataChannel::TileReadOnly(channels[c], -1);
+        for (int ty = band.top / TileSide; ty * TileSide < band.bottom; ++ty) {
+            const int y0 = std::max(band.top, ty * TileSide);
+            const int y1 = std::min(band.bottom, (ty + 1) * TileSide);
+            for (int tx = 0; tx * TileSide < width; ++tx) {
+                const float* data[C];
+                for (int c = 0; c < C; ++c) {
+                    tiles[c].switchTo(ty * channels[c]->tilesAcross() + tx);
+                    data[c] = static_cast<const float*>(tiles[c].data());
+                }
+                const int x0 = tx * TileSide;
+                const int x1 = std::min(width, x0 + TileSide);
+                for (int y = y0; y < y1; ++y) {
+                    const size_t rowStart = size_t(y - ty * TileSide) * TileSide;
+                    for (int x = x0; x < x1; ++x)
+                        for (int s = 0; s < S; ++s) {
+                            const unsigned c = pattern(unsigned(x), unsigned(y), static_cast<unsigned char>(s));
+                            if (c >= unsigned(C))
+                                continue;
+                            // Samples outside the histogram (negative, or past the white level)
+                            // count in its end bins; not a number has no level and is left out.
+                            const float value = data[c][rowStart + size_t(x - x0)];
+                            if (std::isnan(value))
+                                continue;
+                            const float bin = value * f + 0.5f;
+                            const std::size_t index = bin >= 1.0f ? std::size_t(std::min(bin, top)) : 0;
+                            ++counts[c][index];
+                        }
+                }
             }
-    }
+        }
+        const std::lock_guard<std::mutex> lock(merging);
+        for (int c = 0; c < C; ++c)
+            for (std::size_t i = 0; i < bins; ++i)
+                m_Histograms[size_t(c)][i] += counts[size_t(c)][i];
+    });
     std::vector<double> levels(C);
     double largest = 0.0;
     for (int c = 0; c < C; ++c) {
@@ -180,6 +212,12 @@ void DngFileStruct::PreTransform()
     }
 }
 
+bool DngFileStruct::usableLookTable() const
+{
+    return !profileLookTableData.empty()
+        && ProcessingHueSatMap::IsUsable(profileLookTableDims, profileLookTableData.size());
+}
+
 void DngFileStruct::Transform(PixelPlane& plane)
 {
     const int n = plane.channelSet(FilterColor).count();
@@ -214,12 +252,17 @@ void DngFileStruct::Transform(PixelPlane& plane)
         }
         plane.swap(rgb);
     } else {
+        const bool hueSat = !hueSatMap.empty() && ProcessingHueSatMap::IsUsable(profileHueSatMapDims, hueSatMap.size());
+        if (!hueSat && !usableLookTable()) {
+            // No map between the two matrices: both in one visit.
+            ConvertThroughProPhotoRGB(plane, m_CameraToPCS, nullptr);
+            return;
+        }
         ConvertToProPhotoRGB(plane, m_CameraToPCS, nullptr);
-        if (!hueSatMap.empty() && ProcessingHueSatMap::IsUsable(profileHueSatMapDims, hueSatMap.size()))
+        if (hueSat)
             ProcessingHueSatMap(profileHueSatMapDims, hueSatMap).iterateByTiles(plane, plane.rect());
     }
-    if (!profileLookTableData.empty()
-        && ProcessingHueSatMap::IsUsable(profileLookTableDims, profileLookTableData.size()))
+    if (usableLookTable())
         ProcessingHueSatMap(profileLookTableDims, profileLookTableData).iterateByTiles(plane, plane.rect());
     ConvertFromProPhotoRGB(plane, nullptr);
 }

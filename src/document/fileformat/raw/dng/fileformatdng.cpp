@@ -181,7 +181,7 @@ bool FileFormatDng::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& 
             const ProgressHelper shares(progress);
             dng.Develop(work, progress);
             shares.setComplexity(0.03);
-            CameraSensor::SetToneCurve(work, dng.m_ToneCurve, progress);
+            CameraSensor::SetToneCurve(work, dng.m_ToneCurve, progress, CameraSensor::ReleaseSource);
             throwIfCanceled(progress);
             dng.width = unsigned(work.width());
             dng.height = unsigned(work.height());

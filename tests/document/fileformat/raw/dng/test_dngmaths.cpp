@@ -8,6 +8,7 @@
 #include "document/fileformat/raw/sensorcolor.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QThreadPool>
 
 #include <cmath>
 #include <random>
@@ -375,6 +376,39 @@ TEST(DngWhiteLevel, MatchesNumpy)
         else
             EXPECT_EQ(dng.m_AsShotNeutral, (std::vector<double> { 0.5, 1.0, 0.5 }));
     }
+}
+
+// The white-level histograms are counted in bands of rows on several threads: they and the
+// neutral equal one pass, on a plane many tile rows tall with sides off the tile grid.
+TEST(DngWhiteLevel, BandsEqualOnePass)
+{
+    const int w = 150, h = 700;
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeFloat, SizeT<int>(w, h));
+    std::vector<float> pixels(size_t(w * h) * 3, 0.0f);
+    std::mt19937 random(11);
+    for (float& v : pixels)
+        v = std::uniform_real_distribution<float>(-0.05f, 1.1f)(random);
+    setData(plane, plane.rect(), pixels.data(), unsigned(w * 12),
+        PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int saved = pool->maxThreadCount();
+    std::vector<std::vector<std::uint32_t>> histograms[2];
+    std::vector<double> neutral[2];
+    const int threads[2] = { 8, 1 };
+    for (int k = 0; k < 2; ++k) {
+        OpenRecord record = openRecord(makeDng("bandRecord", {}));
+        ASSERT_TRUE(record.read);
+        DngFileStruct& dng = *record.dng;
+        dng.m_WhiteLevel = 4095;
+        dng.m_CFAPattern = QByteArray("\x00\x01\x01\x02\x00\x01\x01\x02\x00\x01\x01\x02\x00\x01\x01\x02", 16);
+        pool->setMaxThreadCount(threads[k]);
+        dng.FindWhiteLevel<3, SensorColor, 1>(plane);
+        histograms[k] = dng.m_Histograms;
+        neutral[k] = dng.m_AutoNeutral;
+    }
+    pool->setMaxThreadCount(saved);
+    EXPECT_TRUE(histograms[0] == histograms[1]);
+    EXPECT_EQ(neutral[0], neutral[1]);
 }
 
 // The two profile maps blend by the white point's temperature between the illuminants', in
