@@ -410,6 +410,64 @@ def samsung_maker_note(t, spec):
     return start, len(blob)
 
 
+# The Samsung Huffman code (compression 32772) of each difference bit length 0 to 13: (code, length).
+SAMSUNG_CODES = [(0b110100, 6), (0b11011, 5), (0b1111, 4), (0b1100, 4), (0b000, 3), (0b10, 2), (0b01, 2),
+                 (0b001, 3), (0b1110, 4), (0b1101010, 7), (0b11010110, 8), (0b110101110, 9), (0b1101011110, 10),
+                 (0b1101011111, 10)]
+
+
+def samsung_huffman_encode(s):
+    """Compression 32772: one bit stream, most significant bit first; per sample the code of the
+    difference's bit length, then its bits (a negative d as d + 2^n - 1); the first two samples of a
+    row predicted from the same columns two rows up, the others from two samples to the left."""
+    bits = []
+    vertical = [[0, 0], [0, 0]]
+    for r, row in enumerate(s.tolist()):
+        horizontal = [0, 0]
+        for i, v in enumerate(row):
+            if i < 2:
+                d = v - vertical[r & 1][i]
+                vertical[r & 1][i] = v
+            else:
+                d = v - horizontal[i & 1]
+            horizontal[i & 1] = v
+            n = abs(d).bit_length()
+            code, length = SAMSUNG_CODES[n]
+            bits.append(format(code, '0%db' % length))
+            if n:
+                bits.append(format(d if d > 0 else d + (1 << n) - 1, '0%db' % n))
+    stream = ''.join(bits)
+    stream += '0' * (-len(stream) % 8)
+    return int(stream, 2).to_bytes(len(stream) // 8, 'big') + bytes(8)
+
+
+def samsung_block_encode(s, initial=512):
+    """Compression 32773 without magnitudes, every block predicted from the left and sending its
+    four field lengths in full (option 5): a 16-byte header, then per row 16-sample blocks of
+    two's-complement differences in 32-bit little-endian words, each row padded to 16 bytes."""
+    out = bytearray(bytes([0xA5] * 9) + bytes([5]) + struct.pack('<HHH', 0x1234, initial, 0x5678))
+    for r, row in enumerate(s.tolist()):
+        bits = []
+        previous = None
+        for t in range(0, len(row) - 15, 16):
+            order = [t + ((((c & 7) << 1) ^ (c >> 3)) ^ (r & 1)) for c in range(16)]
+            # Every sample of a block is predicted from the last two of the block before.
+            prediction = [initial if previous is None else previous[x & 1] for x in order]
+            d = [row[x] - p for x, p in zip(order, prediction)]
+            need = [max(max(abs(v) for v in d[4 * g:4 * g + 4]).bit_length() + 1, 1) for g in range(4)]
+            bits.append('1')  # the mode stays "left"
+            bits.append('11' * 4 + ''.join(format(n, '04b') for n in need))
+            for c in range(16):
+                n = need[c >> 2]
+                bits.append(format(d[c] & ((1 << n) - 1), '0%db' % n))
+            previous = [row[t + 14], row[t + 15]]
+        stream = ''.join(bits)
+        stream += '0' * (-len(stream) % 128)
+        words = [int(stream[k:k + 32], 2) for k in range(0, len(stream), 32)]
+        out += b''.join(struct.pack('<I', w) for w in words)
+    return bytes(out)
+
+
 def srw(spec, outdir):
     o = spec.get
     order = o('order', 'II')
@@ -425,6 +483,10 @@ def srw(spec, outdir):
         data = pack_raw12(s)
     elif compression == 32771:
         data = pack_low_first(s)
+    elif compression == 32772:
+        data = samsung_huffman_encode(s)
+    elif compression == 32773:
+        data = samsung_block_encode(s)
     else:
         data = s.astype('<u2').tobytes()
     data = data[:o('truncate', len(data))]

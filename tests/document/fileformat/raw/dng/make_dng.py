@@ -515,6 +515,7 @@ def main(argv):
     p.add_argument("--compression", default="none", choices=["none", "ljpeg", "deflate", "packbits", "lossy"])
     p.add_argument("--predictor", type=int, default=1, help="2: horizontal differencing for Deflate")
     p.add_argument("--tile", help="WxH tiles (default: strips)")
+    p.add_argument("--declare", help="WxH: a tiled raw image claims this size, every tile the first one's data")
     p.add_argument("--rows-per-strip", type=int)
     p.add_argument("--order", default="II", choices=["II", "MM"])
     p.add_argument("--active", help="top,left,bottom,right")
@@ -556,6 +557,8 @@ def main(argv):
 
     layout_colours = {"bayer": 3, "linear": 3, "mono": 1, "cygm": 4, "sixbysix": 3, "staggered": 3}
     args.colours = layout_colours[args.layout]
+    if args.declare and not args.tile:
+        sys.exit("--declare needs --tile")
     args.samples = 3 if args.layout == "linear" else 1
     if args.float:
         args.bits = args.float
@@ -590,6 +593,10 @@ def main(argv):
                 data = encode_block(tile, args, precision)
                 offsets.append("@block:%d" % writer.add_block(data))
                 counts.append(len(data))
+        if args.declare:
+            dw, dh = [int(v) for v in args.declare.lower().split("x")]
+            tiles = ((dw + tw - 1) // tw) * ((dh + tl - 1) // tl)
+            offsets, counts = [offsets[0]] * tiles, [counts[0]] * tiles
         raw["TileWidth"] = (LONG, [tw])
         raw["TileLength"] = (LONG, [tl])
         raw["TileOffsets"] = (LONG, offsets)
@@ -636,6 +643,9 @@ def main(argv):
         raw["CFAPlaneColor"] = (BYTE, [1, 3, 4, 5] if args.layout == "cygm" else [0, 1, 2])
     if args.active:
         raw["ActiveArea"] = (LONG, [t, l, b, r])
+    if args.declare:
+        raw["ImageWidth"], raw["ImageLength"] = (LONG, [dw]), (LONG, [dh])
+        args.active_width, args.active_height = dw, dh
     if args.black_deltas and not args.float:
         raw["BlackLevelDeltaH"] = (SRATIONAL, args.delta_h)
         raw["BlackLevelDeltaV"] = (SRATIONAL, args.delta_v)

@@ -9,12 +9,15 @@
 #include "document/fileformat/raw/dng/dngfixtures.h"
 #include "document/fileformat/raw/sensorcolor.h"
 #include "document/metadatasection.h"
+#include "support/cancelatstep.h"
 
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace test_dngload {
 
@@ -159,37 +162,6 @@ TEST(DngLoad, RawDataIsTheLinearisedCroppedSensor)
     EXPECT_EQ(meta->GetSection("/STD")->GetValue("Width").toUInt(), 56u);
 }
 
-// A progress record that cancels itself at its n-th step, or counts the steps.
-class CancelAtStep : public ProgressData
-{
-public:
-    explicit CancelAtStep(int step)
-        : m_left(step)
-    {
-    }
-    void addDone() override
-    {
-        ProgressData::addDone();
-        count(1);
-    }
-    void addDone(int n) override
-    {
-        ProgressData::addDone(n);
-        count(n);
-    }
-    int steps() const { return m_steps; }
-
-private:
-    void count(int n)
-    {
-        m_steps += n;
-        if (m_left > 0 && (m_left -= n) <= 0)
-            setCanceled();
-    }
-    int m_left;
-    int m_steps = 0;
-};
-
 TEST(DngLoad, CancelAtAnyStageFails)
 {
     const QString path = makeDng("cancel", { "--tile", "16x16" });
@@ -232,6 +204,134 @@ TEST(DngLoad, LastErrorStaysWithItsCall)
     b.join();
     c.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// Each call that reads the tags of a file without a raw image reports that, not the text the call
+// before it failed with.
+TEST(DngLoad, RefusedFileSetsItsOwnErrorAfterAnotherFailure)
+{
+    const QString good = makeDng("staleGood", {});
+    const QString lzw = makeDng("staleLzw", { "--set", "Compression=5" });
+    const QString noRaw = makeDng("staleNoRaw", { "--set", "NewSubfileType=1" });
+    ASSERT_FALSE(good.isEmpty() || lzw.isEmpty() || noRaw.isEmpty());
+    using Call = std::function<bool(const FileFormatDng&, QIODevice*)>;
+    const struct
+    {
+        const char* name;
+        Call call;
+    } calls[] = {
+        { "LoadMetaInfo",
+            [](const FileFormatDng& f, QIODevice* d) {
+                shared_ptr<MetaData> metadata(new MetaData);
+                return f.LoadMetaInfo(d, metadata);
+            } },
+        { "GetImageInfo",
+            [](const FileFormatDng& f, QIODevice* d) {
+                ImageInfoStruct info;
+                return f.GetImageInfo(d, info);
+            } },
+        { "GetThumbnailSizes", [](const FileFormatDng& f, QIODevice* d) { return !f.GetThumbnailSizes(d).isEmpty(); } },
+        { "LoadThumbnail",
+            [](const FileFormatDng& f, QIODevice* d) {
+                QImage image;
+                return f.LoadThumbnail(d, image, 64, nullptr);
+            } },
+        { "LoadRawData",
+            [](const FileFormatDng& f, QIODevice* d) {
+                PixelPlane plane;
+                ProfilePtr profile;
+                shared_ptr<MetaData> metadata(new MetaData);
+                return f.LoadRawData(d, plane, profile, metadata, nullptr);
+            } },
+        { "LoadPlane",
+            [](const FileFormatDng& f, QIODevice* d) {
+                PixelPlane plane;
+                ProfilePtr profile;
+                shared_ptr<MetaData> metadata(new MetaData);
+                return f.LoadPlane(d, plane, profile, metadata, nullptr, nullptr);
+            } },
+    };
+    const FileFormatDng format;
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        for (const bool cancel : { true, false }) {
+            QFile before(cancel ? good : lzw);
+            PixelPlane plane;
+            ProfilePtr profile;
+            shared_ptr<MetaData> metadata(new MetaData);
+            ProgressData canceled;
+            canceled.setCanceled();
+            ASSERT_FALSE(format.LoadPlane(&before, plane, profile, metadata, nullptr, cancel ? &canceled : nullptr));
+            ASSERT_EQ(format.LastError(),
+                cancel ? QStringLiteral("Canceled by user") : QStringLiteral("Unsupported compression: LZW"));
+            QFile file(noRaw);
+            EXPECT_FALSE(c.call(format, &file));
+            EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
+        }
+    }
+}
+
+// Room the address space of the child load may grow by: more than the threads and buffers of a
+// load take, far less than the planes of the image it declares.
+constexpr rlim_t AddressHeadroom = rlim_t(256) << 20;
+// The child finds its file in this variable; without it the case is the parent.
+constexpr char MemoryChildVariable[] = "NUVRA_TEST_DNG_MEMORY_CHILD";
+
+// Bytes of address space the process holds (VmSize), or 0.
+rlim_t addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) << 10;
+    return 0;
+}
+
+// A file whose size passes every check but whose planes exceed the address space left to the
+// process: the load fails with "Memory insufficient." and leaves the caller's plane alone. The
+// limit is set in a child run of this program, so that no other test runs under it.
+TEST(DngLoad, MemoryInsufficientWhenThePlanesCannotBeHad)
+{
+    const QByteArray child = qgetenv(MemoryChildVariable);
+    if (child.isEmpty()) {
+        // 8192 x 8192 sites whose 1024 tiles all share one tile's data: a small file.
+        const QString path = makeDng("memory",
+            { "--no-preview", "--tile", "256x256", "--width", "256", "--height", "256", "--declare", "8192x8192",
+                "--content", "flat" });
+        ASSERT_FALSE(path.isEmpty());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(MemoryChildVariable), path);
+        // The leak check at exit needs memory of its own; the child checks only its one case.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+            { QStringLiteral("--gtest_filter=DngLoad.MemoryInsufficientWhenThePlanesCannotBeHad") });
+        ASSERT_TRUE(process.waitForFinished(300000));
+        const QByteArray out = process.readAllStandardOutput() + process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << out.constData();
+        EXPECT_EQ(process.exitCode(), 0) << out.constData();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
+        return;
+    }
+    const rlim_t used = addressSpaceInUse();
+    ASSERT_GT(used, rlim_t(0));
+    const rlimit limit { used + AddressHeadroom, RLIM_INFINITY };
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    const FileFormatDng format;
+    QFile file(QString::fromLocal8Bit(child));
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeU8, Nuvra::Detail::SizeT<int>(3, 2));
+    ProfilePtr profile;
+    shared_ptr<MetaData> metadata(new MetaData);
+    EXPECT_FALSE(format.LoadPlane(&file, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Memory insufficient."));
+    EXPECT_EQ(plane.width(), 3);
+    EXPECT_FALSE(profile);
 }
 
 // dcraw_emu's linear 16-bit sRGB development of a file with the as-shot white balance, one row per

@@ -468,6 +468,36 @@ TEST(DngPreview, CancelFailsTheThumbnail)
     EXPECT_EQ(t.error, QStringLiteral("Canceled by user"));
 }
 
+// A pattern code naming no colour of the file is refused on the way to a reduced thumbnail too,
+// whether the file has no preview or only one too small for the size asked.
+TEST(DngPreview, PatternCodesBeyondTheColoursAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        QStringList options;
+    } cases[] = {
+        { "code 3 of three colours, no preview", { "--no-preview", "--set", "CFAPattern=0,1,3,2" } },
+        { "code 3 of three colours, small preview", { "--set", "CFAPattern=0,1,1,3" } },
+        { "code 9 of three colours, 6 x 6",
+            { "--no-preview", "--layout", "sixbysix", "--set",
+                "CFAPattern=1,1,0,1,1,2,1,1,2,1,1,0,2,0,1,0,2,1,1,1,2,1,1,0,1,1,0,1,1,2,0,2,1,2,0,9" } },
+        { "red in a four-colour pattern", { "--no-preview", "--layout", "cygm", "--set", "CFAPattern=3,5,0,4" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeDng(QString(c.name).replace(' ', '_').remove(','), c.options);
+        ASSERT_FALSE(path.isEmpty());
+        FileFormatDng format;
+        QFile file(path);
+        QImage image(3, 3, QImage::Format_RGB32);
+        EXPECT_FALSE(format.LoadThumbnail(&file, image, 64, nullptr));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
+        EXPECT_EQ(image.size(), QSize(3, 3)) << "the caller's image stays";
+        EXPECT_FALSE(loadDng(path).ok);
+    }
+}
+
 // The developed reduced thumbnail (before the tone curve) stays within a colour-difference band of
 // dcraw_emu's half-size linear sRGB output, once both have the same exposure on the grey patch.
 TEST(DngPreview, DevelopedThumbnailAgreesWithDcrawEmu)

@@ -631,6 +631,30 @@ TEST(RafRefusal, ShortDataAndCancelFailTheLoad)
     EXPECT_EQ(canceled.plane.width(), 0);
 }
 
+// Data shorter than a byte a site is the compressed layout, which the reader names and refuses; its
+// preview still serves as the thumbnail.
+TEST(RafRefusal, CompressedLayoutIsRefusedByName)
+{
+    const Fixtures fixtures(
+        { raf("compressed.raf", { { "tiff_width", 96 }, { "tiff_height", 72 }, { "full_size", false } }) });
+    ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
+    const FileFormatRaf format;
+    QFile file(fixtures.path("compressed.raf"));
+    PixelPlane plane;
+    ProfilePtr profile;
+    shared_ptr<MetaData> metadata(new MetaData);
+    QImage thumbnail(3, 3, QImage::Format_RGB32);
+    EXPECT_FALSE(format.LoadPlane(&file, plane, profile, metadata, &thumbnail, nullptr));
+    EXPECT_EQ(format.LastError(), "Unsupported compression: Fuji GFX 50S");
+    EXPECT_EQ(plane.width(), 0);
+    EXPECT_FALSE(profile);
+    EXPECT_EQ(thumbnail.width(), 3);
+    EXPECT_FALSE(metadata->IsExistSection("/STD"));
+    QFile again(fixtures.path("compressed.raf"));
+    QImage image;
+    EXPECT_TRUE(format.LoadThumbnail(&again, image, 100, nullptr)) << format.LastError().toStdString();
+}
+
 // Every thread reads back its own call's error while others load good, damaged and short files
 // through the same object.
 TEST(RafConcurrency, LastErrorStaysPerCall)

@@ -1,4 +1,4 @@
-// The Samsung reader on generated files: samples in every uncompressed layout, the row-offset
+// The Samsung reader on generated files: samples in every layout and row coding, the row-offset
 // table, the paired rows of compression 32768, margins and overrides of the camera table, the
 // white-balance levels, the maker note, previews and the refusal of damaged tables and margins.
 
@@ -65,7 +65,7 @@ int wrongSites(const PixelPlane& plane, int top, int left, bool greenFirst)
     return wrong;
 }
 
-TEST(SrwReading, UncompressedLayoutsAndTheRowTable)
+TEST(SrwReading, LayoutsCodingsAndTheRowTable)
 {
     const struct
     {
@@ -80,6 +80,9 @@ TEST(SrwReading, UncompressedLayoutsAndTheRowTable)
         { "12-bit low bits first", { { "compression", 32771 }, { "cfa", numbers({ 0, 1, 1, 2 }) } }, false },
         { "no pattern: G R / B G", {}, true },
         { "in strips of 4 rows", { { "rows_per_strip", 4 } }, true },
+        { "Huffman-coded rows", { { "compression", 32772 } }, true },
+        // Whole 16-sample blocks only: a partial last block is not coded.
+        { "block-coded rows", { { "compression", 32773 }, { "width", 48 } }, true },
     };
     QJsonArray specs;
     for (std::size_t i = 0; i < std::size(cases); ++i)
