@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -55,13 +56,21 @@ double processCpuMs()
 
 namespace {
 
-// Starts the program with its output thrown away; 0 when it could not be started.
-pid_t spawnProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
+// A started program and the file GNU time writes its peak into.
+struct Spawned
 {
-    QTemporaryFile peak;
+    pid_t pid = 0;
+    std::unique_ptr<QTemporaryFile> peak;
+};
+
+// Starts the program with its output thrown away; pid 0 when it could not be started.
+Spawned spawnProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
+{
+    Spawned spawned;
+    spawned.peak = std::make_unique<QTemporaryFile>();
     std::vector<std::string> args;
-    if (access(PeakProgram, X_OK) == 0 && peak.open())
-        args = { PeakProgram, "-q", "-f", "%M", "-o", peak.fileName().toStdString() };
+    if (access(PeakProgram, X_OK) == 0 && spawned.peak->open())
+        args = { PeakProgram, "-q", "-f", "%M", "-o", spawned.peak->fileName().toStdString() };
     args.push_back(program.toStdString());
     for (const QString& a : arguments)
         args.push_back(a.toStdString());
@@ -83,21 +92,22 @@ pid_t spawnProgram(const QString& program, const QStringList& arguments, const Q
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+        spawned.pid = pid;
     posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
+    return spawned;
 }
 
 // Waits for the child; its CPU time and largest resident set, and whether it succeeded.
-PeerTimes waitProgram(pid_t pid)
+PeerTimes waitProgram(Spawned& child)
 {
     PeerTimes times;
     int status = 0;
     rusage usage {};
-    if (pid == 0 || wait4(pid, &status, 0, &usage) != pid)
+    if (child.pid == 0 || wait4(child.pid, &status, 0, &usage) != child.pid)
         return times;
     times.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    times.peakRssMb = peak.isOpen() ? readPeakMb(peak) : 0.0;
+    times.peakRssMb = child.peak && child.peak->isOpen() ? readPeakMb(*child.peak) : 0.0;
     times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }
@@ -107,7 +117,8 @@ PeerTimes waitProgram(pid_t pid)
 PeerTimes runProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
     const auto start = std::chrono::steady_clock::now();
-    PeerTimes times = waitProgram(spawnProgram(program, arguments, environment));
+    Spawned child = spawnProgram(program, arguments, environment);
+    PeerTimes times = waitProgram(child);
     times.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return times;
 }
@@ -116,12 +127,12 @@ PeerTimes runPrograms(
     const QString& program, const std::vector<QStringList>& argumentSets, const QStringList& environment)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<pid_t> children;
+    std::vector<Spawned> children;
     for (const QStringList& arguments : argumentSets)
         children.push_back(spawnProgram(program, arguments, environment));
     PeerTimes all;
     all.ok = true;
-    for (const pid_t child : children) {
+    for (Spawned& child : children) {
         const PeerTimes t = waitProgram(child);
         all.ok = all.ok && t.ok;
         all.cpuMs += t.cpuMs;
