@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern char** environ;
