@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "convertprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,35 +27,11 @@ namespace test_convertinputs {
 // only ends the test, and leaves room for a sanitizer build's start-up on a loaded machine.
 constexpr int HangMilliseconds = 30000;
 
-struct Outcome
-{
-    bool finished = false;
-    int status = -1;
-    QString errors;
-};
+using Outcome = Nuvra::Test::ConvertOutcome;
 
 Outcome runConvert(const QString& in, const QString& out, const QString& home)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Never the user's own settings.
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    Outcome outcome;
-    process.start(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out });
-    outcome.finished = process.waitForFinished(HangMilliseconds);
-    if (!outcome.finished) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.errors = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return Nuvra::Test::runConvertProgram(in, out, home, HangMilliseconds);
 }
 
 // A listening-free socket file at path; its descriptor, or -1.

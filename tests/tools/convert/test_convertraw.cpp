@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "convertprocess.h"
+
 #include <gtest/gtest.h>
 
 namespace test_convertraw {
@@ -21,35 +23,11 @@ using namespace makerraw;
 // Time for one conversion of a tiny file by a sanitizer build on a loaded machine.
 constexpr int ConvertMilliseconds = 120000;
 
-struct Outcome
-{
-    bool finished = false;
-    int status = -1;
-    QString errors;
-};
+using Outcome = Nuvra::Test::ConvertOutcome;
 
 Outcome runConvert(const QString& in, const QString& out, const QString& home)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Never the user's own settings.
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out });
-    Outcome outcome;
-    outcome.finished = process.waitForFinished(ConvertMilliseconds);
-    if (!outcome.finished) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.errors = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return Nuvra::Test::runConvertProgram(in, out, home, ConvertMilliseconds);
 }
 
 QJsonObject makerFile(const char* kind, const QString& name, QJsonObject options)
