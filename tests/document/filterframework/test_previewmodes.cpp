@@ -33,6 +33,7 @@ using namespace Nuvra::Document::Test;
 using Nuvra::Test::processUntil;
 
 constexpr unsigned LayerId = 1;
+constexpr int SettleMs = 60000;
 
 // Red follows x, green follows y (both wrapping every 256), blue constant, opaque.
 SmartPtr<PixelPlane> rampPlane(const SizeT<int>& size)
@@ -89,12 +90,16 @@ public:
         ASSERT_EQ(filter->IncompatibilityText(ws.get()), QString());
         ws->SetFilter(SmartPtr<WorkSpaceFilter>(filter.get()));
     }
+    // The deadline only catches a hang: the large source's levels take about ten seconds under
+    // ThreadSanitizer on a busy machine.
     bool settle()
     {
-        return processUntil([&] {
-            return !filter->IsDeferredUpdatePending() && !filter->IsEnabledJobContext()
-                && !filter->hasFlag(SimpleFilter::JobRunning);
-        });
+        return processUntil(
+            [&] {
+                return !filter->IsDeferredUpdatePending() && !filter->IsEnabledJobContext()
+                    && !filter->hasFlag(SimpleFilter::JobRunning);
+            },
+            SettleMs);
     }
     const PixelPlane& layerPlane() const
     {
