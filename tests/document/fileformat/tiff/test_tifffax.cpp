@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -92,6 +93,32 @@ std::vector<unsigned char> libtiffGray(const QString& path, int width, int heigh
     return out;
 }
 
+// The file's samples as our reader loads them (`count` of them, rows `width` apart); a failed
+// load is a test failure and gives nothing.
+std::vector<unsigned char> loadGray(const FileFormatTiff& format, const QString& path, int width, std::size_t count)
+{
+    QFile device(path);
+    PixelPlane plane;
+    ProfilePtr profile;
+    Document::shared_ptr<Document::MetaData> metadata;
+    if (!format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr)) {
+        ADD_FAILURE() << format.LastError().toStdString();
+        return {};
+    }
+    std::vector<unsigned char> got(count);
+    getData(plane, plane.rect(), got.data(), unsigned(width), plane.pixelFormat(FilterColor));
+    return got;
+}
+
+// How many samples differ; a missing sample counts as different.
+std::size_t differingSamples(const std::vector<unsigned char>& got, const std::vector<unsigned char>& want)
+{
+    std::size_t differences = got.size() == want.size() ? 0 : want.size();
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+        differences += got[i] != want[i];
+    return differences;
+}
+
 TEST(TiffFax, FilesFromLibtiffDecodeExactly)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("tiffcp")).isEmpty())
@@ -127,18 +154,7 @@ TEST(TiffFax, FilesFromLibtiffDecodeExactly)
         ASSERT_TRUE(run(c.options + QStringList { source, path }));
         const std::vector<unsigned char> want = libtiffGray(path, width, height);
         ASSERT_EQ(want.size(), std::size_t(width) * height);
-        QFile device(path);
-        PixelPlane plane;
-        ProfilePtr profile;
-        Document::shared_ptr<Document::MetaData> metadata;
-        ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr))
-            << format.LastError().toStdString();
-        std::vector<unsigned char> got(want.size());
-        getData(plane, plane.rect(), got.data(), unsigned(width), plane.pixelFormat(FilterColor));
-        std::size_t differences = 0;
-        for (std::size_t i = 0; i < got.size(); ++i)
-            differences += got[i] != want[i];
-        EXPECT_EQ(differences, 0u);
+        EXPECT_EQ(differingSamples(loadGray(format, path, width, want.size()), want), 0u);
     }
 }
 
@@ -204,18 +220,7 @@ TEST(TiffFax, ModifiedHuffmanFilesDecodeToTheirImage)
             if (c.compression == COMPRESSION_CCITTRLE) {
                 EXPECT_EQ(libtiffGray(path, width, height), source) << "the file is not what it should be";
             }
-            QFile device(path);
-            PixelPlane plane;
-            ProfilePtr profile;
-            Document::shared_ptr<Document::MetaData> metadata;
-            ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr))
-                << format.LastError().toStdString();
-            std::vector<unsigned char> got(source.size());
-            getData(plane, plane.rect(), got.data(), unsigned(width), plane.pixelFormat(FilterColor));
-            std::size_t differences = 0;
-            for (std::size_t i = 0; i < got.size(); ++i)
-                differences += got[i] != source[i];
-            EXPECT_EQ(differences, 0u);
+            EXPECT_EQ(differingSamples(loadGray(format, path, width, source.size()), source), 0u);
         }
     }
 }
