@@ -24,11 +24,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+
 using namespace Nuvra;
 
 namespace {
 
 constexpr int FrameTimeoutMs = 120000;
+// How often the open looks whether the view's state has settled after the last frame; it only
+// finds the end, the time reported is the frame's own.
+constexpr int SettleCheckMs = 5;
 
 struct Fixture
 {
@@ -66,27 +72,57 @@ struct Fixture
         return path;
     }
 
-    // From the request to the first frame drawn once the document is composited and shown.
-    bool open(const QString& path)
+    // Milliseconds from the request to the first frame that shows the composited document, or a
+    // negative value when the load failed or no such frame came. A mode may show the image in the
+    // window's second viewport and hide the first, so both are watched and the visible ones count.
+    // The workspace finishes its deferred view actions in the scene graph's queued report, which
+    // may arrive after the frame that already shows the composite and then draws nothing new: the
+    // frame counts once they have run without asking for another full repaint, found at the next
+    // frame or the next check.
+    double open(const QString& path)
     {
         QEventLoop loop;
+        QElapsedTimer clock;
         bool loaded = false;
         bool ok = false;
-        GPU::FastViewport* view = window->form().mainView->MasterViewport();
+        double framedMs = -1;
+        double completeMs = -1;
+        const DataView::ImageWindow* imageWindow = window->form().mainView;
+        const std::array<GPU::FastViewport*, 2> views { imageWindow->MasterViewport(), imageWindow->SlaveViewport() };
+        const auto repaintPending = [&] {
+            return std::any_of(views.begin(), views.end(),
+                [](const GPU::FastViewport* v) { return v && v->isVisible() && v->FullRepaintPending(); });
+        };
+        const auto settled = [&] {
+            if (loaded && framedMs >= 0 && window->workSpace().DeferredViewActions() == 0 && !repaintPending()) {
+                completeMs = framedMs;
+                loop.quit();
+            }
+        };
         QObject::connect(window.get(), &PluginUI::loadFinished, &loop, [&](bool result) {
             loaded = true;
             ok = result;
             if (!result)
                 loop.quit();
         });
-        QObject::connect(view, &QOpenGLWidget::frameSwapped, &loop, [&] {
-            if (loaded && window->workSpace().DeferredViewActions() == 0 && !view->FullRepaintPending())
-                loop.quit();
-        });
+        for (GPU::FastViewport* view : views) {
+            if (!view)
+                continue;
+            QObject::connect(view, &QOpenGLWidget::frameSwapped, &loop, [&, view] {
+                if (loaded && imageWindow->BaseImageExist() && !view->FullRepaintPending())
+                    framedMs = clock.nsecsElapsed() / 1e6;
+                settled();
+            });
+        }
+        QTimer check;
+        check.setInterval(SettleCheckMs);
+        QObject::connect(&check, &QTimer::timeout, &loop, settled);
+        check.start();
         QTimer::singleShot(FrameTimeoutMs, &loop, &QEventLoop::quit);
+        clock.start();
         window->loadImage(path);
         loop.exec();
-        return ok;
+        return ok ? completeMs : -1;
     }
 };
 
@@ -104,11 +140,14 @@ void BM_OpenToFirstFrame(benchmark::State& state, bool tiff)
         state.SkipWithError("the test file could not be written");
         return;
     }
-    for (auto _ : state)
-        if (!f.open(path)) {
+    for (auto _ : state) {
+        const double ms = f.open(path);
+        if (ms < 0) {
             state.SkipWithError("the load failed or no frame came");
             return;
         }
+        state.SetIterationTime(ms / 1000.0);
+    }
     state.counters["Mpix/s"] = benchmark::Counter(
         double(Bench::PhotoWidth) * Bench::PhotoHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -136,8 +175,8 @@ void BM_VipsCopy(benchmark::State& state, bool tiff)
     }
 }
 
-BENCHMARK_CAPTURE(BM_OpenToFirstFrame, jpeg, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenToFirstFrame, tiff, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, jpeg, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, tiff, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_VipsCopy, jpeg, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(BM_VipsCopy, tiff, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 

@@ -9,9 +9,9 @@
 // run a local event loop that takes no user input. A save that fails answers false to whoever
 // waited for it, so an open or a close that was protecting an unsaved result does not go ahead.
 //
-// The five mode filters, the crop panel, the print page and the stroke map are not in this build
-// yet: their places in the window stay empty, and until a mode filter is attached the result of
-// every mode is the opened image itself (Run marks it computed).
+// The result to save is the current mode's: the sharpening mode's full-size result, or the
+// workspace's composite in the blur modes. The crop panel and the print page are not in this build
+// yet: their places in the window stay empty.
 
 #include "app/actions/lentikoactionset.h"
 #include "app/mainwindow/recentfiles.h"
@@ -206,7 +206,7 @@ private:
     FileSaveThread* m_saveThread = nullptr;
     Document::FileFormat::FileFormatManager* m_formatManager = nullptr;
     Document::shared_ptr<Document::MetaData> m_loadedMetaData;
-    // The opened image: the crop source, and the result while no mode filter is attached.
+    // The opened image, kept as the crop panel's source.
     Document::UserCommands::PlaneHolder m_sourcePlane;
     int m_currentMode = FirstMode;
     int m_hintsPosition = 0;

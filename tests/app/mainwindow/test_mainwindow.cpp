@@ -381,10 +381,15 @@ TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
 // The software renderer of the test's X server compiles its shaders the first time a window draws
 // with a new state (about 0.3 s under the sanitizers, whatever the picture's size), so a smaller
 // photo is opened and saved first: the large one then meets only what grows with its size.
-// Disabled: the opening keeps the window turning now that the current mode attaches only once the
-// scene graph's thread has built the new composite (the longest gap is about 0.1 s at 24 MP under
-// the sanitizers, at the limit), but the save still holds the window for 0.15 to 0.25 s, in steps
-// not yet traced; run with --gtest_also_run_disabled_tests to measure.
+// Disabled: measured under the sanitizers on a loaded machine, the opening's longest gap is 60 to
+// 115 ms: the view's first paint after the mode attaches reduces the composite's pyramid levels on
+// the window's thread while it fills its textures. The save's own steps (options, its thread, the
+// finish) stay under the limit, but its wait for the full-size result of the sharpening mode holds the
+// window for 140 to 390 ms: the job's start locks the window and drops the tool in one turn, so
+// the whole window and the view repaint at once and the software renderer then composes the
+// window; each progress step of the job repaints at once as well (30 to 100 ms, at times more);
+// and the window's thread waits for the process's memory-map lock while the job's threads map
+// and unmap their buffers. Run with --gtest_also_run_disabled_tests to measure.
 TEST_F(MainWindow, DISABLED_LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
     const auto openAndSave = [&](const QString& name, const QImage& image, bool measured) {
