@@ -126,10 +126,18 @@ struct Fixture
     }
 };
 
+std::unique_ptr<Fixture>& fixtureSlot()
+{
+    static std::unique_ptr<Fixture> f;
+    return f;
+}
+
 Fixture& fixture()
 {
-    static Fixture f;
-    return f;
+    std::unique_ptr<Fixture>& f = fixtureSlot();
+    if (!f)
+        f = std::make_unique<Fixture>();
+    return *f;
 }
 
 void BM_OpenToFirstFrame(benchmark::State& state, bool tiff)
@@ -181,3 +189,16 @@ BENCHMARK_CAPTURE(BM_VipsCopy, jpeg, false)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(BM_VipsCopy, tiff, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace
+
+// The window and the application go before main returns: destroyed among the static objects after
+// it, they would outlive the libraries' own statics that they still use.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    fixtureSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}
