@@ -605,7 +605,7 @@ TEST_F(WorkSpaceViews, WheelScrollsOrZoomsAboutTheCursor)
 }
 
 // The eye dropper given the workspace's composite picks what the composite shows under the
-// cursor, the mix of both layers, in the document's own profile: the Part converts nothing, so a
+// cursor, the mix of both layers, in the document's own profile: nothing is converted on the way, so a
 // wide-gamut document's values come back unchanged.
 class WorkSpaceComposite : public WorkSpaceViews
 {
