@@ -8,6 +8,7 @@
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/codecs/raw/rawbitunpackers.h"
 #include "document/fileformat/fileformaterror.h"
+#include "quietmessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -95,17 +96,11 @@ template <class T> void decodeRows(BaseCodec& codec, int count, bool resets)
     }
 }
 
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(Nuvra::Fuzz::quietMessages);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "document/fileformat/codecs/tiffccittcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "quietmessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -30,12 +31,6 @@ constexpr unsigned WideRow = 4096;
 constexpr unsigned WideRows = 8;
 // Room past the strip catches a store beyond it.
 constexpr std::size_t Slack = 64;
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 std::shared_ptr<Codecs::TiffCCITTCodec> makeCodec(TiffFileStruct& tiff, unsigned kind)
 {
@@ -61,7 +56,7 @@ void check(int got, int asked)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(Nuvra::Fuzz::quietMessages);
     return 0;
 }
 

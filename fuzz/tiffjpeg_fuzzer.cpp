@@ -9,6 +9,7 @@
 #include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "quietmessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -33,12 +34,6 @@ constexpr std::size_t Slack = 64;
 constexpr unsigned short Subsamplings[4][2] = { { 1, 1 }, { 2, 1 }, { 2, 2 }, { 4, 2 } };
 constexpr unsigned Photometrics[4] = { 1, 2, 6, 5 };
 constexpr unsigned Samples[4] = { 1, 3, 3, 4 };
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 std::shared_ptr<Codecs::TiffJpegCodec> makeCodec(
     TiffFileStruct& tiff, unsigned tables, const QByteArray& file, int tablesLength)
@@ -66,7 +61,7 @@ std::shared_ptr<Codecs::TiffJpegCodec> makeCodec(
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(Nuvra::Fuzz::quietMessages);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "document/fileformat/codecs/tiffsgilogcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
+#include "quietmessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,12 +28,6 @@ constexpr unsigned MaxWidth = 4096;
 constexpr unsigned MaxRows = 64;
 // Elements past the row catch a store beyond it.
 constexpr std::size_t Slack = 64;
-
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 void check(int got, int asked)
 {
@@ -80,7 +75,7 @@ template <class Codec> void decodeLog(TiffFileStruct& tiff, unsigned height, boo
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qInstallMessageHandler(quietMessages);
+    qInstallMessageHandler(Nuvra::Fuzz::quietMessages);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "datastorage/plane/pixelplane.h"
 #include "document/metadata.h"
+#include "quietmessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,13 +22,6 @@
 namespace Nuvra::Fuzz {
 
 constexpr unsigned WholeReaderThumbnailSide = 64;
-
-// Messages are the readers' business; only a fatal one ends the run, as a crash.
-inline void quietMessages(QtMsgType type, const QMessageLogContext&, const QString&)
-{
-    if (type == QtFatalMsg)
-        std::abort();
-}
 
 inline void initWholeReaderFuzzer(int* argc, char*** argv)
 {
