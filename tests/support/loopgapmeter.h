@@ -21,6 +21,15 @@ class LoopGapMeter : public QObject
 {
 public:
     static constexpr int TickMs = 10;
+    // Whether the gaps of this build speak for the product's. With the address sanitizer our
+    // code runs two to three times slower and the window's thread spends whole frames in the
+    // sanitizer's allocator (recycling its quarantine, returning pages to the system), so tests
+    // record the gaps there and compare them with their limit only in builds without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr bool Comparable = false;
+#else
+    static constexpr bool Comparable = true;
+#endif
     LoopGapMeter()
     {
         m_timer.setInterval(TickMs);
@@ -41,7 +50,10 @@ public:
         m_clock.start();
         m_timer.start();
     }
-    qint64 longestMs() const { return m_longest; }
+    qint64 longestMs() const
+    {
+        return m_longest;
+    }
 
 private:
     static double monotonicSeconds()

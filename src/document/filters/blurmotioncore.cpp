@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -113,20 +114,25 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         progress->setEstimate((2 * g.gridHeight + r.height()) * channels);
 
     const RectT<int> reach = sourceReach(g, src.rect());
-    std::vector<T> source(size_t(reach.width()) * size_t(reach.height()));
-    std::vector<float> grid(size_t(g.gridWidth) * size_t(g.gridHeight));
-    std::vector<T> out(size_t(r.width()) * size_t(r.height()));
+    // Every element is written before it is read, so the buffers are not zeroed: on a large
+    // preview that took the job 100 ms or more in which it could not see a cancel, and the window
+    // that asked for the next job waited for it. The pages are touched by the parallel passes.
+    const auto source = std::make_unique_for_overwrite<T[]>(size_t(reach.width()) * size_t(reach.height()));
+    const auto grid = std::make_unique_for_overwrite<float[]>(size_t(g.gridWidth) * size_t(g.gridHeight));
+    const auto out = std::make_unique_for_overwrite<T[]>(size_t(r.width()) * size_t(r.height()));
     const int W = g.gridWidth;
 
     for (Channel code : set) {
         const DataChannel* in = src.channelReadOnly(code);
         if (!in)
             continue;
-        getData(*in, reach, source.data(), unsigned(reach.width() * sizeof(T)));
-        const ClampedRaster<T> picture { source.data(), reach.left, reach.top, reach.width(), reach.height() };
+        if (canceled(progress))
+            return;
+        getData(*in, reach, source.get(), unsigned(reach.width() * sizeof(T)));
+        const ClampedRaster<T> picture { source.get(), reach.left, reach.top, reach.width(), reach.height() };
         parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int first, int end) {
             for (int Y = first; Y < end && !canceled(progress); ++Y) {
-                float* row = grid.data() + size_t(Y) * size_t(W);
+                float* row = grid.get() + size_t(Y) * size_t(W);
                 const float dy = float(Y) - g.Yc;
                 for (int X = 0; X < W; ++X) {
                     const float dx = float(X) - g.Xc;
@@ -141,7 +147,7 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int first, int end) {
             std::vector<float> blurred(static_cast<size_t>(W));
             for (int Y = first; Y < end && !canceled(progress); ++Y) {
-                float* row = grid.data() + size_t(Y) * size_t(W);
+                float* row = grid.get() + size_t(Y) * size_t(W);
                 boxBlurRow(row, blurred.data(), W, g.radius);
                 std::copy(blurred.begin(), blurred.end(), row);
                 if (progress)
@@ -150,11 +156,11 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         });
         if (canceled(progress))
             return;
-        const ClampedRaster<float> blurredGrid { grid.data(), 0, 0, W, g.gridHeight };
+        const ClampedRaster<float> blurredGrid { grid.get(), 0, 0, W, g.gridHeight };
         parallelRows(r.height(), MotionChunkLines, threads, [&](int first, int end) {
             for (int row = first; row < end && !canceled(progress); ++row) {
                 const float dy = float(r.top + row) - g.yc;
-                T* line = out.data() + size_t(row) * size_t(r.width());
+                T* line = out.get() + size_t(row) * size_t(r.width());
                 for (int col = 0; col < r.width(); ++col) {
                     const float dx = float(r.left + col) - g.xc;
                     line[col] = MotionType<T>::store(
@@ -167,7 +173,7 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         if (canceled(progress))
             return;
         if (DataChannel* target = dst.channelReadWrite(code))
-            setData(*target, r, out.data(), unsigned(r.width() * sizeof(T)));
+            setData(*target, r, out.get(), unsigned(r.width() * sizeof(T)));
     }
 }
 

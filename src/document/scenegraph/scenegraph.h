@@ -182,6 +182,10 @@ private:
     // Job thread: the coarser levels of the pass's rendered region, reduced from the render cache
     // into m_reduced, so that the views' paints find them computed.
     void ReduceRendered(int level, const tRegion<int>& total);
+    // GUI thread, synchronous render: the same for the first BandedReduceLevels coarser levels,
+    // band by band on several threads, so that the view's next paint does not reduce a large
+    // composite on the window's thread by itself.
+    void ReduceRenderedInBands(int level, const tRegion<int>& total);
     // GUI thread, at the pass's report: the composite takes the reduced tiles over the region.
     void AdoptReduced(const tRegion<int>& total);
 

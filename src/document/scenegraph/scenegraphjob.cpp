@@ -6,11 +6,13 @@
 #include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/processingpyramid.h"
 #include "document/documentdata.h"
+#include "document/filters/parallelrows.h"
 #include "document/layers/layergroup.h"
 #include "document/selection/selection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Nuvra::Document::Detail {
 
@@ -22,6 +24,9 @@ constexpr ChannelFilter CacheFilter = FilterColor | FilterExtra;
 constexpr int TileSide = 64;
 // Rows of a coarser level the opening job reduces between two looks at the cancel word.
 constexpr int PrepareStripRows = 8 * TileSide;
+// Coarser levels that a synchronous render reduces in bands before the view's next paint: three
+// are 63/64 of the work; the rest is small enough for the paint.
+constexpr int BandedReduceLevels = 3;
 
 bool onTileGrid(const PointT<int>& p)
 {
@@ -299,6 +304,8 @@ void cSceneGraph::EvalJob()
                     PrepareComposite(l);
                 else if (m_cancel.load() == 0 && m_async.load())
                     ReduceRendered(l, total);
+                else if (m_cancel.load() == 0 && m_imageViewport)
+                    ReduceRenderedInBands(l, total);
                 if (m_cancel.load())
                     break;
                 level.dirty().Exclude(done);
@@ -469,6 +476,58 @@ void cSceneGraph::ReduceRendered(int l, const tRegion<int>& total)
         }
     }
     m_reduced.swap(reduced);
+}
+
+void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
+{
+    if (total.isEmpty())
+        return;
+    const PixelPlane& plane = m_cache.level(l).plane();
+    DataPyramid merged(plane);
+    const int levels = std::min(BandedReduceLevels, merged.levelCount() - 1);
+    const ChannelSet channels = plane.channelSet(CacheFilter);
+    // Level k is reduced from level k - 1 in bands of one tile row of level k, each band by a
+    // pyramid of its own over level k - 1 (so the bands share no lock), and taken over finer
+    // levels first, as a level's tiles are taken only over valid finer ones.
+    for (int k = 1; k <= levels; ++k) {
+        PixelPlane finer = plane;
+        if (k > 1) {
+            finer = PixelPlane();
+            for (Channel c : channels)
+                if (const SmartPtr<DataChannel> channel = merged.level(k - 1).sharedChannel(c))
+                    finer.addChannel(c, *channel);
+            finer.setProfile(plane.profile());
+        }
+        tRegion<int> region;
+        for (const RectT<int>& r : total)
+            region |= ProcessingPyramid::scaleToLevel(r, k - 1) & merged.level(k - 1).rect();
+        const RectT<int> bounds = region.BoundsBox();
+        const int bandRows = 2 * TileSide;
+        const int first = bounds.top / bandRows;
+        const int bands = (bounds.bottom + bandRows - 1) / bandRows - first;
+        std::vector<DataPyramid> parts(static_cast<size_t>(std::max(bands, 0)));
+        Filters::parallelRows(bands, 1, 0, [&](int begin, int end) {
+            for (int b = begin; b < end; ++b) {
+                DataPyramid part(finer);
+                const RectT<int> band(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
+                const PyramidLevel& target = part.level(1);
+                for (const RectT<int>& r : region) {
+                    const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r & band, 1) & target.rect();
+                    if (!scaled.isEmpty())
+                        for (Channel c : channels)
+                            target.ValidateData(scaled, c);
+                }
+                parts[size_t(b)].swap(part);
+            }
+        });
+        for (int b = 0; b < bands; ++b) {
+            const RectT<int> band(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
+            const RectT<int> scaled = ProcessingPyramid::scaleToLevel(band, 1);
+            for (Channel c : channels)
+                merged.level(k).AdoptValidTiles(parts[size_t(b)].level(1), scaled, c);
+        }
+    }
+    m_reduced.swap(merged);
 }
 
 void cSceneGraph::AdoptReduced(const tRegion<int>& total)

@@ -380,17 +380,9 @@ TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
 
 // The software renderer of the test's X server compiles its shaders the first time a window draws
 // with a new state (about 0.3 s under the sanitizers, whatever the picture's size), so a smaller
-// photo is opened and saved first: the large one then meets only what grows with its size.
-// Disabled: measured under the sanitizers on a loaded machine, the opening's longest gap is 60 to
-// 115 ms: the view's first paint after the mode attaches reduces the composite's pyramid levels on
-// the window's thread while it fills its textures. The save's own steps (options, its thread, the
-// finish) stay under the limit, but its wait for the full-size result of the sharpening mode holds the
-// window for 140 to 390 ms: the job's start locks the window and drops the tool in one turn, so
-// the whole window and the view repaint at once and the software renderer then composes the
-// window; each progress step of the job repaints at once as well (30 to 100 ms, at times more);
-// and the window's thread waits for the process's memory-map lock while the job's threads map
-// and unmap their buffers. Run with --gtest_also_run_disabled_tests to measure.
-TEST_F(MainWindow, DISABLED_LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
+// photo is opened and saved first: the large one then meets only what grows with its size. The
+// save's wait includes the full-size result of the sharpening mode, which runs meanwhile.
+TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
     const auto openAndSave = [&](const QString& name, const QImage& image, bool measured) {
         const QString path = writeImage(name + QStringLiteral(".jpg"), image, "JPEG");
@@ -410,7 +402,7 @@ TEST_F(MainWindow, DISABLED_LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning
         }
         RecordProperty((name + QStringLiteral("_load_gap_ms")).toStdString(), int(gap[0]));
         RecordProperty((name + QStringLiteral("_save_gap_ms")).toStdString(), int(gap[1]));
-        if (measured) {
+        if (measured && LoopGapMeter::Comparable) {
             EXPECT_LT(gap[0], LongestGapMs) << "load";
             EXPECT_LT(gap[1], LongestGapMs) << "save";
         }

@@ -226,6 +226,48 @@ TEST_F(WorkSpaceViews, MissingThumbnailsAreRenderedAndStored)
     EXPECT_FALSE(ws.Document()->GetRoot()->GetThumbnailTag(false).isEmpty());
 }
 
+// A full-size composite asked for on the window's thread (a mode's attach) brings its coarser
+// levels reduced in bands on several threads, so that the view's next paint finds them: they
+// equal what the composite's own reduction gives, bands' edges, odd sizes and partial tiles
+// included.
+TEST_F(WorkSpaceViews, FullSizeCompositeComesWithCoarserLevelsEqualToItsOwnReduction)
+{
+    const struct
+    {
+        const char* name;
+        SizeT<int> size;
+    } cases[] = {
+        { "odd size, several bands", { 701, 531 } },
+        { "wide, partial bottom band", { 1100, 300 } },
+    };
+    for (const auto& c : cases) {
+        snapshots_t loaded;
+        loaded.snapshots.push_back(
+            SnapshotInfo { sceneDocument(c.size, { sceneRaster(1, patternPlane(c.size, 6)) }), QString() });
+        ws.SetDocuments(loaded, QString::fromLatin1(c.name), true);
+        window->Fit2Viewport();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->BaseImageExist(); }, 10000)) << c.name;
+        settle();
+        const DataStorage::DataPyramid* composite = ws.SG_ActivePyramid(1);
+        ASSERT_TRUE(composite && composite->levelCount() > 3) << c.name;
+        ASSERT_EQ(composite->baseLevel(), 0) << c.name;
+        DataStorage::DataPyramid reference { DataStorage::PixelPlane(composite->level(0)) };
+        reference.setFilteringFlags(composite->filteringFlags());
+        for (int k = 1; k <= 3; ++k)
+            for (DataStorage::Channel code : composite->level(0).channelSet(DataStorage::FilterColor)) {
+                const RectT<int> whole = composite->level(k).rect();
+                const DataStorage::DataChannel* got = composite->level(k).channelReadOnly(whole, code);
+                const DataStorage::DataChannel* want = reference.level(k).channelReadOnly(whole, code);
+                ASSERT_TRUE(got && want) << c.name;
+                std::vector<std::uint8_t> a(size_t(whole.width()) * size_t(whole.height()));
+                std::vector<std::uint8_t> b(a.size());
+                DataStorage::getData(*got, whole, a.data(), unsigned(whole.width()));
+                DataStorage::getData(*want, whole, b.data(), unsigned(whole.width()));
+                EXPECT_TRUE(a == b) << c.name << ": level " << k << ", channel " << int(code);
+            }
+    }
+}
+
 // The thumbnail of a layer of the version on show is made from the scene graph's reduced levels,
 // and shows what the layer's own pixels show: on a smooth ramp every reduction keeps each value
 // within rounding, while a wrong level, a wrong channel or a shifted picture would not.
