@@ -55,6 +55,9 @@ public:
     explicit TiffFileStruct(QIODevice* device);
     // Writing: BigEndian gives "MM", anything else "II".
     TiffFileStruct(QIODevice* device, unsigned short byteOrder);
+    // Writing blocks of another file's image elsewhere: its byte order and directory state (not
+    // its block lists), so that a codec made for this structure encodes as one made for `directory`.
+    TiffFileStruct(QIODevice* device, const TiffFileStruct& directory);
     ~TiffFileStruct() override;
 
     unsigned Width() const noexcept { return width; }
