@@ -20,6 +20,8 @@
 
 #include <QtCore/QByteArray>
 
+class QImage;
+
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -178,7 +180,7 @@ private:
     // Installs the writer's codec; with JPEG also keeps the encoder's tables stream.
     void installCodec(unsigned jpegQuality);
     // Links the thumbnail directory at linkPosition and writes it with its strip.
-    void writeThumbnail(const PixelPlane& plane, bool alpha, unsigned linkPosition);
+    void writeThumbnail(const QImage& image, bool alpha, unsigned linkPosition);
     // Writes offsets and byteCounts at their reserved positions and returns to the end.
     void patchBlocks(unsigned offsetsPosition, unsigned countsPosition);
     void resetDirectoryState(unsigned defaultOrientation);
