@@ -5,10 +5,10 @@
 // Strips and tiles are independent blocks: each thread reads its blocks from the plane, packs and
 // encodes them into memory (a memory file of the same directory state with a fresh codec of the
 // installed one's scheme, Codecs::TiffCodec::NewEncoder), and the calling thread writes them in
-// file order, one write each (TiffBlockQueue), with a few jobs in flight so that memory stays
-// bounded. The bytes are the one-thread writer's: a block's encoding depends on its own samples
-// alone, and the padding of an edge tile, which the one-thread writer leaves as the tiles before
-// it left its buffer, is rebuilt from those tiles (TileEncoder::stagePadding).
+// file order, one write each (TiffBlockQueue). At most MaxBytesInFlight of prepared jobs wait for
+// the writer, besides one read band per thread, so memory does not grow with the image. The bytes are the one-thread
+// writer's: a block's encoding depends on its own samples alone, and the padding of an edge tile, which the one-thread
+// writer leaves as the tiles before it left its buffer, is rebuilt from those tiles (TileEncoder::stagePadding).
 
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsavepackers.h"
@@ -77,6 +77,9 @@ inline constexpr unsigned JobRows = 64;
 inline constexpr std::uint64_t JobTilePixels = 256 * 256;
 // Jobs prepared ahead of the writer per thread, so that no thread waits for the writer.
 inline constexpr int SlotsPerThread = 2;
+// Bytes of prepared jobs in flight at most (counted uncompressed): fewer threads take part when
+// the jobs are large, and none when not two of them fit.
+inline constexpr std::uint64_t MaxBytesInFlight = std::uint64_t(64) << 20;
 
 // Packs `pixels` staged pixels from `in` into `out`: all samples, or only `plane`'s.
 template <class T, class Packer>
@@ -116,6 +119,8 @@ struct StripJobs
     }
     // Rows the largest job reads.
     unsigned maxRows() const { return unsigned(std::min<std::uint64_t>(stripsPerJob * stripRows, rows)); }
+    // Uncompressed bytes of the largest job with `rowBytes` bytes a row.
+    std::uint64_t jobBytes(std::uint64_t rowBytes) const { return maxRows() * rowBytes; }
 
     std::uint64_t rows;
     std::uint64_t stripRows;
@@ -160,6 +165,8 @@ struct TileJobs
             unsigned(std::min<std::uint64_t>(tileLength, height - y0)) };
     }
     std::uint64_t first(std::uint64_t job) const { return job * tilesPerJob; }
+    // Uncompressed bytes of a job with `pixelBytes` bytes a pixel.
+    std::uint64_t jobBytes(std::uint64_t pixelBytes) const { return tilesPerJob * tileWidth * tileLength * pixelBytes; }
     std::uint64_t end(std::uint64_t job) const { return std::min(blocks, first(job) + tilesPerJob); }
 
     std::uint64_t width, height, tileWidth, tileLength, across, down, blocks, tilesPerJob, jobs;
@@ -370,16 +377,18 @@ private:
     std::vector<T> m_output;
 };
 
-// Runs the jobs on `threads` threads with one encoder each (made by make(), false when one is not
-// usable) and writes every job's blocks in order through write(job, blocks); false, with nothing
-// written, when an encoder cannot be made.
+// Runs the jobs of at most jobBytes bytes each on up to `threads` threads with one encoder each
+// (made by make()) and writes every job's blocks in order through write(job, blocks); false, with
+// nothing written, when an encoder cannot be made or not two jobs fit in MaxBytesInFlight.
 template <class Encoder, class Make, class Encode, class Write>
-bool writeInOrder(int threads, std::uint64_t jobs, const Make& make, const Encode& encode, const Write& write)
+bool writeInOrder(
+    int threads, std::uint64_t jobs, std::uint64_t jobBytes, const Make& make, const Encode& encode, const Write& write)
 {
-    if (jobs > std::uint64_t(INT_MAX))
+    const std::uint64_t fitting = MaxBytesInFlight / std::max<std::uint64_t>(jobBytes, 1);
+    if (jobs > std::uint64_t(INT_MAX) || fitting < 2)
         return false;
-    const int workers = int(std::min<std::uint64_t>(unsigned(std::max(threads, 1)), jobs));
-    const int slotCount = workers * SlotsPerThread;
+    const int workers = int(std::min<std::uint64_t>({ unsigned(std::max(threads, 1)), jobs, fitting }));
+    const int slotCount = int(std::min<std::uint64_t>(std::uint64_t(workers) * SlotsPerThread, fitting));
     // Declared before the encoders, which write into their arrays, so that they outlive them.
     std::vector<std::vector<QByteArray>> results(static_cast<std::size_t>(slotCount));
     std::vector<std::unique_ptr<Encoder>> encoders;

@@ -107,8 +107,9 @@ private:
         if (threads <= 1 || !m_codec || jobs.blocks <= 1)
             return false;
         using Encoder = StripEncoder<T, Packer>;
+        const std::uint64_t rowBytes = std::uint64_t(m_width) * (m_separate ? 1u : m_channels) * sizeof(T);
         return writeInOrder<Encoder>(
-            threads, jobs.jobs,
+            threads, jobs.jobs, jobs.jobBytes(rowBytes),
             [&] { return std::make_unique<Encoder>(m_file, *m_codec, m_plane, m_format, m_separate); },
             [&](Encoder& encoder, std::uint64_t job, std::vector<QByteArray>& out) { encoder.encode(jobs, job, out); },
             [&](std::uint64_t job, const std::vector<QByteArray>& strips) { writeStripBytes(jobs, job, strips); });
@@ -138,8 +139,9 @@ private:
         if (threads <= 1 || !m_codec || jobs.blocks <= 1)
             return false;
         using Encoder = TileEncoder<T, Packer>;
+        const std::uint64_t pixelBytes = std::uint64_t(m_separate ? 1u : m_channels) * sizeof(T);
         return writeInOrder<Encoder>(
-            threads, jobs.jobs,
+            threads, jobs.jobs, jobs.jobBytes(pixelBytes),
             [&] { return std::make_unique<Encoder>(m_file, *m_codec, m_plane, m_format, m_separate, jobs); },
             [&](Encoder& encoder, std::uint64_t job, std::vector<QByteArray>& out) { encoder.encode(job, out); },
             [&](std::uint64_t, const std::vector<QByteArray>& tiles) {
