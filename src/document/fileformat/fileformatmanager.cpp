@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,10 @@ QString memoryText()
 class WatchedSaveFile final : public QSaveFile
 {
 public:
+    // Bytes written between two starts of the system's write-out of the file: the sync at the end
+    // then waits for the last of them, not for the whole file.
+    static constexpr qint64 WriteOutBytes = qint64(8) << 20;
+
     using QSaveFile::QSaveFile;
 
     bool seek(qint64 pos) override { return noted(QSaveFile::seek(pos)); }
@@ -81,10 +86,23 @@ protected:
             }
             done += written;
         }
+        startWriteOut(size);
         return size;
     }
 
 private:
+    // Starts writing out what the system holds of the file, without waiting for it. Only a hint:
+    // a failure of the write-out shows at the sync.
+    void startWriteOut(qint64 written)
+    {
+        m_sinceWriteOut += written;
+        if (m_sinceWriteOut < WriteOutBytes)
+            return;
+        m_sinceWriteOut = 0;
+        if (const int fd = handle(); fd >= 0)
+            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
     // A failure that came without a cause (a write that fell short) takes the text of the next
     // one, which has it.
     bool noted(bool ok)
@@ -96,6 +114,7 @@ private:
     }
 
     QString m_failure;
+    qint64 m_sinceWriteOut = 0;
 };
 
 // What a file that is no regular file is, for its refusal.

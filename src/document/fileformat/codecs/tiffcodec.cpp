@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <typeinfo>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -190,5 +191,10 @@ int TiffCodec::EncodeRow(const double* row, int count)
 void TiffCodec::PreEncodeStrip(unsigned) { }
 
 void TiffCodec::PreEncodeTile(unsigned, unsigned) { }
+
+std::shared_ptr<TiffCodec> TiffCodec::NewEncoder(TiffFileStruct* file) const
+{
+    return typeid(*this) == typeid(TiffCodec) ? std::make_shared<TiffCodec>(file) : nullptr;
+}
 
 } // namespace Nuvra::Document::FileFormat::Codecs

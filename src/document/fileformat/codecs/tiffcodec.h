@@ -12,6 +12,7 @@
 
 #include "document/fileformat/codecs/basecodec.h"
 
+#include <memory>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -48,6 +49,12 @@ public:
     // Told before each strip or tile is written; only the JPEG encoder needs it.
     virtual void PreEncodeStrip(unsigned rows);
     virtual void PreEncodeTile(unsigned width, unsigned height);
+
+    // A fresh encoder of the same scheme and settings writing to `file`, whose directory equals the
+    // one this codec was made from, so that blocks can be encoded apart on other threads with the
+    // same bytes; null when blocks cannot be encoded apart. A derived class that does not say how
+    // it is made again gets null.
+    virtual std::shared_ptr<TiffCodec> NewEncoder(TiffFileStruct* file) const;
 
     int RowBytes() const noexcept { return rowBytes; }
     int BlockRows() const noexcept { return blockRows; }

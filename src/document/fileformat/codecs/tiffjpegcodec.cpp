@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -84,6 +85,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality)
     : TiffCodec(file)
     , imageWidth(file->width)
     , imageHeight(file->height)
+    , encoderQuality(std::clamp(quality, MinQuality, MaxQuality))
 {
     if (bitsPerSample != 8 || file->planarConfig != 1
         || (samplesPerPixel != 1 && samplesPerPixel != 3 && samplesPerPixel != MaxComponents))
@@ -112,6 +114,13 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality)
 }
 
 TiffJpegCodec::~TiffJpegCodec() = default;
+
+std::shared_ptr<TiffCodec> TiffJpegCodec::NewEncoder(TiffFileStruct* file) const
+{
+    if (typeid(*this) != typeid(TiffJpegCodec) || encoderQuality == 0 || file->tiled)
+        return nullptr;
+    return std::make_shared<TiffJpegCodec>(file, encoderQuality);
+}
 
 void TiffJpegCodec::jpeg_make_c_derived_tbl(
     c_derived_tbl* table, int maxSymbol, const unsigned char* bits, const unsigned char* values)

@@ -94,6 +94,8 @@ public:
     using TiffCodec::EncodeRow;
     int EncodeRow(const unsigned char* row, int count) override;
     int FlushData() override;
+    // Strips only: tiles are told their place by counting, so they must all pass one encoder.
+    std::shared_ptr<TiffCodec> NewEncoder(TiffFileStruct* file) const override;
 
     // The abbreviated tables-only stream for "JPEGTables".
     QByteArray Tables() const;
@@ -196,6 +198,8 @@ private:
     unsigned imageWidth = 0;
     unsigned imageHeight = 0;
     unsigned tilesStarted = 0;
+    // The encoder's quality, 0 for a decoder.
+    unsigned encoderQuality = 0;
     int validColumns = 0;
     int validRows = 0;
     // The block's last image row as stored, for the rows below it.

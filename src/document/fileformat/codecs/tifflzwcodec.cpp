@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <typeinfo>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -524,6 +525,11 @@ int TiffLZWCodec::FlushData()
     inCount = 0;
     outBits = 0;
     return 0;
+}
+
+std::shared_ptr<TiffCodec> TiffLZWCodec::NewEncoder(TiffFileStruct* file) const
+{
+    return typeid(*this) == typeid(TiffLZWCodec) ? std::make_shared<TiffLZWCodec>(file) : nullptr;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs

@@ -67,6 +67,8 @@ public:
     static constexpr int CopyChunk = 16;
 
     explicit TiffLZWCodec(TiffFileStruct* file);
+
+    std::shared_ptr<TiffCodec> NewEncoder(TiffFileStruct* file) const override;
     ~TiffLZWCodec() override;
 
     void Reset() override;

@@ -4,6 +4,7 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -63,6 +64,11 @@ int TiffPackBitsCodec::EncodeRow(const unsigned char* row, int count)
         p += length;
     }
     return written;
+}
+
+std::shared_ptr<TiffCodec> TiffPackBitsCodec::NewEncoder(TiffFileStruct* file) const
+{
+    return typeid(*this) == typeid(TiffPackBitsCodec) ? std::make_shared<TiffPackBitsCodec>(file) : nullptr;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs

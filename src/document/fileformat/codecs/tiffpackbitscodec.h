@@ -16,6 +16,8 @@ public:
 
     explicit TiffPackBitsCodec(TiffFileStruct* file);
 
+    std::shared_ptr<TiffCodec> NewEncoder(TiffFileStruct* file) const override;
+
     using TiffCodec::DecodeRow;
     using TiffCodec::EncodeRow;
     int DecodeRow(unsigned char* row, int count) override;

@@ -3,6 +3,8 @@
 #include "document/fileformat/basereadwrite.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 
+#include <typeinfo>
+
 namespace Nuvra::Document::FileFormat::Codecs {
 
 TiffZipCodec::TiffZipCodec(TiffFileStruct* file)
@@ -141,6 +143,11 @@ int TiffZipCodec::FlushData()
     }
     endStream();
     return written;
+}
+
+std::shared_ptr<TiffCodec> TiffZipCodec::NewEncoder(TiffFileStruct* file) const
+{
+    return typeid(*this) == typeid(TiffZipCodec) ? std::make_shared<TiffZipCodec>(file) : nullptr;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs

@@ -20,6 +20,8 @@ public:
     enum State { Inflating = 0, InflatingData = 1, InflateEnded = 2, Deflating = 3, DeflatingData = 4, Idle = 5 };
 
     explicit TiffZipCodec(TiffFileStruct* file);
+
+    std::shared_ptr<TiffCodec> NewEncoder(TiffFileStruct* file) const override;
     ~TiffZipCodec() override;
 
     void Reset() override;

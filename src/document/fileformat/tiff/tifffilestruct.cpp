@@ -135,6 +135,38 @@ TiffFileStruct::TiffFileStruct(QIODevice* device, unsigned short order)
 {
 }
 
+TiffFileStruct::TiffFileStruct(QIODevice* device, const TiffFileStruct& directory)
+    : TiffFileStruct(device, directory.byteOrder)
+{
+    width = directory.width;
+    height = directory.height;
+    compression = directory.compression;
+    samplesPerPixel = directory.samplesPerPixel;
+    photometric = directory.photometric;
+    sampleFormat = directory.sampleFormat;
+    predictor = directory.predictor;
+    tileWidth = directory.tileWidth;
+    tileLength = directory.tileLength;
+    rowsPerStrip = directory.rowsPerStrip;
+    orientation = directory.orientation;
+    bitsPerSample = directory.bitsPerSample;
+    tileDepth = directory.tileDepth;
+    extraSamples = directory.extraSamples;
+    planarConfig = directory.planarConfig;
+    inkSet = directory.inkSet;
+    ycbcrSubsampling[0] = directory.ycbcrSubsampling[0];
+    ycbcrSubsampling[1] = directory.ycbcrSubsampling[1];
+    t4Options = directory.t4Options;
+    fillOrder = directory.fillOrder;
+    tiled = directory.tiled;
+    colorSpace = directory.colorSpace;
+    colorMap = directory.colorMap;
+    jpegTables = directory.jpegTables;
+    xResolution = directory.xResolution;
+    yResolution = directory.yResolution;
+    resolutionUnit = directory.resolutionUnit;
+}
+
 TiffFileStruct::~TiffFileStruct() = default;
 
 unsigned long long TiffFileStruct::BlocksPerPlane() const noexcept

@@ -20,6 +20,8 @@
 
 #include <QtCore/QByteArray>
 
+class QImage;
+
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -55,6 +57,9 @@ public:
     explicit TiffFileStruct(QIODevice* device);
     // Writing: BigEndian gives "MM", anything else "II".
     TiffFileStruct(QIODevice* device, unsigned short byteOrder);
+    // Writing blocks of another file's image elsewhere: its byte order and directory state (not
+    // its block lists), so that a codec made for this structure encodes as one made for `directory`.
+    TiffFileStruct(QIODevice* device, const TiffFileStruct& directory);
     ~TiffFileStruct() override;
 
     unsigned Width() const noexcept { return width; }
@@ -175,7 +180,7 @@ private:
     // Installs the writer's codec; with JPEG also keeps the encoder's tables stream.
     void installCodec(unsigned jpegQuality);
     // Links the thumbnail directory at linkPosition and writes it with its strip.
-    void writeThumbnail(const PixelPlane& plane, bool alpha, unsigned linkPosition);
+    void writeThumbnail(const QImage& image, bool alpha, unsigned linkPosition);
     // Writes offsets and byteCounts at their reserved positions and returns to the end.
     void patchBlocks(unsigned offsetsPosition, unsigned countsPosition);
     void resetDirectoryState(unsigned defaultOrientation);

@@ -10,62 +10,34 @@
 // repeats what earlier tiles left there (readers ignore it). Every offset and byte count is
 // checked against the 32-bit limit of classic TIFF before it is recorded: a larger file cannot be
 // described, so it fails instead of being written wrong.
+//
+// With more than one thread in the pool's budget, strips and tiles are prepared on several threads
+// and written in file order from the calling thread (tiffsaveblocks.h), with the same bytes; a
+// codec that cannot be made again and a single block are written here alone.
 
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsavepackers.h"
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/tiles/tiledescriptor.h"
 #include "document/fileformat/codecs/tiffcodec.h"
 #include "document/fileformat/fileformaterror.h"
 #include "document/fileformat/progresshelper.h"
+#include "document/fileformat/tiff/tiffsaveblocks.h"
+#include "document/filters/parallelrows.h"
+
+#include <QtCore/QByteArray>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
 
 namespace TiffSaveDetail {
-
-// Largest offset or byte count a classic TIFF directory holds.
-inline constexpr long long MaxFilePosition = 0xFFFFFFFFll;
-// Message of a file that outgrows the format's 32-bit offsets.
-inline constexpr const char* TooLargeText = "The image is too large for a TIFF file (4 GiB)";
-
-// The device position as a 32-bit file offset; a device that lost its position is a write error.
-inline unsigned checkedPosition(BaseReadWrite& io)
-{
-    const long long pos = io.Position();
-    if (pos < 0)
-        throw FileFormatError::translated(WriteErrorText);
-    if (pos > MaxFilePosition)
-        throw FileFormatError::translated(TooLargeText);
-    return unsigned(pos);
-}
-
-// Elements of a row or tile as the codec's int counts take them.
-inline std::size_t checkedElements(std::uint64_t count)
-{
-    if (count > std::uint64_t(INT_MAX))
-        throw FileFormatError::translated(TooLargeText);
-    return std::size_t(count);
-}
-
-// Rows read from the plane at once: a tile's height, so that a band opens each tile it crosses once.
-inline constexpr unsigned StagingRows = DataStorage::TileSide;
-
-// Packers that store every sample as it is: the staging rows go to the codec without a copy.
-template <class Packer>
-inline constexpr bool identityPacker = std::is_same_v<Packer, SaveArray8> || std::is_same_v<Packer, SaveArray16>;
-
-inline Codecs::TiffCodec* tiffCodec(const BaseReadWrite& io)
-{
-    return dynamic_cast<Codecs::TiffCodec*>(io.GetCodec().get());
-}
 
 template <class T, class Packer> class SampleWriter
 {
@@ -89,11 +61,13 @@ public:
     {
         stripRows = std::max(stripRows, 1u);
         m_rowElements = checkedElements(std::uint64_t(m_channels) * unsigned(m_width));
+        const unsigned planes = m_separate ? m_channels : 1u;
+        m_helper.setEstimate(int(std::min<std::uint64_t>(std::uint64_t(planes) * unsigned(m_height), INT_MAX)));
+        if (writeStripsThreaded(stripRows))
+            return;
         const unsigned band = std::min({ stripRows, StagingRows, unsigned(std::max(m_height, 1)) });
         m_staging.assign(checkedElements(std::uint64_t(m_rowElements) * band), T {});
         m_output.assign(m_separate ? std::size_t(m_width) : m_rowElements, T {});
-        const unsigned planes = m_separate ? m_channels : 1u;
-        m_helper.setEstimate(int(std::min<std::uint64_t>(std::uint64_t(planes) * unsigned(m_height), INT_MAX)));
         for (unsigned c = 0; c < planes; ++c)
             for (int y0 = 0; y0 < m_height; y0 += int(std::min<unsigned>(stripRows, INT_MAX))) {
                 const unsigned rows = unsigned(std::min<long long>(stripRows, m_height - y0));
@@ -106,12 +80,14 @@ public:
         const int tw = std::max(tileSize.width, 1);
         const int tl = std::max(tileSize.height, 1);
         const std::uint64_t pixels = std::uint64_t(tw) * std::uint64_t(tl);
-        m_staging.assign(checkedElements(pixels * m_channels), T {});
-        m_output.assign(m_separate ? checkedElements(pixels) : m_staging.size(), T {});
         const unsigned planes = m_separate ? m_channels : 1u;
         const std::uint64_t across = (std::uint64_t(m_width) + unsigned(tw) - 1) / unsigned(tw);
         const std::uint64_t down = (std::uint64_t(m_height) + unsigned(tl) - 1) / unsigned(tl);
         m_helper.setEstimate(int(std::min<std::uint64_t>(planes * across * down, INT_MAX)));
+        if (writeTilesThreaded(SizeT<int>(tw, tl)))
+            return;
+        m_staging.assign(checkedElements(pixels * m_channels), T {});
+        m_output.assign(m_separate ? checkedElements(pixels) : m_staging.size(), T {});
         for (unsigned c = 0; c < planes; ++c)
             for (std::uint64_t ty = 0; ty < down; ++ty)
                 for (std::uint64_t tx = 0; tx < across; ++tx)
@@ -119,6 +95,73 @@ public:
     }
 
 private:
+    // The pool's threads that may prepare blocks; one means this thread writes alone.
+    static int writeThreads() { return std::min(Filters::resolveThreads(0), MaxWriteThreads); }
+
+    // The strips prepared on the pool's threads and written here in order; false, with nothing
+    // written, when one thread or one strip is all there is or the codec cannot be made again.
+    bool writeStripsThreaded(unsigned stripRows)
+    {
+        const StripJobs jobs(unsigned(m_height), stripRows, m_separate ? m_channels : 1u);
+        const int threads = writeThreads();
+        if (threads <= 1 || !m_codec || jobs.blocks <= 1)
+            return false;
+        using Encoder = StripEncoder<T, Packer>;
+        const std::uint64_t rowBytes = std::uint64_t(m_width) * (m_separate ? 1u : m_channels) * sizeof(T);
+        return writeInOrder<Encoder>(
+            threads, jobs.jobs, jobs.jobBytes(rowBytes),
+            [&] { return std::make_unique<Encoder>(m_file, *m_codec, m_plane, m_format, m_separate); },
+            [&](Encoder& encoder, std::uint64_t job, std::vector<QByteArray>& out) { encoder.encode(jobs, job, out); },
+            [&](std::uint64_t job, const std::vector<QByteArray>& strips) { writeStripBytes(jobs, job, strips); });
+    }
+
+    void writeStripBytes(const StripJobs& jobs, std::uint64_t job, const std::vector<QByteArray>& strips)
+    {
+        int y0 = jobs.top(job);
+        const int bottom = jobs.bottom(job);
+        for (const QByteArray& bytes : strips) {
+            const int y1 = int(std::min<std::uint64_t>(std::uint64_t(y0) + jobs.stripRows, unsigned(bottom)));
+            m_file.rowsPerStrip = unsigned(y1 - y0);
+            const unsigned offset = writeBlock(bytes);
+            for (int y = y0; y < y1; ++y)
+                m_helper.NextStep();
+            m_file.byteCounts.push_back(checkedPosition(m_file) - offset);
+            y0 = y1;
+        }
+    }
+
+    // As writeStripsThreaded, for tiles.
+    bool writeTilesThreaded(SizeT<int> tileSize)
+    {
+        const TileJobs jobs(unsigned(m_width), unsigned(m_height), unsigned(tileSize.width), unsigned(tileSize.height),
+            m_separate ? m_channels : 1u);
+        const int threads = writeThreads();
+        if (threads <= 1 || !m_codec || jobs.blocks <= 1)
+            return false;
+        using Encoder = TileEncoder<T, Packer>;
+        const std::uint64_t pixelBytes = std::uint64_t(m_separate ? 1u : m_channels) * sizeof(T);
+        return writeInOrder<Encoder>(
+            threads, jobs.jobs, jobs.jobBytes(pixelBytes),
+            [&] { return std::make_unique<Encoder>(m_file, *m_codec, m_plane, m_format, m_separate, jobs); },
+            [&](Encoder& encoder, std::uint64_t job, std::vector<QByteArray>& out) { encoder.encode(job, out); },
+            [&](std::uint64_t, const std::vector<QByteArray>& tiles) {
+                for (const QByteArray& bytes : tiles) {
+                    const unsigned offset = writeBlock(bytes);
+                    m_file.byteCounts.push_back(checkedPosition(m_file) - offset);
+                    m_helper.NextStep();
+                }
+            });
+    }
+
+    // Appends one encoded block at the end of the file and records its offset; the offset.
+    unsigned writeBlock(const QByteArray& bytes)
+    {
+        const unsigned offset = checkedPosition(m_file);
+        m_file.offsets.push_back(offset);
+        m_file.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        return offset;
+    }
+
     void writeStrip(int y0, unsigned rows, unsigned plane)
     {
         m_file.rowsPerStrip = rows;
@@ -173,19 +216,9 @@ private:
         m_file.byteCounts.push_back(checkedPosition(m_file) - offset);
     }
 
-    // Packs `pixels` staged pixels from `in` into the output: all samples, or only `plane`'s.
     std::size_t pack(const T* in, unsigned plane, std::size_t pixels)
     {
-        T* out = m_output.data();
-        if (m_separate) {
-            for (std::size_t i = 0; i < pixels; ++i)
-                out[i] = Packer::pack(in[i * m_channels + plane], plane);
-            return pixels;
-        }
-        for (std::size_t i = 0; i < pixels; ++i)
-            for (unsigned c = 0; c < m_channels; ++c)
-                out[i * m_channels + c] = Packer::pack(in[i * m_channels + c], c);
-        return pixels * m_channels;
+        return packSamples<T, Packer>(in, m_output.data(), pixels, m_channels, m_separate, plane);
     }
 
     TiffFileStruct& m_file;

@@ -14,6 +14,7 @@
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
 #include "document/fileformat/tiff/tifffilestruct.h"
 #include "document/fileformat/tiff/tiffsavepackers.h"
+#include "document/filters/parallelrows.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 
@@ -22,6 +23,8 @@
 #include <QtGui/QImage>
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -154,6 +157,24 @@ void addRepeated(const PContainerNode& directory, const char* name, unsigned val
     directory.AddNode(node);
 }
 
+// The thumbnail of the plane, scaled on a thread of its own while the image is written when the
+// pool has more than one thread; the plane is only read on both sides.
+std::future<QImage> scaledThumbnail(const PixelPlane& plane)
+{
+    const auto scale = [&plane] {
+        QImage image;
+        ThumbnailToQImage(image, plane, TiffFileStruct::ThumbnailSize);
+        return image;
+    };
+    if (Filters::resolveThreads(0) <= 1)
+        return std::async(std::launch::deferred, scale);
+    try {
+        return std::async(std::launch::async, scale);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, scale);
+    }
+}
+
 // The uncompressed size of the image; beyond the format's limit nothing is written at all.
 void refuseOversized(const TiffFileStruct& file)
 {
@@ -279,11 +300,12 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, ProgressData*
     }
 
     unsigned next = 0;
+    std::future<QImage> thumbnail = scaledThumbnail(plane);
     if (tiled)
         WriteImage(ifd0, plane, alpha, planarConfig, SizeT<int>(int(tileWidth), int(tileLength)), next, progress);
     else
         WriteImage(ifd0, plane, alpha, planarConfig, rowsPerStrip, next, progress);
-    writeThumbnail(plane, alpha, next);
+    writeThumbnail(thumbnail.get(), alpha, next);
     FlushWritten(device());
 }
 
@@ -300,7 +322,7 @@ void TiffFileStruct::installCodec(unsigned jpegQuality)
     BaseReadWrite::SetCodec(std::move(codec));
 }
 
-void TiffFileStruct::writeThumbnail(const PixelPlane& plane, bool alpha, unsigned linkPosition)
+void TiffFileStruct::writeThumbnail(const QImage& image, bool alpha, unsigned linkPosition)
 {
     const long long end = Size();
     if (end < 0 || (unsigned long long)end > MaxFileBytes)
@@ -311,8 +333,6 @@ void TiffFileStruct::writeThumbnail(const PixelPlane& plane, bool alpha, unsigne
     if (!Seek((unsigned long long)end))
         throw FileFormatError::translated(SeekErrorText);
 
-    QImage image;
-    ThumbnailToQImage(image, plane, ThumbnailSize);
     PixelPlane thumb(ChannelSet::standardChannels(CsRGB, alpha), TypeU8, SizeT<int>(image.width(), image.height()));
     QImage2DataStorage(thumb, image, true, alpha);
     const unsigned samples = alpha ? 4u : 3u;

@@ -4,13 +4,16 @@
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "document/fileformat/codecs/tiffcodec.h"
+#include "document/fileformat/codecs/tiffjpegcodec.h"
 #include "document/fileformat/fileformaterror.h"
+#include "support/poolthreads.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,6 +27,7 @@ using namespace Nuvra::Document::FileFormat;
 using Nuvra::DataStorage::ChannelSet;
 using Nuvra::DataStorage::ChannelType;
 using Nuvra::DataStorage::ColorSpace;
+using Nuvra::DataStorage::CsCMYK;
 using Nuvra::DataStorage::CsGray;
 using Nuvra::DataStorage::CsLab;
 using Nuvra::DataStorage::CsRGB;
@@ -303,6 +307,164 @@ TEST(TiffSaveProcessing, PositionsBeyondClassicLimitFail)
             << c.name;
         EXPECT_EQ(file.offsets.size(), c.offsetsRecorded) << c.name;
         EXPECT_EQ(file.byteCounts.size(), c.offsetsRecorded == 0 ? 0u : c.offsetsRecorded - 1) << c.name;
+    }
+}
+
+using Nuvra::Test::PoolThreads;
+
+struct BlockLayout
+{
+    const char* name;
+    ColorSpace space;
+    bool alpha;
+    ChannelType type;
+    int compression;
+    unsigned short planar;
+    unsigned short order;
+    int width, height;
+    unsigned stripRows; // 0: tiles
+    SizeT<int> tile = SizeT<int>(0, 0);
+};
+
+// A memory file with the directory state and the codec the writer sets up for the layout.
+class LayoutFile : private MemoryDevice, public TiffFileStruct
+{
+public:
+    static constexpr unsigned JpegQuality = 80;
+
+    LayoutFile(const BlockLayout& layout, const PixelPlane& plane)
+        : TiffFileStruct(&buffer, layout.order)
+    {
+        width = unsigned(plane.width());
+        height = unsigned(plane.height());
+        compression = layout.compression;
+        samplesPerPixel = unsigned(plane.pixelFormat(layout.alpha ? FilterColor | FilterExtra : FilterColor).count());
+        bitsPerSample = layout.type == TypeFloat ? 32u : layout.type == TypeU16 ? 16u : 8u;
+        planarConfig = layout.planar;
+        rowsPerStrip = layout.stripRows;
+        tiled = layout.stripRows == 0;
+        tileWidth = unsigned(layout.tile.width);
+        tileLength = unsigned(layout.tile.height);
+        colorSpace = unsigned(layout.space);
+        if (compression == 7) {
+            ycbcrSubsampling[0] = ycbcrSubsampling[1] = layout.space == CsRGB ? 2 : 1;
+            BaseReadWrite::SetCodec(std::make_shared<Codecs::TiffJpegCodec>(this, JpegQuality));
+        } else {
+            SetCodec();
+        }
+    }
+    const QByteArray& data() const { return bytes; }
+};
+
+struct Written
+{
+    QByteArray bytes;
+    std::vector<unsigned> offsets;
+    std::vector<unsigned> byteCounts;
+    unsigned rowsPerStrip = 0;
+};
+
+Written writeLayout(const BlockLayout& layout, const PixelPlane& plane, int threads)
+{
+    const PoolThreads pool(threads);
+    LayoutFile file(layout, plane);
+    file.WriteBuffer("head");
+    const bool lab = layout.space == CsLab;
+    const bool alpha = layout.alpha;
+    const unsigned short planar = layout.planar;
+    const auto write = [&](auto element, auto packer) {
+        using T = decltype(element);
+        using Packer = decltype(packer);
+        if (layout.stripRows == 0)
+            file.SaveProcessing<T, Packer>(plane, alpha, planar, layout.tile, nullptr);
+        else
+            file.SaveProcessing<T, Packer>(plane, alpha, planar, layout.stripRows, nullptr);
+    };
+    if (layout.type == TypeFloat)
+        write(float(), SaveArrayFloat());
+    else if (layout.type == TypeU16 && lab)
+        write((unsigned short)0, SaveArray16Lab());
+    else if (layout.type == TypeU16)
+        write((unsigned short)0, SaveArray16());
+    else if (lab)
+        write((unsigned char)0, SaveArray8Lab());
+    else
+        write((unsigned char)0, SaveArray8());
+    return { file.data(), file.offsets, file.byteCounts, file.rowsPerStrip };
+}
+
+// Smooth areas (runs for the compressors) beside noise, and float samples outside 0..1.
+double photoLike(int x, int y, unsigned c)
+{
+    const unsigned h = ((unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u) ^ (c * 83492791u)) * 2654435761u;
+    const unsigned v = x < 20 ? unsigned(x / 4 + y / 3) * 9 + c * 40 : h >> 16;
+    return double(v & 0xFFFF) / 65535.0 * 1.2 - 0.1;
+}
+
+PixelPlane layoutPlane(const BlockLayout& layout)
+{
+    const int width = layout.width;
+    const auto scaled = [](double max) {
+        return [max](int x, int y, unsigned c) { return std::clamp(photoLike(x, y, c), 0.0, 1.0) * max; };
+    };
+    switch (layout.type) {
+    case TypeFloat:
+        return makePlane<float>(layout.space, layout.alpha, TypeFloat, width, layout.height, photoLike);
+    case TypeU16:
+        return makePlane<unsigned short>(layout.space, layout.alpha, TypeU16, width, layout.height, scaled(65535));
+    default:
+        return makePlane<unsigned char>(layout.space, layout.alpha, TypeU8, width, layout.height, scaled(255));
+    }
+}
+
+TEST(TiffSaveProcessing, BlocksWrittenOnSeveralThreadsEqualOneThreadsBytes)
+{
+    constexpr unsigned short II = BaseReadWrite::LittleEndian;
+    constexpr unsigned short MM = BaseReadWrite::BigEndian;
+    constexpr unsigned Tiles = 0;
+    // Heights are no multiple of the strips, the tiles or the rows the threads take at once; 300
+    // rows cross a tile row of the plane. Edge tiles are padded as the tiles before left them.
+    const BlockLayout layouts[] = {
+        { "16-bit RGB, none, strips of 20, II", CsRGB, false, TypeU16, 1, 1, II, 45, 300, 20 },
+        { "16-bit RGB, none, strips of 20, MM", CsRGB, false, TypeU16, 1, 1, MM, 45, 131, 20 },
+        { "8-bit RGB, none, strips of one row", CsRGB, false, TypeU8, 1, 1, II, 45, 61, 1 },
+        { "16-bit RGB and alpha, LZW, separate, MM", CsRGB, true, TypeU16, 5, 2, MM, 45, 61, 7 },
+        { "8-bit RGB, Deflate, strips of 7", CsRGB, false, TypeU8, 8, 1, II, 45, 61, 7 },
+        { "8-bit RGB, old Deflate code, strips taller than a tile", CsRGB, false, TypeU8, 32946, 1, II, 45, 300, 257 },
+        { "8-bit gray, PackBits, strips of 100", CsGray, false, TypeU8, 32773, 1, II, 45, 300, 100 },
+        { "8-bit gray and alpha, PackBits, separate", CsGray, true, TypeU8, 32773, 2, MM, 45, 61, 7 },
+        { "8-bit Lab, LZW", CsLab, false, TypeU8, 5, 1, II, 45, 61, 7 },
+        { "16-bit Lab, Deflate, separate, MM", CsLab, false, TypeU16, 8, 2, MM, 45, 61, 7 },
+        { "float RGB, Deflate, MM", CsRGB, false, TypeFloat, 8, 1, MM, 45, 61, 7 },
+        { "float Lab and alpha, none, separate", CsLab, true, TypeFloat, 1, 2, II, 45, 61, 7 },
+        { "8-bit CMYK, LZW, separate", CsCMYK, false, TypeU8, 5, 2, II, 45, 61, 7 },
+        { "8-bit RGB, JPEG, strips of 16", CsRGB, false, TypeU8, 7, 1, II, 45, 61, 16 },
+        { "8-bit RGB, JPEG, strips of 7", CsRGB, false, TypeU8, 7, 1, MM, 45, 61, 7 },
+        { "8-bit gray, JPEG", CsGray, false, TypeU8, 7, 1, II, 45, 61, 8 },
+        { "8-bit CMYK, JPEG", CsCMYK, false, TypeU8, 7, 1, II, 45, 61, 8 },
+        { "16-bit RGB, one row, separate", CsRGB, false, TypeU16, 1, 2, II, 45, 1, 20 },
+        { "16-bit RGB, one row, LZW", CsRGB, false, TypeU16, 5, 1, MM, 45, 1, 20 },
+        { "16-bit RGB, none, tiles with edges both ways", CsRGB, false, TypeU16, 1, 1, II, 45, 61, Tiles, { 16, 16 } },
+        { "8-bit RGB and alpha, LZW, separate tiles, MM", CsRGB, true, TypeU8, 5, 2, MM, 45, 61, Tiles, { 32, 16 } },
+        { "float Lab, Deflate, tiles", CsLab, false, TypeFloat, 8, 1, II, 45, 61, Tiles, { 16, 32 } },
+        { "8-bit gray, PackBits, tiles wider than the image", CsGray, false, TypeU8, 32773, 1, II, 10, 61, Tiles,
+            { 16, 16 } },
+        { "16-bit CMYK, none, separate tiles larger than the image", CsCMYK, false, TypeU16, 1, 2, MM, 45, 10, Tiles,
+            { 64, 16 } },
+        { "8-bit RGB, none, one row of tiles", CsRGB, false, TypeU8, 1, 1, II, 45, 1, Tiles, { 16, 16 } },
+        { "8-bit RGB, JPEG, tiles", CsRGB, false, TypeU8, 7, 1, II, 45, 61, Tiles, { 16, 16 } },
+    };
+    for (const BlockLayout& layout : layouts) {
+        const PixelPlane plane = layoutPlane(layout);
+        const Written one = writeLayout(layout, plane, 1);
+        ASSERT_FALSE(one.offsets.empty()) << layout.name;
+        for (int threads : { 2, 5 }) {
+            const Written many = writeLayout(layout, plane, threads);
+            EXPECT_TRUE(many.bytes == one.bytes) << layout.name << ", " << threads << " threads";
+            EXPECT_EQ(many.offsets, one.offsets) << layout.name << ", " << threads << " threads";
+            EXPECT_EQ(many.byteCounts, one.byteCounts) << layout.name << ", " << threads << " threads";
+            EXPECT_EQ(many.rowsPerStrip, one.rowsPerStrip) << layout.name << ", " << threads << " threads";
+        }
     }
 }
 

@@ -6,12 +6,16 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "document/fileformat/fileformatmanager.h"
 #include "document/fileformat/tiff/fileformattiff.h"
 #include "document/fileformat/tiff/filesaveoptionstiff.h"
 #include "document/metadata.h"
+#include "support/cancelatstep.h"
+#include "support/poolthreads.h"
 #include "support/shortdevice.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -77,7 +81,23 @@ struct Saved
     QByteArray bytes;
 };
 
-Saved save(const PixelPlane& plane, bool alpha, const Layout& layout, ProgressData* progress = nullptr)
+// The layout's options in a record for plane: strips of 7 rows, tiles of 32 x 16.
+void configure(FileSaveOptionsTiff& tiff, const PixelPlane& plane, bool alpha, const Layout& layout)
+{
+    tiff.SetUsedAlpha(alpha);
+    tiff.compression = layout.compression;
+    tiff.planarConfig = layout.planar;
+    tiff.division = layout.division;
+    tiff.byteOrder = layout.byteOrder;
+    tiff.rowsPerStrip = 7;
+    tiff.tileWidth = 32;
+    tiff.tileHeight = 16;
+    tiff.data = plane;
+}
+
+// Saves to device; false with the format's text on failure.
+bool saveTo(QIODevice& device, const PixelPlane& plane, bool alpha, const Layout& layout, QString& error,
+    ProgressData* progress = nullptr)
 {
     const FileFormatTiff format;
     BaseCaps present = alpha ? BaseCaps(CapAlpha) : BaseCaps();
@@ -85,21 +105,21 @@ Saved save(const PixelPlane& plane, bool alpha, const Layout& layout, ProgressDa
         plane.channelSet(FilterColor).colorSpace(), plane.colorChannelType(), plane.size(), present, LostFeatures());
     auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
     EXPECT_NE(tiff, nullptr);
-    tiff->SetUsedAlpha(alpha);
-    tiff->compression = layout.compression;
-    tiff->planarConfig = layout.planar;
-    tiff->division = layout.division;
-    tiff->byteOrder = layout.byteOrder;
-    tiff->rowsPerStrip = 7;
-    tiff->tileWidth = 32;
-    tiff->tileHeight = 16;
-    tiff->data = plane;
+    if (!tiff)
+        return false;
+    configure(*tiff, plane, alpha, layout);
+    tiff->targetDevice = &device;
+    const bool ok = format.Save(options, progress);
+    error = format.LastError();
+    return ok;
+}
+
+Saved save(const PixelPlane& plane, bool alpha, const Layout& layout, ProgressData* progress = nullptr)
+{
     Saved saved;
     QBuffer buffer(&saved.bytes);
     buffer.open(QIODevice::WriteOnly);
-    tiff->targetDevice = &buffer;
-    saved.ok = format.Save(options, progress);
-    saved.error = format.LastError();
+    saved.ok = saveTo(buffer, plane, alpha, layout, saved.error, progress);
     return saved;
 }
 
@@ -344,6 +364,76 @@ TEST(TiffWriter, ThumbnailFitsTheLongerSide)
     const Decoded<unsigned char> decoded = decodeWithLibtiff<unsigned char>(saved.bytes);
     EXPECT_EQ(decoded.thumbWidth, 256u);
     EXPECT_EQ(decoded.thumbHeight, 128u);
+}
+
+// Layouts whose strips are written on several threads.
+const Layout threadedLayouts[] = {
+    { "none, contiguous, strips, II", 1, 1, FileSaveOptionsTiff::Strips, 0x4949 },
+    { "Deflate, separate, strips, MM", 8, 2, FileSaveOptionsTiff::Strips, 0x4D4D },
+};
+
+TEST(TiffWriter, StripsWrittenOnSeveralThreadsReportARefusedWrite)
+{
+    const Nuvra::Test::PoolThreads pool(4);
+    const PixelPlane plane = makePlane<unsigned short>(CsRGB, false, TypeU16, 120, 300);
+    for (const Layout& layout : threadedLayouts) {
+        const Saved whole = save(plane, false, layout);
+        ASSERT_TRUE(whole.ok) << layout.name << ": " << whole.error.toStdString();
+        for (const qint64 limit : { qint64(100), whole.bytes.size() / 3, whole.bytes.size() - 8 }) {
+            ShortDevice device(limit);
+            device.open(QIODevice::WriteOnly);
+            QString error;
+            EXPECT_FALSE(saveTo(device, plane, false, layout, error)) << layout.name << ", full after " << limit;
+            EXPECT_FALSE(error.isEmpty()) << layout.name << ", full after " << limit;
+        }
+    }
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(TiffWriter, CancelDuringAThreadedSaveKeepsTheOldFile)
+{
+    const Nuvra::Test::PoolThreads pool(4);
+    const PixelPlane plane = makePlane<unsigned short>(CsRGB, false, TypeU16, 120, 300);
+    FileFormatManager registry;
+    registry.SetSilentMode(true);
+    const Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("photo.tif"));
+    const QByteArray old = "the user's photo, not to be lost";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const auto record = [&](const Layout& layout) {
+        SaveOptionsPtr options = registry.GetNativeSaveOptions(target, plane, metadata);
+        auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
+        EXPECT_NE(tiff, nullptr);
+        if (tiff)
+            configure(*tiff, plane, false, layout);
+        return options;
+    };
+    for (const Layout& layout : threadedLayouts) {
+        // The steps of a whole save, counted in a copy beside the target.
+        Nuvra::Test::CancelAtStep counter(0);
+        SaveOptionsPtr counted = registry.GetNativeSaveOptions(dir.filePath(QStringLiteral("x.tif")), plane, metadata);
+        configure(*dynamic_cast<FileSaveOptionsTiff*>(counted.get()), plane, false, layout);
+        ASSERT_TRUE(registry.Save(counted, &counter)) << layout.name;
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("x.tif"))));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const int step : { 1, counter.steps() / 3, counter.steps() - 1 }) {
+            Nuvra::Test::CancelAtStep progress(step);
+            EXPECT_FALSE(registry.Save(record(layout), &progress)) << layout.name << ", cancelled at " << step;
+            EXPECT_EQ(contents(target), old) << layout.name << ", cancelled at " << step;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+                << layout.name << ", cancelled at " << step << ": nothing is left beside the target";
+        }
+    }
 }
 
 } // namespace test_tiffwriter
