@@ -11,6 +11,7 @@
 #include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
 #include "platform/applicationsettings.h"
+#include "platform/appvars.h"
 
 #include "ui_pluginui.h"
 
@@ -19,6 +20,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QDropEvent>
 #include <QtGui/QFileOpenEvent>
 #include <QtGui/QImage>
@@ -598,6 +600,31 @@ TEST_F(MainWindowEvents, StatusTipsReachTheHintPanelsInTheirColour)
     QTest::qWait(SettleMs);
     EXPECT_TRUE(tips.isEmpty());
     EXPECT_EQ(ui().PLtextInfo->toPlainText(), QStringLiteral("Opens an image")) << "an empty tip changes nothing";
+}
+
+// Takes the addresses the desktop would have opened.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The link button opens the product's page, in the interface language, in the desktop's browser.
+TEST_F(MainWindowEvents, LinkButtonOpensTheProductPage)
+{
+    const QUrl page(Nuvra::AppVars::productUrl());
+    ASSERT_TRUE(page.isValid() && !page.scheme().isEmpty()) << page.toString().toStdString();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(page.scheme(), &catcher, "open");
+    ui().btnLink->click();
+    QDesktopServices::unsetUrlHandler(page.scheme());
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first(), page);
 }
 
 void doubleClick(QWidget* widget)
