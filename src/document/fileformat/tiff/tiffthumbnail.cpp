@@ -15,6 +15,9 @@ namespace Nuvra::Document::FileFormat {
 
 namespace {
 
+// The largest reduction the JPEG codec decodes to directly (1/8, from the DC coefficients).
+constexpr unsigned MaxJpegScale = 8;
+
 // The base orientation: IFD0's, overridden by a camera's own record of how it was held.
 unsigned baseOrientation(const PContainerNode& root)
 {
@@ -124,7 +127,13 @@ bool TiffFileStruct::thumbnailFromJpeg(const PContainerNode& entry, bool isMain,
     const std::unique_ptr<JpegFileStruct> jpeg = open();
     if (jpeg->ReadHeader(true, false) != JPEG_HEADER_OK)
         return false;
-    jpeg->ReadScaledImage(plane, 1, false, orientation, progress);
+    // Decoded at the smallest of the codec's scales that still gives the size asked for: a preview
+    // eight times the thumbnail's side is read from its DC coefficients alone.
+    const unsigned stored = std::max(jpeg->Width(), jpeg->Height());
+    unsigned scale = 1;
+    while (scale < MaxJpegScale && size > 0 && stored / (2 * scale) >= size)
+        scale *= 2;
+    jpeg->ReadScaledImage(plane, scale, false, orientation, progress);
     return true;
 }
 

@@ -156,10 +156,10 @@ TEST(DngPreview, EmbeddedPreviewMatchesDjpeg)
                 sum += d;
                 worst = std::max(worst, d);
             }
-    // The preview is scaled by its own filter after a full decode, djpeg in the DCT: smooth
-    // gradients agree to a few levels.
-    EXPECT_LT(sum / (rows * 128 * 3), 2.0);
-    EXPECT_LE(worst, 12);
+    // Both decode at half size in the DCT; the conversion from the preview's colour space to the
+    // image's rounds by a level or two.
+    EXPECT_LT(sum / (rows * 128 * 3), 1.0);
+    EXPECT_LE(worst, 4);
 
     const Thumbnail exact = thumbnailOf(path, 256);
     ASSERT_TRUE(exact.ok);
