@@ -345,7 +345,8 @@ template <class Src, class Dst, int Channels, class Pattern> void BlockDecoder<S
     if (progress)
         helper.setEstimate(int(f.height));
     const unsigned long long rows = static_cast<unsigned long long>(f.m_MarginTop) + f.height;
-    const unsigned long long perStrip = f.rowsPerStrip;
+    // CheckImage refuses 0; a record read without it takes a strip a row, as the row walk did.
+    const unsigned long long perStrip = std::max(f.rowsPerStrip, 1u);
     const unsigned count = spp * f.m_Width;
     const unsigned width = f.width;
     run((rows + perStrip - 1) / perStrip, count * sizeof(Src) + width * sizeof(Pixel),
