@@ -62,6 +62,8 @@ public:
     // the samples (the current codec then stays).
     void SetCodec();
     std::shared_ptr<Codecs::BaseCodec> makeCodec(BaseReadWrite* owner) const;
+    // Samples packed below 16 bits without compression: every row is filled to a whole byte.
+    bool packedRows() const noexcept;
     // Replaces plane by the raw plane read at full resolution. The strips or tiles are decoded on
     // the threads of the pool, each with a fresh codec of the directory's compression (SetCodec's
     // kind); the plane, the error text and the progress are those of decoding them one after

@@ -110,6 +110,13 @@ std::shared_ptr<Codecs::BaseCodec> DngFileStruct::makeCodec(BaseReadWrite* owner
     }
 }
 
+bool DngFileStruct::packedRows() const noexcept
+{
+    const int c = compression;
+    return c != 7 && c != 8 && c != 32773 && c != 34892
+        && (m_BitsPerSample == 10 || m_BitsPerSample == 12 || m_BitsPerSample == 14);
+}
+
 void DngFileStruct::SetCodec()
 {
     if (std::shared_ptr<Codecs::BaseCodec> codec = makeCodec(this))
@@ -206,19 +213,22 @@ public:
         std::shared_ptr<Codecs::BaseCodec> codec = m_file.makeCodec(&m_reader);
         m_reader.SetCodec(codec ? std::move(codec) : std::make_shared<Codecs::BaseCodec>(&m_reader));
         m_reader.GetCodec()->Reset();
+        m_fresh = true;
         return true;
     }
 
-    // count samples of the open block; false when fewer arrived.
-    template <class Src> bool read(Src* buffer, unsigned count)
+    // count samples of the open block in rows of rowSamples; false when fewer arrived.
+    template <class Src> bool read(Src* buffer, unsigned count, unsigned rowSamples)
     {
-        return m_reader.ReadDecoded(buffer, count) == int(count);
+        return readBlockRows(m_file, m_reader, buffer, count, rowSamples, m_fresh);
     }
 
 private:
     const DngFileStruct& m_file;
     SharedReadDevice m_device;
     BaseReadWrite m_reader;
+    // The codec has read nothing since the block was opened.
+    bool m_fresh = false;
 };
 
 // The sample reader of one layout. Every strip or tile is decoded on the threads of the pool, each
@@ -331,7 +341,7 @@ template <class Src, class Dst, int Channels, class Pattern> void BlockDecoder<S
             std::vector<Src> samples(count);
             std::vector<Pixel> pixels(sites);
             queue.forEach([&](unsigned index) {
-                if (!reader.open(index) || !reader.read(samples.data(), count))
+                if (!reader.open(index) || !reader.read(samples.data(), count, unsigned(tw) * spp))
                     throw FileFormatError::translated("Read error!");
                 placeTile(static_cast<long long>(index % across * tw), static_cast<long long>(index / across * tl),
                     samples.data(), pixels.data());
@@ -359,7 +369,7 @@ template <class Src, class Dst, int Channels, class Pattern> void BlockDecoder<S
                 const unsigned long long first = index * perStrip;
                 for (unsigned long long r = first; r < std::min(rows, first + perStrip); ++r) {
                     // A strip that ends early is a damaged file, not a shorter picture.
-                    if (!reader.read(samples.data(), count))
+                    if (!reader.read(samples.data(), count, count))
                         throw FileFormatError::translated("Read error!");
                     if (r < f.m_MarginTop)
                         continue;
