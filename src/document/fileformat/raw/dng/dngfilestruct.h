@@ -4,7 +4,8 @@
 // strip or tile layout), the camera raw development state, and what only DNG files have (version,
 // black-level deltas, opcode lists, hue/saturation maps and look table). Each operation of the DNG
 // format builds one on its device, reads the tags with ReadMetaData and destroys it at its end;
-// nothing of it outlives the call or is shared between threads.
+// nothing of it outlives the call. Only ReadImage works on several threads: they decode the strips
+// or tiles, each with its own reader and codec, and use the record's device under one lock.
 //
 // The file is untrusted. ReadMetaData turns the tag tree into the record's values; CheckImage
 // then compares them with each other and with the file before a sample is read or a plane
@@ -20,6 +21,7 @@
 #include "document/fileformat/tiff/tifffilestruct.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -56,9 +58,16 @@ public:
     // Size (scaled and turned) and depth of the developed image; throws for a file CheckImage refuses.
     bool GetImageInfo(ImageInfoStruct& info);
 
-    // Row codec of the raw directory.
+    // Row codec of the raw directory; the codec over `owner`, or null where the plain codec reads
+    // the samples (the current codec then stays).
     void SetCodec();
-    // Replaces plane by the raw plane read at full resolution.
+    std::shared_ptr<Codecs::BaseCodec> makeCodec(BaseReadWrite* owner) const;
+    // Samples packed below 16 bits without compression: every row is filled to a whole byte.
+    bool packedRows() const noexcept;
+    // Replaces plane by the raw plane read at full resolution. The strips or tiles are decoded on
+    // the threads of the pool, each with a fresh codec of the directory's compression (SetCodec's
+    // kind); the plane, the error text and the progress are those of decoding them one after
+    // another. Throws "Read error!" for a missing, unreadable or short strip or tile.
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     // One reader: samples Src from the codec into a plane of Dst colour channels.
     template <class Src, class Dst, int Channels, class Pattern>

@@ -216,6 +216,9 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
 
     // One stored row or tile, opening the next strip or tile when the current one is done. A
     // missing offset, a failed seek or a short decode is a damaged file.
+    // The record's codec carries what it read before the block (Reset leaves the carry-over of
+    // the packed forms), so every packed row takes a fresh one.
+    bool fresh = false;
     auto read = [&](Src* buffer, unsigned count) {
         if (unsigned(stripRow) == rowsPerStrip) {
             stripRow = 0;
@@ -223,9 +226,10 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
                 throw FileFormatError::translated("Read error!");
             GetCodec()->Reset();
         }
-        const int n = ReadDecoded(buffer, count);
+        const bool whole
+            = readBlockRows(*this, *this, buffer, count, g.tiled ? tileWidth * samplesPerPixel : count, fresh);
         ++stripRow;
-        if (n != int(count))
+        if (!whole)
             throw FileFormatError::translated("Read error!");
     };
     // Sample s of the site at active position (c, r) into its pattern's channel.

@@ -1,11 +1,16 @@
 #pragma once
 
-// What the DNG sample readers share: the packed pixel record their row buffers hold and the
-// conversion of each decoded sample type. Floats are read as IEEE-style numbers (a stored zero is
-// 0, subnormals and infinities kept) and not-a-number as 0, so that no later stage sees a NaN from
-// the file; integers stay unscaled. Internal to the DNG reader's sources.
+// What the DNG sample readers share: the packed pixel record their row buffers hold, the
+// conversion of each decoded sample type and the read of a block's rows. Floats are read as
+// IEEE-style numbers (a stored zero is 0, subnormals and infinities kept) and not-a-number as 0, so
+// that no later stage sees a NaN from the file; integers stay unscaled. Internal to the DNG
+// reader's sources.
 
+#include "document/fileformat/basereadwrite.h"
+#include "document/fileformat/raw/dng/dngfilestruct.h"
 #include "document/fileformat/tiff/tiffwidesamples.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -48,6 +53,29 @@ inline unsigned sampleValue(unsigned short s) noexcept
 inline unsigned sampleValue(unsigned char s) noexcept
 {
     return s;
+}
+
+// count samples of a strip or tile in rows of rowSamples through reader, whose codec is the
+// file's. Packed rows (packedRows) each start on a byte boundary: every row but the first after the
+// block was opened (fresh, cleared here) gets a fresh codec, which drops the padding bits of the row
+// before. False when fewer samples arrived.
+template <class Src>
+bool readBlockRows(
+    const DngFileStruct& file, BaseReadWrite& reader, Src* buffer, unsigned count, unsigned rowSamples, bool& fresh)
+{
+    if (!file.packedRows() || rowSamples == 0) {
+        fresh = false;
+        return reader.ReadDecoded(buffer, count) == int(count);
+    }
+    for (unsigned at = 0; at < count; at += rowSamples) {
+        const unsigned n = std::min(rowSamples, count - at);
+        if (!fresh)
+            reader.SetCodec(file.makeCodec(&reader));
+        fresh = false;
+        if (reader.ReadDecoded(buffer + at, n) != int(n))
+            return false;
+    }
+    return true;
 }
 
 } // namespace Nuvra::Document::FileFormat::DngDetail

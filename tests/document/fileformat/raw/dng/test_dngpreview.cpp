@@ -177,7 +177,9 @@ struct ReducedCase
     const char* kind; // pattern kind of the numpy reference
     int n = 2;
     bool staggered = false;
-    bool fromDump = false; // float data: the generator's dump instead of libraw's integer dump
+    // The generator's dump instead of libraw's integer dump: float data, and packed rows padded to
+    // whole bytes, which libraw misreads after the first strip.
+    bool fromDump = false;
 };
 
 // The reduced plane equals the stored samples picked by the block rules, exactly.
@@ -191,6 +193,11 @@ TEST(DngPreview, ReducedPlaneAgreesWithUnprocessedRaw)
         { "RggbArea", { "--active", "2,4,46,60", "--pattern", "GBRG" }, 3, "bayer" },
         { "RggbTiles", { "--tile", "16x16", "--compression", "ljpeg", "--active", "2,4,46,60" }, 3, "bayer" },
         { "RggbPacked12Strips", { "--bits", "12", "--rows-per-strip", "5" }, 3, "bayer" },
+        // Rows whose samples end inside a byte are padded to the next.
+        { "RggbPacked12OddWidth", { "--bits", "12", "--width", "63", "--rows-per-strip", "5" }, 3, "bayer", 2, false,
+            true },
+        { "RggbPacked14PaddedRows", { "--bits", "14", "--width", "62", "--rows-per-strip", "7" }, 3, "bayer", 2, false,
+            true },
         { "FourColour", { "--layout", "cygm" }, 4, "bayer" },
         { "Staggered", { "--layout", "staggered" }, 3, "staggered", 4, true },
         { "SixBySix", { "--layout", "sixbysix" }, 3, "sixbysix" },
@@ -218,7 +225,7 @@ TEST(DngPreview, ReducedPlaneAgreesWithUnprocessedRaw)
         QStringList arguments { reference(), "reduced", source, out, top, left, QString::number(r.dng->height),
             QString::number(r.dng->width), QString::number(c.n), c.staggered ? "1" : "0", QString::number(c.channels),
             c.kind, cellsOf(r.dng->m_CFAPattern) };
-        if (c.fromDump)
+        if (c.options.contains(QStringLiteral("--float")))
             arguments << "float16";
         const ToolRun run = runTool(python(), arguments);
         ASSERT_TRUE(run.ok) << run.err.toStdString();

@@ -59,6 +59,10 @@ std::vector<SampleCase> sampleCases()
         { "Plain14PackedTiles", { "--bits", "14", "--tile", "32x16", "--pattern", "BGGR" }, 1, false, "BGGR" },
         { "Plain10PackedMM", { "--bits", "10", "--order", "MM", "--pattern", "GBRG" }, 1, false, "GBRG" },
         { "Plain8", { "--bits", "8" } },
+        // Rows whose samples end inside a byte are padded to the next.
+        { "Plain12OddWidth", { "--bits", "12", "--width", "63", "--rows-per-strip", "5" } },
+        { "Plain10PaddedRows", { "--bits", "10", "--width", "62", "--order", "MM" } },
+        { "Plain14PaddedTileRows", { "--bits", "14", "--width", "63", "--tile", "15x16" } },
         { "ActiveAreaDeltas", QStringList { "--bits", "12", "--black", "200", "--black-deltas" } + area, 1, true },
         { "LosslessJpegTiles", QStringList { "--compression", "ljpeg", "--tile", "32x32", "--bits", "12" } + area },
         { "LosslessJpegStrips", { "--compression", "ljpeg", "--rows-per-strip", "16" } },
