@@ -848,7 +848,10 @@ void DataChannel::TileReadWrite::done()
     }
     const int es = ch->m_elementSize;
     if (ch->isEdgeTile(index)) {
-        // Only the part inside the channel counts; the cached tile sets the hidden part too.
+        // Only the part inside the channel counts; the cached tile sets the hidden part too. The
+        // check runs with the tile marked undecided: a writer that opens it meanwhile marks it
+        // not uniform under the channel's lock, and the check no longer speaks for its data.
+        tile->setState(TileUndecided);
         if (tile->checkMonotone(es, ch->tileSquare(index) & ch->rect())) {
             unsigned char value[MaxElementSize];
             std::memcpy(value, tile->data(), std::size_t(es));
@@ -856,11 +859,14 @@ void DataChannel::TileReadWrite::done()
             MonotoneCache::getMonotone(cached, es, value);
             Guard guard(ch->m_lock);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index)); // copied meanwhile: leave the copy's chunk
-            if (entry && entry->get() == tile)
+            if (entry && entry->get() == tile && tile->state() == TileUndecided)
                 entry->swap(cached);
+            else
+                tile->replaceState(TileUndecided, TileNotMonotone);
             tile->unlock(TileLockWrite);
-            return; // cached now holds the old tile: released after the spin lock
+            return; // cached may hold the old tile now: released after the spin lock
         }
+        tile->replaceState(TileUndecided, TileNotMonotone);
         tile->unlock(TileLockWrite);
         return;
     }

@@ -57,6 +57,11 @@ public:
     int monotoneState() const noexcept;
     int state() const noexcept { return m_state.load(std::memory_order_acquire); }
     void setState(int s) const noexcept { m_state.store(s, std::memory_order_release); }
+    // Sets `desired` only where the state is still `expected`; whether it was.
+    bool replaceState(int expected, int desired) const noexcept
+    {
+        return m_state.compare_exchange_strong(expected, desired, std::memory_order_acq_rel);
+    }
 
     int elementSize() const noexcept { return m_elementSize; }
     void* data() noexcept { return m_data; }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -373,6 +375,53 @@ TEST(DataChannel, EdgeTileWithUniformVisiblePartBecomesCachedTile)
     const auto* d = static_cast<const std::uint8_t*>(ch.pointer_by_number(corner)->data());
     for (int i = 0; i < TileElements; ++i)
         ASSERT_EQ(d[i], 5);
+}
+
+// Two writers of one tile, each on its own rows: the one that finishes first finds the tile
+// uniform (its rows and the rest are zero) while the other is still writing. Swapping in the
+// shared uniform tile then would drop the other's rows; whoever decides must be the tile's last
+// writer and see its data as it stands. The second writer starts at varied moments of the
+// first's finish, on an interior and an edge tile of float elements.
+TEST(DataChannel, TwoWritersOfOneTileKeepEachOthersRows)
+{
+    using RW = DataChannel::TileReadWrite;
+    constexpr int Rounds = 100000;
+    constexpr int MaxDelaySpins = 4000;
+    std::unique_ptr<DataChannel> ch;
+    // Rounds alternate between a channel of one interior tile (in a 128 x 128 channel) and one of
+    // a single edge tile (48 x 48); the writers write tile 0's rows 0 and 40.
+    std::atomic<int> round { -1 };
+    std::atomic<int> done { 0 };
+    const auto writer = [&](int row, float value, bool late) {
+        std::mt19937 rng(static_cast<unsigned>(row));
+        for (int r = 0; r < Rounds; ++r) {
+            while (round.load() < r) { }
+            if (late)
+                for (int spin = int(rng() % MaxDelaySpins); spin > 0; --spin) {
+                    asm volatile("" ::: "memory");
+                }
+            {
+                RW w(ch.get(), 0, r % 2 ? RW::FullCheck : RW::QuickProbe);
+                float* d = static_cast<float*>(w.data()) + row * 64;
+                std::fill(d, d + 64, value);
+            }
+            done.fetch_add(1);
+        }
+    };
+    int lost = 0;
+    std::thread zeros(writer, 0, 0.0f, false);
+    std::thread sevens(writer, 40, 7.0f, true);
+    for (int r = 0; r < Rounds; ++r) {
+        const int side = (r / 2) % 2 ? 48 : 128;
+        ch = std::make_unique<DataChannel>(SizeT<int>(side, side), TypeFloat);
+        done.store(0);
+        round.store(r);
+        while (done.load() < 2) { }
+        lost += readRect<float>(*ch, IRect(0, 40, 48, 41)) != std::vector<float>(48, 7.0f);
+    }
+    zeros.join();
+    sevens.join();
+    EXPECT_EQ(lost, 0) << "rounds of " << Rounds << " lost the second writer's row";
 }
 
 TEST(DataChannel, ReadersKeepTheirTileWhileTheSameChannelIsWritten)
