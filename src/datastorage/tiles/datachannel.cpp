@@ -237,7 +237,12 @@ void DataChannel::resize(const SizeT<int>& size, bool keep)
 
 int DataChannel::settleTile(int index) const
 {
-    const int state = m_tiles[std::size_t(index)]->monotoneState();
+    const TileDescriptor* tile = m_tiles[std::size_t(index)].get();
+    // A tile that a writer holds is not decided from data still being written: its last writer
+    // decides when it finishes.
+    if (tile->writers() > 0 && tile->state() != TileMonotoneYes)
+        return TileNotMonotone;
+    const int state = tile->monotoneState();
     if (state == TileJustDecided) {
         // A chunk shared with a copy stays as it is: the tile is uniform either way.
         if (TilePtr* entry = m_tiles.ifUnshared(std::size_t(index)))
@@ -874,9 +879,13 @@ void DataChannel::TileReadWrite::done()
         tile->setState(TileUndecided);
         if (tile->checkMonotone(es)) {
             Guard guard(ch->m_lock);
+            // A writer that opened the tile since the check above still writes into it.
+            const bool alone = tile->writers() == 1;
+            if (!alone)
+                tile->setState(TileNotMonotone);
             tile->unlock(TileLockWrite);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index));
-            if (entry && entry->get() == tile)
+            if (alone && entry && entry->get() == tile)
                 MonotoneCache::cacheMonotone(*entry, es);
             return;
         }
