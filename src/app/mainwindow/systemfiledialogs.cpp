@@ -12,6 +12,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Nuvra {
@@ -107,7 +108,9 @@ public:
         if (m_dialog.exec() != QDialog::Accepted || m_dialog.selectedFiles().isEmpty())
             return false;
         QString path = QFileInfo(m_dialog.selectedFiles().first()).absoluteFilePath();
-        const FileFormatBase* format = formatFor(path);
+        const FileFormatBase* format = nullptr;
+        if (!settleFormat(path, format))
+            return false;
         if (!format) {
             m_registry->lastError = QCoreApplication::translate("PluginUI", "Bad File Format");
             return false;
@@ -131,18 +134,34 @@ public:
     SaveOptionsPtr saveOptions() const override { return m_options; }
 
 private:
-    // The suffix's format; a name without one takes the selected filter's format and suffix.
-    const FileFormatBase* formatFor(QString& path) const
+    // The suffix's format. A name whose suffix names no format that can save this image takes the
+    // selected filter's format and its extension, so that no file's content contradicts its name;
+    // the dialog asked about replacing the name as typed, so the amended name is asked about here.
+    // False when the user declines to replace that file.
+    bool settleFormat(QString& path, const FileFormatBase*& format) const
     {
         const unsigned side = unsigned(std::max(m_plane.size().width, m_plane.size().height));
-        if (!QFileInfo(path).suffix().isEmpty())
-            return m_registry->GetCodec(ExtensionOfPath(path), FileFormatManager::ActionSave, side, true);
+        const QString suffix = QFileInfo(path).suffix();
+        format = suffix.isEmpty() ? nullptr : m_registry->GetCodec(suffix, FileFormatManager::ActionSave, side, true);
+        if (format)
+            return true;
         for (const FileFormatBase* candidate : m_registry->Formats())
-            if (filterOf(candidate) == m_dialog.selectedNameFilter()) {
-                path += QLatin1Char('.') + QString::fromUtf8(candidate->DefaultExtension());
-                return m_registry->GetCodec(ExtensionOfPath(path), FileFormatManager::ActionSave, side, true);
+            if (candidate->FormatCaps().testFlag(CapSave) && candidate->MaxImageSize() >= side
+                && filterOf(candidate) == m_dialog.selectedNameFilter()) {
+                format = candidate;
+                break;
             }
-        return nullptr;
+        if (!format)
+            return true;
+        path += QLatin1Char('.') + QString::fromLatin1(format->DefaultExtension());
+        if (!QFileInfo::exists(path))
+            return true;
+        QMessageBox box(QMessageBox::Warning, m_dialog.windowTitle(),
+            QCoreApplication::translate("FileFormat", "%1 already exists.\nDo you want to replace it?")
+                .arg(QFileInfo(path).fileName()),
+            QMessageBox::Yes | QMessageBox::No, m_parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
 
     QWidget* m_parent;

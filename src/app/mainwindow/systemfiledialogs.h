@@ -2,8 +2,10 @@
 
 // The open and save dialogs of the desktop (QFileDialog), used instead of the program's own when
 // the setting "SystemFileDialog" is on. The save dialog picks the format by the chosen file's
-// suffix (the selected filter's format when the name has none) and then shows that format's
-// option panel, when it has one, in a dialog of its own.
+// suffix; a name without a suffix, or with one that names no format that can save the image, gets
+// the selected filter's format and extension (asking before that name replaces a file). It then
+// shows that format's option panel, when it has one, in a dialog of its own: cancelling it
+// cancels the save.
 
 #include "document/fileformat/filedialogs.h"
 
