@@ -44,7 +44,9 @@ using namespace Nuvra;
 using Nuvra::Test::LoopGapMeter;
 using Nuvra::Test::onNextModal;
 
-constexpr int LoadTimeoutMs = 120000;
+// A hang guard only: a save of the large photo waits for the sharpening mode's full-size result,
+// about a minute on two cores under the sanitizers.
+constexpr int LoadTimeoutMs = 600000;
 constexpr qint64 LongestGapMs = 100;
 constexpr int FirstFramesMs = 1000;
 constexpr int RunAttempts = 3;
