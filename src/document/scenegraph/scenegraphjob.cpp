@@ -505,14 +505,16 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
         const int bandRows = 2 * TileSide;
         const int first = bounds.top / bandRows;
         const int bands = (bounds.bottom + bandRows - 1) / bandRows - first;
+        const auto band = [&](int b) {
+            return RectT<int>(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
+        };
         std::vector<DataPyramid> parts(static_cast<size_t>(std::max(bands, 0)));
         Filters::parallelRows(bands, 1, 0, [&](int begin, int end) {
             for (int b = begin; b < end; ++b) {
                 DataPyramid part(finer);
-                const RectT<int> band(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
                 const PyramidLevel& target = part.level(1);
                 for (const RectT<int>& r : region) {
-                    const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r & band, 1) & target.rect();
+                    const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r & band(b), 1) & target.rect();
                     if (!scaled.isEmpty())
                         for (Channel c : channels)
                             target.ValidateData(scaled, c);
@@ -521,8 +523,7 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
             }
         });
         for (int b = 0; b < bands; ++b) {
-            const RectT<int> band(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
-            const RectT<int> scaled = ProcessingPyramid::scaleToLevel(band, 1);
+            const RectT<int> scaled = ProcessingPyramid::scaleToLevel(band(b), 1);
             for (Channel c : channels)
                 merged.level(k).AdoptValidTiles(parts[size_t(b)].level(1), scaled, c);
         }
