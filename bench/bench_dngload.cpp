@@ -10,7 +10,7 @@
 // the spread).
 
 #include "datastorage/base/progressdata.h"
-#include "document/fileformat/raw/dng/dngfilestruct.h"
+#include "formats/raw/dng/dngfilestruct.h"
 #include "support/peerprogram.h"
 
 #include <QtCore/QElapsedTimer>
@@ -40,7 +40,7 @@ QTemporaryDir& folder()
 
 QString generator()
 {
-    return QStringLiteral(NUVRA_SOURCE_DIR "/tests/document/fileformat/raw/dng/make_dng.py");
+    return QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/dng/make_dng.py");
 }
 
 QString makeFile(const QString& name, const QStringList& options)

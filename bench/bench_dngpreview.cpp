@@ -11,7 +11,7 @@
 // child) and peak memory; the in-process rows give this thread's CPU time of the call alone. One
 // thread everywhere: ours and dcraw use one; dcraw_emu uses libraw's setting.
 
-#include "document/fileformat/raw/dng/fileformatdng.h"
+#include "formats/raw/dng/fileformatdng.h"
 #include "support/peerprogram.h"
 
 #include <QtCore/QFile>
@@ -60,7 +60,7 @@ QString makeFile(const QString& name, const QStringList& options)
         return path;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-        QStringList { QStringLiteral(NUVRA_SOURCE_DIR "/tests/document/fileformat/raw/dng/make_dng.py"), path }
+        QStringList { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/dng/make_dng.py"), path }
             + options);
     if (!python.waitForFinished(-1) || python.exitCode() != 0)
         return QString();

@@ -7,9 +7,9 @@
 // share of the files, since one process works through its files one at a time and its threads
 // have little to share on a single thumbnail.
 
-#include "document/fileformat/dialogs/filedialoghost.h"
-#include "document/fileformat/dialogs/fileiconprovider.h"
-#include "document/fileformat/dialogs/nuvrafilesystemmodel.h"
+#include "filedialogs/filedialoghost.h"
+#include "filedialogs/fileiconprovider.h"
+#include "filedialogs/nuvrafilesystemmodel.h"
 #include "support/jpegtools.h"
 #include "support/peerprogram.h"
 #include "support/photoimage.h"

@@ -3,10 +3,10 @@
 // figure holds the 200 ms during which changes are coalesced plus the computation. The second
 // case shows the whole image with reduced previews (computed at pyramid level 3).
 
-#include "document/filterframework/invertfilter.h"
+#include "filters/framework/invertfilter.h"
 #include "document/layers/layertestutil.h"
-#include "document/workspace/fakescenegraph.h"
-#include "document/workspace/workspace.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 #include "support/isolatedhome.h"
 
 #include <benchmark/benchmark.h>

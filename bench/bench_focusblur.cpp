@@ -10,12 +10,12 @@
 // preview committed into the layer, for the 24-megapixel image seen through a 1000 x 700 view at
 // 1:1; it holds the 200 ms during which changes are coalesced.
 
-#include "document/filters/bluriris.h"
-#include "document/filters/focusblurcores.h"
-#include "document/filters/tiltshift.h"
+#include "filters/focus/bluriris.h"
+#include "filters/focus/focusblurcores.h"
+#include "filters/focus/tiltshift.h"
 #include "document/layers/layertestutil.h"
-#include "document/workspace/fakescenegraph.h"
-#include "document/workspace/workspace.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 #include "support/guiapplication.h"
 #include "support/photoimage.h"
 

@@ -4,8 +4,8 @@
 // defaults), and vips when it is installed. The tools' times include starting the process and
 // reading or writing their files in the page cache; ours include storing into the tiled plane.
 
-#include "document/fileformat/jpeg/fileformatjpeg.h"
-#include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
+#include "formats/jpeg/fileformatjpeg.h"
+#include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "document/metadata.h"
 #include "support/jpegtools.h"
 

@@ -10,10 +10,10 @@
 // peak_rss_mb (the process's peak resident memory right after the core's call: it includes the
 // fixture's 72 MB of pixels, the two planes and whatever ran before in the same process).
 
-#include "document/filters/lensblurcore.h"
+#include "filters/lensblur/lensblurcore.h"
 
 #include "datastorage/plane/planeops.h"
-#include "document/filters/markupvalhelper.h"
+#include "filters/lensblur/markupvalhelper.h"
 #include "support/cancellatency.h"
 
 #include "support/peerlibraries.h"

@@ -6,9 +6,9 @@
 // Counter: ms (time per call).
 
 #include "datastorage/plane/pixelplane.h"
-#include "document/filters/bokehkernel.h"
-#include "document/filters/lensblurintthread.h"
-#include "document/filters/markupvalhelper.h"
+#include "filters/lensblur/bokehkernel.h"
+#include "filters/lensblur/lensblurintthread.h"
+#include "filters/lensblur/markupvalhelper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,11 +14,11 @@
 
 #include "datastorage/plane/planeops.h"
 #include "document/documentdata.h"
-#include "document/filters/lentiko.h"
+#include "filters/sharpen/lentiko.h"
 #include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
-#include "document/workspace/workspace.h"
+#include "workspace/workspace.h"
 #include "support/guiapplication.h"
 #include "support/peerlibraries.h"
 #include "support/photoimage.h"

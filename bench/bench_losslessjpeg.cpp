@@ -9,8 +9,8 @@
 // page cache) - work ours does not do, so their rows are an upper bound of their decoding. Both
 // peers decode on one thread. Counters: wall and CPU milliseconds and MB/s of decoded samples.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/losslessjpegcodec.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/losslessjpegcodec.h"
 #include "support/losslessjpegdng.h"
 #include "support/peerprogram.h"
 

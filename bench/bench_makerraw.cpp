@@ -9,9 +9,9 @@
 // and write the samples as a 48 MB TIFF, work that ours does not do, so their rows are an upper
 // bound of their decoding. Their samples are checked against the image once per row.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/makerhuffmancodecs.h"
-#include "document/fileformat/codecs/raw/samsungblockcodecs.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/makerhuffmancodecs.h"
+#include "formats/codecs/raw/samsungblockcodecs.h"
 #include "support/makerrawpeers.h"
 #include "support/makerstreams.h"
 #include "support/peerprogram.h"

@@ -12,11 +12,11 @@
 // streams have no peer row: no reader of this program opens their files, so no generator writes
 // them.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/canoncodecs.h"
-#include "document/fileformat/codecs/raw/olympushuffmancodec.h"
-#include "document/fileformat/codecs/raw/panasoniccodec.h"
-#include "document/fileformat/codecs/raw/sonycodecs.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/canoncodecs.h"
+#include "formats/codecs/raw/olympushuffmancodec.h"
+#include "formats/codecs/raw/panasoniccodec.h"
+#include "formats/codecs/raw/sonycodecs.h"
 #include "support/makerrawencoders.h"
 #include "support/makerrawpeers.h"
 #include "support/peerprogram.h"

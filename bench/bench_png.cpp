@@ -7,8 +7,8 @@
 // filter=all: libpng's least sum of differences per row; ours: the least byte entropy per row),
 // since vips' default is no filter at all.
 
-#include "document/fileformat/png/fileformatpng.h"
-#include "document/fileformat/png/filesaveoptionspng.h"
+#include "formats/png/fileformatpng.h"
+#include "formats/png/filesaveoptionspng.h"
 #include "document/metadata.h"
 
 #include "support/peerlibraries.h"

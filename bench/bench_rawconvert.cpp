@@ -2,7 +2,7 @@
 // files to 16-bit TIFF:
 // lentiko-convert beside dcraw_emu and dcraw with "-T -4 -q 3" (16-bit linear TIFF, the AHD
 // demosaic), each run as a program, whole process: wall time, CPU time and peak resident set.
-// The files come from tests/document/fileformat/raw/make_makerraw.py (Debian's python3-numpy) in a
+// The files come from tests/formats/raw/make_makerraw.py (Debian's python3-numpy) in a
 // temporary folder: 6000 x 4000 sensors, the RW2 unpacked, the PEF packed
 // 12-bit as a K10D writes it, the SRW packed 12-bit as an NX100 does, the RAF with 16-bit samples
 // behind a TIFF raw area and a 2 x 2 filter, the ORF 12-bit byte pairs, the NEF packed 12-bit as a
@@ -60,7 +60,7 @@ struct Files
         spec.close();
         QProcess generator;
         generator.start("/usr/bin/python3",
-            { QStringLiteral(NUVRA_SOURCE_DIR "/tests/document/fileformat/raw/make_makerraw.py"), spec.fileName(),
+            { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/make_makerraw.py"), spec.fileName(),
                 dir.path() });
         ok = generator.waitForFinished(600000) && generator.exitCode() == 0;
     }

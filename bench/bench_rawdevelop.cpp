@@ -2,7 +2,7 @@
 // each step alone, fed by the steps before it, and the whole development. The per_MP counter gives
 // the time per megapixel of each step.
 
-#include "document/fileformat/raw/camerasensor.h"
+#include "formats/raw/camerasensor.h"
 
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"

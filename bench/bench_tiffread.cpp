@@ -11,7 +11,7 @@
 // thread and writes the strips to a file in the page cache; neither fills tiled planes.
 
 #include "datastorage/plane/pixelplane.h"
-#include "document/fileformat/tiff/fileformattiff.h"
+#include "formats/tiff/fileformattiff.h"
 #include "support/peerprogram.h"
 #include "support/tiffbytes.h"
 

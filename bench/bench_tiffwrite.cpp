@@ -12,8 +12,8 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
-#include "document/fileformat/tiff/fileformattiff.h"
-#include "document/fileformat/tiff/filesaveoptionstiff.h"
+#include "formats/tiff/fileformattiff.h"
+#include "formats/tiff/filesaveoptionstiff.h"
 
 #include "support/peerprogram.h"
 #include "support/photoimage.h"

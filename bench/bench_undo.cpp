@@ -12,7 +12,7 @@
 #include "document/documentdata.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
-#include "document/workspace/workspace.h"
+#include "workspace/workspace.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // input: every size, angle, strength, centre and region shape must stay inside the engines' grids.
 
 #include "datastorage/plane/planeops.h"
-#include "document/filters/blurmotioncore.h"
-#include "document/filters/blurradialcore.h"
+#include "filters/motion/blurmotioncore.h"
+#include "filters/motion/blurradialcore.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // libFuzzer harness of the BMP reader, fuzzed whole (see wholereaderfuzz.h).
 // The palette, run-length and bit-field decoders all run from it; the thumbnail reads at a reduced scale.
 
-#include "document/fileformat/bmp/fileformatbmp.h"
+#include "formats/bmp/fileformatbmp.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -6,10 +6,10 @@
 // crash, hang, leak or touch memory outside the codec's buffers and the row; results never exceed
 // the row.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/canoncodecs.h"
-#include "document/fileformat/codecs/raw/sonycodecs.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/canoncodecs.h"
+#include "formats/codecs/raw/sonycodecs.h"
+#include "formats/fileformaterror.h"
 
 #include <QBuffer>
 #include <QByteArray>

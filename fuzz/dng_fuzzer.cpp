@@ -2,7 +2,7 @@
 // the full development with its thumbnail and the metadata; then the undeveloped sensor data.
 // Seeds are small files of every layout and compression from make_dng.py.
 
-#include "document/fileformat/raw/dng/fileformatdng.h"
+#include "formats/raw/dng/fileformatdng.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

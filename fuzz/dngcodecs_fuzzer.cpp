@@ -4,11 +4,11 @@
 // bit 6 the byte order, bit 7 a short row length; the rest is the stream. Nothing may crash, hang,
 // leak or touch memory outside the codec's buffers and the room given; results never exceed it.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/dnglossyjpegcodec.h"
-#include "document/fileformat/codecs/raw/dngpackbitscodec.h"
-#include "document/fileformat/codecs/raw/dngzipcodec.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/dnglossyjpegcodec.h"
+#include "formats/codecs/raw/dngpackbitscodec.h"
+#include "formats/codecs/raw/dngzipcodec.h"
+#include "formats/fileformaterror.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // listed size (an embedded preview when the file has one). A preview that loads is never larger
 // than asked. Seeds are small make_dng.py files with and without a JPEG preview, of every layout.
 
-#include "document/fileformat/raw/dng/fileformatdng.h"
+#include "formats/raw/dng/fileformatdng.h"
 #include "wholereaderfuzz.h"
 
 #include <QList>

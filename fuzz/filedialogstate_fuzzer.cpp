@@ -1,7 +1,7 @@
 // The file dialog's state record over arbitrary bytes: what it reads must write and read back,
 // and once the toolkit has normalised its URLs, as the same record.
 
-#include "document/fileformat/dialogs/filedialogstate.h"
+#include "filedialogs/filedialogstate.h"
 
 #include <cstdint>
 #include <cstdlib>

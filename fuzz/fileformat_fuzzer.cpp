@@ -5,12 +5,12 @@
 // it goes through the content comparison. Nothing may crash, hang or read outside its data; a
 // positioned read must leave the position where it was.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/fileformatbase.h"
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/metadatatree.h"
-#include "document/fileformat/metadatatreeconvert.h"
-#include "document/fileformat/timetags.h"
+#include "formats/basereadwrite.h"
+#include "formats/fileformatbase.h"
+#include "formats/fileformaterror.h"
+#include "formats/metadatatree.h"
+#include "formats/metadatatreeconvert.h"
+#include "formats/timetags.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 

@@ -2,10 +2,10 @@
 // taken gives a record within its ranges whose weight maps answer numbers in 0..1, and whose own
 // text reads back to the same text.
 
-#include "document/filters/bluririsparams.h"
-#include "document/filters/irishelper.h"
-#include "document/filters/tiltshifthelper.h"
-#include "document/filters/tiltshiftparams.h"
+#include "filters/focus/bluririsparams.h"
+#include "filters/focus/irishelper.h"
+#include "filters/focus/tiltshifthelper.h"
+#include "filters/focus/tiltshiftparams.h"
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>

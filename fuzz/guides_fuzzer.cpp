@@ -1,7 +1,7 @@
 // The guides a document's metadata holds: any text must give only finite guides of the
 // orientation asked, and never crash.
 
-#include "document/workspace/guidesmetadata.h"
+#include "workspace/guidesmetadata.h"
 
 #include <QtCore/QString>
 

@@ -1,7 +1,7 @@
 // libFuzzer harness of the Radiance HDR reader, fuzzed whole (see wholereaderfuzz.h).
 // The flat and run-length scanline decoders and the range mapping all run from it.
 
-#include "document/fileformat/hdr/fileformathdr.h"
+#include "formats/hdr/fileformathdr.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -4,7 +4,7 @@
 // decoded, so that a small input stating a huge size cannot exhaust the run's memory; the size
 // limits themselves are the unit tests' business.
 
-#include "document/fileformat/jpeg/fileformatjpeg.h"
+#include "formats/jpeg/fileformatjpeg.h"
 #include "document/metadata.h"
 
 #include <QBuffer>

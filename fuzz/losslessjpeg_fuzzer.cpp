@@ -3,9 +3,9 @@
 // building, the bit reader and row prediction all run from it. Nothing may crash, hang, leak or
 // touch memory outside the codec's buffers and the room given; results never exceed the room.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/losslessjpegcodec.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/losslessjpegcodec.h"
+#include "formats/fileformaterror.h"
 
 #include <QBuffer>
 #include <QByteArray>

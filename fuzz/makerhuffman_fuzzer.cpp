@@ -4,9 +4,9 @@
 // taken from the input (16 counts, then as many values as they name, at most 256 bytes). Nothing
 // may crash, hang, leak or touch memory outside the codec's buffers and the room given.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/makerhuffmancodecs.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/makerhuffmancodecs.h"
+#include "formats/fileformaterror.h"
 
 #include <QBuffer>
 #include <QByteArray>

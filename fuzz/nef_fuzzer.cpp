@@ -3,7 +3,7 @@
 // tone curve builders, the geometry check, the packed, padded and Huffman row codecs, the
 // development pipeline, the previews and the half-size development.
 
-#include "document/fileformat/raw/nef/fileformatnef.h"
+#include "formats/raw/nef/fileformatnef.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

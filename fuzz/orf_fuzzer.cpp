@@ -3,7 +3,7 @@
 // progressive and interlaced readers with their row codecs, the development pipeline, the
 // half-size development and the embedded JPEG.
 
-#include "document/fileformat/raw/orf/fileformatorf.h"
+#include "formats/raw/orf/fileformatorf.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

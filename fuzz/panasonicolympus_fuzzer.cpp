@@ -4,10 +4,10 @@
 // until one comes back short or the codec refuses the stream. Nothing may crash, hang, leak or
 // touch memory outside the codec's buffers and the row; results never exceed the row.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/olympushuffmancodec.h"
-#include "document/fileformat/codecs/raw/panasoniccodec.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/olympushuffmancodec.h"
+#include "formats/codecs/raw/panasoniccodec.h"
+#include "formats/fileformaterror.h"
 
 #include <QBuffer>
 #include <QByteArray>

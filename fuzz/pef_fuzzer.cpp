@@ -2,7 +2,7 @@
 // the tag walk with the maker note and its Huffman table, the geometry check, the plain, packed and
 // Huffman row codecs, the development pipeline and the JPEG previews.
 
-#include "document/fileformat/raw/pef/fileformatpef.h"
+#include "formats/raw/pef/fileformatpef.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

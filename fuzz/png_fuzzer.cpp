@@ -1,6 +1,6 @@
 // libFuzzer harness of the PNG reader, fuzzed whole (see wholereaderfuzz.h).
 
-#include "document/fileformat/png/fileformatpng.h"
+#include "formats/png/fileformatpng.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -3,7 +3,7 @@
 // readers of every sensor layout with their row codecs, the demosaicing with the 45-degree turn,
 // and the JPEG previews.
 
-#include "document/fileformat/raw/raf/fileformatraf.h"
+#include "formats/raw/raf/fileformatraf.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -5,9 +5,9 @@
 // groups). The rest is the stream. Rows are decoded until one comes back short. Nothing may
 // crash, hang, leak or write outside the row; results never exceed the row.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/rawbitunpackers.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/rawbitunpackers.h"
+#include "formats/fileformaterror.h"
 #include "quietmessages.h"
 
 #include <QBuffer>

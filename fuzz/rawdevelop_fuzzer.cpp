@@ -5,9 +5,9 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/metadatatree.h"
-#include "document/fileformat/raw/camerasensor.h"
+#include "formats/fileformaterror.h"
+#include "formats/metadatatree.h"
+#include "formats/raw/camerasensor.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // walk, the geometry check, the unpacked, packed and compressed row codecs, the development pipeline and both
 // thumbnail roads run from it.
 
-#include "document/fileformat/raw/rw2/fileformatrw2.h"
+#include "formats/raw/rw2/fileformatrw2.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -3,9 +3,9 @@
 // 2-7 the row length in blocks (a partial block added when bit 2 is set); the rest is the
 // stream. Nothing may crash, hang, leak or touch memory outside the codec's buffers and the room.
 
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/codecs/raw/samsungblockcodecs.h"
-#include "document/fileformat/fileformaterror.h"
+#include "formats/basereadwrite.h"
+#include "formats/codecs/raw/samsungblockcodecs.h"
+#include "formats/fileformaterror.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // uncompressed, block and Huffman row codecs, the paired layout, the development pipeline and the
 // JPEG previews.
 
-#include "document/fileformat/raw/srw/fileformatsrw.h"
+#include "formats/raw/srw/fileformatsrw.h"
 #include "wholereaderfuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)

@@ -5,12 +5,12 @@
 // far beyond the input.
 
 #include "datastorage/tiles/datachannel.h"
-#include "document/fileformat/codecs/tifflzwcodec.h"
-#include "document/fileformat/codecs/tiffpackbitscodec.h"
-#include "document/fileformat/codecs/tiffzipcodec.h"
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/tiff/fileformattiff.h"
-#include "document/fileformat/tiff/tifffilestruct.h"
+#include "formats/codecs/tifflzwcodec.h"
+#include "formats/codecs/tiffpackbitscodec.h"
+#include "formats/codecs/tiffzipcodec.h"
+#include "formats/fileformaterror.h"
+#include "formats/tiff/fileformattiff.h"
+#include "formats/tiff/tifffilestruct.h"
 #include "document/metadata.h"
 
 #include <QBuffer>

@@ -5,9 +5,9 @@
 // bytes 1-2 the width, byte 3 the rows. The rest is the strip. Nothing may crash, hang, leak or
 // store outside the rows handed over; a request never answers more than it asked.
 
-#include "document/fileformat/codecs/tiffccittcodec.h"
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/tiff/tifffilestruct.h"
+#include "formats/codecs/tiffccittcodec.h"
+#include "formats/fileformaterror.h"
+#include "formats/tiff/tifffilestruct.h"
 #include "quietmessages.h"
 
 #include <QBuffer>

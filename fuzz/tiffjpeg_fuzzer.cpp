@@ -6,9 +6,9 @@
 // rest is the file the strip's stream sits in. Nothing may crash, hang, leak or store outside the
 // rows handed over.
 
-#include "document/fileformat/codecs/tiffjpegcodec.h"
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/tiff/tifffilestruct.h"
+#include "formats/codecs/tiffjpegcodec.h"
+#include "formats/fileformaterror.h"
+#include "formats/tiff/tifffilestruct.h"
 #include "quietmessages.h"
 
 #include <QBuffer>

@@ -4,9 +4,9 @@
 // byte 3 the rows. The rest is the strip. Nothing may crash, hang, leak or store outside the rows
 // handed over; a request never answers more than it asked.
 
-#include "document/fileformat/codecs/tiffsgilogcodec.h"
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/tiff/tifffilestruct.h"
+#include "formats/codecs/tiffsgilogcodec.h"
+#include "formats/fileformaterror.h"
+#include "formats/tiff/tifffilestruct.h"
 #include "quietmessages.h"
 
 #include <QBuffer>

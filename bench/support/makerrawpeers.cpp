@@ -108,7 +108,7 @@ MakerRawFiles::MakerRawFiles(const QJsonObject& spec, const QString& suffix, int
         return;
     QProcess generator;
     generator.start(QString::fromLatin1(Python),
-        { QStringLiteral(NUVRA_SOURCE_DIR "/tests/document/fileformat/raw/make_makerraw.py"), specPath, m_dir.path() });
+        { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/make_makerraw.py"), specPath, m_dir.path() });
     m_ok = generator.waitForFinished(GeneratorTimeoutMs) && generator.exitCode() == 0;
 }
 

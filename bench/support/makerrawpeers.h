@@ -1,7 +1,7 @@
 #pragma once
 
 // Whole camera raw files around a row codec's stream, for the peers that only read whole files:
-// the tests' generator (tests/document/fileformat/raw/make_makerraw.py, python3-numpy) wraps the
+// the tests' generator (tests/formats/raw/make_makerraw.py, python3-numpy) wraps the
 // stream in the container of its kind, and a peer run as a program (dcraw -D -4 -T, unprocessed_raw
 // -T) decodes it to a 16-bit TIFF. A peer row counts only when the peer's samples are the image's
 // (the peers may crop the sensor's edges: their output must equal the image's top-left part).

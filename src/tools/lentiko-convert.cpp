@@ -1,4 +1,4 @@
-#include "document/fileformat/fileformatmanager.h"
+#include "formats/fileformatmanager.h"
 #include "tools/convert/convertcommand.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,5 +1,5 @@
 #include "gui/curves/drawhistogram.h"
-#include "gui/curves/splinefunc.h"
+#include "datastorage/math/splinefunc.h"
 
 #include "support/isolatedhome.h"
 

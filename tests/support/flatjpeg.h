@@ -2,7 +2,7 @@
 
 // A flat 48 x 32 RGB JPEG file written through our own stream wrapper, for the conversion tests.
 
-#include "document/fileformat/jpeg/jpegfilestruct.h"
+#include "formats/jpeg/jpegfilestruct.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QString>

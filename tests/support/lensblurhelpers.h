@@ -4,7 +4,7 @@
 // type code of a sample type.
 
 #include "datastorage/base/types.h"
-#include "document/filters/markupvalhelper.h"
+#include "filters/lensblur/markupvalhelper.h"
 
 #include <functional>
 #include <type_traits>

@@ -4,7 +4,7 @@
 // interleaved samples (colour channels, then Alpha).
 
 #include "datastorage/plane/planeops.h"
-#include "document/fileformat/png/fileformatpng.h"
+#include "formats/png/fileformatpng.h"
 #include "document/metadata.h"
 
 #include <QtCore/QBuffer>

@@ -7,12 +7,12 @@
 // needs a QApplication.
 
 #include "datastorage/plane/planeops.h"
-#include "document/fileformat/basereadwrite.h"
-#include "document/fileformat/fileformatbase.h"
-#include "document/fileformat/filesaveoptionsbase.h"
-#include "document/fileformat/metadatatree.h"
-#include "document/fileformat/metadatatreeconvert.h"
-#include "document/fileformat/progresshelper.h"
+#include "formats/basereadwrite.h"
+#include "formats/fileformatbase.h"
+#include "formats/filesaveoptionsbase.h"
+#include "formats/metadatatree.h"
+#include "formats/metadatatreeconvert.h"
+#include "formats/progresshelper.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>

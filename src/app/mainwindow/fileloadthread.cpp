@@ -1,6 +1,6 @@
 #include "app/mainwindow/fileloadthread.h"
 
-#include "document/fileformat/fileformatmanager.h"
+#include "formats/fileformatmanager.h"
 #include "document/metadata.h"
 
 #include <QtCore/QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/mainwindow/filesavethread.h"
 
-#include "document/fileformat/fileformatmanager.h"
+#include "formats/fileformatmanager.h"
 
 #include <QtCore/QCoreApplication>
 

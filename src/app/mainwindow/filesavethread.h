@@ -6,8 +6,8 @@
 // user's file as it was.
 
 #include "datastorage/base/progressdata.h"
-#include "document/fileformat/fileformatbase.h"
-#include "document/fileformat/filesaveoptionsbase.h"
+#include "formats/fileformatbase.h"
+#include "formats/filesaveoptionsbase.h"
 
 #include <QtCore/QThread>
 

@@ -19,7 +19,7 @@
 #include "datastorage/base/smartptr.h"
 #include "dataview/tools/movetool.h"
 #include "dataview/tools/zoomtool.h"
-#include "document/filters/strokes/datautils.h"
+#include "filters/strokes/datautils.h"
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"

@@ -9,7 +9,7 @@
 #include "dataview/navigator.h"
 #include "dataview/splittypes.h"
 #include "dataview/tools/pentool.h"
-#include "document/fileformat/fileformatmanager.h"
+#include "formats/fileformatmanager.h"
 #include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
 

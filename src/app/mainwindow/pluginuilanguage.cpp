@@ -7,7 +7,7 @@
 #include "dataview/assistant/guideline.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
-#include "document/jobs/evalprogressbar.h"
+#include "gui/progress/evalprogressbar.h"
 #include "gui/common/commontext.h"
 #include "gui/params/nuvraparam.h"
 #include "gui/params/powerparam.h"

@@ -6,7 +6,7 @@
 
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
-#include "document/workspace/workspacefilter.h"
+#include "workspace/workspacefilter.h"
 #include "gui/base/stylelink.h"
 #include "gui/params/powerparam.h"
 #include "gui/toolpalette/toolpalette.h"

@@ -1,8 +1,8 @@
 #include "app/mainwindow/systemfiledialogs.h"
 
-#include "document/fileformat/dialogs/filedialogwrappers.h"
-#include "document/fileformat/fileformatmanager.h"
-#include "document/fileformat/filesaveoptionsbase.h"
+#include "filedialogs/filedialogwrappers.h"
+#include "formats/fileformatmanager.h"
+#include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
 
 #include <QtCore/QCoreApplication>

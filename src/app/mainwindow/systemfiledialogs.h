@@ -7,7 +7,7 @@
 // shows that format's option panel, when it has one, in a dialog of its own: cancelling it
 // cancels the save.
 
-#include "document/fileformat/filedialogs.h"
+#include "formats/filedialogs.h"
 
 namespace Nuvra {
 

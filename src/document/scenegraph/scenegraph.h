@@ -4,7 +4,7 @@
 #include "document/jobs/workjobcontext.h"
 #include "document/scenegraph/basenodesg.h"
 #include "document/scenegraph/sceneviewport.h"
-#include "document/workspace/workspacescenegraph.h"
+#include "document/scenegraph/workspacescenegraph.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

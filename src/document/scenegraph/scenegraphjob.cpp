@@ -6,7 +6,7 @@
 #include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/processingpyramid.h"
 #include "document/documentdata.h"
-#include "document/filters/parallelrows.h"
+#include "datastorage/processing/parallelrows.h"
 #include "document/layers/layergroup.h"
 #include "document/selection/selection.h"
 

@@ -1,8 +1,8 @@
 #include "tools/convert/convertcommand.h"
 
-#include "document/fileformat/fileformaterror.h"
-#include "document/fileformat/fileformatmanager.h"
-#include "document/fileformat/filesaveoptionsbase.h"
+#include "formats/fileformaterror.h"
+#include "formats/fileformatmanager.h"
+#include "formats/filesaveoptionsbase.h"
 
 #include <QtCore/QTextStream>
 

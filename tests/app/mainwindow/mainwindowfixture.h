@@ -6,10 +6,10 @@
 
 #include "app/mainwindow/pluginui.h"
 #include "app/nuvraapplication.h"
-#include "document/fileformat/filedialogs.h"
-#include "document/fileformat/fileformatmanager.h"
-#include "document/fileformat/filesaveoptionsbase.h"
-#include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
+#include "formats/filedialogs.h"
+#include "formats/fileformatmanager.h"
+#include "formats/filesaveoptionsbase.h"
+#include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "style/stylemanager.h"
 
 #include "support/loopgapmeter.h"

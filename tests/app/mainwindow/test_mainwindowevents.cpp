@@ -7,7 +7,7 @@
 #include "app/mainwindow/recentfiles.h"
 #include "dataview/imagewindow.h"
 #include "dataview/splittypes.h"
-#include "document/workspace/workspace.h"
+#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
 #include "platform/applicationsettings.h"

@@ -6,8 +6,8 @@
 
 #include "app/mainwindow/systemfiledialogs.h"
 #include "datastorage/qimage/qimagebridge.h"
-#include "document/fileformat/jpeg/filesaveoptionsjpeg.h"
-#include "document/fileformat/tiff/filesaveoptionstiff.h"
+#include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "formats/tiff/filesaveoptionstiff.h"
 #include "document/snapshots.h"
 #include "platform/applicationsettings.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/lentikomain.h"
 #include "app/mainwindow/pluginui.h"
-#include "document/workspace/workspace.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>

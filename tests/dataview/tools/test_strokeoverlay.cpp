@@ -1,7 +1,7 @@
-#include "document/filters/strokes/datautils.h"
+#include "filters/strokes/datautils.h"
 
 #include "dataview/windowfixture.h"
-#include "document/strokes/strokefixtures.h"
+#include "filters/strokes/strokefixtures.h"
 
 #include <QtGui/QImage>
 

@@ -4,7 +4,7 @@
 #include "document/scenegraph/grouplayersg.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
-#include "document/workspace/workspace.h"
+#include "workspace/workspace.h"
 #include "support/criticalcapture.h"
 #include "support/guiapplication.h"
 

@@ -1,7 +1,7 @@
 #include "tools/convert/convertcommand.h"
 
-#include "document/fileformat/bmp/fileformatbmp.h"
-#include "document/fileformat/fileformatmanager.h"
+#include "formats/bmp/fileformatbmp.h"
+#include "formats/fileformatmanager.h"
 #include "document/metadata.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "tools/convert/convertcommand.h"
 
-#include "document/fileformat/fileformatmanager.h"
+#include "formats/fileformatmanager.h"
 #include "support/testformats.h"
 
 #include <QFile>

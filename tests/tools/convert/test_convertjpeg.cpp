@@ -1,7 +1,7 @@
 #include "tools/convert/convertcommand.h"
 
-#include "document/fileformat/fileformatmanager.h"
-#include "document/fileformat/jpeg/jpegfilestruct.h"
+#include "formats/fileformatmanager.h"
+#include "formats/jpeg/jpegfilestruct.h"
 
 #include <QBuffer>
 #include <QFile>

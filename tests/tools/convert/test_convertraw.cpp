@@ -2,10 +2,10 @@
 // to a TIFF of the size the reader develops, with exit status 0; a damaged one ends with status 1,
 // the reader's message on the error stream and no output file.
 
-#include "document/fileformat/fileformatmanager.h"
-#include "document/fileformat/raw/dng/dngfixtures.h"
-#include "document/fileformat/raw/makerraw.h"
-#include "document/fileformat/tiff/fileformattiff.h"
+#include "formats/fileformatmanager.h"
+#include "formats/raw/dng/dngfixtures.h"
+#include "formats/raw/makerraw.h"
+#include "formats/tiff/fileformattiff.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "tools/convert/convertcommand.h"
 
-#include "document/fileformat/fileformatmanager.h"
-#include "document/fileformat/jpeg/jpegfilestruct.h"
-#include "document/fileformat/tiff/fileformattiff.h"
+#include "formats/fileformatmanager.h"
+#include "formats/jpeg/jpegfilestruct.h"
+#include "formats/tiff/fileformattiff.h"
 #include "document/metadata.h"
 
 #include <QFile>

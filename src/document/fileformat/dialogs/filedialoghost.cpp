@@ -1,7 +1,0 @@
-#include "document/fileformat/dialogs/filedialoghost.h"
-
-namespace Nuvra::Document::FileFormat {
-
-FileDialogHost::~FileDialogHost() = default;
-
-} // namespace Nuvra::Document::FileFormat

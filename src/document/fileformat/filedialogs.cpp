@@ -1,9 +1,0 @@
-#include "document/fileformat/filedialogs.h"
-
-namespace Nuvra::Document::FileFormat {
-
-LoadFileDialog::~LoadFileDialog() = default;
-SaveFileDialog::~SaveFileDialog() = default;
-FileDialogFactory::~FileDialogFactory() = default;
-
-} // namespace Nuvra::Document::FileFormat

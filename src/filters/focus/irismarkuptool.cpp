@@ -1,0 +1,356 @@
+#include "filters/focus/irismarkuptool.h"
+
+#include "datastorage/qimage/qimagebridge.h"
+#include "dataview/imagewindow.h"
+#include "gpu/fastviewport.h"
+
+#include <QtGui/QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Nuvra::Document::Filters::Tool {
+
+using DataView::DPoint;
+using DataView::IPoint;
+
+namespace {
+
+constexpr float TwoPi = 6.2831855f;
+constexpr float AngleStep = 0.049087387f; // 2 pi / 128
+constexpr double DegreesPerRadian = 57.29577951308232;
+constexpr double RadiansPerDegree = 0.017453292519943295;
+constexpr DataView::DrawEffect OutlineEffect = 9; // contrast
+constexpr DataView::DrawEffect HandleEffect = 2; // overlay
+constexpr GPU::LineStyle DashedLine = 0x100FF;
+enum eOutlineId : int { SharpId = 1, HalfId = 2, FullId = 3 };
+// The hit test's order: circles 1..4 (axis ends), then squares 1..4 (diagonals).
+constexpr int HandleCount = 8;
+
+double length(const DPoint& p)
+{
+    return std::sqrt(p.x * p.x + p.y * p.y);
+}
+
+} // namespace
+
+DPoint irisOutlinePoint(float a, float n)
+{
+    const float c = std::cos(a), s = std::sin(a);
+    if (std::abs(c) < 1e-5f)
+        return DPoint(c, s);
+    // In double: |s / c| reaches 1e5, whose eighth power leaves the float range.
+    const double slope = double(s) / double(c);
+    float x = float(std::pow(1.0 / (std::pow(std::abs(slope), double(n)) + 1.0), 1.0 / double(n)));
+    if (a > 1.5707964f && a <= 4.712389f)
+        x = -x;
+    return DPoint(x, float(slope) * x);
+}
+
+void GenerateCirclePoints(std::vector<DPoint>& points, float radius, float shape, int* handles)
+{
+    const float n = (1.0f - shape) * 2.0f + shape * 8.0f;
+    for (int i = 0; i < OutlineSteps; ++i) {
+        const DPoint p = irisOutlinePoint(float(i) * AngleStep, n);
+        points[size_t(i)] = DPoint(p.x * radius, p.y * radius);
+        if (handles && i % 32 == 0)
+            handles[i / 32] = i;
+        else if (handles && i % 16 == 0)
+            handles[i / 32 + 4] = i;
+    }
+    points[OutlineSteps] = points[0];
+}
+
+IrisMarkupTool::IrisMarkupTool()
+    : m_rotatePixmap(QStringLiteral(":/cursors/rotate_cursor.png"))
+    , m_rotateCursor(m_rotatePixmap)
+    , m_pivotCursor(DataStorage::LoadResourceCursor("move_pivot_cursor.png", PivotHotX, PivotHotY))
+    , m_unit(OutlineSteps + 1)
+    , m_half(OutlineSteps + 1)
+    , m_full(OutlineSteps + 1)
+{
+    DataStorage::QImage2DataStorage(m_handlePicture, QImage(QStringLiteral(":/png/circle.png")), false, true);
+
+    m_outline.BeginConstruct(OutlineEffect, 1.0f, true, OverlayPriority);
+    m_outline.SetLineColor(Qt::white);
+    m_outline.DrawPolyline(m_unit.data(), m_unit.size(), true, SharpId);
+    m_outline.SetLineStyle(DashedLine);
+    m_outline.DrawPolyline(m_half.data(), m_half.size(), true, HalfId);
+    m_outline.DrawPolyline(m_full.data(), m_full.size(), true, FullId);
+    m_outline.EndConstruct();
+
+    const DataStorage::PixelPlane& picture = m_handlePicture;
+    for (int k = 0; k < 4; ++k) {
+        GPU::Decoration& circle = m_handles[size_t(k)];
+        circle.BeginConstruct(HandleEffect, 1.0f, true, OverlayPriority);
+        circle.DrawImage(picture, picture.rect(), DPoint(picture.width() / 2.0, picture.height() / 2.0), true, 1);
+        circle.EndConstruct();
+        GPU::Decoration& square = m_handles[size_t(k + 4)];
+        square.BeginConstruct(HandleEffect, 1.0f, true, OverlayPriority);
+        square.SetLineColor(Qt::white);
+        square.DrawArea(-4, -4, 3, 3, true, true, 1);
+        square.SetLineColor(Qt::black);
+        square.DrawArea(-5, -5, 4, 4, false, true, 2);
+        square.EndConstruct();
+    }
+    m_params = tParams();
+    GenerateCirclePoints(m_unit, 1.0f, float(m_params.Shape), m_handleIndex);
+}
+
+IrisMarkupTool::~IrisMarkupTool() = default;
+
+void IrisMarkupTool::SetParams(const tParams& params)
+{
+    m_params = params;
+    Redraw();
+    Q_EMIT UpdateResult();
+}
+
+void IrisMarkupTool::SetDefaults()
+{
+    if (m_params.IsDefault())
+        return;
+    m_params = tParams();
+    Redraw();
+}
+
+float IrisMarkupTool::Exponent() const noexcept
+{
+    const float shape = float(m_params.Shape);
+    return (1.0f - shape) * 2.0f + shape * 8.0f;
+}
+
+DPoint IrisMarkupTool::HandlePoint(int index) const
+{
+    return m_transform.map(m_unit[size_t(m_handleIndex[index])]);
+}
+
+DPoint IrisMarkupTool::ToIris(const DPoint& view) const
+{
+    return m_transform.inverted().map(view);
+}
+
+void IrisMarkupTool::OnConnectImageWindow(DataView::ImageWindow* window)
+{
+    MarkupToolBase::OnConnectImageWindow(window);
+    if (GPU::FastViewport* view = MasterView()) {
+        // Every handle follows the outline in the draw order.
+        view->Connect(&m_outline, GPU::FastViewport::InsertAfter);
+        for (int k = 0; k < 4; ++k) {
+            view->Connect(&m_handles[size_t(k + 4)], GPU::FastViewport::InsertAfter);
+            view->Connect(&m_handles[size_t(k)], GPU::FastViewport::InsertAfter);
+        }
+    }
+    UpdateCursor(DataView::CursorShow);
+    Redraw();
+}
+
+void IrisMarkupTool::OnDisconnectImageWindow()
+{
+    if (GPU::FastViewport* view = MasterView()) {
+        view->Disconnect(&m_outline);
+        for (GPU::Decoration& handle : m_handles)
+            view->Disconnect(&handle);
+    }
+    UpdateCursor(DataView::CursorShow);
+    m_dragging = false;
+    MarkupToolBase::OnDisconnectImageWindow();
+}
+
+void IrisMarkupTool::ViewChanged()
+{
+    Redraw();
+}
+
+void IrisMarkupTool::Redraw()
+{
+    if (!ConnectedWindow())
+        return;
+    GenerateCirclePoints(m_unit, 1.0f, float(m_params.Shape), m_handleIndex);
+    const double half = 1 + m_params.Transition * m_params.Midpoint;
+    const double full = 1 + m_params.Transition;
+    for (size_t i = 0; i < m_unit.size(); ++i) {
+        m_half[i] = DPoint(m_unit[i].x * half, m_unit[i].y * half);
+        m_full[i] = DPoint(m_unit[i].x * full, m_unit[i].y * full);
+    }
+    m_outline.BeginUpdate();
+    m_outline.UpdatePolyline(SharpId, m_unit.data(), m_unit.size());
+    m_outline.UpdatePolyline(HalfId, m_half.data(), m_half.size());
+    m_outline.UpdatePolyline(FullId, m_full.data(), m_full.size());
+    m_outline.EndUpdate();
+    updateTransform();
+}
+
+void IrisMarkupTool::updateTransform()
+{
+    GPU::FastViewport* view = MasterView();
+    if (!ConnectedWindow() || !view)
+        return;
+    const Nuvra::Detail::SizeT<int> image = view->BaseImageSize();
+    if (image.width <= 0 || image.height <= 0)
+        return;
+    const double w = image.width, h = image.height;
+    const double angle = m_params.Angle * RadiansPerDegree;
+    tAffineTransform<double> rotation;
+    rotation.m11 = std::cos(angle);
+    rotation.m12 = std::sin(angle);
+    rotation.m21 = -std::sin(angle);
+    rotation.m22 = std::cos(angle);
+    const double zoom = view->ImageZoom();
+    const DPoint origin = view->Image2Viewport(DPoint(0, 0));
+    m_transform = tAffineTransform<double>::scaling(m_params.RadiusX * w, m_params.RadiusY * h) * rotation
+        * tAffineTransform<double>::translation(m_params.CenterX * w, m_params.CenterY * h)
+        * tAffineTransform<double>::scaling(zoom, zoom) * tAffineTransform<double>::translation(origin.x, origin.y);
+    m_outline.SetTransform(m_transform);
+    for (int i = 0; i < HandleCount; ++i) {
+        const DPoint at = HandlePoint(i);
+        m_handles[size_t(i)].SetTransform(tAffineTransform<double>::translation(at.x, at.y));
+    }
+}
+
+void IrisMarkupTool::checkMode(const IPoint& p)
+{
+    GPU::FastViewport* view = MasterView();
+    if (!view)
+        return;
+    const DPoint iris = ToIris(DPoint(p.x, p.y));
+    const double u = iris.x, v = iris.y;
+    const DPoint o = m_transform.map(0, 0);
+    const DPoint ex = m_transform.map(1, 0), ey = m_transform.map(0, 1);
+    const double hx = HitHalfSide / length(DPoint(ex.x - o.x, ex.y - o.y));
+    const double hy = HitHalfSide / length(DPoint(ey.x - o.x, ey.y - o.y));
+
+    m_mode = NoDrag;
+    for (int i = 0; i < HandleCount && m_mode == NoDrag; ++i) {
+        const DPoint& at = m_unit[size_t(m_handleIndex[i])];
+        if (at.x - hx <= u && u < at.x + hx && at.y - hy <= v && v < at.y + hy) {
+            m_mode = i < 4 ? CircleHandle : SquareHandle;
+            if (i < 4)
+                m_axis = i % 2;
+        }
+    }
+    float a = std::atan2(float(v), float(u));
+    if (a < 0)
+        a += TwoPi;
+    const DPoint edge = irisOutlinePoint(a, Exponent());
+    if (m_mode == NoDrag) {
+        const struct
+        {
+            double scale;
+            int mode;
+        } outlines[] = { { 1 + m_params.Transition, FullOutline },
+            { 1 + m_params.Transition * m_params.Midpoint, HalfOutline }, { 1, SharpOutline } };
+        for (const auto& outline : outlines) {
+            const double du = u - edge.x * outline.scale, dv = v - edge.y * outline.scale;
+            if (du * du + dv * dv < hx * hy)
+                m_mode = outline.mode;
+        }
+    }
+    if (m_mode == NoDrag && length(iris) < length(edge))
+        m_mode = Inside;
+
+    switch (m_mode) {
+    case CircleHandle:
+        view->SetCursor(m_rotateCursor);
+        break;
+    case SquareHandle:
+        view->SetCursor(m_pivotCursor);
+        break;
+    case Inside:
+        view->SetCursor(Qt::SizeAllCursor);
+        break;
+    case NoDrag:
+        view->SetCursor(Qt::ArrowCursor);
+        break;
+    default: {
+        // A resize cursor across the outline's local direction.
+        const int i = std::min(int(std::floor(a / 0.04908738521234052)), OutlineSteps - 1);
+        const DPoint p0 = m_transform.map(m_unit[size_t(i)]), p1 = m_transform.map(m_unit[size_t(i + 1)]);
+        double angle = std::atan2(p1.y - p0.y, p1.x - p0.x) + 0.3926991;
+        if (angle < 0)
+            angle += 2 * 3.14159265358979323846;
+        static const Qt::CursorShape shapes[4]
+            = { Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor, Qt::SizeFDiagCursor };
+        view->SetCursor(shapes[int(angle / (3.14159265358979323846 / 4)) % 4]);
+    }
+    }
+}
+
+void IrisMarkupTool::applyMode(const IPoint& p, Qt::KeyboardModifiers)
+{
+    GPU::FastViewport* view = MasterView();
+    if (!view || m_mode == NoDrag)
+        return;
+    const tParams& p0 = m_pressParams;
+    const DPoint c = m_transform.map(0, 0);
+    const double px = m_pressPoint.x - c.x, py = m_pressPoint.y - c.y;
+    const double qx = p.x - c.x, qy = p.y - c.y;
+    const float r0 = std::sqrt(float(px * px + py * py));
+    const float r = std::sqrt(float(qx * qx + qy * qy));
+    // A press on the centre itself gives no ratio; only moving the centre works from there.
+    if (r0 == 0 && m_mode != Inside && m_mode != SquareHandle)
+        return;
+    const double ratio = r0 != 0 ? double(r / r0) : 1.0;
+
+    switch (m_mode) {
+    case CircleHandle: {
+        double angle
+            = (std::atan2(float(qy), float(qx)) - std::atan2(float(py), float(px))) * DegreesPerRadian + p0.Angle;
+        angle = std::remainder(angle, 360.0);
+        m_params.Angle = angle;
+        if (m_axis == 0)
+            m_params.RadiusX = ratio * p0.RadiusX;
+        else
+            m_params.RadiusY = ratio * p0.RadiusY;
+        break;
+    }
+    case SquareHandle: {
+        const DPoint q = ToIris(DPoint(m_pressPoint.x, m_pressPoint.y));
+        const DPoint at = ToIris(DPoint(p.x, p.y));
+        float a = std::atan2(float(q.y), float(q.x));
+        if (a < 0)
+            a += TwoPi;
+        const double l8 = length(irisOutlinePoint(a, 8.0f));
+        // On an axis the shapes meet: no reach to measure against.
+        if (l8 - 1 < 1e-6)
+            return;
+        const double shape = (length(at) - 1) / (l8 - 1) - (length(q) - 1) / (l8 - 1) + p0.Shape;
+        m_params.Shape = std::clamp(shape, 0.0, 1.0);
+        break;
+    }
+    case Inside: {
+        const Nuvra::Detail::SizeT<int> image = view->BaseImageSize();
+        if (image.width <= 0 || image.height <= 0)
+            return;
+        const DPoint from = view->Viewport2Image(m_pressPoint, nullptr);
+        const DPoint to = view->Viewport2Image(p, nullptr);
+        m_params.CenterX = p0.CenterX + (to.x - from.x) / image.width;
+        m_params.CenterY = p0.CenterY + (to.y - from.y) / image.height;
+        break;
+    }
+    case SharpOutline: {
+        double scale = ratio;
+        m_params.Transition = (1 + p0.Transition) / scale - 1;
+        if (m_params.Transition < IrisTransitionMin) {
+            m_params.Transition = IrisTransitionMin;
+            scale = (1 + p0.Transition) / (1 + IrisTransitionMin);
+        }
+        m_params.RadiusX = scale * p0.RadiusX;
+        m_params.RadiusY = scale * p0.RadiusY;
+        break;
+    }
+    case FullOutline:
+        m_params.Transition = std::max((1 + p0.Transition) * ratio - 1, IrisTransitionMin);
+        break;
+    case HalfOutline:
+        if (p0.Transition <= 0)
+            return;
+        m_params.Midpoint = std::clamp(
+            ((p0.Midpoint * p0.Transition + 1) * ratio - 1) / p0.Transition, IrisMidpointMin, IrisMidpointMax);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Nuvra::Document::Filters::Tool

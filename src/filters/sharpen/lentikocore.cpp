@@ -1,0 +1,291 @@
+#include "filters/sharpen/lentikocore.h"
+
+#include "datastorage/color/cmmtransfer.h"
+#include "datastorage/plane/planeops.h"
+#include "filters/sharpen/guidedfilter.h"
+#include "filters/sharpen/lentikomixing.h"
+
+#include <QtCore/QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace Nuvra::Document::Filters {
+
+using namespace Nuvra::DataStorage;
+
+namespace {
+
+constexpr double ImageShare = 0.9;
+constexpr double ReadWeight = 0.2;
+constexpr double WriteWeight = 0.2;
+constexpr int DenoiseRadius = 1;
+
+PixelFormat floatRgb()
+{
+    return PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat);
+}
+
+RectT<int> normalised(const RectT<int>& r)
+{
+    return RectT<int>(
+        std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom));
+}
+
+// Y = 0.299 R + 0.587 G + 0.114 B, the first two products added first.
+void luminance(const float* rgb, float* y, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        y[i] = (0.299f * rgb[3 * i] + 0.587f * rgb[3 * i + 1]) + 0.114f * rgb[3 * i + 2];
+}
+
+float denoiseEps()
+{
+    const float d = 0.05f;
+    return d * d;
+}
+
+void readPicture(const PixelPlane& source, const RectT<int>& ext, float* p)
+{
+    const PixelFormat fmt = floatRgb();
+    const unsigned stride = unsigned(12 * ext.width());
+    if (source.channelSet(FilterColor).colorSpace() == CsRGB) {
+        getData(source, ext, p, stride, fmt);
+        return;
+    }
+    PixelPlane rgb(fmt, ext.size());
+    copy(rgb, source, ext, PointT<int>(0, 0));
+    getData(rgb, rgb.rect(), p, stride, fmt);
+}
+
+void writePicture(PixelPlane& target, const RectT<int>& rect, const float* p, unsigned stride, bool rgb)
+{
+    const PixelFormat fmt = floatRgb();
+    if (rgb) {
+        setData(target, rect, p, stride, fmt);
+        return;
+    }
+    PixelPlane tmp(fmt, rect.size());
+    setData(tmp, tmp.rect(), p, stride, fmt);
+    copy(target, tmp, tmp.rect(), rect.topLeft());
+}
+
+// v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into P.
+void recombine(float* p, const float* a, const float* b, size_t count, float fine, float coarse)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const float v = (p[i] - a[i]) * fine + ((a[i] - b[i]) * coarse + b[i]);
+        p[i] = v < 0.0f ? 0.0f : std::min(1.0f, v);
+    }
+}
+
+// The untiled computation; the picture, luminance and the two smoothings take blocks 0 to 3 of
+// the scratch memory, the guided filters the rest.
+bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch)
+{
+    const LentikoProgressStep step(progress, progressMutex);
+    const double total = (options.DeNoise ? 1.0 : 0.0) + 2.4;
+    auto share = [&](double weight, bool estimateOne) {
+        if (!step.ownsRange())
+            return;
+        progress->setShare(weight / total);
+        if (estimateOne)
+            progress->setEstimate(1);
+    };
+
+    // Radii and margin in 64 bits: options from outside may be anything. Radii beyond the plane's
+    // larger side give the same means as that side (BoxMean), so they are cut there.
+    const long long side = std::max(source.width(), source.height());
+    const int r1 = int(std::clamp<long long>(options.Radius, 0, side));
+    const int r2 = int(std::clamp<long long>((long long)options.Radius + options.RadiusStep, 0, side));
+    const long long mm = 2LL
+        * std::min<long long>(
+            std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep), side);
+    const RectT<int> ext = RectT<int>(int(std::max<long long>(0, rect.left - mm)),
+        int(std::max<long long>(0, rect.top - mm)), int(std::min<long long>(source.width(), rect.right + mm)),
+        int(std::min<long long>(source.height(), rect.bottom + mm)));
+    if (rect.isEmpty() || ext.isEmpty())
+        return true;
+    const SizeT<int> size = ext.size();
+    const size_t n = size_t(size.width) * size_t(size.height);
+    struct
+    {
+        float* p;
+        float* y;
+        float* a;
+        float* b;
+    } buf { scratch.block(0, n * 3), scratch.block(1, n), scratch.block(2, n * 3), scratch.block(3, n * 3) };
+
+    share(ReadWeight, true);
+    readPicture(source, ext, buf.p);
+    if (step.canceled())
+        return false;
+    step.unit();
+
+    if (options.DeNoise) {
+        share(1.0, false);
+        luminance(buf.p, buf.y, n);
+        if (step.canceled())
+            return false;
+        GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
+        if (step.canceled())
+            return false;
+        std::swap(buf.p, buf.a);
+    }
+    const float sigma = float(options.SigmaBlur) * 0.1f;
+    const float eps = sigma * sigma;
+
+    share(1.0, false);
+    luminance(buf.p, buf.y, n);
+    if (step.canceled())
+        return false;
+    GuidedFilterWith(size, buf.p, buf.y, r1, buf.a, progress, eps, progressMutex, scratch);
+    if (step.canceled())
+        return false;
+
+    share(1.0, false);
+    luminance(buf.a, buf.y, n);
+    if (step.canceled())
+        return false;
+    GuidedFilterWith(size, buf.a, buf.y, r2, buf.b, progress, eps, progressMutex, scratch);
+    if (step.canceled())
+        return false;
+
+    recombine(buf.p, buf.a, buf.b, n * 3, float(options.DetFine) * 0.1f, float(options.DetCoarse) * 0.1f);
+    if (step.canceled())
+        return false;
+
+    share(WriteWeight, true);
+    const size_t offset = (size_t(rect.top - ext.top) * size_t(size.width) + size_t(rect.left - ext.left)) * 3;
+    writePicture(
+        target, rect, buf.p + offset, unsigned(12 * size.width), source.channelSet(FilterColor).colorSpace() == CsRGB);
+    return true;
+}
+
+int roundUp64(int v)
+{
+    return (v + 63) / 64 * 64;
+}
+
+// Runs the items in any order on as many threads as the global pool's budget allows (the caller's
+// thread among them), waiting for all. An exception in one item (out of memory) ends the others
+// after their current item and is rethrown here.
+void runTiles(const QList<ZundCalcItem>& items)
+{
+    const int threads = std::max(1, std::min<int>(QThreadPool::globalInstance()->maxThreadCount(), int(items.size())));
+    std::atomic<int> next { 0 };
+    std::atomic<bool> failed { false };
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto worker = [&] {
+        try {
+            // What LentikoImage does for a tile, with work memory kept from one tile to the next.
+            LentikoScratch scratch;
+            for (int i = next++; i < int(items.size()) && !failed.load(); i = next++) {
+                const ZundCalcItem& item = items[i];
+                if (item.progress && item.progress->isCanceled())
+                    continue;
+                const RectT<int> rect = normalised(item.rect) & item.source->rect() & item.target->rect();
+                lentikoSingle(
+                    rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex, scratch);
+            }
+        } catch (...) {
+            failed = true;
+            std::lock_guard<std::mutex> lock(failureLock);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(worker);
+    worker();
+    for (std::thread& t : helpers)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
+QList<ZundCalcItem> lentikoTiles(const RectT<int>& rect)
+{
+    QList<ZundCalcItem> items;
+    const int width = rect.width(), height = rect.height();
+    const int nx = (width + LentikoTileSide - 1) / LentikoTileSide;
+    const int ny = (height + LentikoTileSide - 1) / LentikoTileSide;
+    const int left = rect.left / 64 * 64, top = rect.top / 64 * 64;
+    const int spanW = roundUp64(rect.right) - left, spanH = roundUp64(rect.bottom) - top;
+    const int tileW = roundUp64((spanW + nx - 1) / nx), tileH = roundUp64((spanH + ny - 1) / ny);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const RectT<int> tile(PointT<int>(left + i * tileW, top + j * tileH), SizeT<int>(tileW, tileH));
+            const RectT<int> part = tile & rect;
+            if (part.isEmpty())
+                continue;
+            ZundCalcItem item;
+            item.rect = part;
+            items.append(item);
+        }
+    return items;
+}
+
+bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
+{
+    std::optional<ProgressDataIsolation> isolation;
+    if (!progressMutex && progress)
+        isolation.emplace(progress);
+    if (progress && progress->isCanceled())
+        return false;
+    // Never read or write outside the planes, whatever the caller asked.
+    const RectT<int> rect = normalised(rectIn) & source.rect() & target.rect();
+    const long long area = (long long)rect.width() * rect.height();
+    if (rect.isEmpty() || progressMutex || area < LentikoTiledArea) {
+        LentikoScratch scratch;
+        return lentikoSingle(rect, source, options, target, progress, progressMutex, scratch);
+    }
+
+    QMutex mutex;
+    QList<ZundCalcItem> items = lentikoTiles(rect);
+    for (ZundCalcItem& item : items) {
+        item.source = &source;
+        item.options = &options;
+        item.target = &target;
+        item.progress = progress;
+        item.progressMutex = progress ? &mutex : nullptr;
+    }
+    if (progress)
+        progress->setEstimate(int(items.size()) * (options.DeNoise ? LentikoTileUnitsDenoise : LentikoTileUnits));
+    runTiles(items);
+    return !(progress && progress->isCanceled());
+}
+
+bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target, const s_lentikoOpt& options,
+    ProgressData* progress)
+{
+    ProgressDataIsolation isolation(progress);
+    // In place: a shared copy keeps the source while the writes to the target un-share it.
+    std::optional<PixelPlane> copyOfSource;
+    if (&sourceIn == &target)
+        copyOfSource.emplace(sourceIn);
+    const PixelPlane& source = copyOfSource ? *copyOfSource : sourceIn;
+
+    ProgressData::setShare(progress, ImageShare);
+    if (!LentikoImage(rect, source, options.alg, target, progress, nullptr))
+        return false;
+    if (progress && progress->isCanceled())
+        return false;
+    ProgressData::setShare(progress, 1.0 - ImageShare);
+    LentikoMixing(normalised(rect), source, options.mix, target, target, progress);
+    return !(progress && progress->isCanceled());
+}
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,130 @@
+#include "filters/sharpen/lentikomixing.h"
+
+#include "datastorage/plane/planeops.h"
+#include "datastorage/processing/tilewalk.h"
+#include "datastorage/tiles/channelcursors.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+namespace Nuvra::Document::Filters {
+
+using namespace Nuvra::DataStorage;
+
+namespace {
+
+// Integer samples: the difference in integers, the product and sum in float, rounded half away
+// from zero. With weights in 0..1 the result lies between o and s; the clamp only keeps weights
+// outside that range from wrapping.
+template <class T> inline T mixElement(T o, T s, float darken, float lighten)
+{
+    const float w = s < o ? darken : lighten;
+    if constexpr (std::is_integral_v<T>) {
+        const float v = float(int(s) - int(o)) * w + float(o);
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        const float top = float(std::numeric_limits<T>::max());
+        if (!(r >= 0.0f))
+            return T(0);
+        return r >= top ? std::numeric_limits<T>::max() : T(r);
+    } else {
+        return (s - o) * T(w) + o;
+    }
+}
+
+template <class T>
+void mixChannel(const RectT<int>& rect, ProgressData* progress, DataChannel* result, const DataChannel* source,
+    const DataChannel* sharpened, float darken, float lighten)
+{
+    RWDataChannelPositionHolder out(result);
+    RODataChannelPositionHolder src(source);
+    RODataChannelPositionHolder sharp(sharpened);
+    iterateByTiles<ProgressIsolation>(rect, progress, [&](const PointT<int>& tile, const RectT<int>& part) {
+        out.prepare(tile);
+        src.prepare(tile);
+        if (sharpened)
+            sharp.prepare(tile);
+        T* r = out.data_T<T>();
+        const T* o = src.data_T<T>();
+        const T* s = sharpened ? sharp.data_T<T>() : r;
+        const int x0 = part.left - tile.x * TileSide, x1 = part.right - tile.x * TileSide;
+        for (int y = part.top - tile.y * TileSide; y < part.bottom - tile.y * TileSide; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int p = y * TileSide + x;
+                r[p] = mixElement<T>(o[p], s[p], darken, lighten);
+            }
+    });
+}
+
+} // namespace
+
+void LentikoMixChannel(int typeCode, const RectT<int>& rect, ProgressData* progress, DataChannel* result,
+    const DataChannel* source, const DataChannel* sharpened, float darkenWeight, float lightenWeight)
+{
+    switch (typeCode) {
+    case TypeU8:
+        mixChannel<unsigned char>(rect, progress, result, source, sharpened, darkenWeight, lightenWeight);
+        break;
+    case TypeU16:
+        mixChannel<unsigned short>(rect, progress, result, source, sharpened, darkenWeight, lightenWeight);
+        break;
+    case TypeFloat:
+        mixChannel<float>(rect, progress, result, source, sharpened, darkenWeight, lightenWeight);
+        break;
+    case TypeDouble:
+        mixChannel<double>(rect, progress, result, source, sharpened, darkenWeight, lightenWeight);
+        break;
+    default:
+        break;
+    }
+}
+
+bool LentikoMixing(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::mixOption& options,
+    const PixelPlane& sharpened, PixelPlane& result, ProgressData* progress)
+{
+    ProgressDataIsolation isolation(progress);
+    const ChannelSet colours = source.channelSet(FilterColor);
+    const bool lab = colours.colorSpace() == CsLab;
+    const int channelCount = lab ? 1 : colours.count();
+    const bool carryAlpha = source.hasChannel(ChAlpha) && result.hasChannel(ChAlpha);
+    const RectT<int> area = rect & source.rect() & result.rect();
+    if (area.isEmpty())
+        return true;
+
+    if (options.Darken == 0 && options.Lighten == 0) {
+        copy(result, source, source.channelSet(FilterAll), area, area.topLeft());
+        return true;
+    }
+    const bool inPlace = &sharpened == &result;
+    if (options.Darken == 100 && options.Lighten == 100) {
+        if (!inPlace)
+            copy(result, sharpened, colours, area, area.topLeft());
+        if (carryAlpha)
+            copy(result, source, ChannelSet { ChAlpha }, area, area.topLeft());
+        return true;
+    }
+
+    const float darken = float(options.Darken) / 100.0f;
+    const float lighten = float(options.Lighten) / 100.0f;
+    const int type = source.channelType(0);
+    for (Channel c : colours) {
+        const DataChannel* src = source.channelReadOnly(area, c);
+        if (!result.hasChannel(c) || !src)
+            continue;
+        DataChannel* dst = result.channelReadWrite(area, c);
+        if (lab && (c == ChA || c == ChB)) {
+            dst->copy(*src, area, area.topLeft());
+            continue;
+        }
+        ProgressData::setShare(progress, 1.0 / channelCount);
+        const DataChannel* sharp = inPlace ? nullptr : sharpened.channelReadOnly(area, c);
+        if (!inPlace && !sharp)
+            continue;
+        LentikoMixChannel(type, area, progress, dst, src, sharp, darken, lighten);
+    }
+    if (carryAlpha)
+        copy(result, source, ChannelSet { ChAlpha }, area, area.topLeft());
+    return true;
+}
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "datastorage/base/geometry.h"
+#include "datastorage/base/progressdata.h"
+#include "datastorage/plane/pixelplane.h"
+#include "filters/sharpen/lentikooptions.h"
+
+namespace Nuvra::Document::Filters {
+
+// The last step of the sharpening: per colour channel and pixel, result = o + (s - o) x w with
+// w = Darken / 100 where the sharpened value s lies below the source o and Lighten / 100
+// otherwise, so darkening and lightening changes are kept in separate proportions.
+// Lab planes mix L only (a and b come from the source). Alpha is carried over from the source
+// when both source and result hold it. `sharpened` and `result` may be one plane (in place);
+// only `rect` of `result` is written. Always true; a cancelled progress record ends each
+// channel's walk after its current tile.
+bool LentikoMixing(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
+    const s_lentikoOpt::mixOption& options, const DataStorage::PixelPlane& sharpened, DataStorage::PixelPlane& result,
+    DataStorage::ProgressData* progress);
+
+// One channel of the mixing for the element type named by the type code (-1 to -4; any other
+// code does nothing). `sharpened` null means the result channel holds the sharpened values.
+void LentikoMixChannel(int typeCode, const DataStorage::RectT<int>& rect, DataStorage::ProgressData* progress,
+    DataStorage::DataChannel* result, const DataStorage::DataChannel* source, const DataStorage::DataChannel* sharpened,
+    float darkenWeight, float lightenWeight);
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,575 @@
+#include "formats/fileformatmanager.h"
+
+#include "formats/bmp/fileformatbmp.h"
+#include "formats/filedialogs.h"
+#include "formats/filesaveoptionsbase.h"
+#include "formats/hdr/fileformathdr.h"
+#include "formats/jpeg/fileformatjpeg.h"
+#include "formats/png/fileformatpng.h"
+#include "formats/raw/dng/fileformatdng.h"
+#include "formats/raw/nef/fileformatnef.h"
+#include "formats/raw/orf/fileformatorf.h"
+#include "formats/raw/pef/fileformatpef.h"
+#include "formats/raw/raf/fileformatraf.h"
+#include "formats/raw/rw2/fileformatrw2.h"
+#include "formats/raw/srw/fileformatsrw.h"
+#include "formats/tiff/fileformattiff.h"
+#include "formats/timetags.h"
+#include "document/metadatasection.h"
+#include "platform/applicationthread.h"
+#include "platform/locations.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace Nuvra::DataStorage;
+
+namespace {
+
+QString memoryText()
+{
+    return QCoreApplication::translate(TranslationContext, "Memory insufficient.");
+}
+
+// The temporary file of a save, remembering the first refusal of the device: a file device forgets
+// its error at the next successful seek or write, and QSaveFile's commit looks at failed writes
+// only, not at a failed flush (inside a seek, or at the close).
+class WatchedSaveFile final : public QSaveFile
+{
+public:
+    // Bytes written between two starts of the system's write-out of the file: the sync at the end
+    // then waits for the last of them, not for the whole file.
+    static constexpr qint64 WriteOutBytes = qint64(8) << 20;
+
+    using QSaveFile::QSaveFile;
+
+    bool seek(qint64 pos) override { return noted(QSaveFile::seek(pos)); }
+
+    // Why the device could not take what was written, empty when it did: the buffered bytes are
+    // handed to the system and synced (a file system that cannot sync counts as synced). A full
+    // disk shows only here for the last bytes, and on some file systems only at the sync.
+    QString failure()
+    {
+        // A flush that fell short goes once more, and the disk then names the cause.
+        if (!noted(flush()))
+            flush();
+        noted(error() == QFileDevice::NoError);
+        const int handle = this->handle();
+        if (m_failure.isEmpty() && handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS
+            && errno != ENOTSUP)
+            m_failure = qt_error_string(errno);
+        return m_failure;
+    }
+
+protected:
+    // A short write is no refusal yet: the rest goes again, and a full disk then names itself.
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size;) {
+            const qint64 written = QSaveFile::writeData(data + done, size - done);
+            if (written <= 0) {
+                noted(false);
+                return -1;
+            }
+            done += written;
+        }
+        startWriteOut(size);
+        return size;
+    }
+
+private:
+    // Starts writing out what the system holds of the file, without waiting for it. Only a hint:
+    // a failure of the write-out shows at the sync.
+    void startWriteOut(qint64 written)
+    {
+        m_sinceWriteOut += written;
+        if (m_sinceWriteOut < WriteOutBytes)
+            return;
+        m_sinceWriteOut = 0;
+        if (const int fd = handle(); fd >= 0)
+            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+    // A failure that came without a cause (a write that fell short) takes the text of the next
+    // one, which has it.
+    bool noted(bool ok)
+    {
+        static const QString unknown = QFile().errorString();
+        if (!ok && (m_failure.isEmpty() || m_failure == unknown))
+            m_failure = errorString();
+        return ok;
+    }
+
+    QString m_failure;
+    qint64 m_sinceWriteOut = 0;
+};
+
+// What a file that is no regular file is, for its refusal.
+QString notARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Translate("This is a folder, not an image file.");
+    if (S_ISFIFO(mode))
+        return Translate("This is a named pipe, not an image file.");
+    if (S_ISSOCK(mode))
+        return Translate("This is a socket, not an image file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Translate("This is a device, not an image file.");
+    return Translate("This is not a regular file.");
+}
+
+// Why what is at path is no regular file, empty when it is one or is not there (opening then
+// says why). Only regular files are read: a named pipe without a writer would hold the open for
+// ever, and a folder, socket or device holds no image.
+QString notARegularFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    return notARegularFile(info.st_mode);
+}
+
+bool isRefusal(const QString& text)
+{
+    return text.contains(Translate(BadFileFormatText));
+}
+
+unsigned largerSide(const PixelPlane& plane)
+{
+    return unsigned(std::max(plane.width(), plane.height()));
+}
+
+// The patterns between the first "(" and the first ")" after it; empty without them.
+QByteArray patternsOf(const char* filter)
+{
+    const QByteArray text(filter ? filter : "");
+    const qsizetype open = text.indexOf('(');
+    if (open < 0)
+        return QByteArray();
+    const qsizetype close = text.indexOf(')', open);
+    if (close < 0)
+        return QByteArray();
+    return text.mid(open + 1, close - open - 1);
+}
+
+// Runs one format operation; what escapes the format ends the search as a failure.
+template <class F> bool runFormat(const FileFormatBase& format, F&& operation)
+{
+    try {
+        return operation();
+    } catch (const FileFormatError& error) {
+        format.SetLastError(error.message());
+    } catch (const std::bad_alloc&) {
+        format.SetLastError(memoryText());
+    }
+    return false;
+}
+
+} // namespace
+
+QString ExtensionOfPath(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? path : path.mid(dot + 1);
+}
+
+FileFormatManager::FileFormatManager(QObject* parent)
+    : QObject(parent)
+{
+    Init(enabledNuvra(), enabledPSD(), enabledRAW(), enabledImages(), enabledHDR());
+}
+
+FileFormatManager::FileFormatManager(eBuiltIn, QObject* parent)
+    : QObject(parent)
+{
+    Init(false, false, false, false, false);
+}
+
+FileFormatManager::~FileFormatManager()
+{
+    for (FileFormatBase* format : m_formats)
+        delete format;
+}
+
+void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool hdr)
+{
+    if (m_formats.capacity() < ReservedFormats)
+        m_formats.reserve(ReservedFormats);
+    // Each group's formats arrive with their own issues; a group that has none yet adds nothing.
+    (void)nuvra;
+    (void)psd;
+    if (raw) {
+        AddFormat(std::make_unique<FileFormatDng>());
+        AddFormat(std::make_unique<FileFormatOrf>());
+        AddFormat(std::make_unique<FileFormatPef>());
+        AddFormat(std::make_unique<FileFormatRaf>());
+        AddFormat(std::make_unique<FileFormatRw2>());
+        AddFormat(std::make_unique<FileFormatSRW>());
+        AddFormat(std::make_unique<FileFormatNef>());
+    }
+    if (images) {
+        AddFormat(std::make_unique<FileFormatJpeg>());
+        AddFormat(std::make_unique<FileFormatPNG>());
+        AddFormat(std::make_unique<FileFormatTiff>());
+        AddFormat(std::make_unique<FileFormatBMP>());
+    }
+    if (hdr)
+        AddFormat(std::make_unique<FileFormatHDR>());
+    m_extensions.reserve(m_formats.size());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0) {
+        if (!connect(this, SIGNAL(ShowWarning(QString, QString)), app, SLOT(show_dialog(QString, QString))))
+            qCritical("FileFormatManager: the save errors cannot reach the application object\n");
+    }
+}
+
+void FileFormatManager::AddFormat(std::unique_ptr<FileFormatBase> format)
+{
+    if (!format)
+        qFatal("FileFormatManager::AddFormat without a format");
+    m_formats.push_back(format.get());
+    addExtensions(format.release());
+}
+
+void FileFormatManager::addExtensions(FileFormatBase* format)
+{
+    const QByteArray patterns = patternsOf(format->FilterString());
+    if (patterns.isNull())
+        return;
+    qsizetype at = patterns.indexOf("*.");
+    while (at >= 0) {
+        const qsizetype blank = patterns.indexOf(' ', at + 2);
+        const QByteArray extension = patterns.mid(at + 2, blank < 0 ? -1 : blank - at - 2);
+        m_extensions.push_back(CodecInfo { QString::fromLatin1(extension), format });
+        if (blank < 0)
+            break;
+        at = patterns.indexOf("*.", at + 2);
+    }
+}
+
+void FileFormatManager::ShowSaveError() const
+{
+    if (!m_silent && QThread::currentThread() == thread())
+        emit ShowWarning(Translate("Error"), lastError);
+}
+
+FileFormatBase* FileFormatManager::GetCodec(const QString& extension, eAction action, unsigned side, bool strict) const
+{
+    std::vector<const CodecInfo*> candidates;
+    for (const CodecInfo& entry : m_extensions) {
+        if (action == ActionSave
+            && (!entry.format->FormatCaps().testFlag(CapSave) || entry.format->MaxImageSize() < side))
+            continue;
+        candidates.push_back(&entry);
+    }
+    if (candidates.empty())
+        return nullptr;
+    FileFormatBase* found = nullptr;
+    for (const CodecInfo* entry : candidates)
+        if (entry->extension.compare(extension, Qt::CaseInsensitive) == 0)
+            found = entry->format;
+    if (!found)
+        return strict ? nullptr : candidates.front()->format;
+
+    // The format found is tried first next time; the others change places by one swap.
+    const auto entry
+        = std::find_if(m_extensions.begin(), m_extensions.end(), [&](const CodecInfo& e) { return e.format == found; });
+    std::iter_swap(m_extensions.begin(), entry);
+    std::iter_swap(m_formats.begin(), std::find(m_formats.begin(), m_formats.end(), found));
+    return found;
+}
+
+bool FileFormatManager::IsSupportedExtension(const QString& extension, eAction action) const
+{
+    if (extension.isEmpty())
+        return false;
+    for (const CodecInfo& entry : m_extensions)
+        if (entry.extension.compare(extension, Qt::CaseInsensitive) == 0)
+            return action != ActionSave || entry.format->FormatCaps().testFlag(CapSave);
+    return false;
+}
+
+QStringList FileFormatManager::SupportedExtensions(eAction action) const
+{
+    QStringList out;
+    for (const FileFormatBase* format : m_formats) {
+        if (action == ActionSave && !format->FormatCaps().testFlag(CapSave))
+            continue;
+        const QByteArray filter(format->FilterString());
+        const qsizetype open = filter.indexOf('(');
+        if (open < 0)
+            continue;
+        const qsizetype close = filter.indexOf(')');
+        out.append(QString::fromLatin1(filter.mid(open + 1, close < 0 ? -1 : close - open - 1)));
+    }
+    return out;
+}
+
+QStringList FileFormatManager::GetOpenFileNames(QWidget* parent, const QString& folder, bool single) const
+{
+    if (!m_dialogs)
+        return {};
+    std::unique_ptr<LoadFileDialog> dialog = m_dialogs->CreateLoadDialog(parent, this, folder, single);
+    if (!dialog || !dialog->exec())
+        return {};
+    return dialog->selectedFiles();
+}
+
+bool FileFormatManager::openForReading(const QString& path, QFile& file) const
+{
+    const QString refusal = notARegularFile(path);
+    if (!refusal.isEmpty()) {
+        lastError = refusal;
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lastError = file.errorString();
+        return false;
+    }
+    if (!GetCodec(ExtensionOfPath(path), ActionLoad, 0, false)) {
+        lastError = Translate(BadFileFormatText);
+        return false;
+    }
+    return true;
+}
+
+bool FileFormatManager::LoadPlane(const QString& path, PixelPlane& plane, shared_ptr<MetaData>& metadata,
+    QImage* thumbnail, ProgressData* progress) const
+{
+    QFile file;
+    if (!openForReading(path, file))
+        return false;
+    const QFileInfo info(file);
+    const QDateTime created = info.birthTime();
+    const QDateTime modified = info.lastModified();
+    // Each format starts from what the caller gave, whatever a refusing format left behind.
+    const shared_ptr<MetaData> given = metadata;
+    const std::vector<FileFormatBase*> order = m_formats;
+    for (const FileFormatBase* format : order) {
+        plane = PixelPlane();
+        metadata = given;
+        ProfilePtr profile;
+        if (runFormat(
+                *format, [&] { return format->LoadPlane(&file, plane, profile, metadata, thumbnail, progress); })) {
+            lastError.clear();
+            plane.setProfile(profile);
+            SetTimeTags(metadata, created, modified);
+            if (MetaData* data = metadata.ExclusiveData())
+                data->rwGetSection("/TMP/FileHints").ExclusiveData()->SetValue("OriginalFilename", path);
+            return true;
+        }
+        lastError = format->LastError();
+        if (!isRefusal(lastError))
+            break;
+        file.seek(0);
+    }
+    plane = PixelPlane();
+    metadata = given;
+    return false;
+}
+
+bool FileFormatManager::GetImageInfo(const QString& path, ImageInfoStruct& info) const
+{
+    QFile file;
+    if (!openForReading(path, file))
+        return false;
+    const std::vector<FileFormatBase*> order = m_formats;
+    for (const FileFormatBase* format : order) {
+        file.seek(0);
+        if (runFormat(*format, [&] { return format->GetImageInfo(&file, info); }))
+            return true;
+    }
+    return false;
+}
+
+QList<QSize> FileFormatManager::GetThumbnailSizes(const QString& path) const
+{
+    QFile file;
+    if (!openForReading(path, file))
+        return {};
+    const std::vector<FileFormatBase*> order = m_formats;
+    for (const FileFormatBase* format : order) {
+        QList<QSize> sizes;
+        runFormat(*format, [&] {
+            sizes = format->GetThumbnailSizes(&file);
+            return true;
+        });
+        if (!sizes.isEmpty())
+            return sizes;
+        lastError = format->LastError();
+        if (!isRefusal(lastError))
+            return {};
+        file.seek(0);
+    }
+    return {};
+}
+
+bool FileFormatManager::LoadThumbnail(const QString& path, QImage& image, unsigned size, ProgressData* progress) const
+{
+    QFile file;
+    if (!openForReading(path, file))
+        return false;
+    const std::vector<FileFormatBase*> order = m_formats;
+    for (const FileFormatBase* format : order) {
+        if (runFormat(*format, [&] { return format->LoadThumbnail(&file, image, size, progress); })) {
+            lastError.clear();
+            return true;
+        }
+        lastError = format->LastError();
+        if (!isRefusal(lastError))
+            return false;
+        file.seek(0);
+    }
+    return false;
+}
+
+SaveOptionsPtr FileFormatManager::GetNativeSaveOptions(
+    const QString& path, const PixelPlane& plane, const shared_ptr<MetaData>& metadata) const
+{
+    const FileFormatBase* format = GetCodec(ExtensionOfPath(path), ActionSave, largerSide(plane), true);
+    if (!format)
+        return SaveOptionsPtr();
+    BaseCaps present;
+    LostFeatures lost;
+    format->CollectFeatures(plane, plane.profile(), metadata, present, lost);
+    SaveOptionsPtr options = format->CreateNativeSaveOptions(plane.channelSet(FilterColor | FilterExtra).colorSpace(),
+        plane.colorChannelType(), plane.size(), present, lost);
+    if (!options)
+        return options;
+    options->targetPath = path;
+    options->targetDevice = nullptr;
+    format->FinalizeSaveOptions(options, plane, plane.profile(), metadata);
+    return options;
+}
+
+SaveOptionsPtr FileFormatManager::GetSaveOptions(
+    QWidget* parent, const QString& proposedPath, snapshots_t& snapshots, const PixelPlane& plane) const
+{
+    const QFileInfo proposed(proposedPath);
+    QString folder = proposedPath.isEmpty() ? QString() : proposed.absolutePath();
+    if (folder.isEmpty())
+        folder = Locations::userDocumentsFolder();
+    QString suffix = ExtensionOfPath(proposed.fileName());
+    if (!proposed.fileName().contains(QLatin1Char('.')))
+        suffix.clear();
+    if (suffix.isEmpty() && !snapshots.snapshots.empty()) {
+        const size_t index = snapshots.active < 0 || size_t(snapshots.active) >= snapshots.snapshots.size()
+            ? snapshots.snapshots.size() - 1
+            : size_t(snapshots.active);
+        const DocumentData* document = snapshots.snapshots[index].document.get();
+        const MetaData* metadata = document ? document->GetMetaData().get() : nullptr;
+        if (metadata && metadata->IsExistSection("/TMP/FileHints"))
+            suffix = metadata->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString();
+    }
+    const FileFormatBase* format = GetCodec(suffix, ActionSave, largerSide(plane), false);
+    if (!m_dialogs)
+        return SaveOptionsPtr();
+    std::unique_ptr<SaveFileDialog> dialog
+        = m_dialogs->CreateSaveDialog(parent, this, format, folder, proposed.fileName(), &snapshots, plane);
+    if (!dialog || !dialog->exec())
+        return SaveOptionsPtr();
+    SaveOptionsPtr options = dialog->saveOptions();
+    if (options) {
+        lastError.clear();
+        // The user's choices are kept only once accepted; a cancelled dialog stores nothing.
+        options->CommitSettings();
+    }
+    return options;
+}
+
+SaveOptionsPtr FileFormatManager::GetSaveOptions(
+    QIODevice* device, const QString& extension, const PixelPlane& plane, const shared_ptr<MetaData>& metadata) const
+{
+    const FileFormatBase* format = GetCodec(extension, ActionSave, largerSide(plane), true);
+    if (!format) {
+        lastError = Translate(BadFileFormatText);
+        return SaveOptionsPtr();
+    }
+    BaseCaps present;
+    LostFeatures lost;
+    format->CollectFeatures(plane, plane.profile(), metadata, present, lost);
+    const ColorSpace space = plane.channelSet(FilterColor | FilterExtra).colorSpace();
+    // Widgets belong to the GUI thread: a worker gets the record without its panel.
+    SaveOptionsPtr options = Platform::IsApplicationThread()
+        ? format->CreateSaveOptions(space, plane.colorChannelType(), plane.size(), present, lost)
+        : format->CreateNativeSaveOptions(space, plane.colorChannelType(), plane.size(), present, lost);
+    if (!options)
+        return options;
+    options->targetDevice = device;
+    format->FinalizeSaveOptions(options, plane, plane.profile(), metadata);
+    return options;
+}
+
+bool FileFormatManager::failSave(const QString& text) const
+{
+    lastError = text;
+    ShowSaveError();
+    return false;
+}
+
+bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const
+{
+    FileSaveOptionsBase& record = *options;
+    // A unique temporary file beside the target, renamed over it only after a complete write:
+    // the old file is never truncated, and no planted name is ever opened.
+    WatchedSaveFile file(record.targetPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return failSave(file.errorString());
+    record.targetDevice = &file;
+    const bool written = runFormat(*record.format, [&] {
+        record.format->ConvertDataToCaps(options);
+        return record.format->Save(options, progress);
+    });
+    record.targetDevice = nullptr;
+    // The format's word is not enough: a writer that missed a refused write must not have its file
+    // committed. The device's text names the real cause (a full disk) better than the format's.
+    QString failure = file.failure();
+    if (written && failure.isEmpty()) {
+        if (file.commit())
+            return true;
+        failure = file.errorString();
+    } else if (failure.isEmpty()) {
+        failure = record.format->LastError();
+    }
+    file.cancelWriting();
+    return failSave(failure);
+}
+
+bool FileFormatManager::Save(const SaveOptionsPtr& options, ProgressData* progress) const
+{
+    if (!options || !options->format)
+        return false;
+    FileSaveOptionsBase& record = *options;
+    if (!record.targetDevice) {
+        if (!saveToFile(options, progress))
+            return false;
+    } else {
+        const bool written = runFormat(*record.format, [&] {
+            record.format->ConvertDataToCaps(options);
+            return record.format->Save(options, progress);
+        });
+        if (!written)
+            return failSave(record.format->LastError());
+    }
+    lastError.clear();
+    lastSavedPath = record.targetPath;
+    return true;
+}
+
+} // namespace Nuvra::Document::FileFormat

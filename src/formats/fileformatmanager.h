@@ -1,0 +1,124 @@
+#pragma once
+
+// The registry of image file formats: the single road by which the system opens and saves image
+// files.
+//
+// It owns one object of every format the build enables, derives an extension table from their
+// filter texts, and recognises files by content: a load tries the format that claims the file's
+// extension first and then every other one, moving on only when a format says "Bad File Format".
+// Saving writes through QSaveFile (a unique temporary file in the target's folder, renamed over
+// the target only when the writer succeeded), so a failed save never changes the user's file and
+// leaves no temporary file behind.
+//
+// Every user owns its own registry and uses it from one thread at a time; there is no lock, and
+// lookups reorder the tables (the last format found moves to the front). Save errors are announced
+// through ShowWarning only on the registry's own thread and outside silent mode.
+
+#include "formats/fileformatbase.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <vector>
+
+class QFile;
+class QWidget;
+
+namespace Nuvra::Document::FileFormat {
+
+class FileDialogFactory;
+
+class FileFormatManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct CodecInfo
+    {
+        QString extension; // without dot, as the filter text writes it
+        FileFormatBase* format; // not owned
+    };
+
+    enum eAction { ActionLoad = 0, ActionSave = 1 };
+
+    // Room reserved in the format list.
+    static constexpr size_t ReservedFormats = 20;
+
+    enum eBuiltIn { WithoutBuiltInFormats };
+
+    explicit FileFormatManager(QObject* parent = nullptr);
+    // A registry of only the formats its owner adds, so that tests control the lookup tables.
+    explicit FileFormatManager(eBuiltIn, QObject* parent = nullptr);
+    ~FileFormatManager() override;
+
+    // Creates the formats of the enabled groups (native, PSD, raw, images, HDR) and connects
+    // ShowWarning to the application object's show_dialog slot when it has one. Each call adds its
+    // groups' formats again: the default constructor has already called it with the build switches.
+    void Init(bool nuvra, bool psd, bool raw, bool images, bool hdr);
+    // Appends a format (taking ownership) and its extensions.
+    void AddFormat(std::unique_ptr<FileFormatBase> format);
+    void SetSilentMode(bool silent) { m_silent = silent; }
+    // The dialogs GetOpenFileNames and GetSaveOptions show; none by default.
+    void SetDialogFactory(std::shared_ptr<FileDialogFactory> factory) { m_dialogs = std::move(factory); }
+
+    // Emits ShowWarning("Error", last error) on the registry's own thread outside silent mode.
+    void ShowSaveError() const;
+
+    const std::vector<FileFormatBase*>& Formats() const noexcept { return m_formats; }
+    const std::vector<CodecInfo>& ExtensionTable() const noexcept { return m_extensions; }
+
+    // The format of the extension (any case), moved to the front of both tables; for saving only
+    // formats that can write an image of that larger side. Without a match: null when strict,
+    // else the first candidate.
+    FileFormatBase* GetCodec(const QString& extension, eAction action, unsigned largerSide, bool strict) const;
+    bool IsSupportedExtension(const QString& extension, eAction action) const;
+    // One pattern list per format ("*.jpg *.jpeg").
+    QStringList SupportedExtensions(eAction action) const;
+
+    QStringList GetOpenFileNames(QWidget* parent, const QString& folder, bool single) const;
+
+    bool LoadPlane(const QString& path, PixelPlane& plane, shared_ptr<MetaData>& metadata, QImage* thumbnail,
+        ProgressData* progress) const;
+    bool GetImageInfo(const QString& path, ImageInfoStruct& info) const;
+    QList<QSize> GetThumbnailSizes(const QString& path) const;
+    bool LoadThumbnail(const QString& path, QImage& image, unsigned size, ProgressData* progress) const;
+
+    // Options without a dialog for saving to a path (batch): native options, no panel.
+    SaveOptionsPtr GetNativeSaveOptions(
+        const QString& path, const PixelPlane& plane, const shared_ptr<MetaData>& metadata) const;
+    // Runs the save dialog; null when cancelled (the stored choices then stay as they were).
+    SaveOptionsPtr GetSaveOptions(
+        QWidget* parent, const QString& proposedPath, snapshots_t& snapshots, const PixelPlane& plane) const;
+    // Options without a dialog that write to an open device (publishing). Off the application
+    // thread the record is built without its panel.
+    SaveOptionsPtr GetSaveOptions(QIODevice* device, const QString& extension, const PixelPlane& plane,
+        const shared_ptr<MetaData>& metadata) const;
+    bool Save(const SaveOptionsPtr& options, ProgressData* progress) const;
+
+    // Read by the callers after a call.
+    mutable QString lastSavedPath;
+    mutable QString lastError;
+
+signals:
+    void ShowWarning(const QString& title, const QString& text) const;
+
+private:
+    void addExtensions(FileFormatBase* format);
+    // Opens the regular file at path (a pipe, folder, socket or device is refused before it is
+    // opened) and looks up its extension's format; false with the last error set.
+    bool openForReading(const QString& path, QFile& file) const;
+    bool saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const;
+    bool failSave(const QString& text) const;
+
+    bool m_silent = false;
+    mutable std::vector<FileFormatBase*> m_formats;
+    mutable std::vector<CodecInfo> m_extensions;
+    std::shared_ptr<FileDialogFactory> m_dialogs;
+};
+
+// The text after the last "." of the path (the whole path when it has none).
+QString ExtensionOfPath(const QString& path);
+
+} // namespace Nuvra::Document::FileFormat

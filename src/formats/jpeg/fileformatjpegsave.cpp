@@ -1,0 +1,260 @@
+// Saving JPEG files: one 8-bit Gray, RGB or CMYK plane (wider elements are reduced on the way)
+// as a baseline stream with its metadata markers and always an ICC profile.
+
+#include "cmm/xform/managercmm.h"
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
+#include "formats/fileformaterror.h"
+#include "formats/jpeg/fileformatjpeg.h"
+#include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "formats/jpeg/jpegfilestruct.h"
+#include "formats/metadatatreeconvert.h"
+#include "formats/progresshelper.h"
+#include "document/metadata.h"
+#include "document/metadatasection.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr unsigned ExifColorSpaceSRGB = 1;
+constexpr unsigned ExifColorSpaceUncalibrated = 0xFFFF;
+
+struct SaveFacts
+{
+    double xResolution = 72;
+    double yResolution = 72;
+    unsigned unit = 2;
+    QDateTime created;
+    QByteArray make;
+    QByteArray model;
+    QByteArray author;
+    QByteArray copyright;
+};
+
+ColorSpace spaceOfCode(int code)
+{
+    return code == FileSaveOptionsJpeg::ColorCodeGray ? CsGray
+        : code == FileSaveOptionsJpeg::ColorCodeCMYK  ? CsCMYK
+                                                      : CsRGB;
+}
+
+// A JFIF density: the resolution cut to a whole number within the field's 16 bits.
+UINT16 densityOf(double resolution)
+{
+    if (!(resolution > 0))
+        return 0;
+    return static_cast<UINT16>(std::min(std::floor(resolution), 65535.0));
+}
+
+SaveFacts saveFacts(const shared_ptr<MetaData>& metadata)
+{
+    SaveFacts facts;
+    facts.xResolution = facts.yResolution = ScreenResolutionSetting();
+    if (!metadata)
+        return facts;
+    const shared_ptr<MetaDataSection>& std = metadata->GetSection("/STD");
+    if (!std)
+        return facts;
+    if (std->IsExistValue("XResolution") && std->IsExistValue("YResolution") && std->IsExistValue("ResolutionUnit")) {
+        facts.xResolution = std->GetValue("XResolution").toDouble();
+        facts.yResolution = std->GetValue("YResolution").toDouble();
+        facts.unit = std->GetValue("ResolutionUnit").toUInt();
+    }
+    facts.created = std->GetValue("CreationDate").toDateTime();
+    facts.make = std->GetValue("Make").toString().toLocal8Bit();
+    facts.model = std->GetValue("Model").toString().toLocal8Bit();
+    facts.author = std->GetValue("Author").toString().toLocal8Bit();
+    facts.copyright = std->GetValue("Copyright").toString().toLocal8Bit();
+    return facts;
+}
+
+bool describesSRGB(const ProfilePtr& profile)
+{
+    const QString* description = profile->Tag<QString>(CMM::icSigProfileDescriptionTag);
+    return description && description->startsWith(QLatin1String("sRGB"));
+}
+
+PContainerNode firstDirectory(const SaveFacts& facts)
+{
+    PContainerNode ifd0("IFD0");
+    const auto bytes = [&](const char* name, const QByteArray& value) {
+        if (!value.isEmpty())
+            ifd0.AddNode(PDataNode(name, value));
+    };
+    bytes("Make", facts.make);
+    bytes("Model", facts.model);
+    ifd0.AddNode(PDataNode("Orientation", 1u));
+    ifd0.AddNode(PDataNode("Software", QString::fromLatin1(NuvraSoftware)));
+    ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
+    ifd0.AddNode(PDataNode("XResolution", facts.xResolution));
+    ifd0.AddNode(PDataNode("YResolution", facts.yResolution));
+    ifd0.AddNode(PDataNode("ResolutionUnit", facts.unit));
+    bytes("Artist", facts.author);
+    bytes("Copyright", facts.copyright);
+    return ifd0;
+}
+
+PContainerNode exifDirectory(const FileSaveOptionsJpeg& options, const SaveFacts& facts)
+{
+    PContainerNode exif("EXIF");
+    if (options.metadata)
+        MetaDataSectionToNodeContainer(exif, options.metadata->GetSection("/EXIF"));
+    exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+    exif.AddNode(PDataNode("PixelXDimension", options.data.width()));
+    exif.AddNode(PDataNode("PixelYDimension", options.data.height()));
+    const ProfilePtr& profile = options.data.profile();
+    const bool sRGB = profile ? describesSRGB(profile) : options.colorCode == FileSaveOptionsJpeg::ColorCodeRGB;
+    exif.AddNode(PDataNode("ColorSpace", sRGB ? ExifColorSpaceSRGB : ExifColorSpaceUncalibrated));
+    if (facts.created.isValid())
+        exif.AddNode(PDataNode("DateTimeOriginal", facts.created));
+    return exif;
+}
+
+PContainerNode thumbnailDirectory(const PixelPlane& plane)
+{
+    PContainerNode ifd1("IFD1");
+    ifd1.AddNode(PDataNode("Orientation", 1u));
+    ifd1.AddNode(PDataNode("XResolution", 72.0));
+    ifd1.AddNode(PDataNode("YResolution", 72.0));
+    ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
+    ifd1.AddNode(PDataNode("Compression", 6u));
+    ifd1.AddNode(PDataNode("JPEGInterchangeFormatArray", JpegFileStruct::MakeThumbnail(plane)));
+    return ifd1;
+}
+
+// The EXIF, XMP and IPTC markers. Blocks too large for one marker are left out with a warning.
+void writeMetadataMarkers(JpegFileStruct& jpeg, const FileSaveOptionsJpeg& options, const SaveFacts& facts, bool exifOn)
+{
+    const PContainerNode ifd0 = firstDirectory(facts);
+    if (exifOn) {
+        ifd0.AddNode(exifDirectory(options, facts));
+        PContainerNode gps("GPS");
+        MetaDataSectionToNodeContainer(gps, options.metadata->GetSection("GPS"));
+        ifd0.AddNode(gps);
+    }
+    if (!jpeg.WriteExif(ifd0, thumbnailDirectory(options.data)))
+        qWarning("FileFormatJpeg::Save() : the EXIF block does not fit in one JPEG marker and is left out\n");
+    if (!exifOn)
+        return;
+    if (!jpeg.WriteXMP(options.metadata))
+        qWarning("FileFormatJpeg::Save() : the XMP packet does not fit in one JPEG marker and is left out\n");
+    jpeg.WriteIPTC(options.metadata);
+}
+
+QByteArray profileBytes(const FileSaveOptionsJpeg& options, ColorSpace space, bool profileOn)
+{
+    ProfilePtr profile = options.data.profile();
+    if (!profile || !profileOn) {
+        cManagerCMM_Profile* registry = ManagerCMM_Profile();
+        profile = registry->Get(registry->ProfileName(space));
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    if (!profile || !profile->Save(buffer))
+        return QByteArray();
+    return buffer.data();
+}
+
+// Rows are read out of the plane a band of one tile row at a time, so that each tile is opened
+// once per band instead of once per row.
+void writeRows(JpegFileStruct& jpeg, const PixelPlane& plane, ColorSpace space, ProgressData* progress)
+{
+    jpeg_compress_struct* c = jpeg.compress();
+    const ProgressHelper helper(progress);
+    helper.setEstimate(static_cast<int>(c->image_height));
+    const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
+    const std::size_t rowBytes
+        = static_cast<std::size_t>(c->image_width) * static_cast<std::size_t>(c->input_components);
+    const unsigned bandRows = std::min<unsigned>(TileSide, c->image_height);
+    std::vector<JSAMPLE> band(rowBytes * bandRows);
+    std::vector<JSAMPROW> rows(bandRows);
+    for (unsigned i = 0; i < bandRows; ++i)
+        rows[i] = band.data() + i * rowBytes;
+    while (c->next_scanline < c->image_height) {
+        const int top = static_cast<int>(c->next_scanline);
+        const unsigned count = std::min(bandRows, c->image_height - c->next_scanline);
+        getData(plane, RectT<int>(0, top, plane.width(), top + static_cast<int>(count)), band.data(),
+            static_cast<unsigned>(rowBytes), format);
+        if (space == CsCMYK) {
+            for (JSAMPLE* v = band.data(); v != band.data() + count * rowBytes; ++v)
+                *v = static_cast<JSAMPLE>(255 - *v);
+        }
+        for (unsigned i = 0; i < count;) {
+            const unsigned written = jpeg.WriteScanlines(rows.data() + i, count - i);
+            if (written == 0)
+                throw FileFormatError::translated(WriteErrorText);
+            for (unsigned k = 0; k < written; ++k)
+                helper.NextStep();
+            i += written;
+        }
+    }
+}
+
+} // namespace
+
+bool FileFormatJpeg::Save(const SaveOptionsPtr& saveOptions, ProgressData* progress) const
+{
+    const auto* options = dynamic_cast<const FileSaveOptionsJpeg*>(saveOptions.get());
+    if (!options)
+        qFatal("FileFormatJpeg::Save: the options are not JPEG options");
+    const int code = options->colorCode;
+    if (code != FileSaveOptionsJpeg::ColorCodeGray && code != FileSaveOptionsJpeg::ColorCodeRGB
+        && code != FileSaveOptionsJpeg::ColorCodeCMYK) {
+        qCritical("FileFormatJpeg::Save() : Unsupported color space\n");
+        SetLastError(Translate(JpegFileStruct::UnsupportedColorSpaceText));
+        return false;
+    }
+    const PixelPlane& plane = options->data;
+    if (plane.width() < 1 || plane.height() < 1 || unsigned(plane.width()) > MaxSide
+        || unsigned(plane.height()) > MaxSide) {
+        SetLastError(Translate("The image size cannot be stored in a JPEG file."));
+        return false;
+    }
+    return guarded("FileFormatJpeg::Save()", [&] {
+        const auto on = [&](eBaseCaps bit) {
+            return options->presentFeatures.testFlag(bit) && options->usedFeatures.testFlag(bit);
+        };
+        const ColorSpace space = spaceOfCode(code);
+        JpegFileStruct jpeg(options->targetDevice);
+        jpeg_compress_struct* c = jpeg.compress();
+        c->image_width = static_cast<JDIMENSION>(plane.width());
+        c->image_height = static_cast<JDIMENSION>(plane.height());
+        c->in_color_space = static_cast<J_COLOR_SPACE>(code);
+        c->input_components = space == CsGray ? 1 : space == CsCMYK ? 4 : 3;
+        jpeg.SetDefaults();
+        c->optimize_coding = TRUE;
+        jpeg.SetQuality(static_cast<int>(std::min(options->quality, FileSaveOptionsJpeg::MaxQuality)));
+        c->write_Adobe_marker = TRUE;
+
+        const SaveFacts facts = saveFacts(options->metadata);
+        c->density_unit = facts.unit == 2 ? 1 : 2;
+        c->X_density = densityOf(facts.xResolution);
+        c->Y_density = densityOf(facts.yResolution);
+        jpeg.StartCompress(1);
+        if (options->metadata)
+            writeMetadataMarkers(jpeg, *options, facts, on(CapExif));
+        const QByteArray icc = profileBytes(*options, space, on(CapProfile));
+        jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
+        writeRows(jpeg, plane, space, progress);
+        jpeg.FinishCompress();
+        // The last bytes are still in the device's buffer: their write can fail only now.
+        FlushWritten(options->targetDevice);
+        return true;
+    });
+}
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,35 @@
+#pragma once
+
+// The save record of JPEG files: the quality and the libjpeg input colour code besides the
+// features of every record. The choices start from the settings "FileOptions/Jpeg/..." when the
+// record is made on the application's thread (the store belongs to it); a record made elsewhere,
+// such as by a batch worker, starts from the defaults. Asked for a widget on that thread, the
+// record makes its panel for the save dialog (SaveOptionsJpeg) last, from the settled values.
+
+#include "formats/filesaveoptionsbase.h"
+
+#include "datastorage/base/types.h"
+
+namespace Nuvra::Document::FileFormat {
+
+class FileSaveOptionsJpeg : public FileSaveOptionsBase
+{
+public:
+    static constexpr unsigned DefaultQuality = 90;
+    static constexpr unsigned MaxQuality = 100;
+    // libjpeg's J_COLOR_SPACE codes of the input.
+    static constexpr int ColorCodeGray = 1;
+    static constexpr int ColorCodeRGB = 2;
+    static constexpr int ColorCodeCMYK = 4;
+
+    FileSaveOptionsJpeg(const FileFormatBase* format, DataStorage::ColorSpace space, DataStorage::ChannelType type,
+        BaseCaps present, LostFeatures lost, bool withWidget);
+
+    unsigned quality = DefaultQuality; // 0..MaxQuality
+    int colorCode = ColorCodeRGB;
+
+protected:
+    void StoreSettings(QSettings& settings) const override;
+};
+
+} // namespace Nuvra::Document::FileFormat

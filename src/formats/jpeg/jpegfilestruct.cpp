@@ -1,0 +1,355 @@
+#include "formats/jpeg/jpegfilestruct.h"
+
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/datachannel.h"
+#include "formats/fileformaterror.h"
+#include "formats/jpeg/jpegmarkerparsers.h"
+#include "formats/progresshelper.h"
+#include "formats/raw/camerasensor.h"
+
+#include <QtCore/QIODevice>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace DataStorage;
+
+void JpegFileStruct::DecompressDeleter::operator()(jpeg_decompress_struct* record) const
+{
+    jpeg_destroy_decompress(record);
+    delete record;
+}
+
+void JpegFileStruct::CompressDeleter::operator()(jpeg_compress_struct* record) const
+{
+    jpeg_destroy_compress(record);
+    delete record;
+}
+
+JpegFileStruct::JpegFileStruct(QIODevice* device, bool)
+    : BaseReadWrite(device, BigEndian)
+{
+    if (!device)
+        throw FileFormatError::translated("Can not create JpegFileStruct!");
+    initError();
+    m_source = std::make_unique<FileJpegSourceMgr>(device);
+    createDecompress();
+    device->seek(0);
+}
+
+JpegFileStruct::JpegFileStruct(BaseReadWrite* file, unsigned offset)
+    : BaseReadWrite(nullptr, BigEndian)
+{
+    if (!file)
+        throw FileFormatError::translated("Can not create JpegFileStruct!");
+    initError();
+    m_source = std::make_unique<ExternalJpegSourceMgr>(file, offset);
+    createDecompress();
+    file->Seek(offset);
+}
+
+JpegFileStruct::JpegFileStruct(QIODevice* device)
+    : BaseReadWrite(nullptr, BigEndian)
+{
+    if (!device)
+        throw FileFormatError::translated("Can not create JpegFileStruct!");
+    initError();
+    m_destination = std::make_unique<FileJpegDestMgr>(device);
+    m_compress.reset(new jpeg_compress_struct {});
+    m_compress->err = &m_error;
+    m_compress->client_data = this;
+    // Creation fails only for a library of another version or record size: no jump needed later.
+    if (setjmp(m_jump)) {
+        delete m_compress.release(); // never created: nothing for jpeg_destroy_compress
+        throwLibraryError();
+    }
+    jpeg_CreateCompress(m_compress.get(), JPEG_LIB_VERSION, sizeof(jpeg_compress_struct));
+    m_compress->client_data = this;
+    m_compress->dest = &m_destination->link.manager;
+}
+
+JpegFileStruct::~JpegFileStruct() = default;
+
+void JpegFileStruct::initError()
+{
+    jpeg_std_error(&m_error);
+    m_error.error_exit = &JpegFileStruct::MyErrorExit;
+    // Warnings stay silent; the damage that matters is reported by the decode itself.
+    m_error.output_message = [](j_common_ptr) {};
+}
+
+void JpegFileStruct::createDecompress()
+{
+    m_decompress.reset(new jpeg_decompress_struct {});
+    m_decompress->err = &m_error;
+    m_decompress->client_data = this;
+    if (setjmp(m_jump)) {
+        delete m_decompress.release(); // never created: nothing for jpeg_destroy_decompress
+        throwLibraryError();
+    }
+    jpeg_CreateDecompress(m_decompress.get(), JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    m_decompress->client_data = this;
+    m_decompress->src = &m_source->link.manager;
+}
+
+void JpegFileStruct::MyErrorExit(j_common_ptr cinfo)
+{
+    auto* self = static_cast<JpegFileStruct*>(cinfo->client_data);
+    (*cinfo->err->format_message)(cinfo, self->m_message);
+    std::longjmp(self->m_jump, 1);
+}
+
+void JpegFileStruct::throwLibraryError() const
+{
+    if (m_destination && m_destination->writeFailed())
+        throw FileFormatError::translated(WriteErrorText);
+    throw FileFormatError(QString::fromLatin1(m_message));
+}
+
+int JpegFileStruct::ReadHeader(bool requireImage, bool collectMarkers)
+{
+    if (collectMarkers) {
+        SetMarkerProcessor(JPEG_APP0 + 1, &ExifMarkerParserMethod);
+        SetMarkerProcessor(JPEG_APP0 + 2, &ICCMarkerParserMethod);
+        SetMarkerProcessor(JPEG_COM, &ComMarkerParserMethod);
+        SetMarkerProcessor(JPEG_APP0 + 13, &App13MarkerParserMethod);
+    }
+    if (setjmp(m_jump))
+        throwLibraryError();
+    return jpeg_read_header(m_decompress.get(), requireImage ? TRUE : FALSE);
+}
+
+void JpegFileStruct::SetMarkerProcessor(int marker, jpeg_marker_parser_method processor)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_set_marker_processor(m_decompress.get(), marker, processor);
+}
+
+bool JpegFileStruct::StartDecompress()
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    return jpeg_start_decompress(m_decompress.get()) == TRUE;
+}
+
+unsigned JpegFileStruct::ReadScanlines(JSAMPARRAY rows, unsigned count)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    return jpeg_read_scanlines(m_decompress.get(), rows, count);
+}
+
+bool JpegFileStruct::FinishDecompress()
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    return jpeg_finish_decompress(m_decompress.get()) == TRUE;
+}
+
+namespace {
+
+ColorSpace planeSpaceOf(J_COLOR_SPACE space)
+{
+    switch (space) {
+    case JCS_GRAYSCALE:
+        return CsGray;
+    case JCS_RGB:
+        return CsRGB;
+    case JCS_CMYK:
+        return CsCMYK;
+    default:
+        return CsNone;
+    }
+}
+
+} // namespace
+
+void JpegFileStruct::ReadScaledImage(
+    PixelPlane& plane, unsigned scale, bool alpha, unsigned orientation, ProgressData* progress)
+{
+    jpeg_decompress_struct* d = m_decompress.get();
+    if (scale != 1 && scale != 2 && scale != 4 && scale != 8)
+        qFatal("JpegFileStruct::ReadScaledImage: scale %u is none of 1, 2, 4, 8", scale);
+    // The stored size counts even for a reduced decode: libjpeg keeps whole-image coefficient
+    // buffers of progressive streams at their stored size.
+    const unsigned long long pixels = static_cast<unsigned long long>(d->image_width) * d->image_height;
+    if (d->image_width == 0 || d->image_height == 0 || pixels > MaxDecodedPixels)
+        throw FileFormatError::translated(TooLargeText);
+    d->scale_num = 1;
+    d->scale_denom = scale;
+    StartDecompress();
+
+    ProgressHelper helper(progress);
+    helper.setEstimate(static_cast<int>(d->output_height));
+    const ColorSpace space = planeSpaceOf(d->out_color_space);
+    if (space == CsNone)
+        throw FileFormatError::translated(UnsupportedColorSpaceText);
+    {
+        PixelPlane fresh(ChannelSet::standardChannels(space, alpha), TypeU8,
+            SizeT<int>(static_cast<int>(d->output_width), static_cast<int>(d->output_height)));
+        plane.swap(fresh);
+    }
+    storeRows(plane, helper);
+    if (alpha) {
+        const unsigned char opaque = 255;
+        plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(plane.size()), &opaque);
+    }
+    FinishDecompress();
+    if (sourceRanDry())
+        throw FileFormatError::translated(PrematureEndText);
+    CameraSensor::Rotate(plane, static_cast<unsigned short>(orientation));
+}
+
+// Rows go into the plane a band of one tile row at a time: each tile is then opened, written and
+// examined for uniformity once instead of once per row. The rows that arrived are stored before
+// any failure leaves, as they were when stored one by one.
+void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
+{
+    jpeg_decompress_struct* d = m_decompress.get();
+    const ColorSpace space = planeSpaceOf(d->out_color_space);
+    const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
+    const unsigned rowBytes = d->output_width * static_cast<unsigned>(d->output_components);
+    const unsigned bandRows = std::min<unsigned>(DecodeBandRows, d->output_height);
+    std::vector<JSAMPLE> band(std::size_t(rowBytes) * bandRows);
+    std::vector<JSAMPROW> rows(bandRows);
+    for (unsigned i = 0; i < bandRows; ++i)
+        rows[i] = band.data() + std::size_t(i) * rowBytes;
+    const bool invert = space == CsCMYK && d->saw_Adobe_marker;
+    int bandTop = 0;
+    unsigned filled = 0;
+    const auto flush = [&] {
+        if (filled > 0)
+            setData(plane,
+                RectT<int>(0, bandTop, static_cast<int>(d->output_width), bandTop + static_cast<int>(filled)),
+                band.data(), rowBytes, format);
+        bandTop += static_cast<int>(filled);
+        filled = 0;
+    };
+    try {
+        while (d->output_scanline < d->output_height) {
+            if (sourceRanDry())
+                throw FileFormatError::translated(PrematureEndText);
+            unsigned got = ReadScanlines(rows.data() + filled, bandRows - filled);
+            if (got == 0)
+                throw FileFormatError::translated(PrematureEndText);
+            // Of the rows decoded from data that ran out, only the first one counts as arrived.
+            if (sourceRanDry())
+                got = 1;
+            if (invert) {
+                JSAMPLE* first = rows[filled];
+                for (JSAMPLE* v = first; v != first + std::size_t(got) * rowBytes; ++v)
+                    *v = static_cast<JSAMPLE>(255 - *v);
+            }
+            for (unsigned i = 0; i < got; ++i) {
+                ++filled;
+                helper.NextStep();
+            }
+            if (filled == bandRows)
+                flush();
+        }
+    } catch (...) {
+        flush();
+        throw;
+    }
+    flush();
+}
+
+long long JpegFileStruct::Position()
+{
+    return m_source ? m_source->pos() : BaseReadWrite::Position();
+}
+
+bool JpegFileStruct::Seek(unsigned long long pos)
+{
+    if (!m_source)
+        return BaseReadWrite::Seek(pos);
+    return pos <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+        && m_source->seek(static_cast<long long>(pos));
+}
+
+unsigned char JpegFileStruct::GetChar()
+{
+    if (!m_source)
+        return BaseReadWrite::GetChar();
+    unsigned char c = 0;
+    if (!m_source->getChar(c))
+        throw FileFormatError::translated(ReadErrorText);
+    return c;
+}
+
+void JpegFileStruct::SetDefaults()
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_set_defaults(m_compress.get());
+}
+
+void JpegFileStruct::SetQuality(int quality)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_set_quality(m_compress.get(), std::clamp(quality, 0, 100), TRUE);
+    m_compress->comp_info[0].h_samp_factor = 1;
+    m_compress->comp_info[0].v_samp_factor = 1;
+}
+
+void JpegFileStruct::StartCompress(int writeAllTables)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_start_compress(m_compress.get(), writeAllTables ? TRUE : FALSE);
+}
+
+void JpegFileStruct::WriteMarker(int marker, const unsigned char* data, unsigned length)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_write_marker(m_compress.get(), marker, data, length);
+}
+
+unsigned JpegFileStruct::WriteScanlines(JSAMPARRAY rows, unsigned count)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    return jpeg_write_scanlines(m_compress.get(), rows, count);
+}
+
+void JpegFileStruct::FinishCompress()
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_finish_compress(m_compress.get());
+}
+
+void JpegFileStruct::WriteProfile(const unsigned char* data, unsigned size)
+{
+    if (size == 0)
+        return;
+    const unsigned markers = (size + IccChunkSize - 1) / IccChunkSize;
+    if (markers > 255)
+        throw FileFormatError::translated("The colour profile is too large for a JPEG file.");
+    static constexpr unsigned char Identifier[12] = "ICC_PROFILE";
+    if (setjmp(m_jump))
+        throwLibraryError();
+    unsigned offset = 0;
+    for (unsigned sequence = 1; sequence <= markers; ++sequence) {
+        const unsigned chunk = std::min(IccChunkSize, size - offset);
+        jpeg_write_m_header(m_compress.get(), JPEG_APP0 + 2, chunk + 14);
+        for (unsigned char c : Identifier)
+            jpeg_write_m_byte(m_compress.get(), c);
+        jpeg_write_m_byte(m_compress.get(), static_cast<int>(sequence));
+        jpeg_write_m_byte(m_compress.get(), static_cast<int>(markers));
+        for (unsigned i = 0; i < chunk; ++i)
+            jpeg_write_m_byte(m_compress.get(), data[offset + i]);
+        offset += chunk;
+    }
+}
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,160 @@
+#include "formats/jpeg/jpegsourcemgr.h"
+
+#include "formats/basereadwrite.h"
+
+#include <QtCore/QIODevice>
+
+#include <jerror.h>
+
+namespace Nuvra::Document::FileFormat {
+
+MyJpegSourceMgr::MyJpegSourceMgr()
+{
+    link.owner = this;
+    jpeg_source_mgr& m = link.manager;
+    m.next_input_byte = m_buffer;
+    m.bytes_in_buffer = 0;
+    m.init_source = &MyJpegSourceMgr::initSource;
+    m.fill_input_buffer = &MyJpegSourceMgr::fillInputBuffer;
+    m.skip_input_data = &MyJpegSourceMgr::skipInputData;
+    m.resync_to_restart = &jpeg_resync_to_restart;
+    m.term_source = &MyJpegSourceMgr::termSource;
+}
+
+MyJpegSourceMgr::~MyJpegSourceMgr() = default;
+
+void MyJpegSourceMgr::initSource(j_decompress_ptr cinfo)
+{
+    MyJpegSourceMgr& self = of(cinfo);
+    self.seek(0);
+    self.link.manager.bytes_in_buffer = 0;
+    self.m_ranDry = false;
+}
+
+void MyJpegSourceMgr::refill()
+{
+    jpeg_source_mgr& m = link.manager;
+    m.next_input_byte = m_buffer;
+    const long long count = read(m_buffer, BufferSize);
+    if (count < 1) {
+        // A premature end: libjpeg finishes the stream as at any early EOI; the reader reports it.
+        m_buffer[0] = 0xFF;
+        m_buffer[1] = JPEG_EOI;
+        m.bytes_in_buffer = 2;
+        m_ranDry = true;
+        return;
+    }
+    m.bytes_in_buffer = static_cast<size_t>(count);
+}
+
+boolean MyJpegSourceMgr::fillInputBuffer(j_decompress_ptr cinfo)
+{
+    of(cinfo).refill();
+    return TRUE;
+}
+
+void MyJpegSourceMgr::skipInputData(j_decompress_ptr cinfo, long count)
+{
+    if (count < 1)
+        return;
+    MyJpegSourceMgr& self = of(cinfo);
+    jpeg_source_mgr& m = self.link.manager;
+    size_t left = static_cast<size_t>(count);
+    while (left > m.bytes_in_buffer) {
+        left -= m.bytes_in_buffer;
+        self.refill();
+    }
+    m.next_input_byte += left;
+    m.bytes_in_buffer -= left;
+}
+
+void MyJpegSourceMgr::termSource(j_decompress_ptr cinfo)
+{
+    MyJpegSourceMgr& self = of(cinfo);
+    // The supplied EOI is no byte of the data: the device already stands at its end.
+    if (self.m_ranDry)
+        return;
+    self.seek(self.pos() - static_cast<long long>(self.link.manager.bytes_in_buffer));
+}
+
+bool FileJpegSourceMgr::seek(long long position)
+{
+    return position >= 0 && m_device->seek(position);
+}
+
+long long FileJpegSourceMgr::pos()
+{
+    return m_device->pos();
+}
+
+long long FileJpegSourceMgr::read(unsigned char* buffer, long long n)
+{
+    return m_device->read(reinterpret_cast<char*>(buffer), n);
+}
+
+bool FileJpegSourceMgr::getChar(unsigned char& c)
+{
+    char value = 0;
+    if (!m_device->getChar(&value))
+        return false;
+    c = static_cast<unsigned char>(value);
+    return true;
+}
+
+bool ExternalJpegSourceMgr::seek(long long position)
+{
+    return position >= 0 && m_file->Seek(static_cast<unsigned long long>(position) + m_offset);
+}
+
+long long ExternalJpegSourceMgr::pos()
+{
+    return m_file->Position() - static_cast<long long>(m_offset);
+}
+
+long long ExternalJpegSourceMgr::read(unsigned char* buffer, long long n)
+{
+    return m_file->ReadBuffer(buffer, n);
+}
+
+bool ExternalJpegSourceMgr::getChar(unsigned char& c)
+{
+    return m_file->ReadBuffer(&c, 1) == 1;
+}
+
+FileJpegDestMgr::FileJpegDestMgr(QIODevice* device)
+    : m_device(device)
+{
+    link.owner = this;
+    jpeg_destination_mgr& m = link.manager;
+    m.next_output_byte = m_buffer;
+    m.free_in_buffer = BufferSize;
+    m.init_destination = &FileJpegDestMgr::initDestination;
+    m.empty_output_buffer = &FileJpegDestMgr::emptyOutputBuffer;
+    m.term_destination = &FileJpegDestMgr::termDestination;
+}
+
+void FileJpegDestMgr::initDestination(j_compress_ptr) { }
+
+void FileJpegDestMgr::flush(j_compress_ptr cinfo, long long count)
+{
+    if (count > 0 && m_device->write(reinterpret_cast<const char*>(m_buffer), count) != count) {
+        m_writeFailed = true;
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
+    link.manager.next_output_byte = m_buffer;
+    link.manager.free_in_buffer = BufferSize;
+}
+
+boolean FileJpegDestMgr::emptyOutputBuffer(j_compress_ptr cinfo)
+{
+    of(cinfo).flush(cinfo, BufferSize);
+    return TRUE;
+}
+
+void FileJpegDestMgr::termDestination(j_compress_ptr cinfo)
+{
+    FileJpegDestMgr& self = of(cinfo);
+    self.flush(cinfo, BufferSize - static_cast<long long>(self.link.manager.free_in_buffer));
+}
+
+} // namespace Nuvra::Document::FileFormat

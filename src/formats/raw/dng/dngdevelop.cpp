@@ -1,0 +1,81 @@
+// The development of a DNG raw image, from the samples to linear RGB, in the order the DNG
+// colour model needs: opcode list 1, linearisation, opcode list 2, the white-level estimate, the
+// white point, white balance, demosaicing with opcode list 3, pixel aspect, orientation, opaque
+// alpha and the colour rendering.
+
+#include "formats/raw/dng/dngfilestruct.h"
+
+#include "datastorage/base/progressdata.h"
+#include "formats/progresshelper.h"
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace DataStorage;
+
+void DngFileStruct::ReadLinear(PixelPlane& plane, ProgressData* progress, bool shares)
+{
+    const ProgressHelper helper(shares ? progress : nullptr);
+    helper.setComplexity(m_MosaicType != MosaicNone ? 0.41 : 0.91);
+    ReadImage(plane, progress);
+    ApplyOpcodes(opcodeList1, plane);
+    helper.setComplexity(0.03);
+    // The plane is the one ReadImage just made for this load: a failure discards it.
+    LinearizeSamples(plane, progress, ReleaseSource);
+    ApplyOpcodes(opcodeList2, plane);
+    FindWhiteLevel(plane);
+    PreTransform();
+}
+
+void DngFileStruct::Demosaic(PixelPlane& plane, ProgressData* progress)
+{
+    const ProgressHelper helper(progress);
+    switch (m_MosaicType) {
+    case MosaicCYGM:
+        helper.setComplexity(0.47);
+        GCMYDeMosaic(plane, m_CFAPattern, progress);
+        break;
+    case MosaicStaggered:
+    case MosaicEXR:
+        helper.setComplexity(0.24);
+        if (m_MosaicType == MosaicStaggered)
+            FujiDeMosaic(plane, m_CFAPattern, progress);
+        else
+            FujiDeMosaicEXR(plane, m_CFAPattern, progress);
+        ApplyOpcodes(opcodeList3, plane);
+        helper.setComplexity(0.23);
+        Turn45(plane, progress);
+        return;
+    case MosaicSixBySix:
+        helper.setComplexity(0.47);
+        FujiDeMosaic6x6(plane, m_CFAPattern, progress);
+        break;
+    case MosaicBayer:
+        helper.setComplexity(0.47);
+        DeMosaic(plane, m_CFAPattern, progress);
+        break;
+    default:
+        return;
+    }
+    ApplyOpcodes(opcodeList3, plane);
+}
+
+void DngFileStruct::Develop(PixelPlane& plane, ProgressData* progress)
+{
+    ReadLinear(plane, progress, true);
+    if (!noColorMatrix) {
+        ProgressHelper(progress).setComplexity(0.03);
+        SetWhiteBalance(plane, m_WhiteBalance.data(), progress);
+    }
+    Demosaic(plane, progress);
+    if (m_MosaicType != MosaicStaggered && m_MosaicType != MosaicEXR
+        && (m_DefaultScaleH != 1.0f || m_DefaultScaleV != 1.0f)) {
+        AdjustToScale(plane, m_DefaultScaleH, m_DefaultScaleV);
+        CheckMonotone(plane);
+    }
+    Rotate(plane, m_Orientation, ReleaseSource);
+    const float opaque = 1.0f;
+    plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
+    Transform(plane);
+}
+
+} // namespace Nuvra::Document::FileFormat

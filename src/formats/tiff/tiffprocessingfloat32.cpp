@@ -1,0 +1,17 @@
+// The decoders of 32- and 64-bit floating-point samples into float planes.
+
+#include "formats/tiff/tiffprocessingimpl.h"
+
+namespace Nuvra::Document::FileFormat {
+
+#define NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(Accessor)                                                                      \
+    template void TiffDecodeWithPreview<Accessor, DataStorage::TypeFloat>(BaseReadWrite&, const TiffImageLayout&,      \
+        TiffReadCursor&, DataStorage::ColorSpace, DataStorage::PixelPlane&, DataStorage::PixelPlane&, unsigned,        \
+        DataStorage::ProgressData*);                                                                                   \
+    template void TiffFileStruct::Processing<Accessor, DataStorage::TypeFloat>(                                        \
+        ColorSpace, PixelPlane&, PixelPlane&, unsigned, ProgressData*);
+
+NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(LoadArrayFloat)
+NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(LoadArrayDbl)
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,119 @@
+#include "filedialogs/mountwatcher.h"
+#include "filedialogs/pathdisplay.h"
+
+#include "support/isolatedhome.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace test_pathdisplay {
+
+using namespace Nuvra::Document::FileFormat;
+
+namespace {
+
+class PathDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Nuvra::Test::ensureIsolatedGuiApplication();
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path();
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("a/b")));
+    }
+    QTemporaryDir dir;
+    QString root;
+};
+
+TEST_F(PathDisplay, RelativePaths)
+{
+    const struct
+    {
+        const char* name;
+        QString base;
+        QString path;
+        QString expected;
+    } cases[] = {
+        { "the base itself", root + "/a", root + "/a", QString() },
+        { "outside the base", root + "/a", QStringLiteral("/usr"), QString() },
+        { "a direct child", root + "/a", root + "/a/b", QStringLiteral("b") },
+        { "a child below the base's trailing slash", root + "/a/", root + "/a/b", QStringLiteral("b") },
+        { "two levels down", root, root + "/a/b", QString() },
+        { "case differs", root + "/A", root + "/a/b", QString() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetRelativePath(c.base, c.path), c.expected) << c.name;
+}
+
+TEST_F(PathDisplay, WholePathsInDisplayNames)
+{
+    const QString expected = QDir(root).absolutePath().mid(1) + "/a/b";
+    EXPECT_EQ(GetDisplayPath(root + "/a/b"), expected);
+    // A relative path is made absolute first.
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    EXPECT_EQ(GetDisplayPath(QStringLiteral("a/b")), expected);
+    QDir::setCurrent(saved);
+    // A path that does not resolve comes back as it was.
+    EXPECT_EQ(GetDisplayPath(root + "/a/missing/x"), root + "/a/missing/x");
+    EXPECT_EQ(GetDisplayPath(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(GetDisplayName(root + "/a/missing"), QStringLiteral("missing"));
+}
+
+TEST_F(PathDisplay, StandardFoldersShowTheirLocalisedNames)
+{
+    // The desktop's own folder list names a pictures folder with a name of its own.
+    const QString home = QDir::homePath();
+    const QString pictures = home + "/Bilder";
+    ASSERT_TRUE(QDir().mkpath(pictures + "/holiday"));
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile dirs(config + "/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    dirs.close();
+
+    const QString shown = QStandardPaths::displayName(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(GetDisplayName(pictures), shown);
+    EXPECT_TRUE(GetDisplayPath(pictures + "/holiday").endsWith(shown + "/holiday"));
+    EXPECT_EQ(GetRelativePath(home, pictures), shown);
+    dirs.remove();
+}
+
+TEST_F(PathDisplay, MountWatcherReportsMountsAndUnmounts)
+{
+    QStringList volumes;
+    MountWatcher watcher(QStringList { root }, [&] { return volumes; });
+    QSignalSpy mounted(&watcher, &MountWatcher::volumeMounted);
+    QSignalSpy unmounted(&watcher, &MountWatcher::volumeUnmounted);
+
+    volumes << root + "/stick";
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("stick")));
+    ASSERT_TRUE(mounted.wait(5000));
+    EXPECT_EQ(mounted.takeFirst().at(0).toString(), root + "/stick");
+
+    volumes.clear();
+    ASSERT_TRUE(QDir(root).rmdir(QStringLiteral("stick")));
+    ASSERT_TRUE(unmounted.wait(5000));
+    EXPECT_EQ(unmounted.count(), 1);
+    EXPECT_EQ(mounted.count(), 0);
+}
+
+TEST_F(PathDisplay, VolumePlacesAreUserMountsOnly)
+{
+    for (const QUrl& url : mountedVolumeUrls()) {
+        const QString path = url.toLocalFile();
+        EXPECT_NE(path, QStringLiteral("/"));
+        EXPECT_TRUE(path.startsWith("/media/") || path.startsWith("/run/media/") || path.startsWith("/mnt/"))
+            << path.toStdString();
+    }
+}
+
+} // namespace
+
+} // namespace test_pathdisplay

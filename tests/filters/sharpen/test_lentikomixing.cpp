@@ -1,0 +1,156 @@
+#include "filters/sharpen/lentikomixing.h"
+
+#include "datastorage/plane/planeops.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace test_lentikomixing {
+
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document::Filters;
+
+namespace {
+
+template <class T> DataChannel channelOf(T value, int type, int w = 70, int h = 66)
+{
+    DataChannel ch(SizeT<int>(w, h), type);
+    ch.fillRect(ch.rect(), &value);
+    return ch;
+}
+
+template <class T> T elementAt(const DataChannel& ch, int x, int y)
+{
+    T v {};
+    getData(ch, RectT<int>(x, y, x + 1, y + 1), &v, sizeof(T));
+    return v;
+}
+
+PixelPlane planeOf(const ChannelSet& set, std::uint8_t value, int w = 70, int h = 66)
+{
+    PixelPlane p(set, TypeU8, SizeT<int>(w, h));
+    for (Channel c : set)
+        p.channelReadWrite(c)->fillRect(p.rect(), &value);
+    return p;
+}
+
+} // namespace
+
+// One element of each type: o + (s - o) x w, the darken weight where s < o; integers rounded
+// half away from zero.
+TEST(LentikoMixing, ElementArithmetic)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        double o, s;
+        int darken, lighten;
+        double want;
+    } cases[] = {
+        { "8-bit darkening", TypeU8, 100, 60, 80, 21, 68 },
+        { "8-bit lightening 108.4", TypeU8, 100, 140, 80, 21, 108 },
+        { "8-bit half rounds up", TypeU8, 0, 1, 80, 50, 1 },
+        { "8-bit equal values", TypeU8, 77, 77, 0, 100, 77 },
+        { "8-bit only lightening kept", TypeU8, 200, 10, 0, 100, 200 },
+        { "16-bit darkening", TypeU16, 40000, 20000, 80, 21, 24000 },
+        { "16-bit lightening", TypeU16, 1000, 1003, 80, 50, 1002 },
+        { "float unclamped", TypeFloat, 0.5, 1.5, 80, 50, 1.0 },
+        { "double darkening", TypeDouble, 0.5, 0.25, 80, 21, 0.5 - 0.25 * double(0.8f) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RectT<int> rect(3, 2, 69, 65);
+        DataChannel result;
+        DataChannel source, sharp;
+        auto make = [&](double v) -> DataChannel {
+            switch (c.type) {
+            case TypeU8:
+                return channelOf<std::uint8_t>(std::uint8_t(v), c.type);
+            case TypeU16:
+                return channelOf<std::uint16_t>(std::uint16_t(v), c.type);
+            case TypeFloat:
+                return channelOf<float>(float(v), c.type);
+            default:
+                return channelOf<double>(v, c.type);
+            }
+        };
+        source = make(c.o);
+        sharp = make(c.s);
+        result = make(0);
+        LentikoMixChannel(
+            c.type, rect, nullptr, &result, &source, &sharp, float(c.darken) / 100.0f, float(c.lighten) / 100.0f);
+        // In place: the result channel holds the sharpened values.
+        DataChannel inPlace = sharp;
+        LentikoMixChannel(
+            c.type, rect, nullptr, &inPlace, &source, nullptr, float(c.darken) / 100.0f, float(c.lighten) / 100.0f);
+        double got = 0, gotInPlace = 0, outside = 0;
+        switch (c.type) {
+        case TypeU8:
+            got = elementAt<std::uint8_t>(result, 10, 10);
+            gotInPlace = elementAt<std::uint8_t>(inPlace, 68, 64);
+            outside = elementAt<std::uint8_t>(result, 2, 10);
+            break;
+        case TypeU16:
+            got = elementAt<std::uint16_t>(result, 10, 10);
+            gotInPlace = elementAt<std::uint16_t>(inPlace, 68, 64);
+            outside = elementAt<std::uint16_t>(result, 2, 10);
+            break;
+        case TypeFloat:
+            got = elementAt<float>(result, 10, 10);
+            gotInPlace = elementAt<float>(inPlace, 68, 64);
+            outside = elementAt<float>(result, 2, 10);
+            break;
+        default:
+            got = elementAt<double>(result, 10, 10);
+            gotInPlace = elementAt<double>(inPlace, 68, 64);
+            outside = elementAt<double>(result, 2, 10);
+            break;
+        }
+        EXPECT_NEAR(got, c.want, c.type == TypeFloat || c.type == TypeDouble ? 1e-6 : 0.0);
+        EXPECT_EQ(gotInPlace, got);
+        EXPECT_EQ(outside, 0.0);
+    }
+}
+
+TEST(LentikoMixing, PlaneShortcutsLabAndAlpha)
+{
+    const ChannelSet rgba { ChRed, ChGreen, ChBlue, ChAlpha, ChMask };
+    const PixelPlane source = planeOf(rgba, 100);
+    const PixelPlane sharpened = planeOf(rgba, 140);
+    const RectT<int> rect(0, 0, 70, 66);
+
+    // No change kept: everything the result holds comes from the source, Alpha and Mask too.
+    PixelPlane none = planeOf(rgba, 9);
+    LentikoMixing(rect, source, { 0, 0 }, sharpened, none, nullptr);
+    for (Channel c : rgba)
+        EXPECT_EQ(elementAt<std::uint8_t>(*none.channelReadOnly(c), 5, 5), 100) << c;
+
+    // Full change in place: only Alpha is written, from the source.
+    PixelPlane full = planeOf(rgba, 140);
+    LentikoMixing(rect, source, { 100, 100 }, full, full, nullptr);
+    EXPECT_EQ(elementAt<std::uint8_t>(*full.channelReadOnly(ChRed), 5, 5), 140);
+    EXPECT_EQ(elementAt<std::uint8_t>(*full.channelReadOnly(ChAlpha), 5, 5), 100);
+    EXPECT_EQ(elementAt<std::uint8_t>(*full.channelReadOnly(ChMask), 5, 5), 140);
+
+    // General path on Lab: L is mixed, a and b come from the source.
+    const ChannelSet lab { ChL, ChA, ChB };
+    const PixelPlane labSource = planeOf(lab, 100);
+    PixelPlane labResult = planeOf(lab, 140);
+    ProgressData progress;
+    EXPECT_TRUE(LentikoMixing(rect, labSource, { 80, 21 }, labResult, labResult, &progress));
+    EXPECT_EQ(elementAt<std::uint8_t>(*labResult.channelReadOnly(ChL), 5, 5), 108);
+    EXPECT_EQ(elementAt<std::uint8_t>(*labResult.channelReadOnly(ChA), 5, 5), 100);
+    EXPECT_EQ(elementAt<std::uint8_t>(*labResult.channelReadOnly(ChB), 69, 65), 100);
+    EXPECT_EQ(progress.isolationDepth(), 0);
+
+    // A result without Alpha gets no Alpha copy and nothing else breaks.
+    PixelPlane noAlpha = planeOf(ChannelSet { ChRed, ChGreen, ChBlue }, 60);
+    LentikoMixing(rect, source, { 80, 21 }, noAlpha, noAlpha, nullptr);
+    EXPECT_EQ(elementAt<std::uint8_t>(*noAlpha.channelReadOnly(ChGreen), 1, 1), 68);
+    EXPECT_FALSE(noAlpha.hasChannel(ChAlpha));
+}
+
+} // namespace test_lentikomixing

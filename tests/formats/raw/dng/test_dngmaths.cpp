@@ -1,0 +1,452 @@
+// The DNG reader's per-sample maths against numpy (dng_reference.py beside this file): the
+// MapPolynomial opcode with its grid and plane selection, the hue/saturation/value map, the
+// white-level estimate; the parsing of opcode-list bytes; the blending of the two profile maps.
+
+#include "formats/raw/dng/dngfixtures.h"
+
+#include "formats/raw/dng/hsvmap.h"
+#include "formats/raw/sensorcolor.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QThreadPool>
+
+#include <cmath>
+#include <random>
+
+namespace test_dngmaths {
+
+using namespace Nuvra::Test;
+using namespace Nuvra::Test::Dng;
+
+QString reference()
+{
+    return generator().left(generator().lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("dng_reference.py");
+}
+
+// Opcode-list bytes, big-endian as the format stores them.
+class OpcodeBytes
+{
+public:
+    OpcodeBytes& u32(quint32 v)
+    {
+        m_stream << v;
+        return *this;
+    }
+    OpcodeBytes& f64(double v)
+    {
+        m_stream << v;
+        return *this;
+    }
+    OpcodeBytes& opcode(quint32 id, quint32 version, const QByteArray& parameters)
+    {
+        u32(id).u32(version).u32(0).u32(quint32(parameters.size()));
+        m_stream.writeRawData(parameters.constData(), int(parameters.size()));
+        return *this;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_stream { &m_bytes, QIODevice::WriteOnly };
+};
+
+QByteArray polynomial(std::initializer_list<quint32> fields, std::initializer_list<double> coefficients)
+{
+    OpcodeBytes p;
+    for (quint32 f : fields)
+        p.u32(f);
+    p.u32(quint32(coefficients.size() - 1));
+    for (double c : coefficients)
+        p.f64(c);
+    return p.bytes();
+}
+
+TEST(DngOpcodeList, ParsesOnlyWhatItCanApply)
+{
+    const QByteArray area = polynomial({ 1, 2, 30, 40, 0, 3, 1, 1 }, { 0.0, 1.0 });
+    const QByteArray nanCoefficient = polynomial({ 0, 0, 8, 8, 0, 1, 1, 1 }, { 0.5, std::nan(""), 2.0 });
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        size_t kept;
+    };
+    const Case cases[] = {
+        { "EmptyList", OpcodeBytes().u32(0).bytes(), 0 },
+        { "NoBytes", QByteArray(), 0 },
+        { "OneMapPolynomial", OpcodeBytes().u32(1).opcode(8, 0x01030000, area).bytes(), 1 },
+        { "NewerVersionSkipped", OpcodeBytes().u32(1).opcode(8, 0x01040001, area).bytes(), 0 },
+        { "OtherIdsSkipped",
+            OpcodeBytes()
+                .u32(4)
+                .opcode(1, 0x01030000, QByteArray(12, 'x'))
+                .opcode(9, 0x01030000, QByteArray(3, 'y'))
+                .opcode(14, 0x01030000, QByteArray())
+                .opcode(8, 0x01030000, area)
+                .bytes(),
+            1 },
+        { "CountBeyondTheBytes", OpcodeBytes().u32(3).opcode(8, 0x01030000, area).opcode(8, 0x01030000, area).bytes(),
+            2 },
+        { "CutInsideTheThird",
+            OpcodeBytes()
+                .u32(3)
+                .opcode(8, 0x01030000, area)
+                .opcode(8, 0x01030000, area)
+                .opcode(8, 0x01030000, area.left(30))
+                .bytes(),
+            2 },
+        { "SkipPastTheEnd",
+            OpcodeBytes().u32(2).opcode(8, 0x01030000, area).u32(5).u32(0x01030000).u32(0).u32(1000).bytes(), 1 },
+        { "ZeroPitchDropped",
+            OpcodeBytes()
+                .u32(2)
+                .opcode(8, 0x01030000, polynomial({ 0, 0, 8, 8, 0, 1, 0, 1 }, { 1.0 }))
+                .opcode(8, 0x01030000, area)
+                .bytes(),
+            1 },
+        { "DegreeBeyondTheBytes",
+            OpcodeBytes()
+                .u32(1)
+                .u32(8)
+                .u32(0x01030000)
+                .u32(0)
+                .u32(40)
+                .u32(0)
+                .u32(0)
+                .u32(8)
+                .u32(8)
+                .u32(0)
+                .u32(1)
+                .u32(1)
+                .u32(1)
+                .u32(0xFFFFFFF0)
+                .bytes(),
+            0 },
+        { "NotANumberStoredAsZero", OpcodeBytes().u32(1).opcode(8, 0x01030000, nanCoefficient).bytes(), 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpcodeList list = CreateOpcodeList(c.bytes, false);
+        EXPECT_EQ(list.size(), c.kept);
+    }
+    const OpcodeList list = CreateOpcodeList(OpcodeBytes().u32(1).opcode(8, 0x01030000, area).bytes(), true);
+    ASSERT_EQ(list.size(), 1u);
+    const auto* op = dynamic_cast<const MapPolynomial*>(list.front().data.get());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->area, Nuvra::Detail::RectT<int>(2, 1, 40, 30));
+    EXPECT_EQ(op->planes, 3u);
+    EXPECT_TRUE(op->fourColorOrder);
+    const OpcodeList withNan
+        = CreateOpcodeList(OpcodeBytes().u32(1).opcode(8, 0x01030000, nanCoefficient).bytes(), false);
+    const auto* nanOp = dynamic_cast<const MapPolynomial*>(withNan.front().data.get());
+    ASSERT_NE(nanOp, nullptr);
+    EXPECT_EQ(nanOp->coefficients, (std::vector<double> { 0.5, 0.0, 2.0 }));
+}
+
+// One channel of a plane mapped by one opcode against numpy over the same samples.
+TEST(DngMapPolynomial, MatchesNumpy)
+{
+    struct Case
+    {
+        const char* name;
+        bool floating;
+        unsigned scale;
+        Nuvra::Detail::RectT<int> area;
+        unsigned rowPitch, colPitch;
+        std::vector<double> coefficients;
+    };
+    const Nuvra::Detail::RectT<int> all(0, 0, 1000, 1000);
+    const Case cases[] = {
+        { "HalfOf12Bit", false, 4095, all, 1, 1, { 0.0, 0.5 } },
+        { "GainClippedAtWhite", false, 4095, all, 1, 1, { 0.0, 1.1 } },
+        { "NegativeConstant", false, 4095, all, 1, 1, { -0.1 } },
+        { "CubicOn16Bit", false, 65535, all, 1, 1, { 0.01, 0.8, 0.3, -0.1 } },
+        { "IdentityWithWhite10000", false, 10000, all, 1, 1, { 0.0, 1.0 } },
+        { "ZeroScale", false, 0, all, 1, 1, { 0.0, 1.0 } },
+        { "FloatAffine", true, 1, all, 1, 1, { 0.1, 0.5 } },
+        { "FloatAboveOne", true, 1, all, 1, 1, { 1.2 } },
+        { "FloatBelowZeroKept", true, 1, all, 1, 1, { -0.2, 1.0 } },
+        { "GridOddRowsEvenColumns", true, 1, Nuvra::Detail::RectT<int>(0, 1, 130, 70), 2, 2, { 0.0, 0.5 } },
+        { "GridAnchoredInsideTiles", false, 4095, Nuvra::Detail::RectT<int>(3, 5, 100, 66), 3, 5, { 0.0, 0.5 } },
+        { "AreaPastThePlane", false, 4095, Nuvra::Detail::RectT<int>(70, 60, 5000, 5000), 1, 1, { 0.0, 0.25 } },
+    };
+    const int w = 130, h = 70;
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPlane plane(ChannelSet { ChRed }, c.floating ? TypeFloat : TypeU16, SizeT<int>(w, h));
+        QByteArray input = QByteArray::number(h) + ' ' + QByteArray::number(w) + '\n';
+        std::vector<float> fvalues(size_t(w * h));
+        std::vector<std::uint16_t> uvalues(size_t(w * h));
+        for (size_t i = 0; i < fvalues.size(); ++i) {
+            fvalues[i] = std::uniform_real_distribution<float>(-0.1f, 1.1f)(random);
+            uvalues[i] = std::uint16_t(std::uniform_int_distribution<int>(0, int(std::max(c.scale, 1u)))(random));
+        }
+        // A uniform tile must come out as the element pass would leave it.
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                fvalues[size_t(y * w + x)] = 0.25f;
+                uvalues[size_t(y * w + x)] = 1000;
+            }
+        if (c.floating) {
+            setData(plane, plane.rect(), fvalues.data(), unsigned(w * 4), PixelFormat(ChannelSet { ChRed }, TypeFloat));
+            input.append(reinterpret_cast<const char*>(fvalues.data()), qsizetype(fvalues.size() * 4));
+        } else {
+            setData(plane, plane.rect(), uvalues.data(), unsigned(w * 2), PixelFormat(ChannelSet { ChRed }, TypeU16));
+            input.append(reinterpret_cast<const char*>(uvalues.data()), qsizetype(uvalues.size() * 2));
+        }
+        CheckMonotone(plane);
+        MapPolynomial op;
+        op.area = c.area;
+        op.plane = 0;
+        op.planes = 1;
+        op.rowPitch = c.rowPitch;
+        op.colPitch = c.colPitch;
+        op.coefficients = c.coefficients;
+        op.Apply(plane, static_cast<unsigned short>(c.scale));
+
+        const QString in = scratch().filePath(QString::fromLatin1(c.name) + ".in"), out = in + ".out";
+        ASSERT_TRUE(writeFile(in, input));
+        QStringList arguments { reference(), "poly", in, out, c.floating ? "f32" : "u16",
+            QString::number(c.floating ? 1 : c.scale), QString::number(c.area.top), QString::number(c.area.left),
+            QString::number(c.area.bottom), QString::number(c.area.right), QString::number(c.rowPitch),
+            QString::number(c.colPitch) };
+        for (double k : c.coefficients)
+            arguments << QString::number(k, 'g', 17);
+        const ToolRun run = runTool(python(), arguments);
+        ASSERT_TRUE(run.ok) << run.err.toStdString();
+        const QByteArray expected = readFile(out);
+        const char* data = expected.constData() + expected.indexOf('\n') + 1;
+        const auto got = channels(plane);
+        int mismatches = 0;
+        for (int i = 0; i < w * h; ++i) {
+            double want;
+            if (c.floating) {
+                float f;
+                memcpy(&f, data + 4 * i, 4);
+                want = f;
+            } else {
+                std::uint16_t u;
+                memcpy(&u, data + 2 * i, 2);
+                want = u;
+            }
+            if (got[0][size_t(i)] != want && ++mismatches < 4)
+                ADD_FAILURE() << "element " << i % w << "," << i / w << ": " << got[0][size_t(i)] << " vs " << want;
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+TEST(DngMapPolynomial, PlanesSelectColourChannels)
+{
+    struct Case
+    {
+        const char* name;
+        bool fourColour;
+        unsigned plane, planes;
+        std::vector<Channel> mapped;
+    };
+    const Case cases[] = {
+        { "GreenAndBlue", false, 1, 2, { ChGreen, ChBlue } },
+        { "PastTheColours", false, 3, 1, {} },
+        { "NoPlanes", false, 0, 0, {} },
+        { "AllFour", true, 0, 4, { ChGreen, ChCyan, ChMagenta, ChYellow } },
+        { "SampleOneIsMagenta", true, 1, 1, { ChMagenta } },
+        { "SampleTwoIsCyan", true, 2, 1, { ChCyan } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChannelSet set = c.fourColour ? ChannelSet { ChGreen, ChCyan, ChMagenta, ChYellow, ChAlpha }
+                                            : ChannelSet::standardChannels(CsRGB, true);
+        PixelPlane plane(set, TypeFloat, SizeT<int>(8, 8));
+        const float half = 0.5f;
+        for (Channel ch : set)
+            plane.channelWriteOnly(ch)->fillRect(plane.rect(), &half);
+        MapPolynomial op;
+        op.area = plane.rect();
+        op.plane = c.plane;
+        op.planes = c.planes;
+        op.coefficients = { 0.0, 0.5 };
+        op.fourColorOrder = c.fourColour;
+        op.Apply(plane, 65535);
+        for (Channel ch : set) {
+            float v;
+            getData(plane, Nuvra::Detail::RectT<int>(3, 3, 4, 4), &v, 4, PixelFormat(ChannelSet { ch }, TypeFloat));
+            const bool mapped = std::find(c.mapped.begin(), c.mapped.end(), ch) != c.mapped.end();
+            EXPECT_EQ(v, mapped ? 0.25f : 0.5f) << "channel " << int(ch);
+        }
+    }
+}
+
+TEST(DngHueSatMap, MatchesNumpy)
+{
+    struct Case
+    {
+        const char* name;
+        HueSatMapDims dims;
+    };
+    const Case cases[]
+        = { { "TwoDimensional", { 6, 4, 1 } }, { "ThreeDimensional", { 8, 4, 3 } }, { "OneHueDivision", { 1, 3, 1 } } };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<HSBModify> table(size_t(c.dims.hue * c.dims.sat * c.dims.val));
+        for (HSBModify& e : table)
+            e = { std::uniform_real_distribution<float>(-40.0f, 40.0f)(random),
+                std::uniform_real_distribution<float>(0.6f, 1.4f)(random),
+                std::uniform_real_distribution<float>(0.8f, 1.2f)(random) };
+        std::vector<float> rgb;
+        for (int i = 0; i < 300; ++i)
+            rgb.push_back(std::uniform_real_distribution<float>(-0.1f, 1.3f)(random));
+        for (float grey : { 0.0f, 0.3f, 1.0f })
+            rgb.insert(rgb.end(), { grey, grey, grey });
+        const QString in = scratch().filePath(QString::fromLatin1(c.name) + ".rgb"), out = in + ".out",
+                      tableFile = in + ".table";
+        ASSERT_TRUE(writeFile(in, QByteArray(reinterpret_cast<const char*>(rgb.data()), qsizetype(rgb.size() * 4))));
+        ASSERT_TRUE(writeFile(
+            tableFile, QByteArray(reinterpret_cast<const char*>(table.data()), qsizetype(table.size() * 12))));
+        const ToolRun run = runTool(python(),
+            { reference(), "hsv", in, out, QString::number(c.dims.hue), QString::number(c.dims.sat),
+                QString::number(c.dims.val), tableFile });
+        ASSERT_TRUE(run.ok) << run.err.toStdString();
+        const QByteArray expected = readFile(out);
+        ASSERT_EQ(size_t(expected.size()), rgb.size() * 4);
+        ASSERT_TRUE(ProcessingHueSatMap::IsUsable(c.dims, table.size()));
+        const ProcessingHueSatMap map(c.dims, table);
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            float r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+            map.processPoint(r, g, b);
+            float want[3];
+            memcpy(want, expected.constData() + 4 * i, 12);
+            EXPECT_NEAR(r, want[0], 1e-5) << i / 3;
+            EXPECT_NEAR(g, want[1], 1e-5) << i / 3;
+            EXPECT_NEAR(b, want[2], 1e-5) << i / 3;
+        }
+    }
+    EXPECT_FALSE(ProcessingHueSatMap::IsUsable({ 6, 1, 1 }, 6)) << "one saturation division cannot be interpolated";
+    EXPECT_FALSE(ProcessingHueSatMap::IsUsable({ 6, 4, 1 }, 23)) << "a table shorter than its divisions";
+}
+
+TEST(DngWhiteLevel, MatchesNumpy)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t whiteLevel;
+        bool estimate;
+    };
+    const Case cases[] = { { "TwelveBits", 4095, true }, { "SixteenBits", 65535, false }, { "TwoBins", 1, true } };
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 70, h = 40;
+        OpenRecord record = openRecord(makeDng("whiteRecord", {}));
+        ASSERT_TRUE(record.read);
+        DngFileStruct& dng = *record.dng;
+        dng.m_WhiteLevel = c.whiteLevel;
+        dng.m_CFAPattern = QByteArray("\x00\x01\x01\x02\x00\x01\x01\x02\x00\x01\x01\x02\x00\x01\x01\x02", 16);
+        dng.estimateAsShotNeutral = c.estimate;
+        dng.m_AsShotNeutral = { 0.5, 1.0, 0.5 };
+        PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeFloat, SizeT<int>(w, h));
+        std::vector<float> pixels(size_t(w * h) * 3, 0.0f);
+        std::vector<float> pairs;
+        const SensorColor pattern(dng.m_CFAPattern);
+        const float top[3] = { 0.7f, 1.05f, 0.4f };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int colour = pattern(unsigned(x), unsigned(y));
+                const float v = std::uniform_real_distribution<float>(-0.05f, top[colour])(random);
+                pixels[size_t(y * w + x) * 3 + size_t(colour)] = v;
+                pairs.insert(pairs.end(), { v, float(colour) });
+            }
+        setData(plane, plane.rect(), pixels.data(), unsigned(w * 12),
+            PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat));
+        dng.FindWhiteLevel<3, SensorColor, 1>(plane);
+        const QString in = scratch().filePath(QString::fromLatin1(c.name) + ".white"), out = in + ".out";
+        ASSERT_TRUE(
+            writeFile(in, QByteArray(reinterpret_cast<const char*>(pairs.data()), qsizetype(pairs.size() * 4))));
+        const ToolRun run = runTool(python(), { reference(), "white", in, out, QString::number(c.whiteLevel), "3" });
+        ASSERT_TRUE(run.ok) << run.err.toStdString();
+        const QStringList expected = QString::fromLatin1(readFile(out)).split(' ');
+        ASSERT_EQ(dng.m_AutoNeutral.size(), 3u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(dng.m_AutoNeutral[size_t(k)], expected[k].toDouble(), 1e-9);
+        if (c.estimate)
+            EXPECT_EQ(dng.m_AsShotNeutral, dng.m_AutoNeutral);
+        else
+            EXPECT_EQ(dng.m_AsShotNeutral, (std::vector<double> { 0.5, 1.0, 0.5 }));
+    }
+}
+
+// The white-level histograms are counted in bands of rows on several threads: they and the
+// neutral equal one pass, on a plane many tile rows tall with sides off the tile grid.
+TEST(DngWhiteLevel, BandsEqualOnePass)
+{
+    const int w = 150, h = 700;
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeFloat, SizeT<int>(w, h));
+    std::vector<float> pixels(size_t(w * h) * 3, 0.0f);
+    std::mt19937 random(11);
+    for (float& v : pixels)
+        v = std::uniform_real_distribution<float>(-0.05f, 1.1f)(random);
+    setData(plane, plane.rect(), pixels.data(), unsigned(w * 12),
+        PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int saved = pool->maxThreadCount();
+    std::vector<std::vector<std::uint32_t>> histograms[2];
+    std::vector<double> neutral[2];
+    const int threads[2] = { 8, 1 };
+    for (int k = 0; k < 2; ++k) {
+        OpenRecord record = openRecord(makeDng("bandRecord", {}));
+        ASSERT_TRUE(record.read);
+        DngFileStruct& dng = *record.dng;
+        dng.m_WhiteLevel = 4095;
+        dng.m_CFAPattern = QByteArray("\x00\x01\x01\x02\x00\x01\x01\x02\x00\x01\x01\x02\x00\x01\x01\x02", 16);
+        pool->setMaxThreadCount(threads[k]);
+        dng.FindWhiteLevel<3, SensorColor, 1>(plane);
+        histograms[k] = dng.m_Histograms;
+        neutral[k] = dng.m_AutoNeutral;
+    }
+    pool->setMaxThreadCount(saved);
+    EXPECT_TRUE(histograms[0] == histograms[1]);
+    EXPECT_EQ(neutral[0], neutral[1]);
+}
+
+// The two profile maps blend by the white point's temperature between the illuminants', in
+// whichever order the file lists them.
+TEST(DngHueSatMap, BlendFollowsTheIlluminants)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+        double weightOfFirst; // of ProfileHueSatMapData1; < 0: strictly between 0 and 1
+    };
+    const Case cases[] = {
+        { "DaylightShotIsTheDaylightMap", { "--whitexy", "0.3127,0.329", "--illuminants", "17,21" }, 0.0 },
+        { "DaylightListedFirst", { "--whitexy", "0.3127,0.329", "--illuminants", "21,17" }, 1.0 },
+        { "WarmerThanTungsten", { "--whitexy", "0.5,0.41", "--illuminants", "17,21" }, 1.0 },
+        { "BetweenTheTwo", { "--whitexy", "0.38,0.38", "--illuminants", "17,21" }, -1.0 },
+        { "EqualTemperaturesTakeTheFirst", { "--whitexy", "0.38,0.38", "--illuminants", "21,21" }, 1.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecord r
+            = openRecord(makeDng(QStringLiteral("blend") + c.name, QStringList { "--hsmap", "4,3,1" } + c.options));
+        ASSERT_TRUE(r.read);
+        DngFileStruct& d = *r.dng;
+        d.PreTransform();
+        ASSERT_EQ(d.hueSatMap.size(), d.profileHueSatMapData1.size());
+        // Entry 1 (hue 0, saturation 1) differs between the two maps in its saturation scale.
+        const float a = d.profileHueSatMapData1[1].satScale, b = d.profileHueSatMapData2[1].satScale;
+        ASSERT_NE(a, b);
+        const double w = (double(d.hueSatMap[1].satScale) - b) / (double(a) - b);
+        if (c.weightOfFirst >= 0.0) {
+            EXPECT_NEAR(w, c.weightOfFirst, 1e-6);
+        } else {
+            EXPECT_GT(w, 0.05);
+            EXPECT_LT(w, 0.95);
+        }
+    }
+}
+
+} // namespace test_dngmaths

@@ -1,0 +1,242 @@
+#include "formats/tiff/fileformattiff.h"
+#include "formats/tiff/filesaveoptionstiff.h"
+#include "formats/tiff/saveoptionstiff.h"
+#include "platform/applicationsettings.h"
+
+#include "support/isolatedhome.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+namespace test_saveoptionstiffpanel {
+
+using namespace Nuvra::Document::FileFormat;
+using namespace Nuvra::DataStorage;
+using Tiff = FileSaveOptionsTiff;
+
+QSettings& freshSettings(std::initializer_list<std::pair<const char*, QVariant>> values = {})
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    settings.clear();
+    for (const auto& [key, value] : values)
+        settings.setValue(QLatin1String(key), value);
+    return settings;
+}
+
+template <class T> T* child(QWidget* panel, const char* name)
+{
+    T* found = panel ? panel->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!found)
+        ADD_FAILURE() << "no " << name;
+    return found;
+}
+
+Tiff& tiff(const SaveOptionsPtr& record)
+{
+    return static_cast<Tiff&>(*record);
+}
+
+SaveOptionsPtr makeRecord(
+    ChannelType type, unsigned present, Nuvra::Detail::SizeT<int> size = { 100, 100 }, ColorSpace space = CsRGB)
+{
+    return SaveOptionsPtr(new Tiff(nullptr, space, type, size, BaseCaps(present), {}, true));
+}
+
+TEST(SaveOptionsTiffPanel, CompressionChoices)
+{
+    struct Case
+    {
+        const char* name;
+        ChannelType type;
+        unsigned present;
+        bool storedAlpha;
+        unsigned storedCompression;
+        unsigned short compression;
+        const char* checked;
+        bool jpegEnabled;
+    };
+    const Case cases[] = {
+        { "8-bit rgb keeps jpeg", TypeU8, 0, true, 7, 7, "radioButtonJPEG", true },
+        { "8-bit with dropped alpha keeps jpeg", TypeU8, CapAlpha, false, 7, 7, "radioButtonJPEG", true },
+        { "8-bit with written alpha", TypeU8, CapAlpha, true, 7, 1, "radioButtonNone", false },
+        { "16-bit", TypeU16, 0, true, 7, 1, "radioButtonNone", false },
+        { "float", TypeFloat, 0, true, 5, 5, "radioButtonLZW", false },
+        { "old deflate code", TypeU8, 0, true, 32946, 8, "radioButtonDeflate", true },
+        { "pack bits", TypeU16, 0, true, 32773, 32773, "radioButtonPB", false },
+        { "unknown code", TypeU8, 0, true, 6, 1, "radioButtonNone", true },
+    };
+    for (const Case& c : cases) {
+        freshSettings({ { "FileOptions/Tiff/Compression", c.storedCompression },
+            { "FileOptions/Tiff/UsedAlpha", c.storedAlpha } });
+        SaveOptionsPtr record = makeRecord(c.type, c.present);
+        QWidget* panel = record->optionsWidget;
+        ASSERT_TRUE(panel) << c.name;
+        EXPECT_EQ(tiff(record).compression, c.compression) << c.name;
+        EXPECT_TRUE(child<QRadioButton>(panel, c.checked)->isChecked()) << c.name;
+        EXPECT_EQ(child<QRadioButton>(panel, "radioButtonJPEG")->isEnabled(), c.jpegEnabled) << c.name;
+        EXPECT_EQ(child<QGroupBox>(panel, "groupBox_5")->isEnabled(), c.compression == Tiff::CompressionJpeg)
+            << c.name << ": the quality belongs to JPEG";
+        for (const char* name : { "radioButtonNone", "radioButtonLZW", "radioButtonPB", "radioButtonDeflate" })
+            EXPECT_TRUE(child<QRadioButton>(panel, name)->isEnabled()) << c.name << " " << name;
+
+        record->CommitSettings();
+        EXPECT_EQ(
+            Nuvra::Platform::ApplicationSettings::store().value("FileOptions/Tiff/Compression").toUInt(), c.compression)
+            << c.name;
+    }
+}
+
+// JPEG strips hold whole block rows: the rows per strip round to a multiple of 16 within the bounds.
+TEST(SaveOptionsTiffPanel, ChoosingJpegRoundsTheRowsPerStrip)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned rows;
+        unsigned maxRows;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        { "twenty", 20, 320, 16 },
+        { "twenty-four", 24, 320, 32 },
+        { "below the minimum", 4, 320, 16 },
+        { "above the maximum", 40, 20, 20 },
+    };
+    for (const Case& c : cases) {
+        freshSettings();
+        SaveOptionsPtr record(new Tiff(nullptr, CsRGB, TypeU8, { 100, 100 }, {}, {}, false));
+        tiff(record).rowsPerStrip = c.rows;
+        tiff(record).maxRowsPerStrip = c.maxRows;
+        record->optionsWidget = new SaveOptionsTiff(&tiff(record));
+        QWidget* panel = record->optionsWidget;
+        child<QRadioButton>(panel, "radioButtonJPEG")->click();
+        EXPECT_EQ(tiff(record).compression, Tiff::CompressionJpeg) << c.name;
+        EXPECT_EQ(tiff(record).rowsPerStrip, c.expected) << c.name;
+        EXPECT_EQ(tiff(record).minRowsPerStrip, 16u) << c.name;
+        EXPECT_EQ(child<QSpinBox>(panel, "spinBoxRPS")->singleStep(), 16) << c.name;
+    }
+}
+
+TEST(SaveOptionsTiffPanel, JpegFixesThePixelOrderUntilAnotherSchemeIsChosen)
+{
+    freshSettings({ { "FileOptions/Tiff/Planar", 2 } });
+    SaveOptionsPtr record = makeRecord(TypeU8, 0);
+    QWidget* panel = record->optionsWidget;
+    ASSERT_TRUE(panel);
+    auto* planar = child<QRadioButton>(panel, "radioButtonPlanar");
+    EXPECT_TRUE(planar->isChecked());
+    EXPECT_EQ(tiff(record).planarConfig, 2);
+
+    child<QRadioButton>(panel, "radioButtonJPEG")->click();
+    EXPECT_EQ(tiff(record).planarConfig, 1);
+    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonContig")->isChecked());
+    EXPECT_FALSE(planar->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(panel, "groupBox_5")->isEnabled());
+
+    child<QRadioButton>(panel, "radioButtonLZW")->click();
+    EXPECT_EQ(tiff(record).compression, Tiff::CompressionLZW);
+    EXPECT_TRUE(planar->isEnabled());
+    EXPECT_EQ(tiff(record).planarConfig, 1) << "interleaved order stays until the user changes it";
+    EXPECT_EQ(tiff(record).rowsPerStrip, 16u) << "the rounded strip height stays";
+    EXPECT_EQ(tiff(record).minRowsPerStrip, 1u);
+    EXPECT_FALSE(child<QGroupBox>(panel, "groupBox_5")->isEnabled());
+
+    planar->click();
+    EXPECT_EQ(tiff(record).planarConfig, 2);
+}
+
+TEST(SaveOptionsTiffPanel, TransparencyDecidesWhetherJpegIsOffered)
+{
+    freshSettings({ { "FileOptions/Tiff/UsedAlpha", true } });
+    SaveOptionsPtr record = makeRecord(TypeU8, CapAlpha);
+    QWidget* panel = record->optionsWidget;
+    ASSERT_TRUE(panel);
+    auto* alpha = child<QCheckBox>(panel, "chAlpha");
+    auto* jpeg = child<QRadioButton>(panel, "radioButtonJPEG");
+    EXPECT_EQ(tiff(record).enabledCompressions, 0x0F);
+    EXPECT_FALSE(jpeg->isEnabled());
+    QSignalSpy attention(panel, SIGNAL(Attention(int)));
+
+    alpha->click();
+    EXPECT_EQ(tiff(record).enabledCompressions, 0x1F);
+    EXPECT_TRUE(jpeg->isEnabled());
+    EXPECT_TRUE(record->lostFeatures & LostAlpha);
+    EXPECT_FALSE(alpha->icon().isNull());
+    ASSERT_EQ(attention.count(), 1);
+    EXPECT_EQ(attention.at(0).at(0).toInt(), int(LostAlpha));
+
+    jpeg->click();
+    ASSERT_EQ(tiff(record).compression, Tiff::CompressionJpeg);
+    alpha->click();
+    EXPECT_EQ(tiff(record).compression, Tiff::CompressionDeflate) << "a written alpha channel rules out JPEG";
+    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonDeflate")->isChecked());
+    EXPECT_FALSE(jpeg->isEnabled());
+    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonPlanar")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(panel, "groupBox_5")->isEnabled());
+    EXPECT_EQ(attention.count(), 2);
+    EXPECT_EQ(attention.at(1).at(0).toInt(), 0);
+
+    freshSettings({ { "FileOptions/Tiff/UsedAlpha", true } });
+    SaveOptionsPtr deep = makeRecord(TypeU16, CapAlpha);
+    child<QCheckBox>(deep->optionsWidget, "chAlpha")->click();
+    EXPECT_EQ(tiff(deep).enabledCompressions, 0x0F) << "16-bit samples never take JPEG";
+    EXPECT_FALSE(child<QRadioButton>(deep->optionsWidget, "radioButtonJPEG")->isEnabled());
+}
+
+TEST(SaveOptionsTiffPanel, ByteOrderQualityAndFeatures)
+{
+    freshSettings({ { "FileOptions/Tiff/Format", 0x4D4D }, { "FileOptions/Tiff/Quality", 200 },
+        { "FileOptions/Tiff/UsedExif", false } });
+    SaveOptionsPtr record = makeRecord(TypeU8, CapProfile | CapExif, { 3000, 2000 }, CsLab);
+    QWidget* panel = record->optionsWidget;
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonMM")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(panel, "spinBoxQ")->value(), 100);
+    EXPECT_EQ(child<QLabel>(panel, "LabelCS")->text(), QStringLiteral("CIE Lab 8"));
+    EXPECT_FALSE(child<QCheckBox>(panel, "chAlpha")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(panel, "chProfile")->isChecked());
+    auto* exif = child<QCheckBox>(panel, "chExif");
+    EXPECT_FALSE(exif->isChecked());
+    EXPECT_FALSE(exif->icon().isNull());
+    EXPECT_TRUE(child<QCheckBox>(panel, "chLayers")->isHidden());
+    EXPECT_TRUE(child<QGroupBox>(panel, "groupBox_7")->isHidden());
+    EXPECT_EQ(tiff(record).division, unsigned(Tiff::Strips));
+
+    child<QRadioButton>(panel, "radioButtonII")->click();
+    child<QSpinBox>(panel, "spinBoxQ")->setValue(70);
+    exif->click();
+    EXPECT_EQ(tiff(record).byteOrder, 0x4949);
+    EXPECT_EQ(tiff(record).jpegQuality, 70u);
+    EXPECT_FALSE(record->lostFeatures & LostExif);
+
+    QDir().mkpath(QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR));
+    panel->adjustSize();
+    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR "/saveoptions-tiff.png")));
+
+    ASSERT_TRUE(record->CommitSettings());
+    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    EXPECT_EQ(settings.value("FileOptions/Tiff/Format").toUInt(), 0x4949u);
+    EXPECT_EQ(settings.value("FileOptions/Tiff/Quality").toUInt(), 70u);
+    EXPECT_TRUE(settings.value("FileOptions/Tiff/UsedExif").toBool());
+}
+
+TEST(SaveOptionsTiffPanel, TheFormatMakesThePanelForTheDialogOnly)
+{
+    freshSettings();
+    const FileFormatTiff format;
+    SaveOptionsPtr dialog = format.CreateSaveOptions(CsRGB, TypeU8, { 10, 10 }, {}, {});
+    ASSERT_TRUE(dialog && dialog->optionsWidget);
+    EXPECT_GE(dialog->optionsWidget->metaObject()->indexOfSignal("Attention(int)"), 0);
+    EXPECT_FALSE(format.CreateNativeSaveOptions(CsRGB, TypeU8, { 10, 10 }, {}, {})->optionsWidget);
+}
+
+} // namespace test_saveoptionstiffpanel
