@@ -71,7 +71,8 @@ public:
 
     // Fills the box with the modes (item data: the code, Qt::UserRole) and selects `mode`, or the
     // first item when no item has it. A box already filled for the same lists is only re-selected,
-    // so a repeated call emits nothing.
+    // so a repeated call emits nothing. Defined by the panels library (nuvra_panels), which links
+    // the widgets; the model does not.
     static void ModesToComboBox(QComboBox* box, bool withPassThrough, eMode mode);
     static void ModesToComboBox(QComboBox* box, bool withPassThrough, bool withoutDissolve, eMode mode);
 

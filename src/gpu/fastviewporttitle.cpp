@@ -6,7 +6,7 @@
 #include "datastorage/plane/planeops.h"
 #include "gpu/decoration.h"
 #include "gpu/fastviewport.h"
-#include "style/skin.h"
+#include "gui/base/stylelink.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
@@ -72,8 +72,8 @@ void FastViewport::InitTitle()
     font.setPixelSize(TitlePixelSize);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias));
     m_titleScheme.font = font;
-    m_titleScheme.color
-        = Style::Skin::getColor(Style::Skin::ColorId(TitleSchemeColorId), QColor(255, 255, 255, TitleFallbackAlpha));
+    m_titleScheme.color = GUI::StyleLink::skinColor(
+        GUI::SkinColor(TitleSchemeColorId), QColor(255, 255, 255, TitleFallbackAlpha));
     m_titleOverlay = std::make_unique<Decoration>();
     m_titleOverlay->BeginConstruct(EffectOverlay, 1.0f, false, TitlePriority);
     m_titleOverlay->DrawImage(DataStorage::PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, TitleShapeId);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace Nuvra::Document::Filters {
+namespace Nuvra::DataStorage {
 
 int resolveThreads(int threads)
 {
@@ -56,4 +56,4 @@ void parallelRows(int count, int chunk, int threads, const std::function<void(in
         std::rethrow_exception(failure);
 }
 
-} // namespace Nuvra::Document::Filters
+} // namespace Nuvra::DataStorage

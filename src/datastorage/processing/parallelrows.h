@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace Nuvra::Document::Filters {
+namespace Nuvra::DataStorage {
 
 // Splits the independent lines 0..count-1 of a computation into chunks of `chunk` lines and runs
 // body(first, end) for each on up to `threads` threads, the calling thread among them; returns
@@ -15,4 +15,4 @@ void parallelRows(int count, int chunk, int threads, const std::function<void(in
 // The thread count parallelRows() uses for `threads`.
 int resolveThreads(int threads);
 
-} // namespace Nuvra::Document::Filters
+} // namespace Nuvra::DataStorage

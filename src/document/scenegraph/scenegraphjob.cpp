@@ -509,7 +509,7 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
             return RectT<int>(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
         };
         std::vector<DataPyramid> parts(static_cast<size_t>(std::max(bands, 0)));
-        Filters::parallelRows(bands, 1, 0, [&](int begin, int end) {
+        DataStorage::parallelRows(bands, 1, 0, [&](int begin, int end) {
             for (int b = begin; b < end; ++b) {
                 DataPyramid part(finer);
                 const PyramidLevel& target = part.level(1);

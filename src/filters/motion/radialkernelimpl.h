@@ -24,7 +24,7 @@ template <class T> void radialSample(RadialWork<T>& w, DataStorage::ProgressData
 {
     const DataStorage::RectT<int>& S = w.g.source;
     const int sw = S.width(), nc = w.nc;
-    parallelRows(w.g.nR, RadialChunkLines, threads, [&](int first, int end) {
+    DataStorage::parallelRows(w.g.nR, RadialChunkLines, threads, [&](int first, int end) {
         if (progress)
             progress->addDone(nc);
         for (int row = first; row < end && !radialCanceled(progress); ++row) {
@@ -93,7 +93,7 @@ template <class T> void radialBlur(RadialWork<T>& w, bool zoom, DataStorage::Pro
         // The spin window never exceeds the grid: at most the whole row.
         const int limit = (g.nA - 1) / 2;
         const int hd = std::min(g.D / 2, limit), hl = std::min(g.Lw / 2, limit);
-        parallelRows(g.nR, RadialChunkLines, threads, [&](int first, int end) {
+        DataStorage::parallelRows(g.nR, RadialChunkLines, threads, [&](int first, int end) {
             if (progress)
                 progress->addDone(nc);
             RadialLineBlur<T> line;
@@ -110,7 +110,7 @@ template <class T> void radialBlur(RadialWork<T>& w, bool zoom, DataStorage::Pro
     // cache lines), blurred column by column and copied back.
     const float r0 = float(g.RminP), r1 = float(g.RmaxP);
     const int blocks = (g.nA + RadialBlockColumns - 1) / RadialBlockColumns;
-    parallelRows(blocks, RadialChunkLines / RadialBlockColumns, threads, [&](int first, int end) {
+    DataStorage::parallelRows(blocks, RadialChunkLines / RadialBlockColumns, threads, [&](int first, int end) {
         if (progress)
             progress->addDone(nc);
         RadialLineBlur<T> line;
@@ -145,7 +145,7 @@ template <class T> void radialBack(RadialWork<T>& w, DataStorage::ProgressData* 
 {
     const RadialGrid& g = w.g;
     const int nc = w.nc, kw = w.k.width();
-    parallelRows(w.k.height(), RadialChunkLines, threads, [&](int first, int end) {
+    DataStorage::parallelRows(w.k.height(), RadialChunkLines, threads, [&](int first, int end) {
         if (progress)
             progress->addDone(nc);
         for (int row = first; row < end && !radialCanceled(progress); ++row) {

@@ -131,7 +131,7 @@ private:
 template <class T> bool RadialLargePath<T>::sample()
 {
     const int tiles = m_gridAcross * m_gridDown;
-    parallelRows(tiles, 4, m_threads, [&](int first, int end) {
+    DataStorage::parallelRows(tiles, 4, m_threads, [&](int first, int end) {
         std::vector<RadialQuadReader<T>> readers;
         for (const DataStorage::DataChannel* channel : m_src)
             readers.emplace_back(channel);
@@ -310,7 +310,7 @@ bool RadialLargePath<T>::blurBand(
 template <class T> bool RadialLargePath<T>::blur()
 {
     const int bands = m_zoom ? m_gridAcross : m_gridDown;
-    parallelRows(bands, 1, m_threads, [&](int first, int end) {
+    DataStorage::parallelRows(bands, 1, m_threads, [&](int first, int end) {
         std::vector<float> a, b, luma, scratch;
         for (int band = first; band < end; ++band)
             if (!blurBand(band, a, b, luma, scratch))
@@ -375,7 +375,7 @@ bool RadialLargePath<T>::backTile(int tile, std::vector<RadialQuadReader<float>>
 
 template <class T> void RadialLargePath<T>::back()
 {
-    parallelRows(m_imageAcross * m_imageDown, 1, m_threads, [&](int first, int end) {
+    DataStorage::parallelRows(m_imageAcross * m_imageDown, 1, m_threads, [&](int first, int end) {
         std::vector<RadialQuadReader<float>> readers;
         for (const DataStorage::DataChannel* channel : m_gridChannels)
             readers.emplace_back(channel);

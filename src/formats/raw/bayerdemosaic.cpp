@@ -529,7 +529,7 @@ void BayerDemosaic::run(ProgressData* progress)
 std::vector<int> bandEdges(int height)
 {
     const int tileRows = (height + TileSide - 1) / TileSide;
-    const int threads = Filters::resolveThreads(0);
+    const int threads = DataStorage::resolveThreads(0);
     const int bands = std::max(1, std::min(threads, tileRows / MinBandTileRows));
     std::vector<int> edges;
     for (int k = 0; k <= bands; ++k)
@@ -568,7 +568,7 @@ void CameraSensor::DeMosaic(PixelPlane& plane, const QByteArray& pattern, Progre
     }
     const BorrowedRows borrowed = borrowRows(plane, edges);
     const BandSource band { channels, borrowed };
-    Filters::parallelRows(int(edges.size()) - 1, 1, int(edges.size()) - 1, [&](int first, int end) {
+    DataStorage::parallelRows(int(edges.size()) - 1, 1, int(edges.size()) - 1, [&](int first, int end) {
         for (int k = first; k < end; ++k)
             BayerDemosaic(plane, pattern, edges[size_t(k)], edges[size_t(k) + 1], &band).run(progress);
     });

@@ -75,8 +75,8 @@ void forBands(const RectT<int>& rect, const std::function<void(const RectT<int>&
         return;
     const int firstRow = rect.top / TileSide;
     const int rows = (rect.bottom - 1) / TileSide - firstRow + 1;
-    const int workers = std::min(std::max(threads, 1), Filters::resolveThreads(0));
-    Filters::parallelRows(rows, BandTileRows, workers, [&](int first, int end) {
+    const int workers = std::min(std::max(threads, 1), DataStorage::resolveThreads(0));
+    DataStorage::parallelRows(rows, BandTileRows, workers, [&](int first, int end) {
         const int top = std::max(rect.top, (firstRow + first) * TileSide);
         const int bottom = std::min(rect.bottom, (firstRow + end) * TileSide);
         fn(RectT<int>(rect.left, top, rect.right, bottom));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Whole-plane raw steps cut into bands of whole tile rows, run on the threads of the pool
-// (Filters::parallelRows). Every tile belongs to exactly one band and is computed with the same
+// (DataStorage::parallelRows). Every tile belongs to exactly one band and is computed with the same
 // arithmetic as in one pass, so a per-tile step gives the single-pass result bit for bit whatever
 // the number of threads; no two threads write one tile.
 //

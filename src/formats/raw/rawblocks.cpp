@@ -63,8 +63,8 @@ void forEachBlock(unsigned count, int threads, const std::function<void(BlockQue
         return;
     BlockState state(count);
     const int workers
-        = int(std::min<unsigned>(unsigned(std::min(std::max(threads, 1), Filters::resolveThreads(0))), count));
-    Filters::parallelRows(workers, 1, workers, [&](int, int) {
+        = int(std::min<unsigned>(unsigned(std::min(std::max(threads, 1), DataStorage::resolveThreads(0))), count));
+    DataStorage::parallelRows(workers, 1, workers, [&](int, int) {
         BlockQueue queue(state);
         try {
             worker(queue);

@@ -96,7 +96,7 @@ public:
 
 private:
     // The pool's threads that may prepare blocks; one means this thread writes alone.
-    static int writeThreads() { return std::min(Filters::resolveThreads(0), MaxWriteThreads); }
+    static int writeThreads() { return std::min(DataStorage::resolveThreads(0), MaxWriteThreads); }
 
     // The strips prepared on the pool's threads and written here in order; false, with nothing
     // written, when one thread or one strip is all there is or the codec cannot be made again.

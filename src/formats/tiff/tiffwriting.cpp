@@ -166,7 +166,7 @@ std::future<QImage> scaledThumbnail(const PixelPlane& plane)
         ThumbnailToQImage(image, plane, TiffFileStruct::ThumbnailSize);
         return image;
     };
-    if (Filters::resolveThreads(0) <= 1)
+    if (DataStorage::resolveThreads(0) <= 1)
         return std::async(std::launch::deferred, scale);
     try {
         return std::async(std::launch::async, scale);

@@ -22,6 +22,7 @@ namespace Nuvra::GUI {
 enum class SkinColor : int {
     RangeGradientSlider1 = 12,
     RangeGradientSlider2 = 13,
+    ViewportTitle = 33,
     TabLineHighlight = 43,
     RollupHeaderColor = 53,
 };
