@@ -186,6 +186,10 @@ private:
     // band by band on several threads, so that the view's next paint does not reduce a large
     // composite on the window's thread by itself.
     void ReduceRenderedInBands(int level, const tRegion<int>& total);
+    // Levels 1 .. levels of a pyramid made over the plane, reduced over the region of its level 0
+    // band by band on several threads; false when the cancel word was seen.
+    bool ReduceInBands(DataStorage::DataPyramid& merged, const DataStorage::PixelPlane& plane,
+        const tRegion<int>& total, int levels) const;
     // GUI thread, at the pass's report: the composite takes the reduced tiles over the region.
     void AdoptReduced(const tRegion<int>& total);
 

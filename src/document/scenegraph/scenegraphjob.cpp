@@ -435,14 +435,19 @@ void cSceneGraph::BeginOpening()
 }
 
 // Job thread: the composite the report would make of level 0, with every coarser level reduced
-// here. Published only when not cancelled; the GUI thread swaps it in at the pass's report.
+// here, the large ones in bands on several threads. Published only when not cancelled; the GUI
+// thread swaps it in at the pass's report.
 void cSceneGraph::PrepareComposite(int l)
 {
     if (l != 0)
         return;
-    DataPyramid prepared(m_cache.level(0).plane());
+    const PixelPlane& plane = m_cache.level(0).plane();
+    DataPyramid prepared(plane);
     const ChannelSet channels = prepared.level(0).channelSet(CacheFilter);
-    for (int k = 1; k < prepared.levelCount(); ++k) {
+    const int banded = std::min(BandedReduceLevels, prepared.levelCount() - 1);
+    if (!ReduceInBands(prepared, plane, tRegion<int>(prepared.level(0).rect()), banded))
+        return;
+    for (int k = banded + 1; k < prepared.levelCount(); ++k) {
         const PyramidLevel& target = prepared.level(k);
         for (int top = 0; top < target.height(); top += PrepareStripRows) {
             if (m_cancel.load())
@@ -484,7 +489,13 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
         return;
     const PixelPlane& plane = m_cache.level(l).plane();
     DataPyramid merged(plane);
-    const int levels = std::min(BandedReduceLevels, merged.levelCount() - 1);
+    ReduceInBands(merged, plane, total, std::min(BandedReduceLevels, merged.levelCount() - 1));
+    m_reduced.swap(merged);
+}
+
+bool cSceneGraph::ReduceInBands(
+    DataPyramid& merged, const PixelPlane& plane, const tRegion<int>& total, int levels) const
+{
     const ChannelSet channels = plane.channelSet(CacheFilter);
     // Level k is reduced from level k - 1 in bands of one tile row of level k, each band by a
     // pyramid of its own over level k - 1 (so the bands share no lock), and taken over finer
@@ -510,7 +521,7 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
         };
         std::vector<DataPyramid> parts(static_cast<size_t>(std::max(bands, 0)));
         DataStorage::parallelRows(bands, 1, 0, [&](int begin, int end) {
-            for (int b = begin; b < end; ++b) {
+            for (int b = begin; b < end && m_cancel.load() == 0; ++b) {
                 DataPyramid part(finer);
                 const PyramidLevel& target = part.level(1);
                 for (const RectT<int>& r : region) {
@@ -522,13 +533,15 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
                 parts[size_t(b)].swap(part);
             }
         });
+        if (m_cancel.load())
+            return false;
         for (int b = 0; b < bands; ++b) {
             const RectT<int> scaled = ProcessingPyramid::scaleToLevel(band(b), 1);
             for (Channel c : channels)
                 merged.level(k).AdoptValidTiles(parts[size_t(b)].level(1), scaled, c);
         }
     }
-    m_reduced.swap(merged);
+    return true;
 }
 
 void cSceneGraph::AdoptReduced(const tRegion<int>& total)
