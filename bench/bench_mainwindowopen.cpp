@@ -111,24 +111,9 @@ struct Fixture
     }
 };
 
-Fixture*& fixtureSlot()
-{
-    static Fixture* f = nullptr;
-    return f;
-}
-
 Fixture& fixture()
 {
-    Fixture*& f = fixtureSlot();
-    if (!f)
-        f = new Fixture;
-    return *f;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return Bench::windowFixture<Fixture>();
 }
 
 // The peer's median run of the file, start-up subtracted; 0 when it is not installed or fails.
@@ -144,7 +129,7 @@ double peerMedianMs(const QString& program, const QStringList& startup, const QS
             return 0;
         runs.push_back(t.wallMs);
     }
-    return median(runs);
+    return Bench::median(runs);
 }
 
 void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
@@ -175,7 +160,7 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
         state.SetIterationTime(ms / 1000.0);
     }
     const double n = double(times.size());
-    const double ours = median(times);
+    const double ours = Bench::median(times);
     state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
     state.counters["median_ms"] = ours;
     state.counters["sys_ms"] = usage.systemMs / n;
@@ -206,16 +191,7 @@ BENCHMARK_CAPTURE(BM_OpenToFirstFrame, dng, Dng)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-// The window and the application go before main returns: destroyed among the static objects after
-// it, they would outlive the libraries' own statics that they still use.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    delete fixtureSlot();
-    fixtureSlot() = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return Nuvra::Bench::runWindowBenchmarks<Fixture>(argc, argv);
 }

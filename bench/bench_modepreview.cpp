@@ -144,18 +144,9 @@ struct Fixture
     }
 };
 
-Fixture*& fixtureSlot()
-{
-    static Fixture* f = nullptr;
-    return f;
-}
-
 Fixture& fixture()
 {
-    Fixture*& f = fixtureSlot();
-    if (!f)
-        f = new Fixture;
-    return *f;
+    return Bench::windowFixture<Fixture>();
 }
 
 void releaseParam(QWidget* panel, const char* name, int value)
@@ -164,12 +155,6 @@ void releaseParam(QWidget* panel, const char* name, int value)
         param->setValue(value);
         emit param->finalizedValue(value);
     }
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 struct ModeCase
@@ -185,25 +170,19 @@ struct ModeCase
 
 // The GEGL operations' properties for a level's scale (the node comes untyped: GEGL's headers
 // stay in this file).
-void tiltShiftGegl(void* node, double scale)
+// gegl:focus-blur with its lens blur of radius 20: a band (shape 3) sharp to 0.2 and fully blurred
+// from 0.35 of the height for the tilt shift, a circle (shape 0) for the iris.
+void focusGegl(void* node, double scale, int shape, double radius, double focus)
 {
 #ifdef NUVRA_BENCH_GEGL
-    gegl_node_set(static_cast<GeglNode*>(node), "blur-type", 1, "blur-radius", 20.0 * scale, "shape", 3, "radius",
-        0.7, "focus", 0.2 / 0.35, "midpoint", 0.5, nullptr);
+    gegl_node_set(static_cast<GeglNode*>(node), "blur-type", 1, "blur-radius", 20.0 * scale, "shape", shape, "radius",
+        radius, "focus", focus, "midpoint", 0.5, nullptr);
 #else
     (void)node;
     (void)scale;
-#endif
-}
-
-void irisGegl(void* node, double scale)
-{
-#ifdef NUVRA_BENCH_GEGL
-    gegl_node_set(static_cast<GeglNode*>(node), "blur-type", 1, "blur-radius", 20.0 * scale, "shape", 0, "radius",
-        0.8, "focus", 1.0 / 3.0, "midpoint", 0.5, nullptr);
-#else
-    (void)node;
-    (void)scale;
+    (void)shape;
+    (void)radius;
+    (void)focus;
 #endif
 }
 
@@ -257,9 +236,9 @@ const ModeCase& modeCase(int row)
             },
             "gegl:unsharp-mask", {} },
         { 2, {}, [](QWidget* panel, int i) { releaseParam(panel, "vRadius", i % 2 ? 21 : 20); }, "gegl:focus-blur",
-            tiltShiftGegl },
+            [](void* node, double scale) { focusGegl(node, scale, 3, 0.7, 0.2 / 0.35); } },
         { 3, {}, [](QWidget* panel, int i) { releaseParam(panel, "vRadius", i % 2 ? 21 : 20); }, "gegl:focus-blur",
-            irisGegl },
+            [](void* node, double scale) { focusGegl(node, scale, 0, 0.8, 1.0 / 3.0); } },
         { 4, {}, [](QWidget* panel, int i) { releaseParam(panel, "vDistance", i % 2 ? 51 : 50); },
             "gegl:motion-blur-linear", motionGegl },
         { 5,
@@ -309,8 +288,8 @@ void BM_ModePreview(benchmark::State& state)
         preview.push_back(t.previewMs);
         state.SetIterationTime(t.previewMs / 1000.0);
     }
-    const double ours = median(preview);
-    state.counters["change_ms"] = median(change);
+    const double ours = Bench::median(preview);
+    state.counters["change_ms"] = Bench::median(change);
     state.counters["preview_ms"] = ours;
     state.counters["min_ms"] = *std::min_element(preview.begin(), preview.end());
 
@@ -342,7 +321,7 @@ void BM_ModePreview(benchmark::State& state)
                     c.geglSetup(node, scale);
             }));
     Bench::setNotes(state,
-        { Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", median(peer), "gegl_over_preview", ours),
+        { Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", Bench::median(peer), "gegl_over_preview", ours),
             c.mode == 1 ? "preview box" : "" });
 }
 
@@ -357,12 +336,5 @@ BENCHMARK(BM_ModePreview)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    delete fixtureSlot();
-    fixtureSlot() = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return Nuvra::Bench::runWindowBenchmarks<Fixture>(argc, argv);
 }

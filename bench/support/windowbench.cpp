@@ -19,6 +19,8 @@
 #include <QtCore/QTimer>
 #include <QtOpenGLWidgets/QOpenGLWidget>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 
 namespace Nuvra::Bench {
@@ -146,6 +148,29 @@ void FrameWatch::watch(GPU::FastViewport* view)
         return;
     m_watched.append(view);
     connect(view, &QOpenGLWidget::frameSwapped, this, [this, view] { m_onFrame(view); });
+}
+
+bool initializeBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+void runBenchmarks()
+{
+    benchmark::RunSpecifiedBenchmarks();
+}
+
+void shutdownBenchmarks()
+{
+    benchmark::Shutdown();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace Nuvra::Bench

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Nuvra {
 class PluginUI;
@@ -80,5 +81,39 @@ private:
     std::function<void(GPU::FastViewport*)> m_onFrame;
     QList<GPU::FastViewport*> m_watched;
 };
+
+bool initializeBenchmarks(int& argc, char** argv);
+void runBenchmarks();
+void shutdownBenchmarks();
+
+// The fixture of a window benchmark, made on first use. runWindowBenchmarks destroys it before
+// main returns: destroyed among the static objects after it, the window and the application would
+// outlive the libraries' own statics that they still use.
+template <class Fixture> Fixture*& windowFixtureSlot()
+{
+    static Fixture* fixture = nullptr;
+    return fixture;
+}
+template <class Fixture> Fixture& windowFixture()
+{
+    Fixture*& fixture = windowFixtureSlot<Fixture>();
+    if (!fixture)
+        fixture = new Fixture;
+    return *fixture;
+}
+// The benchmark's main: runs the benchmarks, then drops the fixture.
+template <class Fixture> int runWindowBenchmarks(int argc, char** argv)
+{
+    if (!initializeBenchmarks(argc, argv))
+        return 1;
+    runBenchmarks();
+    delete windowFixtureSlot<Fixture>();
+    windowFixtureSlot<Fixture>() = nullptr;
+    shutdownBenchmarks();
+    return 0;
+}
+
+// The median of the values; 0 for none.
+double median(std::vector<double> values);
 
 } // namespace Nuvra::Bench
