@@ -443,44 +443,41 @@ void cSceneGraph::PrepareComposite(int l)
         return;
     const PixelPlane& plane = m_cache.level(0).plane();
     DataPyramid prepared(plane);
-    const ChannelSet channels = prepared.level(0).channelSet(CacheFilter);
+    const tRegion<int> whole(prepared.level(0).rect());
     const int banded = std::min(BandedReduceLevels, prepared.levelCount() - 1);
-    if (!ReduceInBands(prepared, plane, tRegion<int>(prepared.level(0).rect()), banded))
-        return;
-    for (int k = banded + 1; k < prepared.levelCount(); ++k) {
-        const PyramidLevel& target = prepared.level(k);
-        for (int top = 0; top < target.height(); top += PrepareStripRows) {
-            if (m_cancel.load())
-                return;
-            const RectT<int> strip(0, top, target.width(), std::min(target.height(), top + PrepareStripRows));
-            for (Channel c : channels)
-                target.ValidateData(strip, c);
-        }
-    }
-    m_prepared.swap(prepared);
+    if (ReduceInBands(prepared, plane, whole, banded) && ReduceInStrips(prepared, whole, banded + 1))
+        m_prepared.swap(prepared);
 }
 
 void cSceneGraph::ReduceRendered(int l, const tRegion<int>& total)
 {
     if (total.isEmpty())
         return;
-    DataPyramid reduced(m_cache.level(l).plane());
-    const ChannelSet channels = reduced.level(0).channelSet(CacheFilter);
+    const PixelPlane& plane = m_cache.level(l).plane();
+    DataPyramid reduced(plane);
+    const int banded = std::min(BandedReduceLevels, reduced.levelCount() - 1);
+    if (ReduceInBands(reduced, plane, total, banded) && ReduceInStrips(reduced, total, banded + 1))
+        m_reduced.swap(reduced);
+}
+
+bool cSceneGraph::ReduceInStrips(DataPyramid& pyramid, const tRegion<int>& total, int first) const
+{
+    const ChannelSet channels = pyramid.level(0).channelSet(CacheFilter);
     // Level by level, in strips, so that a cancel is seen and each step reads a computed level.
-    for (int k = 1; k < reduced.levelCount(); ++k) {
-        const PyramidLevel& target = reduced.level(k);
+    for (int k = first; k < pyramid.levelCount(); ++k) {
+        const PyramidLevel& target = pyramid.level(k);
         for (const RectT<int>& r : total) {
             const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r, k) & target.rect();
             for (int top = scaled.top; top < scaled.bottom; top += PrepareStripRows) {
                 if (m_cancel.load())
-                    return;
+                    return false;
                 const RectT<int> strip(scaled.left, top, scaled.right, std::min(scaled.bottom, top + PrepareStripRows));
                 for (Channel c : channels)
                     target.ValidateData(strip, c);
             }
         }
     }
-    m_reduced.swap(reduced);
+    return true;
 }
 
 void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
