@@ -24,17 +24,6 @@ const LensBlur::PresetValues IrisPresets[] = {
 
 } // namespace
 
-BlurIris::BlurIris(bool dialogButtons, bool needSplit)
-    : FocusBlurMode(dialogButtons, needSplit)
-{
-}
-
-BlurIris::~BlurIris() = default;
-
-void BlurIris::FillDefaultPresets()
-{
-    for (const PresetValues& values : IrisPresets)
-        rwPresets().append(makePreset(values));
-}
+const std::span<const LensBlur::PresetValues> IrisFocus::Presets = IrisPresets;
 
 } // namespace Nuvra::Document::Filters

@@ -15,11 +15,7 @@ class BlurIris : public FocusBlurMode<IrisFocus>
     Q_CLASSINFO("FilterDescription", "HINT_BlurIris")
 
 public:
-    BlurIris(bool dialogButtons, bool needSplit);
-    ~BlurIris() override;
-
-protected:
-    void FillDefaultPresets() override;
+    using FocusBlurMode::FocusBlurMode;
 };
 
 } // namespace Nuvra::Document::Filters

@@ -8,13 +8,18 @@
 
 namespace Nuvra::Document::Filters {
 
-template <class Shape>
-FocusBlurMode<Shape>::FocusBlurMode(bool dialogButtons, bool needSplit)
+FocusBlurModeBase::FocusBlurModeBase(bool dialogButtons, bool needSplit, const char* name)
     : LensBlur(dialogButtons, needSplit)
+    , m_name(name)
 {
-    m_uiMarkup = m_tool.GetParams();
+}
+
+FocusBlurModeBase::~FocusBlurModeBase() = default;
+
+void FocusBlurModeBase::CreateToolEntries(Tool::MarkupToolBase& tool)
+{
     sToolPanelEntry markup;
-    markup.tool = &m_tool;
+    markup.tool = &tool;
     markup.action = new QAction(GUI::StyleLink::iconByPrefix(QStringLiteral("tools/tilt_blur")), QString(), this);
     markup.text = "Markup";
     markup.hint = "HINT_btnMarkup";
@@ -24,51 +29,43 @@ FocusBlurMode<Shape>::FocusBlurMode(bool dialogButtons, bool needSplit)
     markup.action->setChecked(true);
 }
 
-template <class Shape> FocusBlurMode<Shape>::~FocusBlurMode() = default;
-
-template <class Shape> void FocusBlurMode<Shape>::SaveParameters(ISettings& settings, bool keepPresets) const
+void FocusBlurModeBase::SaveParameters(ISettings& settings, bool keepPresets) const
 {
     // The markup lives in the document, not in the settings.
     LensBlur::SaveParameters(settings, keepPresets);
 }
 
-template <class Shape> void FocusBlurMode<Shape>::RestoreParameters(ISettings& settings, bool keepPresets)
-{
-    LensBlur::RestoreParameters(settings, keepPresets);
-    m_tool.SetDefaults();
-    m_uiMarkup = m_tool.GetParams();
-    m_tool.SetAmount(UiParams().Radius);
-}
-
-template <class Shape> void FocusBlurMode<Shape>::OnConnectImageWindow()
+void FocusBlurModeBase::OnConnectImageWindow()
 {
     LensBlur::OnConnectImageWindow();
     DataView::ImageWindow* window = ImageWindow();
     if (!window)
         return;
+    Tool::MarkupToolBase& tool = markupToolBase();
     m_previousTool = window->Tool();
-    window->SetTool(&m_tool);
-    m_tool.UpdateCursor(DataView::CursorShow);
-    m_tool.SetAmount(UiParams().Radius);
-    m_uiMarkup = m_tool.GetParams();
-    m_toolResult = connect(&m_tool, &Tool::MarkupToolBase::UpdateResult, this, &FocusBlurMode::UpdateResult);
-    m_toolAmount = connect(&m_tool, &Tool::MarkupToolBase::AmountChanged, this, &FocusBlurMode::OnRadiusChanged);
+    window->SetTool(&tool);
+    tool.UpdateCursor(DataView::CursorShow);
+    tool.SetAmount(UiParams().Radius);
+    TakeToolMarkup();
+    m_toolResult = connect(&tool, &Tool::MarkupToolBase::UpdateResult, this, &FocusBlurModeBase::UpdateResult);
+    m_toolAmount = connect(&tool, &Tool::MarkupToolBase::AmountChanged, this, &FocusBlurModeBase::OnRadiusChanged);
     SetCheckedTool(MarkupToolId);
 }
 
-template <class Shape> QWidget* FocusBlurMode<Shape>::MakeToolPalette() const
+QWidget* FocusBlurModeBase::MakeToolPalette() const
 {
     if (m_toolPalette)
         return m_toolPalette;
-    GUI::ToolPalette* palette = MakeToolPaletteFromDefs(Shape::PaletteName);
-    palette->setObjectName(QLatin1String(Shape::PaletteName));
-    auto* self = const_cast<FocusBlurMode*>(this);
+    const QByteArray name = QByteArray(m_name) + "ToolPalette";
+    GUI::ToolPalette* palette = MakeToolPaletteFromDefs(name.constData());
+    palette->setObjectName(QString::fromLatin1(name));
+    auto* self = const_cast<FocusBlurModeBase*>(this);
     self->m_toolPalette = palette;
-    connect(palette, &GUI::ToolPalette::actionTriggered, self, &FocusBlurMode::OnToolPaletteTriggered);
+    connect(palette, &GUI::ToolPalette::actionTriggered, self, &FocusBlurModeBase::OnToolPaletteTriggered);
     return palette;
 }
 
-template <class Shape> void FocusBlurMode<Shape>::OnToolPaletteTriggered(QAction* action)
+void FocusBlurModeBase::OnToolPaletteTriggered(QAction* action)
 {
     if (!action || !action->isCheckable())
         return;
@@ -84,13 +81,13 @@ template <class Shape> void FocusBlurMode<Shape>::OnToolPaletteTriggered(QAction
     }
 }
 
-template <class Shape> void FocusBlurMode<Shape>::Retranslate()
+void FocusBlurModeBase::Retranslate()
 {
     LensBlur::Retranslate();
     RetranslateToolPanel();
 }
 
-template <class Shape> void FocusBlurMode<Shape>::OnDisconnectImageWindow()
+void FocusBlurModeBase::OnDisconnectImageWindow()
 {
     disconnect(m_toolResult);
     disconnect(m_toolAmount);
@@ -101,16 +98,47 @@ template <class Shape> void FocusBlurMode<Shape>::OnDisconnectImageWindow()
     LensBlur::OnDisconnectImageWindow();
 }
 
-template <class Shape> void FocusBlurMode<Shape>::UpdateResult()
+void FocusBlurModeBase::UpdateResult()
 {
-    m_uiMarkup = m_tool.GetParams();
+    TakeToolMarkup();
     DefferedUpdate();
 }
 
-template <class Shape> void FocusBlurMode<Shape>::OnRadiusChanged(int radius)
+void FocusBlurModeBase::OnRadiusChanged(int radius)
 {
     LensBlur::OnRadiusChanged(radius);
     // The tool always shows what the filter holds.
+    markupToolBase().SetAmount(UiParams().Radius);
+}
+
+void FocusBlurModeBase::ParamsToMT()
+{
+    LensBlur::ParamsToMT();
+    const WorkSpace* ws = workSpace();
+    m_jobDocumentSize = ws && ws->Document() ? ws->Document()->GetSize() : Nuvra::Detail::SizeT<int>();
+    m_jobOffset = DataOffset();
+}
+
+Nuvra::Detail::RectT<double> FocusBlurModeBase::JobImageRect(int shift) const
+{
+    return ImageRectAtLevel(m_jobDocumentSize, m_jobOffset, shift);
+}
+
+template <class Shape>
+FocusBlurMode<Shape>::FocusBlurMode(bool dialogButtons, bool needSplit)
+    : FocusBlurModeBase(dialogButtons, needSplit, Shape::MetaValueName)
+{
+    m_uiMarkup = m_tool.GetParams();
+    CreateToolEntries(m_tool);
+}
+
+template <class Shape> FocusBlurMode<Shape>::~FocusBlurMode() = default;
+
+template <class Shape> void FocusBlurMode<Shape>::RestoreParameters(ISettings& settings, bool keepPresets)
+{
+    LensBlur::RestoreParameters(settings, keepPresets);
+    m_tool.SetDefaults();
+    m_uiMarkup = m_tool.GetParams();
     m_tool.SetAmount(UiParams().Radius);
 }
 
@@ -141,19 +169,22 @@ template <class Shape> bool FocusBlurMode<Shape>::IsEqualParams() const
 
 template <class Shape> void FocusBlurMode<Shape>::ParamsToMT()
 {
-    LensBlur::ParamsToMT();
+    FocusBlurModeBase::ParamsToMT();
     m_jobMarkup = m_uiMarkup;
-    const WorkSpace* ws = workSpace();
-    m_jobDocumentSize = ws && ws->Document() ? ws->Document()->GetSize() : Nuvra::Detail::SizeT<int>();
-    m_jobOffset = DataOffset();
 }
 
 template <class Shape>
 void FocusBlurMode<Shape>::Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
     const DataStorage::tRegion<int>& region, int shift)
 {
-    const Nuvra::Detail::RectT<double> image = ImageRectAtLevel(m_jobDocumentSize, m_jobOffset, shift);
+    const Nuvra::Detail::RectT<double> image = JobImageRect(shift);
     RunCore([&] { return Shape::Core(region, src, jobParams(), m_jobMarkup, dst, shift, image, &progress()); });
+}
+
+template <class Shape> void FocusBlurMode<Shape>::FillDefaultPresets()
+{
+    for (const PresetValues& values : Shape::Presets)
+        rwPresets().append(makePreset(values));
 }
 
 template class FocusBlurMode<IrisFocus>;

@@ -29,17 +29,6 @@ const LensBlur::PresetValues TiltShiftPresets[] = {
 
 } // namespace
 
-TiltShift::TiltShift(bool dialogButtons, bool needSplit)
-    : FocusBlurMode(dialogButtons, needSplit)
-{
-}
-
-TiltShift::~TiltShift() = default;
-
-void TiltShift::FillDefaultPresets()
-{
-    for (const PresetValues& values : TiltShiftPresets)
-        rwPresets().append(makePreset(values));
-}
+const std::span<const LensBlur::PresetValues> BandFocus::Presets = TiltShiftPresets;
 
 } // namespace Nuvra::Document::Filters

@@ -16,11 +16,7 @@ class TiltShift : public FocusBlurMode<BandFocus>
     Q_CLASSINFO("FilterDescription", "HINT_TiltShift")
 
 public:
-    TiltShift(bool dialogButtons, bool needSplit);
-    ~TiltShift() override;
-
-protected:
-    void FillDefaultPresets() override;
+    using FocusBlurMode::FocusBlurMode;
 };
 
 } // namespace Nuvra::Document::Filters
