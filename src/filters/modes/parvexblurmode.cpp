@@ -8,11 +8,11 @@
 namespace Nuvra::Document::Filters {
 
 template <class Blur>
-ParvexBlurMode<Blur>::ParvexBlurMode(DataUtils& utils)
+ParvexBlurMode<Blur>::ParvexBlurMode(DataUtils& utils, std::span<const BuiltIn> builtIns)
     : Blur(false, true)
     , dataUtils(utils)
+    , builtIns(builtIns)
 {
-    QObject::connect(&dataUtils, &DataUtils::UndoRedoChanged, this, &ParvexBlurMode::stackChanged);
 }
 
 template <class Blur> ParvexBlurMode<Blur>::~ParvexBlurMode()
@@ -58,7 +58,7 @@ void ParvexBlurMode<Blur>::Evaluate(const DataStorage::PixelPlane& source, DataS
         this->ReportEvalFailure();
 }
 
-template <class Blur> void ParvexBlurMode<Blur>::stackChanged()
+template <class Blur> void ParvexBlurMode<Blur>::StrokesStackChanged()
 {
     if (this->workSpace() && this->workSpace()->Document())
         this->SimpleFilter::DefferedUpdate();
@@ -76,6 +76,17 @@ template <class Blur> QWidget* ParvexBlurMode<Blur>::MakePropertyUI() const
         [self](int index) { self->screenToPreset(index); }, [self](int index) { self->applyPreset(index); });
     self->m_propertyPanel = presetsUI.data();
     return this->m_propertyPanel;
+}
+
+template <class Blur> void ParvexBlurMode<Blur>::loadNuvraPresets() const
+{
+    if (!presetsUI)
+        return;
+    for (const BuiltIn& b : builtIns) {
+        BasePreset preset(QLatin1String(b.name), 0);
+        Blur::FilterParamsToPreset(b.params, preset);
+        presetsUI->presets.append(preset);
+    }
 }
 
 template <class Blur> void ParvexBlurMode<Blur>::screenToPreset(int index) const

@@ -6,7 +6,7 @@
 // - the stroke state as part of the parameters: a stroke, undo or redo computes the preview again;
 // - a presets panel around the blur's panel, which becomes the property panel; a parameter change
 //   that leaves the selected preset puts it into its modified state. The mode supplies its
-//   built-in presets and says which of its records a preset stands for.
+//   built-in presets (records of its parameters) and says when the panel shows a preset.
 //
 // The stroke state the last job was taken at lives in the stroke map (shared by both modes) and
 // changes together with the job's parameters, under the job lock. Evaluate runs on the job thread
@@ -19,14 +19,23 @@
 
 #include <QtCore/QPointer>
 
+#include <span>
+
 namespace Nuvra::Document::Filters {
 
 // No meta-object of its own (a template cannot have one): the modes declare theirs, which names
-// their settings and presets group.
+// their settings and presets group, with their slot stackChanged().
 template <class Blur> class ParvexBlurMode : public Blur, public PresetsProxy
 {
 public:
     using sParams = typename Blur::sParams;
+
+    // A built-in preset: its name and the parameters it holds.
+    struct BuiltIn
+    {
+        const char* name;
+        sParams params;
+    };
 
     void OnConnectImageWindow() override;
     void OnDisconnectImageWindow() override;
@@ -34,7 +43,7 @@ public:
     void DefferedUpdate() override;
 
     // Appends the built-in presets to the presets panel's list.
-    virtual void loadNuvraPresets() const = 0;
+    void loadNuvraPresets() const;
     PresetsUI* presetsPanel() const noexcept { return presetsUI.data(); }
     // The panel's parameters into preset `index` of the presets panel (its screen preset for a
     // negative index).
@@ -48,14 +57,15 @@ public:
     void px_makeComboPresets() override;
     void px_comboPresetsChanged(int index) override;
 
-    // The undo stack changed.
-    void stackChanged();
     void Retranslate() override;
 
 protected:
     // The stroke map must outlive the wrapper.
-    explicit ParvexBlurMode(DataUtils& utils);
+    ParvexBlurMode(DataUtils& utils, std::span<const BuiltIn> builtIns);
     ~ParvexBlurMode() override;
+
+    // The stroke history changed: the preview is computed again while a document is open.
+    void StrokesStackChanged();
 
     bool IsEqualParams() const override;
     void ParamsToMT() override;
@@ -73,6 +83,7 @@ private:
     void applyPreset(int index);
 
     DataUtils& dataUtils;
+    const std::span<const BuiltIn> builtIns;
     QPointer<PresetsUI> presetsUI;
 };
 

@@ -9,8 +9,6 @@
 
 namespace Nuvra::Document::Filters {
 
-extern template class ParvexBlurMode<BlurMotion>;
-
 class ParvexBlurMotion : public ParvexBlurMode<BlurMotion>
 {
     Q_OBJECT
@@ -21,9 +19,9 @@ public:
     static constexpr int PresetDefaultDistance = 5;
 
     explicit ParvexBlurMotion(DataUtils& utils);
-    ~ParvexBlurMotion() override;
 
-    void loadNuvraPresets() const override;
+public Q_SLOTS:
+    void stackChanged() { StrokesStackChanged(); }
 
 protected:
     bool ShowsPreset(const BasePreset& preset) const override;

@@ -6,21 +6,15 @@ namespace Nuvra::Document::Filters {
 
 namespace {
 
-struct BuiltInRadial
-{
-    const char* name;
-    int amountDark, amountLight;
-    bool zoom;
-};
-
-constexpr BuiltInRadial BuiltIns[] = {
-    { "NUVRA Default", 30, 30, false },
-    { "NUVRA Dark Halo", 80, 5, true },
-    { "NUVRA Echo", 1, 90, false },
-    { "NUVRA Rapid Motion", 80, 50, true },
-    { "NUVRA Space Flight", 20, 70, true },
-    { "NUVRA Twist", 50, 50, false },
-    { "NUVRA Whirl", 40, 30, false },
+// AmountDark, AmountLight, ZoomMode; every centre at the image centre.
+constexpr ParvexBlurMode<BlurRadial>::BuiltIn BuiltIns[] = {
+    { "NUVRA Default", { 30, 30, false, {} } },
+    { "NUVRA Dark Halo", { 80, 5, true, {} } },
+    { "NUVRA Echo", { 1, 90, false, {} } },
+    { "NUVRA Rapid Motion", { 80, 50, true, {} } },
+    { "NUVRA Space Flight", { 20, 70, true, {} } },
+    { "NUVRA Twist", { 50, 50, false, {} } },
+    { "NUVRA Whirl", { 40, 30, false, {} } },
 };
 
 bool centerDiffers(double a, double b)
@@ -31,26 +25,9 @@ bool centerDiffers(double a, double b)
 } // namespace
 
 ParvexBlurRadial::ParvexBlurRadial(DataUtils& utils)
-    : ParvexBlurMode(utils)
+    : ParvexBlurMode(utils, BuiltIns)
 {
-}
-
-ParvexBlurRadial::~ParvexBlurRadial() = default;
-
-void ParvexBlurRadial::loadNuvraPresets() const
-{
-    PresetsUI* presets = presetsPanel();
-    if (!presets)
-        return;
-    for (const BuiltInRadial& b : BuiltIns) {
-        BasePreset preset(QLatin1String(b.name), 0);
-        preset.set(PresetAmountDark, b.amountDark);
-        preset.set(PresetAmountLight, b.amountLight);
-        preset.set(PresetZoomMode, b.zoom);
-        preset.set(PresetCenterX, "0");
-        preset.set(PresetCenterY, "0");
-        presets->presets.append(preset);
-    }
+    connect(&utils, &DataUtils::UndoRedoChanged, this, &ParvexBlurRadial::stackChanged);
 }
 
 bool ParvexBlurRadial::ShowsPreset(const BasePreset& preset) const

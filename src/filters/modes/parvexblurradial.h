@@ -10,8 +10,6 @@
 
 namespace Nuvra::Document::Filters {
 
-extern template class ParvexBlurMode<BlurRadial>;
-
 class ParvexBlurRadial : public ParvexBlurMode<BlurRadial>
 {
     Q_OBJECT
@@ -21,9 +19,9 @@ public:
     static constexpr double PresetCenterTolerance = 0.0009;
 
     explicit ParvexBlurRadial(DataUtils& utils);
-    ~ParvexBlurRadial() override;
 
-    void loadNuvraPresets() const override;
+public Q_SLOTS:
+    void stackChanged() { StrokesStackChanged(); }
 
 protected:
     bool ShowsPreset(const BasePreset& preset) const override;

@@ -18,15 +18,13 @@ QWidget* BlurModeFilter::MakePropertyUI() const
     if (m_propertyPanel)
         return m_propertyPanel;
     auto* panel = new QWidget;
-    SetUpForm(panel);
     // The panel belongs to the filter's GUI-thread side; the filter outlives its panel.
     auto* self = const_cast<BlurModeFilter*>(this);
+    self->m_footer = self->SetUpForm(panel);
     self->m_propertyPanel = panel;
     RetranslatePanel();
-    self->ConnectForm();
-    FilterFooter* footer = Footer();
-    footer->SetSimpleMode(!m_fullPanel);
-    footer->Connect(self, SLOT(CalcResultAndExit()), SLOT(OnExitCanceled()), SLOT(OnRestoreDefaults()),
+    m_footer->SetSimpleMode(!m_fullPanel);
+    m_footer->Connect(self, SLOT(CalcResultAndExit()), SLOT(OnExitCanceled()), SLOT(OnRestoreDefaults()),
         SLOT(OnPreviewFixedBox(bool)));
     ParamsToUI();
     return panel;
@@ -37,7 +35,7 @@ void BlurModeFilter::RetranslatePanel() const
     if (!m_propertyPanel)
         return;
     RetranslateForm();
-    Footer()->Retranslate();
+    m_footer->Retranslate();
 }
 
 void BlurModeFilter::Retranslate()
@@ -49,7 +47,7 @@ void BlurModeFilter::Retranslate()
 void BlurModeFilter::ShowFixedBoxState() const
 {
     if (m_fullPanel)
-        Footer()->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
+        m_footer->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
 }
 
 void BlurModeFilter::OnPreviewFixedBox(bool on)

@@ -15,8 +15,14 @@
 #include "filters/motion/blurmodes/strokemixing.h"
 #include "filters/framework/simplefilter.h"
 
+#include <QtCore/QPointer>
+
 #include <memory>
 #include <mutex>
+
+// The modes' Designer forms.
+class Ui_BlurMotion;
+class Ui_BlurRadial;
 
 namespace Nuvra::Document::Filters {
 
@@ -30,7 +36,7 @@ public:
     ~BlurModeFilter() override;
 
     bool IsNeedSplit() const override { return m_splitView; }
-    // The panel, built once: the form set up, its texts, its connections, the footer's.
+    // The panel, built once: the mode's form, its texts, the footer's connections.
     QWidget* MakePropertyUI() const override;
 
     // The strokes that limit the effect (none: the whole picture). GUI thread.
@@ -49,12 +55,11 @@ protected:
     bool MakeOriginDataFormat(DataStorage::ChannelSet& channels, DataStorage::ChannelType& type,
         DataStorage::PixelPlane::ProfilePtr& profile) const override;
 
-    // The mode's form: set up in `panel` (before the panel is the filter's), its own texts, its
-    // controls connected. The footer is the form's; the base translates and connects it.
-    virtual void SetUpForm(QWidget* panel) const = 0;
+    // The mode's form set up in `panel` with its controls connected, before the panel is the
+    // filter's; the form's footer, which the base translates and connects.
+    virtual FilterFooter* SetUpForm(QWidget* panel) = 0;
+    // The form's own texts; only while the panel exists.
     virtual void RetranslateForm() const = 0;
-    virtual void ConnectForm() = 0;
-    virtual FilterFooter* Footer() const = 0;
     // The footer's fixed-box state, in the full panel only; the panel must exist.
     void ShowFixedBoxState() const;
 
@@ -72,6 +77,7 @@ private:
     void RetranslatePanel() const;
 
     const bool m_splitView;
+    QPointer<FilterFooter> m_footer;
     // Stroke changes counted on the GUI thread, and the count the job copy was made at.
     unsigned m_strokeSerial = 0;
     unsigned m_jobStrokeSerial = 0; // job lock

@@ -27,11 +27,14 @@ BlurMotion::BlurMotion(bool fullPanel, bool splitView)
 
 BlurMotion::~BlurMotion() = default;
 
-void BlurMotion::SetUpForm(QWidget* panel) const
+FilterFooter* BlurMotion::SetUpForm(QWidget* panel)
 {
     m_form->setupUi(panel);
     m_form->vAngle->setRange(AngleMin, AngleMax);
     m_form->vDistance->setRange(DistanceMin, DistanceMax);
+    connect(m_form->vAngle, &GUI::Param::finalizedValue, this, &BlurMotion::OnAngleChanged);
+    connect(m_form->vDistance, &GUI::Param::finalizedValue, this, &BlurMotion::OnDistanceChanged);
+    return m_form->filterWidget;
 }
 
 void BlurMotion::RetranslateForm() const
@@ -39,17 +42,6 @@ void BlurMotion::RetranslateForm() const
     m_form->retranslateUi(m_propertyPanel);
     m_form->vAngle->setText(QCoreApplication::translate("BlurMotion", "Angle"));
     m_form->vDistance->setText(QCoreApplication::translate("BlurMotion", "Distance"));
-}
-
-void BlurMotion::ConnectForm()
-{
-    connect(m_form->vAngle, &GUI::Param::finalizedValue, this, &BlurMotion::OnAngleChanged);
-    connect(m_form->vDistance, &GUI::Param::finalizedValue, this, &BlurMotion::OnDistanceChanged);
-}
-
-FilterFooter* BlurMotion::Footer() const
-{
-    return m_form->filterWidget;
 }
 
 void BlurMotion::SaveParameters(ISettings& settings, bool all) const

@@ -7,14 +7,9 @@
 
 #include "filters/motion/blurmodes/blurmodefilter.h"
 #include "filters/motion/blurparams.h"
+#include "filters/presets/basepreset.h"
 
 #include <memory>
-
-class Ui_BlurMotion;
-
-namespace Nuvra {
-class BasePreset;
-}
 
 namespace Nuvra::Document::Filters {
 
@@ -27,9 +22,6 @@ class BlurMotion : public BlurModeFilterOf<BlurMotionParams>
 
 public:
     static constexpr const char* MetaValueName = "Motion";
-    // The option codes of a preset.
-    static const unsigned long PresetAngle;
-    static const unsigned long PresetDistance;
 
     explicit BlurMotion(bool fullPanel = false, bool splitView = true);
     ~BlurMotion() override;
@@ -37,8 +29,10 @@ public:
     void SaveParameters(ISettings& settings, bool all) const override;
     void RestoreParameters(ISettings& settings, bool all) override;
 
-    // Presets: the parameters into preset options and back. Options the preset lacks keep the
-    // record's values; what is read is brought into range.
+    // Presets: the option codes, and the parameters into preset options and back. Options the
+    // preset lacks keep the record's values; what is read is brought into range.
+    static const unsigned long PresetAngle;
+    static const unsigned long PresetDistance;
     static void FilterParamsToPreset(const sParams& params, BasePreset& preset);
     static void FilterParamsFromPreset(const BasePreset& preset, sParams& params);
 
@@ -49,17 +43,16 @@ public Q_SLOTS:
     void OnDistanceChanged(int value);
 
 protected:
+    // The panel.
+    FilterFooter* SetUpForm(QWidget* panel) override;
+    void RetranslateForm() const override;
     void ParamsToUI() const override;
+    // The job.
     void PrepareOpacityBounds(RectT<int>& bounds) override;
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int level) override;
 
 private:
-    void SetUpForm(QWidget* panel) const override;
-    void RetranslateForm() const override;
-    void ConnectForm() override;
-    FilterFooter* Footer() const override;
-
     std::unique_ptr<Ui_BlurMotion> m_form;
 };
 

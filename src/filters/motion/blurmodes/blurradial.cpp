@@ -61,7 +61,7 @@ BlurRadial::~BlurRadial()
         window->SetTool(nullptr);
 }
 
-void BlurRadial::SetUpForm(QWidget* panel) const
+FilterFooter* BlurRadial::SetUpForm(QWidget* panel)
 {
     m_form->setupUi(panel);
     m_form->vAmountDark->setRange(AmountMin, AmountMax);
@@ -73,10 +73,6 @@ void BlurRadial::SetUpForm(QWidget* panel) const
     GUI::StyleLink::setStyleIcon(m_form->btnSetCenter, "DocumentFilters/set_center", "None");
     GUI::StyleLink::setStyleIcon(m_form->btnIsLinked, "DocumentFilters/XForm/aspect_ratio", "None");
     m_form->btnIsLinked->hide();
-}
-
-void BlurRadial::ConnectForm()
-{
     connect(m_form->vAmountDark, &GUI::Param::finalizedValue, this, &BlurRadial::OnAmountDarkChanged);
     connect(m_form->vAmountLight, &GUI::Param::finalizedValue, this, &BlurRadial::OnAmountLightChanged);
     // The spin button is left unconnected: the zoom button's toggle covers both.
@@ -87,6 +83,7 @@ void BlurRadial::ConnectForm()
     connect(m_form->vCenterPt, &GUI::NuvraShift::shiftChanged, this, &BlurRadial::OnPtShifted);
     connect(m_form->btnSetCenter, &QToolButton::toggled, this, &BlurRadial::OnCenterButtonToggled);
     connect(m_form->btnIsLinked, &QToolButton::toggled, this, &BlurRadial::OnLinkedButtonToggled);
+    return m_form->filterWidget;
 }
 
 void BlurRadial::RetranslateForm() const
@@ -94,11 +91,6 @@ void BlurRadial::RetranslateForm() const
     m_form->retranslateUi(m_propertyPanel);
     m_form->vAmountLight->setText(QCoreApplication::translate("BlurRadial", "Amount Light"));
     m_form->vAmountDark->setText(QCoreApplication::translate("BlurRadial", "Amount Dark"));
-}
-
-FilterFooter* BlurRadial::Footer() const
-{
-    return m_form->filterWidget;
 }
 
 void BlurRadial::SaveParameters(ISettings& settings, bool) const

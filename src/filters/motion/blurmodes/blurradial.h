@@ -16,16 +16,11 @@
 #include "filters/motion/blurmodes/blurmodefilter.h"
 #include "filters/motion/blurmodes/setcentertool.h"
 #include "filters/motion/blurparams.h"
+#include "filters/presets/basepreset.h"
 
 #include <QtCore/QPointF>
 
 #include <memory>
-
-class Ui_BlurRadial;
-
-namespace Nuvra {
-class BasePreset;
-}
 
 namespace Nuvra::Document::Filters {
 
@@ -37,17 +32,11 @@ class BlurRadial : public BlurModeFilterOf<BlurRadialParams>
     Q_CLASSINFO("FilterDescription", "HINT_RadialBlur")
 
 public:
-    static constexpr const char* MetaValueName = "Radial";
     // Centre changes at most this far apart (percent) count as none.
     static constexpr double CenterTolerance = 0.001;
     // How far apart the panel and job centres may be and still count as equal.
     static constexpr double JobCenterTolerance = 0.0009;
-    // The option codes of a preset.
-    static const unsigned long PresetAmountDark;
-    static const unsigned long PresetAmountLight;
-    static const unsigned long PresetZoomMode;
-    static const unsigned long PresetCenterX;
-    static const unsigned long PresetCenterY;
+    static constexpr const char* MetaValueName = "Radial";
 
     explicit BlurRadial(bool fullPanel = false, bool splitView = true);
     ~BlurRadial() override;
@@ -57,6 +46,12 @@ public:
 
     bool IsLinked() const noexcept { return m_isLinked; }
 
+    // Presets: the option codes, and the parameters into preset options and back (as Motion Blur's).
+    static const unsigned long PresetAmountDark;
+    static const unsigned long PresetAmountLight;
+    static const unsigned long PresetZoomMode;
+    static const unsigned long PresetCenterX;
+    static const unsigned long PresetCenterY;
     static void FilterParamsToPreset(const sParams& params, BasePreset& preset);
     static void FilterParamsFromPreset(const BasePreset& preset, sParams& params);
 
@@ -83,19 +78,18 @@ public Q_SLOTS:
     void OnLinkedButtonToggled(bool on);
 
 protected:
-    // The centre counts as equal within JobCenterTolerance.
+    // The panel.
+    FilterFooter* SetUpForm(QWidget* panel) override;
+    void RetranslateForm() const override;
+    void ParamsToUI() const override;
+    // The job: the centre counts as equal within JobCenterTolerance.
     bool IsEqualParams() const override;
     void ParamsToMT() override;
-    void ParamsToUI() const override;
     void PrepareOpacityBounds(RectT<int>& bounds) override;
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int level) override;
 
 private:
-    void SetUpForm(QWidget* panel) const override;
-    void RetranslateForm() const override;
-    void ConnectForm() override;
-    FilterFooter* Footer() const override;
     SizeT<int> DocumentSize() const;
     // The fields and the pad show the centre, their signals blocked.
     void ShowCenter() const;
