@@ -114,7 +114,9 @@ void BlurMotion::Evaluate(const DataStorage::PixelPlane& src, DataStorage::Pixel
     const sParams params = m_jobParams;
     BlurWithinStrokes(src, dst, region,
         [this, level, params](const DataStorage::PixelPlane& source, DataStorage::PixelPlane& target,
-            const DataStorage::tRegion<int>& area) { BlurMotionCore(source, target, area, level, params, &progress()); });
+            const DataStorage::tRegion<int>& area) {
+            BlurMotionCore(source, target, area, level, params, &progress());
+        });
 }
 
 } // namespace Nuvra::Document::Filters
