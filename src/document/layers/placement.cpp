@@ -296,6 +296,9 @@ eXFormOutcome transformRaster(const Raster& source, const RectT<int>& bounds, co
     const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<Raster>& own,
     PointT<int>& origin)
 {
+    // A singular mapping (a scale of 0, shears whose product is 1) has no target to sample from.
+    if (!mapping.invertible())
+        return eXFormOutcome::Unchanged;
     const sXFormTarget t = planTransform(bounds, source.size(), mapping, documentSize, strategy);
     origin = t.placement.origin;
     if (t.placement.size.isEmpty())
