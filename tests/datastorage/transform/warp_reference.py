@@ -17,6 +17,8 @@ Each line of JOBFILE is one job; arrays are raw little-endian files of h x w sam
         The plain box means alone, in the bilinear layout (row stride ceil(w / bx)).
     wbox DTYPE SRC ALPHA W H BX BY OUT
         The alpha-weighted box means alone, in the same layout.
+    slice DTYPE SRC W H LEFT TOP RIGHT BOTTOM OUT
+        The rows TOP to BOTTOM and columns LEFT to RIGHT (exclusive) of the array.
 
 DTYPE is u8, u16 or f32.
 """
@@ -304,6 +306,10 @@ def main():
                 dtype, path, alpha = f[1], f[2], f[3]
                 w, h, bx, by = map(int, f[4:8])
                 weighted_box_means(load(path, dtype, w, h), load(alpha, dtype, w, h), bx, by, dtype).tofile(f[8])
+            elif f[0] == 'slice':
+                dtype, path = f[1], f[2]
+                w, h, left, top, right, bottom = map(int, f[3:9])
+                np.ascontiguousarray(load(path, dtype, w, h)[top:bottom, left:right]).tofile(f[9])
             else:
                 raise SystemExit('unknown job ' + f[0])
     print('done')
