@@ -1,5 +1,7 @@
 #include "datastorage/transform/resampleframe.h"
 
+#include <cstring>
+
 namespace Nuvra::DataStorage {
 
 namespace ns_bicubicTransform {
@@ -8,27 +10,20 @@ template <class T, class U>
 void doBoxed(int boxX, int boxY, int width, int height, T* buffer, std::vector<U>& sums, int channels)
 {
     const int ew = int((boxX + (long long)width - 1) / boxX), eh = int((boxY + (long long)height - 1) / boxY);
-    const int fw = width / boxX, fh = height / boxY;
-    const long long rx = width % boxX, ry = height % boxY;
     const std::size_t n = std::size_t(channels);
-    sums.resize(std::size_t(ew) * std::size_t(eh));
-    for (std::size_t c = 0; c < n; ++c) {
-        std::fill(sums.begin(), sums.end(), U(0));
-        for (int y = 0; y < height; ++y) {
-            U* row = sums.data() + std::size_t(y / boxY) * std::size_t(ew);
-            const T* in = buffer + std::size_t(y) * std::size_t(width) * n + c;
-            for (int x = 0; x < width; ++x)
-                row[x / boxX] += U(in[std::size_t(x) * n]);
-        }
-        for (int r = 0; r < eh; ++r) {
-            for (int q = 0; q < ew; ++q) {
-                const long long count = (q < fw ? boxX : rx) * (r < fh ? boxY : ry);
-                const U sum = sums[std::size_t(r) * std::size_t(ew) + std::size_t(q)];
-                T& mean = buffer[(std::size_t(r) * std::size_t(width) + std::size_t(q)) * n + c];
+    sums.assign(std::size_t(ew) * std::size_t(eh) * n, U(0));
+    ResampleDetail::sumBoxes(
+        width, height, boxX, boxY, channels, sums.data(), ResampleDetail::PlainSamples<T, U> { buffer, n });
+    for (int r = 0; r < eh; ++r) {
+        for (int q = 0; q < ew; ++q) {
+            const long long count = ResampleDetail::boxCount(q, r, width, height, boxX, boxY);
+            const U* sum = sums.data() + (std::size_t(r) * std::size_t(ew) + std::size_t(q)) * n;
+            T* mean = buffer + (std::size_t(r) * std::size_t(width) + std::size_t(q)) * n;
+            for (std::size_t c = 0; c < n; ++c) {
                 if constexpr (std::is_same_v<T, float>)
-                    mean = sum / float(count);
+                    mean[c] = sum[c] / float(count);
                 else
-                    mean = T(sum / U(count));
+                    mean[c] = T(sum[c] / U(count));
             }
         }
     }
@@ -40,31 +35,20 @@ void doBoxed(int boxX, int boxY, int width, int height, T* colour, std::vector<f
 {
     const int ew = int((boxX + (long long)width - 1) / boxX), eh = int((boxY + (long long)height - 1) / boxY);
     const std::size_t n = std::size_t(channels), boxes = std::size_t(ew) * std::size_t(eh);
-    // The weights are the same for every channel: summed once.
     weights.assign(boxes, 0.0f);
-    for (int y = 0; y < height; ++y) {
-        float* row = weights.data() + std::size_t(y / boxY) * std::size_t(ew);
-        const T* a = alpha + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x)
-            row[x / boxX] += ResampleDetail::alphaWeight(a[x]);
-    }
-    sums.resize(boxes);
-    for (std::size_t c = 0; c < n; ++c) {
-        std::fill(sums.begin(), sums.end(), 0.0f);
-        for (int y = 0; y < height; ++y) {
-            float* row = sums.data() + std::size_t(y / boxY) * std::size_t(ew);
-            const T* in = colour + std::size_t(y) * std::size_t(width) * n + c;
-            const T* a = alpha + std::size_t(y) * std::size_t(width);
-            for (int x = 0; x < width; ++x)
-                row[x / boxX] += float(in[std::size_t(x) * n]) * ResampleDetail::alphaWeight(a[x]);
-        }
-        for (int r = 0; r < eh; ++r) {
-            for (int q = 0; q < ew; ++q) {
-                const std::size_t b = std::size_t(r) * std::size_t(ew) + std::size_t(q);
-                const float d = weights[b] < 1e-5f ? 1.0f : weights[b];
-                colour[(std::size_t(r) * std::size_t(width) + std::size_t(q)) * n + c]
-                    = ResampleDetail::toElement<T>(sums[b] / d);
-            }
+    ResampleDetail::sumBoxes(width, height, boxX, boxY, 1, weights.data(),
+        [alpha](std::size_t p, int) { return ResampleDetail::alphaWeight(alpha[p]); });
+    sums.assign(boxes * n, 0.0f);
+    ResampleDetail::sumBoxes(width, height, boxX, boxY, channels, sums.data(), [colour, alpha, n](std::size_t p, int c) {
+        return float(colour[p * n + std::size_t(c)]) * ResampleDetail::alphaWeight(alpha[p]);
+    });
+    for (int r = 0; r < eh; ++r) {
+        for (int q = 0; q < ew; ++q) {
+            const std::size_t b = std::size_t(r) * std::size_t(ew) + std::size_t(q);
+            const float d = weights[b] < 1e-5f ? 1.0f : weights[b];
+            T* mean = colour + (std::size_t(r) * std::size_t(width) + std::size_t(q)) * n;
+            for (std::size_t c = 0; c < n; ++c)
+                mean[c] = ResampleDetail::toElement<T>(sums[b * n + c] / d);
         }
     }
 }
@@ -238,6 +222,16 @@ template <class T> struct BicubicChannel : BicubicGeometry
     }
 };
 
+// Four float lanes (SSE on x86-64, NEON on ARM).
+using Lanes = float __attribute__((vector_size(16)));
+
+inline Lanes lanes(const float* p) noexcept
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // The colour sums of one pixel over n interleaved channels (N when known at compile time).
 template <int N> struct Channels
 {
@@ -254,7 +248,7 @@ template <class T> struct BicubicPlane : BicubicGeometry
     std::vector<T> alpha;
     std::vector<Sums<T>> sums;
     std::vector<float> weighted, weights;
-    std::vector<float> acc;
+    std::vector<float> converted; // the window's grid as floats, for the stepped loop
 
     using BicubicGeometry::BicubicGeometry;
 
@@ -262,7 +256,7 @@ template <class T> struct BicubicPlane : BicubicGeometry
     {
         const RectT<int>& ec = tile.window;
         const int n = ch.count(), w = ec.width(), h = ec.height();
-        colour.resize(std::size_t(area(ec)) * std::size_t(n));
+        colour.resize(std::size_t(area(ec)) * std::size_t(n) + 1);
         if (n > 0)
             getData(*ch.plane, ec, colour.data(), unsigned(w) * unsigned(ch.format.pixelSize()), ch.format);
         if (tile.alphaRead)
@@ -303,9 +297,10 @@ private:
         int gw = 0, gh = 0;
         gridSize(*this, ec, gw, gh);
         const std::size_t stride = std::size_t(ec.width());
-        acc.resize(std::size_t(n));
-        float* sum = acc.data();
         T* alphaOut = !tile.opaque && ch.destinationAlpha ? static_cast<T*>(ch.alphaWriter.data()) : nullptr;
+        T* out[PixelFormat::MaxDescriptors] = {};
+        for (int k = 0; k < n; ++k)
+            out[k] = ch.out(k);
         Taps t;
         for (int y = tile.rect.top; y < tile.rect.bottom; ++y) {
             for (int x = tile.rect.left; x < tile.rect.right; ++x) {
@@ -317,7 +312,7 @@ private:
                     if (!(c > 0.0f))
                         continue;
                 }
-                std::fill(sum, sum + n, 0.0f);
+                float sum[PixelFormat::MaxDescriptors] = {};
                 float wsum = 0.0f;
                 for (int j = 0; j < 4; ++j) {
                     const std::size_t r = std::size_t(t.row[j]) * stride;
@@ -343,13 +338,31 @@ private:
                 if (alphaOut) {
                     alphaOut[at] = toElement<T>(cv * Max, true);
                     for (int k = 0; k < n; ++k)
-                        ch.out(k)[at] = toElement<T>(sum[k], true);
+                        out[k][at] = toElement<T>(sum[k], true);
                 } else {
                     for (int k = 0; k < n; ++k)
-                        ch.out(k)[at]
-                            = toElement<T>(float(ch.background[std::size_t(k)]) * (1.0f - cv) + sum[k] * cv, true);
+                        out[k][at] = toElement<T>(float(ch.background[std::size_t(k)]) * (1.0f - cv) + sum[k] * cv, true);
                 }
             }
+        }
+    }
+
+    // The grid cells of the window as floats, converted once per tile rather than once per tap
+    // (the same values: every element converts exactly); same layout, row stride w.
+    const float* floatGrid(int gw, int gh, std::size_t stride, int n)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            return colour.data();
+        } else {
+            const std::size_t row = std::size_t(gw) * std::size_t(n), rows = stride * std::size_t(n);
+            converted.resize(std::size_t(gh) * rows + 1);
+            for (std::size_t j = 0; j < std::size_t(gh); ++j) {
+                const T* in = colour.data() + j * rows;
+                float* out = converted.data() + j * rows;
+                for (std::size_t i = 0; i < row; ++i)
+                    out[i] = float(in[i]);
+            }
+            return converted.data();
         }
     }
 
@@ -362,32 +375,54 @@ private:
         int gw = 0, gh = 0;
         gridSize(*this, ec, gw, gh);
         const std::size_t stride = std::size_t(ec.width());
-        acc.resize(std::size_t(n));
-        float* sum = acc.data();
         T* out[PixelFormat::MaxDescriptors] = {};
         for (int k = 0; k < n; ++k)
             out[k] = ch.out(k);
+        const float* grid = floatGrid(gw, gh, stride, n);
+        const double left = ec.left, top = ec.top, dx = boxX, dy = boxY;
+        // Division by a box side of 1 changes nothing: skipped.
+        const bool unitX = boxX == 1, unitY = boxY == 1;
+        const int lastX = std::max(1, gw - 3), lastY = std::max(1, gh - 3);
         SteppedPositions(map, tile.rect, 0.5).forEach(tile.rect, [&](int x, int y, const PointT<double>& p) {
-            const float fx = float((p.x - ec.left) / boxX), fy = float((p.y - ec.top) / boxY);
+            const float fx = float(unitX ? p.x - left : (p.x - left) / dx);
+            const float fy = float(unitY ? p.y - top : (p.y - top) / dy);
             const int ix = int(fx), iy = int(fy);
             float wx[4], wy[4];
             cubicWeights(fx - float(ix), wx);
             cubicWeights(fy - float(iy), wy);
             // Clamped only against rounding: in exact arithmetic every tap lies inside.
-            const int x0 = std::clamp(ix, 1, std::max(1, gw - 3)) - 1;
-            const int y0 = std::clamp(iy, 1, std::max(1, gh - 3)) - 1;
-            std::fill(sum, sum + n, 0.0f);
-            for (int j = 0; j < 4; ++j) {
-                const T* r = colour.data() + (std::size_t(y0 + j) * stride + std::size_t(x0)) * std::size_t(n);
-                for (int i = 0; i < 4; ++i) {
-                    const float wt = wx[i] * wy[j];
-                    for (int k = 0; k < n; ++k)
-                        sum[k] += float(r[std::size_t(i) * std::size_t(n) + std::size_t(k)]) * wt;
-                }
-            }
+            const int x0 = std::clamp(ix, 1, lastX) - 1;
+            const int y0 = std::clamp(iy, 1, lastY) - 1;
+            // Row by row: each row's four taps, then the rows (an order of its own, as the
+            // stepped loop may have). Three or four channels go four lanes at once; the buffers
+            // hold one spare element for the fourth lane of the last pixel.
             const int at = tileOffset(x, y);
-            for (int k = 0; k < n; ++k)
-                out[k][at] = toElement<T>(sum[k], true);
+            if constexpr (N == 3 || N == 4) {
+                Lanes sum = {};
+                for (int j = 0; j < 4; ++j) {
+                    const float* r = grid + (std::size_t(y0 + j) * stride + std::size_t(x0)) * std::size_t(N);
+                    Lanes across = lanes(r) * wx[0];
+                    across += lanes(r + N) * wx[1];
+                    across += lanes(r + 2 * N) * wx[2];
+                    across += lanes(r + 3 * N) * wx[3];
+                    sum += across * wy[j];
+                }
+                for (int k = 0; k < N; ++k)
+                    out[k][at] = toElement<T>(sum[k], true);
+            } else {
+                float sum[PixelFormat::MaxDescriptors] = {};
+                for (int j = 0; j < 4; ++j) {
+                    const float* r = grid + (std::size_t(y0 + j) * stride + std::size_t(x0)) * std::size_t(n);
+                    float across[PixelFormat::MaxDescriptors] = {};
+                    for (int i = 0; i < 4; ++i)
+                        for (int k = 0; k < n; ++k)
+                            across[k] += r[i * n + k] * wx[i];
+                    for (int k = 0; k < n; ++k)
+                        sum[k] += across[k] * wy[j];
+                }
+                for (int k = 0; k < n; ++k)
+                    out[k][at] = toElement<T>(sum[k], true);
+            }
         });
     }
 };

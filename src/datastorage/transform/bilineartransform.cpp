@@ -6,25 +6,17 @@ namespace ns_bilinearTransform {
 
 template <class T, class U> void doBoxed(int bx, int by, int w, int h, T* buffer, std::vector<U>& sums)
 {
-    const int c = w / bx, n = h / by;
     const int bw = int((bx + (long long)w - 1) / bx), bh = int((by + (long long)h - 1) / by);
     sums.assign(std::size_t(bw) * std::size_t(bh), U(0));
-    for (int i = 0; i < h; ++i) {
-        U* row = sums.data() + std::size_t(bw) * std::size_t(i / by);
-        const T* in = buffer + std::size_t(i) * std::size_t(w);
-        for (int j = 0; j < w; ++j)
-            row[j / bx] += U(in[j]);
-    }
-    const long long cw = w % bx, ch = h % by;
+    ResampleDetail::sumBoxes(w, h, bx, by, 1, sums.data(), ResampleDetail::PlainSamples<T, U> { buffer, 1 });
     for (int r = 0; r < bh; ++r) {
         for (int q = 0; q < bw; ++q) {
-            const long long count = (q < c ? bx : cw) * (r < n ? by : ch);
-            const U sum = sums[std::size_t(bw) * std::size_t(r) + std::size_t(q)];
-            T& mean = buffer[std::size_t(bw) * std::size_t(r) + std::size_t(q)];
+            const std::size_t b = std::size_t(bw) * std::size_t(r) + std::size_t(q);
+            const long long count = ResampleDetail::boxCount(q, r, w, h, bx, by);
             if constexpr (std::is_same_v<T, float>)
-                mean = sum / float(count);
+                buffer[b] = sums[b] / float(count);
             else
-                mean = T(sum / U(count));
+                buffer[b] = T(sums[b] / U(count));
         }
     }
 }
@@ -37,16 +29,10 @@ void doBoxed(int bx, int by, int w, int h, T* colour, std::vector<float>& weight
     const std::size_t boxes = std::size_t(bw) * std::size_t(bh);
     weighted.assign(boxes, 0.0f);
     alphaSums.assign(boxes, 0.0f);
-    for (int i = 0; i < h; ++i) {
-        const std::size_t row = std::size_t(bw) * std::size_t(i / by);
-        for (int j = 0; j < w; ++j) {
-            const std::size_t s = std::size_t(i) * std::size_t(w) + std::size_t(j);
-            const float a = ResampleDetail::alphaWeight(alpha[s]);
-            const std::size_t b = row + std::size_t(j / bx);
-            weighted[b] += float(colour[s]) * a;
-            alphaSums[b] += a;
-        }
-    }
+    ResampleDetail::sumBoxes(w, h, bx, by, 1, alphaSums.data(),
+        [alpha](std::size_t p, int) { return ResampleDetail::alphaWeight(alpha[p]); });
+    ResampleDetail::sumBoxes(w, h, bx, by, 1, weighted.data(),
+        [colour, alpha](std::size_t p, int) { return float(colour[p]) * ResampleDetail::alphaWeight(alpha[p]); });
     for (std::size_t b = 0; b < boxes; ++b) {
         const float d = alphaSums[b] >= 1e-5f ? alphaSums[b] : 1.0f;
         colour[b] = ResampleDetail::toElement<T>(weighted[b] / d);

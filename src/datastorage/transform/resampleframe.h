@@ -131,6 +131,87 @@ struct Window
     }
 };
 
+// Adds every sample of a w x h window (n interleaved values per pixel) to the sum of its box,
+// sums[(box row x ceil(w / bx) + box column) x n + value]: sample(p, c) is value c of pixel p. Each
+// box takes its samples row after row, left to right, with no division per sample.
+template <int N, class Part, class U, class F>
+void sumBoxesOf(int w, int h, int bx, int by, int n, U* sums, F& sample)
+{
+    if constexpr (N > 0)
+        n = N;
+    const std::size_t stride = std::size_t((bx + (long long)w - 1) / bx) * std::size_t(n);
+    for (int y = 0; y < h; ++y) {
+        U* box = sums + std::size_t(y / by) * stride;
+        std::size_t p = std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; box += n) {
+            const int end = int(std::min<long long>(w, (long long)x + bx));
+            if constexpr (std::is_same_v<Part, U>) {
+                for (; x < end; ++x, ++p)
+                    for (int c = 0; c < n; ++c)
+                        box[c] += sample(p, c);
+            } else {
+                // A row's part of a box first, in a narrower sum that cannot wrap; samples read
+                // straight from the buffer when the sum is a plain one, so that it vectorises.
+                Part part[N > 0 ? N : PixelFormat::MaxDescriptors] = {};
+                if constexpr (requires { sample.buffer; }) {
+                    const auto* in = sample.buffer + p * std::size_t(n);
+                    p += std::size_t(end - x);
+                    for (; x < end; ++x, in += n)
+                        for (int c = 0; c < n; ++c)
+                            part[c] += Part(in[c]);
+                } else {
+                    for (; x < end; ++x, ++p)
+                        for (int c = 0; c < n; ++c)
+                            part[c] += Part(sample(p, c));
+                }
+                for (int c = 0; c < n; ++c)
+                    box[c] += U(part[c]);
+            }
+        }
+    }
+}
+
+template <class Part, class U, class F> void sumBoxesAs(int w, int h, int bx, int by, int n, U* sums, F& sample)
+{
+    switch (n) {
+    case 1:
+        return sumBoxesOf<1, Part>(w, h, bx, by, n, sums, sample);
+    case 3:
+        return sumBoxesOf<3, Part>(w, h, bx, by, n, sums, sample);
+    case 4:
+        return sumBoxesOf<4, Part>(w, h, bx, by, n, sums, sample);
+    default:
+        return sumBoxesOf<0, Part>(w, h, bx, by, n, sums, sample);
+    }
+}
+
+template <class U, class F> void sumBoxes(int w, int h, int bx, int by, int n, U* sums, F&& sample)
+{
+    // Integer sums are exact in any order: a row of up to 65,537 samples of at most 65535 fits in
+    // 32 bits. Float sums keep the order of the samples.
+    if constexpr (std::is_integral_v<U>) {
+        if (bx <= 65537)
+            return sumBoxesAs<std::uint32_t>(w, h, bx, by, n, sums, sample);
+    }
+    sumBoxesAs<U>(w, h, bx, by, n, sums, sample);
+}
+
+// The samples of a plain box sum: value c of pixel p of an interleaved buffer, n values a pixel.
+template <class T, class U> struct PlainSamples
+{
+    const T* buffer;
+    std::size_t n;
+    U operator()(std::size_t p, int c) const noexcept { return U(buffer[p * n + std::size_t(c)]); }
+};
+
+// The number of samples of box (q, r) of a w x h window: full boxes bx x by, the last column and
+// row over what is left.
+inline long long boxCount(int q, int r, int w, int h, int bx, int by) noexcept
+{
+    const long long cw = q < w / bx ? bx : w % bx, ch = r < h / by ? by : h % by;
+    return cw * ch;
+}
+
 template <class T> void readWindow(const DataChannel& channel, const RectT<int>& e, std::vector<T>& buffer)
 {
     buffer.resize(std::size_t(area(e)));
