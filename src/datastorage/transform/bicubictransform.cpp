@@ -140,7 +140,9 @@ inline bool locate(const BicubicGeometry& g, int x, int y, const RectT<int>& ec,
     const double sx = t.s.x, sy = t.s.y;
     if (!(sx >= -g.boxX && sx <= double(g.width) + g.boxX && sy >= -g.boxY && sy <= double(g.height) + g.boxY))
         return false;
-    const float fx = float((sx - 0.5 - ec.left) / g.boxX), fy = float((sy - 0.5 - ec.top) / g.boxY);
+    // Division by a box side of 1 changes nothing: skipped.
+    const double ux = sx - 0.5 - ec.left, uy = sy - 0.5 - ec.top;
+    const float fx = float(g.boxX == 1 ? ux : ux / g.boxX), fy = float(g.boxY == 1 ? uy : uy / g.boxY);
     t.ix = int(fx);
     t.iy = int(fy);
     float tx = fx - float(t.ix), ty = fy - float(t.iy);
@@ -248,7 +250,8 @@ template <class T> struct BicubicPlane : BicubicGeometry
     std::vector<T> alpha;
     std::vector<Sums<T>> sums;
     std::vector<float> weighted, weights;
-    std::vector<float> converted; // the window's grid as floats, for the stepped loop
+    std::vector<float> converted; // the window's grid as floats
+    std::vector<float> weighting; // the alpha weights of the window's grid
 
     using BicubicGeometry::BicubicGeometry;
 
@@ -301,6 +304,8 @@ private:
         T* out[PixelFormat::MaxDescriptors] = {};
         for (int k = 0; k < n; ++k)
             out[k] = ch.out(k);
+        const float* grid = floatGrid(gw, gh, stride, n);
+        const float* weight = tile.alphaRead ? alphaWeights(gw, gh, stride) : nullptr;
         Taps t;
         for (int y = tile.rect.top; y < tile.rect.bottom; ++y) {
             for (int x = tile.rect.left; x < tile.rect.right; ++x) {
@@ -314,18 +319,28 @@ private:
                 }
                 float sum[PixelFormat::MaxDescriptors] = {};
                 float wsum = 0.0f;
+                // Three or four channels go four lanes at once, each lane in the taps' order.
+                [[maybe_unused]] Lanes lanesSum = {};
                 for (int j = 0; j < 4; ++j) {
                     const std::size_t r = std::size_t(t.row[j]) * stride;
                     for (int i = 0; i < 4; ++i) {
                         const std::size_t at = r + std::size_t(t.col[i]);
                         float wt = t.wx[i] * t.wy[j];
-                        if (tile.alphaRead)
-                            wt *= alphaWeight(alpha[at]);
-                        const T* s = colour.data() + at * std::size_t(n);
-                        for (int k = 0; k < n; ++k)
-                            sum[k] += float(s[k]) * wt;
+                        if (weight)
+                            wt *= weight[at];
+                        const float* s = grid + at * std::size_t(n);
+                        if constexpr (N == 3 || N == 4) {
+                            lanesSum += lanes(s) * wt;
+                        } else {
+                            for (int k = 0; k < n; ++k)
+                                sum[k] += s[k] * wt;
+                        }
                         wsum += wt;
                     }
+                }
+                if constexpr (N == 3 || N == 4) {
+                    for (int k = 0; k < N; ++k)
+                        sum[k] = lanesSum[k];
                 }
                 if (t.interior && !tile.alphaRead)
                     wsum = 1.0f;
@@ -364,6 +379,16 @@ private:
             }
             return converted.data();
         }
+    }
+
+    // The alpha weights (alpha / max) of the window's reduced Alpha, computed once per sample.
+    const float* alphaWeights(int gw, int gh, std::size_t stride)
+    {
+        weighting.resize(std::size_t(gh) * stride);
+        for (std::size_t j = 0; j < std::size_t(gh); ++j)
+            for (std::size_t i = 0; i < std::size_t(gw); ++i)
+                weighting[j * stride + i] = alphaWeight(alpha[j * stride + i]);
+        return weighting.data();
     }
 
     // An opaque tile: the window's two-box margin keeps every tap inside, so positions are
