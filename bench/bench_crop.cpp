@@ -110,8 +110,8 @@ const Source& source(int row)
     s.raw = RawImage { dir.filePath(QStringLiteral("photo%1.raw").arg(row)), PhotoWidth, PhotoHeight, 4,
         sixteenBit(row) ? "uint16" : "uint8" };
     QFile f(s.raw.path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(s.bytes.data()), qint64(s.bytes.size()))
-            != qint64(s.bytes.size()))
+    if (!f.open(QIODevice::WriteOnly)
+        || f.write(reinterpret_cast<const char*>(s.bytes.data()), qint64(s.bytes.size())) != qint64(s.bytes.size()))
         s.raw.path = QStringLiteral("-");
     return s;
 }
@@ -173,8 +173,8 @@ void BM_Crop_OpenCvWarpCubic(benchmark::State& state)
     const Source& s = source(row);
     double ms = -1;
     for (auto _ : state)
-        ms = openCvWarpCubicMs(s.raw, CropTool::cropMap(optionOf(row), s.plane.size()), outputOf(row).width,
-            outputOf(row).height, 3);
+        ms = openCvWarpCubicMs(
+            s.raw, CropTool::cropMap(optionOf(row), s.plane.size()), outputOf(row).width, outputOf(row).height, 3);
     if (ms < 0) {
         state.SkipWithError("python3-opencv is missing");
         return;

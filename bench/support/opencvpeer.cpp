@@ -34,7 +34,7 @@ double openCvWarpCubicMs(
 {
     // The system's interpreter: a user's own one may lack the distribution's OpenCV.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                               : QStringLiteral("python3");
+                                                                             : QStringLiteral("python3");
     QStringList arguments { QStringLiteral("-c"), QString::fromLatin1(WarpScript), image.path,
         QString::fromLatin1(image.dtype) };
     for (int v : { image.width, image.height, image.channels, outWidth, outHeight, runs })

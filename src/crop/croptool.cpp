@@ -114,52 +114,18 @@ RectT<int> truncatedBounds(const RectT<int>& r, const tAffineTransform<double>& 
     return RectT<int>(truncated(left), truncated(top), next(right), next(bottom));
 }
 
-// Resamples `rect` of destination from source through the map, by the destination's type; other
-// types write nothing.
-void resampleChannel(const DataChannel& source, DataChannel& destination, const RectT<int>& rect,
-    const tAffineTransform<double>& map, bool nearest, ProgressData* progress)
-{
-    auto run = [&](auto zero) {
-        using T = decltype(zero);
-        if (nearest)
-            nearestTransform<T>(source, destination, rect, map, progress, zero);
-        else
-            bicubicTransform<T>(source, destination, rect, map, progress, zero, true);
-    };
-    switch (destination.channelType()) {
-    case TypeU8:
-        return run((unsigned char)0);
-    case TypeU16:
-        return run((unsigned short)0);
-    case TypeFloat:
-        return run(0.0f);
-    default:
-        return;
-    }
-}
-
-bool fillMax(PixelPlane& plane)
+// Every channel at the largest value of the plane's type (8-bit, 16-bit or float).
+void fillMax(PixelPlane& plane)
 {
     const unsigned char u8 = 255;
     const unsigned short u16 = 65535;
     const float f = 1.0f;
-    const void* value = nullptr;
-    switch (plane.commonType()) {
-    case TypeU8:
-        value = &u8;
-        break;
-    case TypeU16:
-        value = &u16;
-        break;
-    case TypeFloat:
-        value = &f;
-        break;
-    default:
-        return false;
-    }
+    const int type = plane.commonType();
+    const void* value = type == TypeU8 ? static_cast<const void*>(&u8)
+        : type == TypeU16              ? static_cast<const void*>(&u16)
+                                       : static_cast<const void*>(&f);
     for (Channel c : plane.channelSet(FilterAll))
         plane.channelReadWrite(c)->fillRect(plane.rect(), value);
-    return true;
 }
 
 } // namespace
@@ -195,8 +161,8 @@ bool CropTool::checkCrop(const s_CropOption& option) const
         return !g.testedFrame(size).isEmpty();
     const tAffineTransform<double> map = cropMap(option, size, false);
     QPolygon corners;
-    for (const PointT<double>& p : { PointT<double>(0, 0), PointT<double>(g.cw, 0), PointT<double>(g.cw, g.ch),
-             PointT<double>(0, g.ch) }) {
+    for (const PointT<double>& p :
+        { PointT<double>(0, 0), PointT<double>(g.cw, 0), PointT<double>(g.cw, g.ch), PointT<double>(0, g.ch) }) {
         const PointT<double> q = map.map(p);
         corners << QPoint(truncated(q.x), truncated(q.y));
     }
@@ -216,32 +182,18 @@ bool CropTool::applyCrop(const s_CropOption& option, ProgressData* progress)
             || g.output.height > DataChannel::MaxSide)
             return false;
         result = PixelPlane(sourcePlane.pixelFormat(FilterAll), g.output, sourcePlane.profile());
+        const int type = result.commonType();
+        if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
+            return false;
         if (resamplesOnly(option)) {
-            const tAffineTransform<double> map = cropMap(option, size);
-            const RectT<int> all(g.output);
-            bool done = false;
-            switch (result.commonType()) {
-            case TypeU8:
-                done = bicubicTransform<unsigned char, PixelPlane, PixelPlane>(
-                    sourcePlane, result, all, map, progress, nullptr);
-                break;
-            case TypeU16:
-                done = bicubicTransform<unsigned short, PixelPlane, PixelPlane>(
-                    sourcePlane, result, all, map, progress, nullptr);
-                break;
-            case TypeFloat:
-                done = bicubicTransform<float, PixelPlane, PixelPlane>(sourcePlane, result, all, map, progress, nullptr);
-                break;
-            default:
-                return false;
-            }
-            if (!done)
+            if (!resampleByType(
+                    sourcePlane, result, RectT<int>(g.output), cropMap(option, size), SampleBicubic, progress))
                 return false;
         } else {
             if (sourcePlane.hasChannel(ChAlpha))
                 result.channelReadWrite(ChAlpha)->fillRect(result.rect(), nullptr);
-            else if (!fillMax(result))
-                return false;
+            else
+                fillMax(result);
             if (g.testedFrame(size).isEmpty())
                 return false;
             copy(result, sourcePlane, sourcePlane.channelSet(FilterAll), g.frame(), PointT<int>());
@@ -267,7 +219,8 @@ void CropTool::copyToCrop(const s_CropOption& option, RectT<int> rect, DataChann
         destination.copy(source, rect.translated(PointT<int>(g.ox, g.oy)), rect.topLeft());
         return;
     }
-    resampleChannel(source, destination, rect, cropMap(option, source.size()), nearest, progress);
+    const int sampling = nearest ? SampleNearest : SampleBicubic;
+    resampleByType(source, destination, rect, cropMap(option, source.size()), sampling, progress);
 }
 
 void CropTool::copyFromCrop(const s_CropOption& option, RectT<int> rect, const DataChannel& source,
@@ -289,19 +242,20 @@ void CropTool::copyFromCrop(const s_CropOption& option, RectT<int> rect, const D
         return;
     const tAffineTransform<double> back = forward.inverted();
     const RectT<int> area = truncatedBounds(rect, forward);
+    const int sampling = nearest ? SampleNearest : SampleBicubic;
 
     DataChannel values(size, destination.channelType());
-    resampleChannel(source, values, area, back, nearest, progress);
+    resampleByType(source, values, area, back, sampling, progress);
 
     // The frame's footprint; the bicubic one fades out over a one-pixel border of the frame.
     DataChannel frame(source.size(), TypeU8);
     const unsigned char full = 255;
     frame.fillRect(nearest ? frame.rect() : RectT<int>(1, 1, frame.width() - 1, frame.height() - 1), &full);
     DataChannel footprint(size, TypeU8);
-    resampleChannel(frame, footprint, area, back, nearest, nullptr);
+    resampleByType(frame, footprint, area, back, sampling, nullptr);
 
-    const ProcessingPtr blend = GetDataProcessing_ipol3(
-        destination.channelType(), destination.channelType(), values.channelType(), TypeU8);
+    const ProcessingPtr blend
+        = GetDataProcessing_ipol3(destination.channelType(), destination.channelType(), values.channelType(), TypeU8);
     if (!blend)
         return;
     DataProcessingResult target { &destination, tRegion<int>(destination.rect()) };

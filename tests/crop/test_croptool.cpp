@@ -75,7 +75,8 @@ TEST(CropTool, WorkedCrops)
     const Case cases[] = {
         { "turned 30 at half size", option(0.5, 0.5, 30, 0.5, 0.5), true, { 500, 400 },
             { 0.8660254, 0.5, -0.5, 0.8660254, 383.4936491, 101.7949192 } },
-        { "fixed 200 x 100", option(0.3, 0.6, 0, 0.4, 0.5, { 200, 100 }), true, { 200, 100 }, { 2, 0, 0, 4, 100, 280 } },
+        { "fixed 200 x 100", option(0.3, 0.6, 0, 0.4, 0.5, { 200, 100 }), true, { 200, 100 },
+            { 2, 0, 0, 4, 100, 280 } },
         { "unturned", option(0.3, 0.6, 0, 0.4, 0.5), true, { 400, 400 }, { 1, 0, 0, 1, 100, 280 } },
         { "over the left edge", option(0.1, 0.5, 0, 0.4, 0.5), true, { 400, 400 }, { 1, 0, 0, 1, -100, 200 } },
         { "outside", option(1.3, 0.6, 0, 0.4, 0.5), false, { 0, 0 }, { 1, 0, 0, 1, 1100, 280 } },
@@ -98,7 +99,8 @@ TEST(CropTool, WorkedCrops)
     EXPECT_NEAR(centre.y, 400, 1e-9);
     // The frame of the turned crop as a polygon: (383, 101), (816, 351), (616, 698), (183, 448).
     const tAffineTransform<double> turned = CropTool::cropMap(option(0.5, 0.5, 30, 0.5, 0.5), Image, false);
-    const PointT<double> corners[4] = { turned.map(0, 0), turned.map(500, 0), turned.map(500, 400), turned.map(0, 400) };
+    const PointT<double> corners[4]
+        = { turned.map(0, 0), turned.map(500, 0), turned.map(500, 400), turned.map(0, 400) };
     const int expected[4][2] = { { 383, 101 }, { 816, 351 }, { 616, 698 }, { 183, 448 } };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(int(corners[i].x), expected[i][0]) << i;
@@ -117,7 +119,8 @@ TEST(CropTool, UnturnedCropIsACopy)
     std::vector<std::shared_ptr<WarpOracle::Output<std::uint8_t>>> slices;
     for (const QString& path : sources)
         slices.push_back(oracle.add<std::uint8_t>(
-            QStringLiteral("slice u8 %1 %2 %3 100 280 500 680").arg(path).arg(Image.width).arg(Image.height), 400, 400));
+            QStringLiteral("slice u8 %1 %2 %3 100 280 500 680").arg(path).arg(Image.width).arg(Image.height), 400,
+            400));
     ASSERT_TRUE(oracle.run());
 
     CropTool tool;
@@ -155,7 +158,8 @@ TEST(CropTool, UnturnedCropIsACopy)
     ASSERT_TRUE(aligned.applyCrop(option(0.384, 0.32, 0, 0.512, 0.48), nullptr));
     ASSERT_EQ(received.size(), SizeT<int>(512, 384));
     const DataChannel& from = *aligned.sourcePlane.channelReadOnly(ChGreen);
-    EXPECT_EQ(received.channelReadOnly(ChGreen)->pointer_by_number(0), from.pointer_by_number(1 * from.tilesAcross() + 2));
+    EXPECT_EQ(
+        received.channelReadOnly(ChGreen)->pointer_by_number(0), from.pointer_by_number(1 * from.tilesAcross() + 2));
 }
 
 // The identity gives the receivers the source itself; a cancelled or refused crop changes nothing.

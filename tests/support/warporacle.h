@@ -113,9 +113,9 @@ public:
             return false;
         f.close();
         const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                   : QStringLiteral("python3");
-        const ToolRun run = runTool(python,
-            { QStringLiteral(NUVRA_TEST_DATA_DIR "/../datastorage/transform/warp_reference.py"), jobs });
+                                                                                 : QStringLiteral("python3");
+        const ToolRun run = runTool(
+            python, { QStringLiteral(NUVRA_TEST_DATA_DIR "/../datastorage/transform/warp_reference.py"), jobs });
         if (!run.ok) {
             ADD_FAILURE() << "warp_reference.py (python3-numpy and python3-opencv are needed): "
                           << run.err.toStdString();

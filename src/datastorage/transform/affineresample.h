@@ -80,6 +80,17 @@ requires PlaneForm<Source, Destination>
 bool bicubicTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background);
 
+// The sampler kinds of the dispatchers below; any other value samples as nearest.
+enum eSampling : int { SampleNearest = 0, SampleBilinear = 1, SampleBicubic = 2 };
+
+// Resamples through the sampler of the kind, the instance chosen by the source's element type
+// (8-bit, 16-bit or float; any other resamples nothing): a channel over background 0 (bicubic
+// floats clamped), a plane with the default backgrounds. False only when cancelled.
+bool resampleByType(const DataChannel& source, DataChannel& destination, const RectT<int>& rect, const AffineMap& map,
+    int sampling, ProgressData* progress);
+bool resampleByType(const PixelPlane& source, PixelPlane& destination, const RectT<int>& rect, const AffineMap& map,
+    int sampling, ProgressData* progress);
+
 // Box pre-filters of the interpolating samplers, used when the map shrinks by 2 or more along an
 // axis: w x h samples become ceil(w / bx) x ceil(h / by) box means, boxes at the right and bottom
 // edges averaging only the samples present. Plain means of integers truncate; their sums are 64-bit,

@@ -79,8 +79,7 @@ template <class T> struct tAffineTransform
     bool isFinite() const
     {
         return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m13) && std::isfinite(m21)
-            && std::isfinite(m22) && std::isfinite(m23) && std::isfinite(dx) && std::isfinite(dy)
-            && std::isfinite(m33);
+            && std::isfinite(m22) && std::isfinite(m23) && std::isfinite(dx) && std::isfinite(dy) && std::isfinite(m33);
     }
 
     // Whether the inverse exists with finite coefficients.

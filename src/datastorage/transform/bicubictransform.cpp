@@ -19,12 +19,8 @@ void doBoxed(int boxX, int boxY, int width, int height, T* buffer, std::vector<U
             const long long count = ResampleDetail::boxCount(q, r, width, height, boxX, boxY);
             const U* sum = sums.data() + (std::size_t(r) * std::size_t(ew) + std::size_t(q)) * n;
             T* mean = buffer + (std::size_t(r) * std::size_t(width) + std::size_t(q)) * n;
-            for (std::size_t c = 0; c < n; ++c) {
-                if constexpr (std::is_same_v<T, float>)
-                    mean[c] = sum[c] / float(count);
-                else
-                    mean[c] = T(sum[c] / U(count));
-            }
+            for (std::size_t c = 0; c < n; ++c)
+                mean[c] = ResampleDetail::boxMean<T>(sum[c], count);
         }
     }
 }
@@ -39,9 +35,10 @@ void doBoxed(int boxX, int boxY, int width, int height, T* colour, std::vector<f
     ResampleDetail::sumBoxes(width, height, boxX, boxY, 1, weights.data(),
         [alpha](std::size_t p, int) { return ResampleDetail::alphaWeight(alpha[p]); });
     sums.assign(boxes * n, 0.0f);
-    ResampleDetail::sumBoxes(width, height, boxX, boxY, channels, sums.data(), [colour, alpha, n](std::size_t p, int c) {
-        return float(colour[p * n + std::size_t(c)]) * ResampleDetail::alphaWeight(alpha[p]);
-    });
+    ResampleDetail::sumBoxes(
+        width, height, boxX, boxY, channels, sums.data(), [colour, alpha, n](std::size_t p, int c) {
+            return float(colour[p * n + std::size_t(c)]) * ResampleDetail::alphaWeight(alpha[p]);
+        });
     for (int r = 0; r < eh; ++r) {
         for (int q = 0; q < ew; ++q) {
             const std::size_t b = std::size_t(r) * std::size_t(ew) + std::size_t(q);
@@ -356,7 +353,8 @@ private:
                         out[k][at] = toElement<T>(sum[k], true);
                 } else {
                     for (int k = 0; k < n; ++k)
-                        out[k][at] = toElement<T>(float(ch.background[std::size_t(k)]) * (1.0f - cv) + sum[k] * cv, true);
+                        out[k][at]
+                            = toElement<T>(float(ch.background[std::size_t(k)]) * (1.0f - cv) + sum[k] * cv, true);
                 }
             }
         }

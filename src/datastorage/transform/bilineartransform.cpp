@@ -12,11 +12,7 @@ template <class T, class U> void doBoxed(int bx, int by, int w, int h, T* buffer
     for (int r = 0; r < bh; ++r) {
         for (int q = 0; q < bw; ++q) {
             const std::size_t b = std::size_t(bw) * std::size_t(r) + std::size_t(q);
-            const long long count = ResampleDetail::boxCount(q, r, w, h, bx, by);
-            if constexpr (std::is_same_v<T, float>)
-                buffer[b] = sums[b] / float(count);
-            else
-                buffer[b] = T(sums[b] / U(count));
+            buffer[b] = ResampleDetail::boxMean<T>(sums[b], ResampleDetail::boxCount(q, r, w, h, bx, by));
         }
     }
 }

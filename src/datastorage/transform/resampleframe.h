@@ -134,8 +134,7 @@ struct Window
 // Adds every sample of a w x h window (n interleaved values per pixel) to the sum of its box,
 // sums[(box row x ceil(w / bx) + box column) x n + value]: sample(p, c) is value c of pixel p. Each
 // box takes its samples row after row, left to right, with no division per sample.
-template <int N, class Part, class U, class F>
-void sumBoxesOf(int w, int h, int bx, int by, int n, U* sums, F& sample)
+template <int N, class Part, class U, class F> void sumBoxesOf(int w, int h, int bx, int by, int n, U* sums, F& sample)
 {
     if constexpr (N > 0)
         n = N;
@@ -210,6 +209,15 @@ inline long long boxCount(int q, int r, int w, int h, int bx, int by) noexcept
 {
     const long long cw = q < w / bx ? bx : w % bx, ch = r < h / by ? by : h % by;
     return cw * ch;
+}
+
+// A plain box mean: integers truncated, floats divided in single precision.
+template <class T, class U> inline T boxMean(U sum, long long count) noexcept
+{
+    if constexpr (std::is_same_v<T, float>)
+        return sum / float(count);
+    else
+        return T(sum / U(count));
 }
 
 template <class T> void readWindow(const DataChannel& channel, const RectT<int>& e, std::vector<T>& buffer)

@@ -148,8 +148,10 @@ TEST(AffineResample, NonFiniteMapsTakeNoSample)
         PixelPlane plane(ChannelSet::standardChannels(CsGray, false), TypeU8, source.size());
         plane.channelReadWrite(ChGray)->copy(source, source.rect(), PointT<int>());
         PixelPlane out(ChannelSet::standardChannels(CsGray, true), TypeU8, source.size());
-        EXPECT_TRUE((bicubicTransform<unsigned char, PixelPlane, PixelPlane>(plane, out, out.rect(), map, nullptr, nullptr)));
-        EXPECT_TRUE((bilinearTransform<unsigned char, PixelPlane, PixelPlane>(plane, out, out.rect(), map, nullptr, nullptr)));
+        EXPECT_TRUE(
+            (bicubicTransform<unsigned char, PixelPlane, PixelPlane>(plane, out, out.rect(), map, nullptr, nullptr)));
+        EXPECT_TRUE(
+            (bilinearTransform<unsigned char, PixelPlane, PixelPlane>(plane, out, out.rect(), map, nullptr, nullptr)));
         std::uint8_t alpha = 1;
         EXPECT_TRUE(out.channelReadOnly(ChAlpha)->isMonotone(&alpha));
         EXPECT_EQ(alpha, 0) << "nothing sampled: the rectangle stays transparent";
@@ -168,6 +170,78 @@ TEST(AffineResample, ProgressCountsAndCancels)
     EXPECT_FALSE(
         bilinearTransform<unsigned char>(source, other, other.rect(), M::translation(0.25, 0.0), &progress, 9));
     EXPECT_EQ(at(other, 199, 199), 9) << "tiles after the cancel keep the background";
+}
+
+// Records every unit counted, with the estimate in force at the time.
+class RecordingProgress : public ProgressData
+{
+public:
+    using ProgressData::addDone;
+    void addDone(int n) override
+    {
+        counted.push_back({ estimate(), n });
+        ProgressData::addDone(n);
+    }
+    void addDone() override { addDone(1); }
+    std::vector<std::pair<int, int>> counted; // (estimate, units)
+
+    long long units() const
+    {
+        long long total = 0;
+        for (const auto& c : counted)
+            total += c.second;
+        return total;
+    }
+};
+
+// One unit per destination pixel, skipped and uniform tiles included; the whole-rectangle
+// shortcut reports one unit of an estimate of 1 (nearest, bicubic) or nothing (bilinear).
+TEST(AffineResample, ProgressUnits)
+{
+    const DataChannel source = ramp(SizeT<int>(300, 200));
+    DataChannel flat(SizeT<int>(300, 200), TypeU8);
+    const std::uint8_t v = 40;
+    flat.fillRect(flat.rect(), &v);
+    flat.fillRect(RectT<int>(0, 0, 70, 70), nullptr); // uniform tiles beside sampled ones
+    const RectT<int> rect(0, 0, 250, 190);
+    const M map = M::translation(10.25, 3.5);
+    using Fn = std::function<bool(const DataChannel&, DataChannel&, const RectT<int>&, const M&, ProgressData*)>;
+    const std::pair<const char*, Fn> samplers[] = {
+        { "nearest",
+            [](auto& s, auto& d, auto& r, auto& m, auto* p) {
+                return nearestTransform<unsigned char>(s, d, r, m, p, 0);
+            } },
+        { "bilinear",
+            [](auto& s, auto& d, auto& r, auto& m, auto* p) {
+                return bilinearTransform<unsigned char>(s, d, r, m, p, 0);
+            } },
+        { "bicubic",
+            [](auto& s, auto& d, auto& r, auto& m, auto* p) {
+                return bicubicTransform<unsigned char>(s, d, r, m, p, 0, true);
+            } },
+    };
+    for (const auto& [name, run] : samplers) {
+        for (const DataChannel* from : { &source, static_cast<const DataChannel*>(&flat) }) {
+            RecordingProgress progress;
+            DataChannel out(SizeT<int>(300, 200), TypeU8);
+            // Reaching beyond the source: the rightmost tiles miss it.
+            EXPECT_TRUE(run(*from, out, rect, M::translation(120, 0) * map, &progress)) << name;
+            EXPECT_EQ(progress.units(), 250LL * 190) << name;
+            for (const auto& c : progress.counted)
+                EXPECT_EQ(c.first, 250 * 190) << name;
+        }
+        DataChannel uniform(SizeT<int>(300, 200), TypeU8);
+        uniform.fillRect(uniform.rect(), &v);
+        RecordingProgress progress;
+        DataChannel out(SizeT<int>(300, 200), TypeU8);
+        EXPECT_TRUE(run(uniform, out, RectT<int>(0, 0, 100, 100), map, &progress)) << name;
+        EXPECT_EQ(at(out, 50, 50), v) << name;
+        const bool reports = std::string(name) != "bilinear";
+        ASSERT_EQ(progress.counted.size(), reports ? 1u : 0u) << name;
+        if (reports) {
+            EXPECT_EQ(progress.counted[0], std::make_pair(1, 1)) << name;
+        }
+    }
 }
 
 // Plane forms: colours weighted by the source Alpha; with a destination Alpha the rectangle starts
@@ -249,6 +323,22 @@ float bicubicAt(const DataChannel& source, const M& map, int x, bool clampResult
     return element<float>(out, x, 1);
 }
 
+// The destination pixels of a nearest resampling that differ from the source pixel `from` names.
+double differingPixels(
+    const DataChannel& source, const M& map, const SizeT<int>& size, const std::function<PointT<int>(int, int)>& from)
+{
+    DataChannel out(size, TypeU8);
+    nearestTransform<unsigned char>(source, out, out.rect(), map, nullptr, 0);
+    int differ = 0;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const PointT<int> p = from(x, y);
+            differ += at(out, x, y) != at(source, p.x, p.y);
+        }
+    }
+    return double(differ);
+}
+
 // The worked values of the samplers, one per row.
 TEST(AffineResample, WorkedValues)
 {
@@ -292,43 +382,33 @@ TEST(AffineResample, WorkedValues)
         { "2:1 nearest takes source pixel (2x + 1, 2y + 1): pixels that differ",
             [] {
                 const DataChannel source = ramp(SizeT<int>(200, 200));
-                DataChannel out(SizeT<int>(100, 100), TypeU8);
-                nearestTransform<unsigned char>(source, out, out.rect(), M::scaling(2, 2), nullptr, 0);
-                int differ = 0;
-                for (int y = 0; y < 100; ++y)
-                    for (int x = 0; x < 100; ++x)
-                        differ += at(out, x, y) != at(source, 2 * x + 1, 2 * y + 1);
-                return double(differ);
+                return differingPixels(source, M::scaling(2, 2), SizeT<int>(100, 100),
+                    [](int x, int y) { return PointT<int>(2 * x + 1, 2 * y + 1); });
             },
             0 },
         { "2x nearest enlargement repeats each pixel over 2 x 2: pixels that differ",
             [] {
                 const DataChannel source = ramp(SizeT<int>(70, 70));
-                DataChannel out(SizeT<int>(140, 140), TypeU8);
-                nearestTransform<unsigned char>(source, out, out.rect(), M::scaling(0.5, 0.5), nullptr, 0);
-                int differ = 0;
-                for (int y = 0; y < 140; ++y)
-                    for (int x = 0; x < 140; ++x)
-                        differ += at(out, x, y) != at(source, x / 2, y / 2);
-                return double(differ);
+                return differingPixels(source, M::scaling(0.5, 0.5), SizeT<int>(140, 140),
+                    [](int x, int y) { return PointT<int>(x / 2, y / 2); });
             },
             0 },
-        { "cubic weight of the tap at t + 1, t = 0.25", [&] { return bicubicAt(spike, M::translation(0.25, 0), 11, false); },
-            -0.10546875 },
-        { "cubic weight of the tap at t, t = 0.25", [&] { return bicubicAt(spike, M::translation(0.25, 0), 10, false); },
-            0.87890625 },
-        { "cubic weight of the tap at 1 - t, t = 0.25", [&] { return bicubicAt(spike, M::translation(0.25, 0), 9, false); },
-            0.26171875 },
-        { "cubic weight of the tap at 2 - t, t = 0.25", [&] { return bicubicAt(spike, M::translation(0.25, 0), 8, false); },
-            -0.03515625 },
+        { "cubic weight of the tap at t + 1, t = 0.25",
+            [&] { return bicubicAt(spike, M::translation(0.25, 0), 11, false); }, -0.10546875 },
+        { "cubic weight of the tap at t, t = 0.25",
+            [&] { return bicubicAt(spike, M::translation(0.25, 0), 10, false); }, 0.87890625 },
+        { "cubic weight of the tap at 1 - t, t = 0.25",
+            [&] { return bicubicAt(spike, M::translation(0.25, 0), 9, false); }, 0.26171875 },
+        { "cubic weight of the tap at 2 - t, t = 0.25",
+            [&] { return bicubicAt(spike, M::translation(0.25, 0), 8, false); }, -0.03515625 },
         { "cubic half-pixel move: outer tap", [&] { return bicubicAt(spike, M::translation(0.5, 0), 11, false); },
             -0.09375 },
         { "cubic half-pixel move: inner tap", [&] { return bicubicAt(spike, M::translation(0.5, 0), 10, false); },
             0.59375 },
-        { "float step 0, 1, 1, 1 at t = 0.75, unclamped", [&] { return bicubicAt(step, M::translation(0.75, 0), 1, false); },
-            1.03515625 },
-        { "float step 0, 1, 1, 1 at t = 0.75, clamped", [&] { return bicubicAt(step, M::translation(0.75, 0), 1, true); },
-            1.0 },
+        { "float step 0, 1, 1, 1 at t = 0.75, unclamped",
+            [&] { return bicubicAt(step, M::translation(0.75, 0), 1, false); }, 1.03515625 },
+        { "float step 0, 1, 1, 1 at t = 0.75, clamped",
+            [&] { return bicubicAt(step, M::translation(0.75, 0), 1, true); }, 1.0 },
         { "8-bit step 0, 255, 255, 255 at t = 0.75 clamps 263.96",
             [] {
                 DataChannel source(SizeT<int>(12, 4), TypeU8);
@@ -349,9 +429,8 @@ TEST(AffineResample, WorkedValues)
 // channel form with the plane's default background, within one step.
 TEST(AffineResample, PlaneFormsBesideChannelForms)
 {
-    const std::vector<Raster<std::uint8_t>> colours
-        = { blurredNoise<std::uint8_t>(170, 130, 1), blurredNoise<std::uint8_t>(170, 130, 2),
-              blurredNoise<std::uint8_t>(170, 130, 3) };
+    const std::vector<Raster<std::uint8_t>> colours = { blurredNoise<std::uint8_t>(170, 130, 1),
+        blurredNoise<std::uint8_t>(170, 130, 2), blurredNoise<std::uint8_t>(170, 130, 3) };
     const ChannelSet rgb = ChannelSet::standardChannels(CsRGB, false);
     const PixelPlane source = planeOf(rgb, colours);
     // Alpha at max everywhere counts as none: the same pixels exactly.
@@ -378,11 +457,13 @@ TEST(AffineResample, PlaneFormsBesideChannelForms)
             const std::string name = std::string(c.name) + (cubic ? " bicubic" : " bilinear");
             PixelPlane out(rgb, TypeU8, c.output), fromOpaque(rgb, TypeU8, c.output);
             if (cubic) {
-                bicubicTransform<unsigned char, PixelPlane, PixelPlane>(source, out, out.rect(), c.map, nullptr, nullptr);
+                bicubicTransform<unsigned char, PixelPlane, PixelPlane>(
+                    source, out, out.rect(), c.map, nullptr, nullptr);
                 bicubicTransform<unsigned char, PixelPlane, PixelPlane>(
                     opaque, fromOpaque, out.rect(), c.map, nullptr, nullptr);
             } else {
-                bilinearTransform<unsigned char, PixelPlane, PixelPlane>(source, out, out.rect(), c.map, nullptr, nullptr);
+                bilinearTransform<unsigned char, PixelPlane, PixelPlane>(
+                    source, out, out.rect(), c.map, nullptr, nullptr);
                 bilinearTransform<unsigned char, PixelPlane, PixelPlane>(
                     opaque, fromOpaque, out.rect(), c.map, nullptr, nullptr);
             }
@@ -477,8 +558,7 @@ TEST(AffineResample, NoSeamBetweenTiles)
         const RectT<int> moved(shift, size);
         for (int kind = 0; kind < 4; ++kind) {
             const std::string name = (factor > 0 ? std::to_string(factor) : std::string("turned"))
-                + (kind % 2 ? " bicubic" : " bilinear")
-                + (kind < 2 ? " channel" : " plane");
+                + (kind % 2 ? " bicubic" : " bilinear") + (kind < 2 ? " channel" : " plane");
             Raster<std::uint8_t> a, b;
             if (kind < 2) {
                 DataChannel whole(size, TypeU8), offset(larger, TypeU8);
@@ -496,7 +576,8 @@ TEST(AffineResample, NoSeamBetweenTiles)
                 if (kind == 3) {
                     bicubicTransform<unsigned char, PixelPlane, PixelPlane>(
                         plane, whole, whole.rect(), map, nullptr, nullptr);
-                    bicubicTransform<unsigned char, PixelPlane, PixelPlane>(plane, offset, moved, shifted, nullptr, nullptr);
+                    bicubicTransform<unsigned char, PixelPlane, PixelPlane>(
+                        plane, offset, moved, shifted, nullptr, nullptr);
                 } else {
                     bilinearTransform<unsigned char, PixelPlane, PixelPlane>(
                         plane, whole, whole.rect(), map, nullptr, nullptr);

@@ -22,13 +22,19 @@ using M = AffineMap;
 constexpr int W = 150;
 constexpr int H = 110;
 
-
 struct MapCase
 {
     const char* name;
     M map;
     SizeT<int> output;
 };
+
+// Every test runs for 8-bit, 16-bit and float samples.
+template <class T> class ResampleOracle : public testing::Test
+{
+};
+using ElementTypes = testing::Types<std::uint8_t, std::uint16_t, float>;
+TYPED_TEST_SUITE(ResampleOracle, ElementTypes);
 
 enum class Sampler { Nearest, Bilinear, Bicubic };
 
@@ -38,8 +44,8 @@ const char* samplerName(Sampler s)
 }
 
 template <class T>
-DataChannel resample(Sampler s, const DataChannel& source, const M& map, const SizeT<int>& output, T background,
-    bool clampResult = true)
+DataChannel resample(
+    Sampler s, const DataChannel& source, const M& map, const SizeT<int>& output, T background, bool clampResult = true)
 {
     DataChannel out(output, codeOf<T>());
     const RectT<int> rect(output);
@@ -85,8 +91,9 @@ bool comparable(const M& map, int x, int y, bool nearest)
     return !nearBoundary(p.x) && !nearBoundary(p.y);
 }
 
-template <class T> void compareWithOpenCv()
+TYPED_TEST(ResampleOracle, BesideOpenCv)
 {
+    using T = TypeParam;
     const double step = maxOf<T>() / 255.0;
     struct Run
     {
@@ -98,7 +105,8 @@ template <class T> void compareWithOpenCv()
     };
     WarpOracle oracle;
     std::vector<Run> runs;
-    const std::pair<const char*, Raster<T>> fixtures[] = { { "ramp", ramp<T>(W, H) }, { "noise", blurredNoise<T>(W, H) } };
+    const std::pair<const char*, Raster<T>> fixtures[]
+        = { { "ramp", ramp<T>(W, H) }, { "noise", blurredNoise<T>(W, H) } };
     for (const auto& [fixture, raster] : fixtures) {
         const DataChannel source = channelOf(raster, codeOf<T>());
         const QString path = oracle.source(raster);
@@ -140,25 +148,11 @@ template <class T> void compareWithOpenCv()
     }
 }
 
-TEST(ResampleOracle, BesideOpenCvEightBit)
-{
-    compareWithOpenCv<std::uint8_t>();
-}
-
-TEST(ResampleOracle, BesideOpenCvSixteenBit)
-{
-    compareWithOpenCv<std::uint16_t>();
-}
-
-TEST(ResampleOracle, BesideOpenCvFloat)
-{
-    compareWithOpenCv<float>();
-}
-
 // Maps that box, fade at the edges, reach beyond the source, and the OpenCV ones again: every
 // destination pixel equals the numpy reference of the samplers' formulas exactly.
-template <class T> void compareWithReference()
+TYPED_TEST(ResampleOracle, BesideTheReference)
 {
+    using T = TypeParam;
     const std::vector<MapCase> maps = {
         { "shrink 2", M::scaling(2, 2), { 75, 55 } },
         { "shrink 3", M::scaling(3, 3), { 50, 37 } },
@@ -208,24 +202,10 @@ template <class T> void compareWithReference()
     }
 }
 
-TEST(ResampleOracle, BesideTheReferenceEightBit)
-{
-    compareWithReference<std::uint8_t>();
-}
-
-TEST(ResampleOracle, BesideTheReferenceSixteenBit)
-{
-    compareWithReference<std::uint16_t>();
-}
-
-TEST(ResampleOracle, BesideTheReferenceFloat)
-{
-    compareWithReference<float>();
-}
-
 // The box means alone: full boxes, and partial ones at the right and bottom over the samples present.
-template <class T> void compareBoxMeans()
+TYPED_TEST(ResampleOracle, BoxMeans)
 {
+    using T = TypeParam;
     struct Case
     {
         int w, h, bx, by;
@@ -248,7 +228,8 @@ template <class T> void compareBoxMeans()
         std::vector<ns_bilinearTransform::BoxSum<T>> sums;
         std::vector<float> weighted, weights;
         ns_bilinearTransform::doBoxed<T>(c.bx, c.by, c.w, c.h, r.plain.data.data(), sums);
-        ns_bilinearTransform::doBoxed<T>(c.bx, c.by, c.w, c.h, r.weighted.data.data(), weighted, alpha.data.data(), weights);
+        ns_bilinearTransform::doBoxed<T>(
+            c.bx, c.by, c.w, c.h, r.weighted.data.data(), weighted, alpha.data.data(), weights);
         ns_bicubicTransform::doBoxed<T>(c.bx, c.by, c.w, c.h, r.bicubicPlain.data.data(), sums, 1);
         ns_bicubicTransform::doBoxed<T>(
             c.bx, c.by, c.w, c.h, r.bicubicWeighted.data.data(), weighted, alpha.data.data(), weights, 1);
@@ -277,21 +258,6 @@ template <class T> void compareBoxMeans()
             }
         }
     }
-}
-
-TEST(ResampleOracle, BoxMeansEightBit)
-{
-    compareBoxMeans<std::uint8_t>();
-}
-
-TEST(ResampleOracle, BoxMeansSixteenBit)
-{
-    compareBoxMeans<std::uint16_t>();
-}
-
-TEST(ResampleOracle, BoxMeansFloat)
-{
-    compareBoxMeans<float>();
 }
 
 } // namespace test_resampleoracle
