@@ -7,9 +7,12 @@
 // Common rules of all forms:
 //  - the rectangle is clipped to the destination and filled before any sample is taken, so
 //    source and destination must be different channels or planes;
-//  - a pixel whose sample position lies outside the source takes no sample; a map with a
+//  - a pixel whose sample position lies outside the source takes no sample (the interpolating
+//    samplers fade the source edge into the background over one footprint); a map with a
 //    non-finite coefficient samples nothing, nor does one that sends a step along an axis to a
 //    point in the interpolating samplers (their edge fade divides by that length);
+//  - a map that shrinks by 2 or more along an axis averages the source in boxes of the integer
+//    part of the footprint first; the boxes lie on one grid, so that tiles show no seam;
 //  - uniform source areas are written without sampling, whole tiles as shared uniform tiles;
 //  - the destination is walked in its 64 x 64 tiles, reading only each tile's source footprint,
 //    and a progress record (may be null) counts one unit per destination pixel;
