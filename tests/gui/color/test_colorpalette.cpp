@@ -216,4 +216,23 @@ TEST_F(Palette, ADisabledPaletteShowsGrayAndEmitsNothing)
     EXPECT_EQ(selected.count() + finished.count() + hovered.count() + left.count(), 0);
 }
 
+TEST_F(Palette, AOnePixelWideSpectrumHasOneHue)
+{
+    palette.resize(2 * Margin + 1, 2 * Margin + 20);
+    palette.makeBackgroundImage();
+    const QImage& image = palette.backgroundImage();
+    ASSERT_EQ(image.size(), QSize(1, 20));
+    ColorExchange c;
+    ASSERT_TRUE(palette.getColor(0, 0, c));
+    EXPECT_EQ(qcolour(c), QColor(255, 255, 255));
+    EXPECT_FALSE(palette.getColor(1, 0, c));
+    for (int y = 0; y < 20; ++y) {
+        ASSERT_TRUE(palette.getColor(0, y, c));
+        const QColor q = qcolour(c);
+        EXPECT_TRUE(q.isValid());
+        EXPECT_EQ(q.green(), q.blue()) << y; // red's lightness ramp
+        EXPECT_EQ(image.pixel(0, y), q.rgb()) << y;
+    }
+}
+
 } // namespace test_colorpalette

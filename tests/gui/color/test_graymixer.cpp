@@ -264,6 +264,21 @@ TEST_F(Wheel, OneChangePerDragAndNoneForTheSameValues)
     EXPECT_EQ(changed.count(), 3);
 }
 
+TEST_F(Wheel, AWheelWithoutRoomHasOnlyItsCentre)
+{
+    for (QSize size : { QSize(1, 1), QSize(1, 40), QSize(0, 0) }) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        HueSaturationWidget tiny;
+        tiny.resize(size);
+        tiny.newValByPos(QPoint(0, 5));
+        HueSaturationWidget::Params p;
+        tiny.getParams(p);
+        EXPECT_TRUE(std::isfinite(p.hue));
+        EXPECT_EQ(p.saturation, 0.0f);
+        tiny.grab();
+    }
+}
+
 // The wheel is the HLS colour of its angle at lightness 0.5 and its radial saturation.
 TEST_F(Wheel, TheWheelAgreesWithColorsys)
 {
