@@ -338,6 +338,64 @@ TEST_F(MainWindow, CancelledSaveDialogFromTheQuestionAbandonsTheOpen)
     EXPECT_FALSE(PluginUI::fileOperationBusy());
 }
 
+// Quit is the File menu's last item, on the platform's key, and goes through the window's close
+// handling: an unsaved result is asked about, and Cancel keeps the window and the result.
+struct QuitCase
+{
+    const char* name;
+    bool unsavedResult;
+    const char* button; // the answer to the save-changes question; null: no question expected
+    bool windowStays;
+};
+
+class QuitKey : public MainWindow, public ::testing::WithParamInterface<QuitCase>
+{
+};
+
+TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
+{
+    const QuitCase& c = GetParam();
+    QAction* quit = window->actionSet().m_quitAction;
+    const QList<QAction*> file = window->actionSet().m_fileMenu->actions();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(file.last(), quit);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_FALSE(quit->shortcut().isEmpty());
+    ASSERT_TRUE(load(fixture()));
+    if (c.unsavedResult) {
+        ASSERT_TRUE(runToResult());
+    }
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    bool asked = false;
+    if (c.button)
+        onNextModal([&](QWidget* question) {
+            asked = true;
+            for (QPushButton* button : question->findChildren<QPushButton*>())
+                if (button->text().remove(QLatin1Char('&')) == QLatin1String(c.button))
+                    button->click();
+        });
+    QSignalSpy triggered(quit, &QAction::triggered);
+    QTest::keySequence(window.get(), quit->shortcut());
+    EXPECT_EQ(triggered.size(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(asked, c.button != nullptr);
+    EXPECT_EQ(window->isVisible(), c.windowStays);
+    EXPECT_EQ(documentName(), QStringLiteral("fixture.png"));
+    if (c.windowStays) {
+        // The result still asks before it is dropped.
+        onNextModal([](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); });
+        EXPECT_FALSE(window->checkReadyAndQuest());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitKey,
+    ::testing::Values(QuitCase { "NothingToSaveClosesAtOnce", false, nullptr, false },
+        QuitCase { "CancelKeepsTheProgramRunning", true, "Cancel", true },
+        QuitCase { "DontSaveCloses", true, "Don't save", false }),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
 // The navigator's zoom field tells the zoom of the image window, whatever set it: the fit after an
 // open, the window's own zoom commands, the navigator's buttons.
 TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
