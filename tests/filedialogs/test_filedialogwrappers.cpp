@@ -1,18 +1,18 @@
-#include "filedialogs/filedialogwrappers.h"
+#include "document/snapshots.h"
 #include "filedialogs/filedialogthumbview.h"
+#include "filedialogs/filedialogwrappers.h"
 #include "filedialogs/filesidebar.h"
 #include "filedialogs/nuvrafiledialog.h"
 #include "filedialogs/nuvrafilesystemmodel.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
-#include "document/snapshots.h"
 #include "platform/locations.h"
 
 #include "dialogtestutil.h"
 #include "support/isolatedhome.h"
 
-#include "ui_nuvrafiledialog.h"
 #include "style/stylemanager.h"
+#include "ui_nuvrafiledialog.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
@@ -142,8 +142,8 @@ TEST_F(Wrappers, OpenDialogShowsAMixedFolderAsItsFilterSays)
             EXPECT_FALSE(window->selectedFiles().contains(path + "/" + name));
         }
         thumbs->scrollTo(model->index(path + "/b.png"));
-        QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {},
-            thumbs->visualRect(model->index(path + "/b.png")).center());
+        QTest::mouseClick(
+            thumbs->viewport(), Qt::LeftButton, {}, thumbs->visualRect(model->index(path + "/b.png")).center());
         EXPECT_EQ(window->selectedFiles(), QStringList { path + "/b.png" });
 
         // Each place once, by a name of its own, shown whole.
@@ -166,7 +166,8 @@ TEST_F(Wrappers, OpenDialogShowsAMixedFolderAsItsFilterSays)
         // The folder shown as the platform writes paths.
         EXPECT_EQ(form->lookInCombo->currentText(), QDir(path).absolutePath());
         // The navigation buttons' icons at the size of the row they sit in.
-        for (QToolButton* button : { form->backButton, form->forwardButton, form->toParentButton, form->newFolderButton })
+        for (QToolButton* button :
+            { form->backButton, form->forwardButton, form->toParentButton, form->newFolderButton })
             EXPECT_LE(button->iconSize().height(), form->fileNameEdit->sizeHint().height())
                 << button->objectName().toStdString();
         window->reject();
@@ -253,4 +254,3 @@ TEST_F(Wrappers, CancellingTheSaveLeavesNoOptions)
 } // namespace
 
 } // namespace test_filedialogwrappers
-

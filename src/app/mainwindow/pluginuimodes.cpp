@@ -242,6 +242,11 @@ void PluginUI::my_modeCombo_activated(int index)
 void PluginUI::initSetFilter2()
 {
     SetTabFilter(modeFilter(m_currentMode));
+    // The first window without a stored size fits the panel the mode has just put in place.
+    if (m_fitFirstSize) {
+        m_fitFirstSize = false;
+        fitFirstSize();
+    }
 }
 
 void PluginUI::loadSetFilter1()

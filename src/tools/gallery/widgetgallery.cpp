@@ -215,10 +215,10 @@ QGroupBox* slidersGroup()
     return box;
 }
 
-constexpr const char* TopBarIcons[] = { ":/png/Resources/click_me", "topbar/open", "topbar/save", "topbar/print",
-    "topbar/share", "topbar/load_preset", "topbar/save_preset", "topbar/load_outlines", "topbar/save_outlines",
-    "topbar/strokes", "topbar/undo", "topbar/redo", "topbar/batch", "topbar/run", "topbar/ok", "topbar/info",
-    "topbar/help", "topbar/settings" };
+constexpr const char* TopBarIcons[]
+    = { ":/png/Resources/click_me", "topbar/open", "topbar/save", "topbar/print", "topbar/share", "topbar/load_preset",
+          "topbar/save_preset", "topbar/load_outlines", "topbar/save_outlines", "topbar/strokes", "topbar/undo",
+          "topbar/redo", "topbar/batch", "topbar/run", "topbar/ok", "topbar/info", "topbar/help", "topbar/settings" };
 constexpr const char* ToolIcons[] = { "tools/ns_preview", "tools/pencil_blue", "tools/pencil_red", "tools/erase",
     "tools/crop", "tools/hand", "tools/zoom", "tools/tilt_blur", "tools/run" };
 constexpr const char* ButtonIcons[] = { "std/arrow_back", "std/arrow_forward", "std/to_parent", "std/new_folder",

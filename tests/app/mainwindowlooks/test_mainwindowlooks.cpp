@@ -4,18 +4,24 @@
 #include "app/mainwindow/mainwindowfixture.h"
 
 #include "dataview/imagewindow.h"
-#include "workspace/workspace.h"
+#include "platform/applicationsettings.h"
 #include "support/iconcontrast.h"
+#include "workspace/workspace.h"
+#include "workspace/workspacefilter.h"
 
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSettings>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,8 +100,8 @@ TEST_P(Looks, EveryIconStandsOutFromWhatItIsDrawnOn)
         window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/looks-%1-mode%2.png").arg(look).arg(mode));
         int measured = 0;
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-            if (!button->isVisible() || !button->isEnabled() || button->icon().isNull()
-                || button->iconSize().isEmpty() || button->window() != window.get())
+            if (!button->isVisible() || !button->isEnabled() || button->icon().isNull() || button->iconSize().isEmpty()
+                || button->window() != window.get())
                 continue;
             // Only what the user can see: not a button that another widget covers.
             QWidget* seen = window->childAt(button->mapTo(window.get(), button->rect().center()));
@@ -107,8 +113,8 @@ TEST_P(Looks, EveryIconStandsOutFromWhatItIsDrawnOn)
                 : button->objectName().toStdString();
             EXPECT_GT(contrast.pixels, 0) << look.toStdString() << " mode " << mode << ": " << name;
             EXPECT_GE(contrast.distance, Nuvra::Test::LeastIconContrast)
-                << look.toStdString() << " mode " << mode << ": " << name << " icon " << qPrintable(contrast.icon.name())
-                << " on " << qPrintable(contrast.background.name());
+                << look.toStdString() << " mode " << mode << ": " << name << " icon "
+                << qPrintable(contrast.icon.name()) << " on " << qPrintable(contrast.background.name());
             ++measured;
         }
         EXPECT_GT(measured, 0) << "mode " << mode;
@@ -116,5 +122,46 @@ TEST_P(Looks, EveryIconStandsOutFromWhatItIsDrawnOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInStyles, Looks, ::testing::Values("NuvraStyle", "DarkStyle", "NuvraOldStyle"));
+
+// The first window (no stored geometry) shows its right column whole: the mode's panel down to the
+// presets' buttons and the start text, as far as the screen allows.
+TEST(FirstWindow, FitsItsPanelOnTheScreen)
+{
+    Nuvra::Test::mainWindowApplication();
+    for (int mode : { 1, 2, 4 }) {
+        SCOPED_TRACE(mode);
+        // A first start: the window closed before kept its geometry.
+        Platform::ApplicationSettings::store().remove(QStringLiteral("geometry"));
+        Platform::ApplicationSettings::store().setValue(QStringLiteral("currentUserMode"), mode);
+        PluginUI window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const Ui::PluginUIClass& ui = window.form();
+        QWidget* panel = window.modeFilter(mode)->MakePropertyUI();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.pageParams->layout()->itemAt(1)->widget() == panel; }));
+        QTest::qWait(200);
+        window.grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/first-window-mode%1.png").arg(mode));
+
+        const QRect available = window.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(window.frameGeometry()))
+            << "on the screen: " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+            << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+        const bool wholeScreen = window.frameGeometry().height() >= available.height();
+        const int hidden
+            = ui.scrollArea->verticalScrollBar()->maximum() + ui.PLtextInfo->verticalScrollBar()->maximum();
+        EXPECT_TRUE(hidden == 0 || wholeScreen) << "the column hides " << hidden << " pixels in a window of "
+                                                << window.height() << " on a screen of " << available.height();
+        if (hidden == 0) {
+            // The presets' last button lies inside what the column shows.
+            auto* reset = panel->findChild<QWidget*>(QStringLiteral("resetParam"));
+            ASSERT_TRUE(reset);
+            const QRect shown(
+                ui.scrollArea->viewport()->mapTo(&window, QPoint(0, 0)), ui.scrollArea->viewport()->size());
+            EXPECT_TRUE(shown.contains(QRect(reset->mapTo(&window, QPoint(0, 0)), reset->size())));
+        }
+    }
+    Platform::ApplicationSettings::store().remove(QStringLiteral("currentUserMode"));
+    Platform::ApplicationSettings::store().remove(QStringLiteral("geometry"));
+}
 
 } // namespace test_mainwindowlooks

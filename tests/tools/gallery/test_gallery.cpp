@@ -95,11 +95,12 @@ TEST(Gallery, EveryIconStandsOutInEachBuiltInLook)
             shot.save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/gallery-icons-%1-%2.png").arg(style).arg(int(scale * 100)));
             int measured = 0;
             for (QAbstractButton* button : gallery.findChildren<QAbstractButton*>()) {
-                if (!button->isVisible() || !button->isEnabled() || button->icon().isNull() || button->iconSize().isEmpty())
+                if (!button->isVisible() || !button->isEnabled() || button->icon().isNull()
+                    || button->iconSize().isEmpty())
                     continue;
                 const Nuvra::Test::IconContrast contrast = Nuvra::Test::measureIconContrast(&gallery, button);
-                const std::string name
-                    = button->objectName().isEmpty() ? button->text().toStdString() : button->objectName().toStdString();
+                const std::string name = button->objectName().isEmpty() ? button->text().toStdString()
+                                                                        : button->objectName().toStdString();
                 EXPECT_GT(contrast.pixels, 0) << name;
                 EXPECT_GE(contrast.distance, Nuvra::Test::LeastIconContrast)
                     << name << ": icon " << qPrintable(contrast.icon.name()) << " on "
