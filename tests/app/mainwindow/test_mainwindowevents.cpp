@@ -464,6 +464,59 @@ TEST_F(StrokeMode, UndoShowsHiddenStrokesInTheResultTab)
     EXPECT_EQ(view->SplitTabbedIndex(), DataView::SplitSlave);
 }
 
+// With both views in sight, the pen paints on the Before view, which shows the strokes; over the
+// After view the pointer is the forbidden cursor and a drag there paints nothing.
+TEST_F(StrokeMode, PenPaintsOnTheBeforeViewAndForbidsTheAfterView)
+{
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(320, 240))));
+    QTest::qWait(SettleMs);
+    DataView::ImageWindow* view = ui().mainView;
+    DataUtils& strokes = window->dataUtils();
+    // A drag across the middle of a view, as the mouse brings it.
+    const auto drag = [&](QWidget* target) {
+        const QPoint centre = target->rect().center();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(target, &enter);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, centre - QPoint(40, 0), Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step)
+            send(QEvent::MouseMove, centre + QPoint(-40 + 10 * step, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre + QPoint(40, 0), Qt::NoButton);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(target, &leave);
+    };
+    for (const DataView::eSplitMode split : { DataView::SplitModeDivided, DataView::SplitModeTwin }) {
+        SCOPED_TRACE(int(split));
+        view->SetSplitMode(split, DataView::SplitLeftRight);
+        QTest::qWait(SettleMs);
+        window->localToolPanel()->findChild<QToolButton*>(QStringLiteral("btnPenRed"))->click();
+        ASSERT_EQ(view->Tool(), strokes.m_PenTool);
+        QWidget* before = view->SlaveViewport();
+        QWidget* after = view->MasterViewport();
+        ASSERT_TRUE(before && after && before->isVisible() && after->isVisible());
+
+        const int serial = strokes.stateSerial();
+        drag(after);
+        QTest::qWait(SettleMs);
+        EXPECT_EQ(after->cursor().shape(), Qt::ForbiddenCursor) << "the After view says it takes no strokes";
+        EXPECT_EQ(strokes.stateSerial(), serial) << "and the drag painted nothing";
+
+        drag(before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return strokes.stateSerial() != serial; })) << "the Before view paints";
+        EXPECT_NE(before->cursor().shape(), Qt::ForbiddenCursor);
+
+        // Another tool gives the After view its own cursor back.
+        window->localToolPanel()->findChild<QToolButton*>(QStringLiteral("btnHandTool"))->click();
+        EXPECT_NE(after->cursor().shape(), Qt::ForbiddenCursor);
+    }
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-pen-split.png"));
+#endif
+}
+
 // A right-click on the image with a pen opens the pen's options; elsewhere, or with another tool,
 // nothing opens.
 TEST_F(StrokeMode, RightClickOnTheImageWithAPenOpensItsOptions)
