@@ -30,6 +30,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -51,6 +52,7 @@ constexpr qint64 LongestGapMs = 100;
 constexpr int FirstFramesMs = 1000;
 constexpr int RunAttempts = 3;
 constexpr int RunWaitMs = 30000;
+constexpr int SettleMs = 300;
 
 // A smooth photo-like picture: gradients with a few soft shapes, so JPEG's error stays small.
 QImage photoLike(int width, int height)
@@ -361,8 +363,17 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     EXPECT_EQ(file.last(), quit);
     EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
     EXPECT_FALSE(quit->shortcut().isEmpty());
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    QMenu* menu = window->actionSet().m_fileMenu;
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-file-menu.png"));
+    menu->hide();
+#endif
     ASSERT_TRUE(load(fixture()));
     if (c.unsavedResult) {
+        // The mode starts its first preview from the event loop after the load: Run comes after it.
+        QTest::qWait(SettleMs);
         ASSERT_TRUE(runToResult());
     }
     window->activateWindow();
