@@ -15,6 +15,7 @@
 #include <QtCore/QSettings>
 #include <QtGui/QCursor>
 #include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -31,15 +32,6 @@ namespace test_mainwindowlooks {
 using namespace Nuvra;
 
 constexpr int LoadTimeoutMs = 120000;
-
-QImage photoLike(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(255 * x / width, 255 * y / height, 128));
-    return image;
-}
 
 class Looks : public ::testing::TestWithParam<const char*>
 {
@@ -63,7 +55,7 @@ protected:
     bool load()
     {
         const QString path = dir.filePath(QStringLiteral("photo.png"));
-        if (!photoLike(200, 150).save(path))
+        if (!Nuvra::Test::gradientImage(200, 150).save(path))
             return false;
         QSignalSpy finished(window.get(), &PluginUI::loadFinished);
         window->loadImage(path);
@@ -139,6 +131,12 @@ TEST(FirstWindow, FitsItsPanelOnTheScreen)
         const Ui::PluginUIClass& ui = window.form();
         QWidget* panel = window.modeFilter(mode)->MakePropertyUI();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ui.pageParams->layout()->itemAt(1)->widget() == panel; }));
+        // The pointer over the image, whose hint is the start text: no other hint takes its place.
+        QCursor::setPos(ui.mainView->mapToGlobal(ui.mainView->rect().center()));
+        QTextDocument start;
+        start.setHtml(ui.mainView->statusTip());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.PLtextInfo->toPlainText() == start.toPlainText(); }))
+            << "the start text is shown";
         QTest::qWait(200);
         window.grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/first-window-mode%1.png").arg(mode));
 
