@@ -370,7 +370,14 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     menu->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-file-menu.png"));
     menu->hide();
 #endif
+    // The sharpening mode, whatever mode the tests before left stored: there a picture without a
+    // result has nothing to save (the blur modes always count theirs as unsaved).
+    QComboBox* modes = window->form().modeCombo;
+    const int first = modes->findData(PluginUI::FirstMode);
+    modes->setCurrentIndex(first);
+    emit modes->activated(first);
     ASSERT_TRUE(load(fixture()));
+    ASSERT_EQ(window->currentMode(), PluginUI::FirstMode);
     if (c.unsavedResult) {
         // The mode starts its first preview from the event loop after the load: Run comes after it.
         QTest::qWait(SettleMs);
@@ -380,13 +387,21 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
     bool asked = false;
-    if (c.button)
-        onNextModal([&](QWidget* question) {
-            asked = true;
-            for (QPushButton* button : question->findChildren<QPushButton*>())
-                if (button->text().remove(QLatin1Char('&')) == QLatin1String(c.button))
-                    button->click();
-        });
+    // The question is answered as the case says; one that should not come is answered with Cancel,
+    // so that the checks below fail instead of the test hanging. The watch ends with the test.
+    const QLatin1String answer(c.button ? c.button : "Cancel");
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* question = QApplication::activeModalWidget();
+        if (!question || asked)
+            return;
+        asked = true;
+        for (QPushButton* button : question->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == answer)
+                button->click();
+    });
+    watch.start();
     QSignalSpy triggered(quit, &QAction::triggered);
     QTest::keySequence(window.get(), quit->shortcut());
     EXPECT_EQ(triggered.size(), 1);
