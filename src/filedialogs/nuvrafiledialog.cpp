@@ -16,6 +16,8 @@
 
 #include "ui_nuvrafiledialog.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtGui/QActionGroup>
 #include <QtGui/QScreen>
@@ -57,6 +59,20 @@ bool applicationFlag(const char* key, bool fallback)
 QList<QUrl> volumeUrls()
 {
     return mountedVolumeUrls();
+}
+
+// The user's documents, pictures and desktop folders, each once. A standard folder that does not
+// exist (a new account has none) would be a place that leads nowhere: the home folder stands in.
+QList<QUrl> standardPlaces()
+{
+    QList<QUrl> urls;
+    for (const QString& folder :
+        { Locations::userDocumentsFolder(), Locations::userPicturesFolder(), Locations::userDesktopFolder() }) {
+        const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(folder).isDir() ? folder : QDir::homePath()));
+        if (!urls.contains(url))
+            urls << url;
+    }
+    return urls;
 }
 
 } // namespace
@@ -108,9 +124,9 @@ void NuvraFileDialog::createWidgets()
     model->setReadOnly(false);
 
     QList<QUrl> places = volumeUrls();
-    for (const QString& folder :
-        { Locations::userDocumentsFolder(), Locations::userPicturesFolder(), Locations::userDesktopFolder() })
-        places << QUrl::fromLocalFile(folder);
+    for (const QUrl& url : standardPlaces())
+        if (!places.contains(url))
+            places << url;
     ui->sidebar->init(model, places);
     connect(ui->sidebar, &FileSideBar::goToUrl, this, &NuvraFileDialog::_q_goToUrl);
 

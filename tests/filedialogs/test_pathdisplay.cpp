@@ -52,7 +52,9 @@ TEST_F(PathDisplay, RelativePaths)
 
 TEST_F(PathDisplay, WholePathsInDisplayNames)
 {
-    const QString expected = QDir(root).absolutePath().mid(1) + "/a/b";
+    // An absolute path, as the platform shows paths.
+    const QString expected = QDir(root).absolutePath() + "/a/b";
+    ASSERT_TRUE(expected.startsWith(QLatin1Char('/')));
     EXPECT_EQ(GetDisplayPath(root + "/a/b"), expected);
     // A relative path is made absolute first.
     const QString saved = QDir::currentPath();
