@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace Nuvra::DataStorage {
 
@@ -28,55 +29,49 @@ template <class U> Count admitted(const U* mask, int w, int h)
 template <class T, class U>
 void SimpleProcessingT(Count* bins, const DataChannel& data, const DataChannel* mask, ProgressData* progress)
 {
-    const int width = data.width(), height = data.height();
-    if (width <= 0 || height <= 0)
-        return;
-    const int columns = (width + TileSide - 1) / TileSide, rows = (height + TileSide - 1) / TileSide;
-    if (progress)
-        progress->setEstimate(columns * rows);
+    // Neighbouring elements mostly share a bin: four sets of bins, taken in turn, keep one
+    // increment from waiting on the last; they are summed at the end.
+    constexpr int n = binCount<T>();
+    std::vector<Count> lanes(size_t(3 * n), 0);
+    Count* const sets[4] = { bins, lanes.data(), lanes.data() + n, lanes.data() + 2 * n };
     DataChannel::TileReadOnly maskTile;
     DataChannel::TileReadOnly dataTile;
     dataTile.setChannel(&data);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (progress) {
-                progress->addDone();
-                if (progress->isCanceled())
-                    return;
-            }
-            const int w = std::min(TileSide, width - c * TileSide), h = std::min(TileSide, height - r * TileSide);
-            const MaskCover cover = maskCover<U>(mask, c, r, maskTile);
-            if (cover == MaskCover::None)
-                continue;
-            const U* m = cover == MaskCover::Each ? static_cast<const U*>(maskTile.data()) : nullptr;
-            const int index = r * data.tilesAcross() + c;
-            if (data.isTileMonotone(index)) {
-                T value {};
-                data.getTileMonotoneValue(index, &value);
-                const int bin = binOf(value);
-                if (bin >= 0)
-                    bins[bin] += m ? admitted(m, w, h) : Count(w) * Count(h);
-                continue;
-            }
-            dataTile.switchTo(index);
-            const T* d = static_cast<const T*>(dataTile.data());
-            if (!d)
-                continue;
-            for (int y = 0; y < h; ++y) {
-                const T* row = d + y * TileSide;
-                const U* mrow = m ? m + y * TileSide : nullptr;
-                for (int x = 0; x < w; ++x) {
-                    if (mrow && !admits(mrow[x]))
+    forEachTile(data, progress, [&](int c, int r, int w, int h) {
+        const MaskCover cover = maskCover<U>(mask, c, r, maskTile);
+        if (cover == MaskCover::None)
+            return;
+        const U* m = cover == MaskCover::Each ? static_cast<const U*>(maskTile.data()) : nullptr;
+        const int index = r * data.tilesAcross() + c;
+        if (data.isTileMonotone(index)) {
+            T value {};
+            data.getTileMonotoneValue(index, &value);
+            const int bin = binOf(value);
+            if (bin >= 0)
+                bins[bin] += m ? admitted(m, w, h) : Count(w) * Count(h);
+            return;
+        }
+        dataTile.switchTo(index);
+        const T* d = static_cast<const T*>(dataTile.data());
+        if (!d)
+            return;
+        for (int y = 0; y < h; ++y) {
+            const T* row = d + y * TileSide;
+            const U* mrow = m ? m + y * TileSide : nullptr;
+            for (int x = 0; x < w; ++x) {
+                if (mrow && !admits(mrow[x]))
+                    continue;
+                const int bin = binOf(row[x]);
+                if constexpr (std::is_floating_point_v<T>)
+                    if (bin < 0)
                         continue;
-                    const int bin = binOf(row[x]);
-                    if constexpr (std::is_floating_point_v<T>)
-                        if (bin < 0)
-                            continue;
-                    ++bins[bin];
-                }
+                ++sets[x & 3][bin];
             }
         }
-    }
+    });
+    for (int k = 1; k < 4; ++k)
+        for (int i = 0; i < n; ++i)
+            bins[i] += sets[k][i];
 }
 
 template <class T>

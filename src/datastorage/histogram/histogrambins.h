@@ -2,10 +2,12 @@
 
 // The value-to-bin rule that both histogram kernels follow, and the mask test.
 
+#include "datastorage/base/progressdata.h"
 #include "datastorage/base/types.h"
 #include "datastorage/tiles/channelcursors.h"
 #include "datastorage/tiles/datachannel.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Nuvra::DataStorage::HistogramBins {
@@ -71,6 +73,29 @@ MaskCover maskCover(const DataChannel* mask, int column, int row, DataChannel::T
         tile.setChannel(mask);
     tile.switchTo(index);
     return tile.hasTile() ? MaskCover::Each : MaskCover::None;
+}
+
+// Visits the tile positions of the channel row by row, each row from the left, as
+// visit(column, row, w, h) with the w x h part of the tile inside the channel. The progress record
+// gets one unit per position; a cancel ends the walk before the position that finds it.
+template <class Visit> void forEachTile(const DataChannel& channel, ProgressData* progress, Visit&& visit)
+{
+    const int width = channel.width(), height = channel.height();
+    if (width <= 0 || height <= 0)
+        return;
+    const int columns = (width + TileSide - 1) / TileSide, rows = (height + TileSide - 1) / TileSide;
+    if (progress)
+        progress->setEstimate(columns * rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (progress) {
+                progress->addDone();
+                if (progress->isCanceled())
+                    return;
+            }
+            visit(c, r, std::min(TileSide, width - c * TileSide), std::min(TileSide, height - r * TileSide));
+        }
+    }
 }
 
 } // namespace Nuvra::DataStorage::HistogramBins

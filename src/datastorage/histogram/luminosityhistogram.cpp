@@ -76,46 +76,29 @@ template <class T, class U>
 void LumProcessingT(Count* const* bins, const DataChannel* const* channels, int count, const DataChannel* mask,
     ProgressData* progress)
 {
-    const DataChannel& first = *channels[0];
-    const int width = first.width(), height = first.height();
-    if (width <= 0 || height <= 0)
-        return;
-    const int columns = (width + TileSide - 1) / TileSide, rows = (height + TileSide - 1) / TileSide;
-    if (progress)
-        progress->setEstimate(columns * rows);
     const bool cmyk = count != 3;
     const int n = cmyk ? 4 : 3;
     DataChannel::TileReadOnly maskTile;
     DataChannel::TileReadOnly open[4];
     for (int i = 0; i < n; ++i)
         open[i].setChannel(channels[i]);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (progress) {
-                progress->addDone();
-                if (progress->isCanceled())
-                    return;
-            }
-            const MaskCover cover = maskCover<U>(mask, c, r, maskTile);
-            if (cover == MaskCover::None)
-                continue;
-            const T* tiles[4] = {};
-            bool present = true;
-            for (int i = 0; i < n; ++i) {
-                open[i].switchTo(tileNumberAt(channels[i], c, r));
-                tiles[i] = static_cast<const T*>(open[i].data());
-                present = present && tiles[i];
-            }
-            if (!present)
-                continue;
-            const U* m = cover == MaskCover::Each ? static_cast<const U*>(maskTile.data()) : nullptr;
-            const int w = std::min(TileSide, width - c * TileSide), h = std::min(TileSide, height - r * TileSide);
-            if (cmyk)
-                countTile<T, U, true>(bins, tiles, m, w, h);
-            else
-                countTile<T, U, false>(bins, tiles, m, w, h);
+    forEachTile(*channels[0], progress, [&](int c, int r, int w, int h) {
+        const MaskCover cover = maskCover<U>(mask, c, r, maskTile);
+        if (cover == MaskCover::None)
+            return;
+        const T* tiles[4] = {};
+        for (int i = 0; i < n; ++i) {
+            open[i].switchTo(tileNumberAt(channels[i], c, r));
+            tiles[i] = static_cast<const T*>(open[i].data());
+            if (!tiles[i])
+                return;
         }
-    }
+        const U* m = cover == MaskCover::Each ? static_cast<const U*>(maskTile.data()) : nullptr;
+        if (cmyk)
+            countTile<T, U, true>(bins, tiles, m, w, h);
+        else
+            countTile<T, U, false>(bins, tiles, m, w, h);
+    });
 }
 
 template <class T>
