@@ -33,6 +33,22 @@ template <class T> struct PlaneElement
             return T(o);
     }
 
+    // finish() in a form without branches, for loops over a run.
+    static T finishRun(double value)
+    {
+        const float f = float(value);
+        if constexpr (integral) {
+            float r = f + (f >= 0.0f ? 0.5f : -0.5f);
+            r = r > 0.0f ? r : 0.0f;
+            r = r < full ? r : full;
+            return T(int(r));
+        } else {
+            float r = f > 0.0f ? f : 0.0f;
+            r = r < 1.0f ? r : 1.0f;
+            return T(r);
+        }
+    }
+
     static T finish(double value)
     {
         const float f = float(value);
@@ -119,8 +135,20 @@ public:
             // Outside pixels keep their values: every channel is read-write; tiles written whole
             // skip the copy of their old contents.
             m_writers.emplace_back();
-            m_writers.back().setChannel(plane.channelReadWrite(format.descriptor(i).channel));
+            m_channels.push_back(plane.channelReadWrite(format.descriptor(i).channel));
+            m_writers.back().setChannel(m_channels.back());
         }
+        // With the stops spanning 0..1 every weight lies in 0..1, and the blend of equal values
+        // rounds back to that value (the dither never moves an integer across a rounding): such a
+        // channel is one value everywhere.
+        const bool spans = m_positions.front() <= 0.0 && m_positions.back() >= 1.0;
+        for (int i = 0; i < m_channelCount; ++i) {
+            bool constant = spans;
+            for (int s = 1; s < m_stops && constant; ++s)
+                constant = m_table[size_t(s) * size_t(m_channelCount) + size_t(i)] == m_table[size_t(i)];
+            m_constant.push_back(constant);
+        }
+        m_bounds = plane.rect();
 
         m_start = PointT<double>(double(m_levelScale) * geometry.start.x, double(m_levelScale) * geometry.start.y);
         const double dx = double(m_levelScale) * (geometry.end.x - geometry.start.x);
@@ -168,27 +196,61 @@ private:
                 mask = static_cast<const U*>(m_maskTile.data());
             }
         }
+        m_tileOrigin = PointT<int>(tile.x * TileSide, tile.y * TileSide);
+        const int x0 = piece.left - m_tileOrigin.x, x1 = piece.right - m_tileOrigin.x;
+        const int y0 = piece.top - m_tileOrigin.y, y1 = piece.bottom - m_tileOrigin.y;
+        const int n = x1 - x0;
+        double t[TileSide * TileSide];
+        for (int y = y0; y < y1; ++y)
+            parameters(y, x0, x1, t + (y - y0) * TileSide);
+
+        // A tile whose whole visible part is drawn and whose every pixel takes one end stop, or
+        // a channel that comes out as one value everywhere, becomes a uniform tile undrawn.
+        const RectT<int> square(m_tileOrigin.x, m_tileOrigin.y, m_tileOrigin.x + TileSide, m_tileOrigin.y + TileSide);
+        const bool covers = !mask && piece == (square & m_bounds);
+        const std::vector<T>* uniform = nullptr;
+        if (covers) {
+            bool first = true, last = true;
+            for (int y = 0; y < y1 - y0; ++y)
+                for (int i = 0; i < n; ++i) {
+                    const double v = t[y * TileSide + i];
+                    first &= !(v > 0.0);
+                    last &= v >= 1.0;
+                }
+            uniform = first ? &m_first : last ? &m_last : nullptr;
+        }
         const bool whole = !mask && piece.width() == TileSide && piece.height() == TileSide;
         T* out[PixelFormat::MaxDescriptors];
+        bool drawn = false;
         for (int i = 0; i < m_channelCount; ++i) {
             DataChannel::TileReadWrite& writer = m_writers[size_t(i)];
-            writer.switchTo(tileNumberAt(writer.channel(), tile.x, tile.y),
-                whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+            const int index = tileNumberAt(writer.channel(), tile.x, tile.y);
+            if (covers && (uniform || m_constant[size_t(i)])) {
+                const T value = (uniform ? *uniform : m_first)[size_t(i)];
+                if (writer.index() == index)
+                    writer.done();
+                m_channels[size_t(i)]->tileFill(index, &value);
+                out[i] = nullptr;
+                continue;
+            }
+            writer.switchTo(index, whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
             if (!writer.hasTile())
                 return;
             out[i] = static_cast<T*>(writer.data());
+            drawn = true;
         }
-        m_tileOrigin = PointT<int>(tile.x * TileSide, tile.y * TileSide);
-        const int x0 = piece.left - m_tileOrigin.x, x1 = piece.right - m_tileOrigin.x;
-        for (int y = piece.top - m_tileOrigin.y; y < piece.bottom - m_tileOrigin.y; ++y)
-            drawRun(y, x0, x1, mask ? mask + y * TileSide : nullptr, out);
+        if (!drawn)
+            return;
+        for (int y = y0; y < y1; ++y)
+            drawRun(y, x0, x1, t + (y - y0) * TileSide, mask ? mask + y * TileSide : nullptr, out);
     }
 
-    // Pixels x0..x1 - 1 of tile row y.
-    void drawRun(int y, int x0, int x1, const U* maskRow, T* const* out)
+    // Pixels x0..x1 - 1 of tile row y, whose parameters are t; channels whose out is null are
+    // left alone.
+    void drawRun(int y, int x0, int x1, const double* t, const U* maskRow, T* const* out)
     {
-        double t[TileSide];
-        parameters(y, x0, x1, t);
+        if (!maskRow && drawUniformRun(t, x1 - x0, unsigned(y * TileSide + x0), out))
+            return;
         for (int x = x0; x < x1; ++x) {
             if (maskRow && !(maskRow[x] != U(0)))
                 continue;
@@ -244,16 +306,95 @@ private:
                 t[i] = 1.0 - t[i];
     }
 
-    void drawPoint(double t, unsigned pos, T* const* out)
+    // A run whose pixels all take the first stop, all the last, or all lie in one interval of
+    // stops is drawn channel by channel in loops without branches, to the same values that
+    // drawPoint gives. False, drawing nothing, for a run that mixes them.
+    bool drawUniformRun(const double* t, int n, unsigned pos0, T* const* out)
     {
-        if (!(t > 0.0)) { // NaN too: the first stop
-            for (int i = 0; i < m_channelCount; ++i)
-                out[i][pos] = m_first[size_t(i)];
+        double lo = t[0], hi = t[0], poison = 0.0; // NaN when a parameter is not finite
+        for (int i = 0; i < n; ++i) {
+            lo = t[i] < lo ? t[i] : lo;
+            hi = t[i] > hi ? t[i] : hi;
+            poison += t[i] * 0.0;
+        }
+        if (!(poison == 0.0))
+            return false;
+        if (!(hi > 0.0) || lo >= 1.0) {
+            const std::vector<T>& row = lo >= 1.0 ? m_last : m_first;
+            for (int c = 0; c < m_channelCount; ++c)
+                if (out[c])
+                    std::fill(out[c] + pos0, out[c] + pos0 + n, row[size_t(c)]);
+            return true;
+        }
+        if (!(lo > 0.0) || hi >= 1.0)
+            return false;
+        locate(hi);
+        const int segment = m_segment;
+        locate(lo);
+        if (m_segment != segment)
+            return false;
+
+        double wColor[TileSide], wOpacity[TileSide], restColor[TileSide], restOpacity[TileSide];
+        weights(t, n, m_colorLeft, m_colorRight, wColor, restColor);
+        const bool sameOpacity = m_opacityLeft == m_colorLeft && m_opacityRight == m_colorRight;
+        if (m_alphaIndex >= 0 && !sameOpacity)
+            weights(t, n, m_opacityLeft, m_opacityRight, wOpacity, restOpacity);
+        // The dither in drawPoint's order: pixel by pixel, channel by channel.
+        float dither[TileSide * PixelFormat::MaxDescriptors];
+        const bool dithered = PlaneElement<T>::integral && m_geometry.dither;
+        if (dithered)
+            for (int i = 0; i < n * m_channelCount; ++i)
+                dither[i] = m_dither.next();
+
+        const size_t cc = size_t(m_channelCount);
+        for (int c = 0; c < m_channelCount; ++c) {
+            if (!out[c])
+                continue;
+            const bool alpha = c == m_alphaIndex;
+            const double a = m_table[size_t(alpha ? m_opacityLeft : m_colorLeft) * cc + size_t(c)];
+            const double b = m_table[size_t(alpha ? m_opacityRight : m_colorRight) * cc + size_t(c)];
+            const bool own = alpha && !sameOpacity;
+            const double* w = own ? wOpacity : wColor;
+            const double* rest = own ? restOpacity : restColor;
+            T* o = out[c] + pos0;
+            if (dithered) {
+                for (int i = 0; i < n; ++i)
+                    o[i] = PlaneElement<T>::finishRun(rest[i] * a + w[i] * b + double(dither[size_t(i) * cc + size_t(c)]));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    o[i] = PlaneElement<T>::finishRun(rest[i] * a + w[i] * b);
+            }
+        }
+        return true;
+    }
+
+    // weight() for every parameter of a run, all inside (p(a), p(b)], and 1 - weight in rest.
+    void weights(const double* t, int n, int a, int b, double* w, double* rest) const
+    {
+        const double pa = m_positions[size_t(a)], pb = m_positions[size_t(b)];
+        if (!(pb > pa)) {
+            std::fill(w, w + n, 1.0);
+            std::fill(rest, rest + n, 0.0);
             return;
         }
-        if (t >= 1.0) {
+        const double span = pb - pa;
+        const float smooth = m_smooth;
+        const double linear = double(1.0f - smooth);
+        for (int i = 0; i < n; ++i) {
+            const double u = (t[i] - pa) / span;
+            const float uf = float(u);
+            w[i] = linear * u + double(uf * uf * (3.0f - 2.0f * uf) * smooth);
+            rest[i] = 1.0 - w[i];
+        }
+    }
+
+    void drawPoint(double t, unsigned pos, T* const* out)
+    {
+        if (!(t > 0.0) || t >= 1.0) { // NaN too: the first stop
+            const std::vector<T>& row = t >= 1.0 ? m_last : m_first;
             for (int i = 0; i < m_channelCount; ++i)
-                out[i][pos] = m_last[size_t(i)];
+                if (out[i])
+                    out[i][pos] = row[size_t(i)];
             return;
         }
         locate(t);
@@ -269,7 +410,8 @@ private:
             if constexpr (PlaneElement<T>::integral)
                 if (m_geometry.dither)
                     v += double(m_dither.next());
-            out[i][pos] = PlaneElement<T>::finish(v);
+            if (out[i])
+                out[i][pos] = PlaneElement<T>::finish(v);
         }
     }
 
@@ -325,6 +467,9 @@ private:
     }
 
     std::vector<DataChannel::TileReadWrite> m_writers;
+    std::vector<DataChannel*> m_channels; // the plane's, in the format's order
+    std::vector<bool> m_constant; // channels that come out as one value everywhere
+    RectT<int> m_bounds;
     SmartPtr<DataChannel> m_mask;
     DataChannel::TileReadOnly m_maskTile;
     GradientData m_gradient;

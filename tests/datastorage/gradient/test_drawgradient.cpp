@@ -439,6 +439,59 @@ TEST(GradientDrawing, MaskLimitsTheDrawing)
     }
 }
 
+// Whole tiles are drawn run by run, as uniform tiles where every pixel takes an end stop or a
+// channel holds one value; a mask that is not uniform draws pixel by pixel. Both give the same
+// elements, for every style and type, with stops inside the ends, a switched-off colour and
+// constant or varying opacities.
+TEST(GradientDrawing, WholeTilesEqualPixelByPixel)
+{
+    GradientData varied;
+    varied.smoothness = 70;
+    varied.points[0].color = ColorExchange(QColor(250, 20, 100));
+    varied.points[1].opacity = 30;
+    varied.AddPoint(0.4f);
+    varied.AddPoint(0.7f);
+    varied.points[1].color = ColorExchange(QColor(0, 255, 60));
+    varied.points[2].colorEnabled = false;
+    varied.UpdateInactive();
+    GradientData opaque = varied;
+    for (GradientPoint& stop : opaque.points)
+        stop.opacity = 100;
+    GradientData inside = opaque; // the ends off 0 and 1: extrapolated, no channel held constant
+    inside.points.front().position = 0.1f;
+    inside.points.back().position = 0.9f;
+    const SizeT<int> size(150, 140);
+    for (const GradientData* g : { &varied, &opaque, &inside })
+        for (int style = GradientLinear; style <= GradientDiamond; ++style)
+            for (ChannelType type : { TypeU8, TypeU16, TypeFloat, TypeDouble })
+                for (bool reverse : { false, true }) {
+                    GradientOverlayPoints p = points(style, { 70.5, 60 }, { 110, 85 });
+                    p.reverse = reverse;
+                    PixelPlane whole(Rgba, type, size), each(Rgba, type, size);
+                    fillChannels(whole, 9);
+                    fillChannels(each, 9);
+                    drawWhole(whole, *g, p);
+                    // Ones with a zero in the corner of every tile.
+                    DataChannel mask(size, TypeU8);
+                    const std::uint8_t one = 1, zero = 0;
+                    mask.fillRect(RectT<int>(0, 0, size.width, size.height), &one);
+                    for (int y = 0; y < size.height; y += TileSide)
+                        for (int x = 0; x < size.width; x += TileSide)
+                            mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &zero);
+                    DrawGradient(&each, *g, p, tRegion<int>(each.rect()), &mask, 0, nullptr);
+                    for (Channel c : Rgba) {
+                        const std::vector<double> a = values(whole, c), b = values(each, c);
+                        for (size_t i = 0; i < a.size(); ++i) {
+                            const int x = int(i % size_t(size.width)), y = int(i / size_t(size.width));
+                            if (x % TileSide == 0 && y % TileSide == 0)
+                                continue;
+                            ASSERT_EQ(a[i], b[i]) << "style " << style << " type " << type << " reverse " << reverse
+                                                  << " channel " << c << " (" << x << ", " << y << ")";
+                        }
+                    }
+                }
+}
+
 // Pixels outside the region keep their values, also when the plane shares its channels with
 // another (a copy-on-write copy) and when the region does not start at a tile corner.
 TEST(GradientDrawing, OutsideTheRegionNothingChanges)
