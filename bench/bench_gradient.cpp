@@ -15,6 +15,8 @@
 
 #include "datastorage/gradient/drawgradient.h"
 
+#include "support/peerprogram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
@@ -24,9 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 using namespace Nuvra::DataStorage;
+using namespace Nuvra::Bench;
 
 namespace {
 
@@ -39,25 +41,6 @@ double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Processor time of the whole process, every thread, in ms.
-double processCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
-
-struct Best
-{
-    double wall = -1;
-    double cpu = -1;
-    void add(double w, double c)
-    {
-        wall = wall < 0 ? w : std::min(wall, w);
-        cpu = cpu < 0 ? c : std::min(cpu, c);
-    }
-};
 
 GradientOverlayPoints geometry(int style)
 {
@@ -73,12 +56,12 @@ GradientOverlayPoints geometry(int style)
     return p;
 }
 
-Best qpainterMs(int style, int runs)
+BestTimes qpainterMs(int style, int runs)
 {
     QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const GradientOverlayPoints p = geometry(style);
-    Best best;
+    BestTimes best;
     for (int i = 0; i < runs; ++i) {
         const Clock::time_point t0 = Clock::now();
         const double c0 = processCpuMs();
@@ -113,7 +96,7 @@ void BM_GradientFill(benchmark::State& state)
     const tRegion<int> region(plane.rect());
     DrawGradient(&plane, gradient, p, region, nullptr, 0, nullptr); // every tile written once before
     double wall = 0;
-    Best ours;
+    BestTimes ours;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         const double c0 = processCpuMs();
@@ -125,7 +108,7 @@ void BM_GradientFill(benchmark::State& state)
     state.counters["ms"] = wall / double(state.iterations());
     state.counters["best_ms"] = ours.wall;
     state.counters["cpu_ms"] = ours.cpu;
-    const Best peer = qpainterMs(style, 5);
+    const BestTimes peer = qpainterMs(style, 5);
     state.counters["qpainter_ms"] = peer.wall;
     state.counters["qpainter_cpu_ms"] = peer.cpu;
     state.counters["qpainter_over_ours"] = peer.wall / ours.wall;

@@ -19,6 +19,7 @@
 #include "datastorage/histogram/histogramdata.h"
 
 #include "support/peerlibraries.h"
+#include "support/peerprogram.h"
 #include "support/photoimage.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <vector>
 
 using namespace Nuvra::DataStorage;
@@ -52,26 +52,6 @@ double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Processor time of the whole process, every thread, in ms.
-double processCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
-
-// The least wall and processor times of a few calls; -1 when there was none.
-struct Best
-{
-    double wall = -1;
-    double cpu = -1;
-    void add(double w, double c)
-    {
-        wall = wall < 0 ? w : std::min(wall, w);
-        cpu = cpu < 0 ? c : std::min(cpu, c);
-    }
-};
 
 constexpr Channel Lum = HistogramData::LuminosityChannel;
 
@@ -146,9 +126,9 @@ print(best, best_cpu)
 )";
 
 // numpy's best times for the set, -1 when it cannot run.
-Best numpyMs(int bits, bool luminosity)
+BestTimes numpyMs(int bits, bool luminosity)
 {
-    Best best;
+    BestTimes best;
     QTemporaryDir dir;
     QStringList arguments { QStringLiteral("-c"), QString::fromLatin1(NumpyScript), QString::number(bits),
         luminosity ? QStringLiteral("1") : QStringLiteral("0") };
@@ -179,9 +159,9 @@ Best numpyMs(int bits, bool luminosity)
 }
 
 #ifdef NUVRA_BENCH_VIPS
-Best vipsMs(int bits, int runs)
+BestTimes vipsMs(int bits, int runs)
 {
-    Best best;
+    BestTimes best;
     if (!startVips(1))
         return best;
     const void* data = bits == 8 ? static_cast<const void*>(pixels8().data()) : pixels16().data();
@@ -215,7 +195,7 @@ void BM_HistogramSet(benchmark::State& state)
     if (luminosity)
         set.addChannel(Lum);
     double wall = 0;
-    Best ours;
+    BestTimes ours;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         const double c0 = processCpuMs();
@@ -231,7 +211,7 @@ void BM_HistogramSet(benchmark::State& state)
     state.counters["best_ms"] = ours.wall;
     state.counters["cpu_ms"] = ours.cpu;
 
-    const Best numpy = numpyMs(bits, luminosity);
+    const BestTimes numpy = numpyMs(bits, luminosity);
     if (numpy.wall > 0) {
         state.counters["numpy_ms"] = numpy.wall;
         state.counters["numpy_over_ours"] = numpy.wall / ours.wall;
@@ -240,7 +220,7 @@ void BM_HistogramSet(benchmark::State& state)
     }
 #ifdef NUVRA_BENCH_VIPS
     if (!luminosity) {
-        const Best vips = vipsMs(bits, 5);
+        const BestTimes vips = vipsMs(bits, 5);
         if (vips.wall > 0) {
             state.counters["vips_ms"] = vips.wall;
             state.counters["vips_over_ours"] = vips.wall / ours.wall;
