@@ -58,6 +58,20 @@ void SimpleProcessingT(Count* bins, const DataChannel& data, const DataChannel* 
         for (int y = 0; y < h; ++y) {
             const T* row = d + y * TileSide;
             const U* mrow = m ? m + y * TileSide : nullptr;
+            if constexpr (std::is_integral_v<T>) {
+                if (!mrow) {
+                    int x = 0;
+                    for (; x + 4 <= w; x += 4) {
+                        ++sets[0][binOf(row[x])];
+                        ++sets[1][binOf(row[x + 1])];
+                        ++sets[2][binOf(row[x + 2])];
+                        ++sets[3][binOf(row[x + 3])];
+                    }
+                    for (; x < w; ++x)
+                        ++sets[0][binOf(row[x])];
+                    continue;
+                }
+            }
             for (int x = 0; x < w; ++x) {
                 if (mrow && !admits(mrow[x]))
                     continue;
