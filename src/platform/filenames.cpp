@@ -8,9 +8,12 @@ namespace {
 
 constexpr char16_t KeptByteBase = 0xDC00;
 
-bool isKeptByte(char16_t c)
+// A kept bad byte is a lone low surrogate: the second half of a pair (a character past U+FFFF,
+// an emoji say) lies in the same range and is no kept byte.
+bool isKeptByte(const QString& text, qsizetype i)
 {
-    return c >= 0xDC80 && c <= 0xDCFF;
+    const char16_t c = text[i].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate());
 }
 
 // Length of the valid UTF-8 sequence at bytes[i], 0 when the byte there starts none (a stray
@@ -94,11 +97,10 @@ QByteArray EncodeFileName(const QString& name)
     QByteArray bytes;
     qsizetype run = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (!isKeptByte(c))
+        if (!isKeptByte(name, i))
             continue;
         bytes += QStringView(name).mid(run, i - run).toUtf8();
-        bytes += char(c - KeptByteBase);
+        bytes += char(name[i].unicode() - KeptByteBase);
         run = i + 1;
     }
     bytes += QStringView(name).mid(run).toUtf8();
@@ -107,8 +109,8 @@ QByteArray EncodeFileName(const QString& name)
 
 bool HoldsUncarriedBytes(const QString& nameOrPath)
 {
-    for (const QChar c : nameOrPath)
-        if (isKeptByte(c.unicode()))
+    for (qsizetype i = 0; i < nameOrPath.size(); ++i)
+        if (isKeptByte(nameOrPath, i))
             return true;
     return false;
 }
@@ -116,9 +118,9 @@ bool HoldsUncarriedBytes(const QString& nameOrPath)
 QString ShownFileName(const QString& name)
 {
     QString shown = name;
-    for (QChar& c : shown)
-        if (isKeptByte(c.unicode()))
-            c = QChar(QChar::ReplacementCharacter);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (isKeptByte(name, i))
+            shown[i] = QChar(QChar::ReplacementCharacter);
     return shown;
 }
 
