@@ -240,7 +240,7 @@ bool SkinArchive::readFile(const QString& path, const QByteArray& password)
     return read(bytes, password);
 }
 
-bool SkinArchive::read(const QByteArray& bytes, const QByteArray& password)
+bool SkinArchive::read(const QByteArray& bytes, const QByteArray& /*password*/)
 {
     m_members.clear();
     m_error.clear();
@@ -296,7 +296,8 @@ bool SkinArchive::read(const QByteArray& bytes, const QByteArray& password)
         const bool folder = key.endsWith(QLatin1Char('/'));
         QByteArray data;
         if (!folder) {
-            (void)password;
+            // Members are read raw so that their size can be checked, which leaves no way to decrypt
+            // them; Debian's minizip has no decryption either, whatever the password.
             if (info.flag & 1)
                 return fail(QStringLiteral("The member \"%1\" is encrypted, which this build cannot read").arg(name));
             const QString fault = readMember(archive.file, info, data);
