@@ -10,11 +10,12 @@ namespace Nuvra::Document::FileFormat {
 namespace {
 
 // Workers whose services gave up waiting for them: they end on their own and are never deleted
-// (a thread object is not deleted from its own thread while it runs). GUI thread only.
+// (a thread object is not deleted from its own thread while it runs). GUI thread only. The list
+// itself is never destroyed either, so the workers stay reachable at the program's end.
 std::vector<WorkThread*>& abandonedWorkers()
 {
-    static std::vector<WorkThread*> workers;
-    return workers;
+    static auto* workers = new std::vector<WorkThread*>;
+    return *workers;
 }
 
 } // namespace
