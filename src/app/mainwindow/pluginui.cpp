@@ -411,13 +411,23 @@ void PluginUI::closeEvent(QCloseEvent* e)
 
 bool PluginUI::closeQuest()
 {
-    if (m_loadThread->isRunning()) {
-        m_progressData.setCanceled();
-        m_loadThread->wait();
+    // A running load is cancelled and a running save goes on to its end; the window closes once
+    // the thread has finished (its finish event closes it again), so the GUI thread never waits.
+    if (m_loadThread->isRunning() || m_saveThread->isRunning()) {
+        if (m_loadThread->isRunning())
+            m_progressData.setCanceled();
+        m_closeWhenIdle = true;
+        return false;
     }
-    if (m_saveThread->isRunning())
-        m_saveThread->wait();
     return hasDocument() ? checkReadyAndQuest() : true;
+}
+
+void PluginUI::closeIfAsked()
+{
+    if (!m_closeWhenIdle)
+        return;
+    m_closeWhenIdle = false;
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 } // namespace Nuvra

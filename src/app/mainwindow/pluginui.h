@@ -99,7 +99,10 @@ public:
     // Whether a load or save (or another file operation) is running.
     static bool fileOperationBusy();
 
+    // Whether the window may close now; while a load or save runs it may not (a load is
+    // cancelled) and closes itself when that has finished.
     bool closeQuest();
+    void closeIfAsked();
     // May the current result be dropped? Asks the save-changes question when it is unsaved.
     bool checkReadyAndQuest();
     // Saves and waits; false when the save was cancelled or failed.
@@ -226,6 +229,8 @@ private:
     bool m_attachPending = false;
     bool m_lastSaveFailed = false;
     bool m_savePending = false;
+    // A close came while a file thread ran: the window closes when it has finished.
+    bool m_closeWhenIdle = false;
     // The lock state last applied while the workspace computes.
     bool m_lastGuiLocked = false;
     // Partial holds of the window (a load or save, a job's lock) that have not ended yet.

@@ -10,15 +10,16 @@
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
-#include "filedialogs/filedialogwrappers.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/snapshots.h"
-#include "workspace/workspace.h"
+#include "filedialogs/filedialogwrappers.h"
+#include "formats/raw/dng/dngfixtures.h"
 #include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"
 #include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
+#include "workspace/workspace.h"
 
 #include "ui_pluginui.h"
 
@@ -503,6 +504,38 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 #ifdef NUVRA_TEST_SCREENSHOT_DIR
     window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow.png"));
 #endif
+}
+
+// Closing the window while a load runs cancels the load and closes once it has ended; the GUI
+// thread never waits for the load thread (a DNG of thousands of opcodes loads for minutes
+// unless it is cancelled).
+TEST_F(MainWindow, ClosingWhileAFileLoadsCancelsTheLoadAndNeverWaits)
+{
+    const QString area = QStringLiteral("0,0,768,1024,");
+    const QString path = Nuvra::Test::Dng::makeDng("slow",
+        { "--no-preview", "--width", "1024", "--height", "768", "--content", "flat", "--opcode1", area + "0,1,1,1,0,1",
+            "--opcode2", area + "0,1,1,1,0,1", "--opcode3", area + "0,3,1,1,0,1", "--opcode-repeat", "1000" });
+    ASSERT_FALSE(path.isEmpty());
+    QSignalSpy finished(window.get(), &PluginUI::loadFinished);
+    window->loadImage(path);
+    ASSERT_TRUE(PluginUI::fileOperationBusy());
+    // Well into the opcode lists.
+    QTest::qWait(1000);
+    ASSERT_TRUE(finished.isEmpty());
+    qint64 gap = 0;
+    {
+        LoopGapMeter meter;
+        window->close();
+        // A hang guard, not a figure (bench_hostilefiles measures it).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+        gap = meter.longestMs();
+    }
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_FALSE(PluginUI::fileOperationBusy());
+    if (LoopGapMeter::Comparable) {
+        EXPECT_LT(gap, LongestGapMs);
+    }
 }
 
 TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)
