@@ -61,7 +61,7 @@ struct Memory
 // One tile or row, exactly as large as asked; empty when it came short or failed.
 template <class T> std::vector<T> readTile(Codecs::BaseCodec& codec, int count)
 {
-    std::vector<T> tile(std::size_t(count));
+    std::vector<T> tile(static_cast<std::size_t>(count));
     try {
         const int got = codec.DecodeRow(tile.data(), count);
         if (got < 0 || got > count)
