@@ -314,6 +314,8 @@ TEST(SaveOptionsLayered, Forms)
         Nuvra::Test::savePanelScreenshot(f.panel, QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR), QLatin1String(f.screenshot));
     }
     panelChild<QCheckBox>(psdRecord->optionsWidget, "chLayers")->click();
+    // The warning icon widens its box: laid out again, as the dialog's event loop would.
+    psdRecord->optionsWidget->adjustSize();
     Nuvra::Test::savePanelScreenshot(psdRecord->optionsWidget, QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR),
         QStringLiteral("saveoptions-psd-flattened.png"));
 }

@@ -19,8 +19,9 @@ int NuvraZipCodec::DecodeRow(unsigned char* row, int count)
         return 0;
     m_zip.OpenInflate();
     const int got = m_zip.Inflate(row, count);
-    m_zip.FinishInflate();
-    return got;
+    // A tile is whole only with its stream's end and check value right behind it: a stream cut
+    // before them, or one that goes on, is damage even when the row came full.
+    return m_zip.FinishInflate() ? got : 0;
 }
 
 int NuvraZipCodec::EncodeRow(const unsigned char* row, int count)

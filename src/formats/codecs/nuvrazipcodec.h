@@ -10,8 +10,9 @@
 //   stores them.
 //
 // Decoding inflates straight into the caller's row, answers the whole elements delivered (fewer
-// when the stream ends first: the reader calls that a read error) and leaves the owner on the first
-// byte after the stream, however much was read ahead. zlib's failures throw FileFormatError with
+// when the stream ends first: the reader calls that a read error; 0 when the stream is cut before
+// its end and check value, or goes on beyond the row) and leaves the owner on the first byte after
+// the stream, however much was read ahead. zlib's failures throw FileFormatError with
 // zlib's text, a failed read "Read error!"; no zlib state outlives a call. Encoding answers the
 // stream's compressed size, all of it written to the owner.
 

@@ -88,13 +88,15 @@ int ZlibStream::Inflate(unsigned char* out, int count)
     return count - int(m_stream.avail_out);
 }
 
-void ZlibStream::FinishInflate()
+bool ZlibStream::FinishInflate()
 {
     if (m_mode != Mode::Inflating) {
+        const bool ended = m_mode == Mode::Ended;
         Close();
-        return;
+        return ended;
     }
     // The end holds no data: a byte of output means the stream goes on beyond what was asked.
+    bool ended = false;
     unsigned char sink = 0;
     while (fillInput()) {
         m_stream.next_out = &sink;
@@ -102,11 +104,14 @@ void ZlibStream::FinishInflate()
         const int result = inflate(&m_stream, Z_SYNC_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END)
             fail(result);
-        if (result == Z_STREAM_END || m_stream.avail_out == 0)
+        if (result == Z_STREAM_END || m_stream.avail_out == 0) {
+            ended = result == Z_STREAM_END && m_stream.avail_out == 1;
             break;
+        }
     }
     giveBackInput();
     Close();
+    return ended;
 }
 
 void ZlibStream::OpenDeflate(int level)

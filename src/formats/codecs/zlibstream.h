@@ -38,8 +38,9 @@ public:
     // After the caller took all the data it wanted: reads the stream's end (the last code and the
     // check value, which hold no data, and which the caller's last row may not have reached), checks
     // it, gives the read-ahead back and closes. Stops early at data beyond what was taken or at the
-    // end of the owner's data.
-    void FinishInflate();
+    // end of the owner's data. True when the stream ended, check value and all, right after the
+    // data taken.
+    bool FinishInflate();
 
     // level: 0 to 9, -1 for zlib's default.
     void OpenDeflate(int level);

@@ -4,15 +4,48 @@
 // Python's zlib, scipy), run as one batch of jobs per test so that the interpreter starts once.
 // A missing interpreter or module makes run() fail with Python's message: never a skip.
 
+#include "formats/basereadwrite.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
+#include <zlib.h>
+
 #include <vector>
 
 namespace Nuvra::Test {
+
+// An owner over bytes in memory, read and written in the given byte order.
+struct CodecMemory
+{
+    CodecMemory(const QByteArray& bytes, unsigned short order)
+        : data(bytes)
+    {
+        buffer.setBuffer(&data);
+        buffer.open(QIODevice::ReadWrite);
+        owner.byteOrder = order;
+    }
+    QByteArray data;
+    QBuffer buffer;
+    Document::FileFormat::BaseReadWrite owner { &buffer, Document::FileFormat::BaseReadWrite::BigEndian };
+};
+
+// One whole zlib stream inflated by zlib itself; a marker text when it is not one.
+inline QByteArray zlibInflated(const QByteArray& stream)
+{
+    QByteArray out(1 << 20, '\0');
+    uLongf size = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(stream.constData()),
+            uLong(stream.size()))
+        != Z_OK)
+        return "not a whole zlib stream";
+    out.resize(qsizetype(size));
+    return out;
+}
 
 class CodecReference
 {

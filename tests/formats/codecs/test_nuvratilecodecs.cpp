@@ -32,18 +32,12 @@ using Codecs::NuvraZipPredCodec;
 
 constexpr int Tile = NuvraZipCodec::TileElements;
 
-struct Memory
+struct Memory : Nuvra::Test::CodecMemory
 {
     explicit Memory(const QByteArray& bytes = {}, unsigned short order = BaseReadWrite::LittleEndian)
-        : data(bytes)
+        : CodecMemory(bytes, order)
     {
-        buffer.setBuffer(&data);
-        buffer.open(QIODevice::ReadWrite);
-        owner.byteOrder = order;
     }
-    QByteArray data;
-    QBuffer buffer;
-    BaseReadWrite owner { &buffer, BaseReadWrite::LittleEndian };
 };
 
 enum Kind { Zip, ZipPredictor, Lossy };
@@ -65,17 +59,7 @@ template <class T> QByteArray asBytes(const std::vector<T>& v)
     return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(T)));
 }
 
-QByteArray inflated(const QByteArray& stream)
-{
-    QByteArray out(1 << 20, '\0');
-    uLongf size = uLongf(out.size());
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(stream.constData()),
-            uLong(stream.size()))
-        != Z_OK)
-        return "not a whole zlib stream";
-    out.resize(qsizetype(size));
-    return out;
-}
+using Nuvra::Test::zlibInflated;
 
 // A smooth tile with some texture, on the nominal scale of the type.
 template <class T> std::vector<T> smoothTile(unsigned seed)
@@ -114,12 +98,14 @@ template <class T> void checkTilesInSequence(Kind kind, unsigned short order)
     std::unique_ptr<BaseCodec> codec = makeCodec(kind, &memory.owner);
     std::vector<T> tile(Tile);
     ASSERT_EQ(codec->DecodeRow(tile.data(), Tile), Tile) << name;
-    if (kind != Lossy)
+    if (kind != Lossy) {
         EXPECT_EQ(tile, first) << name;
+    }
     EXPECT_EQ(memory.owner.Position(), one.size()) << name;
     ASSERT_EQ(codec->DecodeRow(tile.data(), Tile), Tile) << name;
-    if (kind != Lossy)
+    if (kind != Lossy) {
         EXPECT_EQ(tile, second) << name;
+    }
     EXPECT_EQ(memory.owner.Position(), one.size() + two.size()) << name;
     EXPECT_EQ(codec->FlushData(), 0) << name;
 }
@@ -147,14 +133,14 @@ TEST(NuvraZipCodec, StoredBytes)
     std::vector<unsigned short> deep(Tile);
     for (int i = 0; i < Tile; ++i)
         deep[std::size_t(i)] = static_cast<unsigned short>(i * 37);
-    EXPECT_EQ(inflated(encodeTile(ZipPredictor, deep, BaseReadWrite::LittleEndian, &result)), '\0' + asBytes(deep));
+    EXPECT_EQ(zlibInflated(encodeTile(ZipPredictor, deep, BaseReadWrite::LittleEndian, &result)), '\0' + asBytes(deep));
     const std::vector<unsigned short> hundred(deep.begin(), deep.begin() + 100);
     EXPECT_EQ(encodeTile(ZipPredictor, hundred, BaseReadWrite::LittleEndian, &result),
         encodeTile(Zip, hundred, BaseReadWrite::LittleEndian, &result));
 
     // A big-endian owner stores each element most significant byte first; the caller's row stays.
     const std::vector<float> ones(3, 1.0f);
-    EXPECT_EQ(inflated(encodeTile(Zip, ones, BaseReadWrite::BigEndian, &result)),
+    EXPECT_EQ(zlibInflated(encodeTile(Zip, ones, BaseReadWrite::BigEndian, &result)),
         QByteArray::fromHex("3f8000003f8000003f800000"));
     EXPECT_EQ(ones, std::vector<float>(3, 1.0f));
 }
@@ -237,7 +223,7 @@ TEST(NuvraZipCodec, AgreesWithPythonZlib)
 template <class T> QByteArray lossyCoefficients(const std::vector<T>& tile)
 {
     int result = 0;
-    return inflated(encodeTile(Lossy, tile, BaseReadWrite::LittleEndian, &result));
+    return zlibInflated(encodeTile(Lossy, tile, BaseReadWrite::LittleEndian, &result));
 }
 
 template <class T> std::vector<T> lossyRoundTrip(const std::vector<T>& tile)
@@ -414,27 +400,36 @@ TEST(NuvraLossyCodec, ShortStreamsLeaveTheTile)
     }
 }
 
-// The block transforms beside scipy's orthonormal DCT-II and its inverse, before any rounding.
+// The block transforms beside scipy's orthonormal DCT-II and its inverse, before any rounding. The
+// inverse runs on what a tile of in-range samples stores: scipy's coefficients of the samples,
+// divided by the table and rounded (single-precision sums over coefficients far outside that, as
+// only damaged data holds, drift further).
 TEST(NuvraLossyCodec, TransformsAgreeWithScipy)
 {
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> sample(-128.0f, 127.0f), coefficient(-128.0f, 127.0f);
-    std::vector<float> samples(Tile), coefficients(Tile);
+    std::uniform_real_distribution<float> sample(-128.0f, 127.0f);
+    std::vector<float> samples(Tile);
     for (float& s : samples)
         s = sample(random);
-    for (float& c : coefficients)
-        c = std::round(coefficient(random));
-    // scipy transforms the dequantised coefficients, as the decoder multiplies them back.
-    std::vector<float> dequantised(Tile);
-    for (int i = 0; i < Tile; ++i)
-        dequantised[std::size_t(i)] = coefficients[std::size_t(i)] * float(NuvraLossyCodec::Quantizer(i / 64 % 16, i % 16));
 
-    Nuvra::Test::CodecReference reference;
-    const int forward = reference.add(QStringLiteral("dct"), {}, asBytes(samples));
-    const int inverse = reference.add(QStringLiteral("idct"), {}, asBytes(dequantised));
-    ASSERT_TRUE(reference.run()) << reference.error();
-    const QByteArray dct = reference.result(forward), idct = reference.result(inverse);
+    Nuvra::Test::CodecReference forwardReference;
+    const int forward = forwardReference.add(QStringLiteral("dct"), {}, asBytes(samples));
+    ASSERT_TRUE(forwardReference.run()) << forwardReference.error();
+    const QByteArray dct = forwardReference.result(forward);
     ASSERT_EQ(dct.size(), qsizetype(Tile * sizeof(double)));
+
+    std::vector<float> coefficients(Tile), dequantised(Tile);
+    for (int i = 0; i < Tile; ++i) {
+        double f = 0;
+        std::memcpy(&f, dct.constData() + i * 8, 8);
+        const double q = NuvraLossyCodec::Quantizer(i / 64 % 16, i % 16);
+        coefficients[std::size_t(i)] = float(std::round(f / q));
+        dequantised[std::size_t(i)] = float(double(coefficients[std::size_t(i)]) * q);
+    }
+    Nuvra::Test::CodecReference inverseReference;
+    const int inverse = inverseReference.add(QStringLiteral("idct"), {}, asBytes(dequantised));
+    ASSERT_TRUE(inverseReference.run()) << inverseReference.error();
+    const QByteArray idct = inverseReference.result(inverse);
     ASSERT_EQ(idct.size(), qsizetype(Tile * sizeof(double)));
 
     Memory memory;

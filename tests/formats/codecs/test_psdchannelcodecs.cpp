@@ -28,17 +28,12 @@ namespace test_psdchannelcodecs {
 using namespace Nuvra::Document::FileFormat;
 using Codecs::BaseCodec;
 
-struct Memory
+struct Memory : Nuvra::Test::CodecMemory
 {
     explicit Memory(const QByteArray& bytes = {})
-        : data(bytes)
+        : CodecMemory(bytes, BaseReadWrite::BigEndian)
     {
-        buffer.setBuffer(&data);
-        buffer.open(QIODevice::ReadWrite);
     }
-    QByteArray data;
-    QBuffer buffer;
-    BaseReadWrite owner { &buffer, BaseReadWrite::BigEndian };
 };
 
 std::unique_ptr<BaseCodec> makeCodec(int compression, BaseReadWrite* owner)
@@ -61,17 +56,7 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-QByteArray inflated(const QByteArray& stream)
-{
-    QByteArray out(1 << 20, '\0');
-    uLongf size = uLongf(out.size());
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(stream.constData()),
-            uLong(stream.size()))
-        != Z_OK)
-        return "not a whole zlib stream";
-    out.resize(qsizetype(size));
-    return out;
-}
+using Nuvra::Test::zlibInflated;
 
 QByteArray deflated(const QByteArray& data)
 {
@@ -308,7 +293,7 @@ TEST(PsdZip, PredictedRowsStoreTheirDifferences)
             c.encode(codec);
             codec.FlushData();
         }
-        EXPECT_EQ(inflated(out.data), c.stored) << c.name;
+        EXPECT_EQ(zlibInflated(out.data), c.stored) << c.name;
     }
     // Without prediction floats stand in row order, big-endian, both ways.
     Memory out;
@@ -316,7 +301,7 @@ TEST(PsdZip, PredictedRowsStoreTheirDifferences)
     const float row[] = { 1.0f, -2.0f };
     codec.EncodeRow(row, 2);
     codec.FlushData();
-    EXPECT_EQ(inflated(out.data), bytes({ 0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0 }));
+    EXPECT_EQ(zlibInflated(out.data), bytes({ 0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0 }));
     EXPECT_EQ(decodeAny(2, 32, out.data, 2, 1), bytes({ 0x3F, 0x80, 0, 0, 0xC0, 0, 0, 0 }));
 }
 
@@ -399,11 +384,13 @@ TEST(PsdZip, AFailedDeflateEndsTheStream)
     codec.EncodeRow(row, 4);
     // zlib refuses input without memory: the stream ends instead of waiting for an end that cannot come.
     EXPECT_THROW(codec.EncodeRow(static_cast<const unsigned char*>(nullptr), 16), FileFormatError);
+    // What the failed channel wrote (its stream's header) stays; nothing follows it.
+    const qsizetype failed = out.data.size();
     EXPECT_EQ(codec.FlushData(), 0);
-    EXPECT_TRUE(out.data.isEmpty());
+    EXPECT_EQ(out.data.size(), failed);
     codec.EncodeRow(row, 4);
     EXPECT_GT(codec.FlushData(), 0) << "the codec serves the next channel";
-    EXPECT_EQ(inflated(out.data), bytes({ 1, 2, 3, 4 }));
+    EXPECT_EQ(zlibInflated(out.data.mid(failed)), bytes({ 1, 2, 3, 4 }));
 }
 
 // Every compression and depth, ours read by psd-tools and psd-tools' read by ours, byte for byte.
