@@ -9,7 +9,8 @@
 //   at quality 75 on the same samples as one grey PGM (the channels stacked), so that both code one
 //   plane of 8-bit samples with a block DCT and an entropy coder.
 // Counters: the compressed bytes and ratio to the raw samples. The tools' rows have their start-up
-// (the same command on a 16 x 16 file) subtracted; they read and write files in the page cache.
+// (the same command on a 16 x 16 file) subtracted, their time is the child's wall time and cpu_ms
+// its own CPU time (ours: the CPU column); they read and write files in the page cache.
 
 #include "formats/basereadwrite.h"
 #include "formats/codecs/nuvralossycodec.h"
@@ -309,6 +310,8 @@ void report(benchmark::State& state, const Bench::PeerTimes& t)
     if (!t.ok)
         state.SkipWithError("the program failed");
     state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
+    // The child's own CPU time: the figure to set beside ours on a loaded machine.
+    state.counters["cpu_ms"] = t.cpuMs;
 }
 
 void BM_Cjpeg75_Encode(benchmark::State& state)

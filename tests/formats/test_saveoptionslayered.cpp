@@ -9,6 +9,7 @@
 #include "support/savepaneltests.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -313,11 +314,15 @@ TEST(SaveOptionsLayered, Forms)
         f.panel->adjustSize();
         Nuvra::Test::savePanelScreenshot(f.panel, QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR), QLatin1String(f.screenshot));
     }
+    // Shown, as in the save dialog: only a shown panel lays itself out again when the warning icon
+    // widens the box.
+    psdRecord->optionsWidget->show();
     panelChild<QCheckBox>(psdRecord->optionsWidget, "chLayers")->click();
-    // The warning icon widens its box: laid out again, as the dialog's event loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     psdRecord->optionsWidget->adjustSize();
     Nuvra::Test::savePanelScreenshot(psdRecord->optionsWidget, QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR),
         QStringLiteral("saveoptions-psd-flattened.png"));
+    psdRecord->optionsWidget->hide();
 }
 
 } // namespace test_saveoptionslayered

@@ -2,6 +2,7 @@
 
 #include <QtCore/QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -113,12 +114,13 @@ void store(float v, double& out)
     out = unitSample(v);
 }
 
-// Halves away from zero, saturated to a signed byte.
+// Halves away from zero, saturated to a signed byte. Saturating before the truncation gives the
+// same byte and lets both run without branches; coefficients are finite (samples are clamped).
 unsigned char quantized(float c)
 {
-    const float rounded = c >= 0.0f ? std::trunc(c + 0.5f) : std::trunc(c - 0.5f);
-    const float saturated = rounded < -128.0f ? -128.0f : rounded > 127.0f ? 127.0f : rounded;
-    return static_cast<unsigned char>(static_cast<signed char>(saturated));
+    const float shifted = c + std::copysign(0.5f, c);
+    const float saturated = std::min(std::max(shifted, -128.0f), 127.0f);
+    return static_cast<unsigned char>(static_cast<signed char>(static_cast<int>(saturated)));
 }
 
 void requireTile(int count)
@@ -143,26 +145,39 @@ NuvraLossyCodec::NuvraLossyCodec(BaseReadWrite* owner)
 {
 }
 
+// Each output is summed over its own index in ascending order, one product at a time, as the
+// format defines it; the loops run over sixteen outputs at once so that the compiler can keep them
+// in vector registers without changing a single sum. The intermediate stands row by row in the
+// transpose matrix (pass 1 output index across), so that both passes read it contiguously.
 void NuvraLossyCodec::EncodeDCT()
 {
     for (int by = 0; by < Side; by += Block)
         for (int bx = 0; bx < Side; bx += Block) {
             float* b = m_work.data() + by * Side + bx;
             float* t = m_transpose.data() + by * Side + bx;
-            for (int v = 0; v < Block; ++v)
+            // T[v][y] = sum over x of B[y][x] ODCT[v][x], stored at t[y][v].
+            for (int y = 0; y < Block; ++y) {
+                std::array<float, Block> sum {};
+                for (int x = 0; x < Block; ++x) {
+                    const float sample = b[y * Side + x];
+                    const std::array<float, Block>& basis = DCT[std::size_t(x)];
+                    for (int v = 0; v < Block; ++v)
+                        sum[std::size_t(v)] += sample * basis[std::size_t(v)];
+                }
+                std::copy(sum.begin(), sum.end(), t + y * Side);
+            }
+            // F[u][v] = sum over y of T[v][y] ODCT[u][y], divided by the table.
+            for (int u = 0; u < Block; ++u) {
+                std::array<float, Block> sum {};
                 for (int y = 0; y < Block; ++y) {
-                    float sum = 0.0f;
-                    for (int x = 0; x < Block; ++x)
-                        sum += b[y * Side + x] * ODCT[std::size_t(v)][std::size_t(x)];
-                    t[v * Side + y] = sum;
+                    const float basis = ODCT[std::size_t(u)][std::size_t(y)];
+                    const float* row = t + y * Side;
+                    for (int v = 0; v < Block; ++v)
+                        sum[std::size_t(v)] += row[v] * basis;
                 }
-            for (int u = 0; u < Block; ++u)
-                for (int v = 0; v < Block; ++v) {
-                    float sum = 0.0f;
-                    for (int y = 0; y < Block; ++y)
-                        sum += t[v * Side + y] * ODCT[std::size_t(u)][std::size_t(y)];
-                    b[u * Side + v] = sum / float(Quantizers[std::size_t(u * Block + v)]);
-                }
+                for (int v = 0; v < Block; ++v)
+                    b[u * Side + v] = sum[std::size_t(v)] / float(Quantizers[std::size_t(u * Block + v)]);
+            }
         }
 }
 
@@ -175,20 +190,28 @@ void NuvraLossyCodec::DecodeDCT()
             for (int u = 0; u < Block; ++u)
                 for (int v = 0; v < Block; ++v)
                     b[u * Side + v] *= float(Quantizers[std::size_t(u * Block + v)]);
-            for (int x = 0; x < Block; ++x)
+            // P[x][u] = sum over v of G[u][v] DCT[x][v], stored at t[u][x].
+            for (int u = 0; u < Block; ++u) {
+                std::array<float, Block> sum {};
+                for (int v = 0; v < Block; ++v) {
+                    const float coefficient = b[u * Side + v];
+                    const std::array<float, Block>& basis = ODCT[std::size_t(v)];
+                    for (int x = 0; x < Block; ++x)
+                        sum[std::size_t(x)] += coefficient * basis[std::size_t(x)];
+                }
+                std::copy(sum.begin(), sum.end(), t + u * Side);
+            }
+            // b[y][x] = sum over u of P[x][u] DCT[y][u].
+            for (int y = 0; y < Block; ++y) {
+                std::array<float, Block> sum {};
                 for (int u = 0; u < Block; ++u) {
-                    float sum = 0.0f;
-                    for (int v = 0; v < Block; ++v)
-                        sum += b[u * Side + v] * DCT[std::size_t(x)][std::size_t(v)];
-                    t[x * Side + u] = sum;
+                    const float basis = DCT[std::size_t(y)][std::size_t(u)];
+                    const float* row = t + u * Side;
+                    for (int x = 0; x < Block; ++x)
+                        sum[std::size_t(x)] += row[x] * basis;
                 }
-            for (int y = 0; y < Block; ++y)
-                for (int x = 0; x < Block; ++x) {
-                    float sum = 0.0f;
-                    for (int u = 0; u < Block; ++u)
-                        sum += t[x * Side + u] * DCT[std::size_t(y)][std::size_t(u)];
-                    b[y * Side + x] = sum;
-                }
+                std::copy(sum.begin(), sum.end(), b + y * Side);
+            }
         }
 }
 
