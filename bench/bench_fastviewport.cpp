@@ -1,4 +1,5 @@
-// Frames of the fast viewport for an 8000 x 6000 photo-like RGB image in a 1920 x 1080 view:
+// Frames of the fast viewport for a 24-megapixel (6000 x 4000) photo-like RGB image in a
+// 1920 x 1080 view:
 //
 //  - FirstFrame/fit and FirstFrame/1:1: from a finished load (pyramid levels computed) to the
 //    first frame, and on to the frame that leaves no node to fill. Counters: first_ms (the first
@@ -8,19 +9,21 @@
 //  - OneTileChange: a 64 x 64 block of the image changes; time to the frame that shows it, and
 //    the nodes filled again.
 //
-// The display profile is the image's own (sRGB), so textures are filled by direct copies; the
-// colour-managed fill is measured by bench_texturegrid. OpenGL comes from Mesa's software
-// renderer: run under an X server with
-//   QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24"
-//       build/release/bench/bench_fastviewport
+// The image carries the display's own profile object (the registry's, which the view takes
+// again at every resize), so textures are filled by direct copies; the colour-managed fill is
+// measured by bench_texturegrid. OpenGL comes from Mesa's software renderer: run under an X server
+// (xcb is chosen here) with
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24" build/release/bench/bench_fastviewport
 
 #include "gpu/fastviewport.h"
 #include "gpu/texturesource.h"
 #include "gpu/virtualimage.h"
 
 #include "cmm/profile/cprofile.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
+#include "support/qtplatform.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
@@ -35,8 +38,8 @@ using namespace Nuvra::DataStorage;
 
 namespace {
 
-constexpr int Width = 8000;
-constexpr int Height = 6000;
+constexpr int Width = 6000;
+constexpr int Height = 4000;
 constexpr int ViewWidth = 1920;
 constexpr int ViewHeight = 1080;
 constexpr int PanStep = 16;
@@ -47,6 +50,7 @@ QApplication* app()
     static int argc = 1;
     static char name[] = "bench_fastviewport";
     static char* argv[] = { name, nullptr };
+    Nuvra::Bench::useXcbPlatform();
     static QApplication* instance = new QApplication(argc, argv);
     return instance;
 }
@@ -90,7 +94,10 @@ struct Fixture
     Fixture()
     {
         app();
-        profile = CMM::cProfile::Create_sRGB();
+        DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
+        profile = registry->Get(registry->ProfileName(nullptr));
+        if (!profile)
+            profile = CMM::cProfile::Create_sRGB();
         image = photo(profile);
         view = std::make_unique<GPU::FastViewport>();
         view->setDisplayProfile(profile);

@@ -13,6 +13,7 @@
 #include "support/jpegtools.h"
 #include "support/peerprogram.h"
 #include "support/photoimage.h"
+#include "support/qtplatform.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -38,8 +39,7 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "bench_filedialog";
     static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Nuvra::Bench::useOffscreenPlatform();
     static QApplication app(argc, argv);
     return app;
 }

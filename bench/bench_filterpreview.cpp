@@ -8,6 +8,7 @@
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 #include "support/isolatedhome.h"
+#include "support/qtplatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@ const RectT<int> WholeImage(0, 0, 6000, 4000);
 
 void BM_PreviewLatency(benchmark::State& state)
 {
+    Nuvra::Bench::useOffscreenPlatform();
     Nuvra::Test::ensureIsolatedGuiApplication(); // the filter reads its preview settings
     auto graph = std::make_unique<FakeSceneGraph>();
     graph->working = RGBA;

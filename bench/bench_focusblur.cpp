@@ -18,6 +18,7 @@
 #include "workspace/workspace.h"
 #include "support/guiapplication.h"
 #include "support/photoimage.h"
+#include "support/qtplatform.h"
 
 #include "support/peerlibraries.h"
 
@@ -85,9 +86,7 @@ void BM_FocusBlurFullSize(benchmark::State& state)
     static const std::vector<std::uint8_t> pixels = Bench::photoPixels(3);
     const PixelPlane source = Bench::photoPlane(3);
     std::vector<std::uint8_t> out(pixels.size());
-#ifdef NUVRA_BENCH_GEGL
-    Nuvra::Bench::startGegl(0);
-#endif
+    const bool gegl = Nuvra::Bench::startGegl(0);
     const LensBlurParams lens;
     const RectT<double> image(0, 0, Bench::PhotoWidth, Bench::PhotoHeight);
     double coreTime = 0, geglTime = 0;
@@ -108,8 +107,8 @@ void BM_FocusBlurFullSize(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["core_ms"] = coreTime / n * 1e3;
-    state.counters["gegl_ms"] = geglTime / n * 1e3;
-    state.counters["gegl_over_core"] = coreTime > 0 ? geglTime / coreTime : 0;
+    Nuvra::Bench::setNotes(state,
+        { Nuvra::Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreTime / n * 1e3) });
 }
 BENCHMARK(BM_FocusBlurFullSize)
     ->ArgName("band")
@@ -140,6 +139,7 @@ protected:
 template <class Mode, class Markup>
 void previewLatency(benchmark::State& state, const std::function<void(Markup&, int)>& drag)
 {
+    Nuvra::Bench::useOffscreenPlatform();
     Nuvra::Test::ensureGuiApplication();
     auto graph = std::make_unique<Document::Test::FakeSceneGraph>();
     graph->working = Document::Test::RGBA;

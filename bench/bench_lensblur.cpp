@@ -6,9 +6,12 @@
 //
 // BM_LensBlurCancel measures how soon a cancelled run returns (cancel_ms).
 //
-// Counters: core_ms, gegl_ms (time per call), gegl_over_core (above 1 the core is faster) and
+// Counters: core_ms, gegl_ms (time per call), gegl_over_core (above 1 the core is faster),
 // peak_rss_mb (the process's peak resident memory right after the core's call: it includes the
-// fixture's 72 MB of pixels, the two planes and whatever ran before in the same process).
+// fixture's 72 MB of pixels, the two planes and whatever ran before in the same process), and
+// core_user_ms, core_sys_ms and core_faults (the process's CPU times and page faults during the
+// core's call: the system time is mostly the first touches of fresh memory).
+// NUVRA_BENCH_NO_THP=1 runs without transparent huge pages, to see what they save.
 
 #include "filters/lensblur/lensblurcore.h"
 
@@ -17,6 +20,7 @@
 #include "support/cancellatency.h"
 
 #include "support/peerlibraries.h"
+#include "support/processusage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +101,7 @@ double geglOnce(const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_
 
 void BM_LensBlur(benchmark::State& state)
 {
+    const bool noHugePages = Nuvra::Bench::hugePagesOffOnRequest();
     const int radius = int(state.range(0));
     const bool soft = state.range(1) != 0;
     static const std::vector<std::uint8_t> pixels = photoLike();
@@ -104,19 +109,20 @@ void BM_LensBlur(benchmark::State& state)
     PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
     setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
     std::vector<std::uint8_t> out(pixels.size());
-#ifdef NUVRA_BENCH_GEGL
-    Nuvra::Bench::startGegl(0);
-#endif
+    const bool gegl = Nuvra::Bench::startGegl(0);
     LensBlurParams params;
     params.Radius = radius;
     params.Creamy = soft ? 20 : 0;
     MarkupValHelper plain;
     double coreTime = 0, geglTime = 0, corePeak = 0;
+    Nuvra::Bench::ProcessUsage coreUsage;
     for (auto _ : state) {
         PixelPlane target(rgb, TypeU8, source.size());
+        const Nuvra::Bench::ProcessUsage before = Nuvra::Bench::ProcessUsage::now();
         const Clock::time_point t0 = Clock::now();
         LensBlurCore(tRegion<int>(source.rect()), source, params, target, &plain, 0, nullptr);
         coreTime += seconds(t0, Clock::now());
+        coreUsage += Nuvra::Bench::ProcessUsage::now() - before;
         corePeak = std::max(corePeak, peakRssMb());
 #ifdef NUVRA_BENCH_GEGL
         geglTime += geglOnce(pixels, out, double(radius));
@@ -125,9 +131,13 @@ void BM_LensBlur(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["core_ms"] = coreTime / n * 1e3;
-    state.counters["gegl_ms"] = geglTime / n * 1e3;
-    state.counters["gegl_over_core"] = coreTime > 0 ? geglTime / coreTime : 0;
+    Nuvra::Bench::setNotes(state,
+        { Nuvra::Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreTime / n * 1e3),
+            noHugePages ? "no huge pages" : "" });
     state.counters["peak_rss_mb"] = corePeak;
+    state.counters["core_user_ms"] = coreUsage.userMs / n;
+    state.counters["core_sys_ms"] = coreUsage.systemMs / n;
+    state.counters["core_faults"] = coreUsage.minorFaults / n;
 }
 
 // Milliseconds from a cancel, 50 ms into the run, to the core's return (counter cancel_ms).

@@ -5,12 +5,14 @@
 // - BM_OptionChangeToPreview: from an option change to the visible area of a 1000 x 700 view
 //   computed and copied into the result pyramid the view shows (the core's tiles under the view's
 //   cells are sharpened again, about 4 megapixels, so that the result equals a whole-image run);
+//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view;
 // - BM_FullSizeRun: from an option change to the whole image computed and copied;
 // - beside each, GEGL's gegl:unsharp-mask (std-dev 3, scale 0.5) on the same pixels of the same
 //   area, from 8-bit pixels in memory to 8-bit pixels in memory: a different, simpler sharpening
 //   with similar work, i.e. what a user of the peer would wait. Built in only when found.
 //
 // Counters: filter_ms, gegl_ms (time per call) and gegl_over_filter (above 1 the filter is faster).
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "datastorage/plane/planeops.h"
 #include "document/documentdata.h"
@@ -21,6 +23,7 @@
 #include "workspace/workspace.h"
 #include "support/guiapplication.h"
 #include "support/peerlibraries.h"
+#include "support/qtplatform.h"
 #include "support/photoimage.h"
 
 #include <benchmark/benchmark.h>
@@ -52,6 +55,7 @@ using namespace Nuvra::Document::Filters;
 
 constexpr unsigned LayerId = 1;
 const RectT<int> View(2500, 1650, 3500, 2350);
+const RectT<int> View1080(2040, 1460, 3960, 2540);
 
 class BenchLentiko : public Lentiko
 {
@@ -81,6 +85,7 @@ struct Setup
 Setup& setup()
 {
     static Setup* s = [] {
+        Bench::useOffscreenPlatform();
         Nuvra::Test::ensureGuiApplication();
         auto* out = new Setup;
         out->pixels = Bench::photoPixels(3);
@@ -152,7 +157,7 @@ double geglOnce(const std::vector<std::uint8_t>& pixels, const RectT<int>& area)
 }
 #endif
 
-enum class Kind { Box, View, Whole };
+enum class Kind { Box, View, View1080, Whole };
 // The preview box of the tabbed view: 300 x 300 in the middle of the photo.
 const RectT<int> Box(2850, 1850, 3150, 2150);
 
@@ -164,6 +169,7 @@ void run(benchmark::State& state, Kind kind)
     const bool gegl = Bench::startGegl(0);
     const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight)
         : kind == Kind::Box       ? Box
+        : kind == Kind::View1080  ? View1080
                                   : View;
     double filterTime = 0, geglTime = 0;
     for (auto _ : state) {
@@ -175,7 +181,7 @@ void run(benchmark::State& state, Kind kind)
         else if (kind == Kind::Box)
             s.filter->QueueJob(Lentiko::JobPreviewBox, Box);
         else
-            s.filter->QueueJob(Lentiko::JobVisibleArea, View);
+            s.filter->QueueJob(Lentiko::JobVisibleArea, area);
         if (!settle(*s.filter)) {
             state.SkipWithError("the job did not end");
             return;
@@ -188,12 +194,11 @@ void run(benchmark::State& state, Kind kind)
             geglTime += geglOnce(s.pixels, area);
 #endif
     }
-    (void)gegl;
     const double n = double(state.iterations());
     state.counters["filter_ms"] = filterTime / n * 1e3;
-    state.counters["gegl_ms"] = geglTime / n * 1e3;
-    state.counters["gegl_over_filter"] = filterTime > 0 ? geglTime / filterTime : 0;
     state.counters["sharpened_cells"] = s.filter->lastRunStats().sharpenedCells;
+    Bench::setNotes(state,
+        { Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_filter", filterTime / n * 1e3) });
 }
 
 void BM_OptionChangeToPreviewBox(benchmark::State& state)
@@ -204,6 +209,10 @@ void BM_OptionChangeToPreview(benchmark::State& state)
 {
     run(state, Kind::View);
 }
+void BM_OptionChangeToPreview1080(benchmark::State& state)
+{
+    run(state, Kind::View1080);
+}
 void BM_FullSizeRun(benchmark::State& state)
 {
     run(state, Kind::Whole);
@@ -211,6 +220,7 @@ void BM_FullSizeRun(benchmark::State& state)
 
 BENCHMARK(BM_OptionChangeToPreviewBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OptionChangeToPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_OptionChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_FullSizeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,84 +1,78 @@
 // Opening a 24-megapixel photo in the main window: from the open request to the first complete
 // frame of the image window (the load thread, installing the document, compositing and drawing),
-// for a JPEG and a TIFF of the same pixels, beside `vips copy` of the same file as the floor of
-// decoding it (start-up subtracted). Runs on an X server (the image window draws through OpenGL):
-//   QT_QPA_PLATFORM=xcb xvfb-run -a build/release/bench/bench_mainwindowopen
+// for a JPEG, a TIFF and a DNG of 6000 x 4000 pixels, beside `vips copy` of the same file (its
+// start-up subtracted). Each open starts from an idle window: the previous photo's mode preview
+// has ended. Every view of the image window counts, those the window makes while the photo opens
+// included; the frame counts once the view has drawn all it shows and the workspace has run its
+// deferred view actions (found at the next frame or the next check; the time is the frame's).
+//
+// Counters: min_ms and median_ms of the opens (the row's time is their mean); vips_ms and
+// vips_over_open (vips' median over ours: above 1 ours is faster); sys_ms and faults (the
+// process's system CPU time and page faults per open: first touches of fresh memory).
+// NUVRA_BENCH_NO_THP=1 runs without transparent huge pages, to see what they save.
+//
+// vips reads a DNG's first directory, its 75 x 50 preview, so the DNG row also runs dcraw_emu's
+// development to a 16-bit TIFF (dcraw_ms, dcraw_over_open), the nearest floor of opening it.
+// Needs an X server (the image window draws through OpenGL; xcb is chosen here):
+//   xvfb-run -a -s "-screen 0 2560x1600x24" build/release/bench/bench_mainwindowopen
 
 #include "app/mainwindow/pluginui.h"
-#include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
-#include "formats/fileformatmanager.h"
-#include "formats/filesaveoptionsbase.h"
-#include "document/metadata.h"
+#include "filters/framework/threadfilterui.h"
 #include "workspace/workspace.h"
-#include "gpu/fastviewport.h"
+#include "support/dngfiles.h"
+#include "support/peerlibraries.h"
 #include "support/peerprogram.h"
 #include "support/photoimage.h"
-
-#include "ui_pluginui.h"
+#include "support/processusage.h"
+#include "support/windowbench.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 using namespace Nuvra;
 
 namespace {
 
 constexpr int FrameTimeoutMs = 120000;
-// How often the open looks whether the view's state has settled after the last frame; it only
-// finds the end, the time reported is the frame's own.
+constexpr int IdleTimeoutMs = 300000;
+// How often the open looks whether the views have settled after the last frame; it only finds the
+// end, the time reported is the frame's own.
 constexpr int SettleCheckMs = 5;
+constexpr int Opens = 5;
+
+enum Kind { Jpeg = 0, Tiff = 1, Dng = 2 };
 
 struct Fixture
 {
-    QTemporaryDir home;
-    std::unique_ptr<NuvraApplication> app;
-    std::unique_ptr<PluginUI> window;
-    QString jpeg, tiff;
+    Bench::WindowBench bench { "bench_mainwindowopen", QSize(1600, 1000) };
+    QString files[3];
 
     Fixture()
     {
-        const QByteArray root = home.path().toUtf8();
-        qputenv("HOME", root);
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
-            qputenv(name, root + "/" + name);
-        static int argc = 1;
-        static char name[] = "bench_mainwindowopen";
-        static char* argv[] = { name, nullptr };
-        app = std::make_unique<NuvraApplication>(argc, argv);
-        window = std::make_unique<PluginUI>();
-        window->resize(1400, 900);
-        window->show();
-        jpeg = write(QStringLiteral("photo.jpg"));
-        tiff = write(QStringLiteral("photo.tif"));
+        files[Jpeg] = bench.writePhoto(QStringLiteral("photo.jpg"));
+        files[Tiff] = bench.writePhoto(QStringLiteral("photo.tif"));
+        const QString dng = bench.folder() + QStringLiteral("/photo.dng");
+        if (Bench::writeGeneratedDng(dng, Bench::PhotoWidth, Bench::PhotoHeight))
+            files[Dng] = dng;
     }
 
-    QString write(const QString& name) const
+    // No job of the current mode running or waiting.
+    bool idle() const
     {
-        const QString path = home.filePath(name);
-        const DataStorage::PixelPlane plane = Bench::photoPlane();
-        const Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData());
-        auto* registry = window->formatManager();
-        const auto options = registry->GetNativeSaveOptions(path, plane, metadata);
-        if (!options || !registry->Save(options, nullptr))
-            return QString();
-        return path;
+        const auto* filter = dynamic_cast<const Document::Filters::ThreadFilterUI*>(
+            bench.window().workSpace().Filter().get());
+        return !filter || (!filter->JobInProcessing() && !filter->IsDeferredUpdatePending());
     }
 
-    // Milliseconds from the request to the first frame that shows the composited document, or a
-    // negative value when the load failed or no such frame came. A mode may show the image in the
-    // window's second viewport and hide the first, so both are watched and the visible ones count.
-    // The workspace finishes its deferred view actions in the scene graph's queued report, which
-    // may arrive after the frame that already shows the composite and then draws nothing new: the
-    // frame counts once they have run without asking for another full repaint, found at the next
-    // frame or the next check.
+    // Milliseconds from the request to the first complete frame, or a negative value when the load
+    // failed or no such frame came.
     double open(const QString& path)
     {
         QEventLoop loop;
@@ -87,118 +81,117 @@ struct Fixture
         bool ok = false;
         double framedMs = -1;
         double completeMs = -1;
-        const DataView::ImageWindow* imageWindow = window->form().mainView;
-        const std::array<GPU::FastViewport*, 2> views { imageWindow->MasterViewport(), imageWindow->SlaveViewport() };
-        const auto repaintPending = [&] {
-            return std::any_of(views.begin(), views.end(),
-                [](const GPU::FastViewport* v) { return v && v->isVisible() && v->FullRepaintPending(); });
-        };
+        PluginUI& window = bench.window();
         const auto settled = [&] {
-            if (loaded && framedMs >= 0 && window->workSpace().DeferredViewActions() == 0 && !repaintPending()) {
+            if (loaded && framedMs >= 0 && window.workSpace().DeferredViewActions() == 0 && bench.viewsComplete()) {
                 completeMs = framedMs;
                 loop.quit();
             }
         };
-        QObject::connect(window.get(), &PluginUI::loadFinished, &loop, [&](bool result) {
+        QObject::connect(&window, &PluginUI::loadFinished, &loop, [&](bool result) {
             loaded = true;
             ok = result;
             if (!result)
                 loop.quit();
         });
-        for (GPU::FastViewport* view : views) {
-            if (!view)
-                continue;
-            QObject::connect(view, &QOpenGLWidget::frameSwapped, &loop, [&, view] {
-                if (loaded && imageWindow->BaseImageExist() && !view->FullRepaintPending())
-                    framedMs = clock.nsecsElapsed() / 1e6;
-                settled();
-            });
-        }
+        const Bench::FrameWatch frames(bench.imageWindow(), [&](GPU::FastViewport*) {
+            if (loaded && bench.imageWindow().BaseImageExist() && bench.viewsComplete())
+                framedMs = double(clock.nsecsElapsed()) / 1e6;
+            settled();
+        });
         QTimer check;
         check.setInterval(SettleCheckMs);
         QObject::connect(&check, &QTimer::timeout, &loop, settled);
         check.start();
         QTimer::singleShot(FrameTimeoutMs, &loop, &QEventLoop::quit);
         clock.start();
-        window->loadImage(path);
+        window.loadImage(path);
         loop.exec();
         return ok ? completeMs : -1;
     }
 };
 
-std::unique_ptr<Fixture>& fixtureSlot()
-{
-    static std::unique_ptr<Fixture> f;
-    return f;
-}
-
 Fixture& fixture()
 {
-    std::unique_ptr<Fixture>& f = fixtureSlot();
-    if (!f)
-        f = std::make_unique<Fixture>();
-    return *f;
+    return Bench::windowFixture<Fixture>();
 }
 
-void BM_OpenToFirstFrame(benchmark::State& state, bool tiff)
+// The peer's median run of the file, start-up subtracted; 0 when it is not installed or fails.
+double peerMedianMs(const QString& program, const QStringList& startup, const QStringList& arguments)
+{
+    const Bench::PeerProgram peer(program, startup);
+    if (!peer.available())
+        return 0;
+    std::vector<double> runs;
+    for (int i = 0; i < Opens; ++i) {
+        const Bench::PeerTimes t = peer.run(arguments);
+        if (!t.ok)
+            return 0;
+        runs.push_back(t.wallMs);
+    }
+    return Bench::median(runs);
+}
+
+void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
 {
     Fixture& f = fixture();
-    const QString path = tiff ? f.tiff : f.jpeg;
+    const QString path = f.files[kind];
     if (path.isEmpty()) {
-        state.SkipWithError("the test file could not be written");
+        state.SkipWithError(kind == Dng ? "the DNG could not be written (make_dng.py needs python3-numpy)"
+                                        : "the test file could not be written");
         return;
     }
+    const bool noHugePages = Bench::hugePagesOffOnRequest();
+    std::vector<double> times;
+    Bench::ProcessUsage usage;
     for (auto _ : state) {
+        if (!Bench::WindowBench::processUntil([&] { return f.idle(); }, IdleTimeoutMs)) {
+            state.SkipWithError("the previous photo's mode preview did not end");
+            return;
+        }
+        const Bench::ProcessUsage before = Bench::ProcessUsage::now();
         const double ms = f.open(path);
+        usage += Bench::ProcessUsage::now() - before;
         if (ms < 0) {
             state.SkipWithError("the load failed or no frame came");
             return;
         }
+        times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
-    state.counters["Mpix/s"] = benchmark::Counter(
-        double(Bench::PhotoWidth) * Bench::PhotoHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    const double n = double(times.size());
+    const double ours = Bench::median(times);
+    state.counters["min_ms"] = *std::min_element(times.begin(), times.end());
+    state.counters["median_ms"] = ours;
+    state.counters["sys_ms"] = usage.systemMs / n;
+    state.counters["faults"] = usage.minorFaults / n;
+
+    const QString tiny = f.bench.folder() + (kind == Jpeg ? "/tiny.jpg" : "/tiny.tif");
+    Bench::runProgram(QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
+    const QString out = f.bench.folder() + QStringLiteral("/copy.v");
+    const double vips = peerMedianMs(QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out },
+        { QStringLiteral("copy"), path, out });
+    std::string dcrawNote;
+    if (kind == Dng) {
+        const QString tinyDng = f.bench.folder() + QStringLiteral("/tiny.dng");
+        const double dcraw = Bench::writeGeneratedDng(tinyDng, 64, 48)
+            ? peerMedianMs(QStringLiteral("dcraw_emu"), { QStringLiteral("-T"), QStringLiteral("-4"), tinyDng },
+                { QStringLiteral("-T"), QStringLiteral("-4"), path })
+            : 0;
+        dcrawNote = Bench::reportPeer(state, "dcraw_emu", dcraw > 0, "dcraw_ms", dcraw, "dcraw_over_open", ours);
+    }
+    Bench::setNotes(state,
+        { Bench::reportPeer(state, "vips", vips > 0, "vips_ms", vips, "vips_over_open", ours), dcrawNote,
+            kind == Dng ? "vips reads the preview only" : "", noHugePages ? "no huge pages" : "" });
 }
 
-void BM_VipsCopy(benchmark::State& state, bool tiff)
-{
-    Fixture& f = fixture();
-    const QString path = tiff ? f.tiff : f.jpeg;
-    const QString tiny = f.home.filePath(tiff ? QStringLiteral("tiny.tif") : QStringLiteral("tiny.jpg"));
-    Bench::runProgram(
-        QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
-    const QString out = f.home.filePath(QStringLiteral("copy.v"));
-    const Bench::PeerProgram vips(QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out });
-    if (!vips.available()) {
-        state.SkipWithError("vips is not installed");
-        return;
-    }
-    for (auto _ : state) {
-        const Bench::PeerTimes times = vips.run({ QStringLiteral("copy"), path, out });
-        if (!times.ok) {
-            state.SkipWithError("vips copy failed");
-            return;
-        }
-        state.SetIterationTime(times.wallMs / 1000.0);
-    }
-}
-
-BENCHMARK_CAPTURE(BM_OpenToFirstFrame, jpeg, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_OpenToFirstFrame, tiff, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_VipsCopy, jpeg, false)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK_CAPTURE(BM_VipsCopy, tiff, true)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, jpeg, Jpeg)->Unit(benchmark::kMillisecond)->Iterations(Opens)->UseManualTime();
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, tiff, Tiff)->Unit(benchmark::kMillisecond)->Iterations(Opens)->UseManualTime();
+BENCHMARK_CAPTURE(BM_OpenToFirstFrame, dng, Dng)->Unit(benchmark::kMillisecond)->Iterations(Opens)->UseManualTime();
 
 } // namespace
 
-// The window and the application go before main returns: destroyed among the static objects after
-// it, they would outlive the libraries' own statics that they still use.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    fixtureSlot().reset();
-    benchmark::Shutdown();
-    return 0;
+    return Nuvra::Bench::runWindowBenchmarks<Fixture>(argc, argv);
 }

@@ -156,8 +156,8 @@ void BM_Blur(benchmark::State& state)
     QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
     std::vector<std::uint8_t> out(pixels.size());
     // The shared set-up loads GEGL's GPL-licensed operations (the zoom and circular blurs).
-    Nuvra::Bench::startGegl(threads);
-    Nuvra::Bench::startMagick(threads);
+    const bool gegl = Nuvra::Bench::startGegl(threads);
+    const bool magick = Nuvra::Bench::startMagick(threads);
 #ifdef NUVRA_BENCH_MAGICK
     // ImageMagick slows down past a point on many cores: "all cores" is its fastest count.
     if (threads == 0 && effect != Zoom)
@@ -177,10 +177,13 @@ void BM_Blur(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["core_ms"] = coreTime / n * 1e3;
-    state.counters["gegl_ms"] = geglTime / n * 1e3;
-    state.counters["magick_ms"] = magickTime / n * 1e3;
-    state.counters["gegl_over_core"] = coreTime > 0 ? geglTime / coreTime : 0;
-    state.counters["magick_over_core"] = coreTime > 0 ? magickTime / coreTime : 0;
+    const double coreMs = coreTime / n * 1e3;
+    // ImageMagick has no zoom blur, and a GEGL operation whose module did not load ran nothing.
+    Nuvra::Bench::setNotes(state,
+        { Nuvra::Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreMs),
+            effect == Zoom ? "ImageMagick has no zoom blur"
+                           : Nuvra::Bench::reportPeer(state, "ImageMagick", magick, "magick_ms", magickTime / n * 1e3,
+                               "magick_over_core", coreMs) });
 }
 
 } // namespace

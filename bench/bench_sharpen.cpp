@@ -117,11 +117,11 @@ void BM_Sharpen(benchmark::State& state)
     QThreadPool::globalInstance()->setMaxThreadCount(threads > 0 ? threads : all);
     std::vector<std::uint8_t> out(pixels.size());
 #ifdef NUVRA_BENCH_GEGL
-    Nuvra::Bench::startGegl(threads);
+    const bool gegl = Nuvra::Bench::startGegl(threads);
 #endif
 #ifdef NUVRA_BENCH_MAGICK
     // ImageMagick slows down past a point on many cores: "all cores" is its fastest count.
-    Nuvra::Bench::startMagick(threads);
+    const bool magick = Nuvra::Bench::startMagick(threads);
     if (threads == 0)
         state.counters["magick_threads"]
             = Nuvra::Bench::fastestMagickThreads([&] { return magickOnce(pixels, out) * 1e3; });
@@ -143,10 +143,11 @@ void BM_Sharpen(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["core_ms"] = coreTime / n * 1e3;
-    state.counters["gegl_ms"] = geglTime / n * 1e3;
-    state.counters["magick_ms"] = magickTime / n * 1e3;
-    state.counters["gegl_over_core"] = coreTime > 0 ? geglTime / coreTime : 0;
-    state.counters["magick_over_core"] = coreTime > 0 ? magickTime / coreTime : 0;
+    const double coreMs = coreTime / n * 1e3;
+    Nuvra::Bench::setNotes(state,
+        { Nuvra::Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreMs),
+            Nuvra::Bench::reportPeer(
+                state, "ImageMagick", magick, "magick_ms", magickTime / n * 1e3, "magick_over_core", coreMs) });
 }
 
 } // namespace

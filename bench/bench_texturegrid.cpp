@@ -23,6 +23,7 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 
+#include "support/qtplatform.h"
 #include "support/testprofiles.h"
 
 #include <QtCore/QElapsedTimer>
@@ -66,6 +67,7 @@ struct Fixture
         static int argc = 1;
         static char name[] = "bench_texturegrid";
         static char* argv[] = { name, nullptr };
+        Nuvra::Bench::useXcbPlatform();
         app = std::make_unique<QApplication>(argc, argv);
         view = std::make_unique<BenchView>();
         view->resize(64, 64);

@@ -475,6 +475,12 @@ void cTextureGrid::FillNodeTexture(
 
 void cTextureGrid::fillAll(bool uniformTest)
 {
+    tRegion<int> unfilled;
+    for (int r = 0; r < m_nodes.rows(); ++r)
+        for (int c = 0; c < m_nodes.columns(); ++c)
+            if (!(m_nodes(r, c).flags & NodeFilled))
+                unfilled.Include(NodeImageRect(m_nodeRange.left + c, m_nodeRange.top + r));
+    m_cache->PrepareData(m_level, unfilled);
     for (int r = 0; r < m_nodes.rows(); ++r)
         for (int c = 0; c < m_nodes.columns(); ++c) {
             sNodeInfo& node = m_nodes(r, c);
@@ -506,6 +512,10 @@ int cTextureGrid::UpdateTextures(const RectT<int>& nodeRange, int level, const P
     }
 
     const int n = std::min(int(m_queue.size()), m_budget);
+    tRegion<int> batch;
+    for (int i = 0; i < n; ++i)
+        batch.Include(m_queue[std::size_t(i)].rect);
+    m_cache->PrepareData(m_level, batch);
     for (int i = 0; i < n; ++i)
         FillNodeTexture(
             *m_queue[std::size_t(i)].node, m_queue[std::size_t(i)].rect, m_filterMin, m_filterMag, uniformTest);

@@ -8,11 +8,13 @@
 #include "datastorage/color/colorexchange.h"
 #include "datastorage/color/pixelformatbridge.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 
 #include <QtCore/QtGlobal>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -323,7 +325,8 @@ void sTextureCacheEntry::fillNeutral(unsigned char* buffer, int pixels) const
         std::memcpy(buffer + std::size_t(i) * size, neutralPixel.data(), size);
 }
 
-void sTextureCacheEntry::refreshPiece(const PyramidLevel& source, PixelPlane& plane, const RectT<int>& piece)
+void sTextureCacheEntry::refreshPiece(const PyramidLevel& source, PixelPlane& plane, const RectT<int>& piece,
+    long long& pixels, long long& uniformTilesDone) const
 {
     bool uniform = true;
     for (int i = 0; i < readFormat.count() && uniform; ++i) {
@@ -342,12 +345,31 @@ void sTextureCacheEntry::refreshPiece(const PyramidLevel& source, PixelPlane& pl
     getData(source, read, in, unsigned(read.width() * inSize), readFormat);
     auto* out = static_cast<unsigned char*>(GetCMMOutBuf(static_cast<unsigned long>(count * outSize), false));
     converter->Do(in, out, count);
-    convertedPixels += count;
+    pixels += count;
     if (uniform) {
         fill(plane, piece, out, convertedFormat);
-        ++uniformTiles;
+        ++uniformTilesDone;
     } else {
         setData(plane, piece, out, unsigned(piece.width() * outSize), convertedFormat);
+    }
+}
+
+void sTextureCacheEntry::convertInto(const PyramidLevel& source, PixelPlane& plane, const std::vector<RectT<int>>& rects,
+    long long& pixels, long long& uniformTilesDone) const
+{
+    for (const RectT<int>& r : rects) {
+        if (hidden.isEmpty()) {
+            // Uniform source tiles are converted as one pixel by the transfer.
+            copy(plane, source, converter.get(), r, r.topLeft());
+            pixels += (long long)(r.width()) * r.height();
+            continue;
+        }
+        for (int y = r.top; y < r.bottom; y = (y / SourceTileSide + 1) * SourceTileSide)
+            for (int x = r.left; x < r.right; x = (x / SourceTileSide + 1) * SourceTileSide) {
+                const RectT<int> piece(x, y, std::min(r.right, (x / SourceTileSide + 1) * SourceTileSide),
+                    std::min(r.bottom, (y / SourceTileSide + 1) * SourceTileSide));
+                refreshPiece(source, plane, piece, pixels, uniformTilesDone);
+            }
     }
 }
 
@@ -361,23 +383,53 @@ bool sTextureCacheEntry::readConverted(const PyramidLevel& source, int level, co
     if (bounds.isEmpty())
         return true;
     const tRegion<int> stale = target.dirty()[first] & bounds;
-    for (const RectT<int>& r : stale) {
-        if (hidden.isEmpty()) {
-            // Uniform source tiles are converted as one pixel by the transfer.
-            copy(target.plane(), source, converter.get(), r, r.topLeft());
-            convertedPixels += (long long)(r.width()) * r.height();
-        } else {
-            for (int y = r.top; y < r.bottom; y = (y / SourceTileSide + 1) * SourceTileSide)
-                for (int x = r.left; x < r.right; x = (x / SourceTileSide + 1) * SourceTileSide) {
-                    const RectT<int> piece(x, y, std::min(r.right, (x / SourceTileSide + 1) * SourceTileSide),
-                        std::min(r.bottom, (y / SourceTileSide + 1) * SourceTileSide));
-                    refreshPiece(source, target.plane(), piece);
-                }
-        }
-    }
+    const std::vector<RectT<int>> rects(stale.begin(), stale.end());
+    convertInto(source, target.plane(), rects, convertedPixels, uniformTiles);
     for (const RectT<int>& r : stale)
         target.dirty().Exclude(first, r);
     return true;
+}
+
+void sTextureCacheEntry::PrepareData(int level, const Nuvra::Detail::tRegion<int>& region)
+{
+    if (mode != SourceConverted || !converter || !pyramid || level < 0 || level >= pyramid->levelCount()
+        || level >= converted.levelCount() || region.isEmpty())
+        return;
+    const PyramidLevel& source = pyramid->level(level);
+    PyramidLevelPP& target = converted.level(level);
+    const PixelFormat copyFormat = layout.withoutSkips();
+    const Channel first = copyFormat.descriptor(0).channel;
+    tRegion<int> stale = target.dirty()[first] & (target.rect() & source.rect());
+    stale.ClipTo(region);
+    if (stale.isEmpty())
+        return;
+    // Work in bands of one tile row, every piece of the region in that row together: no two
+    // bands write one tile. The source is made current and the copy's channels its own here, so
+    // that the threads only read the one and write the other.
+    const RectT<int> box = stale.BoundsBox();
+    const int firstRow = box.top / SourceTileSide;
+    std::vector<std::vector<RectT<int>>> bands(std::size_t((box.bottom - 1) / SourceTileSide - firstRow + 1));
+    for (const RectT<int>& r : stale)
+        for (int y = r.top; y < r.bottom; y = (y / SourceTileSide + 1) * SourceTileSide)
+            bands[std::size_t(y / SourceTileSide - firstRow)].emplace_back(
+                r.left, y, r.right, std::min(r.bottom, (y / SourceTileSide + 1) * SourceTileSide));
+    for (int i = 0; i < readFormat.count(); ++i)
+        if (readFormat.descriptor(i).channel != ChNone)
+            source.channelReadOnly(box, readFormat.descriptor(i).channel);
+    for (int i = 0; i < copyFormat.count(); ++i)
+        target.plane().channelReadWrite(copyFormat.descriptor(i).channel);
+    std::atomic<long long> pixels { 0 }, uniform { 0 };
+    parallelRows(int(bands.size()), 1, 0, [&](int begin, int end) {
+        long long p = 0, u = 0;
+        for (int b = begin; b < end; ++b)
+            convertInto(source, target.plane(), bands[std::size_t(b)], p, u);
+        pixels += p;
+        uniform += u;
+    });
+    convertedPixels += pixels.load();
+    uniformTiles += uniform.load();
+    for (const RectT<int>& r : stale)
+        target.dirty().Exclude(first, r);
 }
 
 void sTextureCacheEntry::readChannels(

@@ -13,6 +13,7 @@
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
 #include "datastorage/base/refcounted.h"
+#include "datastorage/base/region.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/datapalette.h"
@@ -47,6 +48,10 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
     void InitData(int change, const DataStorage::ChannelSet& channels, const ProfilePtr& display);
     // Writes the level's rectangle into dst in `layout`, rows pitch bytes apart; false for format 8.
     bool GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch);
+    // Converts the stale part of the region into the level's converted copy ahead of the reads,
+    // a band of tiles at a time on several threads, so that the reads that follow only copy.
+    // Nothing to do unless the entry converts.
+    void PrepareData(int level, const Nuvra::Detail::tRegion<int>& region);
     // Marks the converted copy stale over the source's changed region once per change number.
     void SourcePartialDirty(int change);
 
@@ -77,7 +82,12 @@ private:
     void chooseFormat(const DataStorage::PixelFormat& source, const DataStorage::ChannelSet& colours);
     void setUnsupported();
     bool readConverted(const DataStorage::PyramidLevel& source, int level, const RectT<int>& rect);
-    void refreshPiece(const DataStorage::PyramidLevel& source, DataStorage::PixelPlane& plane, const RectT<int>& piece);
+    // Converts the rectangles into the plane; adds the pixels converted and the tiles filled as
+    // one pixel to the counts.
+    void convertInto(const DataStorage::PyramidLevel& source, DataStorage::PixelPlane& plane,
+        const std::vector<RectT<int>>& rects, long long& pixels, long long& uniform) const;
+    void refreshPiece(const DataStorage::PyramidLevel& source, DataStorage::PixelPlane& plane, const RectT<int>& piece,
+        long long& pixels, long long& uniform) const;
     void fillNeutral(unsigned char* buffer, int pixels) const;
     void setLabNeutral(const DataStorage::PixelFormat& source);
     void readPalette(bool convert, bool mask);

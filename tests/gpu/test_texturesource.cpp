@@ -152,6 +152,40 @@ TEST_F(TextureSource, ChangesReconvertOnlyWhereTheSourceChanged)
     EXPECT_GE(p[2], 254);
 }
 
+TEST_F(TextureSource, PreparedRegionsReadAsTheNodesAloneWould)
+{
+    // The converted copy prepared for a region on several threads, then read node by node, must
+    // give what reading the nodes alone gives, with each pixel converted once; with a hidden
+    // channel (piece by piece through the neutral pixel) too. The region is uneven: two pieces
+    // that share tile rows and a tile column, and a part outside the image.
+    auto pyramid = noisyRGB(700, 450, wide, nullptr);
+    const std::vector<RectT<int>> nodes = { RectT<int>(0, 0, 128, 128), RectT<int>(128, 0, 256, 128),
+        RectT<int>(100, 130, 228, 258), RectT<int>(640, 384, 768, 512) };
+    for (const ChannelSet& shown : { ChannelSet { ChRed, ChGreen, ChBlue }, ChannelSet { ChRed, ChGreen } }) {
+        SCOPED_TRACE(shown.count());
+        sTextureCacheEntry alone(pyramid.get(), shown, display);
+        sTextureCacheEntry prepared(pyramid.get(), shown, display);
+        ASSERT_EQ(prepared.mode, GPU::SourceConverted);
+        tRegion<int> region;
+        for (const RectT<int>& node : nodes)
+            region.Include(node);
+        prepared.PrepareData(0, region);
+        const long long converted = prepared.convertedPixels;
+        EXPECT_GT(converted, 0);
+        for (const RectT<int>& node : nodes) {
+            const RectT<int> inside = node & RectT<int>(0, 0, 700, 450);
+            std::vector<unsigned char> a(std::size_t(inside.width()) * std::size_t(inside.height()) * 4, 0x11);
+            std::vector<unsigned char> b(a.size(), 0x11);
+            ASSERT_TRUE(alone.GetData(0, inside, a.data(), unsigned(inside.width() * 4)));
+            ASSERT_TRUE(prepared.GetData(0, inside, b.data(), unsigned(inside.width() * 4)));
+            EXPECT_TRUE(a == b) << node.left << "," << node.top;
+        }
+        EXPECT_EQ(prepared.convertedPixels, converted) << "the reads converted nothing again";
+        EXPECT_EQ(prepared.convertedPixels, alone.convertedPixels);
+        EXPECT_EQ(prepared.uniformTiles, alone.uniformTiles);
+    }
+}
+
 TEST_F(TextureSource, SameProfileNeedsNoTransform)
 {
     std::vector<unsigned char> source;

@@ -44,6 +44,43 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
         }
     }
 
+    // 8-bit RGB to 8-bit RGB through an exact matrix-shaper transform: its 8-bit tables give the
+    // same codes as the routine on the working values (the 8-bit codes times 257), and an 8-bit
+    // extra passes as it is (or is 255 when the input has none), as the working pixel would.
+    if constexpr (std::is_same_v<InSample, unsigned char> && std::is_same_v<typename OUT::sample_t, unsigned char>
+        && IN::kChannels == 3 && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1
+        && OUT::kExtra <= 1) {
+        const cMatrixShaper8& tables = transform->DeviceShaper8();
+        if (routine == &cXForm::DoMatrixShaper && tables.IsUsable()) {
+            // Memory positions of the logical channels (colours, then the extra; -1: none).
+            constexpr auto position = []<class C>(C, int logical) {
+                int found = -1;
+                [&]<std::size_t... I>(std::index_sequence<I...>)
+                {
+                    ((found = C::template kLogical<int(I)> == logical ? int(I) : found), ...);
+                }
+                (std::make_index_sequence<std::size_t(C::kSamples)>());
+                return found;
+            };
+            constexpr int r = position(IN {}, 0), g = position(IN {}, 1), b = position(IN {}, 2),
+                          a = position(IN {}, 3);
+            constexpr int outR = position(OUT {}, 0), outG = position(OUT {}, 1), outB = position(OUT {}, 2),
+                          outA = position(OUT {}, 3);
+            const auto* src = static_cast<const unsigned char*>(in);
+            auto* dst = static_cast<unsigned char*>(out);
+            for (int i = 0; i < count; ++i) {
+                tables.Evaluate(src[r], src[g], src[b], dst[outR], dst[outG], dst[outB]);
+                if constexpr (outA >= 0 && a >= 0)
+                    dst[outA] = src[a];
+                else if constexpr (outA >= 0)
+                    dst[outA] = 255;
+                src += IN::kSamples;
+                dst += OUT::kSamples;
+            }
+            return;
+        }
+    }
+
     // The transform may write up to four values (alarm colour, white cut-off) and its profile's
     // channel count; a full working pixel each side keeps every write inside.
     unsigned short inPixel[CMM_WORKING_PIXEL_SIZE] = {};

@@ -284,6 +284,37 @@ template void cMatrixShaper::Eval_NonePCS<5>(const unsigned short*, unsigned sho
 template void cMatrixShaper::Eval_NonePCS<6>(const unsigned short*, unsigned short*) const;
 template void cMatrixShaper::Eval_NonePCS<7>(const unsigned short*, unsigned short*) const;
 
+// ---- the 8-bit tables ----------------------------------------------------------------------
+
+cMatrixShaper8::cMatrixShaper8(const cMatrixShaper& shaper)
+{
+    const unsigned f = unsigned(shaper.m_flags.toInt());
+    if (!shaper.HasEvaluator() || !(f & MTX_TO_PCS) || !(f & MTX_FROM_PCS))
+        return;
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) {
+            const auto code = static_cast<unsigned short>(v * 257);
+            m_input[c][v] = (f & MTX_INPUT_CURVES) ? shaper.inputCurve(c, code) : Expand(code);
+        }
+    m_hasMatrix = (f & MTX_MATRIX) != 0;
+    m_matrix = shaper.m_matrix;
+    m_output.resize(3 * OutputCodes);
+    for (int c = 0; c < 3; ++c)
+        for (std::size_t w = 0; w < OutputCodes; ++w) {
+            const auto code = static_cast<unsigned short>(w);
+            const unsigned short v = (f & MTX_CURVES) ? shaper.outputCurve(c, code) : code;
+            m_output[std::size_t(c) * OutputCodes + w] = static_cast<unsigned char>((v + 127u) / 257u);
+        }
+}
+
+void cMatrixShaper8::swap(cMatrixShaper8& other) noexcept
+{
+    std::swap(m_input, other.m_input);
+    std::swap(m_matrix, other.m_matrix);
+    std::swap(m_hasMatrix, other.m_hasMatrix);
+    std::swap(m_output, other.m_output);
+}
+
 // ---- builders ------------------------------------------------------------------------------
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QFlags>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace Nuvra::CMM {
@@ -70,6 +71,8 @@ public:
     const mat33fixed_t& Matrix() const { return m_matrix; }
 
 private:
+    friend class cMatrixShaper8;
+
     // Three curves of one set. Each curve keeps its own interpolation record, so curves of
     // different lengths never read past their own end.
     struct CurveSet
@@ -96,5 +99,60 @@ inline void swap(cMatrixShaper& a, cMatrixShaper& b) noexcept
 {
     a.swap(b);
 }
+
+// A device-to-device shaper on 8-bit codes: the input curves of the 256 codes and the output
+// curves of every 16-bit matrix result with the 8-bit rounding folded in, so that a pixel costs
+// three lookups, the same 64-bit matrix and three lookups. Equal, code for code, to the shaper's
+// 16-bit evaluator on codes expanded by 257 with its result rounded by (w + 127) / 257. Empty
+// unless the shaper converts device to device. Immutable once built.
+class cMatrixShaper8
+{
+public:
+    cMatrixShaper8() = default;
+    explicit cMatrixShaper8(const cMatrixShaper& shaper);
+
+    bool IsUsable() const noexcept { return !m_output.empty(); }
+    void swap(cMatrixShaper8& other) noexcept;
+
+    // In the shaper's channel order; only on a usable table.
+    void Evaluate(unsigned r, unsigned g, unsigned b, unsigned char& outR, unsigned char& outG,
+        unsigned char& outB) const noexcept
+    {
+        const std::int64_t x = m_input[0][r], y = m_input[1][g], z = m_input[2][b];
+        evaluate(x, y, z, outR, outG, outB);
+    }
+    void Evaluate(const unsigned char in[3], unsigned char out[3]) const noexcept
+    {
+        Evaluate(in[0], in[1], in[2], out[0], out[1], out[2]);
+    }
+
+private:
+    static constexpr std::size_t OutputCodes = 65536;
+
+    void evaluate(std::int64_t a, std::int64_t b, std::int64_t c, unsigned char& outR, unsigned char& outG,
+        unsigned char& outB) const noexcept
+    {
+        std::int64_t x0 = a, x1 = b, x2 = c;
+        if (m_hasMatrix) {
+            const auto row = [&](const std::int32_t* m) {
+                return (std::int64_t(m[0]) * a + std::int64_t(m[1]) * b + std::int64_t(m[2]) * c + 0x8000) >> 16;
+            };
+            x0 = row(m_matrix.m[0]);
+            x1 = row(m_matrix.m[1]);
+            x2 = row(m_matrix.m[2]);
+        }
+        // Back from the 65536 = 1.0 scale to a clipped 16-bit code, as the 16-bit evaluator.
+        const auto code = [](std::int64_t x) { return std::size_t(ClipToWord(x - ((x + 0x7FFF) >> 16))); };
+        const unsigned char* table = m_output.data();
+        outR = table[code(x0)];
+        outG = table[OutputCodes + code(x1)];
+        outB = table[2 * OutputCodes + code(x2)];
+    }
+
+    std::array<std::array<std::int64_t, 256>, 3> m_input {};
+    mat33fixed_t m_matrix;
+    bool m_hasMatrix = false;
+    std::vector<unsigned char> m_output; // three channels of OutputCodes entries
+};
 
 } // namespace Nuvra::CMM

@@ -200,8 +200,14 @@ cXForm::cXForm(const cProfile* input, unsigned inputFormat, const cProfile* outp
 
     TakeConversionRoutines(*input, *output, proof, lab, (flags & XFORM_BLACK_POINT_COMPENSATION) != 0);
 
-    if (flags & XFORM_NO_PRECALC)
+    if (flags & XFORM_NO_PRECALC) {
+        // Exact 8-bit RGB to 8-bit RGB (the views' display conversion) through lookups.
+        if (m_evaluator == &cXForm::DoMatrixShaper && FormatBytesField(inputFormat) == 1
+            && FormatBytesField(outputFormat) == 1 && FormatChannels(inputFormat) == 3
+            && FormatChannels(outputFormat) == 3)
+            cMatrixShaper8(m_deviceShaper).swap(m_deviceShaper8);
         return;
+    }
 
     cLUT link;
     if (m_inputSpace == icSigCmykData && m_outputSpace == icSigCmykData && (flags & XFORM_PRESERVE_BLACK))
@@ -443,6 +449,7 @@ void cXForm::swap(cXForm& other) noexcept
     m_inputShaper.swap(other.m_inputShaper);
     m_outputShaper.swap(other.m_outputShaper);
     m_deviceShaper.swap(other.m_deviceShaper);
+    m_deviceShaper8.swap(other.m_deviceShaper8);
     swap(m_rows, other.m_rows);
     swap(m_entryPCS, other.m_entryPCS);
     swap(m_proofPCS, other.m_proofPCS);

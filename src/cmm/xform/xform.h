@@ -80,6 +80,9 @@ public:
     const cMatrixShaper& InputShaper() const noexcept { return m_inputShaper; }
     const cMatrixShaper& OutputShaper() const noexcept { return m_outputShaper; }
     const cMatrixShaper& DeviceShaper() const noexcept { return m_deviceShaper; }
+    // The device shaper's 8-bit tables, built for an exact (XFORM_NO_PRECALC) 8-bit RGB to 8-bit
+    // RGB matrix-shaper transform and equal to DoMatrixShaper on its 8-bit codes; empty otherwise.
+    const cMatrixShaper8& DeviceShaper8() const noexcept { return m_deviceShaper8; }
     // Rows of 3-channel 8-bit or 16-bit pixels through the device link; usable when the
     // evaluation routine is one of the DoPrecalc routines on a link the row path takes, and then
     // equal to it pixel by pixel.
@@ -153,6 +156,7 @@ private:
     cMatrixShaper m_inputShaper;
     cMatrixShaper m_outputShaper;
     cMatrixShaper m_deviceShaper;
+    cMatrixShaper8 m_deviceShaper8;
     cGridRows m_rows;
     cConversion::eMode m_entryPCS = cConversion::None;
     cConversion::eMode m_proofPCS = cConversion::None;

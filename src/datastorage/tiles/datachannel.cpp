@@ -852,11 +852,22 @@ void DataChannel::TileReadWrite::done()
         return;
     }
     const int es = ch->m_elementSize;
-    if (ch->isEdgeTile(index)) {
-        // Only the part inside the channel counts; the cached tile sets the hidden part too. The
-        // check runs with the tile marked undecided: a writer that opens it meanwhile marks it
-        // not uniform under the channel's lock, and the check no longer speaks for its data.
+    const bool edge = ch->isEdgeTile(index);
+    if (edge || m_strategy == FullCheck) {
+        // The check runs with the tile marked undecided: a writer that opens it meanwhile marks it
+        // not uniform under the channel's lock, and the check no longer speaks for its data. The
+        // mark is set under that lock with the writer count still one, so that a writer opening
+        // the tile in between cannot have its own mark overwritten and leave its rows to this
+        // check alone.
+        Guard guard(ch->m_lock);
+        if (tile->writers() != 1) {
+            tile->unlock(TileLockWrite);
+            return;
+        }
         tile->setState(TileUndecided);
+    }
+    if (edge) {
+        // Only the part inside the channel counts; the cached tile sets the hidden part too.
         if (tile->checkMonotone(es, ch->tileSquare(index) & ch->rect())) {
             unsigned char value[MaxElementSize];
             std::memcpy(value, tile->data(), std::size_t(es));
@@ -876,11 +887,11 @@ void DataChannel::TileReadWrite::done()
         return;
     }
     if (m_strategy == FullCheck) {
-        tile->setState(TileUndecided);
         if (tile->checkMonotone(es)) {
             Guard guard(ch->m_lock);
-            // A writer that opened the tile since the check above still writes into it.
-            const bool alone = tile->writers() == 1;
+            // A writer that opened the tile since the check above still writes into it, or wrote
+            // and left it to this check: its open replaced the check's verdict.
+            const bool alone = tile->writers() == 1 && tile->state() == TileMonotoneYes;
             if (!alone)
                 tile->setState(TileNotMonotone);
             tile->unlock(TileLockWrite);

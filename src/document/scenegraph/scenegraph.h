@@ -180,12 +180,20 @@ private:
     void PrepareComposite(int level);
     void DropPreparedComposite();
     // Job thread: the coarser levels of the pass's rendered region, reduced from the render cache
-    // into m_reduced, so that the views' paints find them computed.
+    // into m_reduced (the large ones in bands on several threads), so that the views' paints find
+    // them computed.
     void ReduceRendered(int level, const tRegion<int>& total);
     // GUI thread, synchronous render: the same for the first BandedReduceLevels coarser levels,
     // band by band on several threads, so that the view's next paint does not reduce a large
     // composite on the window's thread by itself.
     void ReduceRenderedInBands(int level, const tRegion<int>& total);
+    // Levels 1 .. levels of a pyramid made over the plane, reduced over the region of its level 0
+    // band by band on several threads; false when the cancel word was seen.
+    bool ReduceInBands(DataStorage::DataPyramid& merged, const DataStorage::PixelPlane& plane,
+        const tRegion<int>& total, int levels) const;
+    // Levels first .. of the pyramid over the region of its level 0, one after the other in strips;
+    // false when the cancel word was seen.
+    bool ReduceInStrips(DataStorage::DataPyramid& pyramid, const tRegion<int>& total, int first) const;
     // GUI thread, at the pass's report: the composite takes the reduced tiles over the region.
     void AdoptReduced(const tRegion<int>& total);
 

@@ -435,47 +435,49 @@ void cSceneGraph::BeginOpening()
 }
 
 // Job thread: the composite the report would make of level 0, with every coarser level reduced
-// here. Published only when not cancelled; the GUI thread swaps it in at the pass's report.
+// here, the large ones in bands on several threads. Published only when not cancelled; the GUI
+// thread swaps it in at the pass's report.
 void cSceneGraph::PrepareComposite(int l)
 {
     if (l != 0)
         return;
-    DataPyramid prepared(m_cache.level(0).plane());
-    const ChannelSet channels = prepared.level(0).channelSet(CacheFilter);
-    for (int k = 1; k < prepared.levelCount(); ++k) {
-        const PyramidLevel& target = prepared.level(k);
-        for (int top = 0; top < target.height(); top += PrepareStripRows) {
-            if (m_cancel.load())
-                return;
-            const RectT<int> strip(0, top, target.width(), std::min(target.height(), top + PrepareStripRows));
-            for (Channel c : channels)
-                target.ValidateData(strip, c);
-        }
-    }
-    m_prepared.swap(prepared);
+    const PixelPlane& plane = m_cache.level(0).plane();
+    DataPyramid prepared(plane);
+    const tRegion<int> whole(prepared.level(0).rect());
+    const int banded = std::min(BandedReduceLevels, prepared.levelCount() - 1);
+    if (ReduceInBands(prepared, plane, whole, banded) && ReduceInStrips(prepared, whole, banded + 1))
+        m_prepared.swap(prepared);
 }
 
 void cSceneGraph::ReduceRendered(int l, const tRegion<int>& total)
 {
     if (total.isEmpty())
         return;
-    DataPyramid reduced(m_cache.level(l).plane());
-    const ChannelSet channels = reduced.level(0).channelSet(CacheFilter);
+    const PixelPlane& plane = m_cache.level(l).plane();
+    DataPyramid reduced(plane);
+    const int banded = std::min(BandedReduceLevels, reduced.levelCount() - 1);
+    if (ReduceInBands(reduced, plane, total, banded) && ReduceInStrips(reduced, total, banded + 1))
+        m_reduced.swap(reduced);
+}
+
+bool cSceneGraph::ReduceInStrips(DataPyramid& pyramid, const tRegion<int>& total, int first) const
+{
+    const ChannelSet channels = pyramid.level(0).channelSet(CacheFilter);
     // Level by level, in strips, so that a cancel is seen and each step reads a computed level.
-    for (int k = 1; k < reduced.levelCount(); ++k) {
-        const PyramidLevel& target = reduced.level(k);
+    for (int k = first; k < pyramid.levelCount(); ++k) {
+        const PyramidLevel& target = pyramid.level(k);
         for (const RectT<int>& r : total) {
             const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r, k) & target.rect();
             for (int top = scaled.top; top < scaled.bottom; top += PrepareStripRows) {
                 if (m_cancel.load())
-                    return;
+                    return false;
                 const RectT<int> strip(scaled.left, top, scaled.right, std::min(scaled.bottom, top + PrepareStripRows));
                 for (Channel c : channels)
                     target.ValidateData(strip, c);
             }
         }
     }
-    m_reduced.swap(reduced);
+    return true;
 }
 
 void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
@@ -484,7 +486,13 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
         return;
     const PixelPlane& plane = m_cache.level(l).plane();
     DataPyramid merged(plane);
-    const int levels = std::min(BandedReduceLevels, merged.levelCount() - 1);
+    ReduceInBands(merged, plane, total, std::min(BandedReduceLevels, merged.levelCount() - 1));
+    m_reduced.swap(merged);
+}
+
+bool cSceneGraph::ReduceInBands(
+    DataPyramid& merged, const PixelPlane& plane, const tRegion<int>& total, int levels) const
+{
     const ChannelSet channels = plane.channelSet(CacheFilter);
     // Level k is reduced from level k - 1 in bands of one tile row of level k, each band by a
     // pyramid of its own over level k - 1 (so the bands share no lock), and taken over finer
@@ -510,7 +518,7 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
         };
         std::vector<DataPyramid> parts(static_cast<size_t>(std::max(bands, 0)));
         DataStorage::parallelRows(bands, 1, 0, [&](int begin, int end) {
-            for (int b = begin; b < end; ++b) {
+            for (int b = begin; b < end && m_cancel.load() == 0; ++b) {
                 DataPyramid part(finer);
                 const PyramidLevel& target = part.level(1);
                 for (const RectT<int>& r : region) {
@@ -522,13 +530,15 @@ void cSceneGraph::ReduceRenderedInBands(int l, const tRegion<int>& total)
                 parts[size_t(b)].swap(part);
             }
         });
+        if (m_cancel.load())
+            return false;
         for (int b = 0; b < bands; ++b) {
             const RectT<int> scaled = ProcessingPyramid::scaleToLevel(band(b), 1);
             for (Channel c : channels)
                 merged.level(k).AdoptValidTiles(parts[size_t(b)].level(1), scaled, c);
         }
     }
-    m_reduced.swap(merged);
+    return true;
 }
 
 void cSceneGraph::AdoptReduced(const tRegion<int>& total)

@@ -1,9 +1,11 @@
 #include "cmm/converters/dynamicprocessing.h"
 #include "cmm/converters/staticprocessing.h"
+#include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
 
 #include "cmm/converters/processingtestutil.h"
 #include "support/criticalcapture.h"
+#include "support/testprofiles.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,45 @@ TEST(ProcessingStatic, TextureConverters)
     EXPECT_FALSE(GetTextureProcessing(dead.get()));
     EXPECT_FALSE(GetTextureProcessing(nullptr));
     EXPECT_EQ(CriticalCapture::all(), "XForm not valid\n|XForm not valid\n");
+}
+
+TEST(ProcessingStatic, ExactDisplayConversionOfEightBitRGB)
+{
+    // The views' display conversion (an exact matrix-shaper transform, 8-bit RGB in, 8-bit BGR or
+    // BGRA out) runs through the transform's 8-bit tables; every pixel must be what the per-pixel
+    // evaluation gives, alpha carried, both directions between a wide gamut and sRGB.
+    const cProfile::ptr_t srgb = cProfile::Create_sRGB();
+    const cProfile::ptr_t wide = Nuvra::Test::CreateWideGamutProfile();
+    ASSERT_TRUE(srgb && wide);
+    std::mt19937 rng(67);
+    for (const bool alpha : { false, true })
+        for (const bool toSrgb : { true, false }) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << " to sRGB " << toSrgb);
+            const unsigned in = alpha ? FMT_RGBA_8 : FMT_RGB_8;
+            const unsigned out = alpha ? FMT_BGRA_8 : FMT_BGR_8;
+            const SmartPtr<cXForm> x(new cXForm(toSrgb ? wide.get() : srgb.get(), in, toSrgb ? srgb.get() : wide.get(),
+                out, icPerceptual, XFORM_NO_PRECALC, nullptr, icPerceptual));
+            ASSERT_TRUE(x->IsUsable());
+            ASSERT_TRUE(x->Evaluator() == &cXForm::DoMatrixShaper);
+            ASSERT_TRUE(x->DeviceShaper8().IsUsable());
+            const cProcessing::ptr_t texture = GetTextureProcessing(x.get());
+            const cProcessing::ptr_t perPixel(new cDefCMMProcessing(*x));
+            ASSERT_TRUE(texture);
+            constexpr int kPixels = 50000;
+            std::vector<unsigned char> pixels(std::size_t(FormatPixelSize(in) * kPixels));
+            for (unsigned char& b : pixels)
+                b = static_cast<unsigned char>(rng());
+            const std::size_t bytes = std::size_t(FormatPixelSize(out) * kPixels);
+            std::vector<unsigned char> a(bytes + 1, 0xEE), b(bytes + 1, 0xEE);
+            texture->Do(pixels.data(), a.data(), kPixels);
+            perPixel->Do(pixels.data(), b.data(), kPixels);
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(a.back(), 0xEE);
+        }
+    // Other sample sizes keep the per-pixel evaluation: no tables.
+    const SmartPtr<cXForm> sixteen(new cXForm(
+        wide.get(), FMT_RGB_16, srgb.get(), FMT_RGB_16, icPerceptual, XFORM_NO_PRECALC, nullptr, icPerceptual));
+    EXPECT_FALSE(sixteen->DeviceShaper8().IsUsable());
 }
 
 // ---- agreement with the dynamic converter ----------------------------------------------------

@@ -3,6 +3,7 @@
 #include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
 #include "support/lcms2oracle.h"
+#include "support/testprofiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace test_matrixshaper {
@@ -277,6 +279,70 @@ TEST(cMatrixShaper, CurvesOfDifferentLengths)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(out[size_t(c)], curves[c].Eval(plain[size_t(c)])) << pcs << " channel " << c;
     }
+}
+
+// ---- the 8-bit tables ----------------------------------------------------------------------------
+
+TEST(cMatrixShaper8, EqualsTheSixteenBitEvaluatorOnEightBitCodes)
+{
+    // Device-to-device shapers of each flag combination that matters (curves on either side or
+    // none, a matrix that pushes colours out of gamut on both ends, the identity) and the real
+    // wide-gamut to sRGB pair; the tables must give exactly the 16-bit result rounded to 8 bits.
+    const cProfile::ptr_t srgb = cProfile::Create_sRGB();
+    const cProfile::ptr_t wide = Nuvra::Test::CreateWideGamutProfile();
+    ASSERT_TRUE(srgb && wide);
+    cMatrixShaper wideToSrgb, srgbToWide;
+    cMatrixShaper::BuildNonePCS(*wide, *srgb, wideToSrgb);
+    cMatrixShaper::BuildNonePCS(*srgb, *wide, srgbToWide);
+
+    const cGammaTable in[3] = { Gamma(256, 2.2), Gamma(4096, 1.8), Gamma(17, 0.5) };
+    const cGammaTable out[3] = { Gamma(4096, 1 / 2.2), Gamma(1024, 1 / 1.8), Gamma(2, 1.0) };
+    const mat33real_t wild = Matrix({ 1.6f, -0.4f, -0.2f, -0.3f, 1.5f, -0.2f, 0.1f, -0.5f, 1.4f });
+    const struct
+    {
+        const char* name;
+        cMatrixShaper shaper;
+    } cases[] = {
+        { "wide gamut to sRGB", wideToSrgb },
+        { "sRGB to wide gamut", srgbToWide },
+        { "curves both sides", cMatrixShaper(wild, in, out, MTX_TO_PCS | MTX_FROM_PCS) },
+        { "input curves only", cMatrixShaper(wild, in, nullptr, MTX_TO_PCS | MTX_FROM_PCS) },
+        { "output curves only", cMatrixShaper(wild, nullptr, out, MTX_TO_PCS | MTX_FROM_PCS) },
+        { "identity", cMatrixShaper(mat33real_t::Identity(), nullptr, nullptr, MTX_TO_PCS | MTX_FROM_PCS) },
+    };
+    std::mt19937 rng(8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.shaper.HasEvaluator());
+        const cMatrixShaper8 tables(c.shaper);
+        ASSERT_TRUE(tables.IsUsable());
+        const auto check = [&](unsigned char r, unsigned char g, unsigned char b) {
+            const unsigned char codes[3] = { r, g, b };
+            unsigned char got[3];
+            tables.Evaluate(codes, got);
+            const Rgb16 wide16 = Apply(c.shaper, { static_cast<unsigned short>(r * 257),
+                                                    static_cast<unsigned short>(g * 257),
+                                                    static_cast<unsigned short>(b * 257) });
+            for (size_t k = 0; k < 3; ++k)
+                if (got[k] != (wide16[k] + 127u) / 257u)
+                    return false;
+            return true;
+        };
+        int wrong = 0;
+        // Every code on each axis and the grey line, then random colours.
+        for (int v = 0; v < 256; ++v) {
+            const auto u = static_cast<unsigned char>(v);
+            wrong += !check(u, 0, 0) + !check(0, u, 0) + !check(0, 0, u) + !check(u, u, u) + !check(u, 255, 0);
+        }
+        for (int i = 0; i < 100000; ++i)
+            wrong += !check(static_cast<unsigned char>(rng()), static_cast<unsigned char>(rng()),
+                static_cast<unsigned char>(rng()));
+        EXPECT_EQ(wrong, 0);
+    }
+    // One-way shapers have no 8-bit tables.
+    EXPECT_FALSE(cMatrixShaper8(cMatrixShaper(wild, out, MTX_FROM_PCS)).IsUsable());
+    EXPECT_FALSE(cMatrixShaper8(cMatrixShaper(wild, in, MTX_TO_PCS)).IsUsable());
+    EXPECT_FALSE(cMatrixShaper8(cMatrixShaper()).IsUsable());
 }
 
 // ---- builders --------------------------------------------------------------------------------
