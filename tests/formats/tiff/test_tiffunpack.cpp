@@ -265,8 +265,6 @@ TEST(TiffUnpack, HandMadeBuffers)
         EXPECT_EQ(c.run(), c.expected) << c.name;
 }
 
-// A tile's pixels run on through its rows; the predictor restarts at every tile row, so a tile
-// gives the same pixels as the strip rows that hold the same bytes.
 // One-bit rows go through a byte table where they are byte-aligned and bit by bit at their ends:
 // rows of a width that is no multiple of 8, takes that start inside a byte and reduced takes give
 // each pixel its own bit.
@@ -300,6 +298,8 @@ TEST(TiffUnpack, BilevelRowsAtEveryBitOffset)
     }
 }
 
+// A tile's pixels run on through its rows; the predictor restarts at every tile row, so a tile
+// gives the same pixels as the strip rows that hold the same bytes.
 TEST(TiffUnpack, TileRowsRestartThePredictorLikeStripRows)
 {
     TiffUnpackRules r = rulesFor(3, 3);
