@@ -11,6 +11,12 @@
 // as much as data would, so that a few bytes stating a large image would otherwise take seconds.
 // At the end of a decode the underlying device is left on the first byte libjpeg did not use.
 //
+// libjpeg looks for the next marker by skipping whatever is not one, as far as the data goes. The
+// source ends that search once it has passed MaxMarkerSearchBytes (counted by libjpeg as skipped
+// bytes, or as a run of 0xFF fill bytes, which no valid stream holds at length): the stream is then
+// no JPEG stream the reader takes, whatever follows ("Bad File Format"), instead of a read of every
+// byte of a huge file.
+//
 // The metadata markers collected while a header is read live here, as long as the source.
 
 #include <QtCore/QByteArray>
@@ -41,6 +47,8 @@ class MyJpegSourceMgr
 {
 public:
     static constexpr int BufferSize = 4096;
+    // Farthest a marker search goes: real streams skip a few padding bytes, if any.
+    static constexpr unsigned long long MaxMarkerSearchBytes = 4ull << 20;
 
     MyJpegSourceMgr();
     MyJpegSourceMgr(const MyJpegSourceMgr&) = delete;
@@ -60,6 +68,8 @@ public:
     bool ranDry() const noexcept { return m_ranDry || m_scanCut; }
     // A scan ran into a marker while it needed more of its data.
     void markScanCut() noexcept { m_scanCut = true; }
+    // Whether a marker search went past MaxMarkerSearchBytes (libjpeg then took its error exit).
+    bool searchTooLong() const noexcept { return m_searchTooLong; }
 
     // The libjpeg record with the way back to its owner; the decompression record's src points here.
     struct Link
@@ -78,11 +88,14 @@ private:
     static void skipInputData(j_decompress_ptr cinfo, long count);
     static void termSource(j_decompress_ptr cinfo);
 
-    void refill();
+    void refill(j_decompress_ptr cinfo);
 
     unsigned char m_buffer[BufferSize];
     bool m_ranDry = false;
     bool m_scanCut = false;
+    bool m_searchTooLong = false;
+    // 0xFF bytes at the end of the data handed over so far, in one run.
+    unsigned long long m_fillRun = 0;
 };
 
 class FileJpegSourceMgr final : public MyJpegSourceMgr
