@@ -1,6 +1,7 @@
 #include "platform/applicationsettings.h"
 
 #include "platform/applicationthread.h"
+#include "platform/settingsstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
@@ -18,7 +19,7 @@ QSettings& ApplicationSettings::store()
     // A new application object (tests make several in turn) gets a store of its own.
     static QPointer<QSettings> s_store;
     if (!s_store)
-        s_store = new QSettings(app);
+        s_store = new SettingsStore(app);
     return *s_store;
 }
 

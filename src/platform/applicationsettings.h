@@ -18,8 +18,9 @@ class ApplicationSettings
 public:
     // The store: a QSettings named after the application object's organisation and name (on
     // Linux an INI file in the XDG configuration folder), made on first use as a child of the
-    // application object, so that it is written out when the application ends. Fatal without an
-    // application object or on another thread.
+    // application object, so that it is written out when the application ends. Its changes reach
+    // the file from a thread of its own (SettingsStore). Fatal without an application object or on
+    // another thread.
     static QSettings& store();
 };
 

@@ -191,11 +191,19 @@ TEST_F(ThumbView, PaintsAskForTheVisibleFilesAndShowThumbnails)
     view.resize(470, 340);
     view.show();
     ASSERT_TRUE(processUntil([&] { return asked.count() > 0; }));
-    const QStringList paths = asked.last().at(0).toStringList();
-    ASSERT_FALSE(paths.isEmpty());
-    // Last row first.
+    // A finished thumbnail repaints just its cell and asks for that file alone, so the request of
+    // a whole paint is taken from a repaint of the whole viewport at the view's final size.
+    asked.clear();
+    view.viewport()->repaint();
+    ASSERT_EQ(asked.count(), 1);
+    const QStringList paths = asked.first().at(0).toStringList();
+    QStringList shown; // last row first
+    for (int row = model.rowCount(root) - 1; row >= 0; --row)
+        if (view.visualRect(model.index(row, 0, root)).intersects(view.viewport()->rect()))
+            shown << model.filePath(model.index(row, 0, root));
+    ASSERT_GE(shown.size(), 4) << "two rows of cells show";
+    EXPECT_EQ(paths, shown);
     EXPECT_EQ(paths.last(), model.filePath(model.index(0, 0, root)));
-    EXPECT_GT(paths.first(), paths.last());
 
     ASSERT_TRUE(processUntil([&] { return provider.IsIdle() && !provider.pendingRecord(path + "/photo0.png"); }));
     processUntil([] { return false; }, 100);

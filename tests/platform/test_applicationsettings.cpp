@@ -2,11 +2,14 @@
 #include "platform/applicationthread.h"
 
 #include "support/criticalcapture.h"
+#include "support/loopgapmeter.h"
+#include "support/slowdisk.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,58 @@ TEST(ApplicationSettings, TheStoreIsTheApplicationsAndLivesAsItsChild)
     EXPECT_EQ(read.author, "A. User");
 
     delete &store; // the next use makes a new one
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+}
+
+// The store's changes reach its file from a thread of their own: the application's thread never
+// waits for the disk (a slow one here), however the changes come - a first one, a removal and
+// another change after the first write - and a key that another program wrote into the file
+// meanwhile stays there.
+TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName("NuvraTest");
+    QCoreApplication::setApplicationName("written-apart");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+
+    constexpr int DiskMs = 400;
+    constexpr int WaitMs = 30000;
+    Nuvra::Test::SlowDisk disk(DiskMs);
+    QSettings& store = ApplicationSettings::store();
+    const QString path = store.fileName();
+    const auto file = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Nuvra::Test::LoopGapMeter meter;
+    store.setValue(NewDocumentSettings::ScreenResolutionKey, 144);
+    store.setValue(NewDocumentSettings::CopyrightKey, "CC BY 4.0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file().contains("ScreenResolution=144"); }, WaitMs));
+
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::Append));
+    ASSERT_GT(other.write("\n[Other]\nprogram=kept\n"), 0);
+    other.close();
+    store.remove(NewDocumentSettings::ScreenResolutionKey);
+    store.setValue(NewDocumentSettings::AuthorKey, "A. User");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return file().contains("Author=A. User") && !file().contains("ScreenResolution"); }, WaitMs));
+    const QByteArray written = file();
+    EXPECT_TRUE(written.contains("program=kept")) << written.constData();
+    EXPECT_TRUE(written.contains("Copyright=CC BY 4.0")) << written.constData();
+    EXPECT_EQ(store.value(NewDocumentSettings::AuthorKey).toString(), "A. User");
+    EXPECT_FALSE(store.contains(NewDocumentSettings::ScreenResolutionKey));
+
+    RecordProperty("longest_gap_ms", int(meter.longestMs()));
+    EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
+    EXPECT_EQ(disk.callsOnOwnThread(), 0) << "the application's thread waited for the disk";
+    EXPECT_GT(disk.callsElsewhere(), 0);
+
+    delete &store;
     QCoreApplication::setOrganizationName(organisation);
     QCoreApplication::setApplicationName(application);
 }

@@ -21,15 +21,22 @@ class LoopGapMeter : public QObject
 {
 public:
     static constexpr int TickMs = 10;
-    // Whether the gaps of this build speak for the product's. With the address sanitizer our
-    // code runs two to three times slower and the window's thread spends whole frames in the
-    // sanitizer's allocator (recycling its quarantine, returning pages to the system), so tests
-    // record the gaps there and compare them with their limit only in builds without it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    static constexpr bool Comparable = false;
+    // How much longer the window's thread takes over the same work in this build than in one
+    // without sanitizers: its processor time over the 24-megapixel load and save of the main
+    // window's test (LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning records it as
+    // gui_thread_cpu_ms), timed in both builds on one machine. Limits are stated for the
+    // product's build; limitMs scales them to this one.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr double BuildFactor = 3.5;
+#elif defined(__SANITIZE_THREAD__)
+    static constexpr double BuildFactor = 8.0;
 #else
-    static constexpr bool Comparable = true;
+    static constexpr double BuildFactor = 1.0;
 #endif
+    static constexpr qint64 limitMs(qint64 productMs)
+    {
+        return static_cast<qint64>(static_cast<double>(productMs) * BuildFactor);
+    }
     LoopGapMeter()
     {
         m_timer.setInterval(TickMs);
@@ -47,12 +54,18 @@ public:
         });
         m_report = qEnvironmentVariableIntValue("NUVRA_REPORT_GAPS_MS");
         m_queued = runQueueNs();
+        m_cpuStart = threadCpuNs();
         m_clock.start();
         m_timer.start();
     }
     qint64 longestMs() const
     {
         return m_longest;
+    }
+    // Processor time of this thread since the meter started.
+    qint64 cpuMs() const
+    {
+        return (threadCpuNs() - m_cpuStart) / 1000000;
     }
 
 private:
@@ -61,6 +74,13 @@ private:
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         return now.tv_sec + now.tv_nsec / 1e9;
+    }
+
+    static qint64 threadCpuNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
     // Nanoseconds this thread has waited on a run queue so far, or 0 without a record.
@@ -78,6 +98,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_queued = 0;
+    qint64 m_cpuStart = 0;
     qint64 m_longest = 0;
     int m_report = 0; // gaps at least this long are printed with their times, to find them in a profile
 };

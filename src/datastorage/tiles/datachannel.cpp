@@ -847,27 +847,23 @@ void DataChannel::TileReadWrite::done()
     m_index = -1;
     if (!tile)
         return;
-    if (tile->writers() != 1) { // another writer still works on it and re-checks when it finishes
-        tile->unlock(TileLockWrite);
-        return;
-    }
-    const int es = ch->m_elementSize;
-    const bool edge = ch->isEdgeTile(index);
-    if (edge || m_strategy == FullCheck) {
-        // The check runs with the tile marked undecided: a writer that opens it meanwhile marks it
-        // not uniform under the channel's lock, and the check no longer speaks for its data. The
-        // mark is set under that lock with the writer count still one, so that a writer opening
-        // the tile in between cannot have its own mark overwritten and leave its rows to this
-        // check alone.
+    {
+        // Whether this is the tile's last writer, and its step from writer to reader, are decided
+        // under the channel's lock, where writers open the slot: a writer that opens it later sees
+        // the read lock and writes into a copy. The checks below therefore read data that no one
+        // writes, and what they find still speaks for the tile when they swap it.
         Guard guard(ch->m_lock);
-        if (tile->writers() != 1) {
+        if (tile->writers() != 1) { // another writer still works on it and decides when it finishes
             tile->unlock(TileLockWrite);
             return;
         }
-        tile->setState(TileUndecided);
+        tile->lock(TileLockRead);
+        tile->unlock(TileLockWrite);
     }
-    if (edge) {
+    const int es = ch->m_elementSize;
+    if (ch->isEdgeTile(index)) {
         // Only the part inside the channel counts; the cached tile sets the hidden part too.
+        tile->setState(TileUndecided);
         if (tile->checkMonotone(es, ch->tileSquare(index) & ch->rect())) {
             unsigned char value[MaxElementSize];
             std::memcpy(value, tile->data(), std::size_t(es));
@@ -879,28 +875,22 @@ void DataChannel::TileReadWrite::done()
                 entry->swap(cached);
             else
                 tile->replaceState(TileUndecided, TileNotMonotone);
-            tile->unlock(TileLockWrite);
+            tile->unlock(TileLockRead);
             return; // cached may hold the old tile now: released after the spin lock
         }
         tile->replaceState(TileUndecided, TileNotMonotone);
-        tile->unlock(TileLockWrite);
+        tile->unlock(TileLockRead);
         return;
     }
     if (m_strategy == FullCheck) {
+        tile->setState(TileUndecided);
         if (tile->checkMonotone(es)) {
             Guard guard(ch->m_lock);
-            // A writer that opened the tile since the check above still writes into it, or wrote
-            // and left it to this check: its open replaced the check's verdict.
-            const bool alone = tile->writers() == 1 && tile->state() == TileMonotoneYes;
-            if (!alone)
-                tile->setState(TileNotMonotone);
-            tile->unlock(TileLockWrite);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index));
-            if (alone && entry && entry->get() == tile)
+            if (entry && entry->get() == tile)
                 MonotoneCache::cacheMonotone(*entry, es);
-            return;
         }
-        tile->unlock(TileLockWrite);
+        tile->unlock(TileLockRead);
         return;
     }
     // Quick probe: the first and last n elements against element 4096 - n.
@@ -909,7 +899,7 @@ void DataChannel::TileReadWrite::done()
     const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
     if (quickProbeSame(d, reference, n, es))
         tile->setState(TileUndecided);
-    tile->unlock(TileLockWrite);
+    tile->unlock(TileLockRead);
 }
 
 void DataChannel::TileReadWrite::switchTo(int index, WriteExtent extent)

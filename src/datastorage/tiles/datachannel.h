@@ -122,7 +122,9 @@ private:
 // A tile seen elsewhere is replaced by a fresh one that the writer takes outside the channel's
 // lock, so that writers on several threads hold the lock only to swap pointers. A writer that
 // overwrites every element of the tile says WholeTile: the fresh tile then skips the copy of the
-// old contents (for a new plane, the shared zero tile).
+// old contents (for a new plane, the shared zero tile). Several writers may share one tile (each
+// on its own elements); the last to finish checks its uniformity as a reader of the tile, so that a
+// writer opening it during the check writes into a copy instead of under the check.
 class DataChannel::TileReadWrite
 {
 public:

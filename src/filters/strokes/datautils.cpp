@@ -329,12 +329,14 @@ void DataUtils::redo()
 
 bool DataUtils::parvexUsed(bool blurMode) const
 {
-    if (m_Strokes.levelCount() == 0)
+    // The committed state, as the mixing reads it: the live map may be under a pen on the
+    // painting thread while a job asks.
+    const DataChannel strokes = strokeSnapshot(nullptr);
+    if (strokes.width() <= 0 || strokes.height() <= 0)
         return false;
-    const DataChannel* map = m_Strokes.channelReadOnly(DataStorage::ChIndexed);
     std::uint8_t code = 0;
-    if (!map || !map->isMonotone(&code))
-        return map != nullptr;
+    if (!strokes.isMonotone(&code))
+        return true;
     return blurMode ? code == CodeBlue : code == CodeRed;
 }
 

@@ -124,6 +124,7 @@ public:
     void undo();
     void redo();
 
+    // Whether the last committed stroke state limits a mode of the family (any thread).
     bool parvexUsed(bool blurMode) const;
     bool parvexMono() const;
 

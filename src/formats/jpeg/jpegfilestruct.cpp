@@ -11,6 +11,10 @@
 
 #include <QtCore/QIODevice>
 
+#include <cstdio> // jerror.h follows jpeglib.h, which needs FILE
+#include <jpeglib.h>
+#include <jerror.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -82,6 +86,20 @@ void JpegFileStruct::initError()
     m_error.error_exit = &JpegFileStruct::MyErrorExit;
     // Warnings stay silent; the damage that matters is reported by the decode itself.
     m_error.output_message = [](j_common_ptr) {};
+    m_error.emit_message = &JpegFileStruct::MyEmitMessage;
+}
+
+void JpegFileStruct::MyEmitMessage(j_common_ptr cinfo, int level)
+{
+    jpeg_error_mgr* err = cinfo->err;
+    if (level >= 0)
+        return; // trace messages
+    ++err->num_warnings;
+    // The entropy decoders' word for a scan whose data stopped at a marker before its last block.
+    auto* self = static_cast<JpegFileStruct*>(cinfo->client_data);
+    if ((err->msg_code == JWRN_HIT_MARKER || err->msg_code == JWRN_ARITH_BAD_CODE) && cinfo->is_decompressor
+        && self->m_source)
+        self->m_source->markScanCut();
 }
 
 void JpegFileStruct::createDecompress()

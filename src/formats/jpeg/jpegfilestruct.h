@@ -146,6 +146,7 @@ private:
     };
 
     static void MyErrorExit(j_common_ptr cinfo);
+    static void MyEmitMessage(j_common_ptr cinfo, int level);
     void initError();
     void createDecompress();
     // Throws the FileFormatError of the error that jumped back.

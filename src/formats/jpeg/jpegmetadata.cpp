@@ -210,6 +210,20 @@ bool JpegFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsig
         const unsigned h = thumbnail.Height();
         if (!sameOrientationClass(Width(), Height(), w, h) || std::max(w, h) < minSize)
             return false;
+        // A thumbnail larger than its image is none; nor is a Huffman-coded stream with more
+        // blocks than its bits (every block codes its DC difference in at least one bit). A stream
+        // of a few bytes stating millions of pixels would otherwise have the decoder fill whole-image
+        // buffers for seconds.
+        if (w > Width() || h > Height())
+            return false;
+        const jpeg_decompress_struct* d = thumbnail.decompress();
+        if (!d->arith_code) {
+            unsigned long long blocks = 0;
+            for (int c = 0; c < d->num_components; ++c)
+                blocks += static_cast<unsigned long long>(d->comp_info[c].width_in_blocks) * d->comp_info[c].height_in_blocks;
+            if (blocks > 8ull * static_cast<unsigned long long>(stream.size()))
+                return false;
+        }
         thumbnail.ReadScaledImage(plane, 1, false, orientation, progress);
         return true;
     } catch (...) {

@@ -30,6 +30,7 @@ void MyJpegSourceMgr::initSource(j_decompress_ptr cinfo)
     self.seek(0);
     self.link.manager.bytes_in_buffer = 0;
     self.m_ranDry = false;
+    self.m_scanCut = false;
     self.m_searchTooLong = false;
     self.m_fillRun = 0;
 }

@@ -6,7 +6,9 @@
 // A source always rewinds to the first byte of the JPEG data when libjpeg starts a header read,
 // so one reader can read the header and decode again. When the data ends early, the source hands
 // libjpeg an EOI marker (libjpeg then ends the stream as it ends any premature EOI) and records
-// that it ran dry, so that the reader can report the damage instead of a silent partial image.
+// that it ran dry, so that the reader can report the damage instead of a silent partial image; a
+// scan whose data stops at a marker counts the same. The rest of such an image costs the decode
+// as much as data would, so that a few bytes stating a large image would otherwise take seconds.
 // At the end of a decode the underlying device is left on the first byte libjpeg did not use.
 //
 // libjpeg looks for the next marker by skipping whatever is not one, as far as the data goes. The
@@ -60,8 +62,12 @@ public:
     virtual long long read(unsigned char* buffer, long long n) = 0;
     virtual bool getChar(unsigned char& c) = 0;
 
-    // Whether the data ended while libjpeg still asked for bytes, since the last header read.
-    bool ranDry() const noexcept { return m_ranDry; }
+    // Whether the data ended while libjpeg still asked for bytes, or a scan met a marker before
+    // its last block (libjpeg then decodes the rest of the image as empty blocks), since the last
+    // header read.
+    bool ranDry() const noexcept { return m_ranDry || m_scanCut; }
+    // A scan ran into a marker while it needed more of its data.
+    void markScanCut() noexcept { m_scanCut = true; }
     // Whether a marker search went past MaxMarkerSearchBytes (libjpeg then took its error exit).
     bool searchTooLong() const noexcept { return m_searchTooLong; }
 
@@ -86,6 +92,7 @@ private:
 
     unsigned char m_buffer[BufferSize];
     bool m_ranDry = false;
+    bool m_scanCut = false;
     bool m_searchTooLong = false;
     // 0xFF bytes at the end of the data handed over so far, in one run.
     unsigned long long m_fillRun = 0;

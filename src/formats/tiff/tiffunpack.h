@@ -81,6 +81,41 @@ template <class Pixel> Pixel missingChannel(const TiffUnpackRulesT<Pixel>& rules
     return rules.hasAlpha && channel + 1 == rules.channels ? std::numeric_limits<Pixel>::max() : Pixel(0);
 }
 
+// One-bit samples of one channel, eight a byte through a table and the ends of each row bit by bit
+// (a reduced take bit by bit): a fax page of a few hundred bytes may state millions of them.
+inline void unpackBilevel(const unsigned char* bits, const TiffTake& take, unsigned char* out)
+{
+    struct Table
+    {
+        unsigned char values[256][8];
+        constexpr Table()
+            : values()
+        {
+            for (unsigned b = 0; b < 256; ++b)
+                for (unsigned i = 0; i < 8; ++i)
+                    values[b][i] = (b >> (7 - i)) & 1 ? 255 : 0;
+        }
+    };
+    static constexpr Table table;
+    const auto one = [&](std::size_t bit) { return (bits[bit >> 3] >> (7 - (bit & 7))) & 1 ? 255 : 0; };
+    for (std::size_t r = 0; r < take.rows; ++r) {
+        std::size_t bit = (take.firstRow + r * take.step) * take.rowPixels + take.firstColumn;
+        std::size_t left = take.columns;
+        unsigned char* o = out + r * take.targetRowPixels;
+        if (take.step != 1) {
+            for (; left > 0; --left, bit += take.step)
+                *o++ = static_cast<unsigned char>(one(bit));
+            continue;
+        }
+        for (; left > 0 && (bit & 7) != 0; --left, ++bit)
+            *o++ = static_cast<unsigned char>(one(bit));
+        for (; left >= 8; left -= 8, bit += 8, o += 8)
+            std::memcpy(o, table.values[bits[bit >> 3]], 8);
+        for (; left > 0; --left, ++bit)
+            *o++ = static_cast<unsigned char>(one(bit));
+    }
+}
+
 // One row of the horizontal predictor with Spp samples a pixel, the sums kept in registers.
 template <unsigned Spp, class Pixel> void undoPredictorRow(Pixel* d, const Pixel* s, std::size_t pixels)
 {
@@ -177,6 +212,12 @@ void unpackContiguous(
     const unsigned count = rules.channels;
     const unsigned stored = std::min(spp, count);
     const unsigned flip = rules.signedSamples ? 1u << (Accessor::bits - 1) : 0u;
+    if constexpr (Accessor::bits == 1 && sizeof(Pixel) == 1) {
+        if (spp == 1 && count == 1 && !rules.predictor && flip == 0 && take.step != 0) {
+            TiffUnpackDetail::unpackBilevel(decoded, take, out);
+            return;
+        }
+    }
     if constexpr (Accessor::bits == 8 * sizeof(Pixel) && sizeof(typename Accessor::Element) == sizeof(Pixel)) {
         if (flip == 0 && spp == count && take.isWhole()) {
             if (rules.predictor)

@@ -19,6 +19,7 @@
 #include "gui/base/stylelink.h"
 #include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
+#include "support/slowdisk.h"
 #include "workspace/workspace.h"
 
 #include "ui_pluginui.h"
@@ -37,6 +38,7 @@
 #include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -51,6 +53,8 @@ using Nuvra::Test::onNextModal;
 constexpr int LoadTimeoutMs = 600000;
 constexpr qint64 LongestGapMs = 100;
 constexpr int FirstFramesMs = 1000;
+// How long each flush to the disk takes in the test of a busy disk.
+constexpr int SlowDiskMs = 500;
 constexpr int RunAttempts = 3;
 constexpr int RunWaitMs = 30000;
 constexpr int SettleMs = 300;
@@ -473,25 +477,35 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
     const auto openAndSave = [&](const QString& name, const QImage& image, bool measured) {
         const QString path = writeImage(name + QStringLiteral(".jpg"), image, "JPEG");
+        // A busy disk: the settings the open and the save change must not be written on this thread.
+        std::optional<Nuvra::Test::SlowDisk> disk;
+        if (measured)
+            disk.emplace(SlowDiskMs);
         qint64 gap[2] = {};
+        qint64 cpu = 0;
         {
             LoopGapMeter meter;
             ASSERT_TRUE(load(path));
             // The first frames of the new photo belong to the open as the user sees it.
             QTest::qWait(FirstFramesMs);
             gap[0] = meter.longestMs();
+            cpu += meter.cpuMs();
         }
         dialogs->savePath = dir.filePath(name + QStringLiteral("-saved.jpg"));
         {
             LoopGapMeter meter;
             ASSERT_TRUE(save());
             gap[1] = meter.longestMs();
+            cpu += meter.cpuMs();
         }
         RecordProperty((name + QStringLiteral("_load_gap_ms")).toStdString(), int(gap[0]));
         RecordProperty((name + QStringLiteral("_save_gap_ms")).toStdString(), int(gap[1]));
-        if (measured && LoopGapMeter::Comparable) {
-            EXPECT_LT(gap[0], LongestGapMs) << "load";
-            EXPECT_LT(gap[1], LongestGapMs) << "save";
+        if (measured) {
+            // The work that sets the build's factor (LoopGapMeter::BuildFactor).
+            RecordProperty("gui_thread_cpu_ms", int(cpu));
+            EXPECT_LT(gap[0], LoopGapMeter::limitMs(LongestGapMs)) << "load";
+            EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
+            EXPECT_EQ(disk->callsOnOwnThread(), 0) << "the window's thread waited for the disk";
         }
         EXPECT_EQ(QImage(dialogs->savePath).size(), image.size());
     };
@@ -533,9 +547,7 @@ TEST_F(MainWindow, ClosingWhileAFileLoadsCancelsTheLoadAndNeverWaits)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_FALSE(PluginUI::fileOperationBusy());
-    if (LoopGapMeter::Comparable) {
-        EXPECT_LT(gap, LongestGapMs);
-    }
+    EXPECT_LT(gap, LoopGapMeter::limitMs(LongestGapMs));
 }
 
 TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)

@@ -527,9 +527,7 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
-    if (LoopGapMeter::Comparable) {
-        EXPECT_LT(meter.longestMs(), LongestGapMs);
-    }
+    EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
 }
 
 } // namespace test_modes

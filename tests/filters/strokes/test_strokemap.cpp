@@ -211,6 +211,22 @@ TEST_F(StrokeMap, ParvexUsedByFamily)
     }
 }
 
+// A job asks on its own thread while the painting thread may be writing a stroke into the live
+// map: the answer comes from the last committed state, the one the mixing reads.
+TEST_F(StrokeMap, ParvexUsedAnswersFromTheCommittedState)
+{
+    DataUtils utils;
+    utils.initUndo({ 100, 70 });
+    const std::uint8_t blue = DataUtils::CodeBlue;
+    DataStorage::DataChannel stroke(utils.m_Strokes.size(), TypeU8);
+    stroke.fillRect(stroke.rect(), &blue);
+    DataStorage::copy(utils.m_Strokes, stroke, ChIndexed, stroke.rect(), PointT<int>());
+    EXPECT_FALSE(utils.parvexUsed(true)) << "the stroke being painted is not committed yet";
+    utils.commitState();
+    EXPECT_TRUE(utils.parvexUsed(true));
+    EXPECT_FALSE(utils.parvexUsed(false));
+}
+
 // The history keeps within its memory budget by dropping its oldest states, never the current one.
 TEST_F(StrokeMap, HistoryBudget)
 {

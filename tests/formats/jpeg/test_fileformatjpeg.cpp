@@ -354,6 +354,58 @@ TEST(FileFormatJpeg, ExifThumbnails)
     EXPECT_EQ(image.size(), QSize(100, 75));
 }
 
+// An EXIF thumbnail that states more than it can be is passed over before it is decoded: one
+// larger than its image, or one with more 8x8 blocks than its stream has bits (a few kilobytes
+// stating megapixels, which the decoder would otherwise fill whole-image buffers for). The sizes
+// are written over the frame headers of a saved file: the thumbnail's comes first.
+TEST(FileFormatJpeg, ExifThumbnailsThatStateTooMuchArePassedOver)
+{
+    const FileFormatJpeg format;
+    const QByteArray saved = save(format, patternPlane(CsRGB, 400, 300), shared_ptr<MetaData>(new MetaData));
+    QList<qsizetype> frames;
+    for (qsizetype at = saved.indexOf("\xFF\xC0"); at >= 0; at = saved.indexOf("\xFF\xC0", at + 2))
+        frames.append(at);
+    ASSERT_EQ(frames.size(), 2) << "the thumbnail's frame header and the image's";
+    const auto stating = [&](QSize image, QSize thumbnail) {
+        QByteArray bytes = saved;
+        const auto put = [&](qsizetype frame, QSize size) {
+            bytes[frame + 5] = char(size.height() >> 8);
+            bytes[frame + 6] = char(size.height());
+            bytes[frame + 7] = char(size.width() >> 8);
+            bytes[frame + 8] = char(size.width());
+        };
+        put(frames.first(), thumbnail);
+        put(frames.last(), image);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        QSize image;
+        QSize thumbnail;
+        bool used;
+    };
+    const Case cases[] = {
+        { "as saved", QSize(400, 300), QSize(256, 192), true },
+        { "larger than the image", QSize(200, 150), QSize(256, 192), false },
+        { "wider only", QSize(250, 200), QSize(256, 192), false },
+        { "more blocks than bits", QSize(8000, 6000), QSize(8000, 6000), false },
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = stating(c.image, c.thumbnail);
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        JpegFileStruct jpeg(&in, false);
+        ASSERT_EQ(jpeg.ReadHeader(true, true), JPEG_HEADER_OK) << c.name;
+        const PContainerNode tree;
+        ASSERT_TRUE(jpeg.ReadMetaData(tree)) << c.name;
+        PixelPlane thumbnail;
+        EXPECT_EQ(jpeg.LoadThumbnail(tree, thumbnail, 100, nullptr), c.used) << c.name;
+        if (c.used)
+            EXPECT_EQ(thumbnail.size(), SizeT<int>(256, 192)) << c.name;
+    }
+}
+
 TEST(FileFormatJpeg, DamagedFileFailsTheLoad)
 {
     const FileFormatJpeg format;

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "support/cancelatstep.h"
+
 #include <gtest/gtest.h>
 
 namespace test_jpegfilestruct {
@@ -201,6 +203,29 @@ TEST(JpegStream, DamagedAndHostileStreams)
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     }
     EXPECT_EQ(errorOf([&] { decodeAll(good); }), "");
+}
+
+// A scan whose data stops at a marker (here the EOI that closes a stream cut short) leaves libjpeg
+// the rest of the image to make up as empty blocks, at the cost of decoding it: the decode refuses
+// such a stream within the band of rows in which its data ended, so that a few hundred bytes that
+// state a large image are refused about as fast as they are read.
+TEST(JpegStream, ScanCutShortAtAMarkerIsRefusedWhereItEnds)
+{
+    const QByteArray good = encode(1600, 1200, CsRGB);
+    const qsizetype sos = good.indexOf("\xFF\xDA");
+    ASSERT_GT(sos, 0);
+    for (const qsizetype kept : { qsizetype(400), (good.size() - sos) / 4 }) {
+        SCOPED_TRACE(kept);
+        QByteArray cut = good.left(sos + kept) + QByteArray("\xFF\xD9", 2);
+        QBuffer buffer(&cut);
+        buffer.open(QIODevice::ReadOnly);
+        JpegFileStruct jpeg(&buffer, false);
+        ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+        Nuvra::Test::CancelAtStep rows(0);
+        PixelPlane plane;
+        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &rows); }), JpegFileStruct::PrematureEndText);
+        EXPECT_LT(rows.steps(), 1200 / 2) << "rows made up after the data ended";
+    }
 }
 
 TEST(JpegStream, ReadsAgainFromTheStart)

@@ -110,12 +110,25 @@ def jpeg_preview(width, height, path):
     return out
 
 
+def cut_scan(jpeg, kept):
+    """The stream with its scan data cut after `kept` bytes and closed with an EOI."""
+    sos = jpeg.index(b'\xff\xda')
+    start = sos + 2 + (jpeg[sos + 2] << 8 | jpeg[sos + 3])
+    return jpeg[:start + kept] + b'\xff\xd9'
+
+
 def pairs(samples):
     """The samples as two arrays of the even and odd positions (a zero appended to an odd count)."""
     flat = samples.flatten().astype(np.uint32)
     if len(flat) % 2:
         flat = np.append(flat, np.uint32(0))
     return flat[0::2], flat[1::2]
+
+
+def packed_strips(samples, rows, pack):
+    """Each strip of `rows` rows packed as a stream of its own, as cameras write them: a strip of an
+    odd number of samples ends inside a pair or a word, whose rest is padding."""
+    return [pack(samples[r:r + rows]) for r in range(0, len(samples), rows)]
 
 
 def pack_low_first(samples):
@@ -336,7 +349,9 @@ def pef(spec, outdir):
     else:
         data = s.astype('<u2' if order == 'II' else '>u2').tobytes()
     data = data[:o('truncate', len(data))]
-    strip = t.append(data)
+    rows = o('packed_strips', height)
+    blobs = packed_strips(s, rows, pack_raw12) if o('packed_strips') else [data]
+    strips = [t.append(b) for b in blobs]
     note_at, note_len = pentax_maker_note(t, spec, o('note_order', order))
     exif_entries = [(33434, RATIONAL, [(1, 125)]), (33437, RATIONAL, [(80, 10)]), (34855, SHORT, [400]),
                     (37386, RATIONAL, [(50, 1)]), (37378, RATIONAL, [(60, 10)]),
@@ -358,8 +373,8 @@ def pef(spec, outdir):
                (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [compression]), (262, SHORT, [32803]),
                (271, ASCII, (o('make', 'PENTAX Corporation') + '\0').encode()),
                (272, ASCII, (o('model', 'PENTAX TEST') + '\0').encode()),
-               (274, SHORT, [o('orientation', 1)]), (277, SHORT, [1]), (278, LONG, [height]),
-               (273, LONG, [strip]), (279, LONG, [len(data)]),
+               (274, SHORT, [o('orientation', 1)]), (277, SHORT, [1]), (278, LONG, [rows]),
+               (273, LONG, strips), (279, LONG, [len(b) for b in blobs]),
                (282, RATIONAL, [(300, 1)]), (283, RATIONAL, [(300, 1)]), (296, SHORT, [2]),
                (34665, LONG, [exif])]
     t.set_first_ifd(t.directory(entries, next_ifd))
@@ -491,7 +506,12 @@ def srw(spec, outdir):
         data = s.astype('<u2').tobytes()
     data = data[:o('truncate', len(data))]
     strips = []
-    if o('rows_per_strip'):
+    if o('packed_strips'):
+        pack = pack_raw12 if compression == 32770 else pack_low_first
+        strips = [t.append(b) for b in packed_strips(s, o('packed_strips'), pack)]
+        spec = dict(spec, rows_per_strip=o('packed_strips'))
+        o = spec.get
+    elif o('rows_per_strip'):
         row_bytes = len(data) // height
         for r in range(0, height, o('rows_per_strip')):
             strips.append(t.append(data[r * row_bytes:(r + o('rows_per_strip')) * row_bytes]))
@@ -762,7 +782,10 @@ def olympus_note(spec, file_order, start, outdir):
         main.append((0x1018, SHORT, [o('blue_balance'), 0]))
     if o('thumb'):
         tw, th = o('thumb')
-        main.append((0x0100, UNDEFINED, jpeg_preview(tw, th, os.path.join(outdir, spec['name'] + 't'))))
+        thumb = jpeg_preview(tw, th, os.path.join(outdir, spec['name'] + 't'))
+        if o('thumb_cut') is not None:
+            thumb = cut_scan(thumb, o('thumb_cut'))
+        main.append((0x0100, UNDEFINED, thumb))
     for tag in o('extra_tags', []):
         main.append((tag, SHORT, [tag & 0xFF]))
     subs = []
@@ -838,7 +861,13 @@ def orf(spec, outdir):
         raise ValueError(coding)
     rps = o('rows_per_strip')
     strips, counts = [], []
-    if row_data is not None and (rps or o('interlaced')):
+    if o('packed_strips'):
+        rps = o('packed_strips')
+        pack = {'raw12': pack_raw12, 'msb': lambda rows: msb_words(rows, 12, order)}[coding]
+        for chunk in packed_strips(s, rps, pack):
+            strips.append(t.append(chunk))
+            counts.append(len(chunk))
+    elif row_data is not None and (rps or o('interlaced')):
         # Strips of rps rows; an interlaced file starts its odd field at a new strip.
         fields = [row_data[:(height + 1) // 2], row_data[(height + 1) // 2:]] if o('interlaced') else [row_data]
         for field in fields:
@@ -1035,7 +1064,13 @@ def nef(spec, outdir):
     else:
         raise ValueError(coding)
     data = data[:o('truncate', len(data))]
-    strip = t.append(data)
+    rows = o('packed_strips', o('rows_per_strip', height))
+    if o('packed_strips'):
+        pack = {'raw12': pack_raw12, 'nikon12': nikon12, 'msb': lambda r: msb_words(r, 12, sample_order)}[coding]
+        blobs = packed_strips(s, rows, pack)
+    else:
+        blobs = [data]
+    strips = [t.append(b) for b in blobs]
     while len(t.data) % 2:
         t.data.append(0)
     note_at = len(t.data)
@@ -1046,8 +1081,8 @@ def nef(spec, outdir):
     exif = t.directory(exif_entries)
     raw_entries = [(254, LONG, [0]), (256, LONG, [width]), (257, LONG, [o('height_tag', height)]),
                    (258, SHORT, [o('bits_tag', bits)]), (259, SHORT, [o('compression', 1)]), (262, SHORT, [32803]),
-                   (273, LONG, [strip + o('offset_shift', 0)]), (277, SHORT, [1]),
-                   (278, LONG, [o('rows_per_strip', height)]), (279, LONG, [o('byte_count', len(data))]),
+                   (273, LONG, [v + o('offset_shift', 0) for v in strips]), (277, SHORT, [1]),
+                   (278, LONG, [rows]), (279, LONG, [o('byte_count', len(data))] if len(blobs) == 1 else [len(b) for b in blobs]),
                    (33421, SHORT, [2, 2]), (33422, BYTE, o('cfa', [0, 1, 1, 2]))]
     raw_entries = [x for x in raw_entries if x[0] not in o('drop_tags', [])]
     ifd0 = [(271, ASCII, (o('make', 'NIKON CORPORATION') + '\0').encode()),

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -222,6 +223,49 @@ TEST(MakerRawCalls, LastErrorStaysPerCallAcrossThreads)
         for (std::thread& thread : threads)
             thread.join();
         EXPECT_EQ(wrong.load(), 0);
+    }
+}
+
+// Cameras write each strip of packed samples as a stream of its own: a strip of an odd number of
+// samples ends inside a pair or a word, and the next strip's first sample is its own. Such a file
+// reads as the same image stored in one strip (41 samples a row, 30 rows in strips of 3).
+TEST(MakerRawCalls, PackedStripsEachStartAfresh)
+{
+    const struct
+    {
+        const char* kind;
+        const char* name;
+        QJsonObject options;
+    } cases[] = {
+        { "nef", "12-bit pairs", { { "bits", 12 }, { "coding", "raw12" } } },
+        { "nef", "12-bit pairs with padding", { { "compression", 12 }, { "coding", "nikon12" } } },
+        { "orf", "12-bit pairs", { { "magic", "SR" }, { "coding", "raw12" } } },
+        { "orf", "12-bit words", { { "coding", "msb" } } },
+        { "pef", "12-bit pairs", { { "compression", 32773 } } },
+        { "srw", "12-bit pairs", { { "compression", 32770 } } },
+        { "srw", "12-bit pairs, low bits first", { { "compression", 32771 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + ": " + c.name);
+        const auto format = std::find_if(
+            formats().begin(), formats().end(), [&](const FormatCase& f) { return QLatin1String(f.kind) == c.kind; });
+        ASSERT_NE(format, formats().end());
+        QJsonObject whole = c.options;
+        whole.insert("width", 41);
+        whole.insert("height", 30);
+        QJsonObject strips = whole;
+        whole.insert("packed_strips", 30);
+        strips.insert("packed_strips", 3);
+        const Fixtures fixtures(QJsonArray { spec(*format, "whole", whole), spec(*format, "strips", strips) });
+        ASSERT_TRUE(fixtures.ok()) << fixtures.log().constData();
+        const std::unique_ptr<FileFormatBase> reader = format->make();
+        const Load one = loadFile(*reader, fixtures.path(QStringLiteral("whole.") + c.kind));
+        const Load many = loadFile(*reader, fixtures.path(QStringLiteral("strips.") + c.kind));
+        ASSERT_TRUE(one.ok) << one.error.toStdString();
+        ASSERT_TRUE(many.ok) << many.error.toStdString();
+        ASSERT_EQ(many.plane.size(), one.plane.size());
+        for (Channel channel : { ChRed, ChGreen, ChBlue })
+            EXPECT_TRUE(channel16(many.plane, channel) == channel16(one.plane, channel)) << "channel " << channel;
     }
 }
 

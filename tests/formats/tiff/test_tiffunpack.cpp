@@ -265,6 +265,39 @@ TEST(TiffUnpack, HandMadeBuffers)
         EXPECT_EQ(c.run(), c.expected) << c.name;
 }
 
+// One-bit rows go through a byte table where they are byte-aligned and bit by bit at their ends:
+// rows of a width that is no multiple of 8, takes that start inside a byte and reduced takes give
+// each pixel its own bit.
+TEST(TiffUnpack, BilevelRowsAtEveryBitOffset)
+{
+    constexpr std::size_t RowPixels = 37;
+    constexpr std::size_t Rows = 5;
+    Bytes bits((RowPixels * Rows + 7) / 8);
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<unsigned char>(i * 73 + 41);
+    const Bytes in = decoded(bits);
+    const auto bit = [&](std::size_t index) { return (in[index / 8] >> (7 - index % 8)) & 1 ? 255 : 0; };
+    const TiffTake takes[] = {
+        TiffTake::whole(Rows, RowPixels),
+        { RowPixels, 1, 3, 3, 29, 1, 31 },
+        { RowPixels, 0, 5, 9, 8, 1, 8 },
+        { RowPixels, 4, 1, 36, 1, 1, 1 },
+        { RowPixels, 1, 2, 2, 12, 3, 12 }, // a reduced take: every third pixel of every third row
+    };
+    for (const TiffTake& take : takes) {
+        SCOPED_TRACE(testing::Message() << take.firstRow << "+" << take.rows << ", " << take.firstColumn << "+"
+                                        << take.columns);
+        Bytes out(take.targetPixels(), 0xEE);
+        unpackContiguous<LoadArray1pixel>(rulesFor(1, 1), in.data(), take, out.data());
+        Bytes expected(take.targetPixels(), 0xEE);
+        for (std::size_t r = 0; r < take.rows; ++r)
+            for (std::size_t c = 0; c < take.columns; ++c)
+                expected[r * take.targetRowPixels + c] = static_cast<unsigned char>(
+                    bit((take.firstRow + r * take.step) * RowPixels + take.firstColumn + c * take.step));
+        EXPECT_EQ(out, expected);
+    }
+}
+
 // A tile's pixels run on through its rows; the predictor restarts at every tile row, so a tile
 // gives the same pixels as the strip rows that hold the same bytes.
 TEST(TiffUnpack, TileRowsRestartThePredictorLikeStripRows)

@@ -83,6 +83,13 @@ TwelveBitPairs::TwelveBitPairs(BaseReadWrite* owner, bool reversed, bool skippin
 {
 }
 
+void TwelveBitPairs::Reset()
+{
+    pending = 0;
+    halfPair = false;
+    byteCounter = 0;
+}
+
 std::size_t TwelveBitPairs::readData(std::size_t data)
 {
     if (data == 0)
@@ -174,6 +181,12 @@ int TwelveBitPairs::decodeChunk(unsigned short* row, int count)
     return i;
 }
 
+void PackedWords::Reset()
+{
+    buffer = 0;
+    bits = 0;
+}
+
 int PackedWords::DecodeRow(unsigned short* row, int count)
 {
     int done = 0;
@@ -232,6 +245,12 @@ int PackedWords::decodeChunk(unsigned short* row, int count)
     buffer = static_cast<unsigned>(acc);
     bits = held;
     return n;
+}
+
+void Canon10Bit::Reset()
+{
+    buffer = 0;
+    bits = 0;
 }
 
 int Canon10Bit::DecodeRow(unsigned short* row, int count)

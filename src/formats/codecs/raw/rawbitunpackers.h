@@ -4,8 +4,9 @@
 // the byte and bit orders the cameras store, delivered as 16-bit samples.
 //
 // Each codec keeps only the carry-over of a packed group (a pending byte, a bit buffer), so a
-// row that ends inside a group continues it in the next row; only the DNG 10- and 14-bit codecs
-// start afresh on Reset. Bytes come in stream order, words through the owner's byte order.
+// row that ends inside a group continues it in the next row. Reset, which the readers call after
+// seeking to the next strip, drops the carry-over: a strip is a stream of its own, and half a pair
+// or the bits of a word left from the last one belong to no sample of it. Bytes come in stream order, words through the owner's byte order.
 // Decoding never throws for a short stream: the owner's "Read error!" ends the row, and the
 // result counts only the samples completed before it (the sample in progress is lost, its bytes
 // stay consumed), which the readers report as a read error. Nothing is written past `count`.
@@ -35,6 +36,8 @@ public:
 
     TwelveBitPairs(BaseReadWrite* owner, bool reversed, bool skipping) noexcept;
 
+    // Also restarts the skipping period: the padding bytes count from the strip's start.
+    void Reset() override;
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* row, int count) override;
 
@@ -104,6 +107,7 @@ public:
         , msbFirst(msbFirst)
     {
     }
+    void Reset() override;
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* row, int count) override;
 
@@ -162,6 +166,7 @@ class Canon10Bit : public BaseCodec
 {
 public:
     using BaseCodec::BaseCodec;
+    void Reset() override;
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* row, int count) override;
 

@@ -218,6 +218,29 @@ TEST(RawBitUnpackers, RandomAndSmoothRowsRoundTripAcrossRowsInBothByteOrders)
     }
 }
 
+// A reader seeks to each strip and resets the codec: the strip's first sample is its own, not the
+// second half of a pair, word or byte left over at the end of the last strip (7 samples end inside
+// a group of every layout, and inside a padding period).
+TEST(RawBitUnpackers, ResetAfterASeekStartsTheNextStripAfresh)
+{
+    for (const RoundTrip& c : RoundTrips()) {
+        for (unsigned short order : { BaseReadWrite::LittleEndian, BaseReadWrite::BigEndian }) {
+            const Samples first = RandomSamples(7, c.bits, 11);
+            const Samples second = RandomSamples(20, c.bits, 13);
+            const QByteArray head = c.pack(first, order);
+            Source source(head + c.pack(second, order), order);
+            std::unique_ptr<BaseCodec> codec = c.make(&source.owner);
+            Samples row(first.size());
+            ASSERT_EQ(codec->DecodeRow(row.data(), int(row.size())), int(row.size())) << c.name;
+            ASSERT_TRUE(source.owner.Seek(head.size()));
+            codec->Reset();
+            row.resize(second.size());
+            ASSERT_EQ(codec->DecodeRow(row.data(), int(row.size())), int(row.size())) << c.name;
+            EXPECT_EQ(row, second) << c.name << (order == BaseReadWrite::BigEndian ? " MM" : " II");
+        }
+    }
+}
+
 TEST(RawBitUnpackers, DefiningBytesOfEachLayout)
 {
     struct Case

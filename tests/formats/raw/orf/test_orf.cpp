@@ -343,6 +343,20 @@ TEST(OrfPreviews, EmbeddedJpegAndHalfSize)
         EXPECT_EQ(wrong, 0);
     }
     {
+        // A JPEG whose scan stops at a marker after a few bytes (found by fuzzing: a few hundred
+        // bytes stating a 4055 x 6847 picture took seconds) is refused at once; the half-size
+        // development stands in for it.
+        const Fixtures cut({ orf("cut.orf",
+            { { "thumb", numbers({ 1600, 1200 }) }, { "thumb_cut", 300 }, { "orientation", 6 }, { "width", 48 } }) });
+        ASSERT_TRUE(cut.ok()) << cut.log().constData();
+        Opened f(cut.path("cut.orf"));
+        ASSERT_TRUE(f.read);
+        PixelPlane plane;
+        ASSERT_TRUE(f.raw->LoadThumbnail(f.root, plane, 160, nullptr));
+        EXPECT_EQ(plane.width(), 15);
+        EXPECT_EQ(plane.height(), 24);
+    }
+    {
         // Larger than the JPEG: the half-size development, turned by the orientation.
         Opened f(path);
         ASSERT_TRUE(f.read);

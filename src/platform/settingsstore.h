@@ -1,0 +1,71 @@
+#pragma once
+
+// A QSettings store whose changes reach its file on a thread of its own.
+//
+// Qt's store writes its whole file one event-loop turn after a change, on the thread that owns it,
+// through a lock file and a temporary file that it flushes to the disk (two fdatasync calls): on a
+// busy disk that holds the window for most of a second, in the middle of a load or a save. Here the
+// owning thread only notices the change and copies the values that changed; the writer thread
+// applies them to a copy of the file, under the lock file that Qt's stores take, and renames the
+// copy over the file, so that what another program changed meanwhile in other keys is kept.
+//
+// Reads and writes of the store stay on its thread and see every change at once, as with Qt's
+// store. Qt asks for a write once only until the store writes itself, so after the first change the
+// store looks for changes every second. When it is destroyed it hands over the last changes, waits
+// for the writer, and Qt's store then writes the whole file once more itself.
+
+#include <QtCore/QMap>
+#include <QtCore/QSettings>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+#include <QtCore/QVariant>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace Nuvra::Platform {
+
+class SettingsStore : public QSettings
+{
+public:
+    // The store named by the application's organisation and name, in user scope.
+    explicit SettingsStore(QObject* parent = nullptr);
+    ~SettingsStore() override;
+
+    // Hands over the changes not yet noticed and waits until the writer has put everything in the
+    // file. Owning thread only.
+    void waitForWrites();
+
+    static constexpr int LookIntervalMs = 1000;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct Changes
+    {
+        QString path;
+        QMap<QString, QVariant> set;
+        QStringList removed;
+    };
+
+    QMap<QString, QVariant> ownValues();
+    void noticeChanges();
+    void writeLoop();
+    static void write(const Changes& changes);
+
+    QTimer m_look;
+    QMap<QString, QVariant> m_handedOver; // the file's keys as the writer will leave them
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Changes> m_queue; // under m_lock
+    bool m_writing = false; // under m_lock
+    bool m_stop = false; // under m_lock
+    std::thread m_writer;
+};
+
+} // namespace Nuvra::Platform
