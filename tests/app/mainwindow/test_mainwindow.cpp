@@ -503,8 +503,10 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
         if (measured) {
             // The work that sets the build's factor (LoopGapMeter::BuildFactor).
             RecordProperty("gui_thread_cpu_ms", int(cpu));
-            EXPECT_LT(gap[0], LoopGapMeter::limitMs(LongestGapMs)) << "load";
-            EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
+            if (LoopGapMeter::Comparable) {
+                EXPECT_LT(gap[0], LoopGapMeter::limitMs(LongestGapMs)) << "load";
+                EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
+            }
             EXPECT_EQ(disk->callsOnOwnThread(), 0) << "the window's thread waited for the disk";
         }
         EXPECT_EQ(QImage(dialogs->savePath).size(), image.size());
@@ -547,7 +549,9 @@ TEST_F(MainWindow, ClosingWhileAFileLoadsCancelsTheLoadAndNeverWaits)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_FALSE(PluginUI::fileOperationBusy());
-    EXPECT_LT(gap, LoopGapMeter::limitMs(LongestGapMs));
+    if (LoopGapMeter::Comparable) {
+        EXPECT_LT(gap, LoopGapMeter::limitMs(LongestGapMs));
+    }
 }
 
 TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)

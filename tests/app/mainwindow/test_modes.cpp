@@ -527,7 +527,9 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
-    EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
+    if (LoopGapMeter::Comparable) {
+        EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
+    }
 }
 
 } // namespace test_modes
