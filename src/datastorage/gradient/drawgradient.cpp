@@ -93,19 +93,28 @@ inline __attribute__((always_inline)) void blendLoop(
 #define NUVRA_GRADIENT_LOOPS(attr, suffix, SQRT_DOUBLES)                                                               \
     attr RunRange rangeOf##suffix(const double* t, int n) noexcept                                                     \
     {                                                                                                                  \
-        Double4 lo = { t[0], t[0], t[0], t[0] }, hi = lo, poison = { 0.0, 0.0, 0.0, 0.0 };                             \
+        /* Two sets of lanes, so that consecutive vectors do not wait for each other. */                               \
+        const Double4 first = { t[0], t[0], t[0], t[0] }, zero = { 0.0, 0.0, 0.0, 0.0 };                               \
+        Double4 lo0 = first, hi0 = first, poison0 = zero, lo1 = first, hi1 = first, poison1 = zero;                    \
         int i = 0;                                                                                                     \
-        for (; i + 4 <= n; i += 4) {                                                                                   \
-            Double4 v;                                                                                                 \
+        for (; i + 8 <= n; i += 8) {                                                                                   \
+            Double4 v, u;                                                                                              \
             std::memcpy(&v, t + i, sizeof v);                                                                          \
-            lo = v < lo ? v : lo;                                                                                      \
-            hi = v > hi ? v : hi;                                                                                      \
-            poison += v * 0.0;                                                                                         \
+            std::memcpy(&u, t + i + 4, sizeof u);                                                                      \
+            lo0 = v < lo0 ? v : lo0;                                                                                   \
+            hi0 = v > hi0 ? v : hi0;                                                                                   \
+            poison0 += v * 0.0;                                                                                        \
+            lo1 = u < lo1 ? u : lo1;                                                                                   \
+            hi1 = u > hi1 ? u : hi1;                                                                                   \
+            poison1 += u * 0.0;                                                                                        \
         }                                                                                                              \
-        double l = lo[0], h = hi[0], p = poison[0] + poison[1] + poison[2] + poison[3];                                \
+        lo0 = lo1 < lo0 ? lo1 : lo0;                                                                                   \
+        hi0 = hi1 > hi0 ? hi1 : hi0;                                                                                   \
+        poison0 += poison1;                                                                                            \
+        double l = lo0[0], h = hi0[0], p = poison0[0] + poison0[1] + poison0[2] + poison0[3];                          \
         for (int k = 1; k < 4; ++k) {                                                                                  \
-            l = lo[k] < l ? lo[k] : l;                                                                                 \
-            h = hi[k] > h ? hi[k] : h;                                                                                 \
+            l = lo0[k] < l ? lo0[k] : l;                                                                               \
+            h = hi0[k] > h ? hi0[k] : h;                                                                               \
         }                                                                                                              \
         for (; i < n; ++i) {                                                                                           \
             l = t[i] < l ? t[i] : l;                                                                                   \
@@ -469,6 +478,19 @@ private:
         }
         if (!drawn)
             return;
+        // Rows that fill the tile's width lie end to end: undithered, they are one run when they
+        // all are, which draws them as run after run would.
+        const bool dithered = PlaneElement<T>::integral && m_geometry.dither;
+        if (!mask && n == TileSide && !dithered) {
+            RunRange all = ranges[0];
+            for (int y = 1; y < y1 - y0 && all.finite; ++y) {
+                all.finite = ranges[y].finite;
+                all.lo = ranges[y].lo < all.lo ? ranges[y].lo : all.lo;
+                all.hi = ranges[y].hi > all.hi ? ranges[y].hi : all.hi;
+            }
+            if (drawUniformRun(t, n * (y1 - y0), unsigned(y0 * TileSide), all, out))
+                return;
+        }
         for (int y = y0; y < y1; ++y)
             drawRun(y, x0, x1, t + (y - y0) * TileSide, mask ? mask + y * TileSide : nullptr, ranges[y - y0], out);
     }
@@ -520,9 +542,10 @@ private:
                 t[i] = 1.0 - t[i];
     }
 
-    // A run whose pixels all take the first stop, all the last, or all lie in one interval of
-    // stops is drawn channel by channel in loops without branches, to the same values that
-    // drawPoint gives. False, drawing nothing, for a run that mixes them.
+    // A run (up to a tile's elements, a row's when dithered) whose pixels all take the first stop,
+    // all the last, or all lie in one interval of stops is drawn channel by channel in loops
+    // without branches, to the same values that drawPoint gives. False, drawing nothing, for a run
+    // that mixes them.
     bool drawUniformRun(const double* t, int n, unsigned pos0, const RunRange& range, T* const* out)
     {
         if (!range.finite)
@@ -543,7 +566,10 @@ private:
         if (m_segment != segment)
             return false;
 
-        double wColor[TileSide], wOpacity[TileSide], restColor[TileSide], restOpacity[TileSide];
+        double* wColor = m_weights.data();
+        double* restColor = wColor + TileElements;
+        double* wOpacity = restColor + TileElements;
+        double* restOpacity = wOpacity + TileElements;
         weights(t, n, m_colorLeft, m_colorRight, wColor, restColor);
         const bool sameOpacity = m_opacityLeft == m_colorLeft && m_opacityRight == m_colorRight;
         if (m_alphaIndex >= 0 && !sameOpacity)
@@ -717,6 +743,8 @@ private:
     double m_axisAngle = 0.0;
     float m_levelScale = 1.0f;
     DitherSource m_dither;
+    // The weights of a run and their rests, for the colour and the opacity.
+    std::vector<double> m_weights = std::vector<double>(4 * size_t(TileElements));
     const GradientLoops& m_loops = loops();
 };
 
