@@ -11,6 +11,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Nuvra::DataStorage {
 
 namespace {
@@ -64,6 +68,228 @@ template <class T> struct PlaneElement
         }
     }
 };
+
+// The lowest and highest of a run of parameters and whether all are finite. Only finite runs use
+// lo and hi, and every use compares them, where a zero's sign does not count: the lanes may meet in
+// any order.
+struct RunRange
+{
+    double lo = 0.0, hi = 0.0;
+    bool finite = false;
+};
+
+typedef double Double4 __attribute__((vector_size(32)));
+
+template <class T>
+inline __attribute__((always_inline)) void blendLoop(
+    const double* __restrict rest, const double* __restrict w, double a, double b, int n, T* __restrict o)
+{
+    for (int i = 0; i < n; ++i)
+        o[i] = PlaneElement<T>::finishRun(rest[i] * a + w[i] * b);
+}
+
+// The loops over a run, written once and compiled for two instruction sets; each element gets the
+// same operations in the same order in both, and the contraction into fused multiply-adds stays off.
+#define NUVRA_GRADIENT_LOOPS(attr, suffix, SQRT_DOUBLES)                                                               \
+    attr RunRange rangeOf##suffix(const double* t, int n) noexcept                                                     \
+    {                                                                                                                  \
+        /* Two sets of lanes, so that consecutive vectors do not wait for each other. */                               \
+        const Double4 first = { t[0], t[0], t[0], t[0] }, zero = { 0.0, 0.0, 0.0, 0.0 };                               \
+        Double4 lo0 = first, hi0 = first, poison0 = zero, lo1 = first, hi1 = first, poison1 = zero;                    \
+        int i = 0;                                                                                                     \
+        for (; i + 8 <= n; i += 8) {                                                                                   \
+            Double4 v, u;                                                                                              \
+            std::memcpy(&v, t + i, sizeof v);                                                                          \
+            std::memcpy(&u, t + i + 4, sizeof u);                                                                      \
+            lo0 = v < lo0 ? v : lo0;                                                                                   \
+            hi0 = v > hi0 ? v : hi0;                                                                                   \
+            poison0 += v * 0.0;                                                                                        \
+            lo1 = u < lo1 ? u : lo1;                                                                                   \
+            hi1 = u > hi1 ? u : hi1;                                                                                   \
+            poison1 += u * 0.0;                                                                                        \
+        }                                                                                                              \
+        lo0 = lo1 < lo0 ? lo1 : lo0;                                                                                   \
+        hi0 = hi1 > hi0 ? hi1 : hi0;                                                                                   \
+        poison0 += poison1;                                                                                            \
+        double l = lo0[0], h = hi0[0], p = poison0[0] + poison0[1] + poison0[2] + poison0[3];                          \
+        for (int k = 1; k < 4; ++k) {                                                                                  \
+            l = lo0[k] < l ? lo0[k] : l;                                                                               \
+            h = hi0[k] > h ? hi0[k] : h;                                                                               \
+        }                                                                                                              \
+        for (; i < n; ++i) {                                                                                           \
+            l = t[i] < l ? t[i] : l;                                                                                   \
+            h = t[i] > h ? t[i] : h;                                                                                   \
+            p += t[i] * 0.0;                                                                                           \
+        }                                                                                                              \
+        RunRange r;                                                                                                    \
+        r.lo = l;                                                                                                      \
+        r.hi = h;                                                                                                      \
+        r.finite = p == 0.0;                                                                                           \
+        return r;                                                                                                      \
+    }                                                                                                                  \
+    attr void weights##suffix(const double* __restrict t, int n, double pa, double span, float smooth,                 \
+        double* __restrict w, double* __restrict rest) noexcept                                                        \
+    {                                                                                                                  \
+        if (smooth == 0.0f) {                                                                                          \
+            /* Every u of a run lies in (0, 1]: the smoothstep term is +0 and the linear factor 1, so w is u. */       \
+            if (span == 1.0) {                                                                                         \
+                for (int i = 0; i < n; ++i) {                                                                          \
+                    const double u = t[i] - pa;                                                                        \
+                    w[i] = u;                                                                                          \
+                    rest[i] = 1.0 - u;                                                                                 \
+                }                                                                                                      \
+            } else {                                                                                                   \
+                for (int i = 0; i < n; ++i) {                                                                          \
+                    const double u = (t[i] - pa) / span;                                                               \
+                    w[i] = u;                                                                                          \
+                    rest[i] = 1.0 - u;                                                                                 \
+                }                                                                                                      \
+            }                                                                                                          \
+            return;                                                                                                    \
+        }                                                                                                              \
+        const double linear = double(1.0f - smooth);                                                                   \
+        for (int i = 0; i < n; ++i) {                                                                                  \
+            const double u = (t[i] - pa) / span;                                                                       \
+            const float uf = float(u);                                                                                 \
+            const double v = linear * u + double(uf * uf * (3.0f - 2.0f * uf) * smooth);                               \
+            w[i] = v;                                                                                                  \
+            rest[i] = 1.0 - v;                                                                                         \
+        }                                                                                                              \
+    }                                                                                                                  \
+    /* The linear, reflected, radial or diamond parameters of n pixels from column left, py below the start. */     \
+    attr void parameters##suffix(int style, int left, double sx, double py, double ax, double ay, double length,       \
+        int n, double* __restrict t) noexcept                                                                          \
+    {                                                                                                                  \
+        switch (style) {                                                                                               \
+        case GradientLinear:                                                                                           \
+            for (int i = 0; i < n; ++i)                                                                                \
+                t[i] = py * ay + (double(left + i) - sx) * ax;                                                         \
+            break;                                                                                                     \
+        case GradientReflected:                                                                                        \
+            for (int i = 0; i < n; ++i)                                                                                \
+                t[i] = std::fabs(py * ay + (double(left + i) - sx) * ax);                                              \
+            break;                                                                                                     \
+        case GradientRadial:                                                                                           \
+            for (int i = 0; i < n; ++i) {                                                                              \
+                const double x = double(left + i) - sx;                                                                \
+                t[i] = x * x + py * py;                                                                                \
+            }                                                                                                          \
+            SQRT_DOUBLES(t, n);                                                                                        \
+            for (int i = 0; i < n; ++i)                                                                                \
+                t[i] = t[i] / length;                                                                                  \
+            break;                                                                                                     \
+        case GradientDiamond:                                                                                          \
+            for (int i = 0; i < n; ++i) {                                                                              \
+                const double x = double(left + i) - sx;                                                                \
+                t[i] = std::fabs(py * ay + x * ax) + std::fabs(x * ay - ax * py);                                      \
+            }                                                                                                          \
+            break;                                                                                                     \
+        default:                                                                                                       \
+            break;                                                                                                     \
+        }                                                                                                              \
+    }                                                                                                                  \
+    attr void blend##suffix(const double* rest, const double* w, double a, double b, int n, std::uint8_t* o) noexcept  \
+    {                                                                                                                  \
+        blendLoop(rest, w, a, b, n, o);                                                                                \
+    }                                                                                                                  \
+    attr void blend##suffix(const double* rest, const double* w, double a, double b, int n, std::uint16_t* o) noexcept \
+    {                                                                                                                  \
+        blendLoop(rest, w, a, b, n, o);                                                                                \
+    }                                                                                                                  \
+    attr void blend##suffix(const double* rest, const double* w, double a, double b, int n, float* o) noexcept         \
+    {                                                                                                                  \
+        blendLoop(rest, w, a, b, n, o);                                                                                \
+    }                                                                                                                  \
+    attr void blend##suffix(const double* rest, const double* w, double a, double b, int n, double* o) noexcept        \
+    {                                                                                                                  \
+        blendLoop(rest, w, a, b, n, o);                                                                                \
+    }
+
+// Square roots in place. The library's sqrt keeps errno for negative arguments, which blocks the
+// vector form; these arguments are sums of squares, and the instructions round as sqrt does.
+#if defined(__x86_64__) || defined(__i386__)
+#define NUVRA_SQRT_PLAIN(t, n)                                                                                         \
+    {                                                                                                                  \
+        int k = 0;                                                                                                     \
+        for (; k + 2 <= n; k += 2)                                                                                     \
+            _mm_storeu_pd(t + k, _mm_sqrt_pd(_mm_loadu_pd(t + k)));                                                    \
+        for (; k < n; ++k)                                                                                             \
+            t[k] = std::sqrt(t[k]);                                                                                    \
+    }
+#define NUVRA_SQRT_AVX2(t, n)                                                                                          \
+    {                                                                                                                  \
+        int k = 0;                                                                                                     \
+        for (; k + 4 <= n; k += 4)                                                                                     \
+            _mm256_storeu_pd(t + k, _mm256_sqrt_pd(_mm256_loadu_pd(t + k)));                                           \
+        for (; k < n; ++k)                                                                                             \
+            t[k] = std::sqrt(t[k]);                                                                                    \
+    }
+#else
+#define NUVRA_SQRT_PLAIN(t, n)                                                                                         \
+    for (int k = 0; k < n; ++k)                                                                                        \
+        t[k] = std::sqrt(t[k]);
+#endif
+
+NUVRA_GRADIENT_LOOPS(, Plain, NUVRA_SQRT_PLAIN)
+
+// Where the processor has wider vectors, a second build of the loops uses them. The choice is made
+// at the first call, not by the loader: a loader-time resolver runs before a sanitizer's runtime
+// is ready.
+struct GradientLoops
+{
+    decltype(&rangeOfPlain) rangeOf;
+    decltype(&weightsPlain) weights;
+    decltype(&parametersPlain) parameters;
+    void (*blendU8)(const double*, const double*, double, double, int, std::uint8_t*) noexcept;
+    void (*blendU16)(const double*, const double*, double, double, int, std::uint16_t*) noexcept;
+    void (*blendFloat)(const double*, const double*, double, double, int, float*) noexcept;
+    void (*blendDouble)(const double*, const double*, double, double, int, double*) noexcept;
+
+    void blend(const double* rest, const double* w, double a, double b, int n, std::uint8_t* o) const
+    {
+        blendU8(rest, w, a, b, n, o);
+    }
+    void blend(const double* rest, const double* w, double a, double b, int n, std::uint16_t* o) const
+    {
+        blendU16(rest, w, a, b, n, o);
+    }
+    void blend(const double* rest, const double* w, double a, double b, int n, float* o) const
+    {
+        blendFloat(rest, w, a, b, n, o);
+    }
+    void blend(const double* rest, const double* w, double a, double b, int n, double* o) const
+    {
+        blendDouble(rest, w, a, b, n, o);
+    }
+};
+
+#define NUVRA_GRADIENT_TABLE(suffix)                                                                                   \
+    GradientLoops                                                                                                      \
+    {                                                                                                                  \
+        rangeOf##suffix, weights##suffix, parameters##suffix, blend##suffix, blend##suffix, blend##suffix,             \
+            blend##suffix                                                                                              \
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+NUVRA_GRADIENT_LOOPS(__attribute__((target("avx2"))), Avx2, NUVRA_SQRT_AVX2)
+
+const GradientLoops& loops()
+{
+    static const GradientLoops chosen
+        = __builtin_cpu_supports("avx2") ? NUVRA_GRADIENT_TABLE(Avx2) : NUVRA_GRADIENT_TABLE(Plain);
+    return chosen;
+}
+#else
+const GradientLoops& loops()
+{
+    static const GradientLoops chosen = NUVRA_GRADIENT_TABLE(Plain);
+    return chosen;
+}
+#endif
+#undef NUVRA_GRADIENT_TABLE
+#undef NUVRA_GRADIENT_LOOPS
+#undef NUVRA_SQRT_PLAIN
+#undef NUVRA_SQRT_AVX2
 
 // A small generator of 31-bit values for the dither, seeded anew by every drawing so that a
 // drawing does not depend on what ran before it.
@@ -203,6 +429,11 @@ private:
         double t[TileSide * TileSide];
         for (int y = y0; y < y1; ++y)
             parameters(y, x0, x1, t + (y - y0) * TileSide);
+        // Without a mask every row is drawn as a run, which starts from the row's range.
+        RunRange ranges[TileSide];
+        if (!mask)
+            for (int y = 0; y < y1 - y0; ++y)
+                ranges[y] = m_loops.rangeOf(t + y * TileSide, n);
 
         // A tile whose whole visible part is drawn and whose every pixel takes one end stop, or
         // a channel that comes out as one value everywhere, becomes a uniform tile undrawn.
@@ -211,12 +442,18 @@ private:
         const std::vector<T>* uniform = nullptr;
         if (covers) {
             bool first = true, last = true;
-            for (int y = 0; y < y1 - y0; ++y)
+            for (int y = 0; y < y1 - y0; ++y) {
+                if (ranges[y].finite) {
+                    first &= !(ranges[y].hi > 0.0);
+                    last &= ranges[y].lo >= 1.0;
+                    continue;
+                }
                 for (int i = 0; i < n; ++i) {
                     const double v = t[y * TileSide + i];
                     first &= !(v > 0.0);
                     last &= v >= 1.0;
                 }
+            }
             uniform = first ? &m_first : last ? &m_last : nullptr;
         }
         const bool whole = !mask && piece.width() == TileSide && piece.height() == TileSide;
@@ -241,15 +478,28 @@ private:
         }
         if (!drawn)
             return;
+        // Rows that fill the tile's width lie end to end: undithered, they are one run when they
+        // all are, which draws them as run after run would.
+        const bool dithered = PlaneElement<T>::integral && m_geometry.dither;
+        if (!mask && n == TileSide && !dithered) {
+            RunRange all = ranges[0];
+            for (int y = 1; y < y1 - y0 && all.finite; ++y) {
+                all.finite = ranges[y].finite;
+                all.lo = ranges[y].lo < all.lo ? ranges[y].lo : all.lo;
+                all.hi = ranges[y].hi > all.hi ? ranges[y].hi : all.hi;
+            }
+            if (drawUniformRun(t, n * (y1 - y0), unsigned(y0 * TileSide), all, out))
+                return;
+        }
         for (int y = y0; y < y1; ++y)
-            drawRun(y, x0, x1, t + (y - y0) * TileSide, mask ? mask + y * TileSide : nullptr, out);
+            drawRun(y, x0, x1, t + (y - y0) * TileSide, mask ? mask + y * TileSide : nullptr, ranges[y - y0], out);
     }
 
     // Pixels x0..x1 - 1 of tile row y, whose parameters are t; channels whose out is null are
     // left alone.
-    void drawRun(int y, int x0, int x1, const double* t, const U* maskRow, T* const* out)
+    void drawRun(int y, int x0, int x1, const double* t, const U* maskRow, const RunRange& range, T* const* out)
     {
-        if (!maskRow && drawUniformRun(t, x1 - x0, unsigned(y * TileSide + x0), out))
+        if (!maskRow && drawUniformRun(t, x1 - x0, unsigned(y * TileSide + x0), range, out))
             return;
         for (int x = x0; x < x1; ++x) {
             if (maskRow && !(maskRow[x] != U(0)))
@@ -271,29 +521,15 @@ private:
             auto px = [&](int i) { return double(left + i) - m_start.x; };
             switch (m_geometry.style) {
             case GradientLinear:
-                for (int i = 0; i < n; ++i)
-                    t[i] = py * ay + px(i) * ax;
-                break;
             case GradientReflected:
-                for (int i = 0; i < n; ++i)
-                    t[i] = std::fabs(py * ay + px(i) * ax);
-                break;
             case GradientRadial:
-                for (int i = 0; i < n; ++i) {
-                    const double x = px(i);
-                    t[i] = std::sqrt(x * x + py * py) / m_axisLength;
-                }
+            case GradientDiamond:
+                m_loops.parameters(m_geometry.style, left, m_start.x, py, ax, ay, m_axisLength, n, t);
                 break;
             case GradientAngle:
                 for (int i = 0; i < n; ++i) {
                     const double a = (std::atan2(py, px(i)) - m_axisAngle) / TwoPi;
                     t[i] = a < 0.0 ? a + 1.0 : a;
-                }
-                break;
-            case GradientDiamond:
-                for (int i = 0; i < n; ++i) {
-                    const double x = px(i);
-                    t[i] = std::fabs(py * ay + x * ax) + std::fabs(x * ay - ax * py);
                 }
                 break;
             default:
@@ -306,19 +542,15 @@ private:
                 t[i] = 1.0 - t[i];
     }
 
-    // A run whose pixels all take the first stop, all the last, or all lie in one interval of
-    // stops is drawn channel by channel in loops without branches, to the same values that
-    // drawPoint gives. False, drawing nothing, for a run that mixes them.
-    bool drawUniformRun(const double* t, int n, unsigned pos0, T* const* out)
+    // A run (up to a tile's elements, a row's when dithered) whose pixels all take the first stop,
+    // all the last, or all lie in one interval of stops is drawn channel by channel in loops
+    // without branches, to the same values that drawPoint gives. False, drawing nothing, for a run
+    // that mixes them.
+    bool drawUniformRun(const double* t, int n, unsigned pos0, const RunRange& range, T* const* out)
     {
-        double lo = t[0], hi = t[0], poison = 0.0; // NaN when a parameter is not finite
-        for (int i = 0; i < n; ++i) {
-            lo = t[i] < lo ? t[i] : lo;
-            hi = t[i] > hi ? t[i] : hi;
-            poison += t[i] * 0.0;
-        }
-        if (!(poison == 0.0))
+        if (!range.finite)
             return false;
+        const double lo = range.lo, hi = range.hi;
         if (!(hi > 0.0) || lo >= 1.0) {
             const std::vector<T>& row = lo >= 1.0 ? m_last : m_first;
             for (int c = 0; c < m_channelCount; ++c)
@@ -334,7 +566,10 @@ private:
         if (m_segment != segment)
             return false;
 
-        double wColor[TileSide], wOpacity[TileSide], restColor[TileSide], restOpacity[TileSide];
+        double* wColor = m_weights.data();
+        double* restColor = wColor + TileElements;
+        double* wOpacity = restColor + TileElements;
+        double* restOpacity = wOpacity + TileElements;
         weights(t, n, m_colorLeft, m_colorRight, wColor, restColor);
         const bool sameOpacity = m_opacityLeft == m_colorLeft && m_opacityRight == m_colorRight;
         if (m_alphaIndex >= 0 && !sameOpacity)
@@ -350,6 +585,12 @@ private:
         for (int c = 0; c < m_channelCount; ++c) {
             if (!out[c])
                 continue;
+            // Grey stops give channels of one blend: an undithered run is copied from the first.
+            const int same = dithered ? -1 : sameBlend(c, out, sameOpacity);
+            if (same >= 0) {
+                std::memcpy(out[c] + pos0, out[same] + pos0, size_t(n) * sizeof(T));
+                continue;
+            }
             const bool alpha = c == m_alphaIndex;
             const double a = m_table[size_t(alpha ? m_opacityLeft : m_colorLeft) * cc + size_t(c)];
             const double b = m_table[size_t(alpha ? m_opacityRight : m_colorRight) * cc + size_t(c)];
@@ -361,11 +602,29 @@ private:
                 for (int i = 0; i < n; ++i)
                     o[i] = PlaneElement<T>::finishRun(rest[i] * a + w[i] * b + double(dither[size_t(i) * cc + size_t(c)]));
             } else {
-                for (int i = 0; i < n; ++i)
-                    o[i] = PlaneElement<T>::finishRun(rest[i] * a + w[i] * b);
+                m_loops.blend(rest, w, a, b, n, o);
             }
         }
         return true;
+    }
+
+    // An earlier drawn channel whose run blends the same two values with the same weights as
+    // channel c, or -1.
+    int sameBlend(int c, T* const* out, bool sameOpacity) const
+    {
+        const size_t cc = size_t(m_channelCount);
+        const bool ownC = c == m_alphaIndex && !sameOpacity;
+        const double ac = m_table[size_t(c == m_alphaIndex ? m_opacityLeft : m_colorLeft) * cc + size_t(c)];
+        const double bc = m_table[size_t(c == m_alphaIndex ? m_opacityRight : m_colorRight) * cc + size_t(c)];
+        for (int d = 0; d < c; ++d) {
+            if (!out[d] || (d == m_alphaIndex && !sameOpacity) != ownC)
+                continue;
+            const double ad = m_table[size_t(d == m_alphaIndex ? m_opacityLeft : m_colorLeft) * cc + size_t(d)];
+            const double bd = m_table[size_t(d == m_alphaIndex ? m_opacityRight : m_colorRight) * cc + size_t(d)];
+            if (std::memcmp(&ad, &ac, sizeof ad) == 0 && std::memcmp(&bd, &bc, sizeof bd) == 0)
+                return d;
+        }
+        return -1;
     }
 
     // weight() for every parameter of a run, all inside (p(a), p(b)], and 1 - weight in rest.
@@ -377,15 +636,7 @@ private:
             std::fill(rest, rest + n, 0.0);
             return;
         }
-        const double span = pb - pa;
-        const float smooth = m_smooth;
-        const double linear = double(1.0f - smooth);
-        for (int i = 0; i < n; ++i) {
-            const double u = (t[i] - pa) / span;
-            const float uf = float(u);
-            w[i] = linear * u + double(uf * uf * (3.0f - 2.0f * uf) * smooth);
-            rest[i] = 1.0 - w[i];
-        }
+        m_loops.weights(t, n, pa, pb - pa, m_smooth, w, rest);
     }
 
     void drawPoint(double t, unsigned pos, T* const* out)
@@ -492,6 +743,9 @@ private:
     double m_axisAngle = 0.0;
     float m_levelScale = 1.0f;
     DitherSource m_dither;
+    // The weights of a run and their rests, for the colour and the opacity.
+    std::vector<double> m_weights = std::vector<double>(4 * size_t(TileElements));
+    const GradientLoops& m_loops = loops();
 };
 
 template <class T, class U>
