@@ -49,6 +49,10 @@ fi
 # ccache keeps its cache in the user's cache folder; precompiled headers need these allowances.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+# Paths inside the checkout are hashed relative to the build folder, and the build folder's own path
+# not at all, so that another clone of the tree (CI's, say) finds the objects that this one left.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 builddir="$1"
 shift
