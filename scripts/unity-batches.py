@@ -94,101 +94,178 @@ def _strip(text):
 
 
 def scan(path):
-    """File-local names, namespace-scope using-directives, leaked macros and every identifier of one
-    source file."""
+    """What of one source file can meet another in a batch: its file-local names, each with the
+    named namespace it is declared in; the named namespaces it opens; its namespace-scope
+    using-directives; the macros it leaves defined; every identifier it mentions."""
     with open(path, encoding='utf-8', errors='replace') as f:
         text, leaked = _strip(f.read())
-    local, directives = set(), set()
-    stack = []  # 'ns', 'anon', 'enum-local', 'other'
+    local, directives, opened = set(), set(), {()}
+    stack = []  # ('ns', components), ('anon',), ('enum-local',), ('other',)
     last = 0
     for m in re.finditer(r'\bnamespace\s*\{|\bnamespace\s+[\w:]+\s*\{|[{};]', text):
         token = m.group(0)
         segment = ' '.join(text[last:m.start()].split())
         last = m.end()
-        at_namespace = all(s in ('ns', 'anon') for s in stack)
-        in_anon = 'anon' in stack
-        if stack and stack[-1] == 'enum-local' and token == '}':
-            local.update(re.findall(r'(?:^|,)\s*(\w+)', segment))
+        at_namespace = all(s[0] in ('ns', 'anon') for s in stack)
+        in_anon = any(s[0] == 'anon' for s in stack)
+        where = tuple(c for s in stack if s[0] == 'ns' for c in s[1])
+        if stack and stack[-1][0] == 'enum-local' and token == '}':
+            local.update((where, name) for name in re.findall(r'(?:^|,)\s*(\w+)', segment))
         if at_namespace and token in ('{', ';') and segment:
             using = re.match(r'using\s+namespace\s+([\w:]+)$', segment)
             declaration = re.match(r'using\s+([\w:]+::\w+)$', segment)
             if using:
-                directives.add(using.group(1))
+                directives.add((where, using.group(1)))
             elif declaration:
                 # A using-declaration reaches later files as a directive does.
-                directives.add(declaration.group(1))
+                directives.add((where, declaration.group(1)))
             else:
                 is_static = re.match(r'(template\s*<.*>\s*)?(\w+\s+)*static\b', segment) is not None
                 if in_anon or is_static:
-                    local.update(_declared_names(segment))
+                    local.update((where, name) for name in _declared_names(segment))
         if token.startswith('namespace'):
-            stack.append('anon' if re.match(r'namespace\s*\{', token) else 'ns')
+            name = re.match(r'namespace\s*([\w:]*)', token).group(1)
+            stack.append(('ns', tuple(name.split('::'))) if name else ('anon',))
+            opened.add(tuple(c for s in stack if s[0] == 'ns' for c in s[1]))
         elif token == '{':
             enum = at_namespace and in_anon and re.match(r'(\w+\s+)*enum\b(?!\s+(class|struct)\b)', segment)
-            stack.append('enum-local' if enum else 'other')
+            stack.append(('enum-local',) if enum else ('other',))
         elif token == '}':
             if stack:
                 stack.pop()
-    if any(name.startswith('operator') for name in local):
+    if any(name == 'operator' for _, name in local):
         # A local operator serves every later expression of its types: nothing may follow it.
         leaked.append('operator')
-    return local, directives, leaked, set(re.findall(r'\b[A-Za-z_]\w*', text))
+    return Unit(local, directives, leaked, set(re.findall(r'\b[A-Za-z_]\w*', text)), opened)
+
+
+class Unit:
+    """One file as scan() sees it, or the files of a batch together."""
+
+    def __init__(self, local=(), directives=(), leaked=(), words=(), opened=()):
+        self.local, self.directives, self.words, self.opened = set(local), set(directives), set(words), set(opened)
+        self.leaked = list(leaked)
+        self.files = []
+        self.closed = False
+
+    def add(self, unit, path):
+        self.files.append(path)
+        self.local |= unit.local
+        self.directives |= unit.directives
+        self.words |= unit.words
+        self.opened |= unit.opened
+        self.closed = bool(unit.leaked)
+
+
+def _reaches(names, words, opened):
+    """Whether code in one of the opened namespaces that mentions words can find one of names."""
+    for where, name in names:
+        if name in words and any(path[:len(where)] == where for path in opened):
+            return True
+    return False
+
+
+def _skip_template_heads(tokens):
+    """The tokens without leading template parameter lists (template <...>, nested ones too)."""
+    while len(tokens) >= 2 and tokens[0] == 'template' and tokens[1] == '<':
+        depth, i = 0, 1
+        while i < len(tokens):
+            if tokens[i] == '<':
+                depth += 1
+            elif tokens[i] == '>':
+                depth -= 1
+                if depth == 0:
+                    break
+            elif tokens[i] == '>>':
+                depth -= 2
+                if depth <= 0:
+                    break
+            i += 1
+        tokens = tokens[i + 1:]
+    return tokens
 
 
 def _declared_names(decl):
-    """The names a namespace-scope declaration or definition introduces (its start up to { or ;)."""
-    if decl.startswith(('friend ', 'extern template', 'template class', 'template struct', 'template <>')):
+    """The names a namespace-scope declaration or definition introduces (its text up to { or ;):
+    the identifiers outside parentheses and initialisers that a declaration can name, and the
+    arguments of a declaring macro (Q_LOGGING_CATEGORY(name, ...)). It takes some words too many
+    rather than miss a name."""
+    decl = re.sub(r'\balignas\s*\([^()]*\)|\[\[.*?\]\]', ' ', decl)
+    decl = re.sub(r'__attribute__\s*\(\((?:[^()]|\([^()]*\))*\)\)', ' ', decl)
+    tokens = _skip_template_heads(re.findall(r'[A-Za-z_]\w*|::|>>|[^\sA-Za-z_]', decl))
+    if not tokens or tokens[0] in ('friend', 'extern', 'template'):
         return set()
-    decl = re.sub(r'^template\s*<.*?>\s*(?=[A-Za-z_])', '', decl)
-    m = re.match(r'using\s+(\w+)\s*=', decl)
-    if m:
-        return {m.group(1)}
-    m = re.match(r'typedef\b.*?\b(\w+)\s*(\[[^\]]*\])*$', decl)
-    if m:
-        return {m.group(1)}
-    m = re.match(r'(?:\w+\s+)*(?:struct|class|union|enum(?:\s+class|\s+struct)?)\s+(\w+)', decl)
-    if m and '(' not in decl[:m.start(1)] and '=' not in decl[:m.start(1)]:
-        return {m.group(1)}
-    m = re.search(r'\boperator\b', decl)
-    if m and '(' in decl[m.end():]:
-        return {'operator'}
-    head = decl.split('=', 1)[0]
-    m = re.search(r'(~?\w+)\s*\(', head)
-    if m and m.group(1) not in _KEYWORDS:
-        return {m.group(1)}
+    if tokens[0] == 'using' and len(tokens) > 2 and tokens[2] == '=':
+        return {tokens[1]}
     names = set()
-    # A variable, or several: the last word before each initialiser, array bound or comma.
-    for part in re.split(r',(?![^<(]*[>)])', head):
-        w = re.findall(r'(\w+)\s*(?:\[[^\]]*\]\s*)*$', part.strip())
-        if w and w[0] not in _KEYWORDS:
-            names.add(w[0])
+    paren = angle = 0
+    initialiser = False
+    for i, t in enumerate(tokens):
+        after = tokens[i + 1] if i + 1 < len(tokens) else ''
+        before = tokens[i - 1] if i else ''
+        if t == '(':
+            paren += 1
+        elif t == ')':
+            paren -= 1
+        elif t == '<' and re.match(r'\w', before) and paren == 0 and not initialiser:
+            angle += 1
+        elif t == '>' and angle:
+            angle -= 1
+        elif t == '>>' and angle:
+            angle = max(0, angle - 2)
+        elif t == '=' and paren == 0 and angle == 0:
+            initialiser = True
+        elif t == ',' and paren == 0 and angle == 0:
+            initialiser = False
+        elif t == 'operator' and paren == 0 and not initialiser:
+            names.add('operator')
+        elif re.match(r'[A-Za-z_]', t) and not initialiser and angle == 0 and t not in _KEYWORDS:
+            macro = re.match(r'[A-Z][A-Z0-9_]+$', t) and after == '('
+            if paren == 0 and not macro:
+                if before in ('struct', 'class', 'union', 'enum') or after in ('(', '=', ',', '[', ';', '{', ':', ''):
+                    if before != '::' or after == '(':
+                        names.add(t)
+            elif (paren == 1 and after in (',', ')') and before != '::'
+                  and re.match(r'[A-Z][A-Z0-9_]+$', _opening_word(tokens, i))):
+                names.add(t)
     return names
 
 
-def _fits(batch, local, directives, words):
-    """Whether a file may follow the files of a batch: none of them can see a name of the others'."""
-    members, names, reaching, mentioned, closed = batch
-    return (not closed and not (local & mentioned) and not (names & words) and reaching <= directives)
+def _opening_word(tokens, i):
+    """The word before the parenthesis that encloses token i (depth one)."""
+    depth = 0
+    for j in range(i - 1, -1, -1):
+        if tokens[j] == ')':
+            depth += 1
+        elif tokens[j] == '(':
+            if depth == 0:
+                return tokens[j - 1] if j else ''
+            depth -= 1
+    return ''
+
+
+def _fits(batch, unit):
+    """Whether a file may follow the files of a batch: none can find a name that another keeps to
+    itself, and no using-directive of the batch reaches the file unless the file has it too."""
+    foreign = batch.directives - unit.directives
+    return (not batch.closed and not _reaches(unit.local, batch.words, batch.opened)
+            and not _reaches(batch.local, unit.words, unit.opened)
+            and not any(path[:len(where)] == where for where, _ in foreign for path in unit.opened))
 
 
 def batches(files, size):
-    """Batches of up to size files: each file, in the given order, joins the first batch it fits.
-    Two files share a batch only when neither mentions a name that the other keeps to itself."""
-    open_batches = []  # [files, local names, directives reaching the end, identifiers, closed]
+    """Batches of up to size files: each file, in the given order, joins the first batch it fits."""
+    open_batches = []
     for path in files:
-        local, directives, leaked, words = scan(path)
+        unit = scan(path)
         for batch in open_batches:
-            if _fits(batch, local, directives, words):
+            if len(batch.files) < size and _fits(batch, unit):
                 break
         else:
-            batch = [[], set(), set(), set(), False]
+            batch = Unit()
             open_batches.append(batch)
-        batch[0].append(path)
-        batch[1] |= local
-        batch[2] |= directives
-        batch[3] |= words
-        batch[4] = bool(leaked) or len(batch[0]) == size
-    return [batch[0] for batch in open_batches]
+        batch.add(unit, path)
+    return [batch.files for batch in open_batches]
 
 
 def _batch_text(target_dir, group, index):
@@ -235,21 +312,17 @@ def check(build_dir):
             with open(batch_file, encoding='utf-8') as f:
                 group = [os.path.normpath(os.path.join(target_dir, p))
                          for p in re.findall(r'^#include "(.*)"$', f.read(), re.M)]
-            batch = [[], set(), set(), set(), False]
+            batch = Unit()
             for path in group:
                 if not os.path.exists(path):
                     print('%s: %s is gone; configure again' % (batch_file, path))
                     bad += 1
                     break
-                local, directives, leaked, words = scan(path)
-                if not _fits(batch, local, directives, words):
+                unit = scan(path)
+                if not _fits(batch, unit):
                     print('%s: %s now clashes with a file before it; configure again' % (batch_file, path))
                     bad += 1
-                batch[0].append(path)
-                batch[1] |= local
-                batch[2] |= directives
-                batch[3] |= words
-                batch[4] = bool(leaked)
+                batch.add(unit, path)
     return 1 if bad else 0
 
 
