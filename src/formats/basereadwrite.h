@@ -149,6 +149,26 @@ private:
     std::shared_ptr<Codecs::BaseCodec> m_codec;
 };
 
+// Reads and writes in `order` for a scope; the reader's own order returns on every way out, also
+// when a read or write throws.
+class ByteOrderScope
+{
+public:
+    ByteOrderScope(BaseReadWrite& reader, unsigned short order)
+        : m_reader(reader)
+        , m_saved(reader.byteOrder)
+    {
+        reader.byteOrder = order;
+    }
+    ~ByteOrderScope() { m_reader.byteOrder = m_saved; }
+    ByteOrderScope(const ByteOrderScope&) = delete;
+    ByteOrderScope& operator=(const ByteOrderScope&) = delete;
+
+private:
+    BaseReadWrite& m_reader;
+    const unsigned short m_saved;
+};
+
 // Hands what a file device still buffers to the system and throws "Write error!" when that, or any
 // earlier write on the device, failed. A buffered write of the last bytes fails only here (a full
 // disk), so every writer ends with it; other devices have nothing buffered and pass.

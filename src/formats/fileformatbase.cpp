@@ -2,6 +2,8 @@
 
 #include "formats/opaquealpha.h"
 
+#include "cmm/xform/managercmm.h"
+
 #include "datastorage/qimage/qimagebridge.h"
 #include "datastorage/tiles/datachannel.h"
 #include "document/documentdata.h"
@@ -9,6 +11,7 @@
 #include "document/layers/rasterlayer.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QIODevice>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -122,6 +125,58 @@ bool FileFormatBase::guarded(const char* where, const std::function<bool()>& ope
         SetLastError(Translate(UnknownExceptionText));
     }
     return false;
+}
+
+bool FileFormatBase::quietly(const std::function<bool()>& operation) const
+{
+    try {
+        return operation();
+    } catch (const FileFormatError& error) {
+        SetLastError(error.message());
+    } catch (const std::bad_alloc&) {
+        SetLastError(Translate("Memory insufficient."));
+    } catch (...) {
+        SetLastError(Translate(UnknownExceptionText));
+    }
+    return false;
+}
+
+bool FileFormatBase::openForReading(QIODevice* device) const
+{
+    if (!device)
+        return false;
+    if ((!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()) {
+        SetLastError(Translate("Can not open file"));
+        return false;
+    }
+    return true;
+}
+
+bool FileFormatBase::reopenForReading(QIODevice* device) const
+{
+    if (!device)
+        return false;
+    if (!device->isOpen() || !device->isReadable()) {
+        if (device->isOpen())
+            device->close();
+        if (!device->open(QIODevice::ReadOnly)) {
+            SetLastError(Translate("Can not open file"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileFormatBase::hasSignature(QIODevice* device, const QByteArray& signature) const
+{
+    device->seek(0);
+    return device->peek(signature.size()) == signature || RefuseUnknownFile();
+}
+
+ProfilePtr FileFormatBase::StandardProfile(ColorSpace space)
+{
+    cManagerCMM_Profile* registry = ManagerCMM_Profile();
+    return registry->Get(registry->ProfileName(space));
 }
 
 namespace {

@@ -18,10 +18,10 @@
 #include "datastorage/base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
-#include "formats/fileformaterror.h"
-#include "formats/formatfeatures.h"
 #include "document/metadata.h"
 #include "document/snapshots.h"
+#include "formats/fileformaterror.h"
+#include "formats/formatfeatures.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -118,6 +118,8 @@ public:
     static void VerificationProfile(ProfilePtr& profile, ColorSpace space);
     // Composites the plane over white and drops its Alpha channel.
     static void UniteWithWhite(PixelPlane& plane);
+    // The registry's standard profile of a colour space.
+    static ProfilePtr StandardProfile(ColorSpace space);
 
     // The text of the calling thread's last failure on this object; empty before any.
     const QString& LastError() const noexcept;
@@ -130,6 +132,15 @@ protected:
     // log line naming `where`), exhausted memory "Memory insufficient.", anything else "Unknown
     // exception"; all of them make the result false.
     bool guarded(const char* where, const std::function<bool()>& operation) const;
+    // Like guarded without the log line, for the questions the file dialogs ask of many files.
+    bool quietly(const std::function<bool()>& operation) const;
+    // The opening every recognition shares: false for a null device, "Can not open file" when the
+    // device cannot be opened for reading.
+    bool openForReading(QIODevice* device) const;
+    // The same, where a device that is open but not for reading is closed and opened again.
+    bool reopenForReading(QIODevice* device) const;
+    // Whether the file begins with `signature`; a refusal otherwise. The device is left at 0.
+    bool hasSignature(QIODevice* device, const QByteArray& signature) const;
 
 private:
     // Key of this object in each thread's table of last errors; never reused, so a text cannot

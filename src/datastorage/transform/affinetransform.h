@@ -2,6 +2,7 @@
 
 #include "datastorage/base/geometry.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Nuvra {
@@ -73,6 +74,19 @@ template <class T> struct tAffineTransform
         r.dy = -(m11 * dy - m12 * dx) / det;
         r.m33 = (m11 * m22 - m12 * m21) / det;
         return r;
+    }
+
+    bool isFinite() const
+    {
+        return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m13) && std::isfinite(m21)
+            && std::isfinite(m22) && std::isfinite(m23) && std::isfinite(dx) && std::isfinite(dy) && std::isfinite(m33);
+    }
+
+    // Whether the inverse exists with finite coefficients.
+    bool invertible() const
+    {
+        const T det = determinant();
+        return det != T(0) && std::isfinite(det) && isFinite() && inverted().isFinite();
     }
 
     bool operator==(const tAffineTransform& o) const

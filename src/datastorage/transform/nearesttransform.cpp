@@ -4,6 +4,8 @@ namespace Nuvra::DataStorage {
 
 namespace {
 
+using namespace ResampleDetail;
+
 // Converts toward zero, clamped to the int range; NaN gives 0.
 int truncToInt(double v) noexcept
 {
@@ -12,19 +14,100 @@ int truncToInt(double v) noexcept
     return int(std::clamp(std::trunc(v), double(INT_MIN), double(INT_MAX)));
 }
 
-// The source pixel whose index is the position truncated toward zero; no 0.5 is subtracted.
-struct NearestKernel
+// The buffer index of the source pixel under p: the position truncated toward zero, no 0.5
+// subtracted; -1 when that pixel lies outside the window e (a non-finite position included).
+inline long long nearestIndex(const PointT<double>& p, const RectT<int>& e) noexcept
 {
-    static constexpr bool Truncates = true;
-    static constexpr int Margin = 1;
+    const double tx = std::trunc(p.x), ty = std::trunc(p.y);
+    if (!(tx >= e.left && tx < e.right && ty >= e.top && ty < e.bottom))
+        return -1;
+    return (long long)(int(ty) - e.top) * e.width() + (int(tx) - e.left);
+}
 
-    void taps(const PointT<double>& p, const RectT<int>& e, ResampleDetail::Taps& t) const noexcept
+// The tile's footprint and a one-pixel margin.
+Window nearestWindow(const RectT<int>& bounds) noexcept
+{
+    return Window(bounds, 1, 1);
+}
+
+template <class T> struct NearestChannel
+{
+    static constexpr bool RangeAtEntry = false;
+    static constexpr ShortcutReport Report = ShortcutReport::OwnRange;
+
+    const AffineMap& map;
+    std::vector<T> buffer;
+
+    bool usable() const noexcept { return finite(map); }
+    Window window(const RectT<int>& bounds) const noexcept { return nearestWindow(bounds); }
+    void load(const DataChannel& source, const RectT<int>& ec) { readWindow(source, ec, buffer); }
+
+    void sample(const RectT<int>& tile, const RectT<int>& ec, T* out) const
     {
-        const int sx = ResampleDetail::clampIndex((long long)p.x, e.left, e.right);
-        const int sy = ResampleDetail::clampIndex((long long)p.y, e.top, e.bottom);
-        t.count = 1;
-        t.index[0] = (sy - e.top) * e.width() + (sx - e.left);
-        t.weight[0] = 1.0;
+        SteppedPositions(map, tile, 0.0).forEach(tile, [&](int x, int y, const PointT<double>& p) {
+            const long long i = nearestIndex(p, ec);
+            if (i >= 0)
+                out[tileOffset(x, y)] = buffer[std::size_t(i)];
+        });
+    }
+};
+
+// A source element s with Alpha a composited over the background b, for a destination without
+// Alpha: integers drop the remainder of the division.
+template <class T> inline T overBackground(T s, T a, T b) noexcept
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return b * (1.0f - a) + s * a;
+    } else {
+        constexpr unsigned max = maxValue<T>();
+        return T((unsigned(b) * (max - a) + unsigned(s) * a) / max);
+    }
+}
+
+template <class T> struct NearestPlane
+{
+    const AffineMap& map;
+    std::vector<std::vector<T>> buffers;
+    std::vector<T> alpha;
+
+    bool usable() const noexcept { return finite(map); }
+    Window window(const RectT<int>& bounds) const noexcept { return nearestWindow(bounds); }
+
+    void load(const PlaneChannels<T>& ch, const PlaneTile& tile)
+    {
+        buffers.resize(ch.codes.size());
+        for (int k = 0; k < ch.count(); ++k)
+            readWindow(*ch.sources[std::size_t(k)], tile.window, buffers[std::size_t(k)]);
+        if (tile.alphaRead)
+            readWindow(*ch.sourceAlpha, tile.window, alpha);
+    }
+
+    void sample(PlaneChannels<T>& ch, const PlaneTile& tile) const
+    {
+        constexpr T Max = maxValue<T>();
+        const int n = ch.count();
+        T* alphaOut = !tile.opaque && ch.destinationAlpha ? static_cast<T*>(ch.alphaWriter.data()) : nullptr;
+        SteppedPositions(map, tile.rect, 0.0).forEach(tile.rect, [&](int x, int y, const PointT<double>& p) {
+            const long long i = nearestIndex(p, tile.window);
+            if (i < 0)
+                return;
+            const std::size_t pos = std::size_t(i);
+            const int at = tileOffset(x, y);
+            const T a = tile.alphaRead ? alpha[pos] : Max;
+            if (tile.opaque || alphaOut || a == Max) {
+                if (!tile.opaque && a == T(0))
+                    return;
+                if (alphaOut)
+                    alphaOut[at] = a;
+                for (int k = 0; k < n; ++k)
+                    ch.out(k)[at] = buffers[std::size_t(k)][pos];
+                return;
+            }
+            if (a == T(0))
+                return;
+            for (int k = 0; k < n; ++k)
+                ch.out(k)[at] = overBackground(buffers[std::size_t(k)][pos], a, ch.background[std::size_t(k)]);
+        });
     }
 };
 
@@ -63,8 +146,8 @@ template <class T>
 bool nearestTransform(const DataChannel& source, DataChannel& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, T background)
 {
-    return ResampleDetail::resampleChannel<T>(
-        source, destination, rect, map, progress, background, NearestKernel(), false);
+    NearestChannel<T> sampler { map, {} };
+    return resampleChannel<T>(source, destination, rect, map, progress, background, sampler);
 }
 
 template <class T, class Source, class Destination>
@@ -72,7 +155,8 @@ requires PlaneForm<Source, Destination>
 bool nearestTransform(const Source& source, Destination& destination, const RectT<int>& rect, const AffineMap& map,
     ProgressData* progress, const T* background)
 {
-    return ResampleDetail::resamplePlane<T>(source, destination, rect, map, progress, background, NearestKernel());
+    NearestPlane<T> sampler { map, {}, {} };
+    return resamplePlane<T>(source, destination, rect, map, progress, background, sampler);
 }
 
 NUVRA_RESAMPLER_INSTANCES(nearestTransform)

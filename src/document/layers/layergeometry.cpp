@@ -65,7 +65,7 @@ void Layer::TransformMask(const Layer* source, const sDocXForm& xform, const Siz
     const Detail::eXFormOutcome outcome = Detail::TransformRaster(*sourceMask, source->MaskOpacityBounds(),
         Detail::SourceToDocument(source->m_maskOffset, xform), documentSize, strategy.toInt(), progress, rwMask(),
         origin);
-    if (outcome != Detail::eXFormOutcome::Cancelled)
+    if (outcome == Detail::eXFormOutcome::Moved || outcome == Detail::eXFormOutcome::Resampled)
         SetMaskOffset(origin);
 }
 

@@ -130,48 +130,13 @@ void TransformedXFormBounds(const RectT<int>& rect, const tAffineTransform<doubl
 bool TransformPlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& dstRect,
     const tAffineTransform<double>& dstToSrc, int sampling, ProgressData* progress)
 {
-    auto run = [&](auto zero) {
-        using T = decltype(zero);
-        const T* background = nullptr;
-        if (sampling == SampleBilinear)
-            return bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, dstRect, dstToSrc, progress, background);
-        if (sampling == SampleBicubic)
-            return bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dstRect, dstToSrc, progress, background);
-        return nearestTransform<T, PixelPlane, PixelPlane>(src, dst, dstRect, dstToSrc, progress, background);
-    };
-    switch (src.commonType()) {
-    case TypeU8:
-        return run((unsigned char)0);
-    case TypeU16:
-        return run((unsigned short)0);
-    case TypeFloat:
-        return run(0.0f);
-    default:
-        return true;
-    }
+    return resampleByType(src, dst, dstRect, dstToSrc, sampling, progress);
 }
 
 bool TransformChannel(const DataChannel& src, DataChannel& dst, const RectT<int>& dstRect,
     const tAffineTransform<double>& dstToSrc, int sampling, ProgressData* progress)
 {
-    auto run = [&](auto zero) {
-        using T = decltype(zero);
-        if (sampling == SampleBilinear)
-            return bilinearTransform<T>(src, dst, dstRect, dstToSrc, progress, zero);
-        if (sampling == SampleBicubic)
-            return bicubicTransform<T>(src, dst, dstRect, dstToSrc, progress, zero, true);
-        return nearestTransform<T>(src, dst, dstRect, dstToSrc, progress, zero);
-    };
-    switch (src.channelType()) {
-    case TypeU8:
-        return run((unsigned char)0);
-    case TypeU16:
-        return run((unsigned short)0);
-    case TypeFloat:
-        return run(0.0f);
-    default:
-        return true;
-    }
+    return resampleByType(src, dst, dstRect, dstToSrc, sampling, progress);
 }
 
 int SamplingOf(unsigned strategy)
@@ -296,6 +261,9 @@ eXFormOutcome transformRaster(const Raster& source, const RectT<int>& bounds, co
     const SizeT<int>& documentSize, unsigned strategy, ProgressData* progress, SharedPtr<Raster>& own,
     PointT<int>& origin)
 {
+    // A singular mapping (a scale of 0, shears whose product is 1) has no target to sample from.
+    if (!mapping.invertible())
+        return eXFormOutcome::Unchanged;
     const sXFormTarget t = planTransform(bounds, source.size(), mapping, documentSize, strategy);
     origin = t.placement.origin;
     if (t.placement.size.isEmpty())

@@ -70,8 +70,8 @@ SmartPtr<DataStorage::DataChannel> ReplacedChannel(
 namespace Nuvra::Document::Detail {
 
 // How a raster transform ended: the result had no size (only the origin is new), the raster was
-// resampled, or the progress record cancelled it.
-enum class eXFormOutcome { Moved, Resampled, Cancelled };
+// resampled, the progress record cancelled it, or the mapping has no inverse (nothing changed).
+enum class eXFormOutcome { Moved, Resampled, Cancelled, Unchanged };
 
 // The raster transform shared by layers, masks and selections. `mapping` takes the source's raster
 // coordinates (content box `bounds`) to the document. The holder `own` is reused as the target when

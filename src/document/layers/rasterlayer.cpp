@@ -120,7 +120,7 @@ void RasterLayer::Transform(const Layer* source, const sDocXForm& xform, const S
     PointT<int> origin;
     const Detail::eXFormOutcome outcome = Detail::TransformRaster(source->RasterPlane(), source->OpacityBounds(),
         Detail::SourceToDocument(source->Offset(), xform), documentSize, strategy.toInt(), progress, rwPlane(), origin);
-    if (outcome != Detail::eXFormOutcome::Cancelled)
+    if (outcome == Detail::eXFormOutcome::Moved || outcome == Detail::eXFormOutcome::Resampled)
         SetOffset(origin);
 }
 

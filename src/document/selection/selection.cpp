@@ -138,7 +138,7 @@ void Selection::Transform(const Selection* source, const sDocXForm& xform, const
     const Detail::eXFormOutcome outcome = Detail::TransformRaster(*sourceRaster, source->OpacityBounds(),
         Detail::SourceToDocument(source->m_offset, xform), documentSize, strategy.toInt(), progress, rwRaster(),
         origin);
-    if (outcome != Detail::eXFormOutcome::Cancelled)
+    if (outcome == Detail::eXFormOutcome::Moved || outcome == Detail::eXFormOutcome::Resampled)
         SetOffset(origin);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Nuvra::Document {
 
@@ -46,9 +47,8 @@ bool sDocXForm::IsEmpty() const
     return contents.right < 0 || contents.bottom < 0;
 }
 
-Matrix sDocXForm::ContentsMatrix() const
+Matrix sDocXForm::ContentsMatrix(Matrix m) const
 {
-    Matrix m;
     if (rotationApplies(angle))
         m = rotation(angle) * m;
     if (std::fabs(shearX) > Tolerance || std::fabs(shearY) > Tolerance)
@@ -60,8 +60,28 @@ Matrix sDocXForm::ContentsMatrix() const
 
 void sDocXForm::UpdateMatrices()
 {
-    forward = ContentsMatrix() * Matrix::translation(imagePivot.x, imagePivot.y);
-    inverse = forward.inverted();
+    forward = ContentsMatrix(Matrix::translation(imagePivot.x, imagePivot.y));
+    if (forward.invertible()) {
+        inverse = forward.inverted();
+    } else {
+        // Never a non-finite inverse: callers that map back test forward.invertible() first.
+        inverse = Matrix();
+        std::copy(std::begin(forward.reserved), std::end(forward.reserved), std::begin(inverse.reserved));
+    }
+}
+
+RectT<double> sDocXForm::ContentsToImage(const RectT<double>& r) const
+{
+    const PointT<double> corners[4] = { forward.map(r.left, r.top), forward.map(r.right, r.top),
+        forward.map(r.left, r.bottom), forward.map(r.right, r.bottom) };
+    RectT<double> box(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const PointT<double>& c : corners) {
+        box.left = std::min(box.left, c.x);
+        box.top = std::min(box.top, c.y);
+        box.right = std::max(box.right, c.x);
+        box.bottom = std::max(box.bottom, c.y);
+    }
+    return box;
 }
 
 PointT<double> sDocXForm::PivotInImage() const
@@ -72,7 +92,7 @@ PointT<double> sDocXForm::PivotInImage() const
     const bool sheared = std::fabs(shearX) > Tolerance || std::fabs(shearY) > Tolerance;
     if (!rotationApplies(angle) && !scaled && !sheared)
         return pivot;
-    const Matrix m = ContentsMatrix();
+    const Matrix m = ContentsMatrix(Matrix());
     const double w = contents.width(), h = contents.height();
     const PointT<double> corners[4] = { m.map(0, 0), m.map(w, 0), m.map(0, h), m.map(w, h) };
     double minX = corners[0].x, minY = corners[0].y;

@@ -36,12 +36,17 @@ struct sDocXForm
     void ContentsResize(const PointT<int>& origin, const SizeT<int>& size);
     // The pivot's offset from the top-left corner of the transformed contents' bounding box.
     PointT<double> PivotInImage() const;
-    // Rebuilds both matrices from the pivot, the factors and the pivot's image position.
+    // Rebuilds both matrices from the pivot, the factors and the pivot's image position. A forward
+    // matrix without an inverse (a scale of 0, shearX x shearY = 1) leaves `inverse` the identity;
+    // forward.invertible() tells.
     void UpdateMatrices();
+    // The bounding box in image coordinates of a rectangle in contents coordinates, unrounded.
+    RectT<double> ContentsToImage(const RectT<double>& r) const;
 
 private:
-    // Turn, shear and scale about the pivot, without the move to the image pivot.
-    tAffineTransform<double> ContentsMatrix() const;
+    // Turn, shear and scale about the pivot, applied before `placed` (the move to the image pivot,
+    // or nothing).
+    tAffineTransform<double> ContentsMatrix(tAffineTransform<double> placed) const;
 };
 
 } // namespace Nuvra::Document

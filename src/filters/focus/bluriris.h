@@ -1,23 +1,13 @@
 #pragma once
 
-// The "Iris Blur" mode: the lens blur, absent inside a focus area that the user shapes on the
-// image with the iris tool, growing through its transition to full strength outside it. Adds to
-// the lens blur the markup record in every form (panel and job copies, document metadata, batch
-// text), its tool and its built-in presets; the weight map of each run is an IrisHelper.
-//
-// The markup record follows the tool on the GUI thread; ParamsToMT copies it with the lens
-// parameters and the document rectangle for the job, which reads only those copies.
+// The "Iris Blur" mode: the focus blur whose sharp area is a superellipse that the user shapes on the
+// image with the iris tool; the weight map of each run is an IrisHelper.
 
-#include "filters/focus/bluririsparams.h"
-#include "filters/focus/irismarkuptool.h"
-#include "filters/lensblur/lensblur.h"
-#include "filters/framework/toolpaneldefinesholder.h"
-
-#include <QtCore/QMetaObject>
+#include "filters/focus/focusblurmode.h"
 
 namespace Nuvra::Document::Filters {
 
-class BlurIris : public LensBlur, public ToolPanelDefinesHolder
+class BlurIris : public FocusBlurMode<IrisFocus>
 {
     Q_OBJECT
     Q_CLASSINFO("FilterName", "Iris Blur")
@@ -25,64 +15,7 @@ class BlurIris : public LensBlur, public ToolPanelDefinesHolder
     Q_CLASSINFO("FilterDescription", "HINT_BlurIris")
 
 public:
-    using sParams = BlurIrisParams;
-    using tParams = Tool::IrisMarkupParams;
-
-    class ParamsDataHolder : public VariantDataHolder
-    {
-    public:
-        LensBlurParams lens;
-        tParams iris;
-        ParamsDataHolder* Clone() const override { return new ParamsDataHolder(*this); }
-    };
-
-    // The palette's id of the markup tool, then Hand and Zoom, and the entries' context.
-    static constexpr int MarkupToolId = 1;
-    static constexpr int HandToolId = 2;
-    static constexpr int ZoomToolId = 3;
-    static constexpr const char* ToolsContext = "TiltShiftTools";
-
-    static constexpr const char* MetaValueName = "BlurIris";
-
-    BlurIris(bool dialogButtons, bool needSplit);
-    ~BlurIris() override;
-
-    void SaveParameters(ISettings& settings, bool keepPresets) const override;
-    void RestoreParameters(ISettings& settings, bool keepPresets) override;
-    void OnConnectImageWindow() override;
-    void OnDisconnectImageWindow() override;
-    QWidget* MakeToolPalette() const override;
-
-    const tParams& UiMarkup() const noexcept { return m_uiMarkup; }
-    Tool::IrisMarkupTool& MarkupTool() noexcept { return m_tool; }
-
-public Q_SLOTS:
-    void UpdateResult() override;
-    void Retranslate() override;
-    void OnRadiusChanged(int radius) override;
-
-protected:
-    void SaveParamsToMeta(shared_ptr<DocumentData>& document) const override;
-    bool RestoreParamsFromMeta(const shared_ptr<DocumentData>& document) override;
-    bool IsEqualParams() const override;
-    void ParamsToMT() override;
-    void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
-        const DataStorage::tRegion<int>& region, int shift) override;
-    void FillDefaultPresets() override;
-
-private Q_SLOTS:
-    void OnToolPaletteTriggered(QAction* action);
-
-private:
-    tParams m_uiMarkup;
-    tParams m_jobMarkup;
-    // The document and the plane's place in it, for the job.
-    Nuvra::Detail::SizeT<int> m_jobDocumentSize;
-    PointT<int> m_jobOffset;
-    DataView::AbstractTool* m_previousTool = nullptr;
-    Tool::IrisMarkupTool m_tool;
-    QMetaObject::Connection m_toolResult;
-    QMetaObject::Connection m_toolAmount;
+    using FocusBlurMode::FocusBlurMode;
 };
 
 } // namespace Nuvra::Document::Filters

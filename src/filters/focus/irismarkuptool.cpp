@@ -99,21 +99,6 @@ IrisMarkupTool::IrisMarkupTool()
 
 IrisMarkupTool::~IrisMarkupTool() = default;
 
-void IrisMarkupTool::SetParams(const tParams& params)
-{
-    m_params = params;
-    Redraw();
-    Q_EMIT UpdateResult();
-}
-
-void IrisMarkupTool::SetDefaults()
-{
-    if (m_params.IsDefault())
-        return;
-    m_params = tParams();
-    Redraw();
-}
-
 float IrisMarkupTool::Exponent() const noexcept
 {
     const float shape = float(m_params.Shape);

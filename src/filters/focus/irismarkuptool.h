@@ -29,13 +29,11 @@ void GenerateCirclePoints(std::vector<DataView::DPoint>& points, float radius, f
 // Where the ray at angle a meets |u|^n + |v|^n = 1.
 DataView::DPoint irisOutlinePoint(float a, float n);
 
-class IrisMarkupTool : public MarkupToolBase
+class IrisMarkupTool : public MarkupToolOf<IrisMarkupParams>
 {
     Q_OBJECT
 
 public:
-    using tParams = IrisMarkupParams;
-
     enum eMode : int {
         NoDrag = 0,
         CircleHandle = 1,
@@ -53,13 +51,6 @@ public:
     IrisMarkupTool();
     ~IrisMarkupTool() override;
 
-    const tParams& GetParams() const noexcept { return m_params; }
-    // Takes the record as it is, redraws and reports it.
-    void SetParams(const tParams& params);
-    // Back to the defaults silently; nothing happens when they are held already.
-    void SetDefaults();
-    bool IsDefault() const noexcept { return m_params.IsDefault(); }
-
     // 0 for the x semi-axis, 1 for the y semi-axis (set by the hit test of a circle handle).
     int Axis() const noexcept { return m_axis; }
     // Iris coordinates to view coordinates, as last set.
@@ -76,7 +67,6 @@ public:
 protected:
     void checkMode(const DataView::IPoint& p) override;
     void applyMode(const DataView::IPoint& p, Qt::KeyboardModifiers modifiers) override;
-    void RememberPressParams() override { m_pressParams = m_params; }
     void Redraw() override;
     void ViewChanged() override;
 
@@ -85,8 +75,6 @@ private:
     float Exponent() const noexcept;
     DataView::DPoint ToIris(const DataView::DPoint& view) const;
 
-    tParams m_params;
-    tParams m_pressParams;
     int m_axis = 0;
     QPixmap m_rotatePixmap;
     QCursor m_rotateCursor;

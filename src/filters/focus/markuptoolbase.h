@@ -101,4 +101,36 @@ private:
     mutable QPointer<GUI::ContextUiEvent> m_popupFilter;
 };
 
+// A markup tool's record P (with IsDefault()), and its copy taken at a press, from which a drag
+// works.
+template <class P> class MarkupToolOf : public MarkupToolBase
+{
+public:
+    using tParams = P;
+
+    const tParams& GetParams() const noexcept { return m_params; }
+    // Takes the record as it is, redraws and reports it.
+    void SetParams(const tParams& params)
+    {
+        m_params = params;
+        Redraw();
+        Q_EMIT UpdateResult();
+    }
+    // Back to the defaults silently; nothing happens when they are held already.
+    void SetDefaults()
+    {
+        if (m_params.IsDefault())
+            return;
+        m_params = tParams();
+        Redraw();
+    }
+    bool IsDefault() const noexcept { return m_params.IsDefault(); }
+
+protected:
+    void RememberPressParams() override { m_pressParams = m_params; }
+
+    tParams m_params;
+    tParams m_pressParams;
+};
+
 } // namespace Nuvra::Document::Filters::Tool

@@ -91,21 +91,6 @@ TiltShiftMarkupTool::TiltShiftMarkupTool()
 
 TiltShiftMarkupTool::~TiltShiftMarkupTool() = default;
 
-void TiltShiftMarkupTool::SetParams(const tParams& params)
-{
-    m_params = params;
-    Redraw();
-    Q_EMIT UpdateResult();
-}
-
-void TiltShiftMarkupTool::SetDefaults()
-{
-    if (m_params.IsDefault())
-        return;
-    m_params = tParams();
-    Redraw();
-}
-
 void TiltShiftMarkupTool::OnConnectImageWindow(DataView::ImageWindow* window)
 {
     MarkupToolBase::OnConnectImageWindow(window);

@@ -26,13 +26,11 @@ inline constexpr double MissedLineHalfLength = 56;
 bool RectIntersect(
     const DataView::IRect& image, const DataView::DPoint& p, const DataView::DPoint& dir, DataView::DPoint* ends);
 
-class TiltShiftMarkupTool : public MarkupToolBase
+class TiltShiftMarkupTool : public MarkupToolOf<TiltShiftMarkupParams>
 {
     Q_OBJECT
 
 public:
-    using tParams = TiltShiftMarkupParams;
-
     enum eMode : int { NoDrag = 0, Handle = 1, Inside = 2, SharpEdge = 3, FullLine = 4, HalfLine = 5 };
     // Hit tolerance in view pixels.
     static constexpr double HitTolerance = 12;
@@ -40,11 +38,6 @@ public:
 
     TiltShiftMarkupTool();
     ~TiltShiftMarkupTool() override;
-
-    const tParams& GetParams() const noexcept { return m_params; }
-    void SetParams(const tParams& params);
-    void SetDefaults();
-    bool IsDefault() const noexcept { return m_params.IsDefault(); }
 
     // 0 for side 1, 1 for side 2 (set by the hit test).
     int Side() const noexcept { return m_side; }
@@ -60,15 +53,12 @@ public:
 protected:
     void checkMode(const DataView::IPoint& p) override;
     void applyMode(const DataView::IPoint& p, Qt::KeyboardModifiers modifiers) override;
-    void RememberPressParams() override { m_pressParams = m_params; }
     void Redraw() override;
     bool HandlesDragMoves() const override { return true; }
 
 private:
     DataView::DPoint Centre(double w, double h) const;
 
-    tParams m_params;
-    tParams m_pressParams;
     int m_side = 0;
     QPixmap m_rotatePixmap;
     QCursor m_rotateCursor;

@@ -1,27 +1,15 @@
 #pragma once
 
-// The Motion Blur mode as the main window holds it. Adds to the motion blur:
-// - the limit by the user's strokes: while they are in use, the blur runs through the stroke map's
-//   mixing;
-// - the stroke state as part of the parameters: a stroke, undo or redo computes the preview again;
-// - a presets panel (three built-in presets) around the blur's panel, which becomes the property
-//   panel; a parameter change that leaves the selected preset puts it into its modified state.
-//
-// The stroke state the last job was taken at lives in the stroke map (shared with Radial Blur) and
-// changes together with the job's parameters, under the job lock. Settings group and presets
-// group: "ParvexBlurMotion" (its own meta-object). Evaluate runs on the job thread and reads only
-// the job's copies and the stroke map's snapshot; everything else runs on the GUI thread.
+// The Motion Blur mode as the main window holds it: the motion blur with the stroke limit and the
+// presets panel of ParvexBlurMode, three built-in presets. Settings group and presets group:
+// "ParvexBlurMotion" (its own meta-object).
 
+#include "filters/modes/parvexblurmode.h"
 #include "filters/motion/blurmodes/blurmotion.h"
-#include "filters/modes/presetsproxy.h"
-#include "filters/presets/presetsui.h"
-#include "filters/strokes/datautils.h"
-
-#include <QtCore/QPointer>
 
 namespace Nuvra::Document::Filters {
 
-class ParvexBlurMotion : public BlurMotion, public PresetsProxy
+class ParvexBlurMotion : public ParvexBlurMode<BlurMotion>
 {
     Q_OBJECT
 
@@ -30,44 +18,13 @@ public:
     static constexpr int PresetDefaultAngle = 45;
     static constexpr int PresetDefaultDistance = 5;
 
-    // The stroke map must outlive the wrapper.
     explicit ParvexBlurMotion(DataUtils& utils);
-    ~ParvexBlurMotion() override;
-
-    void OnConnectImageWindow() override;
-    void OnDisconnectImageWindow() override;
-    QWidget* MakePropertyUI() const override;
-    void DefferedUpdate() override;
-
-    // Appends the built-in presets to the presets panel's list.
-    void loadNuvraPresets() const;
-    PresetsUI* presetsPanel() const noexcept { return presetsUI.data(); }
-
-    // The presets panel must exist: the property panel is made first when it does not.
-    QList<BasePreset>& px_presets() override;
-    int px_defaultPresetsCount() const override;
-    int px_currentPreset() const override;
-    void px_savePresets() override;
-    void px_makeComboPresets() override;
-    void px_comboPresetsChanged(int index) override;
 
 public Q_SLOTS:
-    void stackChanged();
-    void Retranslate() override;
+    void stackChanged() { StrokesStackChanged(); }
 
 protected:
-    bool IsEqualParams() const override;
-    void ParamsToMT() override;
-    void Evaluate(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& result,
-        const DataStorage::tRegion<int>& region, int level) override;
-
-private:
-    PresetsUI& panel() const;
-    void storeToPreset(int index);
-    void applyPreset(int index);
-
-    DataUtils& dataUtils;
-    QPointer<PresetsUI> presetsUI;
+    bool ShowsPreset(const BasePreset& preset) const override;
 };
 
 } // namespace Nuvra::Document::Filters

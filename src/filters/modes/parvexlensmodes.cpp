@@ -16,24 +16,4 @@ void saveLensBlurPresets(const LensBlur& filter, const QString& group)
     store.endGroup();
 }
 
-ParvexTiltShift::ParvexTiltShift()
-    : TiltShift(false, true)
-{
-}
-
-void ParvexTiltShift::px_savePresets()
-{
-    saveLensBlurPresets(*this, FilterName());
-}
-
-ParvexBlurIris::ParvexBlurIris()
-    : BlurIris(false, true)
-{
-}
-
-void ParvexBlurIris::px_savePresets()
-{
-    saveLensBlurPresets(*this, FilterName());
-}
-
 } // namespace Nuvra::Document::Filters

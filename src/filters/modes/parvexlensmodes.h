@@ -11,33 +11,32 @@
 
 namespace Nuvra::Document::Filters {
 
-class ParvexTiltShift : public TiltShift, public PresetsProxy
-{
-public:
-    ParvexTiltShift();
-
-    QList<BasePreset>& px_presets() override { return rwPresets(); }
-    int px_defaultPresetsCount() const override { return BuiltInPresetCount(); }
-    int px_currentPreset() const override { return CurrentPresetIndex(); }
-    void px_savePresets() override;
-    void px_makeComboPresets() override { makeComboPresets(); }
-    void px_comboPresetsChanged(int index) override { my_comboPresets_changed(index); }
-};
-
-class ParvexBlurIris : public BlurIris, public PresetsProxy
-{
-public:
-    ParvexBlurIris();
-
-    QList<BasePreset>& px_presets() override { return rwPresets(); }
-    int px_defaultPresetsCount() const override { return BuiltInPresetCount(); }
-    int px_currentPreset() const override { return CurrentPresetIndex(); }
-    void px_savePresets() override;
-    void px_makeComboPresets() override { makeComboPresets(); }
-    void px_comboPresetsChanged(int index) override { my_comboPresets_changed(index); }
-};
-
 // The user presets of a lens blur mode into the group `group` of the application's store.
 void saveLensBlurPresets(const LensBlur& filter, const QString& group);
+
+// A lens blur mode with its presets reachable through PresetsProxy.
+template <class Mode> class ParvexLensMode : public Mode, public PresetsProxy
+{
+public:
+    ParvexLensMode()
+        : Mode(false, true)
+    {
+    }
+
+    QList<BasePreset>& px_presets() override { return this->rwPresets(); }
+    int px_defaultPresetsCount() const override { return this->BuiltInPresetCount(); }
+    int px_currentPreset() const override { return this->CurrentPresetIndex(); }
+    void px_savePresets() override { saveLensBlurPresets(*this, this->FilterName()); }
+    void px_makeComboPresets() override { this->makeComboPresets(); }
+    void px_comboPresetsChanged(int index) override { this->my_comboPresets_changed(index); }
+};
+
+class ParvexTiltShift : public ParvexLensMode<TiltShift>
+{
+};
+
+class ParvexBlurIris : public ParvexLensMode<BlurIris>
+{
+};
 
 } // namespace Nuvra::Document::Filters

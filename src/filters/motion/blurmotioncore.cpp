@@ -1,9 +1,10 @@
 #include "filters/motion/blurmotioncore.h"
 
+#include "filters/motion/blurchannels.h"
+
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/parallelrows.h"
-#include "filters/framework/premultiplyalpha.h"
 
 #include <QtCore/QtGlobal>
 
@@ -245,53 +246,18 @@ bool BlurMotionCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
     ProgressDataIsolation isolation(progress);
 
     const tRegion<int> work = region & src.rect();
-    ChannelSet blurSet;
-    for (Channel code : src.channelSet(FilterAll)) {
-        const DataChannel* channel = src.channelReadOnly(code);
-        if (channel->isMonotone(nullptr))
-            copy(dst, *channel, code, work, PointT<int>(0, 0));
-        else
-            blurSet.addChannel(code);
-    }
-    if (blurSet.isEmpty())
-        return true;
-    const int n = work.count();
-
-    if (blurSet.hasChannel(ChAlpha) && blurSet.count() > 1) {
-        ChannelSet colour = blurSet;
-        colour.removeChannel(ChAlpha);
-        const int grow = roundHalfAway(d);
-        const tRegion<int> grown = work.adjusted(grow, grow) & src.rect();
-        PixelPlane premultiplied(blurSet, TypeFloat, src.size());
-        PixelPlane blurred(blurSet, TypeFloat, dst.size());
-        PremultiplyAlphaFn(src, premultiplied, grown, colour, nullptr);
-        if (canceled(progress))
-            return false;
-        for (const RectT<int>& r : work) {
-            ProgressData::setShare(progress, 1.0 / n);
-            BlurMotionCoreFloat(premultiplied, blurred, r, blurSet, progress, angle, d, threads);
-            if (canceled(progress))
-                return false;
-        }
-        StraightenAlphaFn(blurred, dst, work, colour, nullptr);
-        return !canceled(progress);
-    }
-
-    const int type = src.commonType();
-    if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
-        return false;
-    for (const RectT<int>& r : work) {
-        ProgressData::setShare(progress, 1.0 / n);
-        if (type == TypeFloat)
-            BlurMotionCoreFloat(src, dst, r, blurSet, progress, angle, d, threads);
-        else if (type == TypeU16)
-            BlurMotionCoreU16(src, dst, r, blurSet, progress, angle, d, threads);
-        else
-            BlurMotionCoreU8(src, dst, r, blurSet, progress, angle, d, threads);
-        if (canceled(progress))
-            return false;
-    }
-    return true;
+    // The smear reads as far as its length beyond the work.
+    const int grow = roundHalfAway(d);
+    const tRegion<int> reach = work.adjusted(grow, grow) & src.rect();
+    return BlurChannels(src, dst, work, reach, progress,
+        [=](const PixelPlane& s, PixelPlane& t, const RectT<int>& r, const ChannelSet& set, int type) {
+            if (type == TypeFloat)
+                BlurMotionCoreFloat(s, t, r, set, progress, angle, d, threads);
+            else if (type == TypeU16)
+                BlurMotionCoreU16(s, t, r, set, progress, angle, d, threads);
+            else
+                BlurMotionCoreU8(s, t, r, set, progress, angle, d, threads);
+        });
 }
 
 } // namespace Nuvra::Document::Filters

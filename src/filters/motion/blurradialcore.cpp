@@ -1,10 +1,11 @@
 #include "filters/motion/blurradialcore.h"
 
+#include "filters/motion/blurchannels.h"
+
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/parallelrows.h"
-#include "filters/framework/premultiplyalpha.h"
 #include "filters/motion/radialkernel.h"
 
 #include <QtCore/QtGlobal>
@@ -28,11 +29,6 @@ constexpr double HalfTurnLow = 3.121592653589793;
 constexpr double HalfTurnHigh = 3.161592653589793;
 // Radii are kept well inside int; a grid that large could never be allocated anyway.
 constexpr double RadialMaxRadius = double(1 << 24);
-
-bool canceled(const ProgressData* progress)
-{
-    return progress && progress->isCanceled();
-}
 
 // Angular range of a grid that does not hold the centre well inside its rectangle.
 void partialRange(RadialGrid& g, const RectT<int>& k, double cx, double cy, bool zoom, float Amax)
@@ -237,56 +233,21 @@ bool BlurRadialCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
     ProgressDataIsolation isolation(progress);
 
     const tRegion<int> work = region & src.rect();
-    ChannelSet P;
-    for (Channel code : src.channelSet(FilterAll)) {
-        const DataChannel* channel = src.channelReadOnly(code);
-        if (channel->isMonotone(nullptr))
-            copy(dst, *channel, code, work, PointT<int>(0, 0));
-        else
-            P.addChannel(code);
-    }
-    if (P.isEmpty())
-        return true;
-
     const double cxCentre = BlurRadialParams::clampCenter(params.Center.x);
     const double cyCentre = BlurRadialParams::clampCenter(params.Center.y);
     const double cx = (imageSize.width * 0.5 * (cxCentre / 100.0 + 1.0) - origin.x) * levelScale;
     const double cy = (imageSize.height * 0.5 * (1.0 - cyCentre / 100.0) - origin.y) * levelScale;
-    const int n = work.count();
-
-    if (P.hasChannel(ChAlpha) && P.count() > 1) {
-        ChannelSet colour = P;
-        colour.removeChannel(ChAlpha);
-        PixelPlane premultiplied(P, TypeFloat, src.size());
-        PixelPlane blurred(P, TypeFloat, dst.size());
-        PremultiplyAlphaFn(src, premultiplied, tRegion<int>(src.rect()), colour, nullptr);
-        if (canceled(progress))
-            return false;
-        for (const RectT<int>& k : work) {
-            ProgressData::setShare(progress, 1.0 / n);
-            BlurRadialCoreFloat(premultiplied, blurred, cx, cy, params.ZoomMode, k, P, Ad, Al, progress, threads);
-            if (canceled(progress))
-                return false;
-        }
-        StraightenAlphaFn(blurred, dst, work, colour, nullptr);
-        return !canceled(progress);
-    }
-
-    const int type = src.commonType();
-    if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
-        return false;
-    for (const RectT<int>& k : work) {
-        ProgressData::setShare(progress, 1.0 / n);
-        if (type == TypeFloat)
-            BlurRadialCoreFloat(src, dst, cx, cy, params.ZoomMode, k, P, Ad, Al, progress, threads);
-        else if (type == TypeU16)
-            BlurRadialCoreU16(src, dst, cx, cy, params.ZoomMode, k, P, Ad, Al, progress, threads);
-        else
-            BlurRadialCoreU8(src, dst, cx, cy, params.ZoomMode, k, P, Ad, Al, progress, threads);
-        if (canceled(progress))
-            return false;
-    }
-    return true;
+    const bool zoom = params.ZoomMode;
+    // A ray or circle may cross the whole source.
+    return BlurChannels(src, dst, work, tRegion<int>(src.rect()), progress,
+        [=](const PixelPlane& s, PixelPlane& t, const RectT<int>& k, const ChannelSet& set, int type) {
+            if (type == TypeFloat)
+                BlurRadialCoreFloat(s, t, cx, cy, zoom, k, set, Ad, Al, progress, threads);
+            else if (type == TypeU16)
+                BlurRadialCoreU16(s, t, cx, cy, zoom, k, set, Ad, Al, progress, threads);
+            else
+                BlurRadialCoreU8(s, t, cx, cy, zoom, k, set, Ad, Al, progress, threads);
+        });
 }
 
 } // namespace Nuvra::Document::Filters

@@ -1,12 +1,11 @@
 #include "formats/bmp/fileformatbmp.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/metadata.h"
 #include "formats/bmp/bmpfilestruct.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
 #include "formats/progresshelper.h"
-#include "document/metadata.h"
 
 #include <QtCore/QIODevice>
 #include <QtGui/QImage>
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -25,12 +23,6 @@ namespace {
 constexpr int InchUnit = 2;
 constexpr int CentimetreUnit = 3;
 constexpr double DefaultResolution = 72.0;
-
-ProfilePtr standardProfile(ColorSpace space)
-{
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    return registry->Get(registry->ProfileName(space));
-}
 
 // A resolution stored as whole pixels per metre: truncated, and clamped to the field.
 int perMetre(double value)
@@ -47,222 +39,130 @@ bool readResolution(const MetaDataSection& std, const char* key, double& value)
     return ok && std::isfinite(value);
 }
 
-void readHeaders(BmpFileStruct& file)
-{
-    file.ReadHeaders();
-}
-
 } // namespace
 
-bool FileFormatBMP::quietly(const std::function<bool()>& operation) const
+struct FileFormatBMP::Steps
 {
-    try {
-        return operation();
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (const std::bad_alloc&) {
-        SetLastError(Translate("Memory insufficient."));
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
+    static bool Recognise(const FileFormatBMP& format, QIODevice* device)
+    {
+        return format.openForReading(device) && format.hasSignature(device, QByteArray("BM"));
     }
-    return false;
-}
-
-bool FileFormatBMP::CanLoadFile(QIODevice* device) const
-{
-    if (!device)
-        return false;
-    if ((!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()) {
-        SetLastError(Translate("Can not open file"));
-        return false;
+    static ColorSpace TrueColorSpace(ColorSpace space) { return space == CsGray ? CsGray : CsRGB; }
+    static ChannelType TrueChannelType(ChannelType) { return TypeU8; }
+    static ChannelSet TrueChannelSet(const ChannelSet& set)
+    {
+        return set.colorSpace() == CsGray ? ChannelSet::standardChannels(CsGray, false)
+                                          : ChannelSet::standardChannels(CsRGB, true);
     }
-    device->seek(0);
-    if (device->peek(2) != QByteArray("BM"))
-        return RefuseUnknownFile();
-    return true;
-}
-
-ColorSpace FileFormatBMP::TrueColorSpace(ColorSpace space) const
-{
-    return space == CsGray ? CsGray : CsRGB;
-}
-
-ChannelType FileFormatBMP::TrueChannelType(ChannelType) const
-{
-    return TypeU8;
-}
-
-ChannelSet FileFormatBMP::TrueChannelSet(const ChannelSet& set) const
-{
-    return set.colorSpace() == CsGray ? ChannelSet::standardChannels(CsGray, false)
-                                      : ChannelSet::standardChannels(CsRGB, true);
-}
-
-void FileFormatBMP::storeMetadata(const BmpFileStruct& file, MetaData& metadata)
-{
-    MetaDataSection* std = metadata.rwGetSection("/STD").ExclusiveData();
-    const bool stated = file.info.xPelsPerMeter != 0 && file.info.yPelsPerMeter != 0;
-    std->SetValue("XResolution", stated ? file.info.xPelsPerMeter / 100.0 : DefaultResolution);
-    std->SetValue("YResolution", stated ? file.info.yPelsPerMeter / 100.0 : DefaultResolution);
-    std->SetValue("ResolutionUnit", stated ? CentimetreUnit : InchUnit);
-    std->SetValue("Width", file.Width());
-    std->SetValue("Height", file.Height());
-    metadata.rwGetSection("/TMP/FileHints").ExclusiveData()->SetValue("FileFormat", QStringLiteral("BMP"));
-}
-
-bool FileFormatBMP::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
-    QImage* thumbnail, ProgressData* progress) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    return guarded("FileFormatBMP::LoadPlane()", [&] {
-        BmpFileStruct file(device);
-        readHeaders(file);
-        if (metadata)
-            storeMetadata(file, *metadata.ExclusiveData());
-        ProfilePtr read;
-        if (!file.LoadICCProfile(read))
-            read = standardProfile(file.colorSpace);
-        PixelPlane loaded;
-        if (thumbnail) {
-            PixelPlane preview;
-            file.ReadImage(loaded, preview, unsigned(TwoMaxThumbnailSize), progress);
-            preview.setProfile(read);
-            ThumbnailToQImage(*thumbnail, preview, ThumbnailSize);
-        } else {
-            file.ReadScaledImage(loaded, 1, progress);
+    // Every request reads the headers first.
+    class Reader final : public FileReader
+    {
+    public:
+        explicit Reader(QIODevice* device)
+            : FileReader(device)
+            , m_file(device)
+        {
+            m_file.ReadHeaders();
         }
-        CheckMonotone(loaded);
-        plane.swap(loaded);
-        profile = read;
-        return true;
-    });
-}
 
-bool FileFormatBMP::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
-{
-    if (!CanLoadFile(device) || !metadata)
-        return false;
-    return quietly([&] {
-        BmpFileStruct file(device);
-        readHeaders(file);
-        storeMetadata(file, *metadata.ExclusiveData());
-        return true;
-    });
-}
-
-bool FileFormatBMP::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    return quietly([&] {
-        BmpFileStruct file(device);
-        readHeaders(file);
-        info.width = int(file.Width());
-        info.height = int(file.Height());
-        info.colorSpace = file.colorSpace;
-        switch (file.info.bitCount) {
-        case 1:
-        case 4:
-        case 8:
-            info.bitsPerSample = file.info.bitCount;
-            info.samplesPerPixel = 1;
-            break;
-        case 16:
-            info.bitsPerSample = 4;
-            info.samplesPerPixel = 4;
-            break;
-        case 24:
-            info.bitsPerSample = 8;
-            info.samplesPerPixel = 3;
-            break;
-        case 32:
-            info.bitsPerSample = 8;
-            info.samplesPerPixel = 4;
-            break;
-        default:
-            break;
+        bool ReadPlane(PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata, QImage* thumbnail,
+            ProgressData* progress) override
+        {
+            if (metadata)
+                ReadMetaInfo(metadata);
+            ProfilePtr read;
+            if (!m_file.LoadICCProfile(read))
+                read = FileFormatBase::StandardProfile(m_file.colorSpace);
+            PixelPlane loaded;
+            readImage(m_file, loaded, thumbnail, read, FileFormatBMP::ThumbnailSize, progress);
+            deliver(loaded, plane);
+            profile = read;
+            return true;
         }
-        return true;
-    });
-}
 
-QList<QSize> FileFormatBMP::GetThumbnailSizes(QIODevice* device) const
-{
-    QList<QSize> sizes;
-    if (!CanLoadFile(device))
-        return sizes;
-    quietly([&] {
-        BmpFileStruct file(device);
-        readHeaders(file);
-        sizes.append(QSize(int(file.Width()), int(file.Height())));
-        return true;
-    });
-    return sizes;
-}
+        bool ReadMetaInfo(shared_ptr<MetaData>& metadata) override
+        {
+            const bool stated = m_file.info.xPelsPerMeter != 0 && m_file.info.yPelsPerMeter != 0;
+            storeSummary(*metadata.ExclusiveData(), stated ? m_file.info.xPelsPerMeter / 100.0 : DefaultResolution,
+                stated ? m_file.info.yPelsPerMeter / 100.0 : DefaultResolution, stated ? CentimetreUnit : InchUnit,
+                m_file.Width(), m_file.Height(), "BMP");
+            return true;
+        }
 
-bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    return quietly([&] {
-        BmpFileStruct file(device);
-        readHeaders(file);
-        PixelPlane plane;
-        file.ReadScaledImage(
-            plane, BmpFileStruct::PreviewFactor(file.Width(), file.Height(), std::max(size, 1u)), progress);
-        const ColorSpace space = plane.channelSet(FilterColor).colorSpace();
-        ProfilePtr profile;
-        if (file.LoadICCProfile(profile))
-            VerificationProfile(profile, space);
-        else
-            profile = standardProfile(space);
-        plane.setProfile(profile);
-        return ThumbnailToQImage(image, plane, int(std::min(size, 0x7FFFFFFFu)));
-    });
-}
+        bool ReadImageInfo(ImageInfoStruct& info) override
+        {
+            info.width = int(m_file.Width());
+            info.height = int(m_file.Height());
+            info.colorSpace = m_file.colorSpace;
+            switch (m_file.info.bitCount) {
+            case 1:
+            case 4:
+            case 8:
+                info.bitsPerSample = m_file.info.bitCount;
+                info.samplesPerPixel = 1;
+                break;
+            case 16:
+                info.bitsPerSample = 4;
+                info.samplesPerPixel = 4;
+                break;
+            case 24:
+                info.bitsPerSample = 8;
+                info.samplesPerPixel = 3;
+                break;
+            case 32:
+                info.bitsPerSample = 8;
+                info.samplesPerPixel = 4;
+                break;
+            default:
+                break;
+            }
+            return true;
+        }
 
-SaveOptionsPtr FileFormatBMP::CreateNativeSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
-{
-    return SaveOptionsPtr(new FileSaveOptionsBMP(this, space, type, present, lost));
-}
+        QList<QSize> ThumbnailSizes() override { return { QSize(int(m_file.Width()), int(m_file.Height())) }; }
 
-SaveOptionsPtr FileFormatBMP::CreateSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
-{
-    return SaveOptionsPtr(new FileSaveOptionsBMP(this, space, type, present, lost, true));
-}
+        bool ReadThumbnail(QImage& image, unsigned size, ProgressData* progress) override
+        {
+            PixelPlane plane;
+            m_file.ReadScaledImage(
+                plane, BmpFileStruct::PreviewFactor(m_file.Width(), m_file.Height(), std::max(size, 1u)), progress);
+            ProfilePtr profile;
+            m_file.LoadICCProfile(profile);
+            return thumbnailOf(plane, profile, size, image);
+        }
 
-bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress) const
-{
-    const auto* bmp = dynamic_cast<const FileSaveOptionsBMP*>(options.get());
-    if (!bmp || !bmp->targetDevice)
-        return false;
-    return guarded("FileFormatBMP::Save()", [&] {
-        const PixelPlane& plane = bmp->data;
+    private:
+        BmpFileStruct m_file;
+    };
+
+    static bool Save(const FileFormatBMP&, const FileSaveOptionsBMP* own, ProgressData* progress)
+    {
+        if (!own || !own->targetDevice)
+            return false;
+        const FileSaveOptionsBMP& options = *own;
+        const PixelPlane& plane = options.data;
         const ColorSpace space = plane.channelSet(FilterColor).colorSpace();
         if (space != CsGray && space != CsRGB) {
             qCritical("FileFormatBMP::Save() : Unsupported color space\n");
             throw FileFormatError::translated("Unsupported color space!");
         }
-        const int depth = bmp->bitDepth;
+        const int depth = options.bitDepth;
         if ((depth != 8 && depth != 24 && depth != 32) || (depth == 8) != (space == CsGray)
             || plane.colorChannelType() != TypeU8 || plane.width() < 1 || plane.height() < 1)
             throw FileFormatError::translated("Unsupported bit depth!");
-        BmpFileStruct file(bmp->targetDevice);
+        BmpFileStruct file(options.targetDevice);
         // Run-length data is always stored bottom-up: the format has no top-down RLE.
-        const bool compress = bmp->compress && depth == 8;
-        const bool flipped = bmp->flipped && !compress;
+        const bool compress = options.compress && depth == 8;
+        const bool flipped = options.flipped && !compress;
         file.info.size = BmpFileStruct::InfoHeaderSize;
         file.info.width = plane.width();
         file.info.height = flipped ? -plane.height() : plane.height();
         file.info.planes = 1;
         file.info.bitCount = static_cast<unsigned short>(depth);
         file.info.compression = compress ? 1 : 0;
-        double x = bmp->screenResolution * BmpFileStruct::MetresPerInchFactor;
+        double x = options.screenResolution * BmpFileStruct::MetresPerInchFactor;
         double y = x;
-        const MetaDataSection* std = bmp->metadata ? bmp->metadata->GetSection("/STD").get() : nullptr;
+        const MetaDataSection* std = options.metadata ? options.metadata->GetSection("/STD").get() : nullptr;
         double xres = 0.0, yres = 0.0;
         if (std && std->IsExistValue("ResolutionUnit") && readResolution(*std, "XResolution", xres)
             && readResolution(*std, "YResolution", yres)) {
@@ -334,9 +234,10 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, ProgressData* progress) 
         if (!file.Seek(0))
             throw FileFormatError::translated(SeekErrorText);
         file.WriteHeader();
-        FlushWritten(bmp->targetDevice);
         return true;
-    });
-}
+    }
+};
+
+template class ReaderFormat<FileFormatBMP, FileSaveOptionsBMP>;
 
 } // namespace Nuvra::Document::FileFormat

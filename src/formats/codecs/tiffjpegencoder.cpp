@@ -32,25 +32,6 @@ constexpr int ZeroRunLength = 16;
 constexpr unsigned SymbolZRL = 0xF0;
 constexpr unsigned SymbolEOB = 0x00;
 
-// Sets the owner to big-endian for the JPEG words and back, also when a write throws.
-class BigEndianScope
-{
-public:
-    explicit BigEndianScope(BaseReadWrite& io)
-        : m_io(io)
-        , m_saved(io.byteOrder)
-    {
-        io.byteOrder = BaseReadWrite::BigEndian;
-    }
-    ~BigEndianScope() { m_io.byteOrder = m_saved; }
-    BigEndianScope(const BigEndianScope&) = delete;
-    BigEndianScope& operator=(const BigEndianScope&) = delete;
-
-private:
-    BaseReadWrite& m_io;
-    unsigned short m_saved;
-};
-
 int bitLength(unsigned magnitude)
 {
     int n = 0;
@@ -111,7 +92,7 @@ void TiffJpegCodec::startBlock()
 
 void TiffJpegCodec::WriteJpegHeader()
 {
-    BigEndianScope order(*owner);
+    const ByteOrderScope order(*owner, BaseReadWrite::BigEndian);
     owner->WriteWord(MarkerSOI);
     if (cmyk) {
         static constexpr unsigned char adobe[5] = { 'A', 'd', 'o', 'b', 'e' };

@@ -42,26 +42,6 @@ constexpr int FrameComponentBytes = 3;
     throw FileFormatError::translated("Damaged file!");
 }
 
-// Big-endian for the JPEG words while parsing, the caller's order again afterwards (also when a
-// read throws).
-class BigEndianScope
-{
-public:
-    explicit BigEndianScope(BaseReadWrite& io)
-        : m_io(io)
-        , m_saved(io.byteOrder)
-    {
-        io.byteOrder = BaseReadWrite::BigEndian;
-    }
-    ~BigEndianScope() { m_io.byteOrder = m_saved; }
-    BigEndianScope(const BigEndianScope&) = delete;
-    BigEndianScope& operator=(const BigEndianScope&) = delete;
-
-private:
-    BaseReadWrite& m_io;
-    unsigned short m_saved;
-};
-
 void skipBytes(BaseReadWrite& in, int n)
 {
     if (n > 0 && !in.Skip(n))
@@ -209,7 +189,7 @@ void TiffJpegCodec::readQuantSegment(BaseReadWrite& in, int n)
 bool TiffJpegCodec::ReadJpegHeader(BaseReadWrite* stream)
 {
     const long long size = stream->Size();
-    BigEndianScope scope(*stream);
+    const ByteOrderScope scope(*stream, BaseReadWrite::BigEndian);
     if (stream->ReadWord() != MarkerSOI) {
         stream->Skip(-2);
         return false;
@@ -278,7 +258,7 @@ void TiffJpegCodec::readScan(int n)
 
 bool TiffJpegCodec::ReadJpegHeader()
 {
-    BigEndianScope scope(*owner);
+    const ByteOrderScope scope(*owner, BaseReadWrite::BigEndian);
     if (owner->ReadWord() != MarkerSOI) {
         owner->Skip(-2);
         return false;

@@ -1,10 +1,10 @@
 #include "formats/hdr/fileformathdr.h"
 
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/metadata.h"
 #include "formats/hdr/filesaveoptionshdr.h"
 #include "formats/hdr/hdrfilestruct.h"
 #include "formats/metadatatreeconvert.h"
-#include "document/metadata.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -12,7 +12,7 @@
 #include <QtCore/QIODevice>
 #include <QtGui/QImage>
 
-#include <new>
+#include <algorithm>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -68,167 +68,102 @@ void addSummary(const HdrFileStruct& file, const PContainerNode& root)
 
 } // namespace
 
-bool FileFormatHDR::quietly(const std::function<bool()>& operation) const
+struct FileFormatHDR::Steps
 {
-    try {
-        return operation();
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (const std::bad_alloc&) {
-        SetLastError(Translate("Memory insufficient."));
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-    }
-    return false;
-}
-
-bool FileFormatHDR::CanLoadFile(QIODevice* device) const
-{
-    if (!device)
-        return false;
-    if ((!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()) {
-        SetLastError(Translate("Can not open file"));
-        return false;
-    }
-    if (device->isSequential()) {
-        SetLastError(Translate("File is sequential!"));
-        return false;
-    }
-    device->seek(0);
-    if (device->peek(HdrFileStruct::SignatureLength) != QByteArray(HdrFileStruct::Signature))
-        return RefuseUnknownFile();
-    return true;
-}
-
-ColorSpace FileFormatHDR::TrueColorSpace(ColorSpace space) const
-{
-    return space == CsLab ? CsLab : CsRGB;
-}
-
-ChannelType FileFormatHDR::TrueChannelType(ChannelType) const
-{
-    return TypeFloat;
-}
-
-ChannelSet FileFormatHDR::TrueChannelSet(const ChannelSet& set) const
-{
-    return ChannelSet::standardChannels(set.colorSpace() == CsLab ? CsLab : CsRGB, true);
-}
-
-bool FileFormatHDR::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
-    QImage* thumbnail, ProgressData* progress) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    return guarded("FileFormatHDR::LoadPlane()", [&] {
-        HdrFileStruct file(device, screenResolution());
-        PContainerNode root;
-        readHeaders(file, root);
-        file.SetProfile(profile);
-        file.SetCodec();
-        PixelPlane loaded;
-        if (thumbnail) {
-            PixelPlane preview;
-            file.ReadImage(loaded, preview, unsigned(TwoMaxThumbnailSize), progress);
-            preview.setProfile(profile);
-            ThumbnailToQImage(*thumbnail, preview, ThumbnailSize);
-        } else {
-            file.ReadScaledImage(loaded, 1, progress);
+    static bool Recognise(const FileFormatHDR& format, QIODevice* device)
+    {
+        if (!format.openForReading(device))
+            return false;
+        if (device->isSequential()) {
+            format.SetLastError(Translate("File is sequential!"));
+            return false;
         }
-        if (metadata) {
+        return format.hasSignature(device, QByteArray(HdrFileStruct::Signature));
+    }
+    static ColorSpace TrueColorSpace(ColorSpace space) { return space == CsLab ? CsLab : CsRGB; }
+    static ChannelType TrueChannelType(ChannelType) { return TypeFloat; }
+    static ChannelSet TrueChannelSet(const ChannelSet& set)
+    {
+        return ChannelSet::standardChannels(set.colorSpace() == CsLab ? CsLab : CsRGB, true);
+    }
+    // The header comes first in every request; a full load and the metadata keep what it holds and
+    // take the screen resolution for a file that states none.
+    class Reader final : public FileReader
+    {
+    public:
+        using FileReader::FileReader;
+
+        bool ReadPlane(PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata, QImage* thumbnail,
+            ProgressData* progress) override
+        {
+            HdrFileStruct file(device(), screenResolution());
+            PContainerNode root;
+            readHeaders(file, root);
+            file.SetProfile(profile);
+            file.SetCodec();
+            PixelPlane loaded;
+            readImage(file, loaded, thumbnail, profile, FileFormatHDR::ThumbnailSize, progress);
+            if (metadata) {
+                addSummary(file, root);
+                NodeContainerToMetaData(metadata, root);
+            }
+            deliver(loaded, plane);
+            return true;
+        }
+
+        bool ReadMetaInfo(shared_ptr<MetaData>& metadata) override
+        {
+            HdrFileStruct file(device(), screenResolution());
+            PContainerNode root;
+            readHeaders(file, root);
             addSummary(file, root);
             NodeContainerToMetaData(metadata, root);
+            return true;
         }
-        CheckMonotone(loaded);
-        plane.swap(loaded);
-        return true;
-    });
-}
 
-bool FileFormatHDR::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
-{
-    if (!CanLoadFile(device) || !metadata)
-        return false;
-    return quietly([&] {
-        HdrFileStruct file(device, screenResolution());
-        PContainerNode root;
-        readHeaders(file, root);
-        addSummary(file, root);
-        NodeContainerToMetaData(metadata, root);
-        return true;
-    });
-}
+        bool ReadImageInfo(ImageInfoStruct& info) override
+        {
+            HdrFileStruct file(device());
+            readHeaders(file, PContainerNode());
+            info.width = file.width;
+            info.height = file.height;
+            info.bitsPerSample = 8;
+            info.samplesPerPixel = 4;
+            info.colorSpace = CsRGB;
+            return true;
+        }
 
-bool FileFormatHDR::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    return quietly([&] {
-        HdrFileStruct file(device);
-        readHeaders(file, PContainerNode());
-        info.width = file.width;
-        info.height = file.height;
-        info.bitsPerSample = 8;
-        info.samplesPerPixel = 4;
-        info.colorSpace = CsRGB;
-        return true;
-    });
-}
+        QList<QSize> ThumbnailSizes() override
+        {
+            HdrFileStruct file(device());
+            readHeaders(file, PContainerNode());
+            return { QSize(file.width, file.height) };
+        }
 
-QList<QSize> FileFormatHDR::GetThumbnailSizes(QIODevice* device) const
-{
-    QList<QSize> sizes;
-    if (!CanLoadFile(device))
-        return sizes;
-    quietly([&] {
-        HdrFileStruct file(device);
-        readHeaders(file, PContainerNode());
-        sizes.append(QSize(file.width, file.height));
-        return true;
-    });
-    return sizes;
-}
+        bool ReadThumbnail(QImage& image, unsigned size, ProgressData* progress) override
+        {
+            HdrFileStruct file(device());
+            readHeaders(file, PContainerNode());
+            file.SetCodec();
+            PixelPlane plane;
+            file.ReadScaledImage(plane,
+                HdrFileStruct::PreviewFactor(
+                    unsigned(file.RasterWidth()), unsigned(file.RasterHeight()), std::max(size, 1u)),
+                progress);
+            ProfilePtr profile;
+            file.SetProfile(profile);
+            plane.setProfile(profile);
+            return ThumbnailToQImage(image, plane, int(std::min(size, 0x7FFFFFFFu)));
+        }
+    };
 
-bool FileFormatHDR::LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    return quietly([&] {
-        HdrFileStruct file(device);
-        readHeaders(file, PContainerNode());
-        file.SetCodec();
-        PixelPlane plane;
-        file.ReadScaledImage(plane,
-            HdrFileStruct::PreviewFactor(
-                unsigned(file.RasterWidth()), unsigned(file.RasterHeight()), std::max(size, 1u)),
-            progress);
-        ProfilePtr profile;
-        file.SetProfile(profile);
-        plane.setProfile(profile);
-        return ThumbnailToQImage(image, plane, int(std::min(size, 0x7FFFFFFFu)));
-    });
-}
-
-SaveOptionsPtr FileFormatHDR::CreateNativeSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
-{
-    return SaveOptionsPtr(new FileSaveOptionsHDR(this, space, type, present, lost));
-}
-
-SaveOptionsPtr FileFormatHDR::CreateSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const
-{
-    return CreateNativeSaveOptions(space, type, size, present, lost);
-}
-
-bool FileFormatHDR::Save(const SaveOptionsPtr& options, ProgressData* progress) const
-{
-    const auto* hdr = dynamic_cast<const FileSaveOptionsHDR*>(options.get());
-    if (!hdr || !hdr->targetDevice)
-        return false;
-    return guarded("FileFormatHDR::Save()", [&] {
-        const PixelPlane& plane = hdr->data;
-        HdrFileStruct file(hdr->targetDevice);
+    static bool Save(const FileFormatHDR&, const FileSaveOptionsHDR* own, ProgressData* progress)
+    {
+        if (!own || !own->targetDevice)
+            return false;
+        const FileSaveOptionsHDR& options = *own;
+        const PixelPlane& plane = options.data;
+        HdrFileStruct file(options.targetDevice);
         const QByteArray header = QByteArray(HdrFileStruct::Signature) + "SOFTWARE=" + NuvraSoftware
             + "\nFORMAT=32-bit_rle_rgbe\n\n-Y " + QByteArray::number(plane.height()) + " +X "
             + QByteArray::number(plane.width()) + "\n";
@@ -236,9 +171,10 @@ bool FileFormatHDR::Save(const SaveOptionsPtr& options, ProgressData* progress) 
             != header.size())
             throw FileFormatError::translated(WriteErrorText);
         file.WriteImage(plane, progress);
-        FlushWritten(hdr->targetDevice);
         return true;
-    });
-}
+    }
+};
+
+template class ReaderFormat<FileFormatHDR, FileSaveOptionsHDR>;
 
 } // namespace Nuvra::Document::FileFormat

@@ -1,16 +1,14 @@
 #include "formats/jpeg/fileformatjpeg.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/metadatatreeconvert.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QIODevice>
 #include <QtGui/QImage>
 
-#include <new>
+#include <algorithm>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -52,205 +50,144 @@ bool isOpenForReading(QIODevice* device)
     return device->isOpen() && device->isReadable();
 }
 
-} // namespace
-
-ColorSpace FileFormatJpeg::TrueColorSpace(ColorSpace space) const
-{
-    return space == CsGray || space == CsCMYK ? space : CsRGB;
-}
-
-ChannelType FileFormatJpeg::TrueChannelType(ChannelType) const
-{
-    return TypeU8;
-}
-
-ChannelSet FileFormatJpeg::TrueChannelSet(const ChannelSet& set) const
-{
-    return ChannelSet::standardChannels(TrueColorSpace(set.colorSpace()), false);
-}
-
-void FileFormatJpeg::setReadError(const FileFormatError& error) const
-{
-    if (error.message().contains(QLatin1String("Not a JPEG file")))
-        RefuseUnknownFile();
-    else
-        SetLastError(error.message());
-}
-
-bool FileFormatJpeg::CanLoadFile(QIODevice* device) const
-{
-    if (!device)
-        return false;
-    if (!isOpenForReading(device) && !device->open(QIODevice::ReadOnly))
-        return false;
-    try {
-        JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(false, false) == JPEG_HEADER_OK)
-            return true;
-        return RefuseUnknownFile();
-    } catch (const FileFormatError& error) {
-        setReadError(error);
-    } catch (const std::bad_alloc&) {
-        SetLastError(QCoreApplication::translate(TranslationContext, "Memory insufficient."));
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-    }
-    return false;
-}
-
-ProfilePtr FileFormatJpeg::streamProfile(JpegFileStruct& jpeg, const PContainerNode& tree)
+// The EXIF profile, else the APP2 profile checked against the stream's colour space, else the
+// registry's standard profile of that space.
+ProfilePtr streamProfile(JpegFileStruct& jpeg, const PContainerNode& tree)
 {
     const ColorSpace space = streamSpace(jpeg);
     ProfilePtr profile;
     if (jpeg.LoadExifICCProfile(tree, profile) || jpeg.LoadICCProfile(profile)) {
-        VerificationProfile(profile, space);
+        FileFormatBase::VerificationProfile(profile, space);
         return profile;
     }
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    return registry->Get(registry->ProfileName(space));
+    return FileFormatBase::StandardProfile(space);
 }
 
-bool FileFormatJpeg::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile,
-    shared_ptr<MetaData>& metadata, QImage* thumbnail, ProgressData* progress) const
+} // namespace
+
+struct FileFormatJpeg::Steps
 {
-    if (!CanLoadFile(device))
-        return false;
-    return guarded("FileFormatJpeg::LoadPlane()", [&] {
-        JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
+    static bool Recognise(const FileFormatJpeg& format, QIODevice* device)
+    {
+        if (!device)
             return false;
-        const PContainerNode tree;
-        jpeg.GetResolution();
-        jpeg.ReadMetaData(tree);
-        jpeg.ReadScaledImage(plane, 1, true, jpeg.orientation, progress);
-        profile = streamProfile(jpeg, tree);
-        if (metadata) {
+        if (!isOpenForReading(device) && !device->open(QIODevice::ReadOnly))
+            return false;
+        if (format.quietly([&] {
+                JpegFileStruct jpeg(device, false);
+                return jpeg.ReadHeader(false, false) == JPEG_HEADER_OK || format.RefuseUnknownFile();
+            }))
+            return true;
+        // libjpeg's "Not a JPEG file" is a refusal, so that the registry tries the other formats.
+        if (format.LastError().contains(QLatin1String("Not a JPEG file")))
+            format.RefuseUnknownFile();
+        return false;
+    }
+    static ColorSpace TrueColorSpace(ColorSpace space) { return space == CsGray || space == CsCMYK ? space : CsRGB; }
+    static ChannelType TrueChannelType(ChannelType) { return TypeU8; }
+    static ChannelSet TrueChannelSet(const ChannelSet& set)
+    {
+        return ChannelSet::standardChannels(TrueColorSpace(set.colorSpace()), false);
+    }
+    // Each request reads the header as far as it needs it.
+    class Reader final : public FileReader
+    {
+    public:
+        using FileReader::FileReader;
+
+        bool ReadPlane(PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata, QImage* thumbnail,
+            ProgressData* progress) override
+        {
+            JpegFileStruct jpeg(device(), false);
+            if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
+                return false;
+            const PContainerNode tree;
+            jpeg.GetResolution();
+            jpeg.ReadMetaData(tree);
+            jpeg.ReadScaledImage(plane, 1, true, jpeg.orientation, progress);
+            profile = streamProfile(jpeg, tree);
+            if (metadata) {
+                addFileHints(tree);
+                jpeg.AddStdContainer(tree);
+                NodeContainerToMetaData(metadata, tree);
+            }
+            if (thumbnail) {
+                PixelPlane small;
+                if (jpeg.LoadThumbnail(tree, small, FileFormatJpeg::DocumentThumbnailSize, nullptr)) {
+                    ThumbnailToQImage(*thumbnail, small, FileFormatJpeg::DocumentThumbnailSize);
+                } else {
+                    if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
+                        return false;
+                    const unsigned side = static_cast<unsigned>(std::max(plane.width(), plane.height()));
+                    jpeg.ReadScaledImage(
+                        small, scaleFor(side, side, TwoMaxThumbnailSize), false, jpeg.orientation, nullptr);
+                    small.setProfile(profile);
+                    ThumbnailToQImage(*thumbnail, small, FileFormatJpeg::DocumentThumbnailSize);
+                }
+                CheckMonotone(plane);
+            }
+            return true;
+        }
+
+        bool ReadMetaInfo(shared_ptr<MetaData>& metadata) override
+        {
+            JpegFileStruct jpeg(device(), false);
+            if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
+                return false;
+            const PContainerNode tree;
+            if (!jpeg.ReadMetaData(tree))
+                return false;
             addFileHints(tree);
             jpeg.AddStdContainer(tree);
             NodeContainerToMetaData(metadata, tree);
+            return true;
         }
-        if (thumbnail) {
-            PixelPlane small;
-            if (jpeg.LoadThumbnail(tree, small, DocumentThumbnailSize, nullptr)) {
-                ThumbnailToQImage(*thumbnail, small, DocumentThumbnailSize);
-            } else {
-                if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
-                    return false;
-                const unsigned side = static_cast<unsigned>(std::max(plane.width(), plane.height()));
-                jpeg.ReadScaledImage(
-                    small, scaleFor(side, side, TwoMaxThumbnailSize), false, jpeg.orientation, nullptr);
-                small.setProfile(profile);
-                ThumbnailToQImage(*thumbnail, small, DocumentThumbnailSize);
-            }
-            CheckMonotone(plane);
-        }
-        return true;
-    });
-}
 
-bool FileFormatJpeg::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
-{
-    if (!CanLoadFile(device) || !metadata)
-        return false;
-    try {
-        JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
-            return false;
-        const PContainerNode tree;
-        if (!jpeg.ReadMetaData(tree))
-            return false;
-        addFileHints(tree);
-        jpeg.AddStdContainer(tree);
-        NodeContainerToMetaData(metadata, tree);
-        return true;
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-    }
-    return false;
-}
-
-bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    try {
-        JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(false, true) == JPEG_HEADER_OK)
+        bool ReadImageInfo(ImageInfoStruct& info) override
+        {
+            JpegFileStruct jpeg(device(), false);
+            if (jpeg.ReadHeader(false, true) != JPEG_HEADER_OK)
+                throw FileFormatError::translated(BadFileFormatText);
             return jpeg.GetImageInfo(info);
-        return RefuseUnknownFile();
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-    }
-    return false;
-}
+        }
 
-QList<QSize> FileFormatJpeg::GetThumbnailSizes(QIODevice* device) const
-{
-    QList<QSize> sizes;
-    if (!CanLoadFile(device))
-        return sizes;
-    try {
-        JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK) {
-            RefuseUnknownFile();
+        QList<QSize> ThumbnailSizes() override
+        {
+            JpegFileStruct jpeg(device(), false);
+            if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
+                throw FileFormatError::translated(BadFileFormatText);
+            const PContainerNode tree;
+            if (!jpeg.ReadMetaData(tree))
+                return { QSize(static_cast<int>(jpeg.Width()), static_cast<int>(jpeg.Height())) };
+            QList<QSize> sizes;
+            for (const SizeT<int>& size : jpeg.GetSizesOfImages(tree))
+                sizes.append(QSize(size.width, size.height));
             return sizes;
         }
-        const PContainerNode tree;
-        if (!jpeg.ReadMetaData(tree)) {
-            sizes.append(QSize(static_cast<int>(jpeg.Width()), static_cast<int>(jpeg.Height())));
-            return sizes;
-        }
-        for (const SizeT<int>& size : jpeg.GetSizesOfImages(tree))
-            sizes.append(QSize(size.width, size.height));
-    } catch (const FileFormatError& error) {
-        setReadError(error);
-        sizes.clear();
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-        sizes.clear();
-    }
-    return sizes;
-}
 
-bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const
-{
-    if (!CanLoadFile(device))
-        return false;
-    try {
-        JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
-            return false;
-        const PContainerNode tree;
-        PixelPlane small;
-        if (jpeg.ReadMetaData(tree) && jpeg.LoadThumbnail(tree, small, size, progress))
+        bool ReadThumbnail(QImage& image, unsigned size, ProgressData* progress) override
+        {
+            JpegFileStruct jpeg(device(), false);
+            if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK)
+                return false;
+            const PContainerNode tree;
+            PixelPlane small;
+            if (jpeg.ReadMetaData(tree) && jpeg.LoadThumbnail(tree, small, size, progress))
+                return ThumbnailToQImage(image, small, static_cast<int>(size));
+            jpeg.ReadScaledImage(small, scaleFor(jpeg.Width(), jpeg.Height(), size), false, jpeg.orientation, progress);
+            small.setProfile(streamProfile(jpeg, tree));
             return ThumbnailToQImage(image, small, static_cast<int>(size));
-        jpeg.ReadScaledImage(small, scaleFor(jpeg.Width(), jpeg.Height(), size), false, jpeg.orientation, progress);
-        small.setProfile(streamProfile(jpeg, tree));
-        return ThumbnailToQImage(image, small, static_cast<int>(size));
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (const std::bad_alloc&) {
-        SetLastError(QCoreApplication::translate(TranslationContext, "Memory insufficient."));
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
+        }
+    };
+
+    static bool Save(const FileFormatJpeg& format, const FileSaveOptionsJpeg* options, ProgressData* progress)
+    {
+        if (!options)
+            qFatal("FileFormatJpeg::Save: the options are not JPEG options");
+        return format.write(*options, progress);
     }
-    return false;
-}
+};
 
-SaveOptionsPtr FileFormatJpeg::CreateNativeSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
-{
-    return SaveOptionsPtr(new FileSaveOptionsJpeg(this, space, type, present, lost, false));
-}
-
-SaveOptionsPtr FileFormatJpeg::CreateSaveOptions(
-    ColorSpace space, ChannelType type, const SizeT<int>&, BaseCaps present, LostFeatures lost) const
-{
-    return SaveOptionsPtr(new FileSaveOptionsJpeg(this, space, type, present, lost, true));
-}
+template class ReaderFormat<FileFormatJpeg, FileSaveOptionsJpeg>;
 
 } // namespace Nuvra::Document::FileFormat

@@ -6,16 +6,13 @@
 // profile (fileformatjpegsave.cpp). Every operation builds its own JpegFileStruct, so the
 // operations may be called in any order on one device; the object keeps only its last error.
 
-#include "formats/fileformatbase.h"
-#include "formats/metadatatree.h"
-
-#include <list>
+#include "formats/readerformat.h"
 
 namespace Nuvra::Document::FileFormat {
 
-class JpegFileStruct;
+class FileSaveOptionsJpeg;
 
-class FileFormatJpeg : public FileFormatBase
+class FileFormatJpeg : public ReaderFormat<FileFormatJpeg, FileSaveOptionsJpeg>
 {
 public:
     static constexpr int Number = 3;
@@ -23,36 +20,16 @@ public:
     static constexpr unsigned MaxSide = 65535;
     // Longer side of the thumbnail a load makes for the document.
     static constexpr int DocumentThumbnailSize = 256;
+    static constexpr FormatIdentity Identity { "jpg", "Joint Photographic Experts Group (*.jpg *.jpeg)",
+        CapSave | CapProfile | CapExif, Number, MaxSide, "FileFormatJpeg" };
 
-    const char* DefaultExtension() const override { return "jpg"; }
-    const char* FilterString() const override { return "Joint Photographic Experts Group (*.jpg *.jpeg)"; }
-    bool CanLoadFile(QIODevice* device) const override;
-    BaseCaps FormatCaps() const override { return CapSave | CapProfile | CapExif; }
-    unsigned MaxImageSize() const override { return MaxSide; }
-    int FormatNumber() const override { return Number; }
-    ColorSpace TrueColorSpace(ColorSpace space) const override;
-    ChannelType TrueChannelType(ChannelType type) const override;
-    ChannelSet TrueChannelSet(const ChannelSet& set) const override;
-
-    bool LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
-        QImage* thumbnail, ProgressData* progress) const override;
-    bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const override;
-    bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
-    QList<QSize> GetThumbnailSizes(QIODevice* device) const override;
-    bool LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const override;
-
-    SaveOptionsPtr CreateNativeSaveOptions(
-        ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;
-    SaveOptionsPtr CreateSaveOptions(
-        ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;
-    bool Save(const SaveOptionsPtr& options, ProgressData* progress) const override;
+    struct Steps; // fileformatjpeg.cpp
 
 private:
-    // The EXIF profile, else the APP2 profile checked against the stream's colour space, else the
-    // registry's standard profile of that space.
-    static ProfilePtr streamProfile(JpegFileStruct& jpeg, const PContainerNode& tree);
-    // libjpeg's "Not a JPEG file" becomes "Bad File Format", so the registry tries other formats.
-    void setReadError(const FileFormatError& error) const;
+    // The writing of a save (fileformatjpegsave.cpp).
+    bool write(const FileSaveOptionsJpeg& options, ProgressData* progress) const;
 };
+
+extern template class ReaderFormat<FileFormatJpeg, FileSaveOptionsJpeg>;
 
 } // namespace Nuvra::Document::FileFormat

@@ -1,22 +1,20 @@
 // Saving JPEG files: one 8-bit Gray, RGB or CMYK plane (wider elements are reduced on the way)
 // as a baseline stream with its metadata markers and always an ICC profile.
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/tiledescriptor.h"
+#include "document/metadata.h"
+#include "document/metadatasection.h"
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/fileformatjpeg.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/progresshelper.h"
-#include "document/metadata.h"
-#include "document/metadatasection.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 
 #include <algorithm>
@@ -158,10 +156,8 @@ void writeMetadataMarkers(JpegFileStruct& jpeg, const FileSaveOptionsJpeg& optio
 QByteArray profileBytes(const FileSaveOptionsJpeg& options, ColorSpace space, bool profileOn)
 {
     ProfilePtr profile = options.data.profile();
-    if (!profile || !profileOn) {
-        cManagerCMM_Profile* registry = ManagerCMM_Profile();
-        profile = registry->Get(registry->ProfileName(space));
-    }
+    if (!profile || !profileOn)
+        profile = FileFormatBase::StandardProfile(space);
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     if (!profile || !profile->Save(buffer))
@@ -206,55 +202,47 @@ void writeRows(JpegFileStruct& jpeg, const PixelPlane& plane, ColorSpace space, 
 
 } // namespace
 
-bool FileFormatJpeg::Save(const SaveOptionsPtr& saveOptions, ProgressData* progress) const
+bool FileFormatJpeg::write(const FileSaveOptionsJpeg& options, ProgressData* progress) const
 {
-    const auto* options = dynamic_cast<const FileSaveOptionsJpeg*>(saveOptions.get());
-    if (!options)
-        qFatal("FileFormatJpeg::Save: the options are not JPEG options");
-    const int code = options->colorCode;
+    const int code = options.colorCode;
     if (code != FileSaveOptionsJpeg::ColorCodeGray && code != FileSaveOptionsJpeg::ColorCodeRGB
         && code != FileSaveOptionsJpeg::ColorCodeCMYK) {
         qCritical("FileFormatJpeg::Save() : Unsupported color space\n");
         SetLastError(Translate(JpegFileStruct::UnsupportedColorSpaceText));
         return false;
     }
-    const PixelPlane& plane = options->data;
+    const PixelPlane& plane = options.data;
     if (plane.width() < 1 || plane.height() < 1 || unsigned(plane.width()) > MaxSide
         || unsigned(plane.height()) > MaxSide) {
         SetLastError(Translate("The image size cannot be stored in a JPEG file."));
         return false;
     }
-    return guarded("FileFormatJpeg::Save()", [&] {
-        const auto on = [&](eBaseCaps bit) {
-            return options->presentFeatures.testFlag(bit) && options->usedFeatures.testFlag(bit);
-        };
-        const ColorSpace space = spaceOfCode(code);
-        JpegFileStruct jpeg(options->targetDevice);
-        jpeg_compress_struct* c = jpeg.compress();
-        c->image_width = static_cast<JDIMENSION>(plane.width());
-        c->image_height = static_cast<JDIMENSION>(plane.height());
-        c->in_color_space = static_cast<J_COLOR_SPACE>(code);
-        c->input_components = space == CsGray ? 1 : space == CsCMYK ? 4 : 3;
-        jpeg.SetDefaults();
-        c->optimize_coding = TRUE;
-        jpeg.SetQuality(static_cast<int>(std::min(options->quality, FileSaveOptionsJpeg::MaxQuality)));
-        c->write_Adobe_marker = TRUE;
+    const auto on
+        = [&](eBaseCaps bit) { return options.presentFeatures.testFlag(bit) && options.usedFeatures.testFlag(bit); };
+    const ColorSpace space = spaceOfCode(code);
+    JpegFileStruct jpeg(options.targetDevice);
+    jpeg_compress_struct* c = jpeg.compress();
+    c->image_width = static_cast<JDIMENSION>(plane.width());
+    c->image_height = static_cast<JDIMENSION>(plane.height());
+    c->in_color_space = static_cast<J_COLOR_SPACE>(code);
+    c->input_components = space == CsGray ? 1 : space == CsCMYK ? 4 : 3;
+    jpeg.SetDefaults();
+    c->optimize_coding = TRUE;
+    jpeg.SetQuality(static_cast<int>(std::min(options.quality, FileSaveOptionsJpeg::MaxQuality)));
+    c->write_Adobe_marker = TRUE;
 
-        const SaveFacts facts = saveFacts(options->metadata);
-        c->density_unit = facts.unit == 2 ? 1 : 2;
-        c->X_density = densityOf(facts.xResolution);
-        c->Y_density = densityOf(facts.yResolution);
-        jpeg.StartCompress(1);
-        if (options->metadata)
-            writeMetadataMarkers(jpeg, *options, facts, on(CapExif));
-        const QByteArray icc = profileBytes(*options, space, on(CapProfile));
-        jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
-        writeRows(jpeg, plane, space, progress);
-        jpeg.FinishCompress();
-        // The last bytes are still in the device's buffer: their write can fail only now.
-        FlushWritten(options->targetDevice);
-        return true;
-    });
+    const SaveFacts facts = saveFacts(options.metadata);
+    c->density_unit = facts.unit == 2 ? 1 : 2;
+    c->X_density = densityOf(facts.xResolution);
+    c->Y_density = densityOf(facts.yResolution);
+    jpeg.StartCompress(1);
+    if (options.metadata)
+        writeMetadataMarkers(jpeg, options, facts, on(CapExif));
+    const QByteArray icc = profileBytes(options, space, on(CapProfile));
+    jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
+    writeRows(jpeg, plane, space, progress);
+    jpeg.FinishCompress();
+    return true;
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -23,6 +23,11 @@ bool hasPreview(const PContainerNode& ifd)
     return !node->attributes.isEmpty() || !node->values.empty();
 }
 
+QByteArray previewBytes(const PContainerNode& ifd)
+{
+    return ifd.GetDataNode(QByteArray(PreviewTag)).GetValue(0).toByteArray();
+}
+
 } // namespace
 
 unsigned EmbeddedJpegScale(unsigned width, unsigned height, unsigned size)
@@ -33,42 +38,40 @@ unsigned EmbeddedJpegScale(unsigned width, unsigned height, unsigned size)
     return 1;
 }
 
+bool UseEmbeddedJpeg(QByteArray bytes, const std::function<bool(JpegFileStruct&)>& use)
+{
+    if (bytes.isEmpty())
+        return false;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    try {
+        JpegFileStruct jpeg(&device, true);
+        return use(jpeg);
+    } catch (const FileFormatError&) {
+        return false;
+    }
+}
+
 bool DecodeEmbeddedJpeg(const PContainerNode& ifd, DataStorage::PixelPlane& plane, unsigned size, bool requireSize,
     unsigned orientation, DataStorage::ProgressData* progress)
 {
-    QByteArray bytes = ifd.GetDataNode(QByteArray(PreviewTag)).GetValue(0).toByteArray();
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    JpegFileStruct jpeg(&device, true);
-    jpeg.ReadHeader(true, false);
-    const unsigned w = jpeg.Width(), h = jpeg.Height();
-    if (requireSize && std::max(w, h) < size)
-        return false;
-    jpeg.ReadScaledImage(plane, EmbeddedJpegScale(w, h, size), false, orientation, progress);
-    return true;
+    return hasPreview(ifd) && UseEmbeddedJpeg(previewBytes(ifd), [&](JpegFileStruct& jpeg) {
+        if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
+            return false;
+        const unsigned w = jpeg.Width(), h = jpeg.Height();
+        if (requireSize && std::max(w, h) < size)
+            return false;
+        jpeg.ReadScaledImage(plane, EmbeddedJpegScale(w, h, size), false, orientation, progress);
+        return true;
+    });
 }
 
 bool LoadEmbeddedThumbnail(const PContainerNode& root, const char* smallPath, const char* largePath,
     DataStorage::PixelPlane& plane, unsigned size, unsigned orientation, DataStorage::ProgressData* progress)
 {
-    const PContainerNode small = root.FindContainer(smallPath);
-    if (hasPreview(small)) {
-        try {
-            if (DecodeEmbeddedJpeg(small, plane, size, true, orientation, progress))
-                return true;
-        } catch (const FileFormatError&) {
-            // The large preview stands in.
-        }
-    }
-    const PContainerNode large = root.FindContainer(largePath);
-    if (hasPreview(large)) {
-        try {
-            return DecodeEmbeddedJpeg(large, plane, size, false, orientation, progress);
-        } catch (const FileFormatError&) {
-            return false;
-        }
-    }
-    return false;
+    // The large preview stands in for a small one that is missing, too small or damaged.
+    return DecodeEmbeddedJpeg(root.FindContainer(smallPath), plane, size, true, orientation, progress)
+        || DecodeEmbeddedJpeg(root.FindContainer(largePath), plane, size, false, orientation, progress);
 }
 
 std::list<std::pair<unsigned, unsigned>> EmbeddedJpegSizes(
@@ -79,16 +82,12 @@ std::list<std::pair<unsigned, unsigned>> EmbeddedJpegSizes(
         const PContainerNode ifd = root.FindContainer(path);
         if (!hasPreview(ifd))
             continue;
-        try {
-            QByteArray bytes = ifd.GetDataNode(QByteArray(PreviewTag)).GetValue(0).toByteArray();
-            QBuffer device(&bytes);
-            device.open(QIODevice::ReadOnly);
-            JpegFileStruct jpeg(&device, true);
+        // A damaged preview is left out.
+        UseEmbeddedJpeg(previewBytes(ifd), [&](JpegFileStruct& jpeg) {
             jpeg.ReadHeader(false, false);
             sizes.emplace_back(jpeg.Width(), jpeg.Height());
-        } catch (const FileFormatError&) {
-            // Left out.
-        }
+            return true;
+        });
     }
     return sizes;
 }

@@ -4,6 +4,7 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/datachannel.h"
 #include "formats/codecs/basecodec.h"
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
@@ -19,9 +20,26 @@ using namespace DataStorage;
 using Nuvra::Detail::RectT;
 using Nuvra::Detail::SizeT;
 
-RawFileStruct::RawFileStruct(QIODevice* device, unsigned short byteOrder)
+namespace {
+
+// Bytes of an EXIF CFAPattern: two 16-bit dimensions, then the 2 x 2 codes.
+constexpr int CfaPatternBytes = 8;
+constexpr int CfaCodesAt = 4;
+// The highest code CfaRgb gives a channel (3 is the second green).
+constexpr unsigned char HighestCfaCode = 3;
+
+} // namespace
+
+RawFileStruct::RawFileStruct(QIODevice* device, unsigned short byteOrder, CameraMatrices table)
     : TagsFileStruct(device, byteOrder)
+    , m_cameraTable(table)
 {
+}
+
+void RawFileStruct::SetMatrix()
+{
+    if (m_cameraTable)
+        setCameraMatrices(m_cameraTable);
 }
 
 RawFileStruct::~RawFileStruct() = default;
@@ -48,7 +66,24 @@ void RawFileStruct::damaged()
     throw FileFormatError::translated(DamagedFileText);
 }
 
+unsigned short RawFileStruct::readByteOrder(QIODevice* device, const char* failure)
+{
+    if (!device)
+        throw FileFormatError::translated(failure);
+    const unsigned short order = ReadFormat();
+    if (order != LittleEndian && order != BigEndian)
+        throw FileFormatError::translated(failure);
+    return order;
+}
+
 void RawFileStruct::CheckImage()
+{
+    const auto [width, height] = areaInsideMargins();
+    checkArea(width, height);
+    checkSamples(PatternCells);
+}
+
+std::pair<std::uint64_t, std::uint64_t> RawFileStruct::areaInsideMargins() const
 {
     if (m_Width == 0 || m_Height == 0 || m_Width > MaxSide || m_Height > MaxSide)
         damaged();
@@ -57,17 +92,24 @@ void RawFileStruct::CheckImage()
     const std::uint64_t vertical = std::uint64_t(m_MarginTop) + m_MarginBottom;
     if (horizontal >= m_Width || vertical >= m_Height)
         damaged();
-    const std::uint64_t width = m_Width - horizontal;
-    const std::uint64_t height = m_Height - vertical;
+    return { m_Width - horizontal, m_Height - vertical };
+}
+
+void RawFileStruct::checkArea(std::uint64_t width, std::uint64_t height) const
+{
     if (width != activeWidth || height != activeHeight)
         damaged();
     if (width * height < MinImagePixels || width * height > MaxPixels)
         damaged();
+}
+
+void RawFileStruct::checkSamples(int cells) const
+{
     if (m_BitsPerSample == 0 || m_BitsPerSample > MaxBitsPerSample)
         damaged();
-    if (m_ColorCount != unsigned(SensorColors) || m_CFAPattern.size() < PatternCells)
+    if (m_ColorCount != unsigned(SensorColors) || m_CFAPattern.size() < cells)
         damaged();
-    for (int i = 0; i < PatternCells; ++i)
+    for (int i = 0; i < cells; ++i)
         if (std::uint8_t(m_CFAPattern.at(i)) >= m_ColorCount)
             damaged();
 }
@@ -126,8 +168,10 @@ bool RawFileStruct::GetImageInfo(ImageInfoStruct& info)
     return activeWidth != 0 && activeHeight != 0;
 }
 
-void RawFileStruct::setCameraMatrices(const std::int32_t (&first)[9], const std::int32_t (&second)[9])
+void RawFileStruct::setCameraMatrices(CameraMatrices table)
 {
+    std::int32_t first[9], second[9];
+    table(m_ModelKey, first, second);
     const auto fill = [this](MatrixDynamic<double>& matrix, const std::int32_t(&values)[9]) {
         matrix = MatrixDynamic<double>(int(m_ColorCount), 3);
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(m_ColorCount, 3) * 3; ++i)
@@ -153,6 +197,19 @@ bool RawFileStruct::tagValue(const PContainerNode& ifd, const char* name, std::u
     return true;
 }
 
+std::uint32_t RawFileStruct::valueAt(const PDataNode& node, int index)
+{
+    return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
+}
+
+std::vector<unsigned short> RawFileStruct::levelsOf(const PDataNode& node)
+{
+    std::vector<unsigned short> levels;
+    for (std::size_t i = 0; i < node->values.size(); ++i)
+        levels.push_back(static_cast<unsigned short>(valueAt(node, int(i))));
+    return levels;
+}
+
 QString RawFileStruct::tagText(const PContainerNode& ifd, const char* name)
 {
     const QVariant value = ifd.GetDataNode(QByteArray(name)).GetValue(0);
@@ -170,6 +227,15 @@ std::uint32_t RawFileStruct::modelKeyOf(const QString& model)
     return std::uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
+void RawFileStruct::startBayer()
+{
+    m_ColorCount = SensorColors;
+    m_Orientation = 1;
+    m_MosaicType = MosaicBayer;
+    m_CFARepeatRows = 2;
+    m_CFARepeatCols = 2;
+}
+
 void RawFileStruct::readCommonIfd0(const PContainerNode& ifd0)
 {
     std::uint32_t value = 0;
@@ -185,6 +251,46 @@ void RawFileStruct::readCommonIfd0(const PContainerNode& ifd0)
         m_Artist = tagText(ifd0, "Artist");
     if (hasTag(ifd0, "Copyright"))
         m_Copyright = tagText(ifd0, "Copyright");
+}
+
+bool RawFileStruct::readCameraIfd0(const PContainerNode& root, std::uint32_t bits, PContainerNode& ifd0)
+{
+    if (!TagsFileStruct::ReadMetaData(root))
+        return false;
+    startBayer();
+    m_BitsPerSample = bits;
+    ifd0 = root.FindContainer("/TMP/IFD0");
+    if (!present(ifd0))
+        return false;
+    readCommonIfd0(ifd0);
+    readResolution(ifd0);
+    return true;
+}
+
+void RawFileStruct::readResolution(const PContainerNode& ifd0, bool (*present)(const PContainerNode&, const char*))
+{
+    tagValue(ifd0, "ResolutionUnit", resolutionUnit);
+    if (present(ifd0, "XResolution"))
+        xResolution = ifd0.GetDataNode(QByteArray("XResolution")).GetValue(0).toDouble();
+    if (present(ifd0, "YResolution"))
+        yResolution = ifd0.GetDataNode(QByteArray("YResolution")).GetValue(0).toDouble();
+}
+
+void RawFileStruct::readSensorSize(const PContainerNode& ifd, const char* height)
+{
+    tagValue(ifd, "ImageWidth", m_Width);
+    tagValue(ifd, height, m_Height);
+    tagValue(ifd, "BitsPerSample", m_BitsPerSample);
+}
+
+void RawFileStruct::readStrips(const PContainerNode& ifd)
+{
+    std::uint32_t value = 0;
+    rowsPerStrip = tagValue(ifd, "RowsPerStrip", value) ? value : m_Height;
+    const PDataNode strips = ifd.GetDataNode(QByteArray("StripOffsets"));
+    stripOffsets.clear();
+    for (const QVariant& v : strips->values)
+        stripOffsets.push_back(std::uint32_t(v.toLongLong()));
 }
 
 void RawFileStruct::readExposure(const PContainerNode& exif)
@@ -206,12 +312,70 @@ void RawFileStruct::readExposure(const PContainerNode& exif)
         m_ISO = iso;
 }
 
-bool RawFileStruct::readStripRow(const std::vector<std::uint32_t>& offsets, std::uint32_t rowsPerStrip,
-    std::uint32_t& stripIndex, std::uint32_t& stripRow, unsigned short* row)
+bool RawFileStruct::readExifPattern(const PContainerNode& exif)
+{
+    const QByteArray codes = exif.GetDataNode(QByteArray("CFAPattern")).GetValue(0).toByteArray();
+    if (codes.size() < CfaPatternBytes)
+        return true;
+    bool named = true;
+    QByteArray pattern(PatternCells, 0);
+    for (int i = 0; i < PatternCells; ++i) {
+        const auto code = static_cast<unsigned char>(codes.at(CfaCodesAt + (i & 3)));
+        named = named && code <= HighestCfaCode;
+        pattern[i] = char(CfaRgb(code));
+    }
+    m_CFAPattern = pattern;
+    return named;
+}
+
+void RawFileStruct::correctMargins(std::int64_t top, std::int64_t left, std::int64_t right, std::int64_t bottom)
+{
+    const auto correct = [](std::int64_t value, std::uint32_t& margin) {
+        if (value >= 0)
+            margin = std::uint32_t(value);
+    };
+    correct(top, m_MarginTop);
+    correct(left, m_MarginLeft);
+    correct(right, m_MarginRight);
+    correct(bottom, m_MarginBottom);
+}
+
+void RawFileStruct::setWhiteLevelOfBits()
+{
+    m_WhiteLevel = m_BitsPerSample == 0 ? 0 : std::uint32_t((1ull << (m_BitsPerSample % 32)) - 1);
+}
+
+void RawFileStruct::setNeutral()
+{
+    m_Temperature1 = Illuminant1;
+    m_Temperature2 = Illuminant2;
+    m_AsShotNeutral.assign(m_ColorCount, 1.0);
+    for (std::uint32_t i = 0; i < m_ColorCount && i < m_WhiteBalance.size(); ++i)
+        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
+}
+
+void RawFileStruct::setActiveArea()
+{
+    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
+    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
+}
+
+void RawFileStruct::rewindStrips()
+{
+    stripIndex = 0;
+    stripRow = rowsPerStrip;
+}
+
+bool RawFileStruct::readSensorRow(unsigned short* row)
+{
+    return readStripRow(row);
+}
+
+bool RawFileStruct::readStripRow(unsigned short* row, std::uint64_t skip)
 {
     if (stripRow == rowsPerStrip) {
         stripRow = 0;
-        if (stripIndex >= offsets.size() || !Seek(offsets[stripIndex]))
+        if (stripIndex >= stripOffsets.size() || !Seek(stripOffsets[stripIndex] + skip))
             return false;
         ++stripIndex;
         GetCodec()->Reset();
@@ -222,7 +386,7 @@ bool RawFileStruct::readStripRow(const std::vector<std::uint32_t>& offsets, std:
     return true;
 }
 
-void RawFileStruct::readCfaImage(PixelPlane& plane, ProgressData* progress)
+void RawFileStruct::readCfaImage(PixelPlane& plane, ProgressData* progress, bool marginRequired)
 {
     beginRows(plane, activeWidth, activeHeight, true);
     const ProgressDataIsolation range(progress);
@@ -230,8 +394,11 @@ void RawFileStruct::readCfaImage(PixelPlane& plane, ProgressData* progress)
     helper.setEstimate(int(activeHeight));
     std::vector<unsigned short> row(m_Width);
     for (std::uint32_t y = 0; y < m_MarginTop; ++y)
-        if (!readSensorRow(row.data()))
+        if (!readSensorRow(row.data())) {
+            if (marginRequired)
+                damaged();
             return;
+        }
     for (std::uint32_t y = 0; y < activeHeight; ++y) {
         if (!readSensorRow(row.data()))
             break;
@@ -261,6 +428,26 @@ void RawFileStruct::readHalfImage(PixelPlane& plane, ProgressData* progress)
         helper.NextStep();
     }
     finishLevels();
+}
+
+void RawFileStruct::developPreview(
+    PixelPlane& plane, ProgressData* progress, bool opaque, const std::function<void()>& read)
+{
+    rewindStrips();
+    SetCodec();
+    read();
+    BuildLinearizationTable();
+    Linearize(plane, progress);
+    SetMatrix();
+    PreTransform();
+    SetWhiteBalance(plane, m_WhiteBalance.data(), progress);
+    Rotate(plane, m_Orientation);
+    Transform(plane, m_CameraToPCS);
+    if (opaque) {
+        const float one = 1.0f;
+        plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &one);
+    }
+    SetToneCurve(plane, m_ToneCurve, progress);
 }
 
 void RawFileStruct::beginRows(PixelPlane& plane, std::uint32_t width, std::uint32_t height, bool alpha)

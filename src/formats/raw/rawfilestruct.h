@@ -17,6 +17,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
@@ -42,8 +43,21 @@ public:
     static constexpr int SensorColors = 3;
     static constexpr const char* DamagedFileText = "Damaged file!";
     static constexpr const char* NoPreviewText = "The file has no preview of that size.";
+    // The calibration illuminants of the camera tables' two matrices (A and D65).
+    static constexpr double Illuminant1 = 2850.0;
+    static constexpr double Illuminant2 = 6500.0;
 
-    RawFileStruct(QIODevice* device, unsigned short byteOrder);
+    // A camera the tables know, with the model text its key is the checksum of.
+    struct KnownModel
+    {
+        std::uint32_t key;
+        const char* model;
+    };
+    // A camera table: both colour matrices of a model key, in ten-thousandths, row by row.
+    using CameraMatrices = void (*)(std::uint32_t modelKey, std::int32_t (&first)[9], std::int32_t (&second)[9]);
+
+    // `table`: the camera table the default SetMatrix takes the matrices from.
+    RawFileStruct(QIODevice* device, unsigned short byteOrder, CameraMatrices table = nullptr);
     ~RawFileStruct() override;
 
     // The file's own header before its metadata; false refuses the file. Most formats have none.
@@ -57,8 +71,8 @@ public:
     // The demosaicing of the sensor plane with its progress shares (DemosaicShare in all); formats
     // whose sensors are not Bayer choose their own and may change the plane's size.
     virtual void DeMosaicSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
-    // The two colour matrices of the camera.
-    virtual void SetMatrix() = 0;
+    // The two colour matrices of the camera; the default takes them from the camera table.
+    virtual void SetMatrix();
     // A preview of at least `size` on its longer side where the file allows; true when the plane
     // holds one.
     virtual bool LoadThumbnail(
@@ -90,41 +104,97 @@ public:
     double xResolution = 72.0;
     double yResolution = 72.0;
     std::uint32_t resolutionUnit = 2;
+    // The strip cursor over the sensor data: the next strip, and the row within the current one
+    // (rowsPerStrip before the first).
+    std::uint32_t stripIndex = 0;
+    std::uint32_t rowsPerStrip = 0;
+    std::uint32_t stripRow = 0;
+    std::vector<std::uint32_t> stripOffsets;
 
 protected:
     // Sets the share of the next step when the record is given and nests.
     static void setShare(DataStorage::ProgressData* progress, double share);
     // Throws DamagedFileText.
     [[noreturn]] static void damaged();
+    // The byte-order mark that opens the file; throws the translation of `failure` for a missing
+    // device or a first word that is neither "II" nor "MM".
+    unsigned short readByteOrder(QIODevice* device, const char* failure);
+    // The parts of CheckImage, for a structure whose area follows from the margins in its own way:
+    // the sides and margins as stored, giving the area inside the margins; that area against the
+    // one the structure reports and the sensor limits; the bit depth and the first `cells` cells of
+    // the filter pattern, each of which must name one of the three colours.
+    std::pair<std::uint64_t, std::uint64_t> areaInsideMargins() const;
+    void checkArea(std::uint64_t width, std::uint64_t height) const;
+    void checkSamples(int cells) const;
     // Refuses sensor data starting at `offset` that lies beyond the file or is too short for the
     // sensor's sites at MinBitsPerSite.
     void checkDataStart(std::uint64_t offset);
-    // The first value of the IFD entry `name` of `ifd` as an unsigned number; false when absent.
+    // The first value of the IFD entry `name` of `ifd` as an unsigned number; false, with `value`
+    // as it was, when absent.
     static bool tagValue(const PContainerNode& ifd, const char* name, std::uint32_t& value);
+    // Value `index` of an entry as an unsigned number, 0 past its values; and all of them as levels.
+    static std::uint32_t valueAt(const PDataNode& node, int index);
+    static std::vector<unsigned short> levelsOf(const PDataNode& node);
     static bool hasTag(const PContainerNode& ifd, const char* name);
     static QString tagText(const PContainerNode& ifd, const char* name);
     // Whether a container of the tree holds anything.
     static bool present(const PContainerNode& container) { return !container.isNew(); }
     // The key of the per-camera tables: zlib crc32 of the Latin-1 bytes of the trimmed model.
     static std::uint32_t modelKeyOf(const QString& model);
-    // Both colour matrices from a camera table's entries, in ten-thousandths, one row per colour.
-    void setCameraMatrices(const std::int32_t (&first)[9], const std::int32_t (&second)[9]);
+    // Both colour matrices of the model key from a camera table, one row per colour.
+    void setCameraMatrices(CameraMatrices table);
+
+    // The steps of ReadMetaData that the formats share. The state every TIFF-based reader starts
+    // from: three colours in a 2 x 2 Bayer pattern, upright.
+    void startBayer();
+    // The opening of ReadMetaData for a TIFF file whose IFD0 describes the camera: the tag walk, the
+    // Bayer state with `bits` per sample, and IFD0's common entries and resolution. IFD0 goes to
+    // `ifd0`; false when the walk fails or the file has none.
+    bool readCameraIfd0(const PContainerNode& root, std::uint32_t bits, PContainerNode& ifd0);
     // Takes "Make", "Model", "Artist", "Copyright" and "Orientation" of IFD0.
     void readCommonIfd0(const PContainerNode& ifd0);
+    // "ResolutionUnit", "XResolution" and "YResolution" of IFD0; `present` decides whether an
+    // entry counts.
+    void readResolution(
+        const PContainerNode& ifd0, bool (*present)(const PContainerNode&, const char*) = &RawFileStruct::hasTag);
+    // "ImageWidth", the height entry and "BitsPerSample" of the directory that holds the sensor data.
+    void readSensorSize(const PContainerNode& ifd, const char* height = "ImageLength");
+    // "RowsPerStrip" (the whole height where it is missing) and "StripOffsets" of that directory.
+    void readStrips(const PContainerNode& ifd);
     // EXIF exposure data into the development state.
     void readExposure(const PContainerNode& exif);
+    // The 2 x 2 codes of the EXIF "CFAPattern" as the filter pattern, where the entry holds them;
+    // false when a code names no colour of the RGB filter (0 to 3).
+    bool readExifPattern(const PContainerNode& exif);
+    // The margins a camera table corrects: each that is not negative replaces the stored one.
+    void correctMargins(std::int64_t top, std::int64_t left, std::int64_t right, std::int64_t bottom);
+    // The white level of the bit depth, the depth taken mod 32 (0 for no depth).
+    void setWhiteLevelOfBits();
+    // The illuminants and the as-shot neutral of the white balance.
+    void setNeutral();
+    // The image area inside the margins, unsigned as the margins make it: CheckImage refuses an
+    // area that wrapped.
+    void setActiveArea();
+    // Puts the strip cursor before the first row of the first strip.
+    void rewindStrips();
 
-    // One stored row of m_Width samples through the current codec; false when the data ended.
-    virtual bool readSensorRow(unsigned short* row) = 0;
-    // The strip cursor's step shared by the strip-based formats: at the end of a strip, seek to
-    // the next one and reset the codec; then decode one row.
-    bool readStripRow(const std::vector<std::uint32_t>& offsets, std::uint32_t rowsPerStrip, std::uint32_t& stripIndex,
-        std::uint32_t& stripRow, unsigned short* row);
+    // One stored row of m_Width samples through the current codec; false when the data ended. The
+    // default walks the strips (readStripRow).
+    virtual bool readSensorRow(unsigned short* row);
+    // The strip cursor's step: at the end of a strip, seek to `skip` bytes after the next one's
+    // offset and reset the codec; then decode one row.
+    bool readStripRow(unsigned short* row, std::uint64_t skip = 0);
     // The image readers: the full-size CFA plane with Alpha, and one RGB pixel per 2 x 2 cell.
-    // Rows above the area are read and dropped (an end there returns at once, without
-    // estimates); an end among the image rows keeps the rows read and still estimates the levels.
-    void readCfaImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // Rows above the area are read and dropped (an end there returns at once, without estimates,
+    // or with `marginRequired` is damage); an end among the image rows keeps the rows read and
+    // still estimates the levels.
+    void readCfaImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, bool marginRequired = false);
     void readHalfImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // A preview developed from a reduced read of the sensor (`read`, after the strip cursor was
+    // rewound and the codec set): linearised, white-balanced, turned upright, in the output space,
+    // opaque where `opaque` asks, and tone-mapped.
+    void developPreview(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, bool opaque,
+        const std::function<void()>& read);
 
     // Sensor-row output of the image readers. beginRows allocates the plane (16-bit RGB, with
     // Alpha when asked) and the histograms (the area must have passed CheckImage); storeCfaRow writes image row y from
@@ -140,6 +210,9 @@ protected:
     std::vector<RGBstruct<unsigned short>> m_outRow;
     std::uint32_t m_rowsRead = 0;
     std::uint32_t m_rowsWanted = 0;
+
+private:
+    const CameraMatrices m_cameraTable;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -1,19 +1,17 @@
 #include "formats/raw/rawformat.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "datastorage/tiles/datachannel.h"
+#include "document/metadata.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/raw/rawfilestruct.h"
-#include "document/metadata.h"
 
 #include <QtCore/QIODevice>
 #include <QtCore/QMetaType>
 #include <QtGui/QImage>
 
-#include <new>
 #include <tuple>
 
 Q_DECLARE_METATYPE(Nuvra::DataStorage::PixelPlane)
@@ -66,12 +64,6 @@ private:
     ProgressData* m_progress;
 };
 
-ProfilePtr srgbProfile()
-{
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    return registry->Get(registry->ProfileName(CsRGB));
-}
-
 } // namespace
 
 SaveOptionsPtr RawFormat::CreateNativeSaveOptions(
@@ -88,17 +80,6 @@ SaveOptionsPtr RawFormat::CreateSaveOptions(ColorSpace, ChannelType, const SizeT
 bool RawFormat::Save(const SaveOptionsPtr&, ProgressData*) const
 {
     return false;
-}
-
-bool RawFormat::openForReading(QIODevice* device) const
-{
-    if (!device)
-        return false;
-    if ((!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()) {
-        SetLastError(Translate("Can not open file"));
-        return false;
-    }
-    return true;
 }
 
 bool RawFormat::startsWith(QIODevice* device, const QByteArray& first, const QByteArray& second)
@@ -160,20 +141,6 @@ std::unique_ptr<RawFileStruct> RawFormat::openFile(QIODevice* device, const PCon
     return file;
 }
 
-bool RawFormat::quietly(const std::function<bool()>& operation) const
-{
-    try {
-        return operation();
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (const std::bad_alloc&) {
-        SetLastError(Translate("Memory insufficient."));
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-    }
-    return false;
-}
-
 void RawFormat::addHints(const PContainerNode& root) const
 {
     const PContainerNode hints = root.GetOrAddSubContainer("TMP").GetOrAddSubContainer("FileHints");
@@ -224,7 +191,7 @@ bool RawFormat::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& prof
         addHints(root);
         raw.AddStdContainer(root);
         raw.SetRawMetaData(root, stored);
-        ProfilePtr srgb = srgbProfile();
+        ProfilePtr srgb = StandardProfile(CsRGB);
 
         QImage small;
         bool haveThumbnail = false;

@@ -61,9 +61,6 @@ protected:
     virtual const char* hint() const = 0;
     virtual const char* className() const = 0;
 
-    // The shared opening of CanLoadFile: false for a null device, "Can not open file" when the
-    // device cannot be opened for reading.
-    bool openForReading(QIODevice* device) const;
     // Whether the first bytes equal one of the two magics (the device is left at 0).
     static bool startsWith(QIODevice* device, const QByteArray& first, const QByteArray& second);
     // The TIFF test: IFD0's entry `tag` points at text starting with `name`, and the EXIF
@@ -74,7 +71,6 @@ private:
     // The file's structure after ReadMetaData and the geometry check; a false ReadMetaData
     // throws "Damaged file!" so that the caller never reads a stale text.
     std::unique_ptr<RawFileStruct> openFile(QIODevice* device, const PContainerNode& root) const;
-    bool quietly(const std::function<bool()>& operation) const;
     void addHints(const PContainerNode& root) const;
 };
 

@@ -1,6 +1,5 @@
 #include "formats/tiff/fileformattiff.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "datastorage/tiles/datachannel.h"
 #include "formats/filesaveoptionsbase.h"
@@ -8,7 +7,6 @@
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "formats/tiff/tifffilestruct.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QIODevice>
 #include <QtGui/QImage>
@@ -75,36 +73,13 @@ ChannelSet FileFormatTiff::TrueChannelSet(const ChannelSet& set) const
 
 ProfilePtr FileFormatTiff::DefaultProfile(unsigned photometric, int compression, unsigned samplesPerPixel)
 {
-    DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
-    return registry->Get(registry->ProfileName(spaceOfPhotometric(photometric, compression, samplesPerPixel)));
-}
-
-bool FileFormatTiff::quiet(const std::function<bool()>& operation) const
-{
-    try {
-        return operation();
-    } catch (const FileFormatError& error) {
-        SetLastError(error.message());
-    } catch (const std::bad_alloc&) {
-        SetLastError(QCoreApplication::translate(TranslationContext, "Memory insufficient."));
-    } catch (...) {
-        SetLastError(Translate(UnknownExceptionText));
-    }
-    return false;
+    return StandardProfile(spaceOfPhotometric(photometric, compression, samplesPerPixel));
 }
 
 bool FileFormatTiff::CanLoadFile(QIODevice* device) const
 {
-    if (!device)
+    if (!reopenForReading(device))
         return false;
-    if (!device->isOpen() || !device->isReadable()) {
-        if (device->isOpen())
-            device->close();
-        if (!device->open(QIODevice::ReadOnly)) {
-            SetLastError(Translate("Can not open file"));
-            return false;
-        }
-    }
     if (device->isSequential()) {
         SetLastError(Translate("File is sequential!"));
         return false;
@@ -164,7 +139,7 @@ bool FileFormatTiff::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metad
 {
     if (!CanLoadFile(device) || !metadata)
         return false;
-    return quiet([&] {
+    return quietly([&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         if (!tiff.ReadMetaData(root))
@@ -179,7 +154,7 @@ bool FileFormatTiff::GetImageInfo(QIODevice* device, ImageInfoStruct& info) cons
 {
     if (!CanLoadFile(device))
         return false;
-    return quiet([&] {
+    return quietly([&] {
         TiffFileStruct tiff(device);
         return tiff.GetImageInfo(info);
     });
@@ -190,7 +165,7 @@ QList<QSize> FileFormatTiff::GetThumbnailSizes(QIODevice* device) const
     QList<QSize> sizes;
     if (!CanLoadFile(device))
         return sizes;
-    quiet([&] {
+    quietly([&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         if (!tiff.ReadMetaData(root))
@@ -206,7 +181,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, unsigned si
 {
     if (!CanLoadFile(device))
         return false;
-    return quiet([&] {
+    return quietly([&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         if (!tiff.ReadMetaData(root))
@@ -224,7 +199,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, unsigned si
 
 bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChannel>& mask) const
 {
-    return quiet([&] {
+    return quietly([&] {
         TiffFileStruct tiff(device);
         PContainerNode root;
         tiff.ReadMetaData(root);

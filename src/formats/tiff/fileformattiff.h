@@ -45,10 +45,6 @@ public:
 
     // The registry's profile for the colour space a directory's photometric value implies.
     static ProfilePtr DefaultProfile(unsigned photometric, int compression, unsigned samplesPerPixel);
-
-private:
-    // Runs an operation that keeps a failure's text as the last error without a log line.
-    bool quiet(const std::function<bool()>& operation) const;
 };
 
 } // namespace Nuvra::Document::FileFormat

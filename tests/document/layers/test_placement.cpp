@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace test_placement {
 
 using namespace Nuvra;
@@ -278,6 +280,18 @@ TEST(Placement, TransformResamplesThroughTheRecord)
     layer.ExclusiveData()->Transform(layer.get(), moved, Document, mgr, XFormStrategy(), &progress);
     EXPECT_EQ(&layer->RasterPlane(), before);
     EXPECT_EQ(layer->Offset(), PointT<int>());
+
+    // A record without an inverse (a scale of 0, shears whose product is 1) resamples nothing.
+    for (const auto& [scale, shearX, shearY] : { std::tuple(0.0, 0.0, 0.0), std::tuple(1.0, 2.0, 0.5) }) {
+        sDocXForm singular = layer->GetXForm(mgr, true);
+        singular.scaleX = scale;
+        singular.shearX = shearX;
+        singular.shearY = shearY;
+        singular.UpdateMatrices();
+        layer.ExclusiveData()->Transform(layer.get(), singular, Document, mgr, XFormStrategy(), nullptr);
+        EXPECT_EQ(&layer->RasterPlane(), before) << scale << " " << shearX;
+        EXPECT_EQ(layer->Offset(), PointT<int>()) << scale << " " << shearX;
+    }
 }
 
 // A private target plane of the right size is written in place: what the new content does not

@@ -48,12 +48,10 @@ const unsigned long BlurRadial::PresetCenterX = presetCode("sRCx");
 const unsigned long BlurRadial::PresetCenterY = presetCode("sRCy");
 
 BlurRadial::BlurRadial(bool fullPanel, bool splitView)
-    : m_fullPanel(fullPanel)
-    , m_splitView(splitView)
+    : BlurModeFilterOf(MetaValueName, fullPanel, splitView)
     , m_form(std::make_unique<Ui_BlurRadial>())
 {
     connect(&m_setCenterTool, &Tool::SetCenterFilterTool::centerSelected, this, &BlurRadial::OnSetCenter);
-    SetPreviewFixedBox(fullPanel);
 }
 
 BlurRadial::~BlurRadial()
@@ -63,11 +61,8 @@ BlurRadial::~BlurRadial()
         window->SetTool(nullptr);
 }
 
-QWidget* BlurRadial::MakePropertyUI() const
+FilterFooter* BlurRadial::SetUpForm(QWidget* panel)
 {
-    if (m_propertyPanel)
-        return m_propertyPanel;
-    auto* panel = new QWidget;
     m_form->setupUi(panel);
     m_form->vAmountDark->setRange(AmountMin, AmountMax);
     m_form->vAmountLight->setRange(AmountMin, AmountMax);
@@ -78,16 +73,6 @@ QWidget* BlurRadial::MakePropertyUI() const
     GUI::StyleLink::setStyleIcon(m_form->btnSetCenter, "DocumentFilters/set_center", "None");
     GUI::StyleLink::setStyleIcon(m_form->btnIsLinked, "DocumentFilters/XForm/aspect_ratio", "None");
     m_form->btnIsLinked->hide();
-    auto* self = const_cast<BlurRadial*>(this);
-    self->m_propertyPanel = panel;
-    RetranslateForm();
-    self->ConnectPanel();
-    ParamsToUI();
-    return panel;
-}
-
-void BlurRadial::ConnectPanel()
-{
     connect(m_form->vAmountDark, &GUI::Param::finalizedValue, this, &BlurRadial::OnAmountDarkChanged);
     connect(m_form->vAmountLight, &GUI::Param::finalizedValue, this, &BlurRadial::OnAmountLightChanged);
     // The spin button is left unconnected: the zoom button's toggle covers both.
@@ -98,25 +83,14 @@ void BlurRadial::ConnectPanel()
     connect(m_form->vCenterPt, &GUI::NuvraShift::shiftChanged, this, &BlurRadial::OnPtShifted);
     connect(m_form->btnSetCenter, &QToolButton::toggled, this, &BlurRadial::OnCenterButtonToggled);
     connect(m_form->btnIsLinked, &QToolButton::toggled, this, &BlurRadial::OnLinkedButtonToggled);
-    m_form->filterWidget->SetSimpleMode(!m_fullPanel);
-    m_form->filterWidget->Connect(this, SLOT(CalcResultAndExit()), SLOT(OnExitCanceled()), SLOT(OnRestoreDefaults()),
-        SLOT(OnPreviewFixedBox(bool)));
+    return m_form->filterWidget;
 }
 
 void BlurRadial::RetranslateForm() const
 {
-    if (!m_propertyPanel)
-        return;
     m_form->retranslateUi(m_propertyPanel);
     m_form->vAmountLight->setText(QCoreApplication::translate("BlurRadial", "Amount Light"));
     m_form->vAmountDark->setText(QCoreApplication::translate("BlurRadial", "Amount Dark"));
-    m_form->filterWidget->Retranslate();
-}
-
-void BlurRadial::Retranslate()
-{
-    SimpleFilter::Retranslate();
-    RetranslateForm();
 }
 
 void BlurRadial::SaveParameters(ISettings& settings, bool) const
@@ -146,13 +120,6 @@ void BlurRadial::RestoreParameters(ISettings& settings, bool)
     read.Center.y = settings.value(CenterYKey, defaults.Center.y).toDouble();
     m_params = read.clampedToPanel();
     ParamsToUI();
-}
-
-void BlurRadial::SetParams(const sParams& params)
-{
-    m_params = params.clampedToPanel();
-    ParamsToUI();
-    DefferedUpdate();
 }
 
 void BlurRadial::FilterParamsToPreset(const sParams& params, BasePreset& preset)
@@ -193,21 +160,6 @@ int BlurRadial::ReachMargin(const sParams& params, const RectT<int>& bounds, con
     const double r = FarthestCornerDistance(bounds, center.x, center.y);
     const double margin = std::max(p.AmountDark, p.AmountLight) * r * ReachPerAmount;
     return int(std::clamp(std::trunc(margin), 0.0, MaxReachMargin));
-}
-
-void BlurRadial::SetStrokeMixing(std::shared_ptr<StrokeMixing> mixing)
-{
-    {
-        std::lock_guard lock(m_mixingLock);
-        m_mixing = std::move(mixing);
-    }
-    OnStrokesChanged();
-}
-
-void BlurRadial::OnStrokesChanged()
-{
-    ++m_strokeSerial;
-    DefferedUpdate();
 }
 
 SizeT<int> BlurRadial::DocumentSize() const
@@ -352,44 +304,19 @@ void BlurRadial::OnLinkedButtonToggled(bool on)
     m_form->vAmountLight->setValue(m_params.AmountLight);
 }
 
-void BlurRadial::OnRestoreDefaults()
-{
-    m_params = sParams();
-    ParamsToUI();
-    DefferedUpdate();
-}
-
-void BlurRadial::SaveParamsToMeta(shared_ptr<DocumentData>& document) const
-{
-    DocumentData* data = document.ExclusiveData();
-    if (ParamsDataHolder* holder = data ? rwBlurParamsHolder<ParamsDataHolder>(*data, MetaValueName) : nullptr)
-        holder->params = m_params;
-}
-
-bool BlurRadial::RestoreParamsFromMeta(const shared_ptr<DocumentData>& document)
-{
-    const ParamsDataHolder* holder = document ? blurParamsHolder<ParamsDataHolder>(*document, MetaValueName) : nullptr;
-    if (!holder)
-        return false;
-    m_params = holder->params.clampedToPanel();
-    ParamsToUI();
-    return true;
-}
-
 bool BlurRadial::IsEqualParams() const
 {
     return m_params.AmountDark == m_jobParams.AmountDark && m_params.AmountLight == m_jobParams.AmountLight
         && m_params.ZoomMode == m_jobParams.ZoomMode
         && near(m_params.Center.x, m_jobParams.Center.x, JobCenterTolerance)
-        && near(m_params.Center.y, m_jobParams.Center.y, JobCenterTolerance) && m_strokeSerial == m_jobStrokeSerial;
+        && near(m_params.Center.y, m_jobParams.Center.y, JobCenterTolerance) && StrokesAsInJob();
 }
 
 void BlurRadial::ParamsToMT()
 {
-    m_jobParams = m_params;
+    BlurModeFilterOf::ParamsToMT();
     m_jobImageSize = DocumentSize();
     m_jobOrigin = DataOffset();
-    m_jobStrokeSerial = m_strokeSerial;
 }
 
 void BlurRadial::ParamsToUI() const
@@ -409,21 +336,7 @@ void BlurRadial::ParamsToUI() const
         m_form->btnIsLinked->setChecked(m_isLinked);
     }
     ShowCenter();
-    if (m_fullPanel)
-        m_form->filterWidget->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
-}
-
-void BlurRadial::OnPreviewFixedBox(bool on)
-{
-    SetPreviewFixedBox(on);
-}
-
-bool BlurRadial::MakeOriginDataFormat(
-    DataStorage::ChannelSet&, DataStorage::ChannelType&, DataStorage::PixelPlane::ProfilePtr& profile) const
-{
-    const bool tagged = bool(profile);
-    profile = DataStorage::PixelPlane::ProfilePtr();
-    return tagged;
+    ShowFixedBoxState();
 }
 
 void BlurRadial::PrepareOpacityBounds(RectT<int>& bounds)
@@ -441,19 +354,11 @@ void BlurRadial::Evaluate(const DataStorage::PixelPlane& src, DataStorage::Pixel
     const sParams params = m_jobParams;
     const SizeT<int> imageSize = m_jobImageSize;
     const PointT<int> origin = m_jobOrigin;
-    const auto blur = [this, level, params, imageSize, origin](const DataStorage::PixelPlane& source,
-                          DataStorage::PixelPlane& target, const DataStorage::tRegion<int>& area) {
-        BlurRadialCore(source, target, area, level, params, &progress(), imageSize, origin);
-    };
-    std::shared_ptr<StrokeMixing> mixing;
-    {
-        std::lock_guard lock(m_mixingLock);
-        mixing = m_mixing;
-    }
-    if (mixing && mixing->Used())
-        mixing->Mix(region, src, dst, &progress(), blur);
-    else
-        blur(src, dst, region);
+    BlurWithinStrokes(src, dst, region,
+        [this, level, params, imageSize, origin](const DataStorage::PixelPlane& source, DataStorage::PixelPlane& target,
+            const DataStorage::tRegion<int>& area) {
+            BlurRadialCore(source, target, area, level, params, &progress(), imageSize, origin);
+        });
 }
 
 } // namespace Nuvra::Document::Filters

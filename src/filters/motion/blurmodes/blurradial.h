@@ -1,11 +1,11 @@
 #pragma once
 
-// The Radial Blur mode's filter: a SimpleFilter whose effect is the radial engine
+// The Radial Blur mode's filter: a blur mode filter whose effect is the radial engine
 // (BlurRadialCore), zooming along the rays from a centre or spinning round it, with two strengths
 // that the engine applies by each pixel's brightness. It adds the panel with its centre controls
 // (number fields, a pad and the set-centre tool), the parameters' place in the settings store and
-// the document's metadata ("/TMP/FILTER_Blur", value "Radial"), the growth of the layer's opacity
-// bounds by the blur's reach, and the limit by the user's strokes.
+// the document's metadata ("/TMP/FILTER_Blur", value "Radial") and the growth of the layer's
+// opacity bounds by the blur's reach.
 //
 // The centre is kept in percent of half the image from the image centre (x to the right, y
 // upwards); a click on image pixel (px, py) places it so that the engine centres on
@@ -13,26 +13,18 @@
 // panel's ranges first. The panel copy, the link of the amounts, the panel and the tool belong to
 // the GUI thread; the job copy is written by ParamsToMT under the job lock.
 
-#include "filters/motion/blurmodes/blurparamsholder.h"
+#include "filters/motion/blurmodes/blurmodefilter.h"
 #include "filters/motion/blurmodes/setcentertool.h"
-#include "filters/motion/blurmodes/strokemixing.h"
 #include "filters/motion/blurparams.h"
-#include "filters/framework/simplefilter.h"
+#include "filters/presets/basepreset.h"
 
 #include <QtCore/QPointF>
 
 #include <memory>
-#include <mutex>
-
-class Ui_BlurRadial;
-
-namespace Nuvra {
-class BasePreset;
-}
 
 namespace Nuvra::Document::Filters {
 
-class BlurRadial : public SimpleFilter, public BlurRadialParams
+class BlurRadial : public BlurModeFilterOf<BlurRadialParams>
 {
     Q_OBJECT
     Q_CLASSINFO("FilterName", "Radial Blur")
@@ -40,32 +32,26 @@ class BlurRadial : public SimpleFilter, public BlurRadialParams
     Q_CLASSINFO("FilterDescription", "HINT_RadialBlur")
 
 public:
-    using ParamsDataHolder = BlurParamsHolder<sParams>;
-    static constexpr const char* MetaValueName = "Radial";
     // Centre changes at most this far apart (percent) count as none.
     static constexpr double CenterTolerance = 0.001;
     // How far apart the panel and job centres may be and still count as equal.
     static constexpr double JobCenterTolerance = 0.0009;
-    // The option codes of a preset.
-    static const unsigned long PresetAmountDark;
-    static const unsigned long PresetAmountLight;
-    static const unsigned long PresetZoomMode;
-    static const unsigned long PresetCenterX;
-    static const unsigned long PresetCenterY;
+    static constexpr const char* MetaValueName = "Radial";
 
     explicit BlurRadial(bool fullPanel = false, bool splitView = true);
     ~BlurRadial() override;
 
     void SaveParameters(ISettings& settings, bool all) const override;
     void RestoreParameters(ISettings& settings, bool all) override;
-    bool IsNeedSplit() const override { return m_splitView; }
-    QWidget* MakePropertyUI() const override;
 
-    const sParams& Params() const noexcept { return m_params; }
     bool IsLinked() const noexcept { return m_isLinked; }
-    // Sets the panel copy (brought into range), shows it and requests a preview.
-    void SetParams(const sParams& params);
 
+    // Presets: the option codes, and the parameters into preset options and back (as Motion Blur's).
+    static const unsigned long PresetAmountDark;
+    static const unsigned long PresetAmountLight;
+    static const unsigned long PresetZoomMode;
+    static const unsigned long PresetCenterX;
+    static const unsigned long PresetCenterY;
     static void FilterParamsToPreset(const sParams& params, BasePreset& preset);
     static void FilterParamsFromPreset(const BasePreset& preset, sParams& params);
 
@@ -76,14 +62,10 @@ public:
     // The margin by which the blur reaches beyond `bounds` (document pixels) around `center`.
     static int ReachMargin(const sParams& params, const RectT<int>& bounds, const Nuvra::Detail::DPoint& center);
 
-    void SetStrokeMixing(std::shared_ptr<StrokeMixing> mixing);
-    void OnStrokesChanged();
-
     Ui_BlurRadial* form() const noexcept { return m_form.get(); }
     Tool::SetCenterFilterTool& SetCenterTool() noexcept { return m_setCenterTool; }
 
 public Q_SLOTS:
-    void Retranslate() override;
     void OnAmountDarkChanged(int value);
     void OnAmountLightChanged(int value);
     void OnModeToggled(bool zoom);
@@ -94,49 +76,33 @@ public Q_SLOTS:
     void OnSetCenter(Nuvra::Detail::IPoint pixel);
     void OnCenterButtonToggled(bool on);
     void OnLinkedButtonToggled(bool on);
-    void OnRestoreDefaults();
-    void OnPreviewFixedBox(bool on);
 
 protected:
-    void SaveParamsToMeta(shared_ptr<DocumentData>& document) const override;
-    bool RestoreParamsFromMeta(const shared_ptr<DocumentData>& document) override;
+    // The panel.
+    FilterFooter* SetUpForm(QWidget* panel) override;
+    void RetranslateForm() const override;
+    void ParamsToUI() const override;
+    // The job: the centre counts as equal within JobCenterTolerance.
     bool IsEqualParams() const override;
     void ParamsToMT() override;
-    void ParamsToUI() const override;
-    // The working copy carries no profile: the blur mixes the stored values as they are.
-    bool MakeOriginDataFormat(DataStorage::ChannelSet& channels, DataStorage::ChannelType& type,
-        DataStorage::PixelPlane::ProfilePtr& profile) const override;
     void PrepareOpacityBounds(RectT<int>& bounds) override;
     void Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
         const DataStorage::tRegion<int>& region, int level) override;
-    // The panel copy, for a mode wrapper that applies its presets itself (and then shows them and
-    // requests the preview).
-    sParams& rwParams() noexcept { return m_params; }
 
 private:
-    void RetranslateForm() const;
-    void ConnectPanel();
     SizeT<int> DocumentSize() const;
     // The fields and the pad show the centre, their signals blocked.
     void ShowCenter() const;
     void ChangeAmount(int value, bool dark);
 
-    const bool m_fullPanel;
-    const bool m_splitView;
-    sParams m_params;
     bool m_isLinked = false;
     DataView::AbstractTool* m_previousTool = nullptr;
     Tool::SetCenterFilterTool m_setCenterTool;
 
-    // Job data, under the job lock.
-    sParams m_jobParams;
+    // The job's document and the plane's place in it, under the job lock.
     SizeT<int> m_jobImageSize;
     PointT<int> m_jobOrigin;
-    unsigned m_jobStrokeSerial = 0;
 
-    unsigned m_strokeSerial = 0;
-    mutable std::mutex m_mixingLock;
-    std::shared_ptr<StrokeMixing> m_mixing; // m_mixingLock
     std::unique_ptr<Ui_BlurRadial> m_form;
 };
 

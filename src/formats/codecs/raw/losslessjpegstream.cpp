@@ -31,24 +31,6 @@ void skipBytes(BaseReadWrite* owner, long long n)
         throw FileFormatError::translated(ReadErrorText);
 }
 
-class ByteOrderGuard
-{
-public:
-    explicit ByteOrderGuard(BaseReadWrite* owner)
-        : owner(owner)
-        , saved(owner->byteOrder)
-    {
-        owner->byteOrder = BaseReadWrite::BigEndian;
-    }
-    ~ByteOrderGuard() { owner->byteOrder = saved; }
-    ByteOrderGuard(const ByteOrderGuard&) = delete;
-    ByteOrderGuard& operator=(const ByteOrderGuard&) = delete;
-
-private:
-    BaseReadWrite* owner;
-    unsigned short saved;
-};
-
 } // namespace
 
 LosslessJpegStream::LosslessJpegStream(BaseReadWrite* owner, bool oldDng, bool leaf)
@@ -72,7 +54,7 @@ bool LosslessJpegStream::ReadJpegHeader()
     frameSeen = tableRefused = false;
     usable = false;
 
-    const ByteOrderGuard guard(owner);
+    const ByteOrderScope order(*owner, BaseReadWrite::BigEndian);
     const bool scan = parseSegments();
     if (!tableRefused)
         arrangeTables();

@@ -49,16 +49,8 @@ FileFormatDng::~FileFormatDng() = default;
 
 bool FileFormatDng::CanLoadFile(QIODevice* device) const
 {
-    if (!device)
+    if (!reopenForReading(device))
         return false;
-    if (!device->isOpen() || !device->isReadable()) {
-        if (device->isOpen())
-            device->close();
-        if (!device->open(QIODevice::ReadOnly)) {
-            SetLastError(Translate("Can not open file"));
-            return false;
-        }
-    }
     try {
         BaseReadWrite in(device, BaseReadWrite::LittleEndian);
         if (!in.Seek(0))

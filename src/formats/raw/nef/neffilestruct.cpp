@@ -1,13 +1,10 @@
 #include "formats/raw/nef/neffilestruct.h"
 
-#include "datastorage/tiles/datachannel.h"
 #include "formats/codecs/raw/makerhuffmancodecs.h"
 #include "formats/codecs/raw/rawbitunpackers.h"
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/raw/embeddedpreview.h"
-
-#include <QtCore/QBuffer>
 
 #include <algorithm>
 #include <memory>
@@ -29,13 +26,6 @@ constexpr int Table46 = 2;
 constexpr int Table14Bit = 3;
 constexpr unsigned char ToneCurve16Bit = 32;
 constexpr unsigned char ToneCurve8Bit = 16;
-constexpr double Illuminant1 = 2850.0;
-constexpr double Illuminant2 = 6500.0;
-
-std::uint32_t valueAt(const PDataNode& node, int index)
-{
-    return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
-}
 
 // Every JPEG preview of the tree: the directories whose JPEGInterchangeFormat the tag engine
 // copied, wherever they lie.
@@ -60,17 +50,12 @@ std::vector<Preview> previewsOf(const PContainerNode& root)
     std::vector<QByteArray> found;
     collectPreviews(root, found);
     std::vector<Preview> previews;
-    for (QByteArray& bytes : found) {
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        try {
-            JpegFileStruct jpeg(&device, true);
+    for (const QByteArray& bytes : found)
+        UseEmbeddedJpeg(bytes, [&](JpegFileStruct& jpeg) {
             if (jpeg.ReadHeader(false, false) == JPEG_HEADER_OK)
                 previews.push_back({ bytes, jpeg.Width(), jpeg.Height() });
-        } catch (const FileFormatError&) {
-            // Left out.
-        }
-    }
+            return true;
+        });
     std::stable_sort(previews.begin(), previews.end(), [](const Preview& a, const Preview& b) {
         return std::uint64_t(a.width) * a.height > std::uint64_t(b.width) * b.height;
     });
@@ -82,12 +67,7 @@ std::vector<Preview> previewsOf(const PContainerNode& root)
 NefFileStruct::NefFileStruct(QIODevice* device)
     : RawFileStruct(device, LittleEndian)
 {
-    if (!device)
-        throw FileFormatError::translated("Can not create NefFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != LittleEndian && order != BigEndian)
-        throw FileFormatError::translated("Can not create NefFileStruct!");
-    fileByteOrder = order;
+    fileByteOrder = readByteOrder(device, "Can not create NefFileStruct!");
     Seek(0);
     m_WhiteBalance = { 1.0f, 1.0f, 1.0f, 1.0f };
 }
@@ -116,22 +96,11 @@ PContainerNode NefFileStruct::rawDirectory(const PContainerNode& root) const
 
 void NefFileStruct::readRawDirectory(const PContainerNode& ifd)
 {
-    std::uint32_t value = 0;
-    if (tagValue(ifd, "ImageWidth", value))
-        m_Width = value;
-    if (tagValue(ifd, "ImageLength", value))
-        m_Height = value;
-    if (tagValue(ifd, "BitsPerSample", value))
-        m_BitsPerSample = value;
-    if (tagValue(ifd, "Compression", value))
-        compression = value;
-    rowsPerStrip = tagValue(ifd, "RowsPerStrip", value) ? value : m_Height;
-    // Named handles: a missing entry is a fresh node that lives only as long as its handle.
-    const PDataNode offsets = ifd.GetDataNode(QByteArray("StripOffsets"));
+    readSensorSize(ifd);
+    tagValue(ifd, "Compression", compression);
+    readStrips(ifd);
+    // A named handle: a missing entry is a fresh node that lives only as long as its handle.
     const PDataNode counts = ifd.GetDataNode(QByteArray("StripByteCounts"));
-    stripOffsets.clear();
-    for (const QVariant& v : offsets->values)
-        stripOffsets.push_back(std::uint32_t(v.toLongLong()));
     std::uint64_t sum = 0;
     for (const QVariant& v : counts->values)
         sum += std::uint32_t(v.toLongLong());
@@ -149,24 +118,9 @@ void NefFileStruct::readRawDirectory(const PContainerNode& ifd)
 
 bool NefFileStruct::ReadMetaData(PContainerNode root)
 {
-    if (!TagsFileStruct::ReadMetaData(root))
+    PContainerNode ifd0;
+    if (!readCameraIfd0(root, DefaultBits, ifd0))
         return false;
-    m_ColorCount = SensorColors;
-    m_Orientation = 1;
-    m_BitsPerSample = DefaultBits;
-    m_MosaicType = MosaicBayer;
-    m_CFARepeatRows = m_CFARepeatCols = 2;
-    const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
-    if (!present(ifd0))
-        return false;
-    readCommonIfd0(ifd0);
-    std::uint32_t value = 0;
-    if (tagValue(ifd0, "ResolutionUnit", value))
-        resolutionUnit = value;
-    if (hasTag(ifd0, "XResolution"))
-        xResolution = ifd0.GetDataNode(QByteArray("XResolution")).GetValue(0).toDouble();
-    if (hasTag(ifd0, "YResolution"))
-        yResolution = ifd0.GetDataNode(QByteArray("YResolution")).GetValue(0).toDouble();
     if (m_ModelKey == FourColorKey) {
         m_FourColor = true;
         m_ColorCount = 4;
@@ -192,17 +146,10 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
     }
     if (m_CFAPattern.size() >= PatternCells)
         MovingMosaic();
-    m_Temperature1 = Illuminant1;
-    m_Temperature2 = Illuminant2;
-    m_AsShotNeutral.assign(m_ColorCount, 1.0);
-    for (std::uint32_t i = 0; i < m_ColorCount && i < m_WhiteBalance.size(); ++i)
-        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
-    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
-    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
-    if (m_Width != 0 && m_Height != 0 && !stripOffsets.empty()) {
-        stripIndex = 0;
-        stripRow = rowsPerStrip;
-    }
+    setNeutral();
+    setActiveArea();
+    if (m_Width != 0 && m_Height != 0 && !stripOffsets.empty())
+        rewindStrips();
     return true;
 }
 
@@ -211,11 +158,8 @@ void NefFileStruct::readMakerValues(const PContainerNode& makerNote)
     nrwFile = makerNote.GetDataNode(QByteArray("Quality")).GetValue(0).toByteArray().startsWith("NRW")
         || makerNote.GetDataNode(QByteArray("Quality")).GetValue(0).toString().startsWith("NRW");
     const PDataNode black = makerNote.GetDataNode(QByteArray("BlackLevel"));
-    if (!black->values.empty()) {
-        m_BlackLevel.clear();
-        for (std::size_t i = 0; i < black->values.size(); ++i)
-            m_BlackLevel.push_back(static_cast<unsigned short>(valueAt(black, int(i))));
-    }
+    if (!black->values.empty())
+        m_BlackLevel = levelsOf(black);
     const PDataNode iso = makerNote.GetDataNode(QByteArray("ISO"));
     if (m_ISO == 0 && valueAt(iso, 1) != 0)
         m_ISO = valueAt(iso, 1);
@@ -337,11 +281,6 @@ void NefFileStruct::SetCodec()
     BaseReadWrite::SetCodec(codec ? codec : std::make_shared<Codecs::BaseCodec>(this));
 }
 
-bool NefFileStruct::readSensorRow(unsigned short* row)
-{
-    return readStripRow(stripOffsets, rowsPerStrip, stripIndex, stripRow, row);
-}
-
 void NefFileStruct::SetMatrix()
 {
     // No Nikon calibration is at hand: every camera develops with the default matrix.
@@ -357,23 +296,12 @@ bool NefFileStruct::developHalfSize(PixelPlane& plane, ProgressData* progress)
     if (activeWidth / 2 == 0 || activeHeight / 2 == 0 || m_FourColor)
         return false;
     try {
-        stripIndex = 0;
-        stripRow = rowsPerStrip;
-        SetCodec();
-        if (m_Model.startsWith(QLatin1Char('E')))
-            ReadReducedImageE(plane, progress);
-        else
-            ReadReducedImage(plane, progress);
-        BuildLinearizationTable();
-        Linearize(plane, progress);
-        SetMatrix();
-        PreTransform();
-        SetWhiteBalance(plane, m_WhiteBalance.data(), progress);
-        Rotate(plane, m_Orientation);
-        Transform(plane, m_CameraToPCS);
-        const float opaque = 1.0f;
-        plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
-        SetToneCurve(plane, m_ToneCurve, progress);
+        developPreview(plane, progress, true, [&] {
+            if (m_Model.startsWith(QLatin1Char('E')))
+                ReadReducedImageE(plane, progress);
+            else
+                ReadReducedImage(plane, progress);
+        });
         return true;
     } catch (...) {
         return false;
@@ -382,21 +310,18 @@ bool NefFileStruct::developHalfSize(PixelPlane& plane, ProgressData* progress)
 
 bool NefFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)
 {
-    for (Preview& preview : previewsOf(root)) {
+    // A damaged preview stands aside for the next one, the last for the half-size development.
+    for (const Preview& preview : previewsOf(root)) {
         if (std::max(preview.width, preview.height) < size)
             break;
-        QBuffer device(&preview.bytes);
-        device.open(QIODevice::ReadOnly);
-        try {
-            JpegFileStruct jpeg(&device, true);
-            if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
-                continue;
-            jpeg.ReadScaledImage(
-                plane, EmbeddedJpegScale(jpeg.Width(), jpeg.Height(), size), false, m_Orientation, progress);
+        if (UseEmbeddedJpeg(preview.bytes, [&](JpegFileStruct& jpeg) {
+                if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
+                    return false;
+                jpeg.ReadScaledImage(
+                    plane, EmbeddedJpegScale(jpeg.Width(), jpeg.Height(), size), false, m_Orientation, progress);
+                return true;
+            }))
             return true;
-        } catch (const FileFormatError&) {
-            // The next preview, or the half-size development, stands in.
-        }
     }
     return developHalfSize(plane, progress);
 }

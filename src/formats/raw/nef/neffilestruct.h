@@ -95,13 +95,6 @@ public:
     unsigned short predictors[4] = { DefaultPredictor, DefaultPredictor, DefaultPredictor, DefaultPredictor };
     std::vector<unsigned short> decodeCurve;
     std::uint32_t compression = 1;
-    std::uint32_t rowsPerStrip = 0;
-    std::uint32_t stripIndex = 0;
-    std::uint32_t stripRow = 0;
-    std::vector<std::uint32_t> stripOffsets;
-
-protected:
-    bool readSensorRow(unsigned short* row) override;
 
 private:
     PContainerNode rawDirectory(const PContainerNode& root) const;

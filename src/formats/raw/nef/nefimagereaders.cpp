@@ -22,26 +22,6 @@ namespace {
 
 constexpr int FourColors = 4;
 
-// The samples of the call are in the file's sample order; the reader's own order returns on
-// every way out.
-class SampleOrder
-{
-public:
-    SampleOrder(BaseReadWrite& reader, unsigned short order)
-        : m_reader(reader)
-        , m_saved(reader.byteOrder)
-    {
-        reader.byteOrder = order;
-    }
-    ~SampleOrder() { m_reader.byteOrder = m_saved; }
-    SampleOrder(const SampleOrder&) = delete;
-    SampleOrder& operator=(const SampleOrder&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    unsigned short m_saved;
-};
-
 ChannelSet gcmyChannels()
 {
     return ChannelSet { ChGreen, ChCyan, ChMagenta, ChYellow };
@@ -51,7 +31,7 @@ ChannelSet gcmyChannels()
 
 void NefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
-    const SampleOrder order(*this, fileByteOrder);
+    const ByteOrderScope order(*this, fileByteOrder);
     readCfaImage(plane, progress);
 }
 
@@ -79,7 +59,7 @@ void NefFileStruct::ReadReducedImage(PixelPlane& plane, ProgressData* progress)
     const ProgressDataIsolation range(progress);
     const ProgressHelper helper(progress);
     helper.setEstimate(int(height));
-    const SampleOrder order(*this, fileByteOrder);
+    const ByteOrderScope order(*this, fileByteOrder);
     m_row.assign(m_Width, 0);
     for (std::uint32_t y = 0; y < m_MarginTop; ++y)
         if (!readSensorRow(m_row.data()))

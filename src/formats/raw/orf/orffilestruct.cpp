@@ -1,12 +1,10 @@
 #include "formats/raw/orf/orffilestruct.h"
 
-#include "datastorage/tiles/datachannel.h"
 #include "formats/codecs/raw/olympushuffmancodec.h"
 #include "formats/codecs/raw/rawbitunpackers.h"
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/jpegfilestruct.h"
-
-#include <QtCore/QBuffer>
+#include "formats/raw/embeddedpreview.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,9 +15,6 @@ using namespace DataStorage;
 
 namespace {
 
-// Bytes of an EXIF CFAPattern: two 16-bit dimensions, then the 2 x 2 codes.
-constexpr int CfaPatternBytes = 8;
-constexpr int CfaCodesAt = 4;
 // A packed strip holds 1.6 bytes a sample: byte count x 5 == sites x 8.
 constexpr std::uint32_t PackedBytesFactor = 5;
 constexpr std::uint32_t PackedSitesFactor = 8;
@@ -38,64 +33,46 @@ constexpr RightMargin RightMargins[] = {
     { 0xB8709EE2, 24 },
 };
 
-std::uint32_t valueAt(const PDataNode& node, int index)
-{
-    return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
-}
-
+// Olympus entries count only with values: an entry without any leaves the default.
 bool hasValue(const PContainerNode& container, const char* name)
 {
     return !container.GetDataNode(QByteArray(name))->values.empty();
 }
 
-std::vector<unsigned short> levelsOf(const PDataNode& node)
+// The JPEG thumbnail of the maker note; empty where it has none.
+QByteArray noteThumbnail(const PContainerNode& root)
 {
-    std::vector<unsigned short> levels;
-    for (std::size_t i = 0; i < node->values.size(); ++i)
-        levels.push_back(static_cast<unsigned short>(valueAt(node, int(i))));
-    return levels;
+    const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
+    if (makerNote.isNew() || !hasValue(makerNote, "ThumbnailImage"))
+        return QByteArray();
+    return makerNote.GetDataNode(QByteArray("ThumbnailImage")).GetValue(0).toByteArray();
 }
 
 } // namespace
 
 OrfFileStruct::OrfFileStruct(QIODevice* device)
-    : RawFileStruct(device, LittleEndian)
+    : RawFileStruct(device, LittleEndian, &cameraMatrices)
 {
     activeWidth = 100;
     activeHeight = 100;
-    if (!device)
-        throw FileFormatError::translated("Can not create OrfFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != LittleEndian && order != BigEndian)
-        throw FileFormatError::translated("Can not create OrfFileStruct!");
+    readByteOrder(device, "Can not create OrfFileStruct!");
     Seek(0);
 }
 
 void OrfFileStruct::readIfd0(const PContainerNode& ifd0)
 {
     readCommonIfd0(ifd0);
+    tagValue(ifd0, "PhotometricInterpretation", photometric);
+    tagValue(ifd0, "ImageWidth", m_Width);
     std::uint32_t value = 0;
-    if (tagValue(ifd0, "PhotometricInterpretation", value))
-        photometric = value;
-    if (tagValue(ifd0, "ImageWidth", value))
-        m_Width = value;
     if (tagValue(ifd0, "ImageLength", value))
         m_Height = std::uint32_t((std::uint64_t(value) + 1) & ~std::uint64_t(1));
-    rowsPerStrip = tagValue(ifd0, "RowsPerStrip", value) ? value : m_Height;
     if (tagValue(ifd0, "BitsPerSample", value)) {
         m_BitsPerSample = value;
         validBits = value;
     }
-    const PDataNode strips = ifd0.GetDataNode(QByteArray("StripOffsets"));
-    stripOffsets.clear();
-    for (const QVariant& v : strips->values)
-        stripOffsets.push_back(std::uint32_t(v.toLongLong()));
-    if (tagValue(ifd0, "ResolutionUnit", value))
-        resolutionUnit = value;
-    if (hasValue(ifd0, "XResolution"))
-        xResolution = ifd0.GetDataNode(QByteArray("XResolution")).GetValue(0).toDouble();
-    if (hasValue(ifd0, "YResolution"))
-        yResolution = ifd0.GetDataNode(QByteArray("YResolution")).GetValue(0).toDouble();
+    readStrips(ifd0);
+    readResolution(ifd0, &hasValue);
 }
 
 void OrfFileStruct::readStripLayout(const PContainerNode& ifd0)
@@ -123,17 +100,6 @@ void OrfFileStruct::readStripLayout(const PContainerNode& ifd0)
             break;
         }
     }
-}
-
-void OrfFileStruct::readCfaPattern(const PContainerNode& exif)
-{
-    const QByteArray codes = exif.GetDataNode(QByteArray("CFAPattern")).GetValue(0).toByteArray();
-    if (codes.size() < CfaPatternBytes)
-        return;
-    QByteArray pattern(PatternCells, 0);
-    for (int i = 0; i < PatternCells; ++i)
-        pattern[i] = char(CfaRgb(static_cast<unsigned char>(codes.at(CfaCodesAt + (i & 3)))));
-    m_CFAPattern = pattern;
 }
 
 void OrfFileStruct::readMakerValues(const PContainerNode& makerNote)
@@ -200,12 +166,9 @@ bool OrfFileStruct::ReadMetaData(PContainerNode root)
     if (!ReadIFD(root, tmp, first, "IFD", visited, 0))
         return false;
     roHeader = magic == RoMagic;
-    m_ColorCount = SensorColors;
-    m_Orientation = 1;
+    startBayer();
     m_BitsPerSample = DefaultBits;
     validBits = DefaultBits;
-    m_MosaicType = MosaicBayer;
-    m_CFARepeatRows = m_CFARepeatCols = 2;
     const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
     if (!present(ifd0))
         return false;
@@ -214,7 +177,7 @@ bool OrfFileStruct::ReadMetaData(PContainerNode root)
     const PContainerNode exif = root.GetSubContainer("EXIF");
     if (present(exif)) {
         readExposure(exif);
-        readCfaPattern(exif);
+        readExifPattern(exif);
     }
     const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
     if (present(makerNote))
@@ -225,18 +188,11 @@ bool OrfFileStruct::ReadMetaData(PContainerNode root)
             m_MarginRight = row.margin;
     if (m_CFAPattern.size() >= PatternCells)
         MovingMosaic();
-    m_Temperature1 = Illuminant1;
-    m_Temperature2 = Illuminant2;
-    m_AsShotNeutral.assign(m_ColorCount, 1.0);
-    for (std::uint32_t i = 0; i < m_ColorCount; ++i)
-        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
+    setNeutral();
     if (packedRaw)
         m_MarginRight = PackedRightMargin;
-    stripIndex = 0;
-    stripRow = rowsPerStrip;
-    // Wrapped values are refused by CheckImage, which recomputes them in 64 bits.
-    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
-    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
+    rewindStrips();
+    setActiveArea();
     return true;
 }
 
@@ -266,20 +222,7 @@ void OrfFileStruct::SetCodec()
 
 bool OrfFileStruct::readSensorRow(unsigned short* row)
 {
-    if (stripRow == rowsPerStrip) {
-        stripRow = 0;
-        if (stripIndex >= stripOffsets.size())
-            return false;
-        const std::uint64_t skip = huffmanCoded && !packedRaw ? HuffmanStripSkip : 0;
-        if (!Seek(stripOffsets[stripIndex] + skip))
-            return false;
-        ++stripIndex;
-        GetCodec()->Reset();
-    }
-    if (ReadDecoded(row, m_Width) < int(m_Width))
-        return false;
-    ++stripRow;
-    return true;
+    return readStripRow(row, huffmanCoded && !packedRaw ? HuffmanStripSkip : 0);
 }
 
 void OrfFileStruct::ReadSensor(PixelPlane& plane, ProgressData* progress)
@@ -290,35 +233,17 @@ void OrfFileStruct::ReadSensor(PixelPlane& plane, ProgressData* progress)
         ReadImage(plane, progress);
 }
 
-void OrfFileStruct::SetMatrix()
-{
-    std::int32_t first[9], second[9];
-    cameraMatrices(m_ModelKey, first, second);
-    setCameraMatrices(first, second);
-}
-
 bool OrfFileStruct::developHalfSize(PixelPlane& plane, ProgressData* progress)
 {
     if (activeWidth / 2 == 0 || activeHeight / 2 == 0)
         return false;
     try {
-        stripIndex = 0;
-        stripRow = rowsPerStrip;
-        SetCodec();
-        if (photometric == InterlacedPhotometric)
-            ReadReducedImage2(plane, progress);
-        else
-            ReadReducedImage(plane, progress);
-        BuildLinearizationTable();
-        Linearize(plane, progress);
-        SetMatrix();
-        PreTransform();
-        SetWhiteBalance(plane, m_WhiteBalance.data(), progress);
-        Rotate(plane, m_Orientation);
-        Transform(plane, m_CameraToPCS);
-        const float opaque = 1.0f;
-        plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
-        SetToneCurve(plane, m_ToneCurve, progress);
+        developPreview(plane, progress, true, [&] {
+            if (photometric == InterlacedPhotometric)
+                ReadReducedImage2(plane, progress);
+            else
+                ReadReducedImage(plane, progress);
+        });
         return true;
     } catch (...) {
         return false;
@@ -327,40 +252,25 @@ bool OrfFileStruct::developHalfSize(PixelPlane& plane, ProgressData* progress)
 
 bool OrfFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)
 {
-    const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
-    if (present(makerNote) && hasValue(makerNote, "ThumbnailImage")) {
-        QByteArray bytes = makerNote.GetDataNode(QByteArray("ThumbnailImage")).GetValue(0).toByteArray();
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        try {
-            JpegFileStruct jpeg(&device, true);
-            if (jpeg.ReadHeader(true, false) == JPEG_HEADER_OK && std::max(jpeg.Width(), jpeg.Height()) >= size) {
-                jpeg.ReadScaledImage(plane, 1, false, m_Orientation, progress);
-                return true;
-            }
-        } catch (const FileFormatError&) {
-            // The half-size development stands in.
-        }
-    }
-    return developHalfSize(plane, progress);
+    // The maker note's thumbnail where it is large enough, else the half-size development.
+    const bool whole = UseEmbeddedJpeg(noteThumbnail(root), [&](JpegFileStruct& jpeg) {
+        if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK || std::max(jpeg.Width(), jpeg.Height()) < size)
+            return false;
+        jpeg.ReadScaledImage(plane, 1, false, m_Orientation, progress);
+        return true;
+    });
+    return whole || developHalfSize(plane, progress);
 }
 
 std::list<std::pair<unsigned, unsigned>> OrfFileStruct::GetSizesOfImages(PContainerNode root)
 {
     std::list<std::pair<unsigned, unsigned>> sizes;
-    const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
-    if (present(makerNote) && hasValue(makerNote, "ThumbnailImage")) {
-        QByteArray bytes = makerNote.GetDataNode(QByteArray("ThumbnailImage")).GetValue(0).toByteArray();
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        try {
-            JpegFileStruct jpeg(&device, true);
-            if (jpeg.ReadHeader(false, false) == JPEG_HEADER_OK)
-                sizes.emplace_back(jpeg.Width(), jpeg.Height());
-        } catch (const FileFormatError&) {
-            // Left out.
-        }
-    }
+    // A damaged thumbnail is left out.
+    UseEmbeddedJpeg(noteThumbnail(root), [&](JpegFileStruct& jpeg) {
+        if (jpeg.ReadHeader(false, false) == JPEG_HEADER_OK)
+            sizes.emplace_back(jpeg.Width(), jpeg.Height());
+        return true;
+    });
     if (m_Orientation > OrientMirrorVertical)
         sizes.emplace_front(activeHeight / 2, activeWidth / 2);
     else

@@ -28,8 +28,6 @@ public:
     static constexpr unsigned HuffmanStripSkip = 7;
     // A packed strip holds 1.6 bytes a sample; such files drop 20 columns on the right.
     static constexpr std::uint32_t PackedRightMargin = 20;
-    static constexpr double Illuminant1 = 2850.0;
-    static constexpr double Illuminant2 = 6500.0;
     // White-balance levels of the maker note: 256 is 1.0.
     static constexpr float LevelUnit = 256.0f;
 
@@ -66,7 +64,6 @@ public:
     void ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     void ReadReducedImage2(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     void ReadSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
-    void SetMatrix() override;
     bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned size,
         DataStorage::ProgressData* progress) override;
     std::list<std::pair<unsigned, unsigned>> GetSizesOfImages(PContainerNode root) override;
@@ -75,17 +72,8 @@ public:
     // Static tables (orfcameratables.cpp).
     static QList<float> GetLensType(unsigned char maker, unsigned char model, unsigned char subModel);
     static void cameraMatrices(std::uint32_t modelKey, std::int32_t (&first)[9], std::int32_t (&second)[9]);
-    struct KnownModel
-    {
-        std::uint32_t key;
-        const char* model;
-    };
     static const std::vector<KnownModel>& knownModels();
 
-    std::uint32_t rowsPerStrip = 0;
-    std::uint32_t stripIndex = 0;
-    std::uint32_t stripRow = 0;
-    std::vector<std::uint32_t> stripOffsets;
     bool huffmanCoded = false;
     bool packedRaw = false;
     bool roHeader = false;
@@ -99,7 +87,6 @@ protected:
 private:
     void readIfd0(const PContainerNode& ifd0);
     void readStripLayout(const PContainerNode& ifd0);
-    void readCfaPattern(const PContainerNode& exif);
     void readMakerValues(const PContainerNode& makerNote);
     void readSubDirectory(const PContainerNode& makerNote, unsigned offset, int base, Directory directory);
     void setWhiteLevel();

@@ -17,61 +17,20 @@ using namespace DataStorage;
 namespace {
 
 constexpr std::uint32_t DefaultBits = 12;
-// Bytes of an EXIF CFAPattern: two 16-bit dimensions, then the 2 x 2 codes.
-constexpr int CfaPatternBytes = 8;
-constexpr int CfaCodesAt = 4;
-// The highest code CfaRgb gives a channel (3 is the second green).
-constexpr unsigned char HighestCfaCode = 3;
 } // namespace
 
 PefFileStruct::PefFileStruct(QIODevice* device)
-    : RawFileStruct(device, LittleEndian)
+    : RawFileStruct(device, LittleEndian, &cameraMatrices)
 {
-    if (!device)
-        throw FileFormatError::translated("Can not create PefFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != LittleEndian && order != BigEndian)
-        throw FileFormatError::translated("Can not create PefFileStruct!");
+    readByteOrder(device, "Can not create PefFileStruct!");
     Seek(0);
 }
 
 void PefFileStruct::readIfd0(const PContainerNode& ifd0)
 {
-    readCommonIfd0(ifd0);
-    std::uint32_t value = 0;
-    if (tagValue(ifd0, "ImageWidth", value))
-        m_Width = value;
-    if (tagValue(ifd0, "ImageLength", value))
-        m_Height = value;
-    if (tagValue(ifd0, "BitsPerSample", value))
-        m_BitsPerSample = value;
-    rowsPerStrip = tagValue(ifd0, "RowsPerStrip", value) ? value : m_Height;
-    const PDataNode strips = ifd0.GetDataNode(QByteArray("StripOffsets"));
-    stripOffsets.clear();
-    for (const QVariant& v : strips->values)
-        stripOffsets.push_back(std::uint32_t(v.toLongLong()));
-    if (tagValue(ifd0, "Compression", value))
-        compression = value;
-    if (tagValue(ifd0, "ResolutionUnit", value))
-        resolutionUnit = value;
-    if (hasTag(ifd0, "XResolution"))
-        xResolution = ifd0.GetDataNode(QByteArray("XResolution")).GetValue(0).toDouble();
-    if (hasTag(ifd0, "YResolution"))
-        yResolution = ifd0.GetDataNode(QByteArray("YResolution")).GetValue(0).toDouble();
-}
-
-void PefFileStruct::readCfaPattern(const PContainerNode& exif)
-{
-    const QByteArray codes = exif.GetDataNode(QByteArray("CFAPattern")).GetValue(0).toByteArray();
-    if (codes.size() < CfaPatternBytes)
-        return;
-    QByteArray pattern(PatternCells, 0);
-    for (int i = 0; i < PatternCells; ++i) {
-        const auto code = static_cast<unsigned char>(codes.at(CfaCodesAt + (i & 3)));
-        m_patternBroken = m_patternBroken || code > HighestCfaCode;
-        pattern[i] = char(CfaRgb(code));
-    }
-    m_CFAPattern = pattern;
+    readSensorSize(ifd0);
+    readStrips(ifd0);
+    tagValue(ifd0, "Compression", compression);
 }
 
 void PefFileStruct::readMakerValues(const PContainerNode& makerNote)
@@ -108,28 +67,19 @@ void PefFileStruct::readMakerValues(const PContainerNode& makerNote)
 
 bool PefFileStruct::ReadMetaData(PContainerNode root)
 {
-    if (!TagsFileStruct::ReadMetaData(root))
-        return false;
-    m_ColorCount = SensorColors;
-    m_Orientation = 1;
-    m_BitsPerSample = DefaultBits;
-    stripIndex = 0;
-    m_MosaicType = MosaicBayer;
-    m_CFARepeatRows = 2;
-    m_CFARepeatCols = 2;
-    const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
-    if (!present(ifd0))
+    PContainerNode ifd0;
+    if (!readCameraIfd0(root, DefaultBits, ifd0))
         return false;
     readIfd0(ifd0);
     const PContainerNode exif = root.GetSubContainer("EXIF");
     if (present(exif)) {
         readExposure(exif);
-        readCfaPattern(exif);
+        m_patternBroken = !readExifPattern(exif);
     }
     const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
     if (present(makerNote))
         readMakerValues(makerNote);
-    m_WhiteLevel = m_BitsPerSample == 0 ? 0 : std::uint32_t((1ull << (m_BitsPerSample % 32)) - 1);
+    setWhiteLevelOfBits();
     Margins margins {};
     if (cameraMargins(m_ModelKey, margins)) {
         m_MarginTop = margins.top;
@@ -139,14 +89,9 @@ bool PefFileStruct::ReadMetaData(PContainerNode root)
     }
     if (m_CFAPattern.size() >= PatternCells)
         MovingMosaic();
-    m_Temperature1 = Illuminant1;
-    m_Temperature2 = Illuminant2;
-    m_AsShotNeutral.assign(m_ColorCount, 1.0);
-    for (std::uint32_t i = 0; i < m_ColorCount; ++i)
-        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
-    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
-    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
-    stripRow = rowsPerStrip;
+    setNeutral();
+    setActiveArea();
+    rewindStrips();
     return true;
 }
 
@@ -192,21 +137,9 @@ void PefFileStruct::SetCodec()
     }
 }
 
-bool PefFileStruct::readSensorRow(unsigned short* row)
-{
-    return readStripRow(stripOffsets, rowsPerStrip, stripIndex, stripRow, row);
-}
-
 void PefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
     readCfaImage(plane, progress);
-}
-
-void PefFileStruct::SetMatrix()
-{
-    std::int32_t first[9], second[9];
-    cameraMatrices(m_ModelKey, first, second);
-    setCameraMatrices(first, second);
 }
 
 bool PefFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)

@@ -25,8 +25,6 @@ public:
     static constexpr int HuffmanLengths = 16;
     // Bytes of the table before its code words.
     static constexpr int HuffmanHeader = 14;
-    static constexpr double Illuminant1 = 2850.0;
-    static constexpr double Illuminant2 = 6500.0;
 
     explicit PefFileStruct(QIODevice* device);
 
@@ -36,7 +34,6 @@ public:
 
     void SetCodec() override;
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
-    void SetMatrix() override;
     bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned size,
         DataStorage::ProgressData* progress) override;
     std::list<std::pair<unsigned, unsigned>> GetSizesOfImages(PContainerNode root) override;
@@ -67,20 +64,12 @@ public:
     static const std::vector<KnownModel>& knownModels();
 
     std::uint32_t compression = 0;
-    std::uint32_t stripIndex = 0;
-    std::uint32_t rowsPerStrip = 0;
-    std::uint32_t stripRow = 0;
-    std::vector<std::uint32_t> stripOffsets;
     std::vector<unsigned char> huffmanBits;
     std::vector<unsigned char> huffmanValues;
-
-protected:
-    bool readSensorRow(unsigned short* row) override;
 
 private:
     void readIfd0(const PContainerNode& ifd0);
     void readMakerValues(const PContainerNode& makerNote);
-    void readCfaPattern(const PContainerNode& exif);
 
     bool m_whitePointBroken = false;
     bool m_patternBroken = false;

@@ -260,11 +260,4 @@ const std::vector<RafFileStruct::KnownModel>& RafFileStruct::knownModels()
     return models;
 }
 
-void RafFileStruct::SetMatrix()
-{
-    std::int32_t first[9], second[9];
-    cameraMatrices(m_ModelKey, first, second);
-    setCameraMatrices(first, second);
-}
-
 } // namespace Nuvra::Document::FileFormat

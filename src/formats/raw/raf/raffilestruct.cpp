@@ -5,8 +5,6 @@
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/raw/embeddedpreview.h"
 
-#include <QtCore/QBuffer>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -28,15 +26,10 @@ constexpr unsigned char LastAppMarker = 0xEF;
 constexpr char ExifIdentifier[] = "Exif\0\0";
 constexpr int ExifIdentifierSize = 6;
 
-std::uint32_t valueAt(const PDataNode& node, int index)
-{
-    return index < int(node->values.size()) ? std::uint32_t(node.GetValue(index).toLongLong()) : 0;
-}
-
 } // namespace
 
 RafFileStruct::RafFileStruct(QIODevice* device)
-    : RawFileStruct(device, BigEndian)
+    : RawFileStruct(device, BigEndian, &cameraMatrices)
 {
     if (!device)
         throw FileFormatError::translated("Can not create RafFileStruct!");
@@ -118,47 +111,29 @@ void RafFileStruct::readRawArea(const PContainerNode& root, std::uint32_t offset
     const unsigned short order = static_cast<unsigned short>(mark[0] << 8 | mark[1]);
     if (order != LittleEndian && order != BigEndian)
         return;
-    const unsigned short saved = byteOrder;
-    byteOrder = order;
+    const ByteOrderScope scope(*this, order);
     pixelByteOrder = LittleEndian;
-    try {
-        Seek(at);
-        ReadWord();
-        const PContainerNode tmp = root.GetOrAddSubContainer("TMP");
-        const unsigned first = ReadLong();
-        std::set<unsigned> visited;
-        ReadIFD(root, tmp, first, "IFD", visited, offset);
-    } catch (...) {
-        byteOrder = saved;
-        throw;
-    }
-    byteOrder = saved;
+    Seek(at);
+    ReadWord();
+    const PContainerNode tmp = root.GetOrAddSubContainer("TMP");
+    const unsigned first = ReadLong();
+    std::set<unsigned> visited;
+    ReadIFD(root, tmp, first, "IFD", visited, offset);
 }
 
 void RafFileStruct::readIfd0(const PContainerNode& ifd0)
 {
     readCommonIfd0(ifd0);
     turnedSensor = m_ModelKey == TurnedSensorKey && hasTag(ifd0, "Model");
-    std::uint32_t value = 0;
-    if (tagValue(ifd0, "ResolutionUnit", value))
-        resolutionUnit = value;
-    if (hasTag(ifd0, "XResolution"))
-        xResolution = ifd0.GetDataNode(QByteArray("XResolution")).GetValue(0).toDouble();
-    if (hasTag(ifd0, "YResolution"))
-        yResolution = ifd0.GetDataNode(QByteArray("YResolution")).GetValue(0).toDouble();
+    readResolution(ifd0);
 }
 
 void RafFileStruct::readRawDirectories(const PContainerNode& ifd0)
 {
     const PContainerNode first = ifd0.GetSubContainer("SubIFD0");
     if (present(first)) {
+        readSensorSize(first, "ImageHeight");
         std::uint32_t value = 0;
-        if (tagValue(first, "ImageWidth", value))
-            m_Width = value;
-        if (tagValue(first, "ImageHeight", value))
-            m_Height = value;
-        if (tagValue(first, "BitsPerSample", value))
-            m_BitsPerSample = value;
         if (tagValue(first, "Packed", value))
             packed = value != 0;
         const QVariant start = first.GetDataNode(QByteArray("ImageOffset")).GetAttribute("Offset");
@@ -173,11 +148,8 @@ void RafFileStruct::readRawDirectories(const PContainerNode& ifd0)
             m_WhiteBalance[2] = float(b) / float(g);
         }
         const PDataNode black = first.GetDataNode(QByteArray("BlackLevel"));
-        if (!black->values.empty()) {
-            m_BlackLevel.clear();
-            for (std::size_t i = 0; i < black->values.size(); ++i)
-                m_BlackLevel.push_back(static_cast<unsigned short>(valueAt(black, int(i))));
-        }
+        if (!black->values.empty())
+            m_BlackLevel = levelsOf(black);
     }
     const PContainerNode second = ifd0.GetSubContainer("SubIFD1");
     if (present(second)) {
@@ -281,10 +253,7 @@ void RafFileStruct::applyCorrection(std::uint32_t& fallbackCode)
     const Correction fix = cameraCorrection(m_ModelKey);
     if (fix.noMargins)
         m_MarginTop = m_MarginLeft = m_MarginRight = m_MarginBottom = 0;
-    if (fix.left >= 0)
-        m_MarginLeft = std::uint32_t(fix.left);
-    if (fix.right >= 0)
-        m_MarginRight = std::uint32_t(fix.right);
+    correctMargins(-1, fix.left, fix.right, -1);
     if (fix.scaleBalance) {
         m_WhiteBalance[0] *= 0.9009f;
         m_WhiteBalance[2] *= 0.884955f;
@@ -295,11 +264,8 @@ void RafFileStruct::applyCorrection(std::uint32_t& fallbackCode)
 
 bool RafFileStruct::ReadMetaData(PContainerNode root)
 {
+    startBayer();
     m_BitsPerSample = DefaultBits;
-    m_ColorCount = SensorColors;
-    m_MosaicType = MosaicBayer;
-    m_CFARepeatRows = 2;
-    m_CFARepeatCols = 2;
 
     readRawArea(root, cfaOffset);
     if (cfaOffset2 != 0)
@@ -321,7 +287,7 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
     const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
     if (present(makerNote))
         readRecords(makerNote, fallbackCode);
-    m_WhiteLevel = std::uint32_t((1ull << (m_BitsPerSample % 32)) - 1);
+    setWhiteLevelOfBits();
     applyCorrection(fallbackCode);
     setLayout(fallbackCode);
     return true;
@@ -339,11 +305,7 @@ void RafFileStruct::setLayout(std::uint32_t fallbackCode)
     const std::uint64_t pixels = std::uint64_t(m_Width) * m_Height;
     compressed = cfaLength < pixels;
     bitPacked = cfaLength < 2 * pixels;
-    m_Temperature1 = Illuminant1;
-    m_Temperature2 = Illuminant2;
-    m_AsShotNeutral.assign(m_ColorCount, 1.0);
-    for (std::uint32_t i = 0; i < m_ColorCount && i < m_WhiteBalance.size(); ++i)
-        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
+    setNeutral();
     m_ExrLayout = !diagonalLayout && cfaOffset2 != 0;
     if (diagonalLayout || m_ExrLayout) {
         m_DefaultScaleH = DiagonalScaleH;
@@ -357,9 +319,7 @@ void RafFileStruct::setLayout(std::uint32_t fallbackCode)
         m_CFARepeatRows = 2;
         m_CFARepeatCols = 4;
     }
-    // Wrapped values are refused by CheckImage, which recomputes the margins in 64 bits.
-    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
-    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
+    setActiveArea();
     if (splitRows) {
         activeHeight /= 2;
         activeWidth *= 2;
@@ -371,41 +331,26 @@ void RafFileStruct::setLayout(std::uint32_t fallbackCode)
         stripOffsets.push_back(cfaOffset2);
         activeWidth *= 2;
     }
-    stripIndex = 0;
-    rowsPerStrip = stripRow = m_Height;
+    rowsPerStrip = m_Height;
+    rewindStrips();
 }
 
 void RafFileStruct::CheckImage()
 {
-    if (m_Width == 0 || m_Height == 0 || m_Width > MaxSide || m_Height > MaxSide)
-        damaged();
-    const std::uint64_t horizontal = std::uint64_t(m_MarginLeft) + m_MarginRight;
-    const std::uint64_t vertical = std::uint64_t(m_MarginTop) + m_MarginBottom;
-    if (horizontal >= m_Width || vertical >= m_Height)
-        damaged();
-    std::uint64_t width = m_Width - horizontal;
-    std::uint64_t height = m_Height - vertical;
+    auto [width, height] = areaInsideMargins();
     if (splitRows) {
         height /= 2;
         width *= 2;
     }
     if (m_ExrLayout)
         width *= 2;
-    if (width != activeWidth || height != activeHeight)
-        damaged();
-    if (width * height < MinImagePixels || width * height > MaxPixels)
-        damaged();
+    checkArea(width, height);
     if ((diagonalLayout || m_ExrLayout) && height < MinTurnedRows)
         damaged();
-    if (m_BitsPerSample == 0 || m_BitsPerSample > MaxBitsPerSample)
+    if (m_patternShort)
         damaged();
     // Every cell the layout's colour table reads must name one of the three colours.
-    const int cells = m_SixBySix && !diagonalLayout && !m_ExrLayout ? PatternCells6x6 : PatternCells;
-    if (m_patternShort || m_ColorCount != unsigned(SensorColors) || m_CFAPattern.size() < cells)
-        damaged();
-    for (int i = 0; i < cells; ++i)
-        if (std::uint8_t(m_CFAPattern.at(i)) >= m_ColorCount)
-            damaged();
+    checkSamples(m_SixBySix && !diagonalLayout && !m_ExrLayout ? PatternCells6x6 : PatternCells);
     if (stripOffsets.empty())
         damaged();
     for (std::uint32_t offset : stripOffsets)
@@ -428,19 +373,6 @@ void RafFileStruct::SetCodec()
     }
 }
 
-bool RafFileStruct::decodeJpeg(
-    QIODevice* device, PixelPlane& plane, unsigned size, bool requireSize, ProgressData* progress)
-{
-    JpegFileStruct jpeg(device, true);
-    if (jpeg.ReadHeader(true, false) != JPEG_HEADER_OK)
-        return false;
-    const unsigned w = jpeg.Width(), h = jpeg.Height();
-    if (requireSize && std::max(w, h) < size)
-        return false;
-    jpeg.ReadScaledImage(plane, EmbeddedJpegScale(w, h, size), false, m_Orientation, progress);
-    return true;
-}
-
 bool RafFileStruct::decodeEmbedded(PixelPlane& plane, unsigned size, ProgressData* progress)
 {
     JpegFileStruct jpeg(this, jpegOffset);
@@ -452,18 +384,9 @@ bool RafFileStruct::decodeEmbedded(PixelPlane& plane, unsigned size, ProgressDat
 
 bool RafFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)
 {
-    const PContainerNode ifd1 = root.FindContainer("/TMP/IFD1");
-    if (present(ifd1) && hasTag(ifd1, "JPEGInterchangeFormatArray")) {
-        QByteArray bytes = ifd1.GetDataNode(QByteArray("JPEGInterchangeFormatArray")).GetValue(0).toByteArray();
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        try {
-            if (decodeJpeg(&device, plane, size, true, progress))
-                return true;
-        } catch (const FileFormatError&) {
-            // The embedded preview stands in.
-        }
-    }
+    // The preview of IFD1 where it is large enough, else the embedded preview.
+    if (DecodeEmbeddedJpeg(root.FindContainer("/TMP/IFD1"), plane, size, true, m_Orientation, progress))
+        return true;
     try {
         return decodeEmbedded(plane, size, progress);
     } catch (const FileFormatError&) {

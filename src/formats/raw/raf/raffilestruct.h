@@ -36,8 +36,6 @@ public:
     static constexpr std::uint32_t TurnedSensorKey = 0x7398358A;
     static constexpr std::uint32_t BayerCode = 0x94949494;
     static constexpr std::uint32_t DiagonalCode = 0x46644664;
-    static constexpr double Illuminant1 = 2850.0;
-    static constexpr double Illuminant2 = 6500.0;
     static constexpr float DiagonalScaleH = 0.70710677f;
     static constexpr float DiagonalScaleV = 1.4142135f;
     // The 45-degree turn needs this many plane rows; a smaller diagonal or two-frame plane could
@@ -62,7 +60,6 @@ public:
     void ReadFujiImageEXR(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     void ReadSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
     void DeMosaicSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
-    void SetMatrix() override;
     bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned size,
         DataStorage::ProgressData* progress) override;
     std::list<std::pair<unsigned, unsigned>> GetSizesOfImages(PContainerNode root) override;
@@ -81,17 +78,8 @@ public:
         std::uint32_t fallbackCode = 0; // 0 keeps the layout's code
     };
     static Correction cameraCorrection(std::uint32_t modelKey);
-    struct KnownModel
-    {
-        std::uint32_t key;
-        const char* model;
-    };
     static const std::vector<KnownModel>& knownModels();
 
-    std::uint32_t stripIndex = 0;
-    std::uint32_t rowsPerStrip = 0;
-    std::uint32_t stripRow = 0;
-    std::vector<std::uint32_t> stripOffsets;
     std::uint32_t jpegOffset = 0;
     std::uint32_t jpegLength = 0;
     std::uint32_t metaOffset = 0;
@@ -108,9 +96,6 @@ public:
     bool packed = true;
     bool compressed = false;
 
-protected:
-    bool readSensorRow(unsigned short* row) override;
-
 private:
     bool readPreviewOrder();
     void readRawArea(const PContainerNode& root, std::uint32_t offset);
@@ -120,8 +105,6 @@ private:
     void readImageSize(const PContainerNode& makerNote);
     void applyCorrection(std::uint32_t& fallbackCode);
     void setLayout(std::uint32_t fallbackCode);
-    bool decodeJpeg(QIODevice* device, DataStorage::PixelPlane& plane, unsigned size, bool requireSize,
-        DataStorage::ProgressData* progress);
     bool decodeEmbedded(DataStorage::PixelPlane& plane, unsigned size, DataStorage::ProgressData* progress);
 
     // The shared frame of the single-pass readers: `rowsPerPlaneRow` stored rows make one plane

@@ -19,26 +19,6 @@ using Nuvra::Detail::RectT;
 
 namespace {
 
-// The samples of the whole call are in the file's sample order; the reader's own order returns
-// on every way out.
-class SampleOrder
-{
-public:
-    SampleOrder(BaseReadWrite& reader, unsigned short order)
-        : m_reader(reader)
-        , m_saved(reader.byteOrder)
-    {
-        reader.byteOrder = order;
-    }
-    ~SampleOrder() { m_reader.byteOrder = m_saved; }
-    SampleOrder(const SampleOrder&) = delete;
-    SampleOrder& operator=(const SampleOrder&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    unsigned short m_saved;
-};
-
 PixelFormat rgb16()
 {
     return PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU16);
@@ -55,17 +35,12 @@ inline unsigned put(RGBstruct<unsigned short>& out, unsigned colour, unsigned sh
 
 } // namespace
 
-bool RafFileStruct::readSensorRow(unsigned short* row)
-{
-    return readStripRow(stripOffsets, rowsPerStrip, stripIndex, stripRow, row);
-}
-
 template <class Colour, class Place>
 void RafFileStruct::readRows(PixelPlane& plane, ProgressData* progress, unsigned rowsPerPlaneRow, Place place)
 {
     beginRows(plane, activeWidth, activeHeight, true);
     const Colour colour(m_CFAPattern);
-    const SampleOrder order(*this, pixelByteOrder);
+    const ByteOrderScope order(*this, pixelByteOrder);
     const ProgressDataIsolation range(progress);
     const ProgressHelper helper(progress);
     helper.setEstimate(int(activeHeight));
@@ -133,7 +108,7 @@ void RafFileStruct::ReadFujiImageEXR(PixelPlane& plane, ProgressData* progress)
     beginRows(plane, activeWidth, activeHeight, true);
     m_rowsWanted = 2 * activeHeight;
     const SensorColorEXR colour(m_CFAPattern);
-    const SampleOrder order(*this, pixelByteOrder);
+    const ByteOrderScope order(*this, pixelByteOrder);
     const ProgressDataIsolation range(progress);
     const ProgressHelper helper(progress);
     helper.setEstimate(int(2 * activeHeight));

@@ -66,16 +66,9 @@ void RafFileStruct::GetTag(PDataNode node, int)
         words(4);
         break;
     case RawImageSize2: {
-        const unsigned short order = byteOrder;
-        byteOrder = LittleEndian;
-        try {
-            for (int i = 0; i < 4; ++i)
-                node.AddValue(unsigned(ReadLong()));
-        } catch (...) {
-            byteOrder = order;
-            throw;
-        }
-        byteOrder = order;
+        const ByteOrderScope order(*this, LittleEndian);
+        for (int i = 0; i < 4; ++i)
+            node.AddValue(unsigned(ReadLong()));
         break;
     }
     case FujiLayout:

@@ -39,13 +39,9 @@ QByteArray patternOf(unsigned filters)
 } // namespace
 
 Rw2FileStruct::Rw2FileStruct(QIODevice* device)
-    : RawFileStruct(device, LittleEndian)
+    : RawFileStruct(device, LittleEndian, &cameraMatrices)
 {
-    if (!device)
-        throw FileFormatError::translated("Can not create Rw2FileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != LittleEndian && order != BigEndian)
-        throw FileFormatError::translated("Can not create Rw2FileStruct!");
+    readByteOrder(device, "Can not create Rw2FileStruct!");
 }
 
 void Rw2FileStruct::SetDescription(PDataNode node)
@@ -60,11 +56,9 @@ void Rw2FileStruct::SetDescription(PDataNode node)
 void Rw2FileStruct::readIfd0(const PContainerNode& ifd0, unsigned& filters, float (&levels)[3])
 {
     readCommonIfd0(ifd0);
+    tagValue(ifd0, "SensorWidth", m_Width);
+    tagValue(ifd0, "SensorHeight", m_Height);
     std::uint32_t value = 0;
-    if (tagValue(ifd0, "SensorWidth", value))
-        m_Width = value;
-    if (tagValue(ifd0, "SensorHeight", value))
-        m_Height = value;
     if (tagValue(ifd0, "SensorLeftBorder", value))
         m_MarginLeft = std::min(value, m_Width);
     if (tagValue(ifd0, "SensorTopBorder", value))
@@ -87,10 +81,8 @@ void Rw2FileStruct::readIfd0(const PContainerNode& ifd0, unsigned& filters, floa
     const char* balance[3] = { "WBRedLevel", "WBGreenLevel", "WBBlueLevel" };
     for (int i = 0; i < 3; ++i)
         levels[i] = tagValue(ifd0, balance[i], value) ? float(value) : 1.0f;
-    if (tagValue(ifd0, "BitsPerSample", value))
-        m_BitsPerSample = value;
-    if (tagValue(ifd0, "ISO", value))
-        m_ISO = value;
+    tagValue(ifd0, "BitsPerSample", m_BitsPerSample);
+    tagValue(ifd0, "ISO", m_ISO);
     filters = tagValue(ifd0, "Filters", value) ? value : DefaultFilters;
     if (tagValue(ifd0, "Compression", value))
         codecKey = std::int32_t(value * 10u);
@@ -115,11 +107,7 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
 {
     if (!TagsFileStruct::ReadMetaData(root))
         return false;
-    m_ColorCount = SensorColors;
-    m_Orientation = 1;
-    m_MosaicType = MosaicBayer;
-    m_CFARepeatRows = 2;
-    m_CFARepeatCols = 2;
+    startBayer();
     const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
     if (!present(ifd0))
         return false;
@@ -134,29 +122,14 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
         if (levels[2] != 0.0f)
             m_WhiteBalance[2] = levels[2] / levels[1];
     }
-    m_WhiteLevel = m_BitsPerSample == 0 ? 0 : std::uint32_t((1ull << (m_BitsPerSample % 32)) - 1);
+    setWhiteLevelOfBits();
     AreaCorrection area;
-    if (areaCorrection(m_ModelKey, m_Width, area)) {
-        const auto apply = [](std::int32_t corrected, std::uint32_t& margin) {
-            if (corrected >= 0)
-                margin = std::uint32_t(corrected);
-        };
-        apply(area.top, m_MarginTop);
-        apply(area.left, m_MarginLeft);
-        apply(area.right, m_MarginRight);
-        apply(area.bottom, m_MarginBottom);
-    }
-    m_Temperature1 = Illuminant1;
-    m_Temperature2 = Illuminant2;
-    m_AsShotNeutral.assign(m_ColorCount, 1.0);
-    for (std::uint32_t i = 0; i < m_ColorCount; ++i)
-        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
+    if (areaCorrection(m_ModelKey, m_Width, area))
+        correctMargins(area.top, area.left, area.right, area.bottom);
+    setNeutral();
     MovingMosaic();
-    // Unsigned as the file states them; CheckImage refuses an area that wrapped.
-    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
-    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
-    stripIndex = 0;
-    stripRow = rowsPerStrip;
+    setActiveArea();
+    rewindStrips();
     return true;
 }
 
@@ -188,11 +161,6 @@ void Rw2FileStruct::SetCodec()
     BaseReadWrite::SetCodec(std::move(codec));
 }
 
-bool Rw2FileStruct::readSensorRow(unsigned short* row)
-{
-    return readStripRow(stripOffsets, rowsPerStrip, stripIndex, stripRow, row);
-}
-
 void Rw2FileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
     readCfaImage(plane, progress);
@@ -201,13 +169,6 @@ void Rw2FileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 void Rw2FileStruct::ReadScaledImage(PixelPlane& plane, ProgressData* progress)
 {
     readHalfImage(plane, progress);
-}
-
-void Rw2FileStruct::SetMatrix()
-{
-    std::int32_t first[9], second[9];
-    cameraMatrices(m_ModelKey, first, second);
-    setCameraMatrices(first, second);
 }
 
 bool Rw2FileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)
@@ -231,18 +192,7 @@ bool Rw2FileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
         }
     }
     try {
-        stripIndex = 0;
-        stripRow = rowsPerStrip;
-        SetCodec();
-        ReadScaledImage(plane, progress);
-        BuildLinearizationTable();
-        Linearize(plane, progress);
-        SetMatrix();
-        PreTransform();
-        SetWhiteBalance(plane, m_WhiteBalance.data(), progress);
-        Rotate(plane, m_Orientation);
-        Transform(plane, m_CameraToPCS);
-        SetToneCurve(plane, m_ToneCurve, progress);
+        developPreview(plane, progress, false, [&] { ReadScaledImage(plane, progress); });
         return true;
     } catch (const FileFormatError&) {
         return false;

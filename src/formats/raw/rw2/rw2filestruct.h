@@ -29,8 +29,6 @@ public:
     static constexpr unsigned CompressedSplit = 8200;
     // Panasonic's black level tags leave out this pedestal.
     static constexpr unsigned BlackLevelPedestal = 15;
-    static constexpr double Illuminant1 = 2850.0;
-    static constexpr double Illuminant2 = 6500.0;
 
     explicit Rw2FileStruct(QIODevice* device);
 
@@ -40,17 +38,12 @@ public:
     void SetCodec() override;
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
     void ReadScaledImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
-    void SetMatrix() override;
     bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned size,
         DataStorage::ProgressData* progress) override;
     std::list<std::pair<unsigned, unsigned>> GetSizesOfImages(PContainerNode root) override;
     void CheckImage() override;
 
     std::int32_t codecKey = DefaultCodecKey;
-    std::uint32_t stripIndex = 0;
-    std::uint32_t rowsPerStrip = 0;
-    std::uint32_t stripRow = 0;
-    std::vector<std::uint32_t> stripOffsets;
 
     // The image-area correction of a camera: a margin of -1 keeps the value from the tags.
     struct AreaCorrection
@@ -61,19 +54,11 @@ public:
     static bool areaCorrection(std::uint32_t modelKey, std::uint32_t rawWidth, AreaCorrection& correction);
     // The tag's Panasonic name, null for numbers the standard tables name.
     static const char* panasonicTagName(unsigned id);
-    // Both colour matrices of the model key, in ten-thousandths, row by row.
+    // Both colour matrices of the model key (a CameraMatrices table).
     static void cameraMatrices(std::uint32_t modelKey, std::int32_t (&first)[9], std::int32_t (&second)[9]);
 
-    struct KnownModel
-    {
-        std::uint32_t key;
-        const char* model;
-    };
-    // The cameras the tables know, with the model text each key is the checksum of.
+    // The cameras the tables know.
     static const std::vector<KnownModel>& knownModels();
-
-protected:
-    bool readSensorRow(unsigned short* row) override;
 
 private:
     void readIfd0(const PContainerNode& ifd0, unsigned& filters, float (&levels)[3]);

@@ -24,52 +24,19 @@ constexpr std::uint32_t DefaultBits = 12;
 // Green, red / blue, green: 0x61616161 two bits at a time from the lowest.
 const char DefaultPattern[16] = { 1, 0, 2, 1, 1, 0, 2, 1, 1, 0, 2, 1, 1, 0, 2, 1 };
 
-// Sets the reader's byte order for a scope.
-class ByteOrderScope
-{
-public:
-    ByteOrderScope(BaseReadWrite& reader, unsigned short order)
-        : m_reader(reader)
-        , m_order(reader.byteOrder)
-    {
-        reader.byteOrder = order;
-    }
-    ~ByteOrderScope() { m_reader.byteOrder = m_order; }
-    ByteOrderScope(const ByteOrderScope&) = delete;
-    ByteOrderScope& operator=(const ByteOrderScope&) = delete;
-
-private:
-    BaseReadWrite& m_reader;
-    unsigned short m_order;
-};
-
 } // namespace
 
 SrwFileStruct::SrwFileStruct(QIODevice* device)
-    : RawFileStruct(device, LittleEndian)
+    : RawFileStruct(device, LittleEndian, &cameraMatrices)
 {
-    if (!device)
-        throw FileFormatError::translated("Can not create SrwFileStruct!");
-    const unsigned short order = ReadFormat();
-    if (order != LittleEndian && order != BigEndian)
-        throw FileFormatError::translated("Can not create SrwFileStruct!");
+    readByteOrder(device, "Can not create SrwFileStruct!");
     Seek(0);
 }
 
 void SrwFileStruct::readSensorIfd(const PContainerNode& sensor)
 {
-    std::uint32_t value = 0;
-    if (tagValue(sensor, "ImageWidth", value))
-        m_Width = value;
-    if (tagValue(sensor, "ImageLength", value))
-        m_Height = value;
-    if (tagValue(sensor, "BitsPerSample", value))
-        m_BitsPerSample = value;
-    const PDataNode strips = sensor.GetDataNode(QByteArray("StripOffsets"));
-    stripOffsets.clear();
-    for (const QVariant& v : strips->values)
-        stripOffsets.push_back(std::uint32_t(v.toLongLong()));
-    rowsPerStrip = tagValue(sensor, "RowsPerStrip", value) ? value : m_Height;
+    readSensorSize(sensor);
+    readStrips(sensor);
     const QByteArray codes = sensor.GetDataNode(QByteArray("CFAPattern")).GetValue(0).toByteArray();
     // An empty pattern counts as none: the default pattern follows.
     if (!codes.isEmpty()) {
@@ -79,8 +46,7 @@ void SrwFileStruct::readSensorIfd(const PContainerNode& sensor)
         for (int i = 0; i < whole; ++i)
             m_CFAPattern[i] = char(CfaRgb(static_cast<unsigned char>(codes.at(i % codes.size()))));
     }
-    if (tagValue(sensor, "Compression", value))
-        compression = value;
+    tagValue(sensor, "Compression", compression);
     readRowOffsetTable(sensor);
 }
 
@@ -179,14 +145,7 @@ void SrwFileStruct::applyModelTable()
             m_marginsBroken = true;
             return;
         }
-    const auto apply = [](std::int64_t value, std::uint32_t& field) {
-        if (value >= 0)
-            field = std::uint32_t(value);
-    };
-    apply(row.top, m_MarginTop);
-    apply(row.left, m_MarginLeft);
-    apply(row.right, m_MarginRight);
-    apply(row.bottom, m_MarginBottom);
+    correctMargins(row.top, row.left, row.right, row.bottom);
     if (row.compression)
         compression = row.compression;
     if (row.whiteLevel)
@@ -195,25 +154,9 @@ void SrwFileStruct::applyModelTable()
 
 bool SrwFileStruct::ReadMetaData(PContainerNode root)
 {
-    if (!TagsFileStruct::ReadMetaData(root))
+    PContainerNode ifd0;
+    if (!readCameraIfd0(root, DefaultBits, ifd0))
         return false;
-    m_ColorCount = SensorColors;
-    m_Orientation = 1;
-    m_BitsPerSample = DefaultBits;
-    m_MosaicType = MosaicBayer;
-    m_CFARepeatRows = 2;
-    m_CFARepeatCols = 2;
-    const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
-    if (!present(ifd0))
-        return false;
-    readCommonIfd0(ifd0);
-    std::uint32_t value = 0;
-    if (tagValue(ifd0, "ResolutionUnit", value))
-        resolutionUnit = value;
-    if (hasTag(ifd0, "XResolution"))
-        xResolution = ifd0.GetDataNode(QByteArray("XResolution")).GetValue(0).toDouble();
-    if (hasTag(ifd0, "YResolution"))
-        yResolution = ifd0.GetDataNode(QByteArray("YResolution")).GetValue(0).toDouble();
     const PContainerNode sensor = ifd0.GetSubContainer("SubIFD1");
     if (present(sensor))
         readSensorIfd(sensor);
@@ -223,21 +166,15 @@ bool SrwFileStruct::ReadMetaData(PContainerNode root)
     const PContainerNode makerNote = root.FindContainer("/TMP/MakerNote");
     if (present(makerNote))
         readMakerValues(makerNote);
-    m_WhiteLevel = m_BitsPerSample == 0 ? 0 : std::uint32_t((1ull << (m_BitsPerSample % 32)) - 1);
+    setWhiteLevelOfBits();
     applyModelTable();
     m_MarginTop = (m_MarginTop + 2) & ~1u;
     if (m_CFAPattern.isEmpty())
         m_CFAPattern = QByteArray(DefaultPattern, PatternCells);
-    m_Temperature1 = Illuminant1;
-    m_Temperature2 = Illuminant2;
-    m_AsShotNeutral.assign(m_ColorCount, 1.0);
-    for (std::uint32_t i = 0; i < m_ColorCount; ++i)
-        m_AsShotNeutral[i] = 1.0 / m_WhiteBalance[i];
-    activeHeight = m_Height - m_MarginTop - m_MarginBottom;
-    activeWidth = m_Width - m_MarginLeft - m_MarginRight;
+    setNeutral();
+    setActiveArea();
     MovingMosaic();
-    stripIndex = 0;
-    stripRow = rowsPerStrip;
+    rewindStrips();
     return true;
 }
 
@@ -278,11 +215,6 @@ void SrwFileStruct::SetCodec()
     BaseReadWrite::SetCodec(std::move(codec));
 }
 
-bool SrwFileStruct::readSensorRow(unsigned short* row)
-{
-    return readStripRow(stripOffsets, rowsPerStrip, stripIndex, stripRow, row);
-}
-
 void SrwFileStruct::ReadSensor(PixelPlane& plane, ProgressData* progress)
 {
     if (compression == PairedCompression)
@@ -294,21 +226,7 @@ void SrwFileStruct::ReadSensor(PixelPlane& plane, ProgressData* progress)
 void SrwFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
 {
     const ByteOrderScope order(*this, LittleEndian);
-    beginRows(plane, activeWidth, activeHeight, true);
-    const ProgressDataIsolation range(progress);
-    const ProgressHelper helper(progress);
-    helper.setEstimate(int(activeHeight));
-    std::vector<unsigned short> row(m_Width);
-    for (std::uint32_t y = 0; y < m_MarginTop; ++y)
-        if (!readSensorRow(row.data()))
-            damaged();
-    for (std::uint32_t y = 0; y < activeHeight; ++y) {
-        if (!readSensorRow(row.data()))
-            break;
-        storeCfaRow(plane, y, row.data());
-        helper.NextStep();
-    }
-    finishLevels();
+    readCfaImage(plane, progress, true);
 }
 
 void SrwFileStruct::ReadImage2(PixelPlane& plane, ProgressData* progress)
@@ -340,13 +258,6 @@ void SrwFileStruct::ReadImage2(PixelPlane& plane, ProgressData* progress)
         }
     }
     finishLevels();
-}
-
-void SrwFileStruct::SetMatrix()
-{
-    std::int32_t first[9], second[9];
-    cameraMatrices(m_ModelKey, first, second);
-    setCameraMatrices(first, second);
 }
 
 bool SrwFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsigned size, ProgressData* progress)

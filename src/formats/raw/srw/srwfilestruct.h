@@ -26,8 +26,6 @@ public:
     static constexpr std::uint32_t Packed12ReversedCompression = 32771;
     static constexpr std::uint32_t HuffmanCompression = 32772;
     static constexpr std::uint32_t BlockCompression = 32773;
-    static constexpr double Illuminant1 = 2850.0;
-    static constexpr double Illuminant2 = 6500.0;
 
     explicit SrwFileStruct(QIODevice* device);
 
@@ -39,7 +37,6 @@ public:
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
     void ReadImage2(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     void ReadSensor(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) override;
-    void SetMatrix() override;
     bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned size,
         DataStorage::ProgressData* progress) override;
     std::list<std::pair<unsigned, unsigned>> GetSizesOfImages(PContainerNode root) override;
@@ -49,21 +46,9 @@ public:
     static QList<float> GetLensType(std::uint32_t lensId);
     static const char* samsungTagName(unsigned id);
     static void cameraMatrices(std::uint32_t modelKey, std::int32_t (&first)[9], std::int32_t (&second)[9]);
-    struct KnownModel
-    {
-        std::uint32_t key;
-        const char* model;
-    };
     static const std::vector<KnownModel>& knownModels();
 
     std::uint32_t compression = 0;
-    std::uint32_t stripIndex = 0;
-    std::uint32_t rowsPerStrip = 0;
-    std::uint32_t stripRow = 0;
-    std::vector<std::uint32_t> stripOffsets;
-
-protected:
-    bool readSensorRow(unsigned short* row) override;
 
 private:
     void readSensorIfd(const PContainerNode& sensor);
