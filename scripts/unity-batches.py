@@ -4,8 +4,9 @@
     unity-batches.py write SIZE DIR FILE...   writes DIR/batch_<n>.cpp and prints, one a line,
                                               "batch <file>" for each batch and "alone <file>" for
                                               each file that compiles by itself
-    unity-batches.py check BUILD_DIR          checks every batch written under BUILD_DIR against its
-                                              files as they are now (exit status 1 on a conflict)
+    unity-batches.py check LIST               checks the batches in each folder that the file LIST
+                                              names against their files as they are now (exit
+                                              status 1 on a conflict)
 
 A batch must compile the same code as its files alone. So two files share a batch only when no name
 that one keeps to itself (anonymous namespace, static at namespace scope) is also such a name of the
@@ -302,10 +303,12 @@ def write(size, target_dir, files):
             os.remove(path)
 
 
-def check(build_dir):
+def check(listing):
     bad = 0
-    for target_dir, _, names in sorted(os.walk(build_dir)):
-        for name in sorted(names):
+    with open(listing, encoding='utf-8') as f:
+        target_dirs = [line.strip() for line in f if line.strip()]
+    for target_dir in target_dirs:
+        for name in sorted(os.listdir(target_dir)):
             if not re.match(r'batch_\d+\.cpp$', name):
                 continue
             batch_file = os.path.join(target_dir, name)
