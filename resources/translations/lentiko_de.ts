@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Farbe auswählen</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Rechtsklick löscht die Farbe.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

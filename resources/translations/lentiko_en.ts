@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Select Color</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Right-click clears the color.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Seleccionar color</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Un clic derecho borra el color.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

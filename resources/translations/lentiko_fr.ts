@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Choisir une couleur</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Un clic droit efface la couleur.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

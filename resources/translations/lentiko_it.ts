@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Seleziona colore</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Un clic destro cancella il colore.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

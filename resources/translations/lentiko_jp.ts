@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>色の選択</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>右クリックで色を消去します。</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Selecionar cor</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Um clique com o botão direito apaga a cor.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

@@ -81,6 +81,10 @@
         <source>Select Color</source>
         <translation>Выбор цвета</translation>
     </message>
+    <message>
+        <source>Right-click clears the color.</source>
+        <translation>Щелчок правой кнопкой очищает цвет.</translation>
+    </message>
 </context>
 <context>
     <name>Combiners</name>

@@ -1,4 +1,4 @@
-#include "app/settings/settingsrootholder.h"
+#include "datastorage/base/settingsrootholder.h"
 #include "app/settings/settingsxml.h"
 #include "appapplication.h"
 

@@ -1,4 +1,4 @@
-#include "app/settings/settingsrootholder.h"
+#include "datastorage/base/settingsrootholder.h"
 
 namespace Nuvra {
 
