@@ -121,7 +121,8 @@ def scan(path):
                 # A using-declaration reaches later files as a directive does.
                 directives.add((where, declaration.group(1)))
             else:
-                is_static = re.match(r'(template\s*<.*>\s*)?(\w+\s+)*static\b', segment) is not None
+                is_static = re.match(r'\s*(template\s*<.*>\s*)?(\w+\s+)*static\b',
+                                     _without_attributes(segment)) is not None
                 if in_anon or is_static:
                     local.update((where, name) for name in _declared_names(segment))
         if token.startswith('namespace'):
@@ -186,14 +187,18 @@ def _skip_template_heads(tokens):
     return tokens
 
 
+def _without_attributes(decl):
+    """The declaration without attributes ([[...]], __attribute__((...)), alignas(...))."""
+    decl = re.sub(r'\balignas\s*\([^()]*\)|\[\[.*?\]\]', ' ', decl)
+    return re.sub(r'__attribute__\s*\(\((?:[^()]|\([^()]*\))*\)\)', ' ', decl)
+
+
 def _declared_names(decl):
     """The names a namespace-scope declaration or definition introduces (its text up to { or ;):
     the identifiers outside parentheses and initialisers that a declaration can name, and the
     arguments of a declaring macro (Q_LOGGING_CATEGORY(name, ...)). It takes some words too many
     rather than miss a name."""
-    decl = re.sub(r'\balignas\s*\([^()]*\)|\[\[.*?\]\]', ' ', decl)
-    decl = re.sub(r'__attribute__\s*\(\((?:[^()]|\([^()]*\))*\)\)', ' ', decl)
-    tokens = _skip_template_heads(re.findall(r'[A-Za-z_]\w*|::|>>|[^\sA-Za-z_]', decl))
+    tokens = _skip_template_heads(re.findall(r'[A-Za-z_]\w*|::|>>|[^\sA-Za-z_]', _without_attributes(decl)))
     if not tokens or tokens[0] in ('friend', 'extern', 'template'):
         return set()
     if tokens[0] == 'using' and len(tokens) > 2 and tokens[2] == '=':
