@@ -164,6 +164,7 @@ void PluginUI::loadFinishEvent()
     m_loadThread->plane.reset();
     g_fileOperationBusy = false;
     emit loadFinished(ok);
+    closeIfAsked();
 }
 
 void PluginUI::installDocument()
@@ -263,6 +264,7 @@ void PluginUI::saveFinishEvent()
     if (!ok && !canceled)
         showInformation(m_formatManager->lastError);
     emit saveFinished(ok);
+    closeIfAsked();
 }
 
 bool PluginUI::checkReadyAndQuest()
