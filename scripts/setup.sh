@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build ccache g++ pkg-config time python3
+    # links the instrumented test programs in a third of the default linker's CPU time or less
+    mold
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-l10n-tools qt6-translations-l10n libgl-dev
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev
@@ -51,6 +53,10 @@ fi
 # ccache keeps its cache in the user's cache folder; precompiled headers need these allowances.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+# Paths inside the checkout are hashed relative to the build folder, and the build folder's own path
+# not at all, so that another clone of the tree (CI's, say) finds the objects that this one left.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 builddir="$1"
 shift

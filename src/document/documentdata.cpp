@@ -137,9 +137,9 @@ const shared_ptr<MetaDataSection>& DocumentData::MetaData_GetSection(QAnyStringV
     return m_metaData ? m_metaData->GetSection(path) : shared_ptr<MetaDataSection>::Empty();
 }
 
-Detail::PointT<double> DocumentData::MetaData_GetDPI() const
+Nuvra::Detail::PointT<double> DocumentData::MetaData_GetDPI() const
 {
-    const Detail::PointT<double> fallback(DefaultDPI, DefaultDPI);
+    const Nuvra::Detail::PointT<double> fallback(DefaultDPI, DefaultDPI);
     const shared_ptr<MetaDataSection>& section = MetaData_GetSection("/STD");
     if (!section || !section->IsExistValue("XResolution") || !section->IsExistValue("YResolution")
         || !section->IsExistValue("ResolutionUnit"))
@@ -149,8 +149,8 @@ Detail::PointT<double> DocumentData::MetaData_GetDPI() const
         || !positiveResolution(section->GetValue("YResolution"), y))
         return fallback;
     if (section->GetValue("ResolutionUnit").toInt() == ResolutionPerCentimetre)
-        return Detail::PointT<double>(x * CentimetresPerInch, y * CentimetresPerInch);
-    return Detail::PointT<double>(x, y);
+        return Nuvra::Detail::PointT<double>(x * CentimetresPerInch, y * CentimetresPerInch);
+    return Nuvra::Detail::PointT<double>(x, y);
 }
 
 QString DocumentData::genThumbnailTag(const Layer* layer) const

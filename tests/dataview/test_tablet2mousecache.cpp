@@ -1,4 +1,5 @@
 #include "dataview/tablet2mousecache.h"
+#include "support/guiapplication.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
@@ -11,14 +12,18 @@ namespace test_tablet2mousecache {
 using namespace Nuvra::DataView;
 using Nuvra::TabletInfo;
 
+// Events made before any application would leave Qt's default pointing device without an owner,
+// a leak at exit when these tests run first.
 QTabletEvent tablet(QEvent::Type type, float pressure)
 {
+    Nuvra::Test::ensureGuiApplication();
     return QTabletEvent(type, QPointingDevice::primaryPointingDevice(), QPointF(1, 1), QPointF(1, 1), pressure, 0, 0, 0,
         0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
 }
 
 QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
 {
+    Nuvra::Test::ensureGuiApplication();
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     return QMouseEvent(type, QPointF(1, 1), QPointF(1, 1), button, buttons, Qt::NoModifier);
 }

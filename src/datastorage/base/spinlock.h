@@ -3,7 +3,9 @@
 #include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
+// _mm_pause only: the whole intrinsics header would cost every file that takes a lock half a
+// second of compile time.
+#include <emmintrin.h>
 #endif
 
 namespace Nuvra {

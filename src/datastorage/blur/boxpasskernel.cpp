@@ -174,3 +174,5 @@ void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int cou
 }
 
 } // namespace Nuvra::DataStorage::ns_cltBlur
+
+#undef NUVRA_BOX_SSE

@@ -382,3 +382,6 @@ std::size_t TilePool::mappedBytes() noexcept
 }
 
 } // namespace Nuvra::DataStorage
+
+#undef NUVRA_POOL_POISON
+#undef NUVRA_POOL_UNPOISON

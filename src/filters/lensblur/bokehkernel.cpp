@@ -33,7 +33,7 @@ template <class T> int frame(MatrixDynamic<T>& m, float rs)
 {
     const int c = halfSide(rs);
     const int side = 2 * c + 1;
-    m.Resize(Detail::SizeT<int>(side, side));
+    m.Resize(Nuvra::Detail::SizeT<int>(side, side));
     std::fill(m.data(), m.data() + std::size_t(side) * std::size_t(side), T(0));
     return c;
 }

@@ -17,3 +17,5 @@ NUVRA_TIFF_PREVIEW_MEMBER16(LoadArray14pixel)
 NUVRA_TIFF_PREVIEW_MEMBER16(LoadArray10pixel)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_PREVIEW_MEMBER16

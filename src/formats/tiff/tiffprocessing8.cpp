@@ -17,3 +17,5 @@ NUVRA_TIFF_PREVIEW_MEMBER(LoadArray2pixel)
 NUVRA_TIFF_PREVIEW_MEMBER(LoadArray1pixel)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_PREVIEW_MEMBER

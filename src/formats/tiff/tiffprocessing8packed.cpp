@@ -17,3 +17,5 @@ NUVRA_TIFF_PREVIEW_MEMBER(LoadArray5pixel)
 NUVRA_TIFF_PREVIEW_MEMBER(LoadArray3pixel)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_PREVIEW_MEMBER

@@ -15,3 +15,5 @@ NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(LoadArrayFloat16)
 NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(LoadArrayFloat24)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_PREVIEW_MEMBER_FLOAT

@@ -15,3 +15,5 @@ NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(LoadArrayFloat)
 NUVRA_TIFF_PREVIEW_MEMBER_FLOAT(LoadArrayDbl)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_PREVIEW_MEMBER_FLOAT

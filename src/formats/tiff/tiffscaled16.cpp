@@ -16,3 +16,5 @@ NUVRA_TIFF_SCALED_MEMBER16(LoadArray14pixel)
 NUVRA_TIFF_SCALED_MEMBER16(LoadArray10pixel)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_SCALED_MEMBER16

@@ -16,3 +16,5 @@ NUVRA_TIFF_SCALED_MEMBER(LoadArray2pixel)
 NUVRA_TIFF_SCALED_MEMBER(LoadArray1pixel)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_SCALED_MEMBER

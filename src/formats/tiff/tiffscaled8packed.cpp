@@ -16,3 +16,5 @@ NUVRA_TIFF_SCALED_MEMBER(LoadArray5pixel)
 NUVRA_TIFF_SCALED_MEMBER(LoadArray3pixel)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_SCALED_MEMBER

@@ -14,3 +14,5 @@ NUVRA_TIFF_SCALED_MEMBER_FLOAT(LoadArrayFloat16)
 NUVRA_TIFF_SCALED_MEMBER_FLOAT(LoadArrayFloat24)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_SCALED_MEMBER_FLOAT

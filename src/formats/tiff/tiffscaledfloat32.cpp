@@ -14,3 +14,5 @@ NUVRA_TIFF_SCALED_MEMBER_FLOAT(LoadArrayFloat)
 NUVRA_TIFF_SCALED_MEMBER_FLOAT(LoadArrayDbl)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_SCALED_MEMBER_FLOAT

@@ -15,3 +15,5 @@ NUVRA_TIFF_SCALED_MEMBER_FLOAT(LoadArray32)
 NUVRA_TIFF_SCALED_MEMBER_FLOAT(LoadArray64)
 
 } // namespace Nuvra::Document::FileFormat
+
+#undef NUVRA_TIFF_SCALED_MEMBER_FLOAT

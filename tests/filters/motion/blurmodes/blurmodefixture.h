@@ -7,6 +7,7 @@
 #include "document/documentdata.h"
 #include "document/layers/layertestutil.h"
 #include "document/layers/rasterlayer.h"
+#include "filters/framework/simplefilter.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 #include "support/isolatedhome.h"
