@@ -94,6 +94,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     createModeFilters();
     setupButtons();
     setupProgressAndThreads();
+    setupCrop();
 
     m_workSpace->SetImageWindow(ui->mainView);
     m_workSpace->SetNavigator(ui->mainNavigator);
@@ -284,6 +285,10 @@ PluginUI::~PluginUI()
     if (m_saveThread->isRunning()) {
         m_progressData.setCanceled();
         m_saveThread->wait();
+    }
+    if (m_cropThread) {
+        m_progressData.setCanceled();
+        m_cropThread->wait();
     }
     dropContextUI();
     if (NuvraApplication::instance())
