@@ -397,6 +397,8 @@ private:
     // The uncropped image, shown while cropping.
     DataStorage::DataPyramid m_cropPyramid;
     SavedCropView m_savedCropView;
+    // The tool that was checked when crop mode began.
+    const DataUtils::s_toolDef* m_cropCheckedTool = nullptr;
     QThread* m_cropThread = nullptr;
 };
 

@@ -96,6 +96,8 @@ void PluginUI::execCropTool()
     }
     setAcceptDrops(false);
     checkAndWaitTransaction(false);
+    // The mode's detach may uncheck the pen; crop mode gives it back at its end.
+    m_cropCheckedTool = checkedToolDef();
     const bool document = hasDocument();
     if (document) {
         m_workSpace->SG_DataPyramid(1);
@@ -209,7 +211,9 @@ void PluginUI::finishCropApply(
                                                     : Document::shared_ptr<Document::MetaDataSection>();
                 if (root && (!root->Values().empty() || !root->Sections().empty()))
                     info.document.ExclusiveData()->SetMetaData(m_loadedMetaData);
-                m_workSpace->SetDocuments(snapshots, m_workSpace->DocumentName(), true);
+                // A copy: the workspace drops its own name while it takes the new one.
+                const QString name = m_workSpace->DocumentName();
+                m_workSpace->SetDocuments(snapshots, name, true);
                 carryStrokes(old, option, result->size());
                 refreshFocusModes();
                 applied = true;
@@ -227,11 +231,14 @@ void PluginUI::endCropMode(bool applied)
         attachModeFilter(modeFilter(m_currentMode));
         processPendingEvents();
         // The checked pen stays in the image window, whether the crop was applied or not.
-        if (modeUsesStrokes(m_currentMode))
-            if (const DataUtils::s_toolDef* def = checkedToolDef();
-                def && def->tool && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool))
-                reactivateCheckedTool();
+        const DataUtils::s_toolDef* def = m_cropCheckedTool;
+        if (modeUsesStrokes(m_currentMode) && def && def->action
+            && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool)) {
+            def->action->setChecked(true);
+            reactivateCheckedTool();
+        }
     }
+    m_cropCheckedTool = nullptr;
     if (applied)
         makeWindowTitle();
     setAcceptDrops(true);
