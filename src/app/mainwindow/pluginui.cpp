@@ -287,8 +287,11 @@ PluginUI::~PluginUI()
         m_saveThread->wait();
     }
     if (m_cropThread) {
+        // Its end is reported to this window, which no longer takes it.
         m_progressData.setCanceled();
         m_cropThread->wait();
+        delete m_cropThread;
+        m_cropThread = nullptr;
     }
     dropContextUI();
     if (NuvraApplication::instance())
