@@ -68,44 +68,16 @@ std::vector<std::uint8_t> channelBytes(const PixelPlane& plane, DataStorage::Cha
     return channelBytes(*plane.channelReadOnly(code));
 }
 
-class CropCommand : public ::testing::Test
+class CropCommand : public Nuvra::Test::ShownMainWindow
 {
 protected:
-    void SetUp() override
-    {
-        Nuvra::Test::mainWindowApplication();
-        ASSERT_TRUE(dir.isValid());
-        dialogs = std::make_shared<Nuvra::Test::ScriptedDialogs>();
-        window = std::make_unique<PluginUI>();
-        window->formatManager()->SetDialogFactory(dialogs);
-        window->formatManager()->SetSilentMode(true);
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override { window.reset(); }
-
     QString write(const QString& name, const QImage& image) const
     {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
     }
-    bool load(const QString& path)
-    {
-        QSignalSpy finished(window.get(), &PluginUI::loadFinished);
-        window->loadImage(path);
-        if (finished.isEmpty() && !finished.wait(WaitMs))
-            return false;
-        if (!finished.first().first().toBool())
-            return false;
-        return QTest::qWaitFor(
-            [&] {
-                return window->form().mainView->BaseImageExist()
-                    && window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get();
-            },
-            WaitMs);
-    }
+    bool load(const QString& path) { return open(path); }
     PixelPlane layerPlane() const
     {
         const Document::WorkSpace& ws = window->workSpace();
@@ -188,10 +160,6 @@ protected:
         QDir().mkpath(folder);
         window->grab().save(folder + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<Nuvra::Test::ScriptedDialogs> dialogs;
-    std::unique_ptr<PluginUI> window;
 };
 
 TEST_F(CropCommand, ACropAt30DegreesBecomesTheDocumentWithTheStrokeInPlace)
