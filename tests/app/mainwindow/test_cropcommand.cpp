@@ -302,6 +302,12 @@ TEST_F(CropCommand, TheCheckedPenStaysActiveAfterAnAppliedCropAsAfterACancelledO
         EXPECT_EQ(window->form().mainView->Tool(), static_cast<DataView::AbstractTool*>(window->dataUtils().m_PenTool));
         EXPECT_EQ(window->checkedToolDef(), def);
     }
+    // The window keeps its mode in the settings: the next windows start in the first again.
+    const int first = modes->findData(PluginUI::FirstMode);
+    modes->setCurrentIndex(first);
+    emit modes->activated(first);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->workSpace().Filter().get() == window->modeFilter(PluginUI::FirstMode).get(); }, WaitMs));
 }
 
 TEST_F(CropCommand, OkOnAnUnchangedFrameAppliesNothing)
