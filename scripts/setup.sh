@@ -29,6 +29,8 @@ packages=(
     python3-skimage
     # the BMP tests compare with Pillow's reading and writing
     python3-pil
+    # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
+    python3-psd-tools python3-scipy
 )
 
 missing=()

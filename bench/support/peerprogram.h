@@ -32,6 +32,18 @@ bool haveProgram(const QString& program);
 // CPU time (user + system) of this process so far, in milliseconds.
 double processCpuMs();
 
+// The least wall and CPU times of a few calls, in milliseconds; -1 before the first.
+struct BestTimes
+{
+    double wall = -1;
+    double cpu = -1;
+    void add(double wallMs, double cpuMs)
+    {
+        wall = wall < 0 ? wallMs : (wallMs < wall ? wallMs : wall);
+        cpu = cpu < 0 ? cpuMs : (cpuMs < cpu ? cpuMs : cpu);
+    }
+};
+
 class PeerProgram
 {
 public:

@@ -4,6 +4,9 @@
 #include "app/shellwindow.h"
 #include "style/stylemanager.h"
 
+#include "platform/appvars.h"
+
+#include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
 
 #include <memory>
@@ -28,6 +31,12 @@ int lentikoMain(int argc, char** argv, const MainWindowFactory& makeWindow)
     const QString file = app->fileArgument();
     if (!file.isEmpty())
         QCoreApplication::postEvent(app.get(), new QFileOpenEvent(file));
+    if (const QString refusal = app->fileArgumentRefusal(); !refusal.isEmpty()) {
+        qCritical("%s", qUtf8Printable(refusal));
+        QTimer::singleShot(0, app.get(), [refused = app.get(), refusal] {
+            refused->show_dialog(AppVars::applicationName(), refusal, QMessageBox::Ok, QMessageBox::Warning);
+        });
+    }
     const int status = app->exec();
     // The window stores its settings before the application object writes the store.
     window.reset();

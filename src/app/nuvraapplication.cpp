@@ -3,6 +3,7 @@
 #include "app/log/nuvralogger.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
+#include "platform/filenames.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
@@ -111,8 +112,10 @@ void NuvraApplication::init(int argc, char** argv)
     m_windowIcon = multiResIcon(QStringLiteral(":/appicon/Resources/") + AppVars::applicationName() + QLatin1Char('_'));
     setWindowIcon(m_windowIcon);
     m_arguments.clear();
+    // With the bytes of a name that is not valid UTF-8 kept, so that it is told apart instead of
+    // naming another file.
     for (int i = 0; i < argc; ++i)
-        m_arguments.append(QString::fromUtf8(argv[i]));
+        m_arguments.append(Platform::DecodeFileName(QByteArray(argv[i])));
 }
 
 Qt::MouseButtons NuvraApplication::mouseButtons()
@@ -132,10 +135,20 @@ void NuvraApplication::postEventsOpenFileFromParams(QObject* receiver)
 
 QString NuvraApplication::fileArgument() const
 {
-    if (m_arguments.size() < 2)
+    if (m_arguments.size() < 2 || Platform::HoldsUncarriedBytes(m_arguments.at(1)))
         return QString();
     const QFileInfo info(m_arguments.at(1));
     return info.isFile() ? info.absoluteFilePath() : QString();
+}
+
+QString NuvraApplication::fileArgumentRefusal() const
+{
+    if (m_arguments.size() < 2 || !Platform::HoldsUncarriedBytes(m_arguments.at(1)))
+        return QString();
+    return QCoreApplication::translate("PluginUI",
+        "The file \"%1\" cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename "
+        "the file and open it again.")
+        .arg(Platform::ShownFileName(m_arguments.at(1)));
 }
 
 void NuvraApplication::emitStyleChanged()

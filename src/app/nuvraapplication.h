@@ -72,6 +72,8 @@ public:
     // The file the first command-line argument names, when it exists (the desktop's form of a
     // file-open request on Linux); empty otherwise.
     QString fileArgument() const;
+    // Why the first argument is not opened when its name is not valid UTF-8; empty otherwise.
+    QString fileArgumentRefusal() const;
 
 public slots:
     void switchLanguage(const QString& code);

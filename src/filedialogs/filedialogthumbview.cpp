@@ -163,6 +163,11 @@ void FileDialogThumbView::paintEvent(QPaintEvent* event)
     for (const QModelIndex& at : visible) {
         option.rect = visualRect(at);
         option.state = base;
+        // An entry the name filter rejects is listed greyed, as the list and details views show it.
+        const bool enabled = (base & QStyle::State_Enabled) && (model()->flags(at) & Qt::ItemIsEnabled);
+        if (!enabled)
+            option.state &= ~QStyle::State_Enabled;
+        option.palette.setCurrentColorGroup(enabled ? QPalette::Active : QPalette::Disabled);
         if (selectionModel() && selectionModel()->isSelected(at))
             option.state |= QStyle::State_Selected;
         if (focusMark && at == current)

@@ -1,5 +1,7 @@
 #include "filedialogs/fileiconprovider.h"
 
+#include "platform/filenames.h"
+
 #include "filedialogs/filedialoghost.h"
 
 #include <QtCore/QHash>
@@ -122,13 +124,13 @@ FileIconProvider::FileIconProvider(FileDialogHost* dialog)
     : dialog(dialog)
 {
     manager.SetSilentMode(true);
+    KeepWhileAbandoned(m_registry);
     InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), false);
 }
 
 FileIconProvider::~FileIconProvider()
 {
-    SetEnableJobContext(false);
-    // The worker reads the members below.
+    // The worker reads the members below: its job is cancelled and it ends first.
     StopJobContext();
 }
 
@@ -136,7 +138,8 @@ QIcon FileIconProvider::icon(const QFileInfo& info) const
 {
     auto properties = std::make_shared<IconPropertyes>();
     properties->icon = QFileIconProvider::icon(info);
-    if (!info.isDir()) {
+    // A name that did not survive decoding is not read: its decoded path may be another file.
+    if (!info.isDir() && !Platform::HoldsUncarriedBytes(info.fileName())) {
         const IconRequest request(info.absoluteFilePath(), properties);
         const_cast<FileIconProvider*>(this)->FillJobData(&request, 0);
     }
@@ -264,9 +267,10 @@ bool FileIconProvider::PrepareJobData()
     return true;
 }
 
-void FileIconProvider::GetSizes(const PDataContainer& job)
+void FileIconProvider::GetSizes(
+    const FileFormatManager& registry, const PDataContainer& job, DataStorage::ProgressData* progress)
 {
-    const QList<QSize> offered = manager.GetThumbnailSizes(job->fileInfo.absoluteFilePath());
+    const QList<QSize> offered = registry.GetThumbnailSizes(job->fileInfo.absoluteFilePath(), progress);
     for (auto it = offered.crbegin(); it != offered.crend(); ++it) {
         const int side = std::max(it->width(), it->height());
         if (side >= FileDialogMaxThumbnailSize) {
@@ -281,24 +285,31 @@ void FileIconProvider::EvalJob()
 {
     if (dialog)
         dialog->SaveExtendedLog(currentPath);
+    // The job's own references: a job that the dialog abandons touches nothing of the provider
+    // after its long calls.
+    const PDataContainer job = currentJob;
+    const std::shared_ptr<FileFormatManager> registry = m_registry;
+    DataStorage::ProgressData* const record = &progress;
     DecodedThumbnail result { QImage(), 0 };
     bool decoded = false;
     try {
         // Read here rather than while the queue is locked: opening a file may take long, and
         // the GUI thread queues its requests under that lock.
-        if (currentJob->sizes.empty())
-            GetSizes(currentJob);
-        if (currentJob->sizes.empty()) {
+        if (job->sizes.empty())
+            GetSizes(*registry, job, record);
+        if (JobAbandoned())
+            return;
+        if (job->sizes.empty()) {
             currentJob.reset();
             return;
         }
         const int wanted = wantedSize;
         int size = 0;
-        const auto atLeast = currentJob->sizes.lower_bound(wanted);
-        if (atLeast != currentJob->sizes.end() && !atLeast->second) {
+        const auto atLeast = job->sizes.lower_bound(wanted);
+        if (atLeast != job->sizes.end() && !atLeast->second) {
             size = atLeast->first;
         } else {
-            for (const auto& [offered, done] : currentJob->sizes) {
+            for (const auto& [offered, done] : job->sizes) {
                 if (!done) {
                     size = offered;
                     break;
@@ -310,8 +321,9 @@ void FileIconProvider::EvalJob()
             return;
         }
         result.size = size;
-        decoded
-            = manager.LoadThumbnail(currentJob->fileInfo.absoluteFilePath(), result.image, unsigned(size), &progress);
+        decoded = registry->LoadThumbnail(job->fileInfo.absoluteFilePath(), result.image, unsigned(size), record);
+        if (JobAbandoned())
+            return;
         // Readers decode at the nearest reduction at least as large as asked: the cache keeps
         // thumbnails of the recorded sizes.
         if (decoded && std::max(result.image.width(), result.image.height()) > size + 1)
@@ -319,10 +331,12 @@ void FileIconProvider::EvalJob()
     } catch (...) {
         // bad_alloc or anything else a reader let through: this file keeps its system icon.
         decoded = false;
+        if (JobAbandoned())
+            return;
     }
     if (decoded)
         SendSignalToGUI(CodeDecoded, &result);
-    else if (progress.isCanceled())
+    else if (record->isCanceled())
         SendSignalToGUI(CodeCancelled, nullptr);
     currentJob.reset();
 }

@@ -109,14 +109,17 @@ private:
     // The queued jobs of these files (last row first) to the front, the first row's first.
     void MoveToBegin(const QStringList& paths);
     void ClearVisible();
-    void GetSizes(const PDataContainer& job);
+    static void GetSizes(
+        const FileFormatManager& registry, const PDataContainer& job, DataStorage::ProgressData* progress);
     void AddPixmap(const PDataContainer& job, const QPixmap& pixmap, int requested);
 
     // icon() is const for the toolkit but queues a job.
     mutable std::map<QString, PIconPropertyes> pendingIcons;
     QList<PDataContainer> jobQueue;
     FileDialogHost* dialog;
-    FileFormatManager manager;
+    // Shared so that a job abandoned by the dialog still has the registry it decodes with.
+    std::shared_ptr<FileFormatManager> m_registry { std::make_shared<FileFormatManager>() };
+    FileFormatManager& manager { *m_registry };
     QString currentPath;
     QString shownFolder;
     PDataContainer currentJob;

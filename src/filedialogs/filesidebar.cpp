@@ -6,6 +6,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+
+#include <algorithm>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -18,6 +21,7 @@ void FileSideBar::init(NuvraFileSystemModel* model, const QList<QUrl>& places)
 {
     setIconSize(QSize(PlaceIconSide, PlaceIconSide));
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideMiddle);
     placesModel = new FileUrlModel(this);
     placesModel->showDisplayPaths = false;
     placesModel->setFileSystemModel(model);
@@ -106,9 +110,18 @@ void FileSideBar::dragEnterEvent(QDragEnterEvent* event)
 
 QSize FileSideBar::sizeHint() const
 {
-    if (model())
-        return QListView::sizeHintForIndex(model()->index(0, 0));
-    return QAbstractScrollArea::sizeHint();
+    if (!model())
+        return QAbstractScrollArea::sizeHint();
+    // Wide enough for every place's name with its frame, up to a limit: a longer name is shortened
+    // in the middle and its whole path stays in the tool tip.
+    QSize hint = QListView::sizeHintForIndex(model()->index(0, 0));
+    int widest = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        widest = std::max(widest, QListView::sizeHintForIndex(model()->index(row, 0)).width());
+    const int frame = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int limit = iconSize().width() + fontMetrics().averageCharWidth() * MaxNameCharacters;
+    hint.setWidth(std::min(widest, limit) + frame);
+    return hint;
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -19,6 +19,8 @@ class FileSideBar : public QListView
 
 public:
     static constexpr int PlaceIconSide = 24;
+    // The side bar widens for a place's name up to about this many characters.
+    static constexpr int MaxNameCharacters = 24;
 
     explicit FileSideBar(QWidget* parent = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "filedialogs/nuvrafilesystemmodel.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QIcon>
@@ -93,6 +95,10 @@ void FileUrlModel::setUrl(const QModelIndex& at, const QUrl& url, const QModelIn
     if (path.isEmpty() || path == QLatin1String("/") || !folderIndex.isValid()) {
         name = fileModel->data(QModelIndex(), Qt::DisplayRole).toString();
         icon = fileModel->data(QModelIndex(), Qt::DecorationRole).value<QIcon>();
+        // A place that cannot be found (a folder removed since it was kept) keeps its own name:
+        // the file system's top is another place.
+        if (!folderIndex.isValid() && !path.isEmpty() && path != QLatin1String("/"))
+            name = showDisplayPaths ? QDir::cleanPath(path) : QFileInfo(QDir::cleanPath(path)).fileName();
     } else {
         name = (showDisplayPaths ? folderIndex.data(NuvraFileSystemModel::DisplayPathRole) : folderIndex.data())
                    .toString();

@@ -2,7 +2,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileSystemWatcher>
+#include <QtCore/QMetaObject>
 #include <QtCore/QStorageInfo>
+
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -70,13 +74,25 @@ QStringList mountedVolumePaths()
     return paths;
 }
 
-QList<QUrl> mountedVolumeUrls()
+QList<QUrl> volumeUrlsOf(const QStringList& paths)
 {
     QList<QUrl> urls;
-    for (const QString& path : mountedVolumePaths())
+    for (const QString& path : paths)
         urls << QUrl::fromLocalFile(path);
     return urls;
 }
+
+QList<QUrl> mountedVolumeUrls()
+{
+    return volumeUrlsOf(mountedVolumePaths());
+}
+
+// The watcher as the listing threads see it: null once the watcher is gone.
+struct MountWatcher::Link
+{
+    std::mutex lock;
+    MountWatcher* watcher = nullptr;
+};
 
 MountWatcher::MountWatcher(QObject* parent)
     : MountWatcher(mountFolders(), &mountedVolumePaths, parent)
@@ -87,14 +103,34 @@ MountWatcher::MountWatcher(const QStringList& folders, VolumeSource volumes, QOb
     : QObject(parent)
     , m_watcher(new QFileSystemWatcher(this))
     , m_volumes(std::move(volumes))
-    , m_known(m_volumes())
+    , m_link(std::make_shared<Link>())
 {
+    m_link->watcher = this;
     if (!folders.isEmpty())
         m_watcher->addPaths(folders);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &MountWatcher::OnFolderChanged);
+    startListing();
 }
 
-MountWatcher::~MountWatcher() = default;
+MountWatcher::~MountWatcher()
+{
+    const std::lock_guard lock(m_link->lock);
+    m_link->watcher = nullptr;
+}
+
+void MountWatcher::startListing()
+{
+    const unsigned request = ++m_requests;
+    // Detached: a listing held by a file system that does not answer must not hold the program's
+    // end either.
+    std::thread([link = m_link, source = m_volumes, request] {
+        const QStringList now = source();
+        const std::lock_guard lock(link->lock);
+        if (MountWatcher* watcher = link->watcher)
+            QMetaObject::invokeMethod(
+                watcher, [watcher, request, now] { watcher->takeListing(request, now); }, Qt::QueuedConnection);
+    }).detach();
+}
 
 void MountWatcher::notifyMounted(const QString& path)
 {
@@ -103,7 +139,20 @@ void MountWatcher::notifyMounted(const QString& path)
 
 void MountWatcher::OnFolderChanged()
 {
-    const QStringList now = m_volumes();
+    startListing();
+}
+
+void MountWatcher::takeListing(unsigned request, const QStringList& now)
+{
+    // A listing that an earlier change started and that came late says nothing new.
+    if (request != m_requests)
+        return;
+    if (!m_listed) {
+        m_listed = true;
+        m_known = now;
+        emit volumesListed(now);
+        return;
+    }
     bool lost = false;
     for (const QString& path : m_known)
         lost = lost || !now.contains(path);

@@ -16,6 +16,8 @@
 
 #include "ui_nuvrafiledialog.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtGui/QActionGroup>
 #include <QtGui/QScreen>
@@ -54,9 +56,18 @@ bool applicationFlag(const char* key, bool fallback)
     return Platform::ApplicationSettings::store().value(QString::fromLatin1(key), fallback).toBool();
 }
 
-QList<QUrl> volumeUrls()
+// The user's documents, pictures and desktop folders, each once. A standard folder that does not
+// exist (a new account has none) would be a place that leads nowhere: the home folder stands in.
+QList<QUrl> standardPlaces()
 {
-    return mountedVolumeUrls();
+    QList<QUrl> urls;
+    for (const QString& folder :
+        { Locations::userDocumentsFolder(), Locations::userPicturesFolder(), Locations::userDesktopFolder() }) {
+        const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(folder).isDir() ? folder : QDir::homePath()));
+        if (!urls.contains(url))
+            urls << url;
+    }
+    return urls;
 }
 
 } // namespace
@@ -80,9 +91,9 @@ NuvraFileDialog::~NuvraFileDialog()
 {
     sharedStore()->setValue(QString::fromLatin1(StateKey), saveState());
     // The thumbnail worker reports to this window and the views ask it for work: both links go
-    // before the form, and the worker ends (its waits still deliver events).
+    // before the form, and the worker's job is cancelled and ends (its waits still deliver events,
+    // and last no longer than the job contexts' bound).
     disconnect(ui->thumbView, nullptr, &iconProvider, nullptr);
-    iconProvider.SetEnableJobContext(false);
     iconProvider.StopJobContext();
     delete model;
     model = nullptr;
@@ -98,19 +109,20 @@ void NuvraFileDialog::createWidgets()
         model->setIconProvider(&iconProvider);
     model->setNameFilterDisables(true);
 
-    auto* watcher = new MountWatcher(this);
-    connect(watcher, &MountWatcher::volumeMounted, this, &NuvraFileDialog::OnVolumeMounted);
-    connect(watcher, &MountWatcher::volumeUnmounted, this, &NuvraFileDialog::OnVolumeUnmounted);
+    mountWatcher = new MountWatcher(this);
+    connect(mountWatcher, &MountWatcher::volumesListed, this, &NuvraFileDialog::OnVolumesListed);
+    connect(mountWatcher, &MountWatcher::volumeMounted, this, &NuvraFileDialog::OnVolumeMounted);
+    connect(mountWatcher, &MountWatcher::volumeUnmounted, this, &NuvraFileDialog::OnVolumeUnmounted);
 
     connect(model, &NuvraFileSystemModel::fileRenamed, this, &NuvraFileDialog::_q_fileRenamed);
     connect(model, &NuvraFileSystemModel::rootPathChanged, this, &NuvraFileDialog::_q_pathChanged);
     connect(model, &QAbstractItemModel::rowsInserted, this, &NuvraFileDialog::_q_rowsInserted);
     model->setReadOnly(false);
 
-    QList<QUrl> places = volumeUrls();
-    for (const QString& folder :
-        { Locations::userDocumentsFolder(), Locations::userPicturesFolder(), Locations::userDesktopFolder() })
-        places << QUrl::fromLocalFile(folder);
+    QList<QUrl> places = volumeUrlsOf(mountWatcher->volumes());
+    for (const QUrl& url : standardPlaces())
+        if (!places.contains(url))
+            places << url;
     ui->sidebar->init(model, places);
     connect(ui->sidebar, &FileSideBar::goToUrl, this, &NuvraFileDialog::_q_goToUrl);
 
@@ -388,7 +400,7 @@ bool NuvraFileDialog::restoreState(const QByteArray& state)
             sizes[i] = ui->splitter->widget(i)->sizeHint().width();
         ui->splitter->setSizes(sizes);
     }
-    ui->sidebar->places()->setUrls(volumeUrls() + record->places);
+    ui->sidebar->places()->setUrls(volumeUrlsOf(mountWatcher->volumes()) + record->places);
     QStringList visited = record->history;
     while (visited.size() > KeptHistory)
         visited.removeFirst();

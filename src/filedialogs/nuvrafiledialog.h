@@ -29,6 +29,7 @@ class Ui_NuvraFileDialogClass;
 namespace Nuvra::Document::FileFormat {
 
 class NuvraCompleter;
+class MountWatcher;
 class NuvraFileSystemModel;
 
 // The patterns of a name filter ("Images (*.png *.jpg)" gives *.png and *.jpg).
@@ -150,6 +151,8 @@ private slots:
     void _q_OnSortIndicatorChanged(int column, Qt::SortOrder order);
     void OnVolumeMounted(const QString& path);
     void OnVolumeUnmounted();
+    // The first listing of the mounted volumes, which comes after the window is up.
+    void OnVolumesListed(const QStringList& paths);
 
 private:
     void createWidgets();
@@ -165,6 +168,7 @@ private:
 
     NuvraFileSystemModel* model = nullptr;
     NuvraCompleter* completer = nullptr;
+    MountWatcher* mountWatcher = nullptr;
     QFileDialog::AcceptMode m_acceptMode = QFileDialog::AcceptOpen;
     QFileDialog::FileMode m_fileMode = QFileDialog::AnyFile;
     QStringList m_nameFilters;

@@ -4,6 +4,7 @@
 
 #include "filedialogs/nuvrafiledialog.h"
 #include "filedialogs/nuvrafilesystemmodel.h"
+#include "platform/filenames.h"
 
 #include "ui_nuvrafiledialog.h"
 
@@ -311,6 +312,12 @@ void NuvraFileDialog::accept()
     const QStringList files = selectedFiles();
     if (files.isEmpty())
         return;
+    for (const QString& file : files) {
+        if (Platform::HoldsUncarriedBytes(file)) {
+            message(QMessageBox::Warning, UncarriedNameRefusal(file), QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+    }
     if (ui->fileNameEdit->text() == QLatin1String("..")) {
         _q_navigateToParent();
         const QSignalBlocker blocker(ui->fileNameEdit);

@@ -173,9 +173,17 @@ void NuvraFileDialog::OnVolumeMounted(const QString& path)
     ui->sidebar->places()->setUrls(places);
 }
 
+void NuvraFileDialog::OnVolumesListed(const QStringList& paths)
+{
+    const QList<QUrl> shown = ui->sidebar->places()->urls();
+    for (const QString& path : paths)
+        if (!shown.contains(QUrl::fromLocalFile(path)))
+            OnVolumeMounted(path);
+}
+
 void NuvraFileDialog::OnVolumeUnmounted()
 {
-    const QList<QUrl> mounted = mountedVolumeUrls();
+    const QList<QUrl> mounted = volumeUrlsOf(mountWatcher->volumes());
     QList<QUrl> kept;
     for (const QUrl& url : ui->sidebar->places()->urls()) {
         if (!IsVolumePlace(url) || mounted.contains(url))

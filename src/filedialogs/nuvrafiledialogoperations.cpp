@@ -4,6 +4,8 @@
 #include "filedialogs/nuvrafiledialog.h"
 #include "filedialogs/nuvrafilesystemmodel.h"
 
+#include "platform/filenames.h"
+
 #include "ui_nuvrafiledialog.h"
 
 #include <QtGui/QActionGroup>
@@ -44,6 +46,11 @@ void NuvraFileDialog::_q_createDirectory()
 void NuvraFileDialog::_q_renameCurrent()
 {
     const QModelIndex current = ui->listView->currentIndex().siblingAtColumn(0);
+    const QString path = current.data(NuvraFileSystemModel::FilePathRole).toString();
+    if (current.isValid() && Platform::HoldsUncarriedBytes(path)) {
+        message(QMessageBox::Warning, UncarriedNameRefusal(path), QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
     currentView()->edit(current);
 }
 
@@ -60,6 +67,13 @@ void NuvraFileDialog::_q_deleteCurrent()
     }
     if (chosen.isEmpty())
         return;
+    for (const QPersistentModelIndex& row : std::as_const(chosen)) {
+        const QString path = row.data(NuvraFileSystemModel::FilePathRole).toString();
+        if (Platform::HoldsUncarriedBytes(path)) {
+            message(QMessageBox::Warning, UncarriedNameRefusal(path), QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+    }
     // Asked first. What the trash takes can be had back; the question says when anything will be
     // deleted for good instead.
     const auto ask = [this](const QList<QPersistentModelIndex>& rows, qsizetype permanent) {

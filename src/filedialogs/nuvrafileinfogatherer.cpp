@@ -1,5 +1,7 @@
 #include "filedialogs/nuvrafileinfogatherer.h"
 
+#include "platform/filenames.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -10,6 +12,9 @@
 #include <new>
 #include <utility>
 
+#include <vector>
+
+#include <dirent.h>
 #include <unistd.h>
 
 namespace Nuvra::Document::FileFormat {
@@ -17,6 +22,45 @@ namespace Nuvra::Document::FileFormat {
 namespace {
 
 using SummaryResult = std::pair<QString, PImageInfoStruct>;
+
+// The folder's names that do not survive decoding. The directory iterator lists each of them
+// under its decoded name, which may be another entry's name or none: those listings are dropped,
+// and the names come again with their bad bytes kept (Platform::DecodeFileName).
+struct UncarriedNames
+{
+    QStringList kept; // the names with their bad bytes kept
+    QSet<QString> decoded; // what the iterator lists them as
+    QSet<QString> carried; // the decoded names of the folder's other entries
+};
+
+UncarriedNames uncarriedNames(const QString& folder)
+{
+    UncarriedNames names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    std::vector<QByteArray> all;
+    bool any = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
+            continue;
+        any = any || !Platform::IsCarriedFileName(bytes);
+        all.push_back(bytes);
+    }
+    ::closedir(dir);
+    if (!any)
+        return names;
+    for (const QByteArray& bytes : all) {
+        if (Platform::IsCarriedFileName(bytes)) {
+            names.carried.insert(QFile::decodeName(bytes));
+        } else {
+            names.kept << Platform::DecodeFileName(bytes);
+            names.decoded.insert(QFile::decodeName(bytes));
+        }
+    }
+    return names;
+}
 
 } // namespace
 
@@ -32,6 +76,7 @@ NuvraFileInfoGatherer::NuvraFileInfoGatherer()
     , m_groupId(getgid())
 {
     m_manager.SetSilentMode(true);
+    KeepWhileAbandoned(m_registry);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &NuvraFileInfoGatherer::OnDirectoryChanged);
     InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true);
 }
@@ -70,9 +115,11 @@ PFileExtInfo NuvraFileInfoGatherer::getInfo(const QFileInfo& info)
         QMutexLocker lock(JobMutex());
         provider = m_iconProvider;
     }
-    PFileExtInfo record(info, provider->type(info), provider->icon(info));
+    // A name that did not survive decoding is not read: its decoded path may be another file.
+    const bool carried = !Platform::HoldsUncarriedBytes(info.fileName());
+    PFileExtInfo record(info, provider->type(info), carried ? provider->icon(info) : QIcon());
     record->setPermissions(translatePermissions(info));
-    if (!info.isDir())
+    if (!info.isDir() && carried)
         FillJobData(&record, KindFile);
     return record;
 }
@@ -183,15 +230,22 @@ void NuvraFileInfoGatherer::EvalJob()
 
 void NuvraFileInfoGatherer::readSummary()
 {
-    if (!m_currentFile.isEmpty()) {
-        SummaryResult result(m_currentFile, PImageInfoStruct());
+    // The job's own copies: a job that the model abandons touches nothing of the gatherer after
+    // its long calls.
+    const QString file = m_currentFile;
+    const std::shared_ptr<FileFormatManager> registry = m_registry;
+    DataStorage::ProgressData* const record = &progress;
+    if (!file.isEmpty()) {
+        SummaryResult result(file, PImageInfoStruct());
         bool read = false;
         try {
-            read = m_manager.GetImageInfo(m_currentFile, *result.second);
+            read = registry->GetImageInfo(file, *result.second, record);
         } catch (...) {
             // bad_alloc or anything else a reader let through: this file has no summary.
             read = false;
         }
+        if (JobAbandoned())
+            return;
         if (read)
             SendSignalToGUI(CodeSummary, &result);
     }
@@ -200,17 +254,29 @@ void NuvraFileInfoGatherer::readSummary()
 
 void NuvraFileInfoGatherer::listFolder()
 {
+    const QString folder = m_currentFolder;
+    DataStorage::ProgressData* const record = &progress;
     QFileInfoList entries;
-    if (m_currentFolder.isEmpty()) {
+    if (folder.isEmpty()) {
         entries = QDir::drives();
     } else {
-        QDirIterator it(QDir::fromNativeSeparators(m_currentFolder),
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const UncarriedNames uncarried = uncarriedNames(QDir::fromNativeSeparators(folder));
+        QSet<QString> listedOnce;
+        QDirIterator it(
+            QDir::fromNativeSeparators(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         int batch = FirstBatch;
         int countdown = FirstBatch;
         QSet<QString> suffixes;
         while (it.hasNext()) {
             it.next();
+            if (JobAbandoned())
+                return;
+            if (uncarried.decoded.contains(it.fileName())) {
+                // Listed once for the entry that really has the name, if one has it.
+                if (!uncarried.carried.contains(it.fileName()) || listedOnce.contains(it.fileName()))
+                    continue;
+                listedOnce.insert(it.fileName());
+            }
             // Fetched here, on the worker: the GUI thread then reads the cached values.
             const QFileInfo entry = it.fileInfo();
             (void)entry.lastModified();
@@ -229,12 +295,19 @@ void NuvraFileInfoGatherer::listFolder()
             } else {
                 --countdown;
             }
-            if (progress.isCanceled()) {
+            if (record->isCanceled()) {
                 SendSignalToGUI(CodeCancelled, nullptr);
                 break;
             }
         }
+        if (!record->isCanceled()) {
+            const QDir dir(QDir::fromNativeSeparators(folder));
+            for (const QString& name : uncarried.kept)
+                entries.append(QFileInfo(dir, name));
+        }
     }
+    if (JobAbandoned())
+        return;
     SendSignalToGUI(CodeList, &entries);
     QMutexLocker lock(JobMutex());
     m_currentFolder = QString();

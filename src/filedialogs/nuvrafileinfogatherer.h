@@ -85,7 +85,9 @@ private:
     QFileIconProvider m_defaultProvider;
     QFileIconProvider* m_iconProvider;
     QFileSystemWatcher* m_watcher;
-    FileFormatManager m_manager;
+    // Shared so that a job abandoned by the model still has the registry it reads with.
+    std::shared_ptr<FileFormatManager> m_registry { std::make_shared<FileFormatManager>() };
+    FileFormatManager& m_manager { *m_registry };
     QStringList m_folderQueue;
     QString m_currentFolder;
     std::map<QString, PFileExtInfo> m_pendingInfo;

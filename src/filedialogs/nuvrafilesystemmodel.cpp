@@ -1,5 +1,7 @@
 #include "filedialogs/nuvrafilesystemmodel.h"
 
+#include "platform/filenames.h"
+
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
@@ -187,7 +189,9 @@ PFileSystemNode NuvraFileSystemModel::addNode(NuvraFolderNode* folder, const QFi
     // The node takes the lister's record (which also queues a file's summary) from the start.
     const PFileExtInfo record = m_gatherer.getInfo(info);
     PFileSystemNode created;
-    if (info.isDir())
+    // A name that did not survive decoding is never a folder to enter: its decoded path may be
+    // another folder.
+    if (info.isDir() && !Platform::HoldsUncarriedBytes(info.fileName()))
         created = std::make_shared<NuvraFolderNode>(record, folder);
     else
         created = std::make_shared<NuvraFileNode>(record, folder);

@@ -36,6 +36,12 @@ QString CleanPath(const QString& path);
 // not be removed is added to `failures`; true only when everything was removed.
 bool RemoveFileTree(const QString& path, QStringList* failures);
 
+// An entry whose name is not valid UTF-8 as its row shows it: its bad bytes as U+FFFD, marked.
+QString UncarriedNameShown(const QString& name);
+// Why such an entry is neither opened, renamed, moved nor deleted: its decoded name could name
+// another file.
+QString UncarriedNameRefusal(const QString& path);
+
 // Whether QFile::moveToTrash can be expected to take the entry: a trash folder exists or can be
 // made for it on the entry's own device. A guess made before asking; the move itself decides.
 bool TrashTakes(const QString& path);

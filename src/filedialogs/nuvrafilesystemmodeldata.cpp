@@ -2,7 +2,9 @@
 // the item flags.
 
 #include "filedialogs/nuvrafilesystemmodel.h"
+
 #include "filedialogs/pathdisplay.h"
+#include "platform/filenames.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
@@ -96,11 +98,18 @@ QVariant NuvraFileSystemModel::data(const QModelIndex& index, int role) const
     if (index.model() != this)
         return {};
     const NuvraFileSystemNode* item = nodeOf(index);
+    // A name that did not survive decoding shows nothing the file system says for its decoded
+    // name: that may be another file's.
+    const bool uncarried = Platform::HoldsUncarriedBytes(name(index));
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (uncarried && index.column() != NameColumn)
+            return {};
         switch (index.column()) {
         case NameColumn:
+            if (role == Qt::DisplayRole && uncarried)
+                return UncarriedNameShown(name(index));
             return name(index);
         case SizeColumn:
             return size(index);

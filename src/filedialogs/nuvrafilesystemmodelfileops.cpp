@@ -3,12 +3,18 @@
 
 #include "filedialogs/nuvrafilesystemmodel.h"
 
+#include "platform/filenames.h"
+
 #include <QtCore/QDirIterator>
 #include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QUrl>
 
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +24,9 @@ bool NuvraFileSystemModel::setData(const QModelIndex& index, const QVariant& val
 {
     if (!index.isValid() || role != Qt::EditRole || index.column() != NameColumn
         || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // A name that did not survive decoding would rename another file, or none.
+    if (Platform::HoldsUncarriedBytes(filePath(index)))
         return false;
     const QString newName = value.toString();
     const QString oldName = index.data(Qt::DisplayRole).toString();
@@ -65,34 +74,62 @@ QModelIndex NuvraFileSystemModel::mkdir(const QModelIndex& parent, const QString
 
 bool NuvraFileSystemModel::rmdir(const QModelIndex& index)
 {
+    if (Platform::HoldsUncarriedBytes(filePath(index)))
+        return false;
     return QDir().rmdir(filePath(index));
+}
+
+namespace {
+
+// Removes the entry at the path's bytes and, for a folder that is no link, everything below it
+// first. The walk goes by the names' own bytes, so an entry whose name is not valid UTF-8 is
+// removed as itself and never mistaken for another.
+bool removeTree(const QByteArray& path, QStringList* failures)
+{
+    struct stat entry
+    {
+    };
+    bool all = true;
+    if (::lstat(path.constData(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
+        std::vector<QByteArray> names;
+        if (DIR* folder = ::opendir(path.constData())) {
+            while (const dirent* item = ::readdir(folder)) {
+                if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
+                    names.emplace_back(item->d_name);
+            }
+            ::closedir(folder);
+        }
+        for (const QByteArray& name : names)
+            all = removeTree(path + '/' + name, failures) && all;
+        if (::rmdir(path.constData()) == 0)
+            return all;
+    } else if (::unlink(path.constData()) == 0) {
+        return true;
+    }
+    if (failures)
+        failures->append(Platform::ShownFileName(Platform::DecodeFileName(path)));
+    return false;
+}
+
+} // namespace
+
+QString UncarriedNameShown(const QString& name)
+{
+    return Platform::ShownFileName(name) + QLatin1Char(' ')
+        + qt_translate("NuvraFileSystemModel", "(name not valid UTF-8)");
+}
+
+QString UncarriedNameRefusal(const QString& path)
+{
+    return qt_translate("NuvraFileSystemModel",
+        "The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, "
+        "moved or deleted here.")
+        .arg(Platform::ShownFileName(QFileInfo(path).fileName()));
 }
 
 bool RemoveFileTree(const QString& path, QStringList* failures)
 {
-    const QFileInfo start(path);
-    QStringList collected;
-    if (start.isDir() && !start.isSymLink()) {
-        // Without FollowSymlinks the walk never enters a linked folder; the link itself is
-        // collected as an entry and unlinked below.
-        QDirIterator it(
-            path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            collected.prepend(it.next());
-    }
-    collected.append(path);
-
-    bool all = true;
-    for (const QString& entry : collected) {
-        const QFileInfo info(entry);
-        const bool removed = info.isDir() && !info.isSymLink() ? QDir().rmdir(entry) : QFile::remove(entry);
-        if (!removed) {
-            all = false;
-            if (failures)
-                failures->append(entry);
-        }
-    }
-    return all;
+    return removeTree(Platform::EncodeFileName(path), failures);
 }
 
 bool TrashTakes(const QString& path)
@@ -139,6 +176,8 @@ bool NuvraFileSystemModel::moveToTrash(const QModelIndex& index)
     if (!index.isValid())
         return false;
     const QString path = filePath(index);
+    if (Platform::HoldsUncarriedBytes(path))
+        return false;
     // Where no trash folder can be made, the toolkit's move puts the entry into "files" under the
     // process's working folder instead of failing.
     if (!TrashTakes(path))
@@ -152,6 +191,11 @@ bool NuvraFileSystemModel::remove(const QModelIndex& index, QStringList* failure
     if (!index.isValid())
         return false;
     const QString path = filePath(index);
+    if (Platform::HoldsUncarriedBytes(path)) {
+        if (failures)
+            failures->append(Platform::ShownFileName(path));
+        return false;
+    }
     m_gatherer.removePath(path);
     return RemoveFileTree(path, failures);
 }
@@ -165,7 +209,7 @@ QMimeData* NuvraFileSystemModel::mimeData(const QModelIndexList& indexes) const
 {
     QList<QUrl> urls;
     for (const QModelIndex& at : indexes) {
-        if (at.column() == NameColumn)
+        if (at.column() == NameColumn && !Platform::HoldsUncarriedBytes(filePath(at)))
             urls << QUrl::fromLocalFile(filePath(at));
     }
     auto* data = new QMimeData;

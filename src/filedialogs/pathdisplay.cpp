@@ -95,16 +95,17 @@ QString GetDisplayName(const QFileInfo& info)
 QString GetDisplayPath(const QString& path)
 {
     QString remaining = path.startsWith(QLatin1Char('/')) ? path : QFileInfo(path).absoluteFilePath();
+    // The file system's top has no name of its own on Linux: the shown path starts with "/".
     QStringList names;
-    while (!remaining.isEmpty()) {
+    while (!remaining.isEmpty() && remaining != QLatin1String("/")) {
         QString name;
         if (!displayNameOf(remaining, name))
             return path;
         names.prepend(name);
         const qsizetype slash = remaining.lastIndexOf(QLatin1Char('/'));
-        remaining = slash < 0 ? QString() : remaining.left(slash);
+        remaining = slash <= 0 ? QString() : remaining.left(slash);
     }
-    return names.join(QLatin1Char('/'));
+    return QLatin1Char('/') + names.join(QLatin1Char('/'));
 }
 
 QString GetRelativePath(const QString& base, const QString& path)

@@ -17,8 +17,9 @@ namespace Nuvra::Document::FileFormat {
 // The name the desktop shows for the file or folder at `path`.
 QString GetDisplayName(const QString& path);
 QString GetDisplayName(const QFileInfo& info);
-// The whole path in display names joined by "/", without the start volume ("/" alone gives its
-// name); the argument unchanged when some component cannot be resolved.
+// The whole path in display names as an absolute path: "/" and the names joined by "/" (a
+// relative path is made absolute first); the argument unchanged when some component cannot be
+// resolved.
 QString GetDisplayPath(const QString& path);
 // The display form of `path` relative to `base`; empty outside `base` or for `base` itself.
 QString GetRelativePath(const QString& base, const QString& path);

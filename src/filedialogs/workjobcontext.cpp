@@ -1,10 +1,24 @@
 #include "filedialogs/workjobcontext.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QtDebug>
 
 namespace Nuvra::Document::FileFormat {
+
+namespace {
+
+// Workers whose services gave up waiting for them: they end on their own and are never deleted
+// (a thread object is not deleted from its own thread while it runs). GUI thread only. The list
+// itself is never destroyed either, so the workers stay reachable at the program's end.
+std::vector<WorkThread*>& abandonedWorkers()
+{
+    static auto* workers = new std::vector<WorkThread*>;
+    return *workers;
+}
+
+} // namespace
 
 WorkThread::WorkThread(WorkJobContext* context, bool enabled)
     : QThread(nullptr)
@@ -45,17 +59,34 @@ void WorkThread::run()
         if (!context->progress.isFlat())
             context->progress.reset();
         context->EvalJob();
+        if (abandoned)
+            return; // the context may be gone
     }
     processing = false;
 }
 
-WorkJobContext::WorkJobContext() = default;
+WorkJobContext::WorkJobContext()
+    : m_progress(std::make_shared<DataStorage::ProgressData>())
+    , progress(*m_progress)
+{
+}
 
 WorkJobContext::~WorkJobContext()
 {
     if (workThread && workThread->isRunning())
         StopJobContext();
     delete workThread;
+}
+
+void WorkJobContext::KeepWhileAbandoned(std::shared_ptr<void> object)
+{
+    m_keptAlive.push_back(std::move(object));
+}
+
+bool WorkJobContext::JobAbandoned()
+{
+    const auto* worker = qobject_cast<const WorkThread*>(QThread::currentThread());
+    return worker && worker->abandoned;
 }
 
 void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, bool enabled)
@@ -90,8 +121,9 @@ void WorkJobContext::FillJobData(const void* data, int kind)
 
 void WorkJobContext::SendSignalToGUI(int code, const void* data)
 {
-    if (workThread)
-        emit workThread->SignalToGUI(code, data);
+    auto* worker = qobject_cast<WorkThread*>(QThread::currentThread());
+    if (worker && !worker->abandoned)
+        emit worker->SignalToGUI(code, data);
 }
 
 void WorkJobContext::SetEnableJobContext(bool enable)
@@ -110,35 +142,56 @@ bool WorkJobContext::IsEnabled() const
     return workThread && workThread->enabled;
 }
 
-void WorkJobContext::pollWhile(bool (*condition)(WorkJobContext*))
+bool WorkJobContext::pollWhile(bool (*condition)(WorkJobContext*))
 {
     QPointer<WorkThread> guard(workThread);
+    const QDeadlineTimer deadline(StopWaitMs);
     while (guard && condition(this)) {
+        if (deadline.hasExpired())
+            return false;
         guard->wait(PollIntervalMs);
         // The worker may be blocked in SendSignalToGUI: its result is delivered here.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    return true;
 }
 
-void WorkJobContext::WaitEndProcessing()
+bool WorkJobContext::WaitEndProcessing()
 {
     if (!workThread || QThread::currentThread() == workThread)
-        return;
+        return true;
     // A worker that is not running never reaches `waiting`; a wait reached from inside
     // DoFillJobData must not wait for a worker that needs the held mutex.
-    pollWhile([](WorkJobContext* c) {
+    const bool idle = pollWhile([](WorkJobContext* c) {
         return c->workThread->isRunning() && !c->workThread->waiting && (!c->filling || c->workThread->processing);
     });
+    if (!idle)
+        qCritical("The file dialog's worker is still busy %d ms after its job was stopped", StopWaitMs);
+    return idle;
 }
 
-void WorkJobContext::StopJobContext()
+bool WorkJobContext::StopJobContext()
 {
     if (!workThread)
-        return;
+        return true;
+    progress.setCanceled(true);
     workThread->StopThread();
     if (QThread::currentThread() == workThread)
-        return;
-    pollWhile([](WorkJobContext* c) { return c->workThread->isRunning(); });
+        return true;
+    if (pollWhile([](WorkJobContext* c) { return c->workThread->isRunning(); }))
+        return true;
+    // The job does not end: its thread finishes on its own, keeping what it still uses, and the
+    // thread object stays with it.
+    qCritical(
+        "The file dialog's worker did not end %d ms after its job was cancelled; it is left to end alone", StopWaitMs);
+    WorkThread* worker = workThread;
+    worker->keptAlive = m_keptAlive;
+    worker->keptAlive.push_back(m_progress);
+    QObject::disconnect(worker, nullptr, nullptr, nullptr);
+    worker->abandoned = true;
+    abandonedWorkers().push_back(worker);
+    workThread = nullptr;
+    return false;
 }
 
 QMutex* WorkJobContext::JobMutex() const

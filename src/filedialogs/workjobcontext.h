@@ -9,10 +9,15 @@
 // connection: the worker stands still until the service's slot has consumed the result on the
 // GUI thread, so results are handed over by pointer, without copies, and the slot may touch the
 // service's members freely. The GUI thread itself never blocks on the worker: it waits only in
-// 10 ms polling loops that keep delivering the worker's signals.
+// 10 ms polling loops that keep delivering the worker's signals, and never longer than
+// StopWaitMs.
 //
 // The owning service must stop (StopJobContext) or disable the context before its own members
-// are destroyed: this base is destroyed after them.
+// are destroyed: this base is destroyed after them. Stopping cancels the job in hand; a job that
+// has not ended StopWaitMs later (a reader that does not look at its cancel flag) is abandoned:
+// its thread is left to finish on its own, holding what the service handed to
+// KeepWhileAbandoned and the progress record, and the service's jobs look at JobAbandoned()
+// after every long call, before they touch the service again.
 
 #include "datastorage/base/progressdata.h"
 
@@ -21,6 +26,8 @@
 #include <QtCore/QWaitCondition>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -41,6 +48,11 @@ public:
     std::atomic<bool> waiting { false };
     std::atomic<bool> enabled;
     std::atomic<bool> processing { false };
+    // Set on the GUI thread when the service gave up waiting; the worker then ends at its next
+    // test without touching the context again.
+    std::atomic<bool> abandoned { false };
+    // What the abandoned job may still use.
+    std::vector<std::shared_ptr<void>> keptAlive;
     QMutex mutex;
     QWaitCondition condition;
 
@@ -56,6 +68,8 @@ class WorkJobContext
 public:
     // Pause of the polling waits on the GUI thread.
     static constexpr int PollIntervalMs = 10;
+    // Longest a wait for the worker lasts on the GUI thread.
+    static constexpr int StopWaitMs = 1000;
 
     WorkJobContext();
     virtual ~WorkJobContext();
@@ -68,14 +82,19 @@ public:
     // Hands a request to DoFillJobData under the worker's mutex and wakes the worker. A request
     // made while another one is being filled (re-entered through event processing) is dropped.
     void FillJobData(const void* data, int kind);
-    // Worker only: returns after the receiver's slot has run.
-    void SendSignalToGUI(int code, const void* data);
+    // Worker only: returns after the receiver's slot has run; does nothing in an abandoned job.
+    // Touches no member of the context.
+    static void SendSignalToGUI(int code, const void* data);
+    // Worker only: whether the service gave up waiting for this job (it may be gone).
+    static bool JobAbandoned();
     // Disabling waits until the worker has finished the job in hand and sleeps.
     virtual void SetEnableJobContext(bool enable);
-    // Polls until the worker is idle; returns at once on the worker itself.
-    void WaitEndProcessing();
-    // Stops the worker and polls until its thread has ended.
-    void StopJobContext();
+    // Polls until the worker is idle, at most StopWaitMs; returns at once on the worker itself.
+    // False when the worker was still busy.
+    bool WaitEndProcessing();
+    // Cancels the job in hand, stops the worker and polls until its thread has ended, at most
+    // StopWaitMs; then the job is abandoned. False when it was.
+    bool StopJobContext();
 
     bool IsEnabled() const;
 
@@ -92,13 +111,24 @@ protected:
     QMutex* JobMutex() const;
     void WakeWorker();
 
+    // An object the jobs use (a format registry) that must outlive an abandoned job.
+    void KeepWhileAbandoned(std::shared_ptr<void> object);
+
     WorkThread* workThread = nullptr;
     std::atomic<bool> filling { false };
-    DataStorage::ProgressData progress;
+
+private:
+    std::shared_ptr<DataStorage::ProgressData> m_progress;
+
+protected:
+    // The jobs' progress and cancel record; an abandoned job keeps it.
+    DataStorage::ProgressData& progress;
 
 private:
     friend class WorkThread;
-    void pollWhile(bool (*condition)(WorkJobContext*));
+    // Polls while the condition holds, at most StopWaitMs; false when it still held.
+    bool pollWhile(bool (*condition)(WorkJobContext*));
+    std::vector<std::shared_ptr<void>> m_keptAlive;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -1,5 +1,7 @@
 #include "formats/fileformatmanager.h"
 
+#include "datastorage/base/progressdata.h"
+#include "document/metadatasection.h"
 #include "formats/bmp/fileformatbmp.h"
 #include "formats/filedialogs.h"
 #include "formats/filesaveoptionsbase.h"
@@ -15,9 +17,9 @@
 #include "formats/raw/srw/fileformatsrw.h"
 #include "formats/tiff/fileformattiff.h"
 #include "formats/timetags.h"
-#include "document/metadatasection.h"
 #include "platform/applicationthread.h"
 #include "platform/locations.h"
+#include "platform/regularfile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -118,31 +120,68 @@ private:
 };
 
 // What a file that is no regular file is, for its refusal.
-QString notARegularFile(mode_t mode)
+QString notARegularFile(Platform::FileRefusal::Kind kind)
 {
-    if (S_ISDIR(mode))
+    switch (kind) {
+    case Platform::FileRefusal::Folder:
         return Translate("This is a folder, not an image file.");
-    if (S_ISFIFO(mode))
+    case Platform::FileRefusal::Pipe:
         return Translate("This is a named pipe, not an image file.");
-    if (S_ISSOCK(mode))
+    case Platform::FileRefusal::Socket:
         return Translate("This is a socket, not an image file.");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
+    case Platform::FileRefusal::Device:
         return Translate("This is a device, not an image file.");
-    return Translate("This is not a regular file.");
+    default:
+        return Translate("This is not a regular file.");
+    }
 }
 
-// Why what is at path is no regular file, empty when it is one or is not there (opening then
-// says why). Only regular files are read: a named pipe without a writer would hold the open for
-// ever, and a folder, socket or device holds no image.
-QString notARegularFile(const QString& path)
+// Why the save target at path may not be replaced, empty when it may: a regular file (or a link to
+// one) or nothing yet. A rename over a device, pipe or socket would put a file in its place.
+QString unreplaceableTarget(const QString& path)
 {
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        // A link to nothing is replaced like a missing file; anything else that cannot be looked at
+        // is left alone.
+        if (errno == ENOENT)
+            return QString();
+        return qt_error_string(errno);
+    }
+    const Platform::FileRefusal::Kind kind = Platform::KindOfMode(info.st_mode);
+    if (kind == Platform::FileRefusal::None)
         return QString();
-    return notARegularFile(info.st_mode);
+    return notARegularFile(kind) + QLatin1Char(' ') + Translate("It is left as it was; nothing was saved.");
 }
+
+// The file of a read: once the job is cancelled every read fails, so a reader that loops over the
+// file's bytes ends at its next read whatever it counts. It keeps its name for the formats that
+// look at it (a file opened on its descriptor has none of its own).
+class CancellableFile final : public QFile
+{
+public:
+    CancellableFile(const QString& path, ProgressData* progress)
+        : m_path(path)
+        , m_progress(progress)
+    {
+    }
+
+    QString fileName() const override { return m_path; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_progress && m_progress->isCanceled())
+            return -1;
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    const QString m_path;
+    ProgressData* m_progress;
+};
 
 bool isRefusal(const QString& text)
 {
@@ -230,7 +269,10 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     }
     if (hdr)
         AddFormat(std::make_unique<FileFormatHDR>());
-    m_extensions.reserve(m_formats.size());
+    {
+        const std::lock_guard lock(m_tables);
+        m_extensions.reserve(m_formats.size());
+    }
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0) {
         if (!connect(this, SIGNAL(ShowWarning(QString, QString)), app, SLOT(show_dialog(QString, QString))))
@@ -242,6 +284,7 @@ void FileFormatManager::AddFormat(std::unique_ptr<FileFormatBase> format)
 {
     if (!format)
         qFatal("FileFormatManager::AddFormat without a format");
+    const std::lock_guard lock(m_tables);
     m_formats.push_back(format.get());
     addExtensions(format.release());
 }
@@ -268,7 +311,26 @@ void FileFormatManager::ShowSaveError() const
         emit ShowWarning(Translate("Error"), lastError);
 }
 
+std::vector<FileFormatBase*> FileFormatManager::Formats() const
+{
+    const std::lock_guard lock(m_tables);
+    return m_formats;
+}
+
+std::vector<FileFormatManager::CodecInfo> FileFormatManager::ExtensionTable() const
+{
+    const std::lock_guard lock(m_tables);
+    return m_extensions;
+}
+
 FileFormatBase* FileFormatManager::GetCodec(const QString& extension, eAction action, unsigned side, bool strict) const
+{
+    const std::lock_guard lock(m_tables);
+    return getCodecLocked(extension, action, side, strict);
+}
+
+FileFormatBase* FileFormatManager::getCodecLocked(
+    const QString& extension, eAction action, unsigned side, bool strict) const
 {
     std::vector<const CodecInfo*> candidates;
     for (const CodecInfo& entry : m_extensions) {
@@ -298,6 +360,7 @@ bool FileFormatManager::IsSupportedExtension(const QString& extension, eAction a
 {
     if (extension.isEmpty())
         return false;
+    const std::lock_guard lock(m_tables);
     for (const CodecInfo& entry : m_extensions)
         if (entry.extension.compare(extension, Qt::CaseInsensitive) == 0)
             return action != ActionSave || entry.format->FormatCaps().testFlag(CapSave);
@@ -307,6 +370,7 @@ bool FileFormatManager::IsSupportedExtension(const QString& extension, eAction a
 QStringList FileFormatManager::SupportedExtensions(eAction action) const
 {
     QStringList out;
+    const std::lock_guard lock(m_tables);
     for (const FileFormatBase* format : m_formats) {
         if (action == ActionSave && !format->FormatCaps().testFlag(CapSave))
             continue;
@@ -332,14 +396,9 @@ QStringList FileFormatManager::GetOpenFileNames(QWidget* parent, const QString& 
 
 bool FileFormatManager::openForReading(const QString& path, QFile& file) const
 {
-    const QString refusal = notARegularFile(path);
-    if (!refusal.isEmpty()) {
-        lastError = refusal;
-        return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
+    Platform::FileRefusal refusal;
+    if (!Platform::OpenRegularFile(file, path, &refusal)) {
+        lastError = refusal.isNotRegular() ? notARegularFile(refusal.kind) : refusal.text;
         return false;
     }
     if (!GetCodec(ExtensionOfPath(path), ActionLoad, 0, false)) {
@@ -352,15 +411,15 @@ bool FileFormatManager::openForReading(const QString& path, QFile& file) const
 bool FileFormatManager::LoadPlane(const QString& path, PixelPlane& plane, shared_ptr<MetaData>& metadata,
     QImage* thumbnail, ProgressData* progress) const
 {
-    QFile file;
+    CancellableFile file(path, progress);
     if (!openForReading(path, file))
         return false;
-    const QFileInfo info(file);
+    const QFileInfo info(path);
     const QDateTime created = info.birthTime();
     const QDateTime modified = info.lastModified();
     // Each format starts from what the caller gave, whatever a refusing format left behind.
     const shared_ptr<MetaData> given = metadata;
-    const std::vector<FileFormatBase*> order = m_formats;
+    const std::vector<FileFormatBase*> order = Formats();
     for (const FileFormatBase* format : order) {
         plane = PixelPlane();
         metadata = given;
@@ -384,12 +443,12 @@ bool FileFormatManager::LoadPlane(const QString& path, PixelPlane& plane, shared
     return false;
 }
 
-bool FileFormatManager::GetImageInfo(const QString& path, ImageInfoStruct& info) const
+bool FileFormatManager::GetImageInfo(const QString& path, ImageInfoStruct& info, ProgressData* progress) const
 {
-    QFile file;
+    CancellableFile file(path, progress);
     if (!openForReading(path, file))
         return false;
-    const std::vector<FileFormatBase*> order = m_formats;
+    const std::vector<FileFormatBase*> order = Formats();
     for (const FileFormatBase* format : order) {
         file.seek(0);
         if (runFormat(*format, [&] { return format->GetImageInfo(&file, info); }))
@@ -398,12 +457,12 @@ bool FileFormatManager::GetImageInfo(const QString& path, ImageInfoStruct& info)
     return false;
 }
 
-QList<QSize> FileFormatManager::GetThumbnailSizes(const QString& path) const
+QList<QSize> FileFormatManager::GetThumbnailSizes(const QString& path, ProgressData* progress) const
 {
-    QFile file;
+    CancellableFile file(path, progress);
     if (!openForReading(path, file))
         return {};
-    const std::vector<FileFormatBase*> order = m_formats;
+    const std::vector<FileFormatBase*> order = Formats();
     for (const FileFormatBase* format : order) {
         QList<QSize> sizes;
         runFormat(*format, [&] {
@@ -422,10 +481,10 @@ QList<QSize> FileFormatManager::GetThumbnailSizes(const QString& path) const
 
 bool FileFormatManager::LoadThumbnail(const QString& path, QImage& image, unsigned size, ProgressData* progress) const
 {
-    QFile file;
+    CancellableFile file(path, progress);
     if (!openForReading(path, file))
         return false;
-    const std::vector<FileFormatBase*> order = m_formats;
+    const std::vector<FileFormatBase*> order = Formats();
     for (const FileFormatBase* format : order) {
         if (runFormat(*format, [&] { return format->LoadThumbnail(&file, image, size, progress); })) {
             lastError.clear();
@@ -526,6 +585,8 @@ bool FileFormatManager::failSave(const QString& text) const
 bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const
 {
     FileSaveOptionsBase& record = *options;
+    if (const QString refusal = unreplaceableTarget(record.targetPath); !refusal.isEmpty())
+        return failSave(refusal);
     // A unique temporary file beside the target, renamed over it only after a complete write:
     // the old file is never truncated, and no planted name is ever opened.
     WatchedSaveFile file(record.targetPath);
@@ -540,6 +601,9 @@ bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* 
     // The format's word is not enough: a writer that missed a refused write must not have its file
     // committed. The device's text names the real cause (a full disk) better than the format's.
     QString failure = file.failure();
+    // The target may have become a node that no file may replace while the image was written.
+    if (written && failure.isEmpty())
+        failure = unreplaceableTarget(record.targetPath);
     if (written && failure.isEmpty()) {
         if (file.commit())
             return true;

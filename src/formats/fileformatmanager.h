@@ -10,9 +10,16 @@
 // the target only when the writer succeeded), so a failed save never changes the user's file and
 // leaves no temporary file behind.
 //
-// Every user owns its own registry and uses it from one thread at a time; there is no lock, and
-// lookups reorder the tables (the last format found moves to the front). Save errors are announced
-// through ShowWarning only on the registry's own thread and outside silent mode.
+// Lookups reorder the tables (the last format found moves to the front); the tables are read and
+// reordered under one lock, so a load on a worker and an extension test on the GUI thread may meet.
+// Every other use (the last error, the loads themselves) stays with one thread at a time. Save
+// errors are announced through ShowWarning only on the registry's own thread and outside silent
+// mode.
+//
+// Files are read only when they are regular files, checked on the open descriptor (a named pipe or
+// a device never holds a read), and a job's cancel makes every further read of the file fail, so a
+// reader that loops over the bytes ends at its next read. Saving refuses a target that is there and
+// is no regular file (or a link to one): the node stays as it was.
 
 #include "formats/fileformatbase.h"
 
@@ -21,6 +28,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QFile;
@@ -66,8 +74,9 @@ public:
     // Emits ShowWarning("Error", last error) on the registry's own thread outside silent mode.
     void ShowSaveError() const;
 
-    const std::vector<FileFormatBase*>& Formats() const noexcept { return m_formats; }
-    const std::vector<CodecInfo>& ExtensionTable() const noexcept { return m_extensions; }
+    // Copies of the tables in their current order.
+    std::vector<FileFormatBase*> Formats() const;
+    std::vector<CodecInfo> ExtensionTable() const;
 
     // The format of the extension (any case), moved to the front of both tables; for saving only
     // formats that can write an image of that larger side. Without a match: null when strict,
@@ -81,8 +90,9 @@ public:
 
     bool LoadPlane(const QString& path, PixelPlane& plane, shared_ptr<MetaData>& metadata, QImage* thumbnail,
         ProgressData* progress) const;
-    bool GetImageInfo(const QString& path, ImageInfoStruct& info) const;
-    QList<QSize> GetThumbnailSizes(const QString& path) const;
+    // A cancel of `progress` ends these at the file's next read.
+    bool GetImageInfo(const QString& path, ImageInfoStruct& info, ProgressData* progress = nullptr) const;
+    QList<QSize> GetThumbnailSizes(const QString& path, ProgressData* progress = nullptr) const;
     bool LoadThumbnail(const QString& path, QImage& image, unsigned size, ProgressData* progress) const;
 
     // Options without a dialog for saving to a path (batch): native options, no panel.
@@ -106,13 +116,17 @@ signals:
 
 private:
     void addExtensions(FileFormatBase* format);
-    // Opens the regular file at path (a pipe, folder, socket or device is refused before it is
-    // opened) and looks up its extension's format; false with the last error set.
+    // Opens the regular file at path (a pipe, folder, socket or device is refused on the open
+    // descriptor, without waiting for it) and looks up its extension's format; false with the last
+    // error set.
     bool openForReading(const QString& path, QFile& file) const;
+    FileFormatBase* getCodecLocked(const QString& extension, eAction action, unsigned largerSide, bool strict) const;
     bool saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const;
     bool failSave(const QString& text) const;
 
     bool m_silent = false;
+    // Guards the order of both tables.
+    mutable std::mutex m_tables;
     mutable std::vector<FileFormatBase*> m_formats;
     mutable std::vector<CodecInfo> m_extensions;
     std::shared_ptr<FileDialogFactory> m_dialogs;

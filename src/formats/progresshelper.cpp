@@ -20,6 +20,12 @@ void ProgressHelper::NextStep() const
     m_progress->addDone();
 }
 
+void ProgressHelper::ThrowIfCanceled() const
+{
+    if (m_progress && m_progress->isCanceled())
+        throw FileFormatError::translated(CanceledText);
+}
+
 void ProgressHelper::setComplexity(double share) const
 {
     if (m_progress)

@@ -22,6 +22,9 @@ public:
     void setEstimate(int units) const;
     // One unit done (once per row, strip, tile or block); throws when the job was cancelled.
     void NextStep() const;
+    // Throws when the job was cancelled, counting nothing: for loops whose units the estimate
+    // does not know.
+    void ThrowIfCanceled() const;
     // Closes the current stage and gives the next one this share of the whole.
     void setComplexity(double share) const;
 

@@ -36,4 +36,21 @@ void ApplyFeatureClick(
     SetWarning(box, !checked);
 }
 
+int SampleBits(DataStorage::ChannelType type) noexcept
+{
+    return 8 * DataStorage::elementSize(type);
+}
+
+QString ColorFormText(DataStorage::ColorSpace space, int bitsPerSample, bool alpha)
+{
+    QString text = space == DataStorage::CsGray ? QStringLiteral("Gray ")
+        : space == DataStorage::CsCMYK          ? QStringLiteral("CMYK ")
+        : space == DataStorage::CsLab           ? QStringLiteral("CIE Lab ")
+                                                : QStringLiteral("RGB ");
+    text += QString::number(bitsPerSample);
+    if (alpha)
+        text += QLatin1String(" (Alpha)");
+    return text;
+}
+
 } // namespace Nuvra::Document::FileFormat::SavePanel

@@ -1,9 +1,10 @@
 #include "platform/displayprofile.h"
 
+#include "platform/regularfile.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMap>
 #include <QtCore/QSettings>
@@ -55,11 +56,9 @@ bool IsPlausibleProfileData(const QByteArray& data)
 
 bool IsPlausibleProfileFile(const QString& path)
 {
-    // Regular files only: opening a FIFO would wait for a writer.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+    // Regular files only, checked on the open file: opening a FIFO would wait for a writer.
+    QFile file;
+    if (path.isEmpty() || !OpenRegularFile(file, path) || file.isSequential())
         return false;
     return plausibleHeader(file.read(IccHeaderBytes), file.size());
 }

@@ -1,8 +1,9 @@
 #include "style/skinarchive.h"
 
-#include <QtCore/QFile>
+#include "platform/regularfile.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -98,6 +99,109 @@ QString normalized(const QString& name)
     return n.toCaseFolded();
 }
 
+// The member's stored bytes as they are in the archive: its recorded compressed size, no more.
+bool readRaw(unzFile archive, ZPOS64_T size, QByteArray& raw)
+{
+    raw.resize(qsizetype(size));
+    qint64 done = 0;
+    while (done < qint64(size)) {
+        const unsigned want = unsigned(std::min<qint64>(ReadChunk, qint64(size) - done));
+        const int got = unzReadCurrentFile(archive, raw.data() + done, want);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+// Inflates the raw deflate stream into exactly `size` bytes: a stream that gives more, ends
+// before, or ends before its recorded bytes do, is reported.
+QString inflateMember(const QByteArray& raw, qint64 size, QByteArray& data)
+{
+    z_stream stream {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return QStringLiteral("The member \"%1\" cannot be opened");
+    data.resize(qsizetype(size));
+    char probe = 0;
+    bool probing = false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    stream.avail_in = uInt(raw.size());
+    stream.next_out = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_out = uInt(size);
+    QString fault;
+    for (;;) {
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+            fault = QStringLiteral("The member \"%1\" is damaged");
+            break;
+        }
+        if (stream.avail_out == 0) {
+            // The recorded size is full: one byte more tells a member that holds more.
+            if (probing) {
+                fault = QStringLiteral("The member \"%1\" is larger than recorded");
+                break;
+            }
+            probing = true;
+            stream.next_out = reinterpret_cast<Bytef*>(&probe);
+            stream.avail_out = 1;
+            continue;
+        }
+        // Room left and no end: the stored bytes ran out.
+        fault = QStringLiteral("The member \"%1\" is truncated");
+        break;
+    }
+    const qint64 produced = qint64(stream.total_out);
+    const bool trailing = stream.avail_in != 0;
+    inflateEnd(&stream);
+    if (!fault.isEmpty())
+        return fault;
+    if (produced > size)
+        return QStringLiteral("The member \"%1\" is larger than recorded");
+    if (produced < size)
+        return QStringLiteral("The member \"%1\" is truncated");
+    if (trailing)
+        return QStringLiteral("The member \"%1\" is damaged");
+    return QString();
+}
+
+// The member's bytes, read raw and decoded here: minizip stops at the recorded size, so a member
+// that holds more than its directory says would pass unseen. Empty, or the fault with %1 for the
+// member's name.
+QString readMember(unzFile archive, const unz_file_info64& info, QByteArray& data)
+{
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(archive, &method, &level, 1) != UNZ_OK)
+        return QStringLiteral("The member \"%1\" cannot be opened");
+    // No member holds more stored bytes than the whole archive.
+    if (info.compressed_size > ZPOS64_T(SkinArchive::MaxArchiveSize))
+        return QStringLiteral("The member \"%1\" is truncated");
+    QByteArray raw;
+    const bool read = readRaw(archive, info.compressed_size, raw);
+    unzCloseCurrentFile(archive);
+    if (!read)
+        return QStringLiteral("The member \"%1\" is truncated");
+    const qint64 size = qint64(info.uncompressed_size);
+    if (method == 0) {
+        if (raw.size() > size)
+            return QStringLiteral("The member \"%1\" is larger than recorded");
+        if (raw.size() < size)
+            return QStringLiteral("The member \"%1\" is truncated");
+        data = raw;
+    } else if (method == Z_DEFLATED) {
+        if (const QString fault = inflateMember(raw, size, data); !fault.isEmpty())
+            return fault;
+    } else {
+        return QStringLiteral("The member \"%1\" cannot be opened");
+    }
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+    if (crc != info.crc)
+        return QStringLiteral("The member \"%1\" fails its checksum");
+    return QString();
+}
+
 } // namespace
 
 bool SkinArchive::isSafeMemberName(const QString& name)
@@ -121,20 +225,22 @@ bool SkinArchive::fail(const QString& message)
 
 bool SkinArchive::readFile(const QString& path, const QByteArray& password)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The archive cannot be opened: %1").arg(file.errorString()));
-    if (file.size() > MaxArchiveSize)
-        return fail(QStringLiteral("The archive is larger than %1 bytes").arg(MaxArchiveSize));
-    const QByteArray bytes = file.read(MaxArchiveSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("The archive cannot be read: %1").arg(file.errorString()));
-    if (bytes.size() > MaxArchiveSize)
-        return fail(QStringLiteral("The archive is larger than %1 bytes").arg(MaxArchiveSize));
+    QByteArray bytes;
+    Platform::FileRefusal refusal;
+    if (!Platform::ReadRegularFile(path, MaxArchiveSize, bytes, &refusal)) {
+        switch (refusal.kind) {
+        case Platform::FileRefusal::TooLarge:
+            return fail(QStringLiteral("The archive is larger than %1 bytes").arg(MaxArchiveSize));
+        case Platform::FileRefusal::ReadFailed:
+            return fail(QStringLiteral("The archive cannot be read: %1").arg(refusal.text));
+        default:
+            return fail(QStringLiteral("The archive cannot be opened: %1").arg(refusal.text));
+        }
+    }
     return read(bytes, password);
 }
 
-bool SkinArchive::read(const QByteArray& bytes, const QByteArray& password)
+bool SkinArchive::read(const QByteArray& bytes, const QByteArray& /*password*/)
 {
     m_members.clear();
     m_error.clear();
@@ -190,35 +296,13 @@ bool SkinArchive::read(const QByteArray& bytes, const QByteArray& password)
         const bool folder = key.endsWith(QLatin1Char('/'));
         QByteArray data;
         if (!folder) {
-            const int opened = password.isEmpty() ? unzOpenCurrentFile(archive.file)
-                                                  : unzOpenCurrentFilePassword(archive.file, password.constData());
-            if (opened != UNZ_OK)
-                return fail(QStringLiteral("The member \"%1\" cannot be opened").arg(name));
-            data.resize(size);
-            qint64 done = 0;
-            char probe = 0;
-            for (;;) {
-                // One byte past the recorded size tells a member that holds more than it says.
-                char* target = done < size ? data.data() + done : &probe;
-                const unsigned want = done < size ? unsigned(std::min<qint64>(ReadChunk, size - done)) : 1u;
-                const int got = unzReadCurrentFile(archive.file, target, want);
-                if (got < 0) {
-                    unzCloseCurrentFile(archive.file);
-                    return fail(QStringLiteral("The member \"%1\" is damaged or needs another password").arg(name));
-                }
-                if (got == 0)
-                    break;
-                if (done >= size) {
-                    unzCloseCurrentFile(archive.file);
-                    return fail(QStringLiteral("The member \"%1\" is larger than recorded").arg(name));
-                }
-                done += got;
-            }
-            const int closed = unzCloseCurrentFile(archive.file);
-            if (done != size)
-                return fail(QStringLiteral("The member \"%1\" is truncated").arg(name));
-            if (closed != UNZ_OK)
-                return fail(QStringLiteral("The member \"%1\" fails its checksum").arg(name));
+            // Members are read raw so that their size can be checked, which leaves no way to decrypt
+            // them; Debian's minizip has no decryption either, whatever the password.
+            if (info.flag & 1)
+                return fail(QStringLiteral("The member \"%1\" is encrypted, which this build cannot read").arg(name));
+            const QString fault = readMember(archive.file, info, data);
+            if (!fault.isEmpty())
+                return fail(fault.arg(name));
         }
         m_members.insert(key, data);
         status = unzGoToNextFile(archive.file);

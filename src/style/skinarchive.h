@@ -5,7 +5,7 @@
 // A skin archive comes from outside the program, so every member name, size and count is checked
 // against the limits below, and a member name that would climb out of the skin (a ".." part, an
 // absolute path, a drive letter) refuses the archive. Reading is all or nothing: a damaged member
-// (bad data, wrong CRC, wrong password, truncated) refuses the whole archive, so a skin is never
+// (bad data, wrong CRC, encrypted, truncated, holding more than recorded) refuses the whole archive, so a skin is never
 // half applied. Reading everything at once also means that no open archive handle is shared by
 // the images and palettes read later, and nothing of the archive is read off the GUI thread.
 //
@@ -32,8 +32,9 @@ public:
     // Longest member name (bytes).
     static constexpr int MaxNameLength = 1024;
 
-    // Reads the archive file; a password (empty: none) decrypts its members. False with
-    // errorString() on any fault, and the archive is then empty.
+    // Reads the archive file. An encrypted member refuses the archive, with or without the
+    // password (kept for the skins' paths that name one). False with errorString() on any fault,
+    // and the archive is then empty.
     bool readFile(const QString& path, const QByteArray& password = QByteArray());
     // The same over an archive held in memory.
     bool read(const QByteArray& bytes, const QByteArray& password = QByteArray());

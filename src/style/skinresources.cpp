@@ -1,8 +1,8 @@
 #include "style/skinresources.h"
 
+#include "platform/regularfile.h"
 #include "style/skinarchive.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
 
@@ -55,16 +55,8 @@ bool readStyleResource(const QString& path, QByteArray* bytes)
         *bytes = archive->member(name);
         return true;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() > MaxStyleResourceSize)
-        return false;
-    QByteArray data = file.read(MaxStyleResourceSize + 1);
-    if (file.error() != QFileDevice::NoError || data.size() > MaxStyleResourceSize)
-        return false;
-    *bytes = std::move(data);
-    return true;
+    // A skin folder's file may be anything: a named pipe or a device must not hold the start-up.
+    return Platform::ReadRegularFile(path, MaxStyleResourceSize, *bytes);
 }
 
 bool styleResourceExists(const QString& path)

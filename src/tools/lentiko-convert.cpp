@@ -1,4 +1,5 @@
 #include "formats/fileformatmanager.h"
+#include "platform/filenames.h"
 #include "tools/convert/convertcommand.h"
 
 #include <QtCore/QCoreApplication>
@@ -13,5 +14,10 @@ int main(int argc, char* argv[])
     // No dialogs from a command-line tool: errors go to stderr.
     registry.SetSilentMode(true);
     QTextStream errors(stderr);
-    return Nuvra::Tools::RunConvert(registry, app.arguments().mid(1), errors);
+    // The names' own bytes, so that one that is not valid UTF-8 is told apart (Qt's arguments
+    // would have made it another name).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << Nuvra::Platform::DecodeFileName(QByteArray(argv[i]));
+    return Nuvra::Tools::RunConvert(registry, arguments, errors);
 }

@@ -56,6 +56,24 @@ TEST(LogRotation, NextNumberAndKeptFiles)
     }
 }
 
+TEST(LogRotation, NumberingThatRunsOutStartsAgainAndKeepsRotating)
+{
+    QTemporaryDir dir;
+    const long last = NuvraLogger::MaxLogNumber;
+    for (const long n : { last - 1, last })
+        touch(dir.filePath(QStringLiteral("Nuvra_%1.log").arg(n)));
+    touch(dir.filePath(QStringLiteral("NuvraRPC_%1.log").arg(last - 2)));
+    const QString file = NuvraLogger::prepareLogFolder(dir.path());
+    EXPECT_EQ(file, dir.filePath("Nuvra_4.log"));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files), (QStringList { "Nuvra_2.log", "Nuvra_3.log", "NuvraRPC_1.log" }));
+    // Later runs count on and rotate as before.
+    for (int run = 0; run < NuvraLogger::KeptLogFiles + 5; ++run)
+        touch(NuvraLogger::prepareLogFolder(dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), NuvraLogger::KeptLogFiles + 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Nuvra_%1.log").arg(NuvraLogger::KeptLogFiles + 8))));
+}
+
 TEST(LogRotation, SixtyFilesKeepTheNewest)
 {
     QTemporaryDir dir;
@@ -90,7 +108,12 @@ TEST(LogEntries, PrefixesAndDroppedKinds)
         { "info is dropped", QtInfoMsg, "i", "", false },
         { "critical", QtCriticalMsg, "c", " C: c\n", false },
         { "critical ending in a line feed", QtCriticalMsg, "c\n", " C: c\n", false },
-        { "several lines keep one prefix", QtCriticalMsg, "a\nb", " C: a\nb\n", false },
+        { "a line feed inside is escaped, so no line is forged", QtCriticalMsg, "photo\n C: forged.jpg",
+            " C: photo\\n C: forged.jpg\n", false },
+        { "other control characters are escaped", QtCriticalMsg,
+            "a\rb\tc\x01"
+            "d\x7f",
+            " C: a\\rb\\tc\\x01d\\x7f\n", false },
         { "fatal", QtFatalMsg, "f", " F: f\n", true },
         { "failed connection", QtWarningMsg, "QObject::connect: No such slot", " F: QObject::connect: No such slot\n",
             true },

@@ -1,9 +1,12 @@
 #include "datastorage/base/settingsrootholder.h"
 #include "app/settings/settingsxml.h"
 #include "appapplication.h"
+#include "support/specialfiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRect>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
@@ -281,6 +284,161 @@ TEST(SettingsXml, StoreOnAFile)
     SettingsXML bad(broken.fileName());
     EXPECT_EQ(bad.status(), QSettings::FormatError);
     EXPECT_TRUE(bad.allKeys().isEmpty());
+}
+
+// Five presets in a file that lost its last bytes: the file is refused, and the next change keeps
+// it beside the new one instead of writing over it.
+TEST(SettingsXml, ADamagedFileIsKeptAsideAndNeverWrittenOver)
+{
+    Nuvra::Test::appApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("levels.presets");
+    {
+        SettingsXML store(file);
+        for (int i = 1; i <= 5; ++i)
+            store.setValue(QStringLiteral("LevelsPreset/presets/%1/Name").arg(i), QStringLiteral("preset %1").arg(i));
+    }
+    QByteArray whole;
+    {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        whole = in.readAll();
+    }
+    const QByteArray damaged = whole.chopped(10);
+    for (const QString& copy : { QString(), QStringLiteral(".damaged") }) {
+        SCOPED_TRACE(copy.isEmpty() ? "first damage" : "a damaged copy is there already");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(damaged);
+        out.close();
+        {
+            SettingsXML store(file);
+            EXPECT_EQ(store.status(), QSettings::FormatError);
+            EXPECT_FALSE(store.errorString().isEmpty());
+            EXPECT_TRUE(store.allKeys().isEmpty());
+            store.setValue("LevelsPreset/presets/6/Name", QStringLiteral("new"));
+        }
+        const QString aside = file + (copy.isEmpty() ? ".damaged" : ".damaged.2");
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside.toStdString();
+        EXPECT_EQ(kept.readAll(), damaged) << "the user's five presets are there to be recovered";
+        SettingsXML again(file);
+        EXPECT_EQ(again.status(), QSettings::NoError);
+        EXPECT_EQ(again.allKeys(), QStringList { "LevelsPreset/presets/6/Name" });
+    }
+}
+
+// A key whose last part is no XML name (an array index, say) is refused when it is set, and
+// every later write still works.
+TEST(SettingsXml, AKeyTheFormatCannotHoldIsRefusedWhenSet)
+{
+    Nuvra::Test::appApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("keys.presets");
+    SettingsXML store(file);
+    for (const QString& key : { QStringLiteral("recent/1"), QStringLiteral("a/xmlName"), QStringLiteral("a/two words"),
+             QStringLiteral("bad\x01group/name"), QStringLiteral("/") }) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_FALSE(store.set(key, 1));
+        EXPECT_FALSE(store.errorString().isEmpty());
+        EXPECT_FALSE(store.contains(key));
+    }
+    ASSERT_TRUE(store.set("recent/path1", QStringLiteral("/photos/a.jpg")));
+    ASSERT_TRUE(store.commit()) << store.errorString().toStdString();
+    EXPECT_EQ(SettingsXML(file).value("recent/path1").toString(), "/photos/a.jpg");
+}
+
+// A write that fails tells its caller; a name that is no regular file is neither read with a wait
+// nor written over.
+TEST(SettingsXml, AFailedWriteIsReportedToTheCaller)
+{
+    Nuvra::Test::appApplication();
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.presets");
+    ASSERT_TRUE(Nuvra::Test::makeFifo(fifo));
+    QDir(dir.path()).mkdir("folder.presets");
+    const struct
+    {
+        const char* name;
+        QString file;
+    } cases[] = {
+        { "missing folder", dir.filePath("none/x.presets") },
+        { "named pipe", fifo },
+        { "folder", dir.filePath("folder.presets") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool committed = true;
+        ASSERT_TRUE(Nuvra::Test::returnsWithoutBlocking(
+            [&] {
+                SettingsXML store(c.file);
+                ASSERT_TRUE(store.set("a", 1));
+                committed = store.commit();
+                EXPECT_FALSE(store.errorString().isEmpty());
+                EXPECT_EQ(store.status(), QSettings::AccessError);
+            },
+            { fifo }));
+        EXPECT_FALSE(committed);
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the pipe stays a pipe";
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.presets")).isDir());
+}
+
+// The store keeps its own keys: its groups and arrays must answer as QSettings' own do.
+TEST(SettingsXml, GroupsAndArraysNavigateAsInQSettings)
+{
+    Nuvra::Test::appApplication();
+    QTemporaryDir dir;
+    QSettings ini(dir.filePath("nav.ini"), QSettings::IniFormat);
+    Nuvra::TSettings<QSettings> reference(&ini);
+    SettingsXML store(dir.filePath("nav.presets"));
+    const auto answers = [](Nuvra::ISettings& s) {
+        QStringList out;
+        const auto note = [&](const QString& what, const QStringList& list) {
+            out << what + QLatin1Char('=') + list.join(QLatin1Char(','));
+        };
+        s.beginGroup("A");
+        s.beginWriteArray("list");
+        for (int i = 0; i < 3; ++i) {
+            s.setArrayIndex(i);
+            s.setValue("v", i * 10);
+            note("group", { s.group() });
+        }
+        s.endArray();
+        s.beginWriteArray("fixed", 5);
+        s.setArrayIndex(1);
+        s.setValue("w", 1);
+        s.endArray();
+        s.setValue("B/x", 1);
+        s.setValue("//B//y//", 2);
+        s.endGroup();
+        s.setValue("C", 2);
+        note("all", s.allKeys());
+        note("groups", s.childGroups());
+        note("keys", s.childKeys());
+        s.beginGroup("A/");
+        note("groups in A", s.childGroups());
+        const int size = s.beginReadArray("list");
+        note("size", { QString::number(size) });
+        for (int i = 0; i < size; ++i) {
+            s.setArrayIndex(i);
+            note("value", { s.value("v").toString(), s.group(), QString::number(s.contains("v")) });
+        }
+        s.endArray();
+        note("fixed size", { QString::number(s.beginReadArray("fixed")) });
+        s.endArray();
+        s.remove("list");
+        note("after remove", s.allKeys());
+        s.remove("");
+        note("after remove all", s.allKeys());
+        s.endGroup();
+        note("at root", s.allKeys());
+        note("missing", { s.value("A/none", "default").toString(), s.value("", "empty").toString() });
+        s.clear();
+        note("cleared", s.allKeys());
+        return out;
+    };
+    EXPECT_EQ(answers(store), answers(reference));
 }
 
 TEST(SettingsRootHolder, LeavesAndReentersTheCallersGroups)

@@ -169,6 +169,7 @@ public:
     void add(int value) { FillJobData(&value, 0); }
     bool sleeping() const { return workThread && workThread->waiting; }
     bool running() const { return workThread && workThread->isRunning(); }
+    Nuvra::DataStorage::ProgressData& progressRecord() { return progress; }
 
     // Worker side: runs inside EvalJob before the result is sent.
     std::function<void(int)> onEval;
@@ -196,8 +197,12 @@ protected:
     void EvalJob() override
     {
         evaluating = current;
-        if (onEval)
-            onEval(current);
+        // A job its service abandons keeps its own copy of what it runs.
+        const std::function<void(int)> eval = onEval;
+        if (eval)
+            eval(current);
+        if (JobAbandoned())
+            return;
         SendSignalToGUI(1, &current);
         evaluating = -1;
     }

@@ -1,16 +1,24 @@
+#include "document/snapshots.h"
+#include "filedialogs/filedialogthumbview.h"
 #include "filedialogs/filedialogwrappers.h"
+#include "filedialogs/filesidebar.h"
 #include "filedialogs/nuvrafiledialog.h"
+#include "filedialogs/nuvrafilesystemmodel.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
-#include "document/snapshots.h"
+#include "platform/locations.h"
 
 #include "dialogtestutil.h"
 #include "support/isolatedhome.h"
 
+#include "style/stylemanager.h"
 #include "ui_nuvrafiledialog.h"
 
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +83,98 @@ TEST_F(Wrappers, OpenOffersEveryFormatAndStartsBesideThePath)
     // Two wrappers alive at once share one window.
     NuvraLoadFileDialog second(nullptr, &registry, QString(), false);
     EXPECT_EQ(open.window(), second.window());
+}
+
+// The open dialog as a new user meets it, in the program's style at a large interface scale: a
+// fresh account without standard folders, a folder of photos beside a program's other files.
+TEST_F(Wrappers, OpenDialogShowsAMixedFolderAsItsFilterSays)
+{
+    const QString previousStyle = QApplication::style()->objectName();
+    Nuvra::Style::StyleManager::applyStyle(Nuvra::Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")), 1.5);
+    const QStringList photos { QStringLiteral("a.png"), QStringLiteral("b.png") };
+    const QStringList others { QStringLiteral("app.pid"), QStringLiteral("run.log"), QStringLiteral("env.sh"),
+        QStringLiteral("cases.json") };
+    for (const QString& name : photos)
+        ASSERT_TRUE(DialogTest::writePng(path + "/" + name, 300, 200));
+    // A first start: no window state kept by the tests before.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NuvraShared"), QString())
+        .remove(QStringLiteral("FileDialog"));
+    for (const QString& name : others)
+        ASSERT_TRUE(DialogTest::writeBytes(path + "/" + name, "x"));
+    NuvraLoadFileDialog open(nullptr, &registry, path + "/a.png", true);
+    NuvraFileDialog* window = open.window();
+    Ui_NuvraFileDialogClass* form = window->form();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        const auto listed = [&] {
+            return window->isVisible() && window->fileSystemModel()->rowCount(form->listView->rootIndex()) == 6;
+        };
+        if (!processUntil(listed))
+            return window->reject();
+        window->setViewMode(NuvraFileDialog::Thumbnail);
+        processUntil([] { return false; }, 300);
+        QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
+        EXPECT_TRUE(window->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-mixed-folder.png")));
+        checked = true;
+
+        // The filter's other files stay listed but greyed, and cannot be chosen.
+        NuvraFileSystemModel* model = window->fileSystemModel();
+        FileDialogThumbView* thumbs = form->thumbView;
+        const auto darkestName = [&](const QString& name) {
+            const QModelIndex at = model->index(path + "/" + name);
+            thumbs->scrollTo(at);
+            const QImage shown = thumbs->viewport()->grab().toImage();
+            const QRect cell = thumbs->visualRect(at);
+            int darkest = 255;
+            for (int y = cell.bottom() - thumbs->fontMetrics().height(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (shown.rect().contains(x, y))
+                        darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+            return darkest;
+        };
+        for (const QString& name : others) {
+            SCOPED_TRACE(name.toStdString());
+            const QModelIndex at = model->index(path + "/" + name);
+            EXPECT_FALSE(model->flags(at) & Qt::ItemIsEnabled);
+            EXPECT_GT(darkestName(name), darkestName(QStringLiteral("b.png")) + 40) << "drawn greyed";
+            thumbs->scrollTo(at);
+            QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {}, thumbs->visualRect(at).center());
+            EXPECT_FALSE(window->selectedFiles().contains(path + "/" + name));
+        }
+        thumbs->scrollTo(model->index(path + "/b.png"));
+        QTest::mouseClick(
+            thumbs->viewport(), Qt::LeftButton, {}, thumbs->visualRect(model->index(path + "/b.png")).center());
+        EXPECT_EQ(window->selectedFiles(), QStringList { path + "/b.png" });
+
+        // Each place once, by a name of its own, shown whole.
+        FileSideBar* places = form->sidebar;
+        QStringList names;
+        for (int row = 0; row < places->model()->rowCount(); ++row) {
+            const QModelIndex at = places->model()->index(row, 0);
+            const QString name = at.data().toString();
+            EXPECT_FALSE(names.contains(name)) << name.toStdString();
+            EXPECT_NE(name, QStringLiteral("/")) << "a place that is not the file system's top";
+            EXPECT_LE(places->sizeHintForIndex(at).width(), places->viewport()->width()) << name.toStdString();
+            names << name;
+        }
+        const bool anyMissing = !QFileInfo(Nuvra::Locations::userDocumentsFolder()).isDir()
+            || !QFileInfo(Nuvra::Locations::userPicturesFolder()).isDir()
+            || !QFileInfo(Nuvra::Locations::userDesktopFolder()).isDir();
+        if (anyMissing) {
+            EXPECT_TRUE(names.contains(QDir(QDir::homePath()).dirName())) << "the home folder stands in";
+        }
+        // The folder shown as the platform writes paths.
+        EXPECT_EQ(form->lookInCombo->currentText(), QDir(path).absolutePath());
+        // The navigation buttons' icons at the size of the row they sit in.
+        for (QToolButton* button :
+            { form->backButton, form->forwardButton, form->toParentButton, form->newFolderButton })
+            EXPECT_LE(button->iconSize().height(), form->fileNameEdit->sizeHint().height())
+                << button->objectName().toStdString();
+        window->reject();
+    });
+    EXPECT_FALSE(open.exec());
+    EXPECT_TRUE(checked);
+    Nuvra::Style::StyleManager::applyStyle(QStyleFactory::create(previousStyle), 1.0);
 }
 
 TEST_F(Wrappers, OpenReturnsTheChosenFile)

@@ -4,6 +4,7 @@
 
 #include "dialogtestutil.h"
 #include "formats/jpeg/jpegfilestruct.h"
+#include "platform/filenames.h"
 #include "support/isolatedhome.h"
 #include "support/loopgapmeter.h"
 
@@ -22,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace test_nuvrafiledialog {
 
 using namespace Nuvra::Document::FileFormat;
@@ -35,7 +40,7 @@ class BoxAnswer
 public:
     explicit BoxAnswer(QMessageBox::StandardButton button)
     {
-        QTimer::singleShot(0, [this, button] { answer(button); });
+        QTimer::singleShot(0, &m_timers, [this, button] { answer(button); });
     }
     QString text;
 
@@ -44,12 +49,14 @@ private:
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            QTimer::singleShot(5, [this, button] { answer(button); });
+            QTimer::singleShot(5, &m_timers, [this, button] { answer(button); });
             return;
         }
         text = box->text();
         box->button(button)->click();
     }
+    // Its timers go with the answer.
+    QObject m_timers;
 };
 
 // Answers the next modal message boxes in turn and keeps their texts.
@@ -59,7 +66,7 @@ public:
     explicit BoxAnswers(std::vector<QMessageBox::StandardButton> buttons)
         : m_buttons(std::move(buttons))
     {
-        QTimer::singleShot(0, [this] { answer(); });
+        QTimer::singleShot(0, &m_timers, [this] { answer(); });
     }
     QStringList texts;
 
@@ -70,16 +77,18 @@ private:
             return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box == m_last) {
-            QTimer::singleShot(5, [this] { answer(); });
+            QTimer::singleShot(5, &m_timers, [this] { answer(); });
             return;
         }
         m_last = box;
         texts << box->text();
         box->button(m_buttons[size_t(texts.size() - 1)])->click();
-        QTimer::singleShot(5, [this] { answer(); });
+        QTimer::singleShot(5, &m_timers, [this] { answer(); });
     }
     std::vector<QMessageBox::StandardButton> m_buttons;
     QPointer<QMessageBox> m_last;
+    // Its timers go with the answers.
+    QObject m_timers;
 };
 
 // A photo-like picture: smooth gradients under fine noise, different for every seed, so that
@@ -496,6 +505,100 @@ TEST_F(FileDialog, ScrollingThroughALargeFolderOfPhotosKeepsTheWindowResponsive)
     EXPECT_LT(meter.longestMs(), 100);
     QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
     EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-photos.png")));
+}
+
+// Names that are not valid UTF-8 beside the names they decode to: each is a row of its own, marked,
+// and nothing is opened, renamed or deleted through it (its decoded name is another folder's).
+TEST_F(FileDialog, NamesThatAreNotValidUtf8AreShownApartAndNeverActedOn)
+{
+    const QByteArray folder = QFile::encodeName(path);
+    const QByteArray bad = folder + "/victim\xff";
+    const QByteArray lookalike = folder + "/victim\xef\xbf\xbd";
+    const QByteArray latin = folder + "/caf\xe9.png";
+    for (const QByteArray& made : { bad, lookalike }) {
+        ASSERT_EQ(::mkdir(made.constData(), 0700), 0);
+        const int fd = ::open((made + "/photo.png").constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "photo", 5), 5);
+        ::close(fd);
+    }
+    const int fd = ::open(latin.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const auto present = [](const QByteArray& name) {
+        struct stat info
+        {
+        };
+        return ::lstat(name.constData(), &info) == 0;
+    };
+    const auto allThere
+        = [&] { return present(bad + "/photo.png") && present(lookalike + "/photo.png") && present(latin); };
+
+    showFolder();
+    NuvraFileSystemModel* model = dialog->fileSystemModel();
+    const QModelIndex root = dialog->form()->listView->rootIndex();
+    ASSERT_TRUE(processUntil([&] { return model->rowCount(root) == 3; })) << model->rowCount(root);
+    const QString badName = path + "/" + Nuvra::Platform::DecodeFileName("victim\xff");
+    const QString latinName = path + "/" + Nuvra::Platform::DecodeFileName("caf\xe9.png");
+    const QString lookalikeName = path + QString::fromUtf8("/victim\xef\xbf\xbd");
+    QStringList shown;
+    for (int row = 0; row < 3; ++row)
+        shown << model->index(row, 0, root).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown,
+        QStringList({ QString::fromUtf8("caf\xef\xbf\xbd.png (name not valid UTF-8)"),
+            QString::fromUtf8("victim\xef\xbf\xbd"), QString::fromUtf8("victim\xef\xbf\xbd (name not valid UTF-8)") }));
+    dialog->setViewMode(NuvraFileDialog::Detail);
+    dialog->show();
+    processUntil([] { return false; }, 100);
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-names-not-utf8.png")));
+
+    const auto select = [&](const QString& name) {
+        QItemSelectionModel* selection = dialog->form()->listView->selectionModel();
+        selection->clearSelection();
+        const QModelIndex index = model->index(name);
+        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog->form()->listView->setCurrentIndex(index);
+    };
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    QSignalSpy chosen(dialog.get(), &NuvraFileDialog::filesSelected);
+    const struct
+    {
+        const char* name;
+        QString row;
+        const char* command;
+    } cases[] = {
+        { "delete the folder", badName, "_q_deleteCurrent" },
+        { "rename the folder", badName, "_q_renameCurrent" },
+        { "open the folder", badName, "accept" },
+        { "delete the file", latinName, "_q_deleteCurrent" },
+        { "open the file", latinName, "accept" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(model->index(c.row).isValid());
+        select(c.row);
+        BoxAnswer box(QMessageBox::Ok);
+        QMetaObject::invokeMethod(dialog.get(), c.command);
+        EXPECT_TRUE(box.text.contains("not valid UTF-8")) << box.text.toStdString();
+        EXPECT_TRUE(allThere());
+        EXPECT_EQ(chosen.count(), 0);
+    }
+    EXPECT_FALSE(model->moveToTrash(model->index(badName)));
+    EXPECT_FALSE(model->setData(model->index(badName), QStringLiteral("renamed"), Qt::EditRole));
+    EXPECT_TRUE(allThere());
+
+    // The folder whose name is what the other decodes to is deleted as itself, and only it.
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
+    select(lookalikeName);
+    {
+        BoxAnswer yes(QMessageBox::Yes);
+        QMetaObject::invokeMethod(dialog.get(), "_q_deleteCurrent");
+        EXPECT_TRUE(yes.text.contains(QString::fromUtf8("victim\xef\xbf\xbd"))) << yes.text.toStdString();
+    }
+    EXPECT_FALSE(present(lookalike));
+    EXPECT_TRUE(present(bad + "/photo.png"));
+    EXPECT_TRUE(present(latin));
 }
 
 TEST_F(FileDialog, Screenshot)

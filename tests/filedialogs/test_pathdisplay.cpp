@@ -1,18 +1,27 @@
 #include "filedialogs/mountwatcher.h"
 #include "filedialogs/pathdisplay.h"
 
+#include "dialogtestutil.h"
 #include "support/isolatedhome.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace test_pathdisplay {
 
 using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::processUntil;
 
 namespace {
 
@@ -52,7 +61,9 @@ TEST_F(PathDisplay, RelativePaths)
 
 TEST_F(PathDisplay, WholePathsInDisplayNames)
 {
-    const QString expected = QDir(root).absolutePath().mid(1) + "/a/b";
+    // An absolute path, as the platform shows paths.
+    const QString expected = QDir(root).absolutePath() + "/a/b";
+    ASSERT_TRUE(expected.startsWith(QLatin1Char('/')));
     EXPECT_EQ(GetDisplayPath(root + "/a/b"), expected);
     // A relative path is made absolute first.
     const QString saved = QDir::currentPath();
@@ -89,8 +100,11 @@ TEST_F(PathDisplay, MountWatcherReportsMountsAndUnmounts)
 {
     QStringList volumes;
     MountWatcher watcher(QStringList { root }, [&] { return volumes; });
+    QSignalSpy listed(&watcher, &MountWatcher::volumesListed);
     QSignalSpy mounted(&watcher, &MountWatcher::volumeMounted);
     QSignalSpy unmounted(&watcher, &MountWatcher::volumeUnmounted);
+    // The volumes are listed off the GUI thread: the first listing comes later.
+    ASSERT_TRUE(listed.count() == 1 || listed.wait(5000));
 
     volumes << root + "/stick";
     ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("stick")));
@@ -102,6 +116,53 @@ TEST_F(PathDisplay, MountWatcherReportsMountsAndUnmounts)
     ASSERT_TRUE(unmounted.wait(5000));
     EXPECT_EQ(unmounted.count(), 1);
     EXPECT_EQ(mounted.count(), 0);
+}
+
+// A mount that does not answer (a hung network share) holds only the listing's own thread: the
+// watcher is made, and the event loop turns, while the listing waits.
+TEST_F(PathDisplay, AMountThatDoesNotAnswerNeverHoldsTheGuiThread)
+{
+    struct Answer
+    {
+        std::mutex lock;
+        std::condition_variable given;
+        bool done = false;
+        void give()
+        {
+            const std::lock_guard hold(lock);
+            done = true;
+            given.notify_all();
+        }
+        void wait(std::chrono::seconds most)
+        {
+            std::unique_lock hold(lock);
+            given.wait_for(hold, most, [this] { return done; });
+        }
+    };
+    auto answer = std::make_shared<Answer>();
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    // Answers by itself after a while, so that a listing made on this thread would end the test
+    // late rather than never.
+    std::thread late([answer] {
+        answer->wait(std::chrono::seconds(5));
+        answer->give();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    {
+        MountWatcher watcher(QStringList { root }, [answer, asked] {
+            *asked = true;
+            answer->wait(std::chrono::seconds(3600));
+            return QStringList { QStringLiteral("/media/someone/share") };
+        });
+        QSignalSpy listed(&watcher, &MountWatcher::volumesListed);
+        EXPECT_TRUE(processUntil([&] { return asked->load(); }));
+        EXPECT_LT(clock.elapsed(), 4000) << "the watcher waited for the listing";
+        EXPECT_TRUE(watcher.volumes().isEmpty());
+        EXPECT_EQ(listed.count(), 0);
+    }
+    answer->give();
+    late.join();
 }
 
 TEST_F(PathDisplay, VolumePlacesAreUserMountsOnly)

@@ -3,6 +3,7 @@
 #include "dialogtestutil.h"
 #include "support/guiapplication.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,47 @@ TEST_F(WorkJobContextTest, StoppingASleepingWorkerEndsItsThread)
     service->SetEnableJobContext(false);
     service->WaitEndProcessing();
     service.reset();
+}
+
+// A job that does not look at its cancel flag (a reader that loops for hours) holds the GUI thread
+// no longer than the named bound: the service then leaves it behind, and it ends on its own later
+// without touching the service again.
+TEST_F(WorkJobContextTest, StoppingAJobThatIgnoresItsCancelWaitsOnlyTheBound)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto service = std::make_unique<TestJobService>();
+    service->onEval = [release, ended](int) {
+        while (!*release)
+            QThread::msleep(1);
+        *ended = true;
+    };
+    service->add(1);
+    ASSERT_TRUE(processUntil([&] { return service->evaluating == 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(service->StopJobContext());
+    // A hang guard, not a figure: without the bound the stop would never return.
+    EXPECT_LT(clock.elapsed(), 10 * TestJobService::StopWaitMs);
+    service.reset();
+    *release = true;
+    ASSERT_TRUE(processUntil([&] { return ended->load(); }));
+    // The abandoned worker is past the service's code: nothing of it is touched (the sanitizer
+    // would see it).
+    processUntil([] { return false; }, 50);
+}
+
+TEST_F(WorkJobContextTest, StoppingCancelsTheJobInHand)
+{
+    TestJobService service;
+    service.onEval = [&](int) {
+        while (!service.progressRecord().isCanceled())
+            QThread::msleep(1);
+    };
+    service.add(1);
+    ASSERT_TRUE(processUntil([&] { return service.evaluating == 1; }));
+    EXPECT_TRUE(service.StopJobContext());
+    EXPECT_FALSE(service.running());
 }
 
 } // namespace

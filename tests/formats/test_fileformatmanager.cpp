@@ -1,10 +1,12 @@
 #include "formats/fileformatmanager.h"
 
+#include "datastorage/base/progressdata.h"
+#include "document/metadatasection.h"
 #include "formats/filedialogs.h"
 #include "formats/filesaveoptionsbase.h"
-#include "document/metadatasection.h"
 #include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
+#include "support/specialfiles.h"
 #include "support/testformats.h"
 
 #include <QBuffer>
@@ -20,9 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace test_fileformatmanager {
 
@@ -431,6 +438,182 @@ TEST(FileFormatManager, CancellingTheSaveDialogKeepsTheStoredChoices)
     EXPECT_TRUE(r.registry.GetSaveOptions(nullptr, "picture", snapshots, plane));
     EXPECT_EQ(settings.value(ChoiceRecord::Key).toString(), QStringLiteral("chosen in the dialog"));
     settings.remove(ChoiceRecord::Key);
+}
+
+// What is at a name may be anything: only a regular file is read, and nothing waits on a pipe.
+TEST(FileFormatManager, OnlyRegularFilesAreReadAndNoneWaits)
+{
+    QTemporaryDir dir;
+    Registry r;
+    const QString fifo = dir.filePath("pipe.tfa");
+    ASSERT_TRUE(Nuvra::Test::makeFifo(fifo));
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("link-to-pipe.tfa")));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("link-to-device.tfa")));
+    QDir(dir.path()).mkdir("folder.tfa");
+    const struct
+    {
+        const char* name;
+        QString path;
+        QString error;
+    } cases[] = {
+        { "named pipe", fifo, Translate("This is a named pipe, not an image file.") },
+        { "link to a named pipe", dir.filePath("link-to-pipe.tfa"),
+            Translate("This is a named pipe, not an image file.") },
+        { "link to a device", dir.filePath("link-to-device.tfa"), Translate("This is a device, not an image file.") },
+        { "folder", dir.filePath("folder.tfa"), Translate("This is a folder, not an image file.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Nuvra::Test::returnsWithoutBlocking(
+            [&] {
+                PixelPlane plane;
+                shared_ptr<MetaData> metadata(new MetaData);
+                EXPECT_FALSE(r.registry.LoadPlane(c.path, plane, metadata, nullptr, nullptr));
+                EXPECT_EQ(r.registry.lastError, c.error);
+                ImageInfoStruct info;
+                EXPECT_FALSE(r.registry.GetImageInfo(c.path, info));
+                EXPECT_TRUE(r.registry.GetThumbnailSizes(c.path).isEmpty());
+                QImage image;
+                EXPECT_FALSE(r.registry.LoadThumbnail(c.path, image, 64, nullptr));
+                EXPECT_EQ(r.registry.lastError, c.error);
+            },
+            { fifo }));
+    }
+}
+
+// A name that becomes a pipe between the moment it is looked at and the moment it is opened
+// (another program swapping the two as fast as it can) never holds the reader either.
+TEST(FileFormatManager, ANameSwappedForAPipeNeverHoldsTheReader)
+{
+    QTemporaryDir dir;
+    Registry r;
+    const QString name = dir.filePath("photo.tfa");
+    const QString file = dir.filePath("file.tfa");
+    const QString pipe = dir.filePath("pipe.tfa");
+    writeFile(file, r.formatA->file(2, 2, 4, Pixels));
+    ASSERT_TRUE(QFile::copy(file, name));
+    std::atomic<bool> stop { false };
+    std::thread swapper([&] {
+        // Alternately a hard link of the file and of the pipe is renamed over the name.
+        const QByteArray target = QFile::encodeName(name);
+        const QByteArray spare = QFile::encodeName(dir.filePath("spare"));
+        const QByteArray sources[] = { QFile::encodeName(file), QFile::encodeName(pipe) };
+        for (unsigned n = 0; !stop; ++n) {
+            if (n % 2 && !QFileInfo::exists(pipe))
+                Nuvra::Test::makeFifo(pipe);
+            ::unlink(spare.constData());
+            if (::link(sources[n % 2].constData(), spare.constData()) == 0)
+                ::rename(spare.constData(), target.constData());
+        }
+    });
+    int loaded = 0;
+    int refused = 0;
+    const bool returned = Nuvra::Test::returnsWithoutBlocking(
+        [&] {
+            for (int i = 0; i < 3000; ++i) {
+                ImageInfoStruct info;
+                if (r.registry.GetImageInfo(name, info))
+                    ++loaded;
+                else if (r.registry.lastError == Translate("This is a named pipe, not an image file."))
+                    ++refused;
+            }
+        },
+        { name, pipe }, std::chrono::milliseconds(20000));
+    stop = true;
+    swapper.join();
+    EXPECT_TRUE(returned) << "a read waited for a writer of the pipe";
+    EXPECT_GT(loaded + refused, 0);
+}
+
+// Saving replaces a regular file only: a pipe, a device or a link to one stays what it was.
+TEST(FileFormatManager, SavingNeverReplacesANodeThatIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    Registry r;
+    const QString source = dir.filePath("in.tfa");
+    writeFile(source, r.formatA->file(2, 2, 4, Pixels));
+    PixelPlane plane;
+    shared_ptr<MetaData> metadata(new MetaData);
+    ASSERT_TRUE(r.registry.LoadPlane(source, plane, metadata, nullptr, nullptr));
+
+    const Nuvra::Test::SpecialTargets targets = Nuvra::Test::makeSpecialTargets(dir.path(), ".tfb");
+    ASSERT_FALSE(targets.pipe.isEmpty());
+    QDir(dir.path()).mkdir("folder.tfb");
+    const struct
+    {
+        const char* name;
+        QString target;
+        const char* said;
+    } cases[] = {
+        { "named pipe", targets.pipe, "named pipe" },
+        { "link to a named pipe", targets.pipeLink, "named pipe" },
+        { "folder", dir.filePath("folder.tfb"), "folder" },
+        { "device", targets.device, "device" },
+        { "link to a device", targets.deviceLink, "device" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target.isEmpty()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no device can be made here (mknod needs root)\n";
+            continue;
+        }
+        const Nuvra::Test::NodeKind before = Nuvra::Test::nodeOf(c.target);
+        SaveOptionsPtr options = r.registry.GetNativeSaveOptions(c.target, plane, metadata);
+        ASSERT_TRUE(options);
+        bool saved = true;
+        ASSERT_TRUE(
+            Nuvra::Test::returnsWithoutBlocking([&] { saved = r.registry.Save(options, nullptr); }, { targets.pipe }));
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(r.registry.lastError.contains(QLatin1String(c.said))) << r.registry.lastError.toStdString();
+        EXPECT_TRUE(Nuvra::Test::nodeOf(c.target) == before) << "the node stays as it was";
+    }
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), targets.device.isEmpty() ? 3 : 5)
+        << "no temporary file is left";
+    // A link to a regular file is saved through as before.
+    writeFile(dir.filePath("real.tfb"), "old");
+    ASSERT_TRUE(QFile::link(dir.filePath("real.tfb"), dir.filePath("link-to-real.tfb")));
+    SaveOptionsPtr options = r.registry.GetNativeSaveOptions(dir.filePath("link-to-real.tfb"), plane, metadata);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(r.registry.Save(options, nullptr)) << r.registry.lastError.toStdString();
+}
+
+// A load on a worker and the extension tests of the GUI thread (a drag over the window) meet in
+// the tables; their order changes under one lock.
+TEST(FileFormatManager, LookupsFromTwoThreadsMeetUnderOneLock)
+{
+    Registry r;
+    std::atomic<bool> stop { false };
+    std::thread loader([&] {
+        for (int i = 0; i < 20000 && !stop; ++i)
+            r.registry.GetCodec(i % 2 ? "tfa" : "tfb", FileFormatManager::ActionLoad, 0, true);
+    });
+    int found = 0;
+    for (int i = 0; i < 20000; ++i) {
+        found += r.registry.IsSupportedExtension(i % 3 ? "TFB" : "tfalt", FileFormatManager::ActionLoad) ? 1 : 0;
+        found += r.registry.SupportedExtensions(FileFormatManager::ActionSave).size() == 2 ? 1 : 0;
+    }
+    stop = true;
+    loader.join();
+    EXPECT_EQ(found, 40000);
+    EXPECT_EQ(r.registry.Formats().size(), r.builtin.size() + 2);
+}
+
+// A cancelled job's reads fail: a reader looping over a file's bytes ends at its next read.
+TEST(FileFormatManager, ACancelledJobReadsNoMore)
+{
+    QTemporaryDir dir;
+    Registry r;
+    const QString path = dir.filePath("x.tfa");
+    writeFile(path, r.formatA->file(2, 2, 4, Pixels));
+    ProgressData progress;
+    ImageInfoStruct info;
+    EXPECT_TRUE(r.registry.GetImageInfo(path, info, &progress));
+    progress.setCanceled();
+    EXPECT_FALSE(r.registry.GetImageInfo(path, info, &progress));
+    PixelPlane plane;
+    shared_ptr<MetaData> metadata(new MetaData);
+    EXPECT_FALSE(r.registry.LoadPlane(path, plane, metadata, nullptr, &progress));
 }
 
 } // namespace test_fileformatmanager

@@ -143,7 +143,7 @@ protected:
 TEST_F(HistogramDrawing, EmptyBinsLeaveTheBackground)
 {
     QImage image(64, 32, QImage::Format_ARGB32);
-    DrawHistogram(image, { HistogramData::Statistic(2, std::vector<int>(256, 0)) }, 2, true, Qt::white, Qt::black);
+    DrawHistogram(image, { HistogramData::Statistic(2, std::vector<HistogramData::Count>(256, 0)) }, 2, true, Qt::white, Qt::black);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(image.pixel(x, y), 0xffffffff);
@@ -151,7 +151,7 @@ TEST_F(HistogramDrawing, EmptyBinsLeaveTheBackground)
 
 TEST_F(HistogramDrawing, SingleChannelBarsRiseFromTheBottom)
 {
-    std::vector<int> bins(8, 10);
+    std::vector<HistogramData::Count> bins(8, 10);
     bins[3] = 5;
     QImage image(8, 10, QImage::Format_ARGB32);
     DrawHistogram(image, { HistogramData::Statistic(1, bins) }, 1, false, Qt::white, Qt::black);
@@ -166,8 +166,8 @@ TEST_F(HistogramDrawing, CompositeMixesTheChannelColours)
 {
     // Red and green bars twice as tall as blue.
     QImage image(4, 10, QImage::Format_ARGB32);
-    const std::vector<HistogramData::Statistic> rgb = { HistogramData::Statistic(2, std::vector<int>(4, 10)),
-        HistogramData::Statistic(3, std::vector<int>(4, 10)), HistogramData::Statistic(4, std::vector<int>(4, 5)) };
+    const std::vector<HistogramData::Statistic> rgb = { HistogramData::Statistic(2, std::vector<HistogramData::Count>(4, 10)),
+        HistogramData::Statistic(3, std::vector<HistogramData::Count>(4, 10)), HistogramData::Statistic(4, std::vector<HistogramData::Count>(4, 5)) };
     DrawHistogram(image, rgb, 17, true, Qt::white, Qt::black);
     EXPECT_EQ(image.pixel(1, 9), 0xff5e715e); // under all three
     EXPECT_EQ(image.pixel(1, 2), 0xffe3f012); // under red and green, above blue
@@ -180,15 +180,15 @@ TEST(HistogramResampling, CountsRepeatOrSplit)
     const HistogramData::Statistic source(2, { 4, 8 });
     HistogramData::Statistic out;
     source.GetResampled(out, 4);
-    EXPECT_EQ(out.bins(), (std::vector<int> { 4, 4, 8, 8 }));
+    EXPECT_EQ(out.bins(), (std::vector<HistogramData::Count> { 4, 4, 8, 8 }));
     const HistogramData::Statistic wide(2, { 3, 3, 3, 3, 3, 3 });
     wide.GetResampled(out, 4);
     ASSERT_EQ(out.bins().size(), 4u);
-    for (int bin : out.bins())
+    for (HistogramData::Count bin : out.bins())
         EXPECT_NEAR(bin, 4.5, 0.5);
     EXPECT_EQ(out.id(), 2);
     EXPECT_EQ(HistogramData::Statistic(1, { 0, 100, 1, 1 }).MaxShow(), 100);
-    std::vector<int> tall(21, 1);
+    std::vector<HistogramData::Count> tall(21, 1);
     tall[0] = 1000;
     EXPECT_EQ(HistogramData::Statistic(1, tall).MaxShow(), 4 * (1020 / 21));
     EXPECT_EQ(HistogramData::Statistic(1, {}).MaxShow(), 0);

@@ -107,7 +107,7 @@ QWidget* palette(QWidget* parent)
 
 QLabel* histogram(QWidget* parent)
 {
-    std::vector<int> r(256), g(256), b(256);
+    std::vector<Nuvra::DataStorage::HistogramData::Count> r(256), g(256), b(256);
     for (int i = 0; i < 256; ++i) {
         r[size_t(i)] = int(1000 * std::exp(-std::pow((i - 90) / 40.0, 2)));
         g[size_t(i)] = int(800 * std::exp(-std::pow((i - 140) / 50.0, 2)));

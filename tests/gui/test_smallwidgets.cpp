@@ -15,6 +15,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionToolButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace test_smallwidgets {
 
@@ -127,6 +128,27 @@ TEST_F(SmallWidgets, EditableComboKeepsItsItemAndReportsClosing)
     box.showPopup();
     box.hidePopup();
     EXPECT_EQ(closed.count(), 1);
+}
+
+// A preset list in a panel switches between editable and fixed as presets change; it keeps the
+// width its layout gives it either way.
+TEST_F(SmallWidgets, ComboInALayoutKeepsItsWidthAcrossEditableSwitches)
+{
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto* box = new NuvraComboBox;
+    box->addItems({ QStringLiteral("NUVRA Default"), QStringLiteral("Soft") });
+    layout->addWidget(box);
+    panel.resize(400, 100);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const int width = box->width();
+    ASSERT_GT(width, box->sizeHint().width()) << "the layout stretches it";
+    for (const bool editable : { true, false, true, false }) {
+        box->setEditable(editable);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->width(), width) << "editable " << editable;
+    }
 }
 
 TEST_F(SmallWidgets, TabsBehaveAsRadioButtonsAndPaintTheirLines)

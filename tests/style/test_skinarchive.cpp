@@ -13,10 +13,12 @@ using Nuvra::Test::ZipMember;
 TEST(SkinArchive, ReadsMembersAndFindsThemWithoutRegardToCase)
 {
     SkinArchive archive;
-    ASSERT_TRUE(archive.read(makeZip({ { "Standard.palette", "<palette/>" }, { "skin/", "" },
-        { "skin/Mark.png", QByteArray("\x89PNG", 4) }, { "./skin/dot.svg", "<svg/>" } })))
+    ASSERT_TRUE(archive.read(
+        makeZip({ { "Standard.palette", "<palette/>" }, { "skin/", "" }, { "skin/Mark.png", QByteArray("\x89PNG", 4) },
+            { "./skin/dot.svg", "<svg/>" }, { "skin/packed.xml", QByteArray(5000, 'p'), -1, 0, true } })))
         << archive.errorString().toStdString();
-    EXPECT_EQ(archive.memberCount(), 4);
+    EXPECT_EQ(archive.memberCount(), 5);
+    EXPECT_EQ(archive.member("skin/packed.xml"), QByteArray(5000, 'p'));
     EXPECT_TRUE(archive.contains("standard.PALETTE"));
     EXPECT_EQ(archive.member("SKIN/mark.png"), QByteArray("\x89PNG", 4));
     EXPECT_FALSE(archive.contains("skin/missing.png"));
@@ -44,6 +46,13 @@ TEST(SkinArchive, RefusesDamagedAndHostileArchivesAsAWhole)
         { "same name twice", makeZip({ palette, { "standard.PALETTE", "y" } }), "twice" },
         { "truncated member", makeZip({ palette, { "a.png", "abc", 10 } }), "" },
         { "wrong checksum", makeZip({ palette, { "a.png", "abc", -1, 1 } }), "checksum" },
+        // The recorded checksum is that of the recorded bytes: only the size check can tell.
+        { "deflated member holding more than recorded", makeZip({ palette, { "a.png", "abcdefgh", 3, 0, true } }),
+            "larger than recorded" },
+        { "stored member holding more than recorded", makeZip({ palette, { "a.png", "abcdefgh", 3, 0, false, 8 } }),
+            "larger than recorded" },
+        { "deflated member ending early", makeZip({ palette, { "a.png", "abc", 8, 0, true } }), "truncated" },
+        { "deflated member cut short", makeZip({ palette, { "a.png", QByteArray(3000, 'q'), -1, 0, true, 4 } }), "" },
         { "member too large", makeZip({ { "a.png", "abc", SkinArchive::MaxEntrySize + 1 } }), "larger than" },
         { "name too long", makeZip({ { QByteArray(SkinArchive::MaxNameLength + 1, 'a'), "x" } }), "longer" },
         { "too many members", makeZip(many), "more than" },

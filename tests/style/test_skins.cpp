@@ -1,11 +1,13 @@
 #include "style/nuvrastyle.h"
 #include "style/skin.h"
+#include "style/skinarchive.h"
 #include "style/skinresources.h"
 #include "style/skinstyles.h"
 #include "style/stylemanager.h"
 
 #include "styleapplication.h"
 #include "support/criticalcapture.h"
+#include "support/specialfiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -217,6 +219,52 @@ TEST_F(Skins, RefusesBrokenSkinsAndKeepsTheBuiltInLook)
     writeSkin(styles + "/NoPalette", false);
     StyleManager::applyStyle(StyleManager::createStyle("NoPalette"), 1.0);
     EXPECT_EQ(QApplication::style()->objectName(), "NoPalette");
+}
+
+// A skin's file may be anything a user's folder holds: a named pipe without a writer (or a device)
+// never holds the style, which is the program's start-up.
+TEST_F(Skins, APipeInASkinNeverHoldsTheStyle)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pipe; // the skin's file that is a named pipe
+    };
+    const Case cases[] = {
+        { "PipePalette", "Standard.palette" },
+        { "PipeExtended", "Extended.palette" },
+        { "PipeImage", "skin/mark.png" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSkin(styles + "/" + c.name);
+        const QString pipe = styles + "/" + c.name + "/" + c.pipe;
+        QFile::remove(pipe);
+        ASSERT_TRUE(Nuvra::Test::makeFifo(pipe));
+        Nuvra::Test::FifoWatchdog watchdog({ pipe });
+        std::unique_ptr<QStyle> style;
+        {
+            Nuvra::Test::CriticalCapture critical;
+            style.reset(StyleManager::createStyle(c.name));
+        }
+        auto* skin = qobject_cast<NuvraStyle*>(style.get());
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(skin->objectName(), QLatin1String(c.name));
+        QPixmap mark;
+        EXPECT_EQ(skin->getPixmap("skin/mark.png", mark), QLatin1String(c.pipe) != QLatin1String("skin/mark.png"));
+        QByteArray bytes("untouched");
+        EXPECT_FALSE(Nuvra::Style::readStyleResource(pipe, &bytes));
+        EXPECT_EQ(bytes, "untouched");
+        EXPECT_FALSE(watchdog.released()) << "the style waited for a writer of the pipe";
+    }
+    // An archive skin that is a pipe is refused the same way.
+    const QString pipe = dir.path() + "/PipeArchive.zip";
+    ASSERT_TRUE(Nuvra::Test::makeFifo(pipe));
+    Nuvra::Test::FifoWatchdog watchdog({ pipe });
+    Nuvra::Style::SkinArchive archive;
+    EXPECT_FALSE(archive.readFile(pipe));
+    EXPECT_TRUE(archive.errorString().contains("pipe")) << archive.errorString().toStdString();
+    EXPECT_FALSE(watchdog.released()) << "the archive waited for a writer of the pipe";
 }
 
 // Debian's minizip is built without decryption: an encrypted skin is refused with a message,

@@ -55,6 +55,13 @@ void LentikoActionSet::createMenu()
     if (m_pluginMode)
         m_runMenu->addAction(m_applyAction);
     createBaseMenu();
+    // Where the menus live in the window there is no application menu to quit from: the File
+    // menu ends with Quit and the platform's key (a global menu bar moves it by its role).
+    if (m_fileMenu) {
+        m_quitAction->setShortcut(QKeySequence::Quit);
+        m_fileMenu->addSeparator();
+        m_fileMenu->addAction(m_quitAction);
+    }
 }
 
 void LentikoActionSet::setMenuState(bool hold, bool second)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <map>
+#include <string>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -36,6 +37,40 @@ LogState& state()
 }
 
 thread_local bool t_inHandler = false;
+
+// One line: the line feeds that end the text go, and every other control character is written
+// as an escape ("\n", "\r", "\t", "\xNN"), so that no text (a file name, say) can start a line
+// of its own in the log.
+QString escapedLine(QString text)
+{
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    QString line;
+    line.reserve(text.size() + 1);
+    for (const QChar c : std::as_const(text)) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0) && u != 0x2028 && u != 0x2029) {
+            line += c;
+            continue;
+        }
+        switch (u) {
+        case u'\n':
+            line += QLatin1String("\\n");
+            break;
+        case u'\r':
+            line += QLatin1String("\\r");
+            break;
+        case u'\t':
+            line += QLatin1String("\\t");
+            break;
+        default:
+            line += QStringLiteral("\\x%1").arg(unsigned(u), u > 0xFF ? 4 : 2, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+    line += QLatin1Char('\n');
+    return line;
+}
 
 // Digits only, no sign or blanks, below the limit; -1 otherwise.
 long parseNumber(const char* digits, std::size_t count)
@@ -97,6 +132,19 @@ QString NuvraLogger::prepareLogFolder(const QString& folder)
         }
         if (!logs.empty())
             number = logs.rbegin()->first + 1;
+        if (number > MaxLogNumber) {
+            // The numbering has run out: the kept files become 1 to n, oldest first, and this
+            // run's file follows them, so rotation goes on.
+            long renumbered = 0;
+            for (const auto& [old, name] : logs) {
+                const std::string prefix = name.substr(0, name.find('_') + 1);
+                const std::string from = folder8.toStdString() + "/" + name;
+                const std::string to = folder8.toStdString() + "/" + prefix + std::to_string(++renumbered) + ".log";
+                if (from != to)
+                    std::rename(from.c_str(), to.c_str());
+            }
+            number = renumbered + 1;
+        }
     }
     QByteArray name = folder8 + "/Nuvra_" + QByteArray::number(qlonglong(number)) + ".log";
     if (name.size() >= MaxLogPathBytes)
@@ -157,9 +205,7 @@ QString NuvraLogger::entryFor(QtMsgType type, const QString& message, bool* fata
         entry = QStringLiteral("U[%1] :").arg(int(type)) + message;
         break;
     }
-    if (!entry.endsWith(QLatin1Char('\n')))
-        entry += QLatin1Char('\n');
-    return entry;
+    return escapedLine(entry);
 }
 
 void NuvraLogger::nuvraMessageOutput(QtMsgType type, const QMessageLogContext&, const QString& message)

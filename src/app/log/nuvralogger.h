@@ -3,7 +3,8 @@
 // The program's log. Every kept message (critical, fatal, a failed signal connection, unknown
 // kinds) becomes one prefixed entry that goes to the system log (syslog), to this run's
 // numbered file in the log folder and to the standard error stream; debug and warning texts are
-// dropped. The file gets a header block in front of the process's first entry.
+// dropped. The file gets a header block in front of the process's first entry. An entry is one
+// line: control characters in the message are escaped, so no text can forge a line.
 //
 // Messages come from any thread: the handler writes one whole entry (and the header once)
 // under a lock, so entries from several threads never interleave. A message raised while the
@@ -19,7 +20,8 @@ class NuvraLogger
 public:
     // Earlier log files kept at start-up; this run's file makes one more.
     static constexpr int KeptLogFiles = 49;
-    // Run numbers above this are not counted, so the next number always fits an int.
+    // Run numbers above this are not counted, so the next number always fits an int; when the
+    // next number would pass it, the kept files are numbered again from 1.
     static constexpr long MaxLogNumber = 1000000000L;
     // The file name is built in a buffer of this size (a longer path is cut).
     static constexpr int MaxLogPathBytes = 2048;

@@ -28,8 +28,14 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Nuvra {
 
@@ -84,6 +90,8 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     GUI::fixWindowFlags(this);
     if (settings().contains(QLatin1String(GeometryKey)))
         restoreGeometry(settings().value(QLatin1String(GeometryKey)).toByteArray());
+    else
+        m_fitFirstSize = true;
 
     readWindowSettings();
     setupTopBar();
@@ -360,6 +368,45 @@ void PluginUI::zoomInit()
         ui->mainView->Reset();
 }
 
+int PluginUI::missingPanelHeight() const
+{
+    int missing = 0;
+    if (QWidget* content = ui->scrollArea->widget()) {
+        if (QLayout* layout = content->layout())
+            layout->activate();
+        missing += std::max(0, content->sizeHint().height() - ui->scrollArea->viewport()->height());
+    }
+    for (const QTextEdit* hints : { ui->PLtextInfo, ui->PLtextInfo_2 }) {
+        if (hints->isVisibleTo(this))
+            missing += std::max(0, int(std::ceil(hints->document()->size().height())) - hints->viewport()->height());
+    }
+    return missing;
+}
+
+void PluginUI::fitFirstSize(int passesLeft)
+{
+    const QScreen* shown = screen();
+    if (!shown || passesLeft <= 0)
+        return;
+    const QRect available = shown->availableGeometry();
+    // The window system's frame, known once the window exists (none before).
+    const QRect frame = frameGeometry();
+    const int frameTop = std::max(0, y() - frame.y());
+    const int frameHeight = std::max(0, frame.height() - height());
+    const int most = std::max(height(), available.height() - frameHeight);
+    const int missing = missingPanelHeight();
+    if (missing <= 0 || height() >= most)
+        return;
+    const int wanted = std::min(height() + missing, most);
+    // Moved up as far as needed for the frame to stay on the screen.
+    const int top
+        = std::clamp(y(), available.top() + frameTop, available.bottom() + 1 - (frameHeight - frameTop) - wanted);
+    setGeometry(x(), top, width(), wanted);
+    // The column shares the new height among its parts: the next turn measures again, once the
+    // window has its new size.
+    QTimer::singleShot(0, this, [this, passesLeft] { fitFirstSize(passesLeft - 1); });
+}
+
 void PluginUI::closeEvent(QCloseEvent* e)
 {
     if (closeQuest()) {
@@ -372,13 +419,23 @@ void PluginUI::closeEvent(QCloseEvent* e)
 
 bool PluginUI::closeQuest()
 {
-    if (m_loadThread->isRunning()) {
-        m_progressData.setCanceled();
-        m_loadThread->wait();
+    // A running load is cancelled and a running save goes on to its end; the window closes once
+    // the thread has finished (its finish event closes it again), so the GUI thread never waits.
+    if (m_loadThread->isRunning() || m_saveThread->isRunning()) {
+        if (m_loadThread->isRunning())
+            m_progressData.setCanceled();
+        m_closeWhenIdle = true;
+        return false;
     }
-    if (m_saveThread->isRunning())
-        m_saveThread->wait();
     return hasDocument() ? checkReadyAndQuest() : true;
+}
+
+void PluginUI::closeIfAsked()
+{
+    if (!m_closeWhenIdle)
+        return;
+    m_closeWhenIdle = false;
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 } // namespace Nuvra

@@ -82,6 +82,7 @@ public:
     static constexpr int ProgressDelayMs = 1000;
     static constexpr int FormWidth = 770;
     static constexpr int FormHeight = 500;
+    static constexpr int FirstSizePasses = 3;
 
     // The host record and result of a plug-in build are accepted and not used.
     explicit PluginUI(QWidget* parent = nullptr, void* hostRecord = nullptr, short* hostResult = nullptr);
@@ -102,7 +103,10 @@ public:
     // Whether a load or save (or another file operation) is running.
     static bool fileOperationBusy();
 
+    // Whether the window may close now; while a load or save runs it may not (a load is
+    // cancelled) and closes itself when that has finished.
     bool closeQuest();
+    void closeIfAsked();
     // May the current result be dropped? Asks the save-changes question when it is unsaved.
     bool checkReadyAndQuest();
     // Saves and waits; false when the save was cancelled or failed.
@@ -156,6 +160,12 @@ private:
     void showInformation(const QString& text);
     QString titlePrefix() const;
     void startProgress();
+    // How much taller the right column would have to be for the current mode's panel and the start
+    // text to show whole.
+    int missingPanelHeight() const;
+    // Grows the window until the right column shows its content, as far as the screen allows, in
+    // at most `passesLeft` turns of the event loop.
+    void fitFirstSize(int passesLeft = FirstSizePasses);
 
     // Mode switching and running
 public:
@@ -215,12 +225,16 @@ private:
     int m_currentMode = FirstMode;
     int m_hintsPosition = 0;
     bool m_firstShowDone = false;
+    // No stored geometry: the first show fits the window to its panel.
+    bool m_fitFirstSize = false;
     // A loaded picture's composite is built on the scene graph's thread: its fit waits for it.
     bool m_zoomInitPending = false;
     // The mode's attach after a load waits for that composite as well.
     bool m_attachPending = false;
     bool m_lastSaveFailed = false;
     bool m_savePending = false;
+    // A close came while a file thread ran: the window closes when it has finished.
+    bool m_closeWhenIdle = false;
     // The lock state last applied while the workspace computes.
     bool m_lastGuiLocked = false;
     // Partial holds of the window (a load or save, a job's lock) that have not ended yet.

@@ -169,6 +169,7 @@ void PluginUI::loadFinishEvent()
     m_loadThread->plane.reset();
     g_fileOperationBusy = false;
     emit loadFinished(ok);
+    closeIfAsked();
 }
 
 void PluginUI::installDocument()
@@ -269,6 +270,7 @@ void PluginUI::saveFinishEvent()
     if (!ok && !canceled)
         showInformation(m_formatManager->lastError);
     emit saveFinished(ok);
+    closeIfAsked();
 }
 
 bool PluginUI::checkReadyAndQuest()

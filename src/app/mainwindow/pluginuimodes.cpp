@@ -242,6 +242,11 @@ void PluginUI::my_modeCombo_activated(int index)
 void PluginUI::initSetFilter2()
 {
     SetTabFilter(modeFilter(m_currentMode));
+    // The first window without a stored size fits the panel the mode has just put in place.
+    if (m_fitFirstSize) {
+        m_fitFirstSize = false;
+        fitFirstSize();
+    }
 }
 
 void PluginUI::loadSetFilter1()
@@ -268,22 +273,31 @@ void PluginUI::loadSetFilter2()
 
 void PluginUI::run()
 {
+    // The Run action is checkable: a click has checked it before this runs.
+    QAction* action = m_actionSet->m_runAction;
     // A save asks for the result while its file operation is under way, so this is no guard.
-    if (!hasDocument())
+    if (!hasDocument()) {
+        action->setChecked(false);
         return;
+    }
     const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(m_currentMode);
     // Straight after a load the mode is attached again after zero delay; Run does not wait for it.
     // An incompatible mode stays installed without being attached: it has nothing to compute.
-    if (!filter || !attachModeFilter(filter).isEmpty() || m_workSpace->Filter().get() != filter.get())
+    if (!filter || !attachModeFilter(filter).isEmpty() || m_workSpace->Filter().get() != filter.get()) {
+        action->setChecked(false);
         return;
+    }
+    const auto* threaded = dynamic_cast<const Document::Filters::ThreadFilterUI*>(filter.get());
     if (m_currentMode == FirstMode) {
-        if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter.get())) {
-            m_actionSet->m_runAction->setChecked(true);
+        if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter.get()))
             lentiko->OnCalcResult();
-        }
     } else if (auto* simple = dynamic_cast<Document::Filters::SimpleFilter*>(filter.get())) {
         simple->CalcResult();
     }
+    // Checked once the request is in, for as long as its job runs: asking for the result first
+    // cancels a preview in flight, and that preview's end would otherwise uncheck Run at once, so a
+    // result computed in less than the progress panel's delay would show no sign of running.
+    action->setChecked(threaded && threaded->JobInProcessing());
 }
 
 bool PluginUI::modeHasFullResult() const
@@ -359,8 +373,9 @@ void PluginUI::OnFilterValueChanged()
     if (m_currentMode != FirstMode || !hasDocument())
         return;
     if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get())) {
-        m_actionSet->m_runAction->setChecked(true);
+        // Checked after the request, as Run does: the preview it cancels must not uncheck it.
         lentiko->OnCalcResult();
+        m_actionSet->m_runAction->setChecked(lentiko->JobInProcessing());
     }
 }
 

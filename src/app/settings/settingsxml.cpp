@@ -1,10 +1,18 @@
 #include "app/settings/settingsxml.h"
 
+#include "platform/regularfile.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
-#include <QtCore/QThreadStorage>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
 
 namespace Nuvra {
@@ -67,6 +75,50 @@ bool isAttributeName(const QString& name)
     }
     return !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
 }
+
+// Text that an XML attribute value carries back unchanged: no character XML 1.0 excludes and no
+// lone surrogate.
+bool isXmlText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+            continue;
+        }
+        if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+    }
+    return true;
+}
+
+// Why the key cannot be written, empty when it can.
+QString keyFault(const QString& key)
+{
+    if (key.isEmpty())
+        return QStringLiteral("an empty key cannot be kept in an XML settings file");
+    const QStringList parts = key.split(QLatin1Char('/'));
+    if (!isAttributeName(parts.last()))
+        return QStringLiteral("the settings key \"%1\" cannot be kept in an XML settings file: its last part is no XML "
+                              "name")
+            .arg(key);
+    for (const QString& part : parts)
+        if (part.isEmpty() || !isXmlText(part))
+            return QStringLiteral("the settings key \"%1\" cannot be kept in an XML settings file").arg(key);
+    return QString();
+}
+
+// The key as QSettings keeps it: no empty parts, no leading or trailing '/'.
+QString normalizedKey(const QString& key)
+{
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+bool writeDocument(QIODevice& device, const QMap<QString, QVariant>& map);
 
 class XmlSettingsReader
 {
@@ -168,15 +220,315 @@ private:
 } // namespace
 
 SettingsXML::SettingsXML(const QString& fileName)
-    : TSettings<QSettings>(nullptr)
-    , m_owned(new QSettings(fileName, format()))
+    : m_fileName(fileName)
 {
-    m_settings = m_owned;
+    read();
 }
 
 SettingsXML::~SettingsXML()
 {
-    delete m_owned;
+    if (m_dirty && !commit())
+        qCritical("The settings file \"%s\" was not written: %s", qUtf8Printable(m_fileName), qUtf8Printable(m_error));
+}
+
+void SettingsXML::fail(QSettings::Status status, const QString& error)
+{
+    m_status = status;
+    m_error = error;
+}
+
+void SettingsXML::read()
+{
+    QByteArray bytes;
+    Platform::FileRefusal refusal;
+    if (!Platform::ReadRegularFile(m_fileName, MaxFileBytes, bytes, &refusal)) {
+        if (refusal.kind == Platform::FileRefusal::OpenFailed && refusal.error == ENOENT)
+            return; // a new store
+        if (refusal.kind == Platform::FileRefusal::TooLarge) {
+            m_moveAside = true;
+            fail(
+                QSettings::FormatError, QStringLiteral("Error[0]: the file is larger than %1 bytes").arg(MaxFileBytes));
+        } else {
+            m_untouchable = true;
+            m_readError = refusal.text;
+            fail(QSettings::AccessError, refusal.text);
+        }
+        return;
+    }
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QMap<QString, QVariant> map;
+    if (!ReadXmlFile(device, map)) {
+        m_moveAside = true;
+        fail(QSettings::FormatError, lastError());
+        return;
+    }
+    // A key the writer could not give back would make every later write fail: the file counts as
+    // one this store cannot take.
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (const QString fault = keyFault(it.key()); !fault.isEmpty()) {
+            m_moveAside = true;
+            fail(QSettings::FormatError, fault);
+            return;
+        }
+    }
+    m_map = std::move(map);
+}
+
+bool SettingsXML::commit()
+{
+    if (m_untouchable) {
+        fail(QSettings::AccessError,
+            QStringLiteral("The settings file \"%1\" could not be read and is not written over: %2")
+                .arg(m_fileName, m_readError));
+        return false;
+    }
+    if (m_moveAside) {
+        // The refused file stays beside the new one, under a name nothing else uses.
+        QString aside = m_fileName + QStringLiteral(".damaged");
+        for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+            aside = m_fileName + QStringLiteral(".damaged.%1").arg(n);
+        if (!QFile::rename(m_fileName, aside)) {
+            fail(QSettings::AccessError,
+                QStringLiteral("The damaged settings file \"%1\" cannot be moved aside, so it is not written over")
+                    .arg(m_fileName));
+            return false;
+        }
+        m_damagedName = aside;
+        m_moveAside = false;
+    }
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(QSettings::AccessError, file.errorString());
+        return false;
+    }
+    if (!writeDocument(file, m_map)) {
+        file.cancelWriting();
+        fail(QSettings::AccessError, QStringLiteral("The settings file \"%1\" cannot be written").arg(m_fileName));
+        return false;
+    }
+    if (!file.commit()) {
+        fail(QSettings::AccessError, file.errorString());
+        return false;
+    }
+    m_dirty = false;
+    m_status = QSettings::NoError;
+    m_error.clear();
+    return true;
+}
+
+void SettingsXML::sync()
+{
+    if (m_dirty)
+        commit();
+}
+
+QString SettingsXML::prefix() const
+{
+    QStringList parts;
+    for (const Group& g : m_groups) {
+        QString part = g.name;
+        if (g.array && g.index >= 0)
+            part += QLatin1Char('/') + QString::number(g.index + 1);
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString SettingsXML::actualKey(const QString& key) const
+{
+    const QString path = prefix();
+    const QString tail = normalizedKey(key);
+    return path.isEmpty() ? tail : tail.isEmpty() ? path : path + QLatin1Char('/') + tail;
+}
+
+QString SettingsXML::group() const
+{
+    return prefix();
+}
+
+void SettingsXML::beginGroup(const QString& prefix) const
+{
+    m_groups.append(Group { normalizedKey(prefix) });
+}
+
+void SettingsXML::endGroup() const
+{
+    if (m_groups.isEmpty()) {
+        qWarning("SettingsXML::endGroup: no matching beginGroup()");
+        return;
+    }
+    if (m_groups.last().array)
+        qWarning("SettingsXML::endGroup: expected endArray() instead");
+    m_groups.removeLast();
+}
+
+int SettingsXML::beginReadArray(const QString& prefix) const
+{
+    const int size = value(normalizedKey(prefix) + QStringLiteral("/size")).toInt();
+    m_groups.append(Group { normalizedKey(prefix), true });
+    return size;
+}
+
+void SettingsXML::beginWriteArray(const QString& prefix, int size)
+{
+    Group g { normalizedKey(prefix), true };
+    g.sizeGuess = size < 0 ? 0 : -1;
+    m_groups.append(g);
+    if (size < 0)
+        remove(QStringLiteral("size"));
+    else
+        setValue(QStringLiteral("size"), size);
+}
+
+void SettingsXML::endArray() const
+{
+    if (m_groups.isEmpty() || !m_groups.last().array) {
+        qWarning("SettingsXML::endArray: expected endGroup() instead");
+        return;
+    }
+    const Group g = m_groups.takeLast();
+    if (g.sizeGuess >= 0)
+        const_cast<SettingsXML*>(this)->setValue(g.name + QStringLiteral("/size"), g.sizeGuess);
+}
+
+void SettingsXML::setArrayIndex(int index) const
+{
+    if (m_groups.isEmpty() || !m_groups.last().array) {
+        qWarning("SettingsXML::setArrayIndex: missing beginArray()");
+        return;
+    }
+    Group& g = m_groups.last();
+    g.index = std::max(index, 0);
+    if (g.sizeGuess >= 0)
+        g.sizeGuess = std::max(g.sizeGuess, g.index + 1);
+}
+
+QStringList SettingsXML::relativeKeys() const
+{
+    const QString path = prefix();
+    if (path.isEmpty())
+        return m_map.keys();
+    const QString start = path + QLatin1Char('/');
+    QStringList keys;
+    for (auto it = m_map.lowerBound(start); it != m_map.cend() && it.key().startsWith(start); ++it)
+        keys.append(it.key().mid(start.size()));
+    return keys;
+}
+
+QStringList SettingsXML::allKeys() const
+{
+    return relativeKeys();
+}
+
+QStringList SettingsXML::childKeys() const
+{
+    QStringList keys;
+    for (const QString& key : relativeKeys())
+        if (!key.contains(QLatin1Char('/')))
+            keys.append(key);
+    return keys;
+}
+
+QStringList SettingsXML::childGroups() const
+{
+    QStringList groups;
+    QSet<QString> seen;
+    for (const QString& key : relativeKeys()) {
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            continue;
+        const QString name = key.left(slash);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            groups.append(name);
+        }
+    }
+    return groups;
+}
+
+bool SettingsXML::isWritable() const
+{
+    if (m_untouchable)
+        return false;
+    const QFileInfo info(m_fileName);
+    if (info.exists())
+        return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+    return QFileInfo(info.absolutePath()).isWritable();
+}
+
+bool SettingsXML::setActual(const QString& key, const QVariant& value)
+{
+    if (const QString fault = keyFault(key); !fault.isEmpty()) {
+        fail(QSettings::AccessError, fault);
+        return false;
+    }
+    const auto it = m_map.constFind(key);
+    if (it != m_map.cend() && it.value() == value && it.value().metaType() == value.metaType())
+        return true;
+    m_map.insert(key, value);
+    m_dirty = true;
+    return true;
+}
+
+bool SettingsXML::set(const QString& key, const QVariant& value)
+{
+    if (normalizedKey(key).isEmpty()) {
+        fail(QSettings::AccessError, QStringLiteral("an empty key cannot be kept in an XML settings file"));
+        return false;
+    }
+    return setActual(actualKey(key), value);
+}
+
+void SettingsXML::setValue(const QString& key, const QVariant& value)
+{
+    if (!set(key, value))
+        qCritical("%s", qUtf8Printable(m_error));
+}
+
+QVariant SettingsXML::value(const QString& key, const QVariant& defaultValue) const
+{
+    // As QSettings answers an empty key: with nothing, not the default.
+    if (normalizedKey(key).isEmpty())
+        return QVariant();
+    return m_map.value(actualKey(key), defaultValue);
+}
+
+bool SettingsXML::contains(const QString& key) const
+{
+    return !normalizedKey(key).isEmpty() && m_map.contains(actualKey(key));
+}
+
+void SettingsXML::removeTree(const QString& key)
+{
+    const QString below = key + QLatin1Char('/');
+    for (auto it = m_map.lowerBound(key); it != m_map.end();) {
+        if (it.key() == key || it.key().startsWith(below)) {
+            it = m_map.erase(it);
+            m_dirty = true;
+        } else if (it.key() > below) {
+            break;
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SettingsXML::remove(const QString& key)
+{
+    const QString actual = actualKey(key);
+    if (actual.isEmpty())
+        clear();
+    else
+        removeTree(actual);
+}
+
+void SettingsXML::clear()
+{
+    if (!m_map.isEmpty())
+        m_dirty = true;
+    m_map.clear();
 }
 
 QSettings::Format SettingsXML::format()
@@ -210,13 +562,23 @@ bool SettingsXML::WriteXmlFile(QIODevice& device, const QMap<QString, QVariant>&
     if (map.isEmpty())
         return false;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString last = it.key().section(QLatin1Char('/'), -1);
-        if (!isAttributeName(last)) {
-            qCritical("The settings key \"%s\" cannot be kept in an XML settings file; the file is not written",
-                qUtf8Printable(it.key()));
+        if (const QString fault = keyFault(it.key()); !fault.isEmpty()) {
+            qCritical("%s; the file is not written", qUtf8Printable(fault));
             return false;
         }
     }
+    return writeDocument(device, map);
+}
+
+bool SettingsXML::CanHoldKey(const QString& key)
+{
+    return keyFault(key).isEmpty();
+}
+
+namespace {
+
+bool writeDocument(QIODevice& device, const QMap<QString, QVariant>& map)
+{
     QXmlStreamWriter writer(&device);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
@@ -237,7 +599,7 @@ bool SettingsXML::WriteXmlFile(QIODevice& device, const QMap<QString, QVariant>&
             writer.writeAttribute(QStringLiteral("name"), parts[i]);
         }
         writer.writeStartElement(QStringLiteral("item"));
-        writer.writeAttribute(parts.last(), VariantToString(it.value()));
+        writer.writeAttribute(parts.last(), SettingsXML::VariantToString(it.value()));
         previous = parts;
     }
     for (qsizetype i = 0; i < previous.size(); ++i)
@@ -246,5 +608,7 @@ bool SettingsXML::WriteXmlFile(QIODevice& device, const QMap<QString, QVariant>&
     writer.writeEndDocument();
     return !writer.hasError();
 }
+
+} // namespace
 
 } // namespace Nuvra

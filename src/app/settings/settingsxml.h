@@ -2,6 +2,7 @@
 
 #include "datastorage/base/settings.h"
 
+#include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
@@ -15,15 +16,23 @@ namespace Nuvra {
 
 // A settings store kept in the program's own small XML format: nested "group" elements for
 // the key path and one "item" per key whose single attribute is the key's last part and the
-// value's text. QSettings keeps the key map and the flushing; this class supplies the reader,
-// the writer and the value text.
+// value's text. The store keeps its keys in memory, with the group and array navigation of
+// QSettings, and reads and writes the file itself.
 //
 // What survives a write and a read, unlike the older form of the format: doubles at full
 // precision, integers beyond 32 bits and any Unicode text. A value whose plain text would read
 // back as something else is written as "@Variant(...)", and such values are read only for a
-// whitelist of simple types under size limits. A file that is not well-formed, too large or
-// nested too deeply is refused as a whole (status() reports a format error).
-class SettingsXML : public TSettings<QSettings>
+// whitelist of simple types under size limits. A file that is not well-formed, too large, nested
+// too deeply or holding a key the format cannot write back is refused as a whole (status() reports
+// a format error, errorString() the cause).
+//
+// The store never writes over a file it could not read: a refused file is moved aside to
+// "NAME.damaged" (or "NAME.damaged.2" and on, when that is taken) before the first write, so the
+// user's keys stay where they can be recovered; a name that is no regular file or could not be
+// opened is not written at all. A key the format cannot hold is refused when it is set. Writes go
+// through a temporary file renamed over the old one, and a failed write is the caller's to hear
+// (commit() and set() answer it; setValue() and sync() record it in status() and errorString()).
+class SettingsXML : public ISettings
 {
 public:
     // Larger files are refused: preset libraries are a few kilobytes.
@@ -33,8 +42,44 @@ public:
     // Longest "@Variant(...)" text read back; its decoded value is a short text or a few numbers.
     static constexpr qsizetype MaxVariantTextChars = 1024 * 1024;
 
+    // Reads the file now; a missing file is an empty store.
     explicit SettingsXML(const QString& fileName);
+    // Writes what changed.
     ~SettingsXML() override;
+
+    // Sets the key of the current group; false (with errorString()) for a key the format cannot
+    // hold (its last part no XML name, or a character XML cannot carry), which is then not set.
+    bool set(const QString& key, const QVariant& value);
+    // Writes the changes now; false (with errorString()) when the file was not written, which
+    // then is as it was.
+    bool commit();
+    // The cause of the last refusal or failure; empty while there is none.
+    QString errorString() const { return m_error; }
+    QString fileName() const { return m_fileName; }
+    // Where a file that could not be read was moved; empty when none was.
+    QString damagedFileName() const { return m_damagedName; }
+
+    // Whether a key (relative to the root) can be written in this format.
+    static bool CanHoldKey(const QString& key);
+
+    void clear() override;
+    void sync() override;
+    QSettings::Status status() const override { return m_status; }
+    void beginGroup(const QString& prefix) const override;
+    void endGroup() const override;
+    QString group() const override;
+    int beginReadArray(const QString& prefix) const override;
+    void beginWriteArray(const QString& prefix, int size = -1) override;
+    void endArray() const override;
+    void setArrayIndex(int index) const override;
+    QStringList allKeys() const override;
+    QStringList childKeys() const override;
+    QStringList childGroups() const override;
+    bool isWritable() const override;
+    void setValue(const QString& key, const QVariant& value) override;
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override;
+    void remove(const QString& key) override;
+    bool contains(const QString& key) const override;
 
     // Fills `map` from the document on `device`; false (and lastError()) on any error, in
     // which case the map must be ignored.
@@ -49,11 +94,41 @@ public:
     // The error of this thread's last failed read; empty after a successful one.
     static QString lastError();
 
-    // The format registered with QSettings (once per process, thread-safe).
+    // The format registered with QSettings (once per process, thread-safe), for stores that
+    // QSettings keeps itself.
     static QSettings::Format format();
 
 private:
-    QSettings* m_owned;
+    // One open group or array, as QSettings keeps them.
+    struct Group
+    {
+        QString name;
+        bool array = false;
+        int index = -1; // the array's current index, -1 before setArrayIndex
+        int sizeGuess = -1; // an array written without a size: one past the highest index
+    };
+
+    void read();
+    void fail(QSettings::Status status, const QString& error);
+    QString prefix() const;
+    QString actualKey(const QString& key) const;
+    // The keys below the current group, relative to it.
+    QStringList relativeKeys() const;
+    void removeTree(const QString& key);
+    bool setActual(const QString& key, const QVariant& value);
+
+    const QString m_fileName;
+    QMap<QString, QVariant> m_map;
+    mutable QList<Group> m_groups;
+    QSettings::Status m_status = QSettings::NoError;
+    QString m_error;
+    QString m_damagedName;
+    QString m_readError;
+    bool m_dirty = false;
+    // The file was there and could not be read: it is moved aside before the first write.
+    bool m_moveAside = false;
+    // The name is no regular file, or could not be opened: nothing is written over it.
+    bool m_untouchable = false;
 };
 
 // Value kinds of a value text, as typeOfString answers them.

@@ -1,6 +1,7 @@
 #include "cmm/profile/profileio.h"
 
 #include "cmm/profile/icctagio.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -394,9 +395,10 @@ bool saveTags(const cProfile& p, QDataStream& s, qint64 base, qint64 tablePos)
 
 bool cProfile::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCritical("%s", qPrintable(QStringLiteral("Failed to open file %1: %2\n").arg(path, file.errorString())));
+    QFile file;
+    Platform::FileRefusal refusal;
+    if (!Platform::OpenRegularFile(file, path, &refusal)) {
+        qCritical("%s", qPrintable(QStringLiteral("Failed to open file %1: %2\n").arg(path, refusal.text)));
         return false;
     }
     QDataStream stream(&file);

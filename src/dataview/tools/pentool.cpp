@@ -44,6 +44,17 @@ GPU::FastViewport* PenTool::View() const
     return m_slave ? ConnectedWindow()->SlaveViewport() : ConnectedWindow()->MasterViewport();
 }
 
+void PenTool::MarkOtherView(bool forbidden)
+{
+    if (!ConnectedWindow())
+        return;
+    GPU::FastViewport* other = m_slave ? ConnectedWindow()->MasterViewport() : ConnectedWindow()->SlaveViewport();
+    // The strokes live in one view only: over the other one the pointer says that a drag paints
+    // nothing there, rather than letting it do nothing silently.
+    if (other && other != View())
+        other->SetCursor(forbidden ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+}
+
 bool PenTool::ImageEmpty() const
 {
     GPU::FastViewport* view = View();
@@ -101,6 +112,7 @@ void PenTool::OnConnectImageWindow(ImageWindow* window)
             UpdateCursor(eCursorUpdateMode(2));
         }
     }
+    MarkOtherView(true);
     m_drawing = false;
     m_hasStrokeEnd = false;
 }
@@ -108,6 +120,7 @@ void PenTool::OnConnectImageWindow(ImageWindow* window)
 void PenTool::OnDisconnectImageWindow()
 {
     UpdateCursor(eCursorUpdateMode(2));
+    MarkOtherView(false);
     if (GPU::FastViewport* view = View()) {
         if (view->IsConnected(&m_outline))
             view->Disconnect(&m_outline);
@@ -130,14 +143,22 @@ void PenTool::UpdateCursor(eCursorUpdateMode mode)
     if (!view)
         return;
     if (mode == 2) {
-        m_outline.SetVisible(false);
-        view->SetCursor(Qt::ArrowCursor);
+        HideOutline();
+        MarkOtherView(false);
         return;
     }
     view->SetBlankCursor();
     if (mode == 0)
         MakeCursor();
     m_outline.SetVisible(true);
+    MarkOtherView(true);
+}
+
+void PenTool::HideOutline()
+{
+    m_outline.SetVisible(false);
+    if (GPU::FastViewport* view = View())
+        view->SetCursor(Qt::ArrowCursor);
 }
 
 void PenTool::OnImageZoom(double)
@@ -153,7 +174,8 @@ void PenTool::OnEnterEvent(const IPoint& pos)
 
 void PenTool::OnLeaveEvent(const IPoint&)
 {
-    UpdateCursor(eCursorUpdateMode(2));
+    // Only the outline goes: the pointer may be on its way into the other view.
+    HideOutline();
     EndStroke();
 }
 

@@ -4,7 +4,8 @@
 // draws the brush outline over one view, converts the pointer to image coordinates and reports
 // each stroke by signals: key_pressed(true, start), mouse_moved for every segment of at least a
 // few view pixels, key_pressed(false, end). Every end of a stroke (release, leaving the view,
-// disconnecting) is reported exactly once.
+// disconnecting) is reported exactly once. Over the window's other view, where it paints nothing,
+// the pointer is the forbidden cursor while the pen is the window's tool.
 
 #include "dataview/abstracttool.h"
 #include "gpu/decoration.h"
@@ -67,6 +68,9 @@ private:
     bool ImageEmpty() const;
     QPointF ToImage(const IPoint& view) const;
     void MoveOutline(const IPoint& view);
+    void HideOutline();
+    // The forbidden cursor over the view the pen does not paint in (arrow again when false).
+    void MarkOtherView(bool forbidden);
     void EndStroke();
 
     bool m_slave;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Nuvra::Document::Filters::Tool {
 
@@ -24,12 +25,88 @@ constexpr DataView::DrawEffect OutlineEffect = 9; // contrast
 constexpr DataView::DrawEffect HandleEffect = 2; // overlay
 constexpr GPU::LineStyle DashedLine = 0x100FF;
 enum eOutlineId : int { SharpId = 1, HalfId = 2, FullId = 3 };
+// A convex outline crosses each side of the image at most twice, so at most four of its pieces
+// lie inside; each piece is a polyline of its own, piece i of outline k under the id k + 10 i.
+constexpr int OutlinePieces = 4;
+constexpr int PieceIdStep = 10;
 // The hit test's order: circles 1..4 (axis ends), then squares 1..4 (diagonals).
 constexpr int HandleCount = 8;
 
 double length(const DPoint& p)
 {
     return std::sqrt(p.x * p.x + p.y * p.y);
+}
+
+DPoint along(const DPoint& a, const DPoint& b, double t)
+{
+    return DPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+}
+
+// The part [t0, t1] of the segment a-b that lies in (0, 0, w, h) (Liang and Barsky); false when
+// none does.
+bool clipSegment(const DPoint& a, const DPoint& b, double w, double h, double& t0, double& t1)
+{
+    const double p[4] = { a.x - b.x, b.x - a.x, a.y - b.y, b.y - a.y };
+    const double q[4] = { a.x, w - a.x, a.y, h - a.y };
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    return t0 < t1;
+}
+
+// The pieces of the closed loop (iris coordinates, the last point repeating the first) that lie on
+// the image (0, 0, w, h), in iris coordinates; `toImage` maps iris to image coordinates. An affine
+// map keeps the position along a segment, so the cut found in the image holds in iris space too.
+std::vector<std::vector<DPoint>> piecesOnImage(
+    const std::vector<DPoint>& loop, const tAffineTransform<double>& toImage, double w, double h)
+{
+    std::vector<std::vector<DPoint>> pieces;
+    const size_t n = loop.size() - 1;
+    const auto onImage = [&](const DPoint& p) {
+        const DPoint q = toImage.map(p);
+        return q.x >= 0 && q.x <= w && q.y >= 0 && q.y <= h;
+    };
+    // Walked from a point off the image, no piece runs across the loop's start.
+    size_t start = 0;
+    while (start < n && onImage(loop[start]))
+        ++start;
+    if (start == n) {
+        pieces.push_back(loop);
+        return pieces;
+    }
+    std::vector<DPoint> current;
+    const auto finish = [&] {
+        if (current.size() >= 2)
+            pieces.push_back(std::move(current));
+        current.clear();
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const DPoint& a = loop[(start + k) % n];
+        const DPoint& b = loop[(start + k + 1) % n];
+        double t0 = 0, t1 = 1;
+        if (!clipSegment(toImage.map(a), toImage.map(b), w, h, t0, t1)) {
+            finish();
+            continue;
+        }
+        if (current.empty() || t0 > 0) {
+            finish();
+            current.push_back(along(a, b, t0));
+        }
+        current.push_back(along(a, b, t1));
+        if (t1 < 1)
+            finish();
+    }
+    finish();
+    return pieces;
 }
 
 } // namespace
@@ -73,10 +150,12 @@ IrisMarkupTool::IrisMarkupTool()
 
     m_outline.BeginConstruct(OutlineEffect, 1.0f, true, OverlayPriority);
     m_outline.SetLineColor(Qt::white);
-    m_outline.DrawPolyline(m_unit.data(), m_unit.size(), true, SharpId);
+    for (int piece = 0; piece < OutlinePieces; ++piece)
+        m_outline.DrawPolyline(m_unit.data(), m_unit.size(), piece == 0, SharpId + PieceIdStep * piece);
     m_outline.SetLineStyle(DashedLine);
-    m_outline.DrawPolyline(m_half.data(), m_half.size(), true, HalfId);
-    m_outline.DrawPolyline(m_full.data(), m_full.size(), true, FullId);
+    for (const int outline : { HalfId, FullId })
+        for (int piece = 0; piece < OutlinePieces; ++piece)
+            m_outline.DrawPolyline(m_half.data(), m_half.size(), piece == 0, outline + PieceIdStep * piece);
     m_outline.EndConstruct();
 
     const DataStorage::PixelPlane& picture = m_handlePicture;
@@ -158,12 +237,39 @@ void IrisMarkupTool::Redraw()
         m_half[i] = DPoint(m_unit[i].x * half, m_unit[i].y * half);
         m_full[i] = DPoint(m_unit[i].x * full, m_unit[i].y * full);
     }
+    // The outlines are drawn on the image only, as the tilt-shift band's lines are: beyond it they
+    // would run over the view's empty border.
+    const GPU::FastViewport* view = MasterView();
+    const Nuvra::Detail::SizeT<int> image = view ? view->BaseImageSize() : Nuvra::Detail::SizeT<int>();
     m_outline.BeginUpdate();
-    m_outline.UpdatePolyline(SharpId, m_unit.data(), m_unit.size());
-    m_outline.UpdatePolyline(HalfId, m_half.data(), m_half.size());
-    m_outline.UpdatePolyline(FullId, m_full.data(), m_full.size());
+    const std::pair<int, const std::vector<DPoint>*> outlines[]
+        = { { SharpId, &m_unit }, { HalfId, &m_half }, { FullId, &m_full } };
+    for (const auto& [outline, loop] : outlines) {
+        const std::vector<std::vector<DPoint>> pieces = image.width > 0 && image.height > 0
+            ? piecesOnImage(*loop, irisToImage(image.width, image.height), image.width, image.height)
+            : std::vector<std::vector<DPoint>> { *loop };
+        for (int piece = 0; piece < OutlinePieces; ++piece) {
+            const int id = outline + PieceIdStep * piece;
+            const bool shown = size_t(piece) < pieces.size();
+            if (shown)
+                m_outline.UpdatePolyline(id, pieces[size_t(piece)].data(), pieces[size_t(piece)].size());
+            m_outline.UpdateVisible(id, shown);
+        }
+    }
     m_outline.EndUpdate();
     updateTransform();
+}
+
+tAffineTransform<double> IrisMarkupTool::irisToImage(double w, double h) const
+{
+    const double angle = m_params.Angle * RadiansPerDegree;
+    tAffineTransform<double> rotation;
+    rotation.m11 = std::cos(angle);
+    rotation.m12 = std::sin(angle);
+    rotation.m21 = -std::sin(angle);
+    rotation.m22 = std::cos(angle);
+    return tAffineTransform<double>::scaling(m_params.RadiusX * w, m_params.RadiusY * h) * rotation
+        * tAffineTransform<double>::translation(m_params.CenterX * w, m_params.CenterY * h);
 }
 
 void IrisMarkupTool::updateTransform()
@@ -174,18 +280,10 @@ void IrisMarkupTool::updateTransform()
     const Nuvra::Detail::SizeT<int> image = view->BaseImageSize();
     if (image.width <= 0 || image.height <= 0)
         return;
-    const double w = image.width, h = image.height;
-    const double angle = m_params.Angle * RadiansPerDegree;
-    tAffineTransform<double> rotation;
-    rotation.m11 = std::cos(angle);
-    rotation.m12 = std::sin(angle);
-    rotation.m21 = -std::sin(angle);
-    rotation.m22 = std::cos(angle);
     const double zoom = view->ImageZoom();
     const DPoint origin = view->Image2Viewport(DPoint(0, 0));
-    m_transform = tAffineTransform<double>::scaling(m_params.RadiusX * w, m_params.RadiusY * h) * rotation
-        * tAffineTransform<double>::translation(m_params.CenterX * w, m_params.CenterY * h)
-        * tAffineTransform<double>::scaling(zoom, zoom) * tAffineTransform<double>::translation(origin.x, origin.y);
+    m_transform = irisToImage(image.width, image.height) * tAffineTransform<double>::scaling(zoom, zoom)
+        * tAffineTransform<double>::translation(origin.x, origin.y);
     m_outline.SetTransform(m_transform);
     for (int i = 0; i < HandleCount; ++i) {
         const DPoint at = HandlePoint(i);

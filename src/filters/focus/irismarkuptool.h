@@ -72,6 +72,8 @@ protected:
 
 private:
     void updateTransform();
+    // Iris coordinates to image coordinates for an image of w x h pixels.
+    tAffineTransform<double> irisToImage(double w, double h) const;
     float Exponent() const noexcept;
     DataView::DPoint ToIris(const DataView::DPoint& view) const;
 

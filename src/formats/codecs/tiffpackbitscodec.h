@@ -11,9 +11,6 @@ namespace Nuvra::Document::FileFormat::Codecs {
 class TiffPackBitsCodec : public TiffCodec
 {
 public:
-    // Longest literal or replicate run of one header.
-    static constexpr int MaxRun = 128;
-
     explicit TiffPackBitsCodec(TiffFileStruct* file);
 
     std::shared_ptr<TiffCodec> NewEncoder(TiffFileStruct* file) const override;

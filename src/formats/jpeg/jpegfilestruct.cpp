@@ -109,6 +109,8 @@ void JpegFileStruct::throwLibraryError() const
 {
     if (m_destination && m_destination->writeFailed())
         throw FileFormatError::translated(WriteErrorText);
+    if (m_source && m_source->searchTooLong())
+        throw FileFormatError::translated(BadFileFormatText);
     throw FileFormatError(QString::fromLatin1(m_message));
 }
 

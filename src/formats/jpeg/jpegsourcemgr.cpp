@@ -5,6 +5,7 @@
 #include <QtCore/QIODevice>
 
 #include <jerror.h>
+#include <jpegint.h> // the marker reader's count of skipped bytes
 
 namespace Nuvra::Document::FileFormat {
 
@@ -29,11 +30,20 @@ void MyJpegSourceMgr::initSource(j_decompress_ptr cinfo)
     self.seek(0);
     self.link.manager.bytes_in_buffer = 0;
     self.m_ranDry = false;
+    self.m_searchTooLong = false;
+    self.m_fillRun = 0;
 }
 
-void MyJpegSourceMgr::refill()
+void MyJpegSourceMgr::refill(j_decompress_ptr cinfo)
 {
     jpeg_source_mgr& m = link.manager;
+    // Bytes the marker search has passed while it asked for these: the skipped ones, and the
+    // 0xFF fill bytes it passes without counting.
+    const unsigned long long skipped = cinfo->marker ? cinfo->marker->discarded_bytes : 0;
+    if (skipped > MaxMarkerSearchBytes || m_fillRun > MaxMarkerSearchBytes) {
+        m_searchTooLong = true;
+        ERREXIT(cinfo, JERR_NO_SOI);
+    }
     m.next_input_byte = m_buffer;
     const long long count = read(m_buffer, BufferSize);
     if (count < 1) {
@@ -45,11 +55,16 @@ void MyJpegSourceMgr::refill()
         return;
     }
     m.bytes_in_buffer = static_cast<size_t>(count);
+    long long last = count;
+    while (last > 0 && m_buffer[last - 1] == 0xFF)
+        --last;
+    m_fillRun = last == 0 ? m_fillRun + static_cast<unsigned long long>(count)
+                          : static_cast<unsigned long long>(count - last);
 }
 
 boolean MyJpegSourceMgr::fillInputBuffer(j_decompress_ptr cinfo)
 {
-    of(cinfo).refill();
+    of(cinfo).refill(cinfo);
     return TRUE;
 }
 
@@ -62,7 +77,7 @@ void MyJpegSourceMgr::skipInputData(j_decompress_ptr cinfo, long count)
     size_t left = static_cast<size_t>(count);
     while (left > m.bytes_in_buffer) {
         left -= m.bytes_in_buffer;
-        self.refill();
+        self.refill(cinfo);
     }
     m.next_input_byte += left;
     m.bytes_in_buffer -= left;

@@ -9,6 +9,12 @@
 // that it ran dry, so that the reader can report the damage instead of a silent partial image.
 // At the end of a decode the underlying device is left on the first byte libjpeg did not use.
 //
+// libjpeg looks for the next marker by skipping whatever is not one, as far as the data goes. The
+// source ends that search once it has passed MaxMarkerSearchBytes (counted by libjpeg as skipped
+// bytes, or as a run of 0xFF fill bytes, which no valid stream holds at length): the stream is then
+// no JPEG stream the reader takes, whatever follows ("Bad File Format"), instead of a read of every
+// byte of a huge file.
+//
 // The metadata markers collected while a header is read live here, as long as the source.
 
 #include <QtCore/QByteArray>
@@ -39,6 +45,8 @@ class MyJpegSourceMgr
 {
 public:
     static constexpr int BufferSize = 4096;
+    // Farthest a marker search goes: real streams skip a few padding bytes, if any.
+    static constexpr unsigned long long MaxMarkerSearchBytes = 4ull << 20;
 
     MyJpegSourceMgr();
     MyJpegSourceMgr(const MyJpegSourceMgr&) = delete;
@@ -54,6 +62,8 @@ public:
 
     // Whether the data ended while libjpeg still asked for bytes, since the last header read.
     bool ranDry() const noexcept { return m_ranDry; }
+    // Whether a marker search went past MaxMarkerSearchBytes (libjpeg then took its error exit).
+    bool searchTooLong() const noexcept { return m_searchTooLong; }
 
     // The libjpeg record with the way back to its owner; the decompression record's src points here.
     struct Link
@@ -72,10 +82,13 @@ private:
     static void skipInputData(j_decompress_ptr cinfo, long count);
     static void termSource(j_decompress_ptr cinfo);
 
-    void refill();
+    void refill(j_decompress_ptr cinfo);
 
     unsigned char m_buffer[BufferSize];
     bool m_ranDry = false;
+    bool m_searchTooLong = false;
+    // 0xFF bytes at the end of the data handed over so far, in one run.
+    unsigned long long m_fillRun = 0;
 };
 
 class FileJpegSourceMgr final : public MyJpegSourceMgr

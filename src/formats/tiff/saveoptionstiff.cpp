@@ -20,18 +20,6 @@ constexpr unsigned short LittleEndianOrder = 0x4949;
 constexpr unsigned short Interleaved = 1;
 constexpr unsigned short PerChannel = 2;
 
-QString colorFormText(const Tiff& options)
-{
-    QString text = options.colorSpace == DataStorage::CsGray ? QStringLiteral("Gray ")
-        : options.colorSpace == DataStorage::CsCMYK          ? QStringLiteral("CMYK ")
-        : options.colorSpace == DataStorage::CsLab           ? QStringLiteral("CIE Lab ")
-                                                             : QStringLiteral("RGB ");
-    text += QString::number(options.bitsPerSample);
-    if (options.presentFeatures.testFlag(CapAlpha))
-        text += QLatin1String(" (Alpha)");
-    return text;
-}
-
 } // namespace
 
 SaveOptionsTiff::SaveOptionsTiff(FileSaveOptionsTiff* options)
@@ -89,7 +77,8 @@ void SaveOptionsTiff::showRecord()
     ui->radioButtonS->setEnabled(options->stripsAllowed);
 
     checkCompression();
-    ui->LabelCS->setText(colorFormText(*options));
+    ui->LabelCS->setText(
+        SavePanel::ColorFormText(options->colorSpace, options->bitsPerSample, options->presentFeatures.testFlag(CapAlpha)));
 }
 
 // Checking a button runs its slot, so JPEG also settles the pixel order and the strip height.

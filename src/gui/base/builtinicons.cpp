@@ -1,9 +1,13 @@
 #include "gui/base/builtinicons.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIconEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPalette>
 #include <QtGui/QPixmap>
 
+#include <algorithm>
 #include <functional>
 
 namespace Nuvra::GUI {
@@ -11,9 +15,6 @@ namespace Nuvra::GUI {
 namespace {
 
 using Drawer = std::function<void(QPainter&, qreal side)>;
-
-const QColor Ink(60, 60, 60);
-const QColor DisabledInk(160, 160, 160);
 
 void arrow(QPainter& p, qreal s, int quarterTurns)
 {
@@ -91,8 +92,11 @@ void menuLines(QPainter& p, qreal s)
         p.drawLine(QPointF(s * 0.22, s * y), QPointF(s * 0.78, s * y));
 }
 
-QPixmap render(const Drawer& draw, int side, const QColor& ink)
+QPixmap render(const Drawer& draw, const QSize& size, const QColor& ink)
 {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0)
+        return QPixmap();
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -106,18 +110,55 @@ QPixmap render(const Drawer& draw, int side, const QColor& ink)
     return pixmap;
 }
 
+// Draws at the size asked for, in the ink of the palette in use at that moment: the icon follows a
+// change of style, where pixmaps drawn once would keep the ink of the style they were made in.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    DrawnIconEngine(Drawer off, Drawer on)
+        : m_off(std::move(off))
+        , m_on(std::move(on))
+    {
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size.isEmpty())
+            return QPixmap();
+        const Drawer& draw = state == QIcon::On && m_on ? m_on : m_off;
+        const QPalette palette = QGuiApplication::palette();
+        const QColor ink
+            = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
+        return render(draw, actualSize(size, mode, state), ink);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap drawn = pixmap(rect.size() * painter->device()->devicePixelRatioF(), mode, state);
+        const QSize shown = drawn.size() / painter->device()->devicePixelRatioF();
+        painter->drawPixmap(QRect(rect.center() - QPoint(shown.width() / 2, shown.height() / 2), shown), drawn);
+    }
+    // As an icon of pixmaps in IconSides: never larger than the largest, smaller when asked.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min({ size.width(), size.height(), std::end(IconSides)[-1] });
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : IconSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine(m_off, m_on); }
+
+private:
+    Drawer m_off;
+    Drawer m_on;
+};
+
 QIcon iconOf(const Drawer& off, const Drawer& on = {})
 {
-    QIcon icon;
-    for (int side : IconSides) {
-        icon.addPixmap(render(off, side, Ink), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(render(off, side, DisabledInk), QIcon::Disabled, QIcon::Off);
-        if (on) {
-            icon.addPixmap(render(on, side, Ink), QIcon::Normal, QIcon::On);
-            icon.addPixmap(render(on, side, DisabledInk), QIcon::Disabled, QIcon::On);
-        }
-    }
-    return icon;
+    return QIcon(new DrawnIconEngine(off, on));
 }
 
 Drawer drawerFor(const QString& name)

@@ -131,7 +131,13 @@ void setEditable(QComboBox* box, bool editable)
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->setEditable(false);
     }
-    box->adjustSize();
+    // A box in a layout keeps the width the layout gives it (resized to its own hint it would
+    // shrink until the next relayout); only a free-standing one takes its new size itself.
+    const QWidget* parent = box->parentWidget();
+    if (box->isWindow() || !parent || !parent->layout())
+        box->adjustSize();
+    else
+        box->updateGeometry();
 }
 
 bool connectLanguageChanged(QObject* receiver, const char* slot)

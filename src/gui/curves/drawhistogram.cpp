@@ -18,11 +18,13 @@ constexpr int FirstColourChannel = 2; // Red
 constexpr int LastColourChannel = 8; // Black
 constexpr int LastImageChannel = 16;
 
-// Bar height of a bin, rounded up and at most h.
-int bar(int bin, int display, int h)
+using Count = HistogramData::Count;
+
+// Bar height of a bin, rounded up and at most h; wide enough for any 64-bit count.
+int bar(Count bin, Count display, int h)
 {
-    const long long clipped = std::clamp<long long>(bin, 0, display);
-    return int((static_cast<long long>(h) * clipped + display - 1) / display);
+    const Count clipped = std::clamp<Count>(bin, 0, display);
+    return int((static_cast<__int128>(h) * clipped + display - 1) / display);
 }
 
 void drawSingle(QImage& image, const std::vector<HistogramData::Statistic>& statistics, int channel, QColor colour)
@@ -35,7 +37,7 @@ void drawSingle(QImage& image, const std::vector<HistogramData::Statistic>& stat
         return;
     HistogramData::Statistic resampled;
     it->GetResampled(resampled, w);
-    const int d = resampled.MaxShow();
+    const Count d = resampled.MaxShow();
     if (d <= 0)
         return;
     for (int x = 0; x < w; ++x) {
@@ -53,7 +55,7 @@ void drawComposite(
     if (w <= 0)
         return;
     std::vector<HistogramData::Statistic> resampled;
-    int e = 0;
+    Count e = 0;
     for (const HistogramData::Statistic& s : statistics) {
         if (s.id() > LastImageChannel)
             continue;

@@ -3,6 +3,7 @@
 #include "formats/fileformaterror.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
+#include "platform/filenames.h"
 
 #include <QtCore/QTextStream>
 
@@ -19,6 +20,13 @@ int RunConvert(FileFormatManager& registry, const QStringList& arguments, QTextS
     }
     const QString& in = arguments[0];
     const QString& out = arguments[1];
+    for (const QString& name : { in, out }) {
+        if (Platform::HoldsUncarriedBytes(name)) {
+            errors << "lentiko-convert: " << Platform::ShownFileName(name)
+                   << ": the name is not valid UTF-8 and cannot be carried through this program; rename the file\n";
+            return ConvertFailed;
+        }
+    }
     if (registry.Formats().empty()) {
         errors << "lentiko-convert: this build knows no file format yet\n";
         return ConvertFailed;

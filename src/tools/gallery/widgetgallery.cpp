@@ -1,5 +1,6 @@
 #include "tools/gallery/widgetgallery.h"
 
+#include "gui/base/stylelink.h"
 #include "gui/docking/docking.h"
 #include "gui/params/generalslider.h"
 #include "gui/toolpalette/toolpalette.h"
@@ -13,6 +14,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -45,6 +47,9 @@ constexpr const char* GalleryFontFile = "/usr/share/fonts/truetype/liberation2/L
 constexpr const char* InfoIcon = ":/Styles/NuvraStyle/std/MessageBoxInformation-normal.svg";
 constexpr const char* WarningIcon = ":/Styles/NuvraStyle/std/MessageBoxWarning-normal.svg";
 constexpr int SmallIconSide = 20;
+constexpr int IconsPerRow = 9;
+// The product link's square, as the main window's form gives it.
+constexpr int LinkSide = 50;
 
 // An icon of one picture at the interface scale, so that shaped buttons, which take their icon's
 // natural size, stay small.
@@ -210,6 +215,61 @@ QGroupBox* slidersGroup()
     return box;
 }
 
+constexpr const char* TopBarIcons[]
+    = { ":/png/Resources/click_me", "topbar/open", "topbar/save", "topbar/print", "topbar/share", "topbar/load_preset",
+          "topbar/save_preset", "topbar/load_outlines", "topbar/save_outlines", "topbar/strokes", "topbar/undo",
+          "topbar/redo", "topbar/batch", "topbar/run", "topbar/ok", "topbar/info", "topbar/help", "topbar/settings" };
+constexpr const char* ToolIcons[] = { "tools/ns_preview", "tools/pencil_blue", "tools/pencil_red", "tools/erase",
+    "tools/crop", "tools/hand", "tools/zoom", "tools/tilt_blur", "tools/run" };
+constexpr const char* ButtonIcons[] = { "std/arrow_back", "std/arrow_forward", "std/to_parent", "std/new_folder",
+    "std/view_list", "std/view_detail", "std/view_thumb", "DocumentFilters/set_center",
+    "DocumentFilters/XForm/aspect_ratio", "splitmodes/split_tabs", "splitmodes/split_vert1", "splitmodes/split_swap",
+    "splitmodes/split_back_gray", "minus", "plus", "Docking/expander" };
+
+// The program's own icons as its windows show them: the top bar's on the bar, the tools' in a
+// palette with the first one chosen, the dialogs' and panels' buttons, and the icons the widgets
+// draw themselves (split views, zoom, the rollups' expander).
+QGroupBox* iconsGroup()
+{
+    const auto iconRow = [](QWidget* host, const auto& names) {
+        auto* grid = new QGridLayout(host);
+        grid->setSpacing(0);
+        int i = 0;
+        for (const char* name : names) {
+            auto* button = new QToolButton;
+            button->setAutoRaise(true);
+            button->setObjectName(QString::fromLatin1(name));
+            GUI::StyleLink::setStyleIcon(button, name, Style::nuvraShapeNone);
+            if (name == TopBarIcons[0]) {
+                button->setFixedSize(LinkSide, LinkSide);
+                button->setIconSize(QSize(LinkSide, LinkSide));
+            }
+            grid->addWidget(button, i / IconsPerRow, i % IconsPerRow);
+            ++i;
+        }
+    };
+    auto* box = new QGroupBox(QStringLiteral("Icons"));
+    auto* layout = new QVBoxLayout(box);
+    auto* topBar = new QFrame;
+    GUI::StyleLink::setNuvraShape(topBar, Style::nuvraShapeTopBar);
+    iconRow(topBar, TopBarIcons);
+    layout->addWidget(topBar);
+    auto* palette = new GUI::ToolPalette("galleryTools");
+    for (const char* name : ToolIcons) {
+        auto* action
+            = new QAction(GUI::StyleLink::iconByPrefix(QString::fromLatin1(name)), QString::fromLatin1(name), palette);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setChecked(name == ToolIcons[0]);
+        palette->addAction(action);
+    }
+    layout->addWidget(palette);
+    auto* buttons = new QWidget;
+    iconRow(buttons, ButtonIcons);
+    layout->addWidget(buttons);
+    return box;
+}
+
 QWidget* menuPanel()
 {
     // A menu shown in place, as a child, so that the picture holds it.
@@ -269,6 +329,7 @@ WidgetGallery::WidgetGallery(QWidget* parent)
     grid->addWidget(choicesGroup(), 0, 1);
     grid->addWidget(menuPanel(), 0, 2);
     grid->addWidget(valuesGroup(), 1, 0);
+    grid->addWidget(iconsGroup(), 2, 0);
     grid->addWidget(slidersGroup(), 1, 1, 2, 1);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(tabsPanel());
@@ -328,9 +389,10 @@ bool parseGalleryArguments(const QStringList& arguments, GalleryOptions* options
 
 bool applyGalleryStyle(QApplication* application, const GalleryOptions& options, QString* error)
 {
-    if (!Style::StyleManager::styleNames().contains(options.style)) {
-        *error = QStringLiteral("Unknown style: %1 (known: %2)")
-                     .arg(options.style, Style::StyleManager::styleNames().join(QLatin1String(", ")));
+    // The old look is built in too, though the style list the user chooses from leaves it out.
+    const QStringList known = Style::StyleManager::styleNames() << QStringLiteral("NuvraOldStyle");
+    if (!known.contains(options.style)) {
+        *error = QStringLiteral("Unknown style: %1 (known: %2)").arg(options.style, known.join(QLatin1String(", ")));
         return false;
     }
     const int id = QFontDatabase::addApplicationFont(QLatin1String(GalleryFontFile));

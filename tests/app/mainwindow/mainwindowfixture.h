@@ -23,6 +23,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -32,6 +33,16 @@
 #include <functional>
 
 namespace Nuvra::Test {
+
+// A picture that differs at every pixel: a gradient in red across and green down.
+inline QImage gradientImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(255 * x / width, 255 * y / height, 128));
+    return image;
+}
 
 inline NuvraApplication* mainWindowApplication()
 {

@@ -10,15 +10,16 @@
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
-#include "filedialogs/filedialogwrappers.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/snapshots.h"
-#include "workspace/workspace.h"
+#include "filedialogs/filedialogwrappers.h"
+#include "formats/raw/dng/dngfixtures.h"
 #include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"
 #include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
+#include "workspace/workspace.h"
 
 #include "ui_pluginui.h"
 
@@ -30,6 +31,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -51,6 +53,7 @@ constexpr qint64 LongestGapMs = 100;
 constexpr int FirstFramesMs = 1000;
 constexpr int RunAttempts = 3;
 constexpr int RunWaitMs = 30000;
+constexpr int SettleMs = 300;
 
 // A smooth photo-like picture: gradients with a few soft shapes, so JPEG's error stays small.
 QImage photoLike(int width, int height)
@@ -338,6 +341,88 @@ TEST_F(MainWindow, CancelledSaveDialogFromTheQuestionAbandonsTheOpen)
     EXPECT_FALSE(PluginUI::fileOperationBusy());
 }
 
+// Quit is the File menu's last item, on the platform's key, and goes through the window's close
+// handling: an unsaved result is asked about, and Cancel keeps the window and the result.
+struct QuitCase
+{
+    const char* name;
+    bool unsavedResult;
+    const char* button; // the answer to the save-changes question; null: no question expected
+    bool windowStays;
+};
+
+class QuitKey : public MainWindow, public ::testing::WithParamInterface<QuitCase>
+{
+};
+
+TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
+{
+    const QuitCase& c = GetParam();
+    QAction* quit = window->actionSet().m_quitAction;
+    const QList<QAction*> file = window->actionSet().m_fileMenu->actions();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(file.last(), quit);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+    EXPECT_FALSE(quit->shortcut().isEmpty());
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    QMenu* menu = window->actionSet().m_fileMenu;
+    menu->popup(window->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-file-menu.png"));
+    menu->hide();
+#endif
+    // The sharpening mode, whatever mode the tests before left stored: there a picture without a
+    // result has nothing to save (the blur modes always count theirs as unsaved).
+    QComboBox* modes = window->form().modeCombo;
+    const int first = modes->findData(PluginUI::FirstMode);
+    modes->setCurrentIndex(first);
+    emit modes->activated(first);
+    ASSERT_TRUE(load(fixture()));
+    ASSERT_EQ(window->currentMode(), PluginUI::FirstMode);
+    if (c.unsavedResult) {
+        // The mode starts its first preview from the event loop after the load: Run comes after it.
+        QTest::qWait(SettleMs);
+        ASSERT_TRUE(runToResult());
+    }
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    bool asked = false;
+    // The question is answered as the case says; one that should not come is answered with Cancel,
+    // so that the checks below fail instead of the test hanging. The watch ends with the test.
+    const QLatin1String answer(c.button ? c.button : "Cancel");
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* question = QApplication::activeModalWidget();
+        if (!question || asked)
+            return;
+        asked = true;
+        for (QPushButton* button : question->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == answer)
+                button->click();
+    });
+    watch.start();
+    QSignalSpy triggered(quit, &QAction::triggered);
+    QTest::keySequence(window.get(), quit->shortcut());
+    EXPECT_EQ(triggered.size(), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(asked, c.button != nullptr);
+    EXPECT_EQ(window->isVisible(), c.windowStays);
+    EXPECT_EQ(documentName(), QStringLiteral("fixture.png"));
+    if (c.windowStays) {
+        // The result still asks before it is dropped.
+        onNextModal([](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); });
+        EXPECT_FALSE(window->checkReadyAndQuest());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitKey,
+    ::testing::Values(QuitCase { "NothingToSaveClosesAtOnce", false, nullptr, false },
+        QuitCase { "CancelKeepsTheProgramRunning", true, "Cancel", true },
+        QuitCase { "DontSaveCloses", true, "Don't save", false }),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
 // The navigator's zoom field tells the zoom of the image window, whatever set it: the fit after an
 // open, the window's own zoom commands, the navigator's buttons.
 TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
@@ -419,6 +504,38 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 #ifdef NUVRA_TEST_SCREENSHOT_DIR
     window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow.png"));
 #endif
+}
+
+// Closing the window while a load runs cancels the load and closes once it has ended; the GUI
+// thread never waits for the load thread (a DNG of thousands of opcodes loads for minutes
+// unless it is cancelled).
+TEST_F(MainWindow, ClosingWhileAFileLoadsCancelsTheLoadAndNeverWaits)
+{
+    const QString area = QStringLiteral("0,0,768,1024,");
+    const QString path = Nuvra::Test::Dng::makeDng("slow",
+        { "--no-preview", "--width", "1024", "--height", "768", "--content", "flat", "--opcode1", area + "0,1,1,1,0,1",
+            "--opcode2", area + "0,1,1,1,0,1", "--opcode3", area + "0,3,1,1,0,1", "--opcode-repeat", "1000" });
+    ASSERT_FALSE(path.isEmpty());
+    QSignalSpy finished(window.get(), &PluginUI::loadFinished);
+    window->loadImage(path);
+    ASSERT_TRUE(PluginUI::fileOperationBusy());
+    // Well into the opcode lists.
+    QTest::qWait(1000);
+    ASSERT_TRUE(finished.isEmpty());
+    qint64 gap = 0;
+    {
+        LoopGapMeter meter;
+        window->close();
+        // A hang guard, not a figure (bench_hostilefiles measures it).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+        gap = meter.longestMs();
+    }
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_FALSE(PluginUI::fileOperationBusy());
+    if (LoopGapMeter::Comparable) {
+        EXPECT_LT(gap, LongestGapMs);
+    }
 }
 
 TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)

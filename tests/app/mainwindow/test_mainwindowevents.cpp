@@ -49,15 +49,6 @@ QSettings& store()
     return Platform::ApplicationSettings::store();
 }
 
-QImage gradient(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(255 * x / width, 255 * y / height, 128));
-    return image;
-}
-
 class MainWindowEvents : public ::testing::Test
 {
 protected:
@@ -155,8 +146,8 @@ class Drops : public MainWindowEvents, public ::testing::WithParamInterface<Drop
 // the registry reads, whatever the case of its extension.
 TEST_P(Drops, AcceptOnlyOneReadableLocalFile)
 {
-    writeImage(QStringLiteral("PHOTO.PNG"), gradient(40, 30));
-    writeImage(QStringLiteral("second.png"), gradient(20, 10));
+    writeImage(QStringLiteral("PHOTO.PNG"), Nuvra::Test::gradientImage(40, 30));
+    writeImage(QStringLiteral("second.png"), Nuvra::Test::gradientImage(20, 10));
     writeFile(QStringLiteral("notes.txt"), "not an image");
     QDir(dir.path()).mkdir(QStringLiteral("folder.png"));
     const DropCase& c = GetParam();
@@ -324,8 +315,8 @@ TEST_F(MainWindowEvents, RecentMenuShowsTheStoresCountAndRebuildsWhenItChanges)
 // Every open puts the file first; choosing an entry of the menu opens it and moves it up.
 TEST_F(MainWindowEvents, OpeningFromTheRecentMenuMovesTheFileToTheTop)
 {
-    const QString first = writeImage(QStringLiteral("first.png"), gradient(40, 30));
-    const QString second = writeImage(QStringLiteral("second.png"), gradient(30, 20));
+    const QString first = writeImage(QStringLiteral("first.png"), Nuvra::Test::gradientImage(40, 30));
+    const QString second = writeImage(QStringLiteral("second.png"), Nuvra::Test::gradientImage(30, 20));
     ASSERT_TRUE(load(first));
     ASSERT_TRUE(load(second));
     EXPECT_EQ(window->recentFiles(), (QStringList { second, first }));
@@ -404,7 +395,7 @@ protected:
 // step through.
 TEST_F(StrokeMode, UndoAndRedoButtonsFollowTheHistory)
 {
-    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(320, 240))));
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), Nuvra::Test::gradientImage(320, 240))));
     DataUtils& strokes = window->dataUtils();
     QToolButton* undo = ui().btnUndo;
     QToolButton* redo = ui().btnRedo;
@@ -442,7 +433,7 @@ TEST_F(StrokeMode, UndoAndRedoButtonsFollowTheHistory)
 // Hidden strokes come back after an undo, in the view that shows them.
 TEST_F(StrokeMode, UndoShowsHiddenStrokesInTheResultTab)
 {
-    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(64, 48))));
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), Nuvra::Test::gradientImage(64, 48))));
     DataUtils& strokes = window->dataUtils();
     strokes.initUndo(DataStorage::SizeT<int>(64, 48));
     strokes.commitState();
@@ -464,11 +455,64 @@ TEST_F(StrokeMode, UndoShowsHiddenStrokesInTheResultTab)
     EXPECT_EQ(view->SplitTabbedIndex(), DataView::SplitSlave);
 }
 
+// With both views in sight, the pen paints on the Before view, which shows the strokes; over the
+// After view the pointer is the forbidden cursor and a drag there paints nothing.
+TEST_F(StrokeMode, PenPaintsOnTheBeforeViewAndForbidsTheAfterView)
+{
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), Nuvra::Test::gradientImage(320, 240))));
+    QTest::qWait(SettleMs);
+    DataView::ImageWindow* view = ui().mainView;
+    DataUtils& strokes = window->dataUtils();
+    // A drag across the middle of a view, as the mouse brings it.
+    const auto drag = [&](QWidget* target) {
+        const QPoint centre = target->rect().center();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(target, &enter);
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::MouseButtonPress, centre - QPoint(40, 0), Qt::LeftButton);
+        for (int step = 1; step <= 8; ++step)
+            send(QEvent::MouseMove, centre + QPoint(-40 + 10 * step, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre + QPoint(40, 0), Qt::NoButton);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(target, &leave);
+    };
+    for (const DataView::eSplitMode split : { DataView::SplitModeDivided, DataView::SplitModeTwin }) {
+        SCOPED_TRACE(int(split));
+        view->SetSplitMode(split, DataView::SplitLeftRight);
+        QTest::qWait(SettleMs);
+        window->localToolPanel()->findChild<QToolButton*>(QStringLiteral("btnPenRed"))->click();
+        ASSERT_EQ(view->Tool(), strokes.m_PenTool);
+        QWidget* before = view->SlaveViewport();
+        QWidget* after = view->MasterViewport();
+        ASSERT_TRUE(before && after && before->isVisible() && after->isVisible());
+
+        const int serial = strokes.stateSerial();
+        drag(after);
+        QTest::qWait(SettleMs);
+        EXPECT_EQ(after->cursor().shape(), Qt::ForbiddenCursor) << "the After view says it takes no strokes";
+        EXPECT_EQ(strokes.stateSerial(), serial) << "and the drag painted nothing";
+
+        drag(before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return strokes.stateSerial() != serial; })) << "the Before view paints";
+        EXPECT_NE(before->cursor().shape(), Qt::ForbiddenCursor);
+
+        // Another tool gives the After view its own cursor back.
+        window->localToolPanel()->findChild<QToolButton*>(QStringLiteral("btnHandTool"))->click();
+        EXPECT_NE(after->cursor().shape(), Qt::ForbiddenCursor);
+    }
+#ifdef NUVRA_TEST_SCREENSHOT_DIR
+    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-pen-split.png"));
+#endif
+}
+
 // A right-click on the image with a pen opens the pen's options; elsewhere, or with another tool,
 // nothing opens.
 TEST_F(StrokeMode, RightClickOnTheImageWithAPenOpensItsOptions)
 {
-    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(64, 48))));
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), Nuvra::Test::gradientImage(64, 48))));
     const auto button = [&](const char* name) {
         return window->localToolPanel()->findChild<QToolButton*>(QString::fromLatin1(name));
     };
@@ -655,7 +699,7 @@ protected:
 TEST_P(ToolButtonDoubleClick, ZoomsTheImage)
 {
     const ToolButtonCase& c = GetParam();
-    ASSERT_TRUE(load(writeImage(QStringLiteral("large.png"), gradient(2400, 1600))));
+    ASSERT_TRUE(load(writeImage(QStringLiteral("large.png"), Nuvra::Test::gradientImage(2400, 1600))));
     DataView::ImageWindow* view = ui().mainView;
     auto* button = new QToolButton(ui().toolsPanel);
     button->setObjectName(QString::fromLatin1(c.objectName));
@@ -692,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, ToolButtonDoubleClick,
 // Without an open photo a double-click on the image window or the navigator asks for one.
 TEST_F(MainWindowEvents, DoubleClickOnTheEmptyViewAsksForAPhoto)
 {
-    const QString photo = writeImage(QStringLiteral("asked.png"), gradient(40, 30));
+    const QString photo = writeImage(QStringLiteral("asked.png"), Nuvra::Test::gradientImage(40, 30));
     dialogs->openPath = photo;
     const auto doubleClickOn = [&](QWidget* widget) {
         const QPointF at = widget->mapTo(window.get(), widget->rect().center());
@@ -708,14 +752,14 @@ TEST_F(MainWindowEvents, DoubleClickOnTheEmptyViewAsksForAPhoto)
     ASSERT_TRUE(loadBy([&] { QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center()); }));
     EXPECT_EQ(documentName(), QStringLiteral("asked.png"));
 
-    dialogs->openPath = writeImage(QStringLiteral("other.png"), gradient(20, 20));
+    dialogs->openPath = writeImage(QStringLiteral("other.png"), Nuvra::Test::gradientImage(20, 20));
     EXPECT_TRUE(startsNoLoad([&] { doubleClickOn(ui().mainNavigator); })) << "a photo is open";
     EXPECT_EQ(documentName(), QStringLiteral("asked.png"));
 }
 
 TEST_F(MainWindowEvents, DesktopOpenRequestOpensTheFile)
 {
-    const QString photo = writeImage(QStringLiteral("desktop.png"), gradient(40, 30));
+    const QString photo = writeImage(QStringLiteral("desktop.png"), Nuvra::Test::gradientImage(40, 30));
     QFileOpenEvent empty { QString() };
     EXPECT_TRUE(startsNoLoad([&] { QApplication::sendEvent(window.get(), &empty); }));
     QFileOpenEvent request(photo);
@@ -727,7 +771,7 @@ TEST_F(MainWindowEvents, DesktopOpenRequestOpensTheFile)
 // Zoom commands step along the zoom steps and stop at their ends.
 TEST_F(MainWindowEvents, ZoomCommandsFollowTheZoomSteps)
 {
-    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), gradient(300, 200))));
+    ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), Nuvra::Test::gradientImage(300, 200))));
     DataView::ImageWindow* view = ui().mainView;
     window->zoomScaleToOne();
     EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);

@@ -27,10 +27,13 @@
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -446,6 +449,56 @@ TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
     EXPECT_TRUE(row(8) == originalRow(8));
     EXPECT_FALSE(row(60) == originalRow(60)) << "the job mixed by the new state: blurred under the red stroke";
     EXPECT_FALSE(row(60) == middleBefore);
+}
+
+// Run pressed while a preview is being computed, on a photo whose full-size result takes less
+// than the progress panel's delay: the only sign of the run is the Run button, which stays pressed
+// while the result is computed and comes back up when it is there.
+TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
+{
+    ASSERT_TRUE(load(photo(400, 300)));
+    const struct
+    {
+        int mode;
+        std::function<void(QWidget*)> change;
+    } cases[] = {
+        { 1, [](QWidget* panel) { panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"))->setIntValue(30); } },
+        { 2, [](QWidget* panel) { releaseParam(panel, "vRadius", 35); } },
+        { 4, [](QWidget* panel) { releaseParam(panel, "vDistance", 15); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        switchTo(c.mode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+        const auto* threaded = dynamic_cast<const ThreadFilterUI*>(filter());
+        ASSERT_TRUE(threaded);
+        c.change(filter()->MakePropertyUI());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return threaded->JobInProcessing(); }, WaitMs)) << "a preview runs";
+
+        // What the window shows while the full-size result is computed (the top bar locked).
+        int lockedSamples = 0;
+        int pressedSamples = 0;
+        QTimer sample;
+        sample.setInterval(2);
+        QObject::connect(&sample, &QTimer::timeout, [&] {
+            if (!window->form().serviceTopPanel->isEnabled()) {
+                ++lockedSamples;
+                pressedSamples += window->form().btnRun->isChecked();
+            }
+        });
+        sample.start();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(window->form().btnRun, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->modeHasFullResult() && idle(); }, WaitMs)) << state();
+        const qint64 ms = took.elapsed();
+        sample.stop();
+        RecordProperty("mode" + std::to_string(c.mode) + "_run_ms", int(ms));
+        EXPECT_GT(lockedSamples, 0) << "the result's job locked the top bar";
+        EXPECT_EQ(pressedSamples, lockedSamples) << "Run stayed pressed while the result was computed";
+        EXPECT_FALSE(window->form().btnRun->isChecked()) << "and came back up when it was there";
+        EXPECT_TRUE(window->actionSet().m_saveAction->isEnabled());
+    }
 }
 
 // The window keeps turning while modes switch and a full-size result is computed on a

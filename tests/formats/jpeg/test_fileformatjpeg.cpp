@@ -5,15 +5,18 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "formats/jpeg/filesaveoptionsjpeg.h"
-#include "formats/jpeg/jpegfilestruct.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "formats/fileformaterror.h"
+#include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "formats/jpeg/jpegfilestruct.h"
 #include "support/criticalcapture.h"
 #include "support/jpegtools.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
 #include <functional>
@@ -360,6 +363,56 @@ TEST(FileFormatJpeg, DamagedFileFailsTheLoad)
     const Loaded loaded = load(format, file.left(file.size() - 2000));
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(format.LastError(), JpegFileStruct::PrematureEndText);
+}
+
+// A marker search runs through whatever is not a marker, as far as a file goes: huge files of
+// nothing (made sparse here, 8 GB that take no room on disk) are refused once it has gone a
+// bounded distance, instead of being read to their end.
+TEST(FileFormatJpeg, AMarkerSearchEndsAtABoundedDistance)
+{
+    const FileFormatJpeg format;
+    const QByteArray image = save(format, patternPlane(CsRGB, 64, 48), shared_ptr<MetaData>());
+    ASSERT_GE(image.size(), 100);
+    constexpr qint64 Huge = qint64(8) << 30;
+    constexpr qint64 Bounded = qint64(64) << 20;
+    struct Case
+    {
+        const char* name;
+        QByteArray start;
+        qint64 size; // the file's size: past `start`, zeros that take no room
+        bool headerRead; // the search comes only after the image
+    };
+    const Case cases[] = {
+        { "start of image, then nothing", QByteArray("\xFF\xD8", 2), Huge, false },
+        { "an empty application marker, then nothing", QByteArray("\xFF\xD8\xFF\xE0", 4), Huge, false },
+        { "a run of fill bytes", QByteArray("\xFF\xD8") + QByteArray(16 << 20, '\xFF'), (16 << 20) + 2, false },
+        { "an image whose end is lost in nothing", image.chopped(2), Huge, true },
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath("nothing.jpg"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.start), c.start.size());
+        ASSERT_TRUE(file.resize(c.size));
+        const auto refused = [&](const char* what, const std::function<bool()>& operation) {
+            SCOPED_TRACE(what);
+            file.seek(0);
+            EXPECT_FALSE(operation());
+            EXPECT_EQ(format.LastError(), Translate(BadFileFormatText));
+            EXPECT_LT(file.pos(), Bounded) << "read to " << file.pos();
+        };
+        ImageInfoStruct info;
+        if (!c.headerRead)
+            refused("summary", [&] { return format.GetImageInfo(&file, info); });
+        QImage thumbnail;
+        refused("thumbnail", [&] { return format.LoadThumbnail(&file, thumbnail, 64, nullptr); });
+        PixelPlane plane;
+        ProfilePtr profile;
+        shared_ptr<MetaData> metadata(new MetaData);
+        MessageCapture<QtCriticalMsg> log;
+        refused("load", [&] { return format.LoadPlane(&file, plane, profile, metadata, nullptr, nullptr); });
+    }
 }
 
 TEST(FileFormatJpeg, FailedSavesAndLoadsAreReported)

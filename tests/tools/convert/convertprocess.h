@@ -3,6 +3,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace Nuvra::Test {
 
@@ -17,7 +18,8 @@ struct ConvertOutcome
 
 // Runs the converter on `in` and `out` with `home` as its home and settings folders (never the
 // user's own) on the offscreen platform; a run past `timeoutMs` is killed.
-inline ConvertOutcome runConvertProgram(const QString& in, const QString& out, const QString& home, int timeoutMs)
+inline ConvertOutcome runProgram(
+    const QString& program, const QStringList& arguments, const QString& home, int timeoutMs)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -27,7 +29,7 @@ inline ConvertOutcome runConvertProgram(const QString& in, const QString& out, c
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out });
+    process.start(program, arguments);
     ConvertOutcome outcome;
     outcome.finished = process.waitForFinished(timeoutMs);
     if (!outcome.finished) {
@@ -38,6 +40,28 @@ inline ConvertOutcome runConvertProgram(const QString& in, const QString& out, c
     outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     outcome.errors = QString::fromUtf8(process.readAllStandardError());
     return outcome;
+}
+
+inline ConvertOutcome runConvertProgram(const QString& in, const QString& out, const QString& home, int timeoutMs)
+{
+    return runProgram(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out }, home, timeoutMs);
+}
+
+// The same with the names' own bytes, which need not be valid UTF-8 (a shell's printf makes them
+// from octal escapes, as the program's arguments cannot carry them).
+inline ConvertOutcome runConvertProgramOnBytes(
+    const QByteArray& in, const QByteArray& out, const QString& home, int timeoutMs)
+{
+    const auto escaped = [](const QByteArray& bytes) {
+        QString text;
+        for (const char c : bytes)
+            text += QStringLiteral("\\%1").arg(unsigned(static_cast<unsigned char>(c)), 3, 8, QLatin1Char('0'));
+        return text;
+    };
+    return runProgram(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\" \"$(printf \"$2\")\""),
+            QStringLiteral(NUVRA_CONVERT_PROGRAM), escaped(in), escaped(out) },
+        home, timeoutMs);
 }
 
 } // namespace Nuvra::Test

@@ -9,11 +9,13 @@
 #include <QTemporaryDir>
 
 #include "convertprocess.h"
+#include "support/specialfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -49,6 +51,21 @@ int socketFile(const QString& path)
         return -1;
     }
     return s;
+}
+
+// A small green PNG: what the command converts when the target is what is tested.
+void writePhoto(QIODevice* device)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(image.save(device, "PNG"));
+}
+
+void writePhoto(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    writePhoto(&file);
 }
 
 TEST(ConvertInputs, WhatIsNoRegularFileIsRefusedAtOnce)
@@ -125,13 +142,86 @@ TEST(ConvertInputs, ASuccessfulRunIsSilent)
     const QString home = dir.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(home));
     const QString in = dir.filePath(QStringLiteral("in.png"));
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(QColor(10, 200, 30));
-    ASSERT_TRUE(image.save(in, "PNG"));
+    writePhoto(in);
     const Outcome outcome = runConvert(in, dir.filePath(QStringLiteral("out.tif")), home);
     ASSERT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.errors.toStdString(), "");
+}
+
+// A target that is there and is no regular file (or a link to one) is never replaced: the save is
+// refused with a message, a non-zero status, and the node stays what it was.
+TEST(ConvertInputs, ASaveNeverReplacesWhatIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString in = dir.filePath(QStringLiteral("in.png"));
+    writePhoto(in);
+    const Nuvra::Test::SpecialTargets targets = Nuvra::Test::makeSpecialTargets(dir.path(), QStringLiteral(".png"));
+    ASSERT_FALSE(targets.pipe.isEmpty());
+    const struct
+    {
+        const char* name;
+        QString target;
+        const char* said;
+    } cases[] = {
+        { "named pipe", targets.pipe, "named pipe" },
+        { "link to a named pipe", targets.pipeLink, "named pipe" },
+        { "character device", targets.device, "device" },
+        { "link to a character device", targets.deviceLink, "device" },
+    };
+    for (const auto& c : cases) {
+        if (c.target.isEmpty()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no device can be made here (mknod needs root)\n";
+            continue;
+        }
+        const Nuvra::Test::NodeKind before = Nuvra::Test::nodeOf(c.target);
+        const Outcome outcome = runConvert(in, c.target, home);
+        ASSERT_TRUE(outcome.finished) << c.name << ": the command waits";
+        EXPECT_NE(outcome.status, 0) << c.name;
+        EXPECT_TRUE(outcome.errors.contains(QLatin1String(c.said))) << c.name << ": " << outcome.errors.toStdString();
+        EXPECT_TRUE(Nuvra::Test::nodeOf(c.target) == before) << c.name << ": the node stays as it was";
+    }
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), targets.device.isEmpty() ? 3 : 5)
+        << "no temporary file is left";
+}
+
+// A name that is not valid UTF-8 is told apart, never taken for the name it would decode to (here
+// a second photo's): the command says why it cannot carry it.
+TEST(ConvertInputs, ANameThatIsNotValidUtf8IsNeverTakenForAnother)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray latin = folder + "/caf\xe9.png";
+    const QByteArray lookalike = folder + "/caf\xef\xbf\xbd.png";
+    for (const QByteArray& name : { latin, lookalike }) {
+        // Written through the raw name: Qt's own names would give the lookalike both times.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        QFile file;
+        ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        writePhoto(&file);
+    }
+    const QByteArray out = folder + "/out.tif";
+    const Outcome outcome = Nuvra::Test::runConvertProgramOnBytes(latin, out, home, HangMilliseconds);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.errors.contains(QLatin1String("not valid UTF-8"))) << outcome.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(out)));
+    // The output name is held to the same rule.
+    const Outcome bad
+        = Nuvra::Test::runConvertProgramOnBytes(lookalike, folder + "/out\xff.tif", home, HangMilliseconds);
+    ASSERT_TRUE(bad.finished);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.errors.contains(QLatin1String("not valid UTF-8"))) << bad.errors.toStdString();
+    // The lookalike's own valid name converts as any other.
+    const Outcome good = Nuvra::Test::runConvertProgramOnBytes(lookalike, out, home, HangMilliseconds);
+    ASSERT_TRUE(good.finished);
+    EXPECT_EQ(good.status, 0) << good.errors.toStdString();
 }
 
 } // namespace test_convertinputs

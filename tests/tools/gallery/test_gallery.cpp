@@ -1,16 +1,19 @@
 #include "tools/gallery/widgetgallery.h"
 
+#include "support/iconcontrast.h"
 #include "support/isolatedhome.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace test_gallery {
 
@@ -72,6 +75,40 @@ TEST(Gallery, MatchesTheReviewedPictures)
         ASSERT_EQ(shot.size(), reviewed.size());
         EXPECT_LE(differingShare(shot, reviewed.convertToFormat(QImage::Format_ARGB32)), MaxDifferingShare);
     }
+}
+
+// Every icon the gallery shows (the program's top bar, tools, dialog and panel buttons, and the
+// widgets' drawn icons) stands out from what it is drawn on, in each built-in look and scale.
+TEST(Gallery, EveryIconStandsOutInEachBuiltInLook)
+{
+    QApplication* app = Nuvra::Test::ensureIsolatedGuiApplication();
+    for (const char* style : { "NuvraStyle", "DarkStyle", "NuvraOldStyle" })
+        for (double scale : { 1.0, 1.5 }) {
+            SCOPED_TRACE(std::string(style) + " at " + std::to_string(scale));
+            GalleryOptions options;
+            options.style = QString::fromLatin1(style);
+            options.scale = scale;
+            QString error;
+            ASSERT_TRUE(Nuvra::Tools::applyGalleryStyle(app, options, &error)) << qPrintable(error);
+            Nuvra::Tools::WidgetGallery gallery;
+            const QImage shot = gallery.shot();
+            shot.save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/gallery-icons-%1-%2.png").arg(style).arg(int(scale * 100)));
+            int measured = 0;
+            for (QAbstractButton* button : gallery.findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || !button->isEnabled() || button->icon().isNull()
+                    || button->iconSize().isEmpty())
+                    continue;
+                const Nuvra::Test::IconContrast contrast = Nuvra::Test::measureIconContrast(&gallery, button);
+                const std::string name = button->objectName().isEmpty() ? button->text().toStdString()
+                                                                        : button->objectName().toStdString();
+                EXPECT_GT(contrast.pixels, 0) << name;
+                EXPECT_GE(contrast.distance, Nuvra::Test::LeastIconContrast)
+                    << name << ": icon " << qPrintable(contrast.icon.name()) << " on "
+                    << qPrintable(contrast.background.name());
+                ++measured;
+            }
+            EXPECT_GT(measured, 0);
+        }
 }
 
 TEST(Gallery, ReadsItsArguments)

@@ -17,11 +17,11 @@ void DngFileStruct::ReadLinear(PixelPlane& plane, ProgressData* progress, bool s
     const ProgressHelper helper(shares ? progress : nullptr);
     helper.setComplexity(m_MosaicType != MosaicNone ? 0.41 : 0.91);
     ReadImage(plane, progress);
-    ApplyOpcodes(opcodeList1, plane);
+    ApplyOpcodes(opcodeList1, plane, progress);
     helper.setComplexity(0.03);
     // The plane is the one ReadImage just made for this load: a failure discards it.
     LinearizeSamples(plane, progress, ReleaseSource);
-    ApplyOpcodes(opcodeList2, plane);
+    ApplyOpcodes(opcodeList2, plane, progress);
     FindWhiteLevel(plane);
     PreTransform();
 }
@@ -41,7 +41,7 @@ void DngFileStruct::Demosaic(PixelPlane& plane, ProgressData* progress)
             FujiDeMosaic(plane, m_CFAPattern, progress);
         else
             FujiDeMosaicEXR(plane, m_CFAPattern, progress);
-        ApplyOpcodes(opcodeList3, plane);
+        ApplyOpcodes(opcodeList3, plane, progress);
         helper.setComplexity(0.23);
         Turn45(plane, progress);
         return;
@@ -56,7 +56,7 @@ void DngFileStruct::Demosaic(PixelPlane& plane, ProgressData* progress)
     default:
         return;
     }
-    ApplyOpcodes(opcodeList3, plane);
+    ApplyOpcodes(opcodeList3, plane, progress);
 }
 
 void DngFileStruct::Develop(PixelPlane& plane, ProgressData* progress)
@@ -75,7 +75,7 @@ void DngFileStruct::Develop(PixelPlane& plane, ProgressData* progress)
     Rotate(plane, m_Orientation, ReleaseSource);
     const float opaque = 1.0f;
     plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
-    Transform(plane);
+    Transform(plane, progress);
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -555,9 +555,10 @@ void DngFileStruct::AddStdContainer(PContainerNode root)
         std.AddNode(PDataNode("Copyright", m_Copyright));
 }
 
-void DngFileStruct::ApplyOpcodes(const OpcodeList& list, DataStorage::PixelPlane& plane) const
+void DngFileStruct::ApplyOpcodes(
+    const OpcodeList& list, DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) const
 {
-    ApplyOpcodeList(list, plane, ScaleLevel());
+    ApplyOpcodeList(list, plane, ScaleLevel(), progress);
 }
 
 } // namespace Nuvra::Document::FileFormat

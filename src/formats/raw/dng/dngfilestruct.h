@@ -96,7 +96,7 @@ public:
     // White point, multipliers, camera matrix and the blended hue/saturation map; then the camera
     // colours through ProPhoto RGB, the maps and into linear RGB.
     void PreTransform();
-    void Transform(DataStorage::PixelPlane& plane);
+    void Transform(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress = nullptr);
     // The profile's look table is present and fits its divisions.
     bool usableLookTable() const;
 
@@ -124,8 +124,10 @@ public:
     void DevelopReduced(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     void LoadReducedThumbnail(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
-    // Opcode lists at their stages, with the white level as 16-bit scale.
-    void ApplyOpcodes(const OpcodeList& list, DataStorage::PixelPlane& plane) const;
+    // Opcode lists at their stages, with the white level as 16-bit scale; a cancel of the job ends
+    // them with "Canceled by user".
+    void ApplyOpcodes(
+        const OpcodeList& list, DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress = nullptr) const;
     // The "STD" container: resolution, size and the camera texts.
     void AddStdContainer(PContainerNode root);
 

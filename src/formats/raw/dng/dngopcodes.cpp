@@ -4,6 +4,7 @@
 #include "datastorage/plane/planeops.h"
 #include "formats/basereadwrite.h"
 #include "formats/fileformaterror.h"
+#include "formats/progresshelper.h"
 
 #include <QtCore/QBuffer>
 
@@ -60,7 +61,9 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor)
     try {
         BaseReadWrite in(&device, BaseReadWrite::BigEndian);
         const long long size = copy.size();
-        const unsigned count = in.ReadLong();
+        // No more opcodes than the bytes after the count can hold.
+        const auto fits = static_cast<unsigned long long>(std::max<long long>(size - 4, 0)) / OpcodeHeaderBytes;
+        const auto count = unsigned(std::min<unsigned long long>(in.ReadLong(), fits));
         for (unsigned i = 0; i < count; ++i) {
             const unsigned id = in.ReadLong();
             const unsigned version = in.ReadLong();
@@ -84,10 +87,13 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor)
     return list;
 }
 
-void ApplyOpcodeList(const OpcodeList& list, PixelPlane& plane, unsigned short whiteLevel)
+void ApplyOpcodeList(const OpcodeList& list, PixelPlane& plane, unsigned short whiteLevel, ProgressData* progress)
 {
-    for (const Opcode& op : list)
-        op.data->Apply(plane, whiteLevel);
+    const ProgressHelper cancel(progress);
+    for (const Opcode& op : list) {
+        cancel.ThrowIfCanceled();
+        op.data->Apply(plane, whiteLevel, progress);
+    }
 }
 
 template <> template <> unsigned short ProcessingMapPolynomial<TypeU16>::Map(unsigned short v) const noexcept
@@ -132,7 +138,8 @@ namespace {
 // inside the clipped area, a row at a time; the grid is anchored at the area's top-left corner in
 // every tile, and elements off the grid keep their values.
 template <class T, int Type>
-void mapChannel(PixelPlane& plane, Channel channel, const MapPolynomial& op, const ProcessingMapPolynomial<Type>& f)
+void mapChannel(PixelPlane& plane, Channel channel, const MapPolynomial& op, const ProcessingMapPolynomial<Type>& f,
+    const ProgressHelper& cancel)
 {
     const Nuvra::Detail::RectT<int> clip(std::max(op.area.left, 0), std::max(op.area.top, 0),
         std::min(op.area.right, plane.width()), std::min(op.area.bottom, plane.height()));
@@ -149,6 +156,7 @@ void mapChannel(PixelPlane& plane, Channel channel, const MapPolynomial& op, con
     const long long y0 = firstOnGrid(op.area.top, clip.top, op.rowPitch);
     const long long x0 = firstOnGrid(op.area.left, clip.left, op.colPitch) - clip.left;
     for (long long y = y0; y < clip.bottom; y += op.rowPitch) {
+        cancel.ThrowIfCanceled();
         const Nuvra::Detail::RectT<int> line(clip.left, int(y), clip.right, int(y) + 1);
         getData(plane, line, row.data(), unsigned(width * sizeof(T)), format);
         for (long long x = x0; x < width; x += op.colPitch)
@@ -159,8 +167,9 @@ void mapChannel(PixelPlane& plane, Channel channel, const MapPolynomial& op, con
 
 } // namespace
 
-void MapPolynomial::Apply(PixelPlane& image, unsigned short whiteLevel) const
+void MapPolynomial::Apply(PixelPlane& image, unsigned short whiteLevel, ProgressData* progress) const
 {
+    const ProgressHelper cancel(progress);
     static constexpr unsigned fourColorPositions[4] = { 0, 2, 1, 3 };
     const ChannelSet colours = image.channelSet(FilterColor);
     const std::vector<Channel> channels(colours.begin(), colours.end());
@@ -176,10 +185,11 @@ void MapPolynomial::Apply(PixelPlane& image, unsigned short whiteLevel) const
     std::sort(selected.begin(), selected.end());
     for (Channel c : selected) {
         if (image.channelType(c) == TypeFloat)
-            mapChannel<float, TypeFloat>(image, c, *this, ProcessingMapPolynomial<TypeFloat>(&coefficients, 1.0));
+            mapChannel<float, TypeFloat>(
+                image, c, *this, ProcessingMapPolynomial<TypeFloat>(&coefficients, 1.0), cancel);
         else if (image.channelType(c) == TypeU16)
             mapChannel<std::uint16_t, TypeU16>(
-                image, c, *this, ProcessingMapPolynomial<TypeU16>(&coefficients, double(whiteLevel)));
+                image, c, *this, ProcessingMapPolynomial<TypeU16>(&coefficients, double(whiteLevel)), cancel);
     }
 }
 

@@ -5,9 +5,13 @@
 // a rectangle through a polynomial; every other opcode, and every opcode that needs a DNG version
 // newer than 1.4.0.0, is skipped when the list is parsed.
 //
-// The list bytes are untrusted: the parser stops at the first read past the end, keeps the
-// opcodes completed before it, drops an opcode whose pitch is 0 (its grid means nothing) and
-// refuses a degree whose coefficients would not fit in the bytes left, before it allocates them.
+// The list bytes are untrusted: the parser takes no more opcodes than the bytes can hold (each
+// needs at least its 16-byte header), stops at the first read past the end, keeps the opcodes
+// completed before it, drops an opcode whose pitch is 0 (its grid means nothing) and refuses a
+// degree whose coefficients would not fit in the bytes left, before it allocates them.
+//
+// A list of many opcodes over a large image is long work that the file controls: applying one
+// looks at the job's cancel flag before every opcode and every mapped row.
 
 #include "datastorage/plane/pixelplane.h"
 
@@ -17,14 +21,20 @@
 #include <memory>
 #include <vector>
 
+namespace Nuvra::DataStorage {
+class ProgressData;
+}
+
 namespace Nuvra::Document::FileFormat {
 
 class OpcodeData
 {
 public:
     virtual ~OpcodeData();
-    // Maps the plane in place; whiteLevel is the scale of 16-bit samples.
-    virtual void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel) const = 0;
+    // Maps the plane in place; whiteLevel is the scale of 16-bit samples. Throws "Canceled by
+    // user" once the job of `progress` is cancelled.
+    virtual void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel,
+        DataStorage::ProgressData* progress = nullptr) const = 0;
 };
 
 class MapPolynomial : public OpcodeData
@@ -36,7 +46,8 @@ public:
     // Degree limit of the format (DNG allows at most 8); a larger one is refused.
     static constexpr unsigned MaxDegree = 8;
 
-    void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel) const override;
+    void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel,
+        DataStorage::ProgressData* progress = nullptr) const override;
 
     Nuvra::Detail::RectT<int> area; // left, top, right, bottom
     unsigned plane = 0;
@@ -55,10 +66,14 @@ struct Opcode
 };
 using OpcodeList = std::list<Opcode>;
 
+// Fewest bytes an opcode of a list takes: its id, version, flags and parameter byte count.
+inline constexpr unsigned OpcodeHeaderBytes = 16;
+
 // The MapPolynomial opcodes of one list's bytes, in file order. Never throws.
 OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor);
-// Applies each opcode of the list in order.
-void ApplyOpcodeList(const OpcodeList& list, DataStorage::PixelPlane& plane, unsigned short whiteLevel);
+// Applies each opcode of the list in order; throws "Canceled by user" once the job is cancelled.
+void ApplyOpcodeList(const OpcodeList& list, DataStorage::PixelPlane& plane, unsigned short whiteLevel,
+    DataStorage::ProgressData* progress = nullptr);
 
 // The per-sample polynomial of MapPolynomial over one row of samples: x = v / scale,
 // y = c0 + c1 x + ... + cD x^D (ascending powers with a running power), stored as y x scale.

@@ -218,7 +218,7 @@ bool DngFileStruct::usableLookTable() const
         && ProcessingHueSatMap::IsUsable(profileLookTableDims, profileLookTableData.size());
 }
 
-void DngFileStruct::Transform(PixelPlane& plane)
+void DngFileStruct::Transform(PixelPlane& plane, ProgressData* progress)
 {
     const int n = plane.channelSet(FilterColor).count();
     if (n != 4 && m_CameraToPCS.columns() == 4) {
@@ -255,16 +255,16 @@ void DngFileStruct::Transform(PixelPlane& plane)
         const bool hueSat = !hueSatMap.empty() && ProcessingHueSatMap::IsUsable(profileHueSatMapDims, hueSatMap.size());
         if (!hueSat && !usableLookTable()) {
             // No map between the two matrices: both in one visit.
-            ConvertThroughProPhotoRGB(plane, m_CameraToPCS, nullptr);
+            ConvertThroughProPhotoRGB(plane, m_CameraToPCS, progress);
             return;
         }
-        ConvertToProPhotoRGB(plane, m_CameraToPCS, nullptr);
+        ConvertToProPhotoRGB(plane, m_CameraToPCS, progress);
         if (hueSat)
-            ProcessingHueSatMap(profileHueSatMapDims, hueSatMap).iterateByTiles(plane, plane.rect());
+            ProcessingHueSatMap(profileHueSatMapDims, hueSatMap).iterateByTiles(plane, plane.rect(), progress);
     }
     if (usableLookTable())
-        ProcessingHueSatMap(profileLookTableDims, profileLookTableData).iterateByTiles(plane, plane.rect());
-    ConvertFromProPhotoRGB(plane, nullptr);
+        ProcessingHueSatMap(profileLookTableDims, profileLookTableData).iterateByTiles(plane, plane.rect(), progress);
+    ConvertFromProPhotoRGB(plane, progress);
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -63,16 +63,16 @@ void DngFileStruct::DevelopReduced(PixelPlane& plane, ProgressData* progress)
     SetCodec();
     PixelPlane work;
     ReadReducedImage(work, progress);
-    ApplyOpcodes(opcodeList1, work);
+    ApplyOpcodes(opcodeList1, work, progress);
     LinearizeSamples(work, progress);
-    ApplyOpcodes(opcodeList2, work);
+    ApplyOpcodes(opcodeList2, work, progress);
     FindReducedWhiteLevel(work);
     PreTransform();
     if (!noColorMatrix)
         SetWhiteBalance(work, m_WhiteBalance.data(), progress);
-    ApplyOpcodes(opcodeList3, work);
+    ApplyOpcodes(opcodeList3, work, progress);
     Rotate(work, m_Orientation);
-    Transform(work);
+    Transform(work, progress);
     const float opaque = 1.0f;
     work.channelWriteOnly(ChAlpha)->fillRect(work.rect(), &opaque);
     plane.swap(work);

@@ -2,6 +2,7 @@
 
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "formats/progresshelper.h"
 
 #include <algorithm>
 #include <array>
@@ -141,8 +142,10 @@ void ProcessingHueSatMap::processPoint(float& red, float& green, float& blue) co
     blue = b;
 }
 
-void ProcessingHueSatMap::iterateByTiles(PixelPlane& plane, const Nuvra::Detail::RectT<int>& rect) const
+void ProcessingHueSatMap::iterateByTiles(
+    PixelPlane& plane, const Nuvra::Detail::RectT<int>& rect, ProgressData* progress) const
 {
+    const ProgressHelper cancel(progress);
     for (Channel c : { ChRed, ChGreen, ChBlue })
         if (!plane.channelSet(FilterColor).hasChannel(c) || plane.channelType(c) != TypeFloat)
             return;
@@ -152,6 +155,7 @@ void ProcessingHueSatMap::iterateByTiles(PixelPlane& plane, const Nuvra::Detail:
     std::vector<float> block(size_t(BlockSide) * BlockSide * 3);
     for (int y = clip.top; y < clip.bottom; y += BlockSide)
         for (int x = clip.left; x < clip.right; x += BlockSide) {
+            cancel.ThrowIfCanceled();
             const Nuvra::Detail::RectT<int> piece(
                 x, y, std::min(x + BlockSide, clip.right), std::min(y + BlockSide, clip.bottom));
             const int w = piece.right - piece.left;

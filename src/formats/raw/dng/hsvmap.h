@@ -14,6 +14,10 @@
 
 #include "datastorage/plane/pixelplane.h"
 
+namespace Nuvra::DataStorage {
+class ProgressData;
+}
+
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -45,7 +49,9 @@ public:
     // Maps one pixel in place.
     void processPoint(float& r, float& g, float& b) const noexcept;
     // Maps every pixel of the plane's rectangle; planes without float Red, Green and Blue are left.
-    void iterateByTiles(DataStorage::PixelPlane& plane, const Nuvra::Detail::RectT<int>& rect) const;
+    // Throws "Canceled by user" once the job of `progress` is cancelled (looked at every block).
+    void iterateByTiles(DataStorage::PixelPlane& plane, const Nuvra::Detail::RectT<int>& rect,
+        DataStorage::ProgressData* progress = nullptr) const;
 
 private:
     const HSBModify& entry(int v, int h, int s) const noexcept { return m_table[v * m_valStep + h * m_hueStep + s]; }

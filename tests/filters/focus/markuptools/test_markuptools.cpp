@@ -4,6 +4,7 @@
 
 #include "filters/focus/irismarkuptool.h"
 #include "filters/focus/tiltshiftmarkuptool.h"
+#include "gpu/decoshapes.h"
 #include "gui/params/param.h"
 
 #include "dataview/windowfixture.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace test_markuptools {
 
@@ -254,6 +256,56 @@ struct BandDrag
     int side;
     std::function<void(const TiltShiftMarkupParams& got)> expect;
 };
+
+// The outlines are drawn on the image only: a full-blur outline larger than the image is cut at
+// its edges instead of running over the view's empty border around the image.
+TEST_F(MarkupTools, IrisOutlinesStayOnTheImage)
+{
+    const QImage empty = view->grabFramebuffer();
+    IrisMarkupTool tool;
+    const auto guard = attach(tool);
+    settle();
+    const DPoint topLeft = viewOf(0, 0);
+    const DPoint bottomRight = viewOf(300, 200);
+    const QRect image(QPoint(int(std::floor(topLeft.x)), int(std::floor(topLeft.y))),
+        QPoint(int(std::ceil(bottomRight.x)), int(std::ceil(bottomRight.y))));
+    const auto visiblePieces = [&] {
+        size_t n = 0;
+        for (const auto& shape : tool.Outline().shapes())
+            n += shape->visible();
+        return n;
+    };
+    const struct
+    {
+        const char* name;
+        double transition;
+        size_t pieces;
+    } cases[] = {
+        { "the defaults", 2.0, 3 },
+        // The full-blur outline, four times the sharp one, crosses each edge twice: four pieces.
+        { "a wide transition", 3.0, 1 + 1 + 4 },
+        // Six times the sharp one, it lies wholly beyond the image.
+        { "a wider one", 5.0, 1 + 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IrisMarkupParams p;
+        p.Transition = c.transition;
+        tool.SetParams(p);
+        settle();
+        EXPECT_EQ(visiblePieces(), c.pieces);
+        // Outside the image (and a pixel's edge around it) the view shows what it showed before.
+        const QImage shown = view->grabFramebuffer();
+        ASSERT_EQ(shown.size(), empty.size());
+        int drawnOutside = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!image.adjusted(-1, -1, 1, 1).contains(x, y) && shown.pixel(x, y) != empty.pixel(x, y))
+                    ++drawnOutside;
+        EXPECT_EQ(drawnOutside, 0);
+        screenshot(window.get(), QStringLiteral("iris-markup-transition-%1").arg(c.transition));
+    }
+}
 
 TEST_F(MarkupTools, TiltShiftDragsTurnMoveAndWiden)
 {

@@ -474,7 +474,7 @@ def sensor_samples(args):
 
 def opcode_list(polys):
     """An opcode list of MapPolynomial opcodes (and one unknown opcode first, to be skipped)."""
-    body = struct.pack(">IIIII", 13, 0x01030000, 1, 8, 0) + b"\0" * 8  # TrimBounds-like, 8 bytes
+    body = struct.pack(">IIII", 13, 0x01030000, 1, 8) + b"\0" * 8  # an unknown opcode with 8 parameter bytes
     count = 1
     for (area, plane, planes, rowpitch, colpitch, coeffs) in polys:
         params = struct.pack(">IIIIIIIII", area[0], area[1], area[2], area[3], plane, planes, rowpitch, colpitch,
@@ -531,6 +531,7 @@ def main(argv):
                    help="MapPolynomial: top,left,bottom,right,plane,planes,rowpitch,colpitch,c0,c1,...")
     p.add_argument("--opcode1", action="append", default=[])
     p.add_argument("--opcode3", action="append", default=[])
+    p.add_argument("--opcode-repeat", type=int, default=1, help="each opcode list holds its opcodes this many times")
     p.add_argument("--content", default="patches", choices=["patches", "flat", "noise"])
     p.add_argument("--flat", type=float, default=0.25)
     p.add_argument("--seed", type=int, default=1)
@@ -659,7 +660,7 @@ def main(argv):
                 v = parse_values(spec)
                 polys.append(((int(v[0]), int(v[1]), int(v[2]), int(v[3])), int(v[4]), int(v[5]), int(v[6]),
                               int(v[7]), [float(c) for c in v[8:]]))
-            raw[name] = (UNDEFINED, opcode_list(polys))
+            raw[name] = (UNDEFINED, opcode_list(polys * args.opcode_repeat))
 
     ifd0 = {
         "Make": (ASCII, args.make), "Model": (ASCII, args.model), "Software": (ASCII, "make_dng.py"),

@@ -7,6 +7,7 @@
 
 #include "datastorage/base/progressdata.h"
 #include "formats/raw/sensorcolor.h"
+#include "support/cancellatency.h"
 
 #include <QtCore/QBuffer>
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -473,6 +475,49 @@ TEST(DngPreview, CancelFailsTheThumbnail)
     const Thumbnail t = thumbnailOf(path, 64, &progress);
     EXPECT_FALSE(t.ok);
     EXPECT_EQ(t.error, QStringLiteral("Canceled by user"));
+}
+
+// Opcode lists are long work that the file controls (thousands of opcodes over the whole image):
+// a cancel ends them at once, in the dialogs' thumbnails and in a full load alike.
+TEST(DngPreview, ACancelEndsThousandsOfOpcodes)
+{
+    const QString area = QStringLiteral("0,0,768,1024,");
+    const QString path = makeDng("opcodes",
+        { "--no-preview", "--width", "1024", "--height", "768", "--content", "flat", "--opcode1", area + "0,1,1,1,0,1",
+            "--opcode2", area + "0,1,1,1,0,1", "--opcode3", area + "0,3,1,1,0,1", "--opcode-repeat", "1000" });
+    ASSERT_FALSE(path.isEmpty());
+    const struct
+    {
+        const char* name;
+        std::function<bool(ProgressData&, QString&)> run;
+    } cases[] = {
+        { "thumbnail",
+            [&](ProgressData& progress, QString& error) {
+                const Thumbnail t = thumbnailOf(path, 64, &progress);
+                error = t.error;
+                return t.ok;
+            } },
+        { "full load",
+            [&](ProgressData& progress, QString& error) {
+                const LoadResult loaded = loadDng(path, &progress);
+                error = loaded.error;
+                return loaded.ok;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressData progress;
+        bool ok = true;
+        QString error;
+        const double latency
+            = cancelLatencyMs(progress, std::chrono::milliseconds(1000), [&] { ok = c.run(progress, error); });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, QStringLiteral("Canceled by user"));
+        EXPECT_GE(latency, 0.0) << "the work ended before the cancel came";
+        // A hang guard, not a figure (bench_hostilefiles measures it): unmended, the lists run on for
+        // minutes.
+        EXPECT_LT(latency, 5000.0);
+    }
 }
 
 // A pattern code naming no colour of the file is refused on the way to a reduced thumbnail too,

@@ -1,0 +1,50 @@
+#include "formats/nuvra/filesaveoptionsnuvra.h"
+
+#include "document/metadata.h"
+#include "formats/nuvra/saveoptionsnuvra.h"
+#include "formats/savepanelfeatures.h"
+#include "platform/applicationsettings.h"
+#include "platform/applicationthread.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSettings>
+
+namespace Nuvra::Document::FileFormat {
+
+namespace {
+
+constexpr const char* UsedProfileKey = "FileOptions/Nuvra/UsedProfile";
+constexpr const char* UsedExifKey = "FileOptions/Nuvra/UsedExif";
+
+} // namespace
+
+FileSaveOptionsNuvra::FileSaveOptionsNuvra(const FileFormatBase* format, DataStorage::ColorSpace space,
+    DataStorage::ChannelType type, BaseCaps present, LostFeatures lost, bool withWidget)
+    : FileSaveOptionsBase(format, present, lost)
+    , colorSpace(space)
+{
+    bool usedProfile = true;
+    bool usedExif = true;
+    if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
+        const QSettings& settings = Platform::ApplicationSettings::store();
+        usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
+        usedExif = settings.value(QLatin1String(UsedExifKey), true).toBool();
+    }
+    SetUsedProfile(usedProfile);
+    SetUsedExif(usedExif);
+    SetUsedLayers(true);
+    SetUsedNuvraSpecific(true);
+    SetUsedAlpha(true);
+    OptionsToLostFeatures();
+    bitsPerSample = static_cast<unsigned short>(SavePanel::SampleBits(type));
+    if (withWidget && SavePanel::CanCreatePanels())
+        optionsWidget = new SaveOptionsNuvra(this);
+}
+
+void FileSaveOptionsNuvra::StoreSettings(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));
+    settings.setValue(QLatin1String(UsedExifKey), usedFeatures.testFlag(CapExif));
+}
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,50 @@
+#pragma once
+
+// The save record of the native layered format. The format keeps everything of a document:
+// transparency, layers and the program's own data are always written, and only the ICC profile and
+// EXIF/IPTC can be dropped (remembered under "FileOptions/Nuvra/..." when the record is made on the
+// application's thread; elsewhere both are kept). The format's finalize step fills the snapshots,
+// the active snapshot, the document's metadata and the thumbnail just before the save; the tile
+// codec says how pixel data is compressed. Asked for a widget on the application's thread, the
+// record makes its panel (SaveOptionsNuvra) last.
+
+#include "formats/filesaveoptionsbase.h"
+
+#include <QtGui/QImage>
+
+#include <memory>
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+class SnapshotStruct;
+
+// How the native format compresses a tile.
+enum eCodecType : unsigned {
+    CodecNone = 0,
+    CodecZip = 1,
+    CodecZipPredictor = 2,
+    CodecLossy = 3,
+};
+
+class FileSaveOptionsNuvra : public FileSaveOptionsBase
+{
+public:
+    FileSaveOptionsNuvra(const FileFormatBase* format, DataStorage::ColorSpace space, DataStorage::ChannelType type,
+        BaseCaps present, LostFeatures lost, bool withWidget);
+
+    DataStorage::ColorSpace colorSpace;
+    unsigned short bitsPerSample = 8;
+    std::vector<std::shared_ptr<SnapshotStruct>> snapshots;
+    // Stored right after the file's signature; 0 when a single plane is saved.
+    short activeSnapshot = 0;
+    shared_ptr<MetaData> documentMetadata;
+    unsigned tileCodec = CodecZipPredictor;
+    bool thumbnailWanted = true;
+    QImage thumbnail;
+
+protected:
+    void StoreSettings(QSettings& settings) const override;
+};
+
+} // namespace Nuvra::Document::FileFormat

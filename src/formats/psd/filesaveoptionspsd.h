@@ -1,0 +1,42 @@
+#pragma once
+
+// The save record of PSD and PSB files: the features kept (transparency, profile, EXIF/IPTC,
+// layers), the sample depth, the file version (1 PSD, 2 PSB for large documents) and the layers to
+// write, which the format's finalize step fills from the document's active snapshot just before
+// the save (the layer records, and the positions among them of the layers the document marks
+// active, which the file keeps as its selected layers).
+//
+// The kept features start from "FileOptions/PSD/..." when the record is made on the application's
+// thread; elsewhere (batch) they are all kept. Asked for a widget on that thread, the record makes
+// its panel (SaveOptionsPSD) last. PSD and PSB share the keys and the panel.
+
+#include "formats/filesaveoptionsbase.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Nuvra::Document::FileFormat {
+
+class PSDLayerStruct;
+
+class FileSaveOptionsPSD : public FileSaveOptionsBase
+{
+public:
+    static constexpr unsigned short VersionPSD = 1;
+    static constexpr unsigned short VersionPSB = 2;
+
+    FileSaveOptionsPSD(const FileFormatBase* format, DataStorage::ColorSpace space, DataStorage::ChannelType type,
+        BaseCaps present, LostFeatures lost, unsigned short version, bool withWidget);
+
+    DataStorage::ColorSpace colorSpace;
+    unsigned short bitsPerSample = 8;
+    std::vector<std::shared_ptr<PSDLayerStruct>> layerRecords;
+    std::set<unsigned> activeLayers;
+    const unsigned short version;
+
+protected:
+    void StoreSettings(QSettings& settings) const override;
+};
+
+} // namespace Nuvra::Document::FileFormat

@@ -1,0 +1,50 @@
+#include "platform/filenames.h"
+
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+namespace test_filenames {
+
+using namespace Nuvra::Platform;
+
+// Each name's bytes come back from its decoded text, a valid name decodes as Qt decodes it, and
+// only a name with bytes that are no part of valid UTF-8 is told apart (shown with U+FFFD there).
+TEST(FileNames, BytesSurviveAndOnlyInvalidNamesAreToldApart)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        bool carried;
+        QString shown;
+    } cases[] = {
+        { "plain", "photo.png", true, QStringLiteral("photo.png") },
+        { "accented, as UTF-8", "caf\xc3\xa9.png", true, QString::fromUtf8("caf\xc3\xa9.png") },
+        // The second half of a character past U+FFFF lies where kept bytes do.
+        { "characters past U+FFFF", "\xe6\x97\xa5\xf0\x9f\x93\xb7.png", true,
+            QString::fromUtf8("\xe6\x97\xa5\xf0\x9f\x93\xb7.png") },
+        { "an emoji followed by a bad byte", "\xf0\x9f\x93\xb7\xff", false,
+            QString::fromUtf8("\xf0\x9f\x93\xb7\xef\xbf\xbd") },
+        { "a replacement character of its own", "victim\xef\xbf\xbd", true, QString::fromUtf8("victim\xef\xbf\xbd") },
+        { "a byte that is no UTF-8", "victim\xff", false, QString::fromUtf8("victim\xef\xbf\xbd") },
+        { "accented, as Latin-1", "caf\xe9.png", false, QString::fromUtf8("caf\xef\xbf\xbd.png") },
+        { "overlong form", "a\xc0\xaf", false, QString::fromUtf8("a\xef\xbf\xbd\xef\xbf\xbd") },
+        { "encoded surrogate", "\xed\xa0\x80", false, QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd") },
+        { "sequence cut at the end", "x\xe6\x97", false, QString::fromUtf8("x\xef\xbf\xbd\xef\xbf\xbd") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsCarriedFileName(c.bytes), c.carried);
+        const QString name = DecodeFileName(c.bytes);
+        EXPECT_EQ(EncodeFileName(name), c.bytes);
+        EXPECT_EQ(HoldsUncarriedBytes(name), !c.carried);
+        EXPECT_EQ(ShownFileName(name), c.shown);
+        if (c.carried)
+            EXPECT_EQ(name, QFile::decodeName(c.bytes));
+    }
+    // The two names that Qt's own decoding makes one stay two.
+    EXPECT_NE(DecodeFileName("victim\xff"), DecodeFileName("victim\xef\xbf\xbd"));
+}
+
+} // namespace test_filenames
