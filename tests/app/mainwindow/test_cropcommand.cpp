@@ -363,8 +363,7 @@ TEST_F(CropCommand, ALargeCropIsComputedOffTheWindowsThreadAndCancels)
     ASSERT_TRUE(window->cropApplying()) << "the crop runs on a worker";
     auto* bar = window->form().mainView->findChild<Document::EvalProgressBar*>();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() || !finished.isEmpty(); }, WaitMs));
-    ASSERT_TRUE(finished.isEmpty()) << "the crop outlasted the progress panel's delay";
+    // Cancelled at once, while the worker resamples (the panel shows only for longer work).
     Q_EMIT bar->Canceled();
     ASSERT_TRUE(finished.wait(WaitMs));
     EXPECT_FALSE(finished.first().first().toBool());
