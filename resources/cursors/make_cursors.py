@@ -120,13 +120,17 @@ def move_select():
 
 
 def crop():
-    # Centre (7, 7): two interlocking corner brackets around the centre.
-    c = Canvas(15, 15)
-    c.outlined_line(3, 1, 3, 11)
-    c.outlined_line(3, 11, 13, 11)
-    c.outlined_line(11, 13, 11, 3)
-    c.outlined_line(11, 3, 1, 3)
+    # Hot spot (7, 7): a cross hair there, the crop brackets below and to the right of it.
+    c = Canvas(29, 29)
+    c.outlined_line(7, 1, 7, 5)
+    c.outlined_line(7, 9, 7, 13)
+    c.outlined_line(1, 7, 5, 7)
+    c.outlined_line(9, 7, 13, 7)
     c.set(7, 7, BLACK)
+    c.outlined_line(16, 12, 16, 25)
+    c.outlined_line(16, 25, 27, 25)
+    c.outlined_line(25, 27, 25, 15)
+    c.outlined_line(25, 15, 13, 15)
     return c
 
 

@@ -1414,6 +1414,15 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 <context>
     <name>PluginUIClass</name>
     <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>Stroke map and state of other tools will reset, continue?</source>
+        <translation>Die mit den Werkzeugen gemachten Änderungen gehen verloren!
+Fortfahren?</translation>
+    </message>
+    <message>
         <source>Lentiko</source>
         <translation>Lentiko</translation>
     </message>
@@ -1791,6 +1800,99 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>HINT_btnEraser</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radiergummi&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht Striche. Ein Rechtsklick auf das Bild wählt die Größe und welche Striche gelöscht werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUIClass</name>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Verhältnis</translation>
+    </message>
+    <message>
+        <source>Fix size</source>
+        <translation>Feste Größe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Without restriction</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation>Zoll</translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation>Zentimeter</translation>
+    </message>
+    <message>
+        <source>Shield Color</source>
+        <translation>Außenbereich</translation>
+    </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Zuschneiden</translation>
+    </message>
+</context>
+<context>
+    <name>CropEditor</name>
+    <message>
+        <source>Shield Color</source>
+        <translation>Außenbereich</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Außenbereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Deckt das Bild außerhalb des Zuschnittrahmens mit dieser Farbe ab, damit sich abhebt, was der Rahmen behält.</translation>
+    </message>
+    <message>
+        <source>Opacity:</source>
+        <translation>Deckkraft:</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUI</name>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>Invalid size for crop operation.</source>
+        <translation>Ungültige Größe für das Zuschneiden.</translation>
+    </message>
+    <message>
+        <source>Crop area outside of source rectangle.</source>
+        <translation>Der Zuschnitt liegt außerhalb des Bildes.</translation>
     </message>
 </context>
 </TS>

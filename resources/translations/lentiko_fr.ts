@@ -1414,6 +1414,15 @@ Vérifiez que le nom du fichier est correct.</translation>
 <context>
     <name>PluginUIClass</name>
     <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Stroke map and state of other tools will reset, continue?</source>
+        <translation>Les modifications faites avec les outils seront perdues !
+Continuer ?</translation>
+    </message>
+    <message>
         <source>Lentiko</source>
         <translation>Lentiko</translation>
     </message>
@@ -1791,6 +1800,99 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>HINT_btnEraser</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Gomme&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Efface les traits. Un clic droit sur l'image permet de choisir la taille et les traits à effacer.</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUIClass</name>
+    <message>
+        <source>Height</source>
+        <translation>Hauteur</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Rapport</translation>
+    </message>
+    <message>
+        <source>Fix size</source>
+        <translation>Taille fixe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Without restriction</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation>Pouce</translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation>Centimètre</translation>
+    </message>
+    <message>
+        <source>Shield Color</source>
+        <translation>Zone extérieure</translation>
+    </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Recadrer</translation>
+    </message>
+</context>
+<context>
+    <name>CropEditor</name>
+    <message>
+        <source>Shield Color</source>
+        <translation>Zone extérieure</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zone extérieure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Couvre l&apos;image hors du cadre de recadrage de cette couleur, pour faire ressortir ce que le cadre garde.</translation>
+    </message>
+    <message>
+        <source>Opacity:</source>
+        <translation>Opacité :</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUI</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Invalid size for crop operation.</source>
+        <translation>Taille non valide pour le recadrage.</translation>
+    </message>
+    <message>
+        <source>Crop area outside of source rectangle.</source>
+        <translation>La zone de recadrage est en dehors de l&apos;image.</translation>
     </message>
 </context>
 </TS>

@@ -1414,6 +1414,15 @@ Verificare che il nome del file sia corretto.</translation>
 <context>
     <name>PluginUIClass</name>
     <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Stroke map and state of other tools will reset, continue?</source>
+        <translation>Le modifiche fatte con gli strumenti andranno perse!
+Continuare?</translation>
+    </message>
+    <message>
         <source>Lentiko</source>
         <translation>Lentiko</translation>
     </message>
@@ -1791,6 +1800,99 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>HINT_btnEraser</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Gomma&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cancella i tratti. Fai clic destro sull'immagine per scegliere la dimensione e quali tratti cancellare.</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUIClass</name>
+    <message>
+        <source>Height</source>
+        <translation>Altezza</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Proporzioni</translation>
+    </message>
+    <message>
+        <source>Fix size</source>
+        <translation>Dimensione fissa</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Without restriction</source>
+        <translation>Libero</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizzato</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Originale</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation>Pollice</translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation>Centimetro</translation>
+    </message>
+    <message>
+        <source>Shield Color</source>
+        <translation>Area esterna</translation>
+    </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Ritaglia</translation>
+    </message>
+</context>
+<context>
+    <name>CropEditor</name>
+    <message>
+        <source>Shield Color</source>
+        <translation>Area esterna</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area esterna&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Copre l&apos;immagine fuori dalla cornice di ritaglio con questo colore, perché risalti ciò che la cornice tiene.</translation>
+    </message>
+    <message>
+        <source>Opacity:</source>
+        <translation>Opacità:</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUI</name>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Invalid size for crop operation.</source>
+        <translation>Dimensione non valida per il ritaglio.</translation>
+    </message>
+    <message>
+        <source>Crop area outside of source rectangle.</source>
+        <translation>L&apos;area di ritaglio è fuori dall&apos;immagine.</translation>
     </message>
 </context>
 </TS>

@@ -1414,6 +1414,15 @@ Verifique se o nome do arquivo está correto.</translation>
 <context>
     <name>PluginUIClass</name>
     <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>Stroke map and state of other tools will reset, continue?</source>
+        <translation>As alterações feitas com as ferramentas serão perdidas!
+Continuar?</translation>
+    </message>
+    <message>
         <source>Lentiko</source>
         <translation>Lentiko</translation>
     </message>
@@ -1791,6 +1800,99 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>HINT_btnEraser</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Borracha&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Apaga traços. Clique com o botão direito na imagem para escolher o tamanho e quais traços apagar.</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUIClass</name>
+    <message>
+        <source>Height</source>
+        <translation>Altura</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largura</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Proporção</translation>
+    </message>
+    <message>
+        <source>Fix size</source>
+        <translation>Tamanho fixo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Redefinir</translation>
+    </message>
+    <message>
+        <source>Without restriction</source>
+        <translation>Livre</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation>Polegada</translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation>Centímetro</translation>
+    </message>
+    <message>
+        <source>Shield Color</source>
+        <translation>Área externa</translation>
+    </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Recortar</translation>
+    </message>
+</context>
+<context>
+    <name>CropEditor</name>
+    <message>
+        <source>Shield Color</source>
+        <translation>Área externa</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Área externa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cobre a imagem fora da moldura de recorte com esta cor, para destacar o que a moldura mantém.</translation>
+    </message>
+    <message>
+        <source>Opacity:</source>
+        <translation>Opacidade:</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUI</name>
+    <message>
+        <source>Warning</source>
+        <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>Invalid size for crop operation.</source>
+        <translation>Tamanho inválido para recortar.</translation>
+    </message>
+    <message>
+        <source>Crop area outside of source rectangle.</source>
+        <translation>A área de recorte está fora da imagem.</translation>
     </message>
 </context>
 </TS>

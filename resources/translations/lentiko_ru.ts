@@ -1414,6 +1414,15 @@ Please verify the correct file name was given.</source>
 <context>
     <name>PluginUIClass</name>
     <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Stroke map and state of other tools will reset, continue?</source>
+        <translation>Изменения, сделанные инструментами, будут потеряны!
+Продолжить?</translation>
+    </message>
+    <message>
         <source>Lentiko</source>
         <translation>Lentiko</translation>
     </message>
@@ -1791,6 +1800,99 @@ Please verify the correct file name was given.</source>
     <message>
         <source>HINT_btnEraser</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ластик&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Стирает штрихи. Щелчок правой кнопкой по изображению позволяет выбрать размер и какие штрихи стирать.</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUIClass</name>
+    <message>
+        <source>Height</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Пропорции</translation>
+    </message>
+    <message>
+        <source>Fix size</source>
+        <translation>Фиксированный размер</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>Without restriction</source>
+        <translation>Свободно</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Своё</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>Исходное</translation>
+    </message>
+    <message>
+        <source>Pixel</source>
+        <translation>Пиксели</translation>
+    </message>
+    <message>
+        <source>Inch</source>
+        <translation>Дюймы</translation>
+    </message>
+    <message>
+        <source>Centimeter</source>
+        <translation>Сантиметры</translation>
+    </message>
+    <message>
+        <source>Shield Color</source>
+        <translation>Внешняя область</translation>
+    </message>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Кадрирование</translation>
+    </message>
+</context>
+<context>
+    <name>CropEditor</name>
+    <message>
+        <source>Shield Color</source>
+        <translation>Внешняя область</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Внешняя область&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Закрывает изображение за рамкой кадрирования этим цветом, чтобы выделить то, что остаётся в рамке.</translation>
+    </message>
+    <message>
+        <source>Opacity:</source>
+        <translation>Непрозрачность:</translation>
+    </message>
+</context>
+<context>
+    <name>CropToolUI</name>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Invalid size for crop operation.</source>
+        <translation>Недопустимый размер для кадрирования.</translation>
+    </message>
+    <message>
+        <source>Crop area outside of source rectangle.</source>
+        <translation>Область кадрирования лежит за пределами изображения.</translation>
     </message>
 </context>
 </TS>

@@ -169,41 +169,54 @@ bool CropTool::checkCrop(const s_CropOption& option) const
     return QRegion(corners, Qt::OddEvenFill).intersects(QRect(0, 0, size.width, size.height));
 }
 
-bool CropTool::applyCrop(const s_CropOption& option, ProgressData* progress)
+bool CropTool::cropPlane(
+    const PixelPlane& source, const s_CropOption& option, PixelPlane& result, ProgressData* progress)
 {
-    PixelPlane result;
     if (option.isIdentity()) {
-        result = sourcePlane;
-    } else {
-        const SizeT<int> size = sourcePlane.size();
-        const sCropGeometry g(option, size);
-        // No plane can be made without area (a frame of negative size) or beyond the tile grid.
-        if (g.output.width <= 0 || g.output.height <= 0 || g.output.width > DataChannel::MaxSide
-            || g.output.height > DataChannel::MaxSide)
-            return false;
-        result = PixelPlane(sourcePlane.pixelFormat(FilterAll), g.output, sourcePlane.profile());
-        const int type = result.commonType();
-        if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
-            return false;
-        if (resamplesOnly(option)) {
-            if (!resampleByType(
-                    sourcePlane, result, RectT<int>(g.output), cropMap(option, size), SampleBicubic, progress))
-                return false;
-        } else {
-            if (sourcePlane.hasChannel(ChAlpha))
-                result.channelReadWrite(ChAlpha)->fillRect(result.rect(), nullptr);
-            else
-                fillMax(result);
-            if (g.testedFrame(size).isEmpty())
-                return false;
-            copy(result, sourcePlane, sourcePlane.channelSet(FilterAll), g.frame(), PointT<int>());
-        }
+        result = source;
+        return true;
     }
+    const SizeT<int> size = source.size();
+    const sCropGeometry g(option, size);
+    // No plane can be made without area (a frame of negative size) or beyond the tile grid.
+    if (g.output.width <= 0 || g.output.height <= 0 || g.output.width > DataChannel::MaxSide
+        || g.output.height > DataChannel::MaxSide)
+        return false;
+    PixelPlane out(source.pixelFormat(FilterAll), g.output, source.profile());
+    const int type = out.commonType();
+    if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
+        return false;
+    if (resamplesOnly(option)) {
+        if (!resampleByType(source, out, RectT<int>(g.output), cropMap(option, size), SampleBicubic, progress))
+            return false;
+    } else {
+        if (source.hasChannel(ChAlpha))
+            out.channelReadWrite(ChAlpha)->fillRect(out.rect(), nullptr);
+        else
+            fillMax(out);
+        if (g.testedFrame(size).isEmpty())
+            return false;
+        copy(out, source, source.channelSet(FilterAll), g.frame(), PointT<int>());
+    }
+    result = out;
+    return true;
+}
+
+void CropTool::takeCrop(const s_CropOption& option, const PixelPlane& result)
+{
     currentOption = option;
     for (DataPyramid* pyramid : targetPyramids)
         *pyramid = result;
     for (PixelPlane* plane : targetPlanes)
         *plane = result;
+}
+
+bool CropTool::applyCrop(const s_CropOption& option, ProgressData* progress)
+{
+    PixelPlane result;
+    if (!cropPlane(sourcePlane, option, result, progress))
+        return false;
+    takeCrop(option, result);
     return true;
 }
 

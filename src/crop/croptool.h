@@ -17,7 +17,8 @@ namespace Nuvra {
 // Applies crop requests to the uncropped image and hands the result to its receivers. Every
 // request describes a frame on the uncropped image, so crops never compound. The crop geometry is
 // that of the cropped image; the crop map takes a crop-geometry position to the image position it
-// shows. Runs on the GUI thread; the planes and receivers are shared copy-on-write.
+// shows. Runs on the GUI thread, cropPlane on any; the planes and receivers are shared
+// copy-on-write.
 //
 // A turned frame or a fixed output size is resampled bicubically; any other frame is a plain copy,
 // exact and sharing the tiles that line up with the source's grid.
@@ -35,6 +36,12 @@ public:
     // currentOption as they were: a frame without area or outside the image (unturned), an output
     // without area, a channel type other than 8-bit, 16-bit or float, or a cancel.
     bool applyCrop(const s_CropOption& option, DataStorage::ProgressData* progress);
+    // The two halves of applyCrop. cropPlane builds the cropped plane of `source` and touches no
+    // tool, so it may run on a worker thread while nobody writes `source`; takeCrop makes the
+    // option current and hands its plane to the receivers (GUI thread).
+    static bool cropPlane(const DataStorage::PixelPlane& source, const s_CropOption& option,
+        DataStorage::PixelPlane& result, DataStorage::ProgressData* progress);
+    void takeCrop(const s_CropOption& option, const DataStorage::PixelPlane& result);
 
     // The image-geometry channel `source` into the crop geometry over `rect` of `destination`
     // (same type: 8-bit, 16-bit or float), by nearest sampling or bicubically.

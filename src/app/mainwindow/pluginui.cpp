@@ -102,6 +102,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     createModeFilters();
     setupButtons();
     setupProgressAndThreads();
+    setupCrop();
 
     m_workSpace->SetImageWindow(ui->mainView);
     m_workSpace->SetNavigator(ui->mainNavigator);
@@ -292,6 +293,13 @@ PluginUI::~PluginUI()
     if (m_saveThread->isRunning()) {
         m_progressData.setCanceled();
         m_saveThread->wait();
+    }
+    if (m_cropThread) {
+        // Its end is reported to this window, which no longer takes it.
+        m_progressData.setCanceled();
+        m_cropThread->wait();
+        delete m_cropThread;
+        m_cropThread = nullptr;
     }
     dropContextUI();
     if (NuvraApplication::instance())

@@ -10,13 +10,15 @@
 // waited for it, so an open or a close that was protecting an unsaved result does not go ahead.
 //
 // The result to save is the current mode's: the sharpening mode's full-size result, or the
-// workspace's composite in the blur modes. The crop panel and the print page are not in this build
-// yet: their places in the window stay empty.
+// workspace's composite in the blur modes. The print page is not in this build yet: its place in
+// the window stays empty.
 
 #include "app/actions/lentikoactionset.h"
 #include "app/mainwindow/recentfiles.h"
+#include "crop/cropoption.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/base/smartptr.h"
+#include "dataview/splittypes.h"
 #include "dataview/tools/movetool.h"
 #include "dataview/tools/zoomtool.h"
 #include "filters/strokes/datautils.h"
@@ -38,6 +40,7 @@ class QFrame;
 class QMimeData;
 class QPushButton;
 class QStatusTipEvent;
+class QThread;
 class QToolButton;
 
 namespace Ui {
@@ -63,6 +66,7 @@ class ToolPalette;
 
 namespace Nuvra {
 
+class CropToolUI;
 class FileLoadThread;
 class FileSaveThread;
 class LentikoActionSet;
@@ -366,6 +370,50 @@ private:
     ToolDefs m_toolDefs;
     QAction* m_cropAction = nullptr;
     mutable ContextPanelState m_contextPanel;
+
+    // The crop command: crop mode with the crop panel, and the cropped image as the new document.
+public:
+    CropToolUI* cropPanel() const noexcept { return m_cropPanel; }
+    bool inCropMode() const noexcept { return m_savedCropView.active; }
+    // The crop is being computed (after OK, before the new document).
+    bool cropApplying() const noexcept { return m_cropThread != nullptr; }
+
+public slots:
+    void execCropTool();
+    void downCropTool(bool accept);
+
+signals:
+    // Crop mode has ended; `applied` when the cropped image became the document.
+    void cropFinished(bool applied);
+
+private:
+    struct SavedCropView
+    {
+        int splitMode = 0;
+        DataView::eSplitIndex tabbedIndex {};
+        DataView::AbstractTool* tool = nullptr;
+        bool active = false;
+    };
+
+    void setupCrop();
+    // The loaded image becomes the crop panel's source, with no crop applied yet.
+    void setCropSource();
+    bool cropWorkToLose() const;
+    void startCropApply(const s_CropOption& old, const s_CropOption& option);
+    // `result` is null when the crop failed or was cancelled.
+    void finishCropApply(const s_CropOption& old, const s_CropOption& option, const DataStorage::PixelPlane* result);
+    void endCropMode(bool applied);
+    // The stroke map from the geometry of crop `old` into that of `option`, of `size`.
+    void carryStrokes(const s_CropOption& old, const s_CropOption& option, const Detail::SizeT<int>& size);
+    static void setFileOperationBusy(bool busy);
+
+    CropToolUI* m_cropPanel = nullptr;
+    // The uncropped image, shown while cropping.
+    DataStorage::DataPyramid m_cropPyramid;
+    SavedCropView m_savedCropView;
+    // The tool that was checked when crop mode began.
+    const DataUtils::s_toolDef* m_cropCheckedTool = nullptr;
+    QThread* m_cropThread = nullptr;
 };
 
 } // namespace Nuvra

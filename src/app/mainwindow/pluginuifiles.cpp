@@ -96,6 +96,11 @@ bool PluginUI::fileOperationBusy()
     return g_fileOperationBusy;
 }
 
+void PluginUI::setFileOperationBusy(bool busy)
+{
+    g_fileOperationBusy = busy;
+}
+
 void PluginUI::my_btnFileLoad_clicked()
 {
     loadImage(QString());
@@ -178,6 +183,7 @@ void PluginUI::installDocument()
     }
     m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
     m_sourcePlane = m_loadThread->plane;
+    setCropSource();
     // The strokes belong to the image: a new one starts a new stroke history.
     m_dataUtils.initUndo(m_workSpace->Document()->GetSize());
     checkUndoRedo();

@@ -2,6 +2,8 @@
 
 #include "app/mainwindow/pluginui.h"
 
+#include "crop/croptoolui.h"
+
 #include "app/hotkeys.h"
 #include "dataview/assistant.h"
 #include "dataview/assistant/guideline.h"
@@ -126,6 +128,8 @@ void PluginUI::setLang(const QString& language)
 
 void PluginUI::OnStyleChanged()
 {
+    if (m_cropPanel)
+        m_cropPanel->OnStyleChanged();
     using namespace Style::Skin;
     const QPalette base = style() ? style()->standardPalette() : palette();
 

@@ -78,8 +78,6 @@ void PluginUI::setupTools()
     m_cropAction->setObjectName(QStringLiteral("cropAction"));
     m_cropAction->setCheckable(false);
     m_cropAction->setData(-1);
-    // The crop command comes with cropping; until then its button stays disabled.
-    m_cropAction->setEnabled(false);
     makeLocalToolPanel(ui->toolsPanel);
     makeModeToolPalettes();
 }

@@ -75,6 +75,8 @@ public:
     void OnConnectImageWindow() override;
     void OnDisconnectImageWindow() override;
     QWidget* MakeToolPalette() const override;
+    // Whether the markup is where a new image puts it.
+    virtual bool MarkupIsDefault() const = 0;
 
 public Q_SLOTS:
     void UpdateResult() override;
@@ -140,6 +142,7 @@ protected:
         const DataStorage::tRegion<int>& region, int shift) override;
     void FillDefaultPresets() override;
     Tool::MarkupToolBase& markupToolBase() noexcept override { return m_tool; }
+    bool MarkupIsDefault() const override { return m_tool.IsDefault(); }
     void TakeToolMarkup() override { m_uiMarkup = m_tool.GetParams(); }
 
 private:

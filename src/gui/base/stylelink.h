@@ -31,6 +31,7 @@ enum class SkinColor : int {
     ColorPaletteGradient2 = 21,
     ColorButton1 = 26,
     ViewportTitle = 33,
+    SepartingLines = 42,
     TabLineHighlight = 43,
     RollupHeaderColor = 53,
 };

@@ -6,11 +6,16 @@
 
 #include "app/mainwindow/pluginui.h"
 #include "app/nuvraapplication.h"
+#include "dataview/imagewindow.h"
 #include "formats/filedialogs.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "style/stylemanager.h"
+#include "workspace/workspace.h"
+#include "workspace/workspacefilter.h"
+
+#include "ui_pluginui.h"
 
 #include "support/loopgapmeter.h"
 
@@ -19,7 +24,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -124,5 +133,47 @@ inline void onNextModal(std::function<void(QWidget*)> act)
     });
     timer->start();
 }
+
+// A shown main window whose registry asks the scripted dialogs, and an open that waits until the
+// picture is shown and the current mode is attached to it.
+class ShownMainWindow : public ::testing::Test
+{
+protected:
+    static constexpr int OpenTimeoutMs = 600000;
+
+    void SetUp() override
+    {
+        mainWindowApplication();
+        ASSERT_TRUE(dir.isValid());
+        dialogs = std::make_shared<ScriptedDialogs>();
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    bool open(const QString& path)
+    {
+        QSignalSpy finished(window.get(), &PluginUI::loadFinished);
+        window->loadImage(path);
+        if (finished.isEmpty() && !finished.wait(OpenTimeoutMs))
+            return false;
+        if (!finished.first().first().toBool())
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                return window->form().mainView->BaseImageExist()
+                    && window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get();
+            },
+            OpenTimeoutMs);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<PluginUI> window;
+};
 
 } // namespace Nuvra::Test

@@ -190,7 +190,7 @@ TEST_F(MainWindowTools, DefinitionsNameTheSixToolsByIdWithTheirOptions)
         }
     }
     EXPECT_FALSE(window->cropAction()->isCheckable());
-    EXPECT_FALSE(window->cropAction()->isEnabled()) << "the crop command is not built yet";
+    EXPECT_TRUE(window->cropAction()->isEnabled()) << "the crop command starts crop mode";
 }
 
 TEST_F(MainWindowTools, LocalToolPanelHoldsTheToolButtonsInOrder)

@@ -522,7 +522,7 @@ TEST(QImageBridge, CursorPicturesWithTheirHotSpots)
         { "EyeDropSub_32x32.png", 2, 15, QSize(32, 32) },
         { "pen_cursor.png", 2, 19, QSize(24, 24) },
         { "move_select_16x16.png", 1, 1, QSize(16, 16) },
-        { "crop_cursor.png", 7, 7, QSize(15, 15) },
+        { "crop_cursor.png", 7, 7, QSize(29, 29) },
         { "ZoomIn.png", 6, 6, QSize(16, 16) },
         { "ZoomOut.png", 6, 6, QSize(16, 16) },
         { "ZoomNone.png", 6, 6, QSize(16, 16) },
