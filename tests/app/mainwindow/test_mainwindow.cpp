@@ -383,11 +383,11 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     emit modes->activated(first);
     ASSERT_TRUE(load(fixture()));
     ASSERT_EQ(window->currentMode(), PluginUI::FirstMode);
-    if (c.unsavedResult) {
-        // The mode starts its first preview from the event loop after the load: Run comes after it.
-        QTest::qWait(SettleMs);
+    // The mode starts its first preview from the event loop after the load: Run and the key come
+    // after it.
+    QTest::qWait(SettleMs);
+    if (c.unsavedResult)
         ASSERT_TRUE(runToResult());
-    }
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
