@@ -3,12 +3,12 @@
 // figure holds the 200 ms during which changes are coalesced plus the computation. The second
 // case shows the whole image with reduced previews (computed at pyramid level 3).
 
-#include "filters/framework/invertfilter.h"
 #include "document/layers/layertestutil.h"
-#include "workspace/fakescenegraph.h"
-#include "workspace/workspace.h"
+#include "filters/framework/invertfilter.h"
 #include "support/isolatedhome.h"
 #include "support/qtplatform.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 
 #include <benchmark/benchmark.h>
 

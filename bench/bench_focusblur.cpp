@@ -10,15 +10,15 @@
 // preview committed into the layer, for the 24-megapixel image seen through a 1000 x 700 view at
 // 1:1; it holds the 200 ms during which changes are coalesced.
 
+#include "document/layers/layertestutil.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/focusblurcores.h"
 #include "filters/focus/tiltshift.h"
-#include "document/layers/layertestutil.h"
-#include "workspace/fakescenegraph.h"
-#include "workspace/workspace.h"
 #include "support/guiapplication.h"
 #include "support/photoimage.h"
 #include "support/qtplatform.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 
 #include "support/peerlibraries.h"
 
@@ -108,7 +108,8 @@ void BM_FocusBlurFullSize(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["core_ms"] = coreTime / n * 1e3;
     Nuvra::Bench::setNotes(state,
-        { Nuvra::Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreTime / n * 1e3) });
+        { Nuvra::Bench::reportPeer(
+            state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreTime / n * 1e3) });
 }
 BENCHMARK(BM_FocusBlurFullSize)
     ->ArgName("band")

@@ -115,6 +115,11 @@ void BM_GradientFill(benchmark::State& state)
     state.counters["qpainter_cpu_over_ours"] = peer.cpu / ours.cpu;
     state.SetLabel(style == GradientLinear ? "linear, corner to corner" : "radial, centre to the top and bottom edges");
 }
-BENCHMARK(BM_GradientFill)->Arg(GradientLinear)->Arg(GradientRadial)->ArgName("style")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GradientFill)
+    ->Arg(GradientLinear)
+    ->Arg(GradientRadial)
+    ->ArgName("style")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 } // namespace

@@ -53,14 +53,16 @@ const std::vector<std::uint8_t>& photo()
 const std::vector<std::vector<unsigned short>>& deepChannels()
 {
     static const std::vector<std::vector<unsigned short>> planes = [] {
-        std::vector<std::vector<unsigned short>> out(Channels, std::vector<unsigned short>(std::size_t(Width) * Height));
+        std::vector<std::vector<unsigned short>> out(
+            Channels, std::vector<unsigned short>(std::size_t(Width) * Height));
         const std::vector<std::uint8_t>& pixels = photo();
         std::uint32_t seed = 7;
         for (std::size_t i = 0; i < std::size_t(Width) * Height; ++i)
             for (int c = 0; c < Channels; ++c) {
                 seed = seed * 1664525u + 1013904223u;
                 const int grain = int(seed >> 26) - 32;
-                out[std::size_t(c)][i] = static_cast<unsigned short>(std::clamp(pixels[i * Channels + c] * 257 + grain, 0, 65535));
+                out[std::size_t(c)][i]
+                    = static_cast<unsigned short>(std::clamp(pixels[i * Channels + c] * 257 + grain, 0, 65535));
             }
         return out;
     }();

@@ -132,7 +132,8 @@ void BM_LensBlur(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["core_ms"] = coreTime / n * 1e3;
     Nuvra::Bench::setNotes(state,
-        { Nuvra::Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreTime / n * 1e3),
+        { Nuvra::Bench::reportPeer(
+              state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_core", coreTime / n * 1e3),
             noHugePages ? "no huge pages" : "" });
     state.counters["peak_rss_mb"] = corePeak;
     state.counters["core_user_ms"] = coreUsage.userMs / n;

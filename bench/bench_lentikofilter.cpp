@@ -16,15 +16,15 @@
 
 #include "datastorage/plane/planeops.h"
 #include "document/documentdata.h"
-#include "filters/sharpen/lentiko.h"
 #include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
-#include "workspace/workspace.h"
+#include "filters/sharpen/lentiko.h"
 #include "support/guiapplication.h"
 #include "support/peerlibraries.h"
-#include "support/qtplatform.h"
 #include "support/photoimage.h"
+#include "support/qtplatform.h"
+#include "workspace/workspace.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,7 +198,8 @@ void run(benchmark::State& state, Kind kind)
     state.counters["filter_ms"] = filterTime / n * 1e3;
     state.counters["sharpened_cells"] = s.filter->lastRunStats().sharpenedCells;
     Bench::setNotes(state,
-        { Bench::reportPeer(state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_filter", filterTime / n * 1e3) });
+        { Bench::reportPeer(
+            state, "GEGL", gegl, "gegl_ms", geglTime / n * 1e3, "gegl_over_filter", filterTime / n * 1e3) });
 }
 
 void BM_OptionChangeToPreviewBox(benchmark::State& state)

@@ -19,13 +19,13 @@
 #include "app/mainwindow/pluginui.h"
 #include "dataview/imagewindow.h"
 #include "filters/framework/threadfilterui.h"
-#include "workspace/workspace.h"
 #include "support/dngfiles.h"
 #include "support/peerlibraries.h"
 #include "support/peerprogram.h"
 #include "support/photoimage.h"
 #include "support/processusage.h"
 #include "support/windowbench.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -66,8 +66,8 @@ struct Fixture
     // No job of the current mode running or waiting.
     bool idle() const
     {
-        const auto* filter = dynamic_cast<const Document::Filters::ThreadFilterUI*>(
-            bench.window().workSpace().Filter().get());
+        const auto* filter
+            = dynamic_cast<const Document::Filters::ThreadFilterUI*>(bench.window().workSpace().Filter().get());
         return !filter || (!filter->JobInProcessing() && !filter->IsDeferredUpdatePending());
     }
 
@@ -167,10 +167,11 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
     state.counters["faults"] = usage.minorFaults / n;
 
     const QString tiny = f.bench.folder() + (kind == Jpeg ? "/tiny.jpg" : "/tiny.tif");
-    Bench::runProgram(QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
+    Bench::runProgram(
+        QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
     const QString out = f.bench.folder() + QStringLiteral("/copy.v");
-    const double vips = peerMedianMs(QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out },
-        { QStringLiteral("copy"), path, out });
+    const double vips = peerMedianMs(
+        QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out }, { QStringLiteral("copy"), path, out });
     std::string dcrawNote;
     if (kind == Dng) {
         const QString tinyDng = f.bench.folder() + QStringLiteral("/tiny.dng");

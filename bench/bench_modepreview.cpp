@@ -22,17 +22,17 @@
 
 #include "app/mainwindow/pluginui.h"
 #include "dataview/imagewindow.h"
+#include "dataview/tools/previewrecttool.h"
 #include "filters/framework/simplefilter.h"
 #include "filters/framework/threadfilterui.h"
 #include "filters/sharpen/lentiko.h"
-#include "dataview/tools/previewrecttool.h"
 #include "gpu/fastviewport.h"
 #include "gui/params/nuvraparam.h"
 #include "gui/params/param.h"
-#include "workspace/workspace.h"
 #include "support/peerlibraries.h"
 #include "support/photoimage.h"
 #include "support/windowbench.h"
+#include "workspace/workspace.h"
 
 #include "ui_pluginui.h"
 
@@ -212,7 +212,8 @@ std::vector<std::uint8_t> photoArea(const std::vector<std::uint8_t>& photo, Rect
                             + std::size_t(c)]);
                     };
                     half[(std::size_t(y) * w2 + std::size_t(x)) * 3 + std::size_t(c)] = std::uint8_t(
-                        (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                        (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2)
+                        / 4);
                 }
         pixels.swap(half);
         w = w2;
@@ -221,8 +222,8 @@ std::vector<std::uint8_t> photoArea(const std::vector<std::uint8_t>& photo, Rect
     area = area & RectT<int>(0, 0, w, h);
     std::vector<std::uint8_t> out(std::size_t(area.width()) * std::size_t(area.height()) * 3);
     for (int y = 0; y < area.height(); ++y)
-        std::copy_n(&pixels[(std::size_t(area.top + y) * w + std::size_t(area.left)) * 3], std::size_t(area.width()) * 3,
-            &out[std::size_t(y) * std::size_t(area.width()) * 3]);
+        std::copy_n(&pixels[(std::size_t(area.top + y) * w + std::size_t(area.left)) * 3],
+            std::size_t(area.width()) * 3, &out[std::size_t(y) * std::size_t(area.width()) * 3]);
     return out;
 }
 
@@ -246,8 +247,8 @@ const ModeCase& modeCase(int row)
                 if (auto* zoom = panel->findChild<QRadioButton*>(QStringLiteral("vZoom")))
                     zoom->click();
             },
-            [](QWidget* panel, int i) { releaseParam(panel, "vAmountDark", i % 2 ? 21 : 20); },
-            "gegl:motion-blur-zoom", {} },
+            [](QWidget* panel, int i) { releaseParam(panel, "vAmountDark", i % 2 ? 21 : 20); }, "gegl:motion-blur-zoom",
+            {} },
         { 5,
             [](QWidget* panel) {
                 if (auto* spin = panel->findChild<QRadioButton*>(QStringLiteral("vSpin")))
@@ -315,8 +316,8 @@ void BM_ModePreview(benchmark::State& state)
     std::vector<std::uint8_t> out(pixels.size());
     const double scale = std::ldexp(1.0, -level);
     for (int k = 0; gegl && k < 3; ++k)
-        peer.push_back(Bench::geglRunMs(c.geglOperation, pixels.data(), area.width(), area.height(), out.data(),
-            [&](void* node) {
+        peer.push_back(
+            Bench::geglRunMs(c.geglOperation, pixels.data(), area.width(), area.height(), out.data(), [&](void* node) {
                 if (c.geglSetup)
                     c.geglSetup(node, scale);
             }));

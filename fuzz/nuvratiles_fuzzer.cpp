@@ -96,7 +96,8 @@ template <class T> void run(unsigned kind, const QByteArray& stream, bool bigEnd
     if (kind == 2) {
         // The input's bytes as samples, whatever they hold.
         std::vector<T> samples(Tile);
-        std::memcpy(samples.data(), stream.constData(), std::min(std::size_t(stream.size()), samples.size() * sizeof(T)));
+        std::memcpy(
+            samples.data(), stream.constData(), std::min(std::size_t(stream.size()), samples.size() * sizeof(T)));
         Memory out({}, bigEndian);
         codec = makeCodec(kind, &out.owner);
         codec->EncodeRow(samples.data(), Tile);
