@@ -25,10 +25,10 @@ namespace {
 
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::Test;
-using Nuvra::Document::Test::combiner;
-using Nuvra::Document::Test::SceneRGBA;
 using Nuvra::SmartPtr;
 using Nuvra::Document::Detail::cSceneGraph;
+using Nuvra::Document::Test::combiner;
+using Nuvra::Document::Test::SceneRGBA;
 
 const SizeT<int> Size(150, 90);
 
@@ -68,9 +68,8 @@ std::vector<double> compositeSamples(const DataPyramid& pyramid, Channel c)
 TEST(AdjustmentLayers, OracleResultBlendedWithMaskAndOpacity)
 {
     Nuvra::Test::ensureGuiApplication();
-    const PixelPlane bottom = planeOf(SceneRGBA, TypeU8, Size.width, Size.height, [](Channel c, int x, int y) {
-        return c == ChAlpha ? 255 : (x * (c + 2) + y * 3) % 256;
-    });
+    const PixelPlane bottom = planeOf(SceneRGBA, TypeU8, Size.width, Size.height,
+        [](Channel c, int x, int y) { return c == ChAlpha ? 255 : (x * (c + 2) + y * 3) % 256; });
     const QByteArray input = netpbmOf(bottom, { ChRed, ChGreen, ChBlue });
     struct Kind
     {
@@ -81,7 +80,9 @@ TEST(AdjustmentLayers, OracleResultBlendedWithMaskAndOpacity)
     };
     const Kind kinds[] = {
         { "invert", [] { return new Adjustment_Invert; }, QStringLiteral("vips"),
-            [](const QString& in, const QString& out) { return QStringList { QStringLiteral("invert"), in, out }; } },
+            [](const QString& in, const QString& out) {
+                return QStringList { QStringLiteral("invert"), in, out };
+            } },
         { "levels",
             [] {
                 auto* a = new Adjustment_Levels;
@@ -116,7 +117,8 @@ TEST(AdjustmentLayers, OracleResultBlendedWithMaskAndOpacity)
                     for (int x = 0; x < Size.width; ++x) {
                         const std::size_t i = std::size_t(y) * std::size_t(Size.width) + std::size_t(x);
                         const double weight = opacity * (x < Size.width / 2 ? 1.0 : 128.0 / 255.0);
-                        const double expected = below[i] + (double(oracle[3 * i + std::size_t(ch)]) - below[i]) * weight;
+                        const double expected
+                            = below[i] + (double(oracle[3 * i + std::size_t(ch)]) - below[i]) * weight;
                         ASSERT_NEAR(got[i], expected, 1.5)
                             << k.name << " opacity " << opacity << " channel " << ch << " at " << x << ", " << y;
                     }
@@ -224,8 +226,10 @@ TEST(AdjustmentLayers, RgbKindsUnderCmykAndGreyDocumentsConvertThereAndBack)
         const ChannelSet set = ChannelSet::standardChannels(c.space, true);
         const ChannelSet colours = set.filter(FilterColor);
         const std::vector<Channel> colourList(colours.begin(), colours.end());
-        SmartPtr<PixelPlane> bottom(new PixelPlane(planeOf(set, TypeU8, Size.width, Size.height,
-            [](Channel ch, int x, int y) { return ch == ChAlpha ? 255 : (x * 3 + y * (ch + 1) * 2 + ch * 40) % 256; })));
+        SmartPtr<PixelPlane> bottom(
+            new PixelPlane(planeOf(set, TypeU8, Size.width, Size.height, [](Channel ch, int x, int y) {
+                return ch == ChAlpha ? 255 : (x * 3 + y * (ch + 1) * 2 + ch * 40) % 256;
+            })));
         bottom->setProfile(profile);
 
         auto seen = std::make_shared<WatchedPosterize::Seen>();
