@@ -34,6 +34,7 @@ public:
         , m_g(std::int64_t(2000.0f * gain))
         , m_o(std::int64_t(2000.0f * offset))
     {
+        m_table.fill([this](T x) { return map(x); });
     }
 
     bool AlwaysCheckMonotone() const override { return true; }
@@ -64,9 +65,13 @@ public:
     {
         auto* out = static_cast<T*>(r);
         const auto* in = static_cast<const T*>(a1);
-        for (int j = 0; j < size.height; ++j, out += 64, in += 64)
-            for (int i = 0; i < size.width; ++i)
-                out[i] = map(in[i]);
+        if constexpr (!std::is_same_v<T, float>) {
+            m_table.apply(out, in, size.width, size.height);
+        } else {
+            for (int j = 0; j < size.height; ++j, out += 64, in += 64)
+                for (int i = 0; i < size.width; ++i)
+                    out[i] = map(in[i]);
+        }
     }
 
 private:
@@ -74,6 +79,7 @@ private:
     float m_offset;
     std::int64_t m_g;
     std::int64_t m_o;
+    AdjustmentSupport::ElementTable<T> m_table;
 };
 
 template <class T>

@@ -29,6 +29,7 @@ template <class T> class LevelsProcessing : public TypedDataProcessing<typeCode<
 public:
     explicit LevelsProcessing(const LevelsLUT<T>* table)
         : m_table(table)
+        , m_expanded([table](T a) { return table->lookup(a); })
     {
     }
     using BaseDataProcessing::Process;
@@ -36,13 +37,19 @@ public:
     {
         auto* out = static_cast<T*>(r);
         const auto* in = static_cast<const T*>(a1);
-        for (int j = 0; j < size.height; ++j, out += 64, in += 64)
-            for (int i = 0; i < size.width; ++i)
-                out[i] = m_table->lookup(in[i]);
+        if constexpr (!std::is_same_v<T, float>) {
+            m_expanded.apply(out, in, size.width, size.height);
+        } else {
+            for (int j = 0; j < size.height; ++j, out += 64, in += 64)
+                for (int i = 0; i < size.width; ++i)
+                    out[i] = m_table->lookup(in[i]);
+        }
     }
 
 private:
     const LevelsLUT<T>* m_table;
+    // 16-bit lookups interpolate; spelling out all 65536 results makes them one load each.
+    AdjustmentSupport::ElementTable<T> m_expanded;
 };
 
 ColorSpace spaceOfChannel(Channel c)

@@ -33,6 +33,7 @@ public:
             m_n = float(step) / 255.0f;
         else
             m_n = std::int64_t(step) * (std::is_same_v<T, std::uint8_t> ? 255 : 65535) / 255;
+        m_table.fill([this](T x) { return posterize(x); });
     }
 
     T posterize(T x) const noexcept
@@ -57,13 +58,18 @@ public:
     {
         auto* out = static_cast<T*>(r);
         const auto* in = static_cast<const T*>(a1);
-        for (int j = 0; j < size.height; ++j, out += 64, in += 64)
-            for (int i = 0; i < size.width; ++i)
-                out[i] = posterize(in[i]);
+        if constexpr (!std::is_same_v<T, float>) {
+            m_table.apply(out, in, size.width, size.height);
+        } else {
+            for (int j = 0; j < size.height; ++j, out += 64, in += 64)
+                for (int i = 0; i < size.width; ++i)
+                    out[i] = posterize(in[i]);
+        }
     }
 
 private:
     std::conditional_t<std::is_same_v<T, float>, float, std::int64_t> m_n {};
+    AdjustmentSupport::ElementTable<T> m_table;
 };
 
 // One clean-up pass over a rectangle grown by one pixel and clipped to the plane, in place: tiles

@@ -10,6 +10,8 @@
 #include "datastorage/tiles/datachannel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::AdjustmentSupport {
@@ -100,5 +102,34 @@ template <class F> void forEachTileBlock(const RectT<int>& rect, F&& f)
                 f(block);
         }
 }
+
+// Every result of a per-element mapping of 8- or 16-bit elements, so that a sample costs one load;
+// the results are exactly the mapping's. Empty for float.
+template <class T> class ElementTable
+{
+public:
+    ElementTable() = default;
+    template <class F> explicit ElementTable(F&& map) { fill(map); }
+    template <class F> void fill(F&& map)
+    {
+        if constexpr (!std::is_same_v<T, float>) {
+            constexpr std::size_t count = std::size_t(1) << (8 * sizeof(T));
+            m_table.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                m_table[i] = map(T(i));
+        }
+    }
+    // Applies the table to a piece whose rows lie 64 elements apart.
+    void apply(T* out, const T* in, int width, int height) const noexcept
+    {
+        const T* table = m_table.data();
+        for (int j = 0; j < height; ++j, out += 64, in += 64)
+            for (int i = 0; i < width; ++i)
+                out[i] = table[in[i]];
+    }
+
+private:
+    std::vector<T> m_table;
+};
 
 } // namespace Nuvra::Document::AdjustmentSupport
