@@ -116,6 +116,9 @@ QString CombinerUI::ChannelText(int channel)
 
 void CombinerUI::start(WorkSpace* workspace)
 {
+    // A second start would lose track of the transaction already open.
+    if (IsEditing())
+        return;
     m_workspace = workspace;
     if (!workspace)
         return;

@@ -660,6 +660,26 @@ TEST(CombinerUI, AnotherTransactionIsLeftAlone)
     EXPECT_TRUE(s.ws->IsTransactionOpen());
     EXPECT_EQ(s.ws->Document(), s.before);
     s.ws->Rollback();
+
+    // A second start keeps the panel's own transaction, which its accept then ends.
+    CombinerUI twice(s.shown.get());
+    twice.start(s.ws.get());
+    {
+        MessageCapture<QtCriticalMsg> critical;
+        twice.start(s.ws.get());
+        EXPECT_EQ(critical.count(), 0) << critical.all().toStdString();
+    }
+    emit Controls(twice).opacity->defferedValueChanged(40);
+    twice.accept(true);
+    EXPECT_FALSE(s.ws->IsTransactionOpen());
+    EXPECT_EQ(stepNames(*s.ws), OneBlendStep);
+}
+
+// The program's English translation, as the built program loads it.
+void loadEnglish(QTranslator& english)
+{
+    const QString file = QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm");
+    ASSERT_TRUE(english.load(file)) << file.toStdString();
 }
 
 // The English names: "Blend If" is shown as "Blend by Brightness", the rest as written.
@@ -667,8 +687,7 @@ TEST(CombinerUI, EnglishNames)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     QTranslator english;
-    const QString file = QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm");
-    ASSERT_TRUE(english.load(file)) << file.toStdString();
+    ASSERT_NO_FATAL_FAILURE(loadEnglish(english));
     QCoreApplication::installTranslator(&english);
     const shared_ptr<Layer> layer = makeLayer(UpperId, LayerSetup(), CsRGB);
     CombinerUI panel(layer.get());
@@ -691,6 +710,9 @@ TEST(CombinerUI, Screenshots)
     setup.withFilter = true;
     setup.thisLayer = { 0, 30, 200, 240 };
     setup.underLayer = { 40, 40, 255, 255 };
+    QTranslator english;
+    ASSERT_NO_FATAL_FAILURE(loadEnglish(english));
+    QCoreApplication::installTranslator(&english);
     for (const char* style : { "NuvraStyle", "DarkStyle" }) {
         Nuvra::Style::StyleManager::applyStyle(Nuvra::Style::StyleManager::createStyle(QString::fromLatin1(style)));
         for (ColorSpace space : { CsRGB, CsCMYK }) {
@@ -705,6 +727,7 @@ TEST(CombinerUI, Screenshots)
             s.panel->accept(false);
         }
     }
+    QCoreApplication::removeTranslator(&english);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
     Nuvra::GUI::StyleLink::installHooks({});
