@@ -678,17 +678,17 @@ TEST_F(PrintWindow, ScreenshotsOfAPageOfFourCopiesAndAGluedPosterOfSixSheets)
     QTest::qWait(100);
     const QString poster = screenshot(QStringLiteral("print_poster_3x2_glue"));
     EXPECT_FALSE(QImage(poster).isNull());
-    // Closer, about the corner of four sheets: labels and crop marks follow the zoom.
-    window->SetImagePivotScale(DPoint(8.5 * 20, 11 * 20), DPoint(4, 4), false);
-    settle();
-    QTest::qWait(100);
-    EXPECT_FALSE(QImage(screenshot(QStringLiteral("print_poster_3x2_glue_zoomed"))).isNull());
-    // Every sheet shows its label.
+    // In view, every sheet shows its label.
     for (int i = 0; i < 6; ++i) {
         const auto& shapes = tool->ViewDecorations().items.at(std::size_t(i))->annotations.shapes();
         for (const auto& s : shapes)
             EXPECT_TRUE(s->visible()) << i << " shape " << s->id();
     }
+    // Closer, about the corner of four sheets: labels and crop marks follow the zoom.
+    window->SetImagePivotScale(DPoint(8.5 * 20, 11 * 20), DPoint(4, 4), false);
+    settle();
+    QTest::qWait(100);
+    EXPECT_FALSE(QImage(screenshot(QStringLiteral("print_poster_3x2_glue_zoomed"))).isNull());
 }
 
 } // namespace test_printwindow
