@@ -10,6 +10,7 @@
 #include "dataview/assistant.h"
 #include "dataview/dataviewfixture.h"
 #include "dataview/imagewindow.h"
+#include "dataview/navigator.h"
 #include "gpu/fastviewport.h"
 
 #include <QtCore/QDir>
@@ -275,6 +276,45 @@ TEST_F(PrintWindow, EightHandlesSurroundTheWholeBlockExceptUnderFitToPageAndForP
         EXPECT_FALSE(view->IsConnected(&tool->Handle(i))) << i;
     // The poster keeps the block of the page layout.
     EXPECT_EQ(tool->PlacedRect(), pageRect);
+}
+
+TEST_F(PrintWindow, TheNavigatorShowsTheSameCopiesOnItsSmallerPreview)
+{
+    tPrintParams p = letter();
+    p.copies = 3;
+    p.copiesHor = 2;
+    p.copiesVert = 2;
+    p.scale = 0.5;
+    start(p);
+    auto navigator = std::make_unique<DataView::Navigator>();
+    navigator->resize(240, 300);
+    navigator->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator.get()));
+    // The navigator's copy of the 340 x 440 page preview is half its size.
+    pyramids.add(navigator->Viewport(), Nuvra::Test::rampPyramid(170, 220, SmartPtr<CMM::cProfile>()));
+    window->SetNavigator(navigator.get());
+    tool->OnNavigatorSize(Nuvra::Detail::ISize(navigator->Viewport()->width(), navigator->Viewport()->height()));
+    settle();
+    const DPoint sync = navigator->SyncScale();
+    ASSERT_NEAR(sync.x, 2.0, 1e-9);
+    const auto& items = tool->NavigatorDecorations().items;
+    ASSERT_EQ(items.size(), 3u);
+    // A 4 x 3 inch block of 2 x 1.5 inch copies centred on the page: its corner at (2.25, 4) inches.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& picture = items[std::size_t(i)]->picture;
+        EXPECT_TRUE(navigator->Viewport()->IsConnected(&picture));
+        EXPECT_FALSE(view->IsConnected(&picture));
+        const DPoint preview((2.25 + (i % 2) * 2) * 40, (4 + (i / 2) * 1.5) * 40);
+        const DPoint expected = navigator->Viewport()->Image2Viewport(DPoint(preview.x / sync.x, preview.y / sync.y));
+        const DPoint tl = picture.Transform().map(0, 0);
+        EXPECT_NEAR(tl.x, expected.x, 1e-9);
+        EXPECT_NEAR(tl.y, expected.y, 1e-9);
+    }
+    window->SetNavigator(nullptr);
+    for (const auto& item : items)
+        EXPECT_FALSE(navigator->Viewport()->IsConnected(&item->picture));
+    pyramids.clear();
 }
 
 TEST_F(PrintWindow, EdgeZonesReachThreePixelsOutsideAndFitToPageGrabsOnlyTheMargins)
