@@ -317,6 +317,71 @@ TEST_F(PrintWindow, TheNavigatorShowsTheSameCopiesOnItsSmallerPreview)
     pyramids.clear();
 }
 
+TEST_F(PrintWindow, EachPosterSheetLoadsOnlyItsPartOfThePicture)
+{
+    // 2 x 2 glued sheets: pages of 7.5 x 10 inches on half-inch paper margins, steps of 7.5 and
+    // 10 less the 0.2874 inch of glue the margins leave. A 20 x 15 inch print of the 400 x 300
+    // picture (20 picture pixels an inch) from the page's corner.
+    tPrintParams p = letter();
+    p.layout = tPrintParams::Poster;
+    p.posterColumns = p.posterRows = 2;
+    p.glue = true;
+    p.scale = 5;
+    p.placement = tPrintParams::TopLeft;
+    start(p);
+    // The picture came whole; the panel's next record loads each sheet's part.
+    tool->SetParams(p, true, false);
+    const IRect expected[4] = { { 0, 0, 145, 195 }, { 144, 0, 295, 195 }, { 0, 194, 145, 300 },
+        { 144, 194, 295, 300 } };
+    const auto& items = tool->ViewDecorations().items;
+    ASSERT_EQ(items.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[std::size_t(i)]->picture.ClipperItem(), &items[std::size_t(i)]->sheetClip);
+        for (const auto& s : items[std::size_t(i)]->picture.shapes())
+            if (s->id() == Tool::ShapeImage) {
+                const DRect r = s->LocalBounds();
+                EXPECT_EQ(IRect(int(r.left), int(r.top), int(r.right), int(r.bottom)), expected[i]);
+            }
+    }
+}
+
+TEST_F(PrintWindow, PicturesShownTwoViewPixelsAPixelOrMoreAreDrawnUnfiltered)
+{
+    tPrintParams p = letter();
+    p.scale = 0.5; // a picture pixel is 0.2 preview pixels
+    start(p);
+    const auto& picture = tool->ViewDecorations().items.at(0)->picture;
+    EXPECT_TRUE(picture.MagnificationFiltering());
+    window->SetImagePivotScale(DPoint(170, 220), DPoint(9, 9), false);
+    settle();
+    EXPECT_TRUE(picture.MagnificationFiltering());
+    window->SetImagePivotScale(DPoint(170, 220), DPoint(10, 10), false);
+    settle();
+    EXPECT_FALSE(picture.MagnificationFiltering());
+}
+
+TEST_F(PrintWindow, LeavingTheWindowTakesEveryOverlayAndTheSnapAreaAlong)
+{
+    tPrintParams p = letter();
+    p.copies = 2;
+    p.copiesHor = 2;
+    start(p);
+    const IRect r = blockInView();
+    press(IPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    release(IPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(assistant().SnapLayers().size(), 1u);
+    window->SetTool(nullptr);
+    for (const auto& item : tool->ViewDecorations().items) {
+        EXPECT_FALSE(view->IsConnected(&item->picture));
+        EXPECT_FALSE(view->IsConnected(&item->annotations));
+        EXPECT_EQ(item->picture.ClipperItem(), nullptr);
+    }
+    for (int i = 0; i < Tool::HandleCount; ++i)
+        EXPECT_FALSE(view->IsConnected(&tool->Handle(i)));
+    EXPECT_TRUE(assistant().SnapLayers().empty());
+}
+
 TEST_F(PrintWindow, EdgeZonesReachThreePixelsOutsideAndFitToPageGrabsOnlyTheMargins)
 {
     tPrintParams p = letter();
