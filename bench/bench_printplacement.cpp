@@ -4,8 +4,9 @@
 // marks and labels). Rows:
 //  - Poster/6x6: 36 glued sheets with frames, crop marks and labels, a guide dragged across;
 //  - Copies/20: 5 x 4 framed copies, the block dragged.
-// Counter: step_ms (the mean step; the requirement is below 15 ms). The frame that shows a step
-// is drawn later by the view and is not part of it.
+// Counters: step_ms (the mean step; the requirement is below 15 ms) and, apart from it, frame_ms:
+// the view's synchronous repaint of the whole window after the step (Mesa's software renderer
+// here, so mostly the renderer's own time).
 // OpenGL comes from Mesa's software renderer: run under an X server (xcb is chosen here) with
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24" build/release/bench/bench_printplacement
 
@@ -98,6 +99,8 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
         tool.SetParams(p, false, true);
         tool.SetData(*picture);
         window.SetTool(&tool);
+        // The panel's first record after connecting: each poster sheet loads its part.
+        tool.SetParams(p, true, false);
         settle();
 
         IPoint grab;
@@ -117,6 +120,7 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
             state.SkipWithError("nothing grabbed");
         int step = 0;
         double total = 0;
+        double frames = 0;
         for (auto _ : state) {
             // To and fro over 40 view pixels.
             const int dx = (step++ % 80) - 40;
@@ -126,10 +130,14 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
                 handled, 0, nullptr);
             total += double(clock.nsecsElapsed()) / 1e6;
             state.PauseTiming();
+            clock.restart();
+            view->repaint();
+            frames += double(clock.nsecsElapsed()) / 1e6;
             QCoreApplication::processEvents();
             state.ResumeTiming();
         }
         state.counters["step_ms"] = step ? total / step : 0;
+        state.counters["frame_ms"] = step ? frames / step : 0;
         tool.OnMouseRelease(grab, Qt::NoButton, Qt::NoModifier, Qt::LeftButton, handled, 0, nullptr);
         window.SetTool(nullptr);
     }
