@@ -106,6 +106,21 @@ protected:
         p.imageSize = DSize(PictureWidth / PictureDpi, PictureHeight / PictureDpi);
         return p;
     }
+    // Letter paper with `copies` copies, `across` a row in `down` rows, framed by `frame` inches
+    // (none at 0) `spacing` apart, at `scale`.
+    static tPrintParams copiesOf(int copies, int across, int down, double spacing, double frame, double scale)
+    {
+        tPrintParams p = letter();
+        p.copies = copies;
+        p.copiesHor = across;
+        p.copiesVert = down;
+        p.spacing = spacing;
+        p.frame = frame > 0;
+        if (p.frame)
+            p.frameWidth = frame;
+        p.scale = scale;
+        return p;
+    }
     // Shows a white page preview of `size` preview pixels at zoom 1 and connects the tool.
     void start(const tPrintParams& p, DPoint previewDpi = DPoint(40, 40), Nuvra::Detail::SizeT<int> size = {})
     {
@@ -194,12 +209,7 @@ protected:
 
 TEST_F(PrintWindow, FiveCopiesThreeARowStandInTwoRowsAndSpareItemsWaitDisconnected)
 {
-    tPrintParams p = letter();
-    p.copies = 6;
-    p.copiesHor = 3;
-    p.copiesVert = 2;
-    p.spacing = 0.25;
-    p.scale = 0.5;
+    tPrintParams p = copiesOf(6, 3, 2, 0.25, 0, 0.5);
     start(p);
     const auto& items = tool->ViewDecorations().items;
     ASSERT_EQ(items.size(), 6u);
@@ -241,14 +251,7 @@ TEST_F(PrintWindow, FiveCopiesThreeARowStandInTwoRowsAndSpareItemsWaitDisconnect
 
 TEST_F(PrintWindow, EightHandlesSurroundTheWholeBlockExceptUnderFitToPageAndForPosters)
 {
-    tPrintParams p = letter();
-    p.copies = 4;
-    p.copiesHor = 2;
-    p.copiesVert = 2;
-    p.spacing = 0.5;
-    p.frame = true;
-    p.frameWidth = 0.25;
-    p.scale = 0.5;
+    tPrintParams p = copiesOf(4, 2, 2, 0.5, 0.25, 0.5);
     start(p);
     const DRect r = tool->PlacedRect();
     EXPECT_NEAR(r.width(), 2 * 2.5 + 0.5, 1e-9);
@@ -280,11 +283,7 @@ TEST_F(PrintWindow, EightHandlesSurroundTheWholeBlockExceptUnderFitToPageAndForP
 
 TEST_F(PrintWindow, TheNavigatorShowsTheSameCopiesOnItsSmallerPreview)
 {
-    tPrintParams p = letter();
-    p.copies = 3;
-    p.copiesHor = 2;
-    p.copiesVert = 2;
-    p.scale = 0.5;
+    tPrintParams p = copiesOf(3, 2, 2, 0, 0, 0.5);
     start(p);
     auto navigator = std::make_unique<DataView::Navigator>();
     navigator->resize(240, 300);
@@ -363,10 +362,7 @@ TEST_F(PrintWindow, PicturesShownTwoViewPixelsAPixelOrMoreAreDrawnUnfiltered)
 
 TEST_F(PrintWindow, LeavingTheWindowTakesEveryOverlayAndTheSnapAreaAlong)
 {
-    tPrintParams p = letter();
-    p.copies = 2;
-    p.copiesHor = 2;
-    start(p);
+    start(copiesOf(2, 2, 1, 0, 0, 1));
     const IRect r = blockInView();
     press(IPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     release(IPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
@@ -465,14 +461,7 @@ TEST_F(PrintWindow, PostersGrabOnlyGuides)
 
 TEST_F(PrintWindow, ALeftEdgeDragKeepsTheAspectAndTheVerticalCentreAndNeverAnImageBelowTenPixels)
 {
-    tPrintParams p = letter();
-    p.copies = 2;
-    p.copiesHor = 2;
-    p.copiesVert = 1;
-    p.spacing = 0.5;
-    p.frame = true;
-    p.frameWidth = 0.25;
-    p.scale = 0.5;
+    tPrintParams p = copiesOf(2, 2, 1, 0.5, 0.25, 0.5);
     p.placement = tPrintParams::CustomOffset;
     p.offset = DPoint(2, 3);
     start(p);
@@ -750,15 +739,8 @@ TEST_F(PrintWindow, EachAxisUsesItsOwnPreviewResolution)
 
 TEST_F(PrintWindow, ScreenshotsOfAPageOfFourCopiesAndAGluedPosterOfSixSheets)
 {
-    tPrintParams p = letter();
-    p.copies = 4;
-    p.copiesHor = 2;
-    p.copiesVert = 2;
-    p.spacing = 0.3;
-    p.frame = true;
-    p.frameWidth = 0.1;
+    tPrintParams p = copiesOf(4, 2, 2, 0.3, 0.1, 0.85);
     p.frameColor = QColor(30, 60, 160);
-    p.scale = 0.85;
     start(p);
     settle();
     QTest::qWait(100);
