@@ -378,6 +378,33 @@ TEST_F(PrintWindow, LeavingTheWindowTakesEveryOverlayAndTheSnapAreaAlong)
     EXPECT_TRUE(assistant().SnapLayers().empty());
 }
 
+TEST_F(PrintWindow, ARealDragThroughTheWindowMovesTheBlockAndTheDrawingFollows)
+{
+    tPrintParams p = copiesOf(2, 2, 1, 0.25, 0, 0.5);
+    start(p);
+    ASSERT_EQ(view->ImageZoom(), 1.0);
+    const DPoint before = tool->Params().offset;
+    const IRect r = blockInView();
+    const QPoint from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const QPoint to = from + QPoint(-24, 32);
+    QTest::mousePress(view, Qt::LeftButton, Qt::ControlModifier, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::ControlModifier, to);
+    settle();
+    EXPECT_GE(panel->moves, 1);
+    // The block that was centred now lies where it was dropped, in its own placement.
+    EXPECT_EQ(tool->Params().placement, tPrintParams::CustomOffset);
+    const DPoint offset = tool->Params().offset;
+    const DPoint expected = CalculateOffset(letter(), DRect(0.5, 0.5, 8, 10.5), DSize(4.25, 1.5));
+    EXPECT_EQ(before, DPoint(0, 0));
+    EXPECT_NEAR(offset.x, expected.x - 24 / 40.0, 1e-9);
+    EXPECT_NEAR(offset.y, expected.y + 32 / 40.0, 1e-9);
+    const DPoint drawn = tool->ViewDecorations().items.at(0)->picture.Transform().map(0, 0);
+    EXPECT_NEAR(drawn.x, toView(offset.x * 40, 0).x, 1e-9);
+    EXPECT_NEAR(drawn.y, toView(0, offset.y * 40).y, 1e-9);
+}
+
 TEST_F(PrintWindow, EdgeZonesReachThreePixelsOutsideAndFitToPageGrabsOnlyTheMargins)
 {
     tPrintParams p = letter();
