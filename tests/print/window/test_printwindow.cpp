@@ -405,6 +405,68 @@ TEST_F(PrintWindow, ARealDragThroughTheWindowMovesTheBlockAndTheDrawingFollows)
     EXPECT_NEAR(drawn.y, toView(0, offset.y * 40).y, 1e-9);
 }
 
+TEST_F(PrintWindow, EachDragSnapsToItsOwnTargetsAndAlongItsOwnAxes)
+{
+    tPrintParams p = letter();
+    p.scale = 0.75;
+    start(p);
+    const IRect r = blockInView();
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const DPoint origin = toView(0, 0);
+    const int pageLeft = int(toView(20, 0).x);
+    struct Case
+    {
+        const char* name;
+        std::vector<DataView::Guideline> guides;
+        IPoint at;
+        int snap;
+    };
+    using namespace DataView;
+    const Case cases[] = {
+        { "the block", {}, { cx, cy }, SnapImageBounds | SnapGrid | SnapSelection | SnapGuides | SnapLayers },
+        { "its left edge", {}, { r.left, cy }, 0x2F | SnapNoY },
+        { "its top edge", {}, { cx, r.top }, 0x2F | SnapNoX },
+        { "its corner", {}, { r.right, r.bottom }, 0x2F },
+        { "the page's left edge", {}, { pageLeft, cy }, SnapImageBounds | SnapGrid | SnapSelection | SnapGuides | SnapNoY },
+        { "a horizontal guide", { { 30, Qt::Horizontal } }, { cx, int(origin.y) + 30 },
+            SnapImageBounds | SnapGrid | SnapSelection | SnapLayers | SnapPoints | SnapNoX },
+        { "a vertical guide", { { 30, Qt::Vertical } }, { int(origin.x) + 30, cy }, 0x67 | SnapNoY },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assistant().SetGuidelines(c.guides);
+        press(c.at);
+        EXPECT_EQ(tool->GetSnapMode(), SnapModes::fromInt(c.snap));
+        release(c.at);
+    }
+}
+
+TEST_F(PrintWindow, AnEdgeDraggedNearAGuideSnapsOntoItAndTheBlockKeepsItsAspect)
+{
+    tPrintParams p = letter();
+    p.scale = 0.5;
+    p.placement = tPrintParams::CustomOffset;
+    p.offset = DPoint(2, 3);
+    start(p);
+    ASSERT_EQ(view->ImageZoom(), 1.0);
+    assistant().SetGuidelinesEnabled(true);
+    // The block is 80 x 60 preview pixels from (80, 120); a guide 30 pixels right of it.
+    assistant().SetGuidelines({ { 190, Qt::Vertical } });
+    const IRect r = blockInView();
+    const IPoint grab(r.right, (r.top + r.bottom) / 2);
+    press(grab);
+    ASSERT_EQ(tool->DragMode(), Tool::DragScaleImage | Tool::EdgeRight);
+    move(IPoint(grab.x + 28, grab.y));
+    EXPECT_NEAR(tool->Params().offset.x * 40 + tool->Params().imageSize.width * panel->lastScale * 40, 190, 1e-9);
+    EXPECT_NEAR(panel->lastScale, 110.0 / 160, 1e-12);
+    // About its middle: the top moved up by half the growth in height.
+    EXPECT_NEAR(tool->Params().offset.y * 40, 120 - (110.0 / 160 * 120 - 60) / 2, 1e-9);
+    // Without snapping the edge follows the pointer.
+    key(true, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_NEAR(panel->lastScale, 108.0 / 160, 1e-12);
+    release(IPoint(grab.x + 28, grab.y));
+}
+
 TEST_F(PrintWindow, EdgeZonesReachThreePixelsOutsideAndFitToPageGrabsOnlyTheMargins)
 {
     tPrintParams p = letter();
