@@ -6,7 +6,8 @@
 //  - Copies/20: 5 x 4 framed copies, the block dragged.
 // Counters: step_ms (the mean step; the requirement is below 15 ms) and, apart from it, frame_ms:
 // the view's synchronous repaint of the whole window after the step (Mesa's software renderer
-// here, so mostly the renderer's own time).
+// here, so mostly the renderer's own time), beside bare_frame_ms, the same repaint of the page
+// preview without the tool.
 // OpenGL comes from Mesa's software renderer: run under an X server (xcb is chosen here) with
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24" build/release/bench/bench_printplacement
 
@@ -92,6 +93,17 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
     view->Connect(preview.get(), DPoint(0, 0), DataView::EffectMainPlane, 1.0f);
     auto picture = plain(2000, 1500, 128);
     settle();
+    // The same repaint of the page preview alone, for what the overlays add to a frame.
+    double bare = 0;
+    constexpr int BareFrames = 20;
+    for (int i = 0; i < BareFrames; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        view->repaint();
+        bare += double(clock.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+    }
+    state.counters["bare_frame_ms"] = bare / BareFrames;
     {
         Tool tool;
         tool.SetImageDpi(DPoint(200, 200));
