@@ -1,7 +1,10 @@
 #include "app/mainwindow/strokefiles.h"
 
+#include "platform/regularfile.h"
+#include "platform/savefile.h"
+
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 
@@ -78,31 +81,25 @@ ReadResult readImage(QIODevice* device, const QString& path, const QSize& docume
 
 ReadResult readFile(const QString& path, const QSize& documentSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    // Only a regular file: a named pipe or a device would hold the window.
+    if (!Platform::OpenRegularFile(file, path))
         return refused(readError(path));
     return readImage(&file, path, documentSize);
 }
 
 bool writeFile(const QImage& image, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    QString cause;
-    if (!file.open(QIODevice::WriteOnly)) {
-        cause = file.errorString();
-    } else {
-        QImageWriter writer(&file, "png");
-        if (!writer.write(image))
-            cause = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        // A buffered write fails at the latest here (a full disk).
-        else if (!file.commit())
-            cause = file.errorString();
-        if (!cause.isEmpty())
-            file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        if (error)
+            *error = writer.errorString();
+        return false;
     }
-    if (error)
-        *error = cause;
-    return cause.isEmpty();
+    return Platform::WriteWholeFile(path, bytes, error);
 }
 
 } // namespace Nuvra::StrokeFiles

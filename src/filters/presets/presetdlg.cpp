@@ -4,12 +4,14 @@
 #include "filters/presets/xpresetwriter.h"
 #include "platform/applicationsettings.h"
 #include "platform/locations.h"
+#include "platform/regularfile.h"
+#include "platform/savefile.h"
 
 #include "ui_presetdlg.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
+#include <QtCore/QBuffer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtWidgets/QFileDialog>
@@ -193,22 +195,27 @@ bool PresetDlg::savePresets(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        critical(QStringLiteral("Error opening %1:\n%2").arg(path, file.errorString()));
-        return false;
-    }
     QList<BasePreset> checked;
     QListWidget* list = m_form->presetList;
     for (int i = 0; i < list->count() && i < presets.size(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
             checked.append(presets[i]);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     XPresetWriter writer;
-    // A buffered write fails at the latest when the file is committed (a full disk).
-    if (!writer.writeFile(&file, checked, 0, mode) || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        critical(QStringLiteral("Error writing %1").arg(path) + (reason.isEmpty() ? QString() : QStringLiteral(":\n") + reason));
+    if (!writer.writeFile(&buffer, checked, 0, mode)) {
+        critical(QStringLiteral("Error writing %1").arg(path));
+        return false;
+    }
+    QString reason;
+    bool opened = false;
+    if (!Platform::WriteWholeFile(path, bytes, &reason, &opened)) {
+        // The file could not be created at all, or not written whole (a full disk).
+        if (!opened)
+            critical(QStringLiteral("Error opening %1:\n%2").arg(path, reason));
+        else
+            critical(QStringLiteral("Error writing %1:\n%2").arg(path, reason));
         return false;
     }
     return true;
@@ -218,9 +225,13 @@ bool PresetDlg::loadPresets(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        critical(QStringLiteral("Cannot read file %1:\n%2.").arg(path, file.errorString()));
+    QFile file;
+    Platform::FileRefusal refusal;
+    // Only a regular file: a named pipe or a device would hold the window.
+    if (!Platform::OpenRegularFile(file, path, &refusal)) {
+        const QString reason = refusal.kind == Platform::FileRefusal::OpenFailed ? refusal.text
+                                                                                 : QStringLiteral("Not a regular file");
+        critical(QStringLiteral("Cannot read file %1:\n%2.").arg(path, reason));
         return false;
     }
     XPresetReader reader;
