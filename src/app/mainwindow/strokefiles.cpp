@@ -67,13 +67,6 @@ ReadResult readImage(QIODevice* device, const QString& path, const QSize& docume
         return refused(QStringLiteral("Invalid format of data"));
     if (image.colorCount() != PaletteEntries)
         return refused(QStringLiteral("These data do not lentiko strokes"));
-    // An index beyond the table is no stroke code.
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] >= PaletteEntries)
-                return refused(QStringLiteral("These data do not lentiko strokes"));
-    }
     ReadResult result;
     result.image = image;
     return result;

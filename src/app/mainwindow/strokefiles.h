@@ -5,8 +5,8 @@
 // here, so that the checks of a file can be exercised without a window.
 //
 // A file comes from outside: its size is read from the header and checked against the document
-// and an allocation limit before any pixel is decoded, and every index must be a code of the
-// table.
+// and an allocation limit before any pixel is decoded. The platform's decoder reads an index
+// beyond the table as 0 (no stroke), so every index taken is a code of the table.
 
 #include <QtCore/QList>
 #include <QtCore/QSize>

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace test_presetdlg {
 
@@ -56,25 +57,29 @@ template <class W> W* child(const QWidget& dialog, const char* name)
     return widget;
 }
 
-// Runs `act` on the next modal window that appears (a file dialog or a message box).
-void onNextModal(std::function<void(QWidget*)> act)
+// Runs `act` on the next modal window that appears (a file dialog or a message box). The watch
+// ends when the returned handle goes, so that none outlives the step it belongs to.
+using Watch = std::unique_ptr<QTimer>;
+
+Watch onNextModal(std::function<void(QWidget*)> act)
 {
-    auto* timer = new QTimer(QCoreApplication::instance());
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, t, [t, act] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
+            t->stop();
             act(modal);
         }
     });
     timer->start();
+    return timer;
 }
 
 // Answers the next message box, keeping its text.
-void captureMessage(QString* text)
+Watch captureMessage(QString* text)
 {
-    onNextModal([text](QWidget* modal) {
+    return onNextModal([text](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         *text = box ? box->text() : QStringLiteral("not a message box");
         modal->close();
@@ -201,7 +206,7 @@ TEST_F(PresetDialog, TypedSaveNamesBecomePresetFileNames)
     for (const auto& [typed, name] : { std::pair { "presets..", "presets.lentiko" }, { "x.LENTIKO", "x.LENTIKO.lentiko" } }) {
         const QString want = dir.filePath(QLatin1String(name));
         QString start;
-        onNextModal([&, typed = typed](QWidget* modal) {
+        const Watch files = onNextModal([&, typed = typed](QWidget* modal) {
             auto* files = qobject_cast<QFileDialog*>(modal);
             if (!files) {
                 modal->close();
@@ -248,7 +253,7 @@ TEST_F(PresetDialog, AParseErrorShowsFileLineColumnAndTextAndKeepsTheList)
         dialog.presets = threePresets();
         const QString path = write(QStringLiteral("bad.lentiko"), c.text);
         QString message;
-        captureMessage(&message);
+        const Watch box = captureMessage(&message);
         EXPECT_FALSE(dialog.loadPresets(path));
         EXPECT_TRUE(message.startsWith(QStringLiteral("Parse error in file %1 at %2").arg(path, QLatin1String(c.where))))
             << message.toStdString();
@@ -261,7 +266,7 @@ TEST_F(PresetDialog, AParseErrorShowsFileLineColumnAndTextAndKeepsTheList)
     }
     PresetDlg dialog(true);
     QString message;
-    captureMessage(&message);
+    Watch box = captureMessage(&message);
     EXPECT_FALSE(dialog.loadPresets(dir.filePath(QStringLiteral("missing.lentiko"))));
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot read file %1:\n").arg(dir.filePath(QStringLiteral("missing.lentiko")))))
         << message.toStdString();
@@ -324,7 +329,7 @@ TEST_F(PresetDialog, AFullDiskIsReportedAndTheOldFileStays)
     {
         const Nuvra::Test::FileSizeLimit full(64);
         ASSERT_TRUE(full.active());
-        captureMessage(&message);
+        const Watch box = captureMessage(&message);
         saved = dialog->savePresets(path);
     }
     EXPECT_FALSE(saved);
@@ -334,12 +339,12 @@ TEST_F(PresetDialog, AFullDiskIsReportedAndTheOldFileStays)
         << "no temporary file is left";
 
     // A folder that cannot be written: the open fails with its reason.
-    captureMessage(&message);
+    Watch box = captureMessage(&message);
     EXPECT_FALSE(dialog->savePresets(dir.filePath(QStringLiteral("no/such/folder/p.lentiko"))));
     EXPECT_TRUE(message.startsWith(QStringLiteral("Error opening "))) << message.toStdString();
 
     // OK on export stays open when the file dialog is cancelled.
-    onNextModal([](QWidget* modal) {
+    box = onNextModal([](QWidget* modal) {
         if (auto* files = qobject_cast<QFileDialog*>(modal))
             files->reject();
         else
