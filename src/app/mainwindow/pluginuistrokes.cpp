@@ -38,10 +38,8 @@ QSettings& settings()
 QString folderOfStoredPath(const char* key)
 {
     const QString path = settings().value(QLatin1String(key)).toString();
-    if (path.isEmpty()) {
-        QString folder = Locations::userAppDataFolder().replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return folder;
-    }
+    if (path.isEmpty())
+        return Locations::userAppDataFolder();
     const QFileInfo info(path);
     if (info.exists())
         return info.isDir() ? path : info.canonicalPath();
@@ -87,10 +85,12 @@ void PluginUI::my_btnSaveStrokes_clicked()
     const DataStorage::DataChannel* map = m_dataUtils.m_Strokes.channelReadOnly(DataStorage::ChIndexed);
     std::uint8_t code = DataUtils::CodeNone;
     if (!map || (map->isMonotone(&code) && code == DataUtils::CodeNone)) {
-        QMessageBox::information(this, boxTitle(), tr("No strokes for saving"), QMessageBox::Ok);
+        QMessageBox::information(
+            this, boxTitle(), QCoreApplication::translate("PluginUI", "No strokes for saving"), QMessageBox::Ok);
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export Strokes"), proposedStrokeFile(), strokeFilter());
+    const QString path = QFileDialog::getSaveFileName(
+        this, QCoreApplication::translate("PluginUI", "Export Strokes"), proposedStrokeFile(), strokeFilter());
     if (path.isEmpty())
         return;
     settings().setValue(QLatin1String(StrokePathKey), path);
@@ -101,14 +101,15 @@ void PluginUI::my_btnSaveStrokes_clicked()
         QImage image = StrokeFiles::makeImage(QSize(size.width, size.height));
         if (image.isNull())
             throw std::bad_alloc();
-        DataStorage::getData(*map, Detail::RectT<int>(0, 0, size.width, size.height), image.bits(), unsigned(image.bytesPerLine()));
+        DataStorage::getData(
+            *map, Detail::RectT<int>(0, 0, size.width, size.height), image.bits(), unsigned(image.bytesPerLine()));
         written = StrokeFiles::writeFile(image, path, &cause);
     } catch (const std::bad_alloc&) {
-        cause = QStringLiteral("Memory insufficient.");
+        cause = QCoreApplication::translate("PluginUI", "Memory insufficient.");
     }
     if (!written)
-        QMessageBox::critical(this, boxTitle(), QStringLiteral("Write error of file:\n %1").arg(path) + QStringLiteral("\n") + cause,
-            QMessageBox::Ok);
+        QMessageBox::critical(this, boxTitle(),
+            QStringLiteral("Write error of file:\n %1").arg(path) + QStringLiteral("\n") + cause, QMessageBox::Ok);
 }
 
 void PluginUI::my_btnLoadStrokes_clicked()
@@ -120,7 +121,8 @@ void PluginUI::my_btnLoadStrokes_clicked()
     if (!hasDocument() || m_dataUtils.m_Strokes.levelCount() == 0)
         return;
     checkAndWaitTransaction(false);
-    const QString path = QFileDialog::getOpenFileName(this, tr("Import Strokes"), proposedStrokeFile(), strokeFilter());
+    const QString path = QFileDialog::getOpenFileName(
+        this, QCoreApplication::translate("PluginUI", "Import Strokes"), proposedStrokeFile(), strokeFilter());
     if (path.isEmpty())
         return;
     settings().setValue(QLatin1String(StrokePathKey), path);
@@ -137,7 +139,8 @@ void PluginUI::my_btnLoadStrokes_clicked()
             if (from != target) {
                 DataStorage::DataChannel scaled(target, DataStorage::TypeU8);
                 DataStorage::scaleData<DataStorage::ScaleNearest>(&scaled, &channel,
-                    Detail::RectT<int>(0, 0, target.width, target.height), Detail::RectT<int>(0, 0, from.width, from.height));
+                    Detail::RectT<int>(0, 0, target.width, target.height),
+                    Detail::RectT<int>(0, 0, from.width, from.height));
                 channel = scaled;
             }
             DataStorage::copy(m_dataUtils.m_Strokes, channel, DataStorage::ChIndexed,
@@ -146,7 +149,7 @@ void PluginUI::my_btnLoadStrokes_clicked()
             m_dataUtils.commitState();
         }
     } catch (const std::bad_alloc&) {
-        error = QStringLiteral("Memory insufficient.");
+        error = QCoreApplication::translate("PluginUI", "Memory insufficient.");
     }
     if (!error.isEmpty()) {
         QMessageBox::critical(this, boxTitle(), error, QMessageBox::Ok);

@@ -9,9 +9,9 @@
 
 #include "ui_presetdlg.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QBuffer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtWidgets/QFileDialog>
@@ -229,8 +229,8 @@ bool PresetDlg::loadPresets(const QString& path)
     Platform::FileRefusal refusal;
     // Only a regular file: a named pipe or a device would hold the window.
     if (!Platform::OpenRegularFile(file, path, &refusal)) {
-        const QString reason = refusal.kind == Platform::FileRefusal::OpenFailed ? refusal.text
-                                                                                 : QStringLiteral("Not a regular file");
+        const QString reason
+            = refusal.kind == Platform::FileRefusal::OpenFailed ? refusal.text : QStringLiteral("Not a regular file");
         critical(QStringLiteral("Cannot read file %1:\n%2.").arg(path, reason));
         return false;
     }

@@ -27,7 +27,8 @@ bool XPresetReader::readFile(QIODevice* device, QList<BasePreset>& presets, int&
         if (xml.isStartElement())
             break;
     }
-    if (!xml.isStartElement() || xml.name() != RootName || xml.attributes().value(QStringLiteral("version")) != QLatin1String("1.0")) {
+    if (!xml.isStartElement() || xml.name() != RootName
+        || xml.attributes().value(QStringLiteral("version")) != QLatin1String("1.0")) {
         // A file that is no XML at all keeps the stream's own text.
         if (!xml.hasError() || xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
             xml.raiseError(QStringLiteral("The file is not an 'preset_list' version 1.0 file."));

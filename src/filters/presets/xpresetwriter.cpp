@@ -64,7 +64,8 @@ void XPresetWriter::writeOption(const s_optionDef& def)
     xml.writeEmptyElement(QStringLiteral("option"));
     xml.writeAttribute(QStringLiteral("id"), codeText(def.key));
     if (def.type == TypeBoolean)
-        xml.writeAttribute(QStringLiteral("value"), currentValue == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no"));
+        xml.writeAttribute(
+            QStringLiteral("value"), currentValue == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no"));
     else
         xml.writeAttribute(QStringLiteral("value"), currentValue);
 }

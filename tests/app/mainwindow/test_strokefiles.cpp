@@ -60,7 +60,8 @@ Watch answerFileDialog(const QString& path, QString* proposed = nullptr)
 {
     return onNext<QFileDialog>([path, proposed](QFileDialog* dialog) {
         if (proposed)
-            *proposed = dialog->directory().absolutePath() + QLatin1Char('/') + dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1);
+            *proposed = dialog->directory().absolutePath() + QLatin1Char('/')
+                + dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1);
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -108,8 +109,10 @@ else:
 )";
     int code = 0;
     const QString out = run(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-c"), QString::fromLatin1(script), path, mode, QString::number(entries), QString::number(width),
-            QString::number(height), QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(pixels.data()), qsizetype(pixels.size())).toHex()) },
+        { QStringLiteral("-c"), QString::fromLatin1(script), path, mode, QString::number(entries),
+            QString::number(width), QString::number(height),
+            QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(pixels.data()), qsizetype(pixels.size())).toHex()) },
         &code);
     EXPECT_EQ(code, 0) << "Pillow (python3-pil) writes the fixture: " << out.toStdString();
     return code == 0;
@@ -198,7 +201,8 @@ TEST_F(StrokeFileCommands, ExportThenImportRestoresTheCodesAsOneUndoableStep)
     int code = 0;
     const QString check = run(QStringLiteral("pngcheck"), { QStringLiteral("-v"), path }, &code);
     EXPECT_EQ(code, 0) << "pngcheck is needed: " << check.toStdString();
-    EXPECT_TRUE(check.contains(QStringLiteral("%1 x %2 image, 8-bit palette").arg(Width).arg(Height))) << check.toStdString();
+    EXPECT_TRUE(check.contains(QStringLiteral("%1 x %2 image, 8-bit palette").arg(Width).arg(Height)))
+        << check.toStdString();
     EXPECT_TRUE(check.contains(QLatin1String("4 palette entries"))) << check.toStdString();
     EXPECT_TRUE(check.contains(QLatin1String("chunk tRNS"))) << check.toStdString();
 
@@ -212,7 +216,8 @@ print(' '.join(map(str, im.getpalette()[:12])))
 print(im.info.get('transparency'))
 print(im.tobytes().hex())
 )";
-    const QString out = run(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path }, &code);
+    const QString out
+        = run(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path }, &code);
     ASSERT_EQ(code, 0) << "Pillow (python3-pil) reads the file: " << out.toStdString();
     const QStringList lines = out.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 4) << out.toStdString();
@@ -294,8 +299,8 @@ open(sys.argv[1], 'wb').write(png)
 )";
             int code = 0;
             run(QStringLiteral("/usr/bin/python3"),
-                { QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(width), QString::number(height),
-                    QString::number(index) },
+                { QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(width),
+                    QString::number(height), QString::number(index) },
                 &code);
             return code == 0;
         };
@@ -307,15 +312,23 @@ open(sys.argv[1], 'wb').write(png)
         QString path;
         QString message;
     } cases[] = {
-        { "three palette entries", fixture("three.lenstrokes", [&](const QString& p) { return pillowPng(p, QStringLiteral("P"), 3, 4, 4, small); }),
+        { "three palette entries",
+            fixture("three.lenstrokes",
+                [&](const QString& p) { return pillowPng(p, QStringLiteral("P"), 3, 4, 4, small); }),
             QStringLiteral("These data do not lentiko strokes") },
-        { "five palette entries", fixture("five.lenstrokes", [&](const QString& p) { return pillowPng(p, QStringLiteral("P"), 5, 4, 4, small); }),
+        { "five palette entries",
+            fixture(
+                "five.lenstrokes", [&](const QString& p) { return pillowPng(p, QStringLiteral("P"), 5, 4, 4, small); }),
             QStringLiteral("These data do not lentiko strokes") },
-        { "an RGB image", fixture("rgb.lenstrokes", [&](const QString& p) { return pillowPng(p, QStringLiteral("RGB"), 0, 4, 4, small); }),
+        { "an RGB image",
+            fixture("rgb.lenstrokes",
+                [&](const QString& p) { return pillowPng(p, QStringLiteral("RGB"), 0, 4, 4, small); }),
             QStringLiteral("Invalid format of data") },
         { "the four entries, chunk by chunk", fixture("raw.lenstrokes", rawPng(4, 4, 3)), QString() },
-        { "no PNG", fixture("text.lenstrokes", bytes("name{=}Soft")), readError.arg(dir.filePath(QStringLiteral("text.lenstrokes"))) },
-        { "an empty file", fixture("empty.lenstrokes", bytes(QByteArray())), readError.arg(dir.filePath(QStringLiteral("empty.lenstrokes"))) },
+        { "no PNG", fixture("text.lenstrokes", bytes("name{=}Soft")),
+            readError.arg(dir.filePath(QStringLiteral("text.lenstrokes"))) },
+        { "an empty file", fixture("empty.lenstrokes", bytes(QByteArray())),
+            readError.arg(dir.filePath(QStringLiteral("empty.lenstrokes"))) },
         { "a header beyond the limits", fixture("huge.lenstrokes", rawPng(40000, 40000, 0)),
             QStringLiteral("The strokes of 40000 x 40000 pixels do not fit an image of 64 x 48 pixels:\n %1")
                 .arg(dir.filePath(QStringLiteral("huge.lenstrokes"))) },

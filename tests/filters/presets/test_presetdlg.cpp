@@ -155,7 +155,11 @@ TEST_F(PresetDialog, SelectAllFollowsTheRowsAndOkNeedsACheckedRow)
         { "Select all again unchecks them", [&] { all->click(); }, Qt::Unchecked, false },
         { "one row checked", [&] { list->item(2)->setCheckState(Qt::Checked); }, Qt::PartiallyChecked, true },
         { "that row unchecked", [&] { list->item(2)->setCheckState(Qt::Unchecked); }, Qt::Unchecked, false },
-        { "every row checked by hand", [&] { for (int i = 0; i < 3; ++i) list->item(i)->setCheckState(Qt::Checked); },
+        { "every row checked by hand",
+            [&] {
+                for (int i = 0; i < 3; ++i)
+                    list->item(i)->setCheckState(Qt::Checked);
+            },
             Qt::Checked, true },
     };
     for (const auto& step : steps) {
@@ -203,7 +207,8 @@ TEST_F(PresetDialog, TypedSaveNamesBecomePresetFileNames)
 
     // Through the file dialog itself: the name is stored as the place of the next dialog.
     PresetDlg dialog(false);
-    for (const auto& [typed, name] : { std::pair { "presets..", "presets.lentiko" }, { "x.LENTIKO", "x.LENTIKO.lentiko" } }) {
+    for (const auto& [typed, name] :
+        { std::pair { "presets..", "presets.lentiko" }, { "x.LENTIKO", "x.LENTIKO.lentiko" } }) {
         const QString want = dir.filePath(QLatin1String(name));
         QString start;
         const Watch files = onNextModal([&, typed = typed](QWidget* modal) {
@@ -217,7 +222,8 @@ TEST_F(PresetDialog, TypedSaveNamesBecomePresetFileNames)
             QMetaObject::invokeMethod(files, "accept");
         });
         EXPECT_EQ(dialog.savePresetsFile(&dialog), want) << typed;
-        EXPECT_EQ(Nuvra::Platform::ApplicationSettings::store().value(QLatin1String(PresetDlg::PathKey)).toString(), want);
+        EXPECT_EQ(
+            Nuvra::Platform::ApplicationSettings::store().value(QLatin1String(PresetDlg::PathKey)).toString(), want);
         EXPECT_FALSE(start.isEmpty());
     }
     EXPECT_EQ(PresetDlg::presetsFilePath(), dir.filePath(QStringLiteral("x.LENTIKO.lentiko")));
@@ -240,11 +246,13 @@ TEST_F(PresetDialog, AParseErrorShowsFileLineColumnAndTextAndKeepsTheList)
         const char* where; // "line L, column C"
         const char* reason;
     } cases[] = {
-        { "another root", "<?xml version=\"1.0\"?>\n<!DOCTYPE preset_list>\n<presets version=\"1.0\"/>\n", "line 3, column 24",
-            "The file is not an 'preset_list' version 1.0 file." },
-        { "broken XML", "<?xml version=\"1.0\"?>\n<preset_list version=\"1.0\" useStyle=\"Lentiko\">\n<preset name=\"a\"></x>\n",
+        { "another root", "<?xml version=\"1.0\"?>\n<!DOCTYPE preset_list>\n<presets version=\"1.0\"/>\n",
+            "line 3, column 24", "The file is not an 'preset_list' version 1.0 file." },
+        { "broken XML",
+            "<?xml version=\"1.0\"?>\n<preset_list version=\"1.0\" useStyle=\"Lentiko\">\n<preset name=\"a\"></x>\n",
             "line 3, column", "" },
-        { "an unknown mode", "<preset_list version=\"1.0\" useStyle=\"Blur\"/>", "line 1, column", "Unsupported mode 'Blur'." },
+        { "an unknown mode", "<preset_list version=\"1.0\" useStyle=\"Blur\"/>", "line 1, column",
+            "Unsupported mode 'Blur'." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +263,8 @@ TEST_F(PresetDialog, AParseErrorShowsFileLineColumnAndTextAndKeepsTheList)
         QString message;
         const Watch box = captureMessage(&message);
         EXPECT_FALSE(dialog.loadPresets(path));
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Parse error in file %1 at %2").arg(path, QLatin1String(c.where))))
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("Parse error in file %1 at %2").arg(path, QLatin1String(c.where))))
             << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral(":\n") + QLatin1String(c.reason))) << message.toStdString();
         EXPECT_GT(message.size(), message.indexOf(QLatin1String(":\n")) + 2) << "the reader's text is shown";
@@ -268,7 +277,8 @@ TEST_F(PresetDialog, AParseErrorShowsFileLineColumnAndTextAndKeepsTheList)
     QString message;
     Watch box = captureMessage(&message);
     EXPECT_FALSE(dialog.loadPresets(dir.filePath(QStringLiteral("missing.lentiko"))));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot read file %1:\n").arg(dir.filePath(QStringLiteral("missing.lentiko")))))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Cannot read file %1:\n").arg(dir.filePath(QStringLiteral("missing.lentiko")))))
         << message.toStdString();
     EXPECT_FALSE(dialog.loadPresets(QString())) << "a cancelled file dialog";
 }

@@ -104,9 +104,9 @@ struct ReadCase
 
 TEST(PresetFileReader, Cases)
 {
-    const QString motionSoft = QStringLiteral(
-        "<preset name=\"Soft\"><blurmotion_option id=\"3\"><option id=\"sMAn\" value=\"45\"/>"
-        "<option id=\"sMDi\" value=\"100\"/></blurmotion_option></preset>\n");
+    const QString motionSoft
+        = QStringLiteral("<preset name=\"Soft\"><blurmotion_option id=\"3\"><option id=\"sMAn\" value=\"45\"/>"
+                         "<option id=\"sMDi\" value=\"100\"/></blurmotion_option></preset>\n");
     const QString versionError = QStringLiteral("The file is not an 'preset_list' version 1.0 file.");
     const ReadCase cases[] = {
         { "a Motion Blur preset", root("BlurMotion", motionSoft), true, 4, nullptr,
@@ -115,56 +115,80 @@ TEST(PresetFileReader, Cases)
         { "Tilt Shift", root("TiltShift", QString()), true, 2, nullptr, {} },
         { "Iris Blur", root("BlurIris", QString()), true, 3, nullptr, {} },
         { "Radial Blur", root("BlurRadial", QString()), true, 5, nullptr, {} },
-        { "only \"yes\" is true", root("BlurRadial", QStringLiteral(
-              "<preset name=\"y\"><blurradial_option><option id=\"sRZm\" value=\"yes\"/></blurradial_option></preset>"
-              "<preset name=\"n\"><blurradial_option><option id=\"sRZm\" value=\"no\"/></blurradial_option></preset>"
-              "<preset name=\"Y\"><blurradial_option><option id=\"sRZm\" value=\"Yes\"/></blurradial_option></preset>"
-              "<preset name=\"t\"><blurradial_option><option id=\"sRZm\" value=\"true\"/></blurradial_option></preset>")),
+        { "only \"yes\" is true",
+            root("BlurRadial",
+                QStringLiteral("<preset name=\"y\"><blurradial_option><option id=\"sRZm\" "
+                               "value=\"yes\"/></blurradial_option></preset>"
+                               "<preset name=\"n\"><blurradial_option><option id=\"sRZm\" "
+                               "value=\"no\"/></blurradial_option></preset>"
+                               "<preset name=\"Y\"><blurradial_option><option id=\"sRZm\" "
+                               "value=\"Yes\"/></blurradial_option></preset>"
+                               "<preset name=\"t\"><blurradial_option><option id=\"sRZm\" "
+                               "value=\"true\"/></blurradial_option></preset>")),
             true, 5, nullptr,
             { { "y", { { "sRZm", "1" } } }, { "n", { { "sRZm", "0" } } }, { "Y", { { "sRZm", "0" } } },
                 { "t", { { "sRZm", "0" } } } } },
-        { "a lens code in a Motion Blur set is dropped", root("BlurMotion", QStringLiteral(
-              "<preset name=\"m\"><blurmotion_option id=\"3\"><option id=\"sKRd\" value=\"15\"/>"
-              "<option id=\"sMDi\" value=\"7\"/></blurmotion_option></preset>")),
+        { "a lens code in a Motion Blur set is dropped",
+            root("BlurMotion",
+                QStringLiteral("<preset name=\"m\"><blurmotion_option id=\"3\"><option id=\"sKRd\" value=\"15\"/>"
+                               "<option id=\"sMDi\" value=\"7\"/></blurmotion_option></preset>")),
             true, 4, nullptr, { { "m", { { "sMDi", "7" } } } } },
-        { "a sharpening code in a lens set is dropped", root("TiltShift", QStringLiteral(
-              "<preset name=\"l\"><blurlens_option><option id=\"sKRa\" value=\"2\"/><option id=\"sKRd\" value=\"9\"/>"
-              "</blurlens_option></preset>")),
+        { "a sharpening code in a lens set is dropped",
+            root("TiltShift",
+                QStringLiteral("<preset name=\"l\"><blurlens_option><option id=\"sKRa\" value=\"2\"/><option "
+                               "id=\"sKRd\" value=\"9\"/>"
+                               "</blurlens_option></preset>")),
             true, 2, nullptr, { { "l", { { "sKRd", "9" } } } } },
-        { "any set in any mode", root("TiltShift", QStringLiteral(
-              "<preset name=\"m\"><blurmotion_option id=\"9\"><option id=\"sMAn\" value=\"30\"/></blurmotion_option></preset>")),
+        { "any set in any mode",
+            root("TiltShift",
+                QStringLiteral("<preset name=\"m\"><blurmotion_option id=\"9\"><option id=\"sMAn\" "
+                               "value=\"30\"/></blurmotion_option></preset>")),
             true, 2, nullptr, { { "m", { { "sMAn", "30" } } } } },
-        { "three characters, or a code not in the table", root("BlurMotion", QStringLiteral(
-              "<preset name=\"c\"><blurmotion_option><option id=\"sMA\" value=\"1\"/><option id=\"zzzz\" value=\"2\"/>"
-              "<option id=\"sMAnX\" value=\"3\"/><option value=\"4\"/></blurmotion_option></preset>")),
+        { "three characters, or a code not in the table",
+            root("BlurMotion",
+                QStringLiteral("<preset name=\"c\"><blurmotion_option><option id=\"sMA\" value=\"1\"/><option "
+                               "id=\"zzzz\" value=\"2\"/>"
+                               "<option id=\"sMAnX\" value=\"3\"/><option value=\"4\"/></blurmotion_option></preset>")),
             true, 4, nullptr, { { "c", {} } } },
-        { "a repeated code keeps the last value", root("BlurMotion", QStringLiteral(
-              "<preset name=\"r\"><blurmotion_option><option id=\"sMAn\" value=\"1\"/><option id=\"sMAn\" value=\"2\"/>"
-              "</blurmotion_option></preset>")),
+        { "a repeated code keeps the last value",
+            root("BlurMotion",
+                QStringLiteral("<preset name=\"r\"><blurmotion_option><option id=\"sMAn\" value=\"1\"/><option "
+                               "id=\"sMAn\" value=\"2\"/>"
+                               "</blurmotion_option></preset>")),
             true, 4, nullptr, { { "r", { { "sMAn", "2" } } } } },
-        { "unknown elements are skipped with their content", root("BlurMotion", QStringLiteral(
-              "<note><deep><deeper/></deep></note><preset name=\"u\"><extra a=\"1\"><option id=\"sMAn\" value=\"5\"/></extra>"
-              "<blurmotion_option><other/><option id=\"sMDi\" value=\"6\">text</option></blurmotion_option></preset>")),
+        { "unknown elements are skipped with their content",
+            root("BlurMotion",
+                QStringLiteral("<note><deep><deeper/></deep></note><preset name=\"u\"><extra a=\"1\"><option "
+                               "id=\"sMAn\" value=\"5\"/></extra>"
+                               "<blurmotion_option><other/><option id=\"sMDi\" "
+                               "value=\"6\">text</option></blurmotion_option></preset>")),
             true, 4, nullptr, { { "u", { { "sMDi", "6" } } } } },
-        { "a preset without a name", root("BlurMotion", QStringLiteral("<preset/>")), true, 4, nullptr, { { "", {} } } },
+        { "a preset without a name", root("BlurMotion", QStringLiteral("<preset/>")), true, 4, nullptr,
+            { { "", {} } } },
         { "a root without presets", root("BlurMotion", QString()), true, 4, nullptr, {} },
-        { "no document type", QStringLiteral("<preset_list version=\"1.0\" useStyle=\"Lentiko\"/>"), true, 1, nullptr, {} },
-        { "nothing after the root is read", root("Lentiko", QString()) + QStringLiteral("<after>"), true, 1, nullptr, {} },
+        { "no document type", QStringLiteral("<preset_list version=\"1.0\" useStyle=\"Lentiko\"/>"), true, 1, nullptr,
+            {} },
+        { "nothing after the root is read", root("Lentiko", QString()) + QStringLiteral("<after>"), true, 1, nullptr,
+            {} },
         { "version 1.1", Header + QStringLiteral("<preset_list version=\"1.1\" useStyle=\"BlurMotion\"/>"), false, 99,
             "The file is not an 'preset_list' version 1.0 file.", {} },
         { "another root", Header + QStringLiteral("<presets version=\"1.0\" useStyle=\"BlurMotion\"/>"), false, 99,
             "The file is not an 'preset_list' version 1.0 file.", {} },
         { "no element at all", Header, false, 99, "The file is not an 'preset_list' version 1.0 file.", {} },
         { "another document type",
-            QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE presets>\n<preset_list version=\"1.0\" useStyle=\"Lentiko\"/>"),
+            QStringLiteral(
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE presets>\n<preset_list version=\"1.0\" useStyle=\"Lentiko\"/>"),
             false, 99, "The file is not an 'preset_list' file.", {} },
         { "an unknown mode", root("Blur", QString()), false, -1, "Unsupported mode 'Blur'.", {} },
         { "no mode", Header + QStringLiteral("<preset_list version=\"1.0\"/>"), false, -1, "Unsupported mode ''.", {} },
-        { "an option holding an element", root("BlurMotion", QStringLiteral(
-              "<preset name=\"e\"><blurmotion_option><option id=\"sMAn\" value=\"1\"><x/></option></blurmotion_option></preset>")),
+        { "an option holding an element",
+            root("BlurMotion",
+                QStringLiteral("<preset name=\"e\"><blurmotion_option><option id=\"sMAn\" "
+                               "value=\"1\"><x/></option></blurmotion_option></preset>")),
             false, 4, "", {} },
-        { "no end of the root", Header + QStringLiteral("<preset_list version=\"1.0\" useStyle=\"Lentiko\"><preset name=\"a\">"),
-            false, 1, "", {} },
+        { "no end of the root",
+            Header + QStringLiteral("<preset_list version=\"1.0\" useStyle=\"Lentiko\"><preset name=\"a\">"), false, 1,
+            "", {} },
         { "no XML", QStringLiteral("name{=}Soft{;}version{=}1.1"), false, 99, "", {} },
     };
     for (const ReadCase& c : cases) {
@@ -214,13 +238,15 @@ TEST(PresetFileReader, LimitsOfAFileFromOutside)
                            "<preset_list version=\"1.0\" useStyle=\"Lentiko\"><preset name=\"&a;&a;\"/></preset_list>"),
             nullptr },
         { "entities that expand beyond the limit",
-            QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE preset_list [<!ENTITY a \"aaaaaaaaaa\">"
-                           "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                           "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
-                           "<preset_list version=\"1.0\" useStyle=\"Lentiko\"><preset name=\"&e;\"/></preset_list>"),
+            QStringLiteral(
+                "<?xml version=\"1.0\"?><!DOCTYPE preset_list [<!ENTITY a \"aaaaaaaaaa\">"
+                "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+                "<preset_list version=\"1.0\" useStyle=\"Lentiko\"><preset name=\"&e;\"/></preset_list>"),
             "" },
         { "elements nested deeper than the limit",
-            root("Lentiko", QStringLiteral("<preset name=\"d\">") + QStringLiteral("<x>").repeated(XPresetReader::MaxDepth)
+            root("Lentiko",
+                QStringLiteral("<preset name=\"d\">") + QStringLiteral("<x>").repeated(XPresetReader::MaxDepth)
                     + QStringLiteral("</x>").repeated(XPresetReader::MaxDepth) + QStringLiteral("</preset>")),
             "nest more than" },
     };
@@ -275,14 +301,18 @@ TEST(PresetFileWriter, Cases)
     } cases[] = {
         { "booleans", radial, 0, 5, true,
             { "<option id=\"sRZm\" value=\"yes\"/>\n            <option id=\"sRAd\" value=\"5\"/>",
-                "<preset name=\"off\">\n        <blurradial_option id=\"4\">\n            <option id=\"sRZm\" value=\"no\"/>",
-                "<preset name=\"other\">\n        <blurradial_option id=\"4\">\n            <option id=\"sRZm\" value=\"no\"/>",
+                "<preset name=\"off\">\n        <blurradial_option id=\"4\">\n            <option id=\"sRZm\" "
+                "value=\"no\"/>",
+                "<preset name=\"other\">\n        <blurradial_option id=\"4\">\n            <option id=\"sRZm\" "
+                "value=\"no\"/>",
                 "<preset name=\"none\">\n        <blurradial_option id=\"4\"/>" },
             {} },
         { "from the second preset on", radial, 1, 5, true, { "name=\"off\"" }, { "name=\"on\"" } },
-        { "first at the end: a root without presets", radial, 4, 5, true, { "useStyle=\"BlurRadial\"/>" }, { "<preset " } },
+        { "first at the end: a root without presets", radial, 4, 5, true, { "useStyle=\"BlurRadial\"/>" },
+            { "<preset " } },
         { "the sharpening set", { preset("s", { { "sKDN", "1" }, { "sKRa", "3" } }) }, 0, 1, true,
-            { "<lentiko_option id=\"1\">\n            <option id=\"sKRa\" value=\"3\"/>\n            <option id=\"sKDN\" value=\"1\"/>" },
+            { "<lentiko_option id=\"1\">\n            <option id=\"sKRa\" value=\"3\"/>\n            <option "
+              "id=\"sKDN\" value=\"1\"/>" },
             {} },
         { "Iris Blur writes the lens set", { preset("i", { { "sKAn", "10" } }) }, 0, 3, true,
             { "useStyle=\"BlurIris\"", "<blurlens_option id=\"2\">" }, {} },
@@ -334,8 +364,10 @@ TEST(PresetFileWriter, IndependentReadersAgree)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QList<BasePreset> presets { preset("Soft & <wide> \"quoted\" 'single'", { { "sMAn", "45" }, { "sMDi", "100" } }),
-        preset("Größe Ω 東京", { { "sMDi", "1" } }), preset("", {}), preset("a{;}b{=}c\\x3b;version=1.0;", { { "sMAn", "-3" } }) };
+    const QList<BasePreset> presets { preset(
+                                          "Soft & <wide> \"quoted\" 'single'", { { "sMAn", "45" }, { "sMDi", "100" } }),
+        preset("Größe Ω 東京", { { "sMDi", "1" } }), preset("", {}),
+        preset("a{;}b{=}c\\x3b;version=1.0;", { { "sMAn", "-3" } }) };
     const QString path = dir.filePath(QStringLiteral("presets.lentiko"));
     {
         QFile file(path);
@@ -356,7 +388,8 @@ for p in root.findall('preset'):
     options = [o.get('id') + '=' + o.get('value') for s in p for o in s.findall('option')]
     sys.stdout.buffer.write((repr(p.get('name')) + ' ' + ' '.join(options) + '\n').encode('utf-8'))
 )";
-    const QString out = runProgram(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path }, &code);
+    const QString out = runProgram(
+        QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QString::fromLatin1(script), path }, &code);
     ASSERT_EQ(code, 0) << "Python 3 reads the file: " << out.toStdString();
     QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), presets.size() + 1) << out.toStdString();
@@ -384,10 +417,12 @@ for p in root.findall('preset'):
 // Values of a file are not checked on reading; applying them keeps each to its parameter's range.
 TEST(PresetFileValues, AreClampedWhenApplied)
 {
-    const Read motion = readText(root("BlurMotion", QStringLiteral(
-        "<preset name=\"far\"><blurmotion_option><option id=\"sMAn\" value=\"45\"/><option id=\"sMDi\" value=\"1000000000\"/>"
-        "</blurmotion_option></preset><preset name=\"near\"><blurmotion_option><option id=\"sMDi\" value=\"-5\"/>"
-        "</blurmotion_option></preset>")));
+    const Read motion = readText(root("BlurMotion",
+        QStringLiteral(
+            "<preset name=\"far\"><blurmotion_option><option id=\"sMAn\" value=\"45\"/><option id=\"sMDi\" "
+            "value=\"1000000000\"/>"
+            "</blurmotion_option></preset><preset name=\"near\"><blurmotion_option><option id=\"sMDi\" value=\"-5\"/>"
+            "</blurmotion_option></preset>")));
     ASSERT_TRUE(motion.ok);
     using Motion = Nuvra::Document::Filters::BlurMotion;
     using MotionParams = Nuvra::Document::Filters::BlurMotionParams;
@@ -398,9 +433,11 @@ TEST(PresetFileValues, AreClampedWhenApplied)
     Motion::FilterParamsFromPreset(motion.presets[1], params);
     EXPECT_EQ(params.Distance, MotionParams::DistanceMin);
 
-    const Read radial = readText(root("BlurRadial", QStringLiteral(
-        "<preset name=\"r\"><blurradial_option><option id=\"sRCx\" value=\"1e300\"/><option id=\"sRCy\" value=\"-1e9\"/>"
-        "<option id=\"sRAd\" value=\"1000000000\"/><option id=\"sRAl\" value=\"0\"/></blurradial_option></preset>")));
+    const Read radial = readText(root("BlurRadial",
+        QStringLiteral("<preset name=\"r\"><blurradial_option><option id=\"sRCx\" value=\"1e300\"/><option id=\"sRCy\" "
+                       "value=\"-1e9\"/>"
+                       "<option id=\"sRAd\" value=\"1000000000\"/><option id=\"sRAl\" "
+                       "value=\"0\"/></blurradial_option></preset>")));
     ASSERT_TRUE(radial.ok);
     using Radial = Nuvra::Document::Filters::BlurRadial;
     using RadialParams = Nuvra::Document::Filters::BlurRadialParams;
@@ -419,9 +456,11 @@ TEST(PresetFileValues, ImportedNamesSurviveTheSettingsStore)
     Nuvra::Test::ensureIsolatedGuiApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const Read imported = readText(root("BlurMotion", QStringLiteral(
-        "<preset name=\"a{;}b{=}c\"><blurmotion_option><option id=\"sMAn\" value=\"30\"/></blurmotion_option></preset>"
-        "<preset name=\"x;version=1.0;y=z\\x3b\"><blurmotion_option><option id=\"sMDi\" value=\"9\"/></blurmotion_option></preset>")));
+    const Read imported = readText(root("BlurMotion",
+        QStringLiteral("<preset name=\"a{;}b{=}c\"><blurmotion_option><option id=\"sMAn\" "
+                       "value=\"30\"/></blurmotion_option></preset>"
+                       "<preset name=\"x;version=1.0;y=z\\x3b\"><blurmotion_option><option id=\"sMDi\" "
+                       "value=\"9\"/></blurmotion_option></preset>")));
     ASSERT_TRUE(imported.ok) << imported.error.toStdString();
     const QString ini = dir.filePath(QStringLiteral("settings.ini"));
     {
