@@ -423,6 +423,9 @@ public slots:
 private:
     // The name both stroke dialogs propose: the document's name with the stroke file's suffix.
     QString proposedStrokeFile() const;
+    // Sets the busy flag and waits for a pending transaction; false (and nothing set) while
+    // another file operation runs or without a document.
+    bool startStrokeCommand();
 };
 
 } // namespace Nuvra

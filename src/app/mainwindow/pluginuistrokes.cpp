@@ -73,15 +73,21 @@ QString PluginUI::proposedStrokeFile() const
         + QLatin1String(StrokeFiles::Suffix);
 }
 
+bool PluginUI::startStrokeCommand()
+{
+    if (fileOperationBusy() || !hasDocument() || m_dataUtils.m_Strokes.levelCount() == 0)
+        return false;
+    setFileOperationBusy(true);
+    // The map is neither read nor replaced while a filter job commits.
+    checkAndWaitTransaction(false);
+    return true;
+}
+
 void PluginUI::my_btnSaveStrokes_clicked()
 {
-    if (fileOperationBusy())
+    if (!startStrokeCommand())
         return;
-    setFileOperationBusy(true);
     const BusyGuard guard { &PluginUI::setFileOperationBusy };
-    if (!hasDocument() || m_dataUtils.m_Strokes.levelCount() == 0)
-        return;
-    checkAndWaitTransaction(false);
     const DataStorage::DataChannel* map = m_dataUtils.m_Strokes.channelReadOnly(DataStorage::ChIndexed);
     std::uint8_t code = DataUtils::CodeNone;
     if (!map || (map->isMonotone(&code) && code == DataUtils::CodeNone)) {
@@ -114,13 +120,9 @@ void PluginUI::my_btnSaveStrokes_clicked()
 
 void PluginUI::my_btnLoadStrokes_clicked()
 {
-    if (fileOperationBusy())
+    if (!startStrokeCommand())
         return;
-    setFileOperationBusy(true);
     const BusyGuard guard { &PluginUI::setFileOperationBusy };
-    if (!hasDocument() || m_dataUtils.m_Strokes.levelCount() == 0)
-        return;
-    checkAndWaitTransaction(false);
     const QString path = QFileDialog::getOpenFileName(
         this, QCoreApplication::translate("PluginUI", "Import Strokes"), proposedStrokeFile(), strokeFilter());
     if (path.isEmpty())

@@ -157,26 +157,24 @@ protected:
                 codes[std::size_t(y) * Width + x] = std::uint8_t((x / 5 + y / 7) % 4);
         return codes;
     }
-    // Exports to `path`; the message shown, if any.
-    QString exportTo(const QString& path, QString* proposed = nullptr)
+    // Runs a stroke command whose file dialog answers with `path`; the message shown, if any.
+    QString command(QToolButton* button, const QString& path, QString* proposed)
     {
         QString message;
         const Watch files = answerFileDialog(path, proposed);
         const Watch box = captureMessage(&message);
-        window->form().btnSaveStrokes->click();
+        button->click();
         QTest::qWait(50);
         EXPECT_FALSE(PluginUI::fileOperationBusy());
         return message;
     }
+    QString exportTo(const QString& path, QString* proposed = nullptr)
+    {
+        return command(window->form().btnSaveStrokes, path, proposed);
+    }
     QString importFrom(const QString& path, QString* proposed = nullptr)
     {
-        QString message;
-        const Watch files = answerFileDialog(path, proposed);
-        const Watch box = captureMessage(&message);
-        window->form().btnLoadStrokes->click();
-        QTest::qWait(50);
-        EXPECT_FALSE(PluginUI::fileOperationBusy());
-        return message;
+        return command(window->form().btnLoadStrokes, path, proposed);
     }
     static QByteArray contents(const QString& path)
     {
