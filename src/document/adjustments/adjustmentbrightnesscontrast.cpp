@@ -1,6 +1,5 @@
 #include "document/adjustments/adjustmentbrightnesscontrast.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "document/adjustments/adjustmentsupport.h"
@@ -14,18 +13,10 @@ using namespace DataStorage;
 
 namespace {
 
-template <class T> constexpr int codeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
-
 // y = g x + o, limited to the range; integers in fixed point with a scale of 2000.
-template <class T> class ProcessingBrightnessContrast : public TypedDataProcessing<codeOf<T>(), codeOf<T>()>
+template <class T>
+class ProcessingBrightnessContrast
+    : public TypedDataProcessing<AdjustmentSupport::typeCodeOf<T>(), AdjustmentSupport::typeCodeOf<T>()>
 {
 public:
     ProcessingBrightnessContrast(float gain, float offset)
@@ -68,9 +59,7 @@ public:
         if constexpr (!std::is_same_v<T, float>) {
             m_table.apply(out, in, size.width, size.height);
         } else {
-            for (int j = 0; j < size.height; ++j, out += 64, in += 64)
-                for (int i = 0; i < size.width; ++i)
-                    out[i] = map(in[i]);
+            AdjustmentSupport::mapPiece(out, in, size.width, size.height, [this](T v) { return map(v); });
         }
     }
 
@@ -138,10 +127,7 @@ bool Adjustment_BrightnessContrast::IsEqualParameters(const Adjustment* other) c
 bool Adjustment_BrightnessContrast::MakeOriginDataFormat(
     ChannelSet& channels, ChannelType& /*type*/, ProfilePtr& profile) const
 {
-    if (channels.colorSpace() != CsRGB)
-        channels = ChannelSet::standardChannels(CsRGB, channels.hasChannel(ChAlpha));
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    profile = registry->Get(registry->ProfileName(CsRGB));
+    AdjustmentSupport::askForSrgb(channels, profile);
     return false;
 }
 

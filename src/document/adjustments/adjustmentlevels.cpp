@@ -13,18 +13,10 @@ using namespace DataStorage;
 
 namespace {
 
-template <class T> constexpr int typeCode()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
-
 // One table lookup per element; uniform tiles are computed from one element by the driver.
-template <class T> class LevelsProcessing : public TypedDataProcessing<typeCode<T>(), typeCode<T>()>
+template <class T>
+class LevelsProcessing
+    : public TypedDataProcessing<AdjustmentSupport::typeCodeOf<T>(), AdjustmentSupport::typeCodeOf<T>()>
 {
 public:
     explicit LevelsProcessing(const LevelsLUT<T>* table)
@@ -40,9 +32,7 @@ public:
         if constexpr (!std::is_same_v<T, float>) {
             m_expanded.apply(out, in, size.width, size.height);
         } else {
-            for (int j = 0; j < size.height; ++j, out += 64, in += 64)
-                for (int i = 0; i < size.width; ++i)
-                    out[i] = m_table->lookup(in[i]);
+            AdjustmentSupport::mapPiece(out, in, size.width, size.height, [this](T v) { return m_table->lookup(v); });
         }
     }
 

@@ -1,6 +1,5 @@
 #include "document/adjustments/adjustmentposterize.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "document/adjustments/adjustmentsupport.h"
@@ -13,18 +12,10 @@ using namespace DataStorage;
 
 namespace {
 
-template <class T> constexpr int codeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return TypeU8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return TypeU16;
-    else
-        return TypeFloat;
-}
-
 // Rounds to the nearest multiple of the step, halfway up, the top level clipped to the maximum.
-template <class T> class Posterize_Step1 : public TypedDataProcessing<codeOf<T>(), codeOf<T>()>
+template <class T>
+class Posterize_Step1
+    : public TypedDataProcessing<AdjustmentSupport::typeCodeOf<T>(), AdjustmentSupport::typeCodeOf<T>()>
 {
 public:
     explicit Posterize_Step1(int step)
@@ -61,9 +52,7 @@ public:
         if constexpr (!std::is_same_v<T, float>) {
             m_table.apply(out, in, size.width, size.height);
         } else {
-            for (int j = 0; j < size.height; ++j, out += 64, in += 64)
-                for (int i = 0; i < size.width; ++i)
-                    out[i] = posterize(in[i]);
+            AdjustmentSupport::mapPiece(out, in, size.width, size.height, [this](T v) { return posterize(v); });
         }
     }
 
@@ -154,10 +143,7 @@ bool Adjustment_Posterize::IsEqualParameters(const Adjustment* other) const
 
 bool Adjustment_Posterize::MakeOriginDataFormat(ChannelSet& channels, ChannelType& /*type*/, ProfilePtr& profile) const
 {
-    if (channels.colorSpace() != CsRGB)
-        channels = ChannelSet::standardChannels(CsRGB, channels.hasChannel(ChAlpha));
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    profile = registry->Get(registry->ProfileName(CsRGB));
+    AdjustmentSupport::askForSrgb(channels, profile);
     return false;
 }
 

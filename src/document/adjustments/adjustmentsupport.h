@@ -3,6 +3,7 @@
 // Pieces the adjustment kinds share: which channels of a dirty record they touch, their progress
 // sub-range, and block-wise access to a channel's elements.
 
+#include "cmm/xform/managercmm.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
@@ -103,6 +104,36 @@ template <class F> void forEachTileBlock(const RectT<int>& rect, F&& f)
         }
 }
 
+// Asks for the standard RGB channels (with Alpha when the set held it) unless the set is RGB
+// already, labelled with the registered sRGB profile; the channel type stays.
+inline void askForSrgb(DataStorage::ChannelSet& channels, SmartPtr<CMM::cProfile>& profile)
+{
+    using namespace DataStorage;
+    if (channels.colorSpace() != CsRGB)
+        channels = ChannelSet::standardChannels(CsRGB, channels.hasChannel(ChAlpha));
+    cManagerCMM_Profile* registry = ManagerCMM_Profile();
+    profile = registry->Get(registry->ProfileName(CsRGB));
+}
+
+// The engine's type code of an element type.
+template <class T> constexpr int typeCodeOf()
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return DataStorage::TypeU8;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return DataStorage::TypeU16;
+    else
+        return DataStorage::TypeFloat;
+}
+
+// Maps every element of a piece whose rows lie 64 elements apart.
+template <class T, class F> void mapPiece(T* out, const T* in, int width, int height, F&& map)
+{
+    for (int j = 0; j < height; ++j, out += 64, in += 64)
+        for (int i = 0; i < width; ++i)
+            out[i] = map(in[i]);
+}
+
 // Every result of a per-element mapping of 8- or 16-bit elements, so that a sample costs one load;
 // the results are exactly the mapping's. Empty for float.
 template <class T> class ElementTable
@@ -123,9 +154,7 @@ public:
     void apply(T* out, const T* in, int width, int height) const noexcept
     {
         const T* table = m_table.data();
-        for (int j = 0; j < height; ++j, out += 64, in += 64)
-            for (int i = 0; i < width; ++i)
-                out[i] = table[in[i]];
+        mapPiece(out, in, width, height, [table](T v) { return table[v]; });
     }
 
 private:

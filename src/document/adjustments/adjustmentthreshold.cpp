@@ -1,6 +1,5 @@
 #include "document/adjustments/adjustmentthreshold.h"
 
-#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/planeops.h"
 #include "document/adjustments/adjustmentsupport.h"
 
@@ -127,14 +126,15 @@ bool Adjustment_Threshold::IsEqualParameters(const Adjustment* other) const
 
 bool Adjustment_Threshold::MakeOriginDataFormat(ChannelSet& channels, ChannelType& /*type*/, ProfilePtr& profile) const
 {
-    if (channels.colorSpace() == CsCMYK) {
-        channels = ChannelSet::standardChannels(CsRGB, channels.hasChannel(ChAlpha));
-    } else if (channels.count() == 1 && !isColorChannel(channels.front())) {
+    if (channels.colorSpace() != CsCMYK && channels.count() == 1 && !isColorChannel(channels.front())) {
         profile = ProfilePtr();
         return false;
     }
-    cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    profile = registry->Get(registry->ProfileName(CsRGB));
+    // Only CMYK is converted; RGB, grey and Lab keep their channels and are only labelled sRGB.
+    ChannelSet asked = channels.colorSpace() == CsCMYK ? channels : ChannelSet::standardChannels(CsRGB, false);
+    AdjustmentSupport::askForSrgb(asked, profile);
+    if (channels.colorSpace() == CsCMYK)
+        channels = asked;
     return false;
 }
 

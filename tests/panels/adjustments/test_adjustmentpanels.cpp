@@ -263,7 +263,7 @@ TEST(AdjustmentPanels, ThresholdHistogramIsTheCompositeBelow)
 TEST(AdjustmentPanels, Screenshots)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
-    const QString folder = QStringLiteral(NUVRA_ADJUSTMENT_SCREENSHOT_DIR);
+    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     // A photo-like spread of brightness, so that the histogram has a shape.
     SmartPtr<PixelPlane> photo(new PixelPlane(SceneRGBA, TypeU8, DocSize));
