@@ -12,15 +12,6 @@
 
 namespace Nuvra {
 
-namespace {
-
-QString progressText(const char* text)
-{
-    return QCoreApplication::translate("BatchProgressUIClass", text);
-}
-
-} // namespace
-
 BatchProgressUI::BatchProgressUI(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::BatchProgressUIClass>())
@@ -31,7 +22,7 @@ BatchProgressUI::BatchProgressUI(QWidget* parent)
     ui->progressBar->setRange(0, BarRange);
     ui->progressBar->setValue(0);
     ui->labelIcon->setPixmap(Style::getAppIconPixmap(64, true));
-    ui->labelText1->setText(progressText("Preparing..."));
+    ui->labelText1->setText(QCoreApplication::translate("BatchProgressUIClass", "Preparing..."));
     ui->labelText2->clear();
     ui->labelText3->clear();
     connect(&m_timer, &QTimer::timeout, this, &BatchProgressUI::updateProgress);
@@ -112,7 +103,7 @@ void BatchProgressUI::setCancel()
     }
     if (m_progress->isCanceled())
         return;
-    const auto answer = QMessageBox::question(this, progressText("Warning"), progressText("Process will be canceled, you are assured ?"),
+    const auto answer = QMessageBox::question(this, QCoreApplication::translate("BatchProgressUIClass", "Warning"), QCoreApplication::translate("BatchProgressUIClass", "Process will be canceled, you are assured ?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     // The run may have ended while the question was open.
     if (answer != QMessageBox::Yes || !m_progress || m_progress->isCanceled())
@@ -120,16 +111,15 @@ void BatchProgressUI::setCancel()
     ui->btnCancel->setEnabled(false);
     m_timer.stop();
     m_progress->setCanceled();
-    ui->labelText1->setText(progressText("Process is canceled, wait for end..."));
+    ui->labelText1->setText(QCoreApplication::translate("BatchProgressUIClass", "Process is canceled, wait for end..."));
     ui->labelText2->clear();
     ui->labelText3->clear();
 }
 
 void BatchProgressUI::askReplace(const QStringList& paths)
 {
-    QMessageBox box(QMessageBox::Question, progressText("Warning"),
-        QCoreApplication::translate("BatchProgressUIClass",
-            "%n result(s) will replace files that are already there. Replace them?", nullptr, int(paths.size())),
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("BatchProgressUIClass", "Warning"),
+        QCoreApplication::translate("BatchProgressUIClass", "Files already there that results would replace: %1. Replace them?").arg(paths.size()),
         QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setDetailedText(paths.join(QLatin1Char('\n')));

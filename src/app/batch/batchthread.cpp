@@ -26,11 +26,6 @@ using Document::FileFormat::SaveOptionsPtr;
 
 namespace {
 
-QString batchText(const char* text)
-{
-    return QCoreApplication::translate("Batching", text);
-}
-
 qint64 roundedDiv(qint64 value, qint64 divisor)
 {
     return static_cast<qint64>(std::llround(static_cast<double>(value) / static_cast<double>(divisor)));
@@ -92,17 +87,17 @@ QString BatchThread::timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint
         = static_cast<double>(totalBytes) * static_cast<double>(elapsedMs) / static_cast<double>(doneBytes)
         - static_cast<double>(elapsedMs);
     const qint64 s = std::max<qint64>(0, std::llround(remainingMs / 1000.0));
-    const QString head = batchText("Time remain");
+    const QString head = QCoreApplication::translate("Batching", "Time remain");
     if (s < 60)
-        return head + QStringLiteral(": %1 %2").arg(s).arg(batchText("sec"));
+        return head + QStringLiteral(": %1 %2").arg(s).arg(QCoreApplication::translate("Batching", "sec"));
     if (s < 3600)
-        return head + QStringLiteral(": %1 %2 %3 %4").arg(s / 60).arg(batchText("min")).arg(s % 60).arg(batchText("sec"));
+        return head + QStringLiteral(": %1 %2 %3 %4").arg(s / 60).arg(QCoreApplication::translate("Batching", "min")).arg(s % 60).arg(QCoreApplication::translate("Batching", "sec"));
     if (s < 86400) {
         const qint64 m = roundedDiv(s, 60);
-        return head + QStringLiteral(": %1 %2 %3 %4").arg(m / 60).arg(batchText("hour(s)")).arg(m % 60).arg(batchText("min"));
+        return head + QStringLiteral(": %1 %2 %3 %4").arg(m / 60).arg(QCoreApplication::translate("Batching", "hour(s)")).arg(m % 60).arg(QCoreApplication::translate("Batching", "min"));
     }
     const qint64 h = roundedDiv(s, 3600);
-    return head + QStringLiteral(": %1 %2 %3 %4").arg(h / 24).arg(batchText("day(s)")).arg(h % 24).arg(batchText("hour(s)"));
+    return head + QStringLiteral(": %1 %2 %3 %4").arg(h / 24).arg(QCoreApplication::translate("Batching", "day(s)")).arg(h % 24).arg(QCoreApplication::translate("Batching", "hour(s)"));
 }
 
 void BatchThread::readSaveSettings()
@@ -295,11 +290,11 @@ void BatchThread::runBatch()
         patterns += list.split(separators, Qt::SkipEmptyParts);
 
     if (sourceFolder.isEmpty() || !QFileInfo(sourceFolder).isDir()) {
-        errorText = batchText("Invalid source folder name");
+        errorText = QCoreApplication::translate("Batching", "Invalid source folder name");
         return;
     }
     if (targetFolder.isEmpty() || !QFileInfo(targetFolder).isDir()) {
-        errorText = batchText("Invalid target folder name");
+        errorText = QCoreApplication::translate("Batching", "Invalid target folder name");
         return;
     }
     const QString source = QFileInfo(sourceFolder).canonicalFilePath();
@@ -307,11 +302,11 @@ void BatchThread::runBatch()
     const bool same = source == target;
     // The tree would take in its own results, and a later run would process them again.
     if (recursive && !same && target.startsWith(source + QLatin1Char('/'))) {
-        errorText = batchText("The target folder lies inside the source folder tree");
+        errorText = QCoreApplication::translate("Batching", "The target folder lies inside the source folder tree");
         return;
     }
 
-    emit setLabelText(1, batchText("Scanning of folders"));
+    emit setLabelText(1, QCoreApplication::translate("Batching", "Scanning of folders"));
     QList<s_scanNode> nodes;
     if (!scan(patterns, nodes))
         return;
@@ -323,7 +318,7 @@ void BatchThread::runBatch()
             totalBytes += file.size();
     }
     if (total == 0) {
-        errorText = batchText("There are no files of supported types");
+        errorText = QCoreApplication::translate("Batching", "There are no files of supported types");
         return;
     }
 
@@ -343,13 +338,13 @@ void BatchThread::runBatch()
     qint64 doneBytes = 0;
     for (const PlannedNode& node : planned) {
         if (!QDir().mkpath(node.targetFolder)) {
-            errorText = batchText("Cannot create folder") + QStringLiteral(" '%1'").arg(node.targetFolder);
+            errorText = QCoreApplication::translate("Batching", "Cannot create folder") + QStringLiteral(" '%1'").arg(node.targetFolder);
             failedFiles.clear();
             return;
         }
         for (qsizetype i = 0; i < node.files.size(); ++i) {
             const PlannedFile& file = node.files[i];
-            emit setLabelText(1, batchText("Processing %1 of %2").arg(processed + 1).arg(total));
+            emit setLabelText(1, QCoreApplication::translate("Batching", "Processing %1 of %2").arg(processed + 1).arg(total));
             emit setLabelText(3, file.source.canonicalFilePath());
             if (i > 0 && doneBytes > 0)
                 emit setLabelText(2, timeRemainingText(clock.elapsed(), totalBytes, doneBytes));
@@ -361,7 +356,7 @@ void BatchThread::runBatch()
         }
     }
     if (!failedFiles.isEmpty())
-        errorText = batchText("These files could not be processed:") + QLatin1Char('\n') + failedFiles.join(QLatin1Char('\n'));
+        errorText = QCoreApplication::translate("Batching", "These files could not be processed:") + QLatin1Char('\n') + failedFiles.join(QLatin1Char('\n'));
 }
 
 bool BatchThread::processFile(const FileFormatManager& registry, const PlannedFile& file, double part)
@@ -385,14 +380,14 @@ bool BatchThread::processFile(const FileFormatManager& registry, const PlannedFi
     if (progress.isCanceled())
         return false;
     if (!made) {
-        fail(file.source, reason.isEmpty() ? batchText("The image could not be processed") : reason);
+        fail(file.source, reason.isEmpty() ? QCoreApplication::translate("Batching", "The image could not be processed") : reason);
         return true;
     }
 
     progress.setShare(SaveShare * part);
     SaveOptionsPtr options = registry.GetNativeSaveOptions(file.result, plane, metadata);
     if (!options) {
-        fail(file.source, registry.lastError.isEmpty() ? batchText("The format cannot save this image") : registry.lastError);
+        fail(file.source, registry.lastError.isEmpty() ? QCoreApplication::translate("Batching", "The format cannot save this image") : registry.lastError);
         return true;
     }
     applySaveSettings(*options);
