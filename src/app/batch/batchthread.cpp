@@ -2,6 +2,7 @@
 
 #include "document/metadata.h"
 #include "formats/fileformatmanager.h"
+#include "formats/bmp/filesaveoptionsbmp.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/png/filesaveoptionspng.h"
@@ -144,6 +145,14 @@ void BatchThread::applySaveSettings(FileSaveOptionsBase& options) const
         png->SetUsedAlpha(used(CapAlpha));
         png->SetUsedProfile(used(CapProfile));
         png->UpdateColorType();
+    } else if (auto* bmp = dynamic_cast<FileSaveOptionsBMP*>(&options)) {
+        const auto& from = dynamic_cast<const FileSaveOptionsBMP&>(stored);
+        bmp->compress = from.compress;
+        bmp->flipped = from.flipped;
+        bmp->screenResolution = from.screenResolution;
+        bmp->SetUsedAlpha(used(CapAlpha));
+        // As the record's constructor: the bit depth follows alpha, compression the colour space.
+        bmp->OptionsToLostFeatures();
     } else if (auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(&options)) {
         const auto& from = dynamic_cast<const FileSaveOptionsTiff&>(stored);
         tiff->planarConfig = from.planarConfig;

@@ -16,6 +16,9 @@
 #include "filters/motion/blurradialcore.h"
 #include "filters/sharpen/lentiko.h"
 #include "filters/sharpen/lentikocore.h"
+#include "platform/applicationsettings.h"
+
+#include <QtCore/QSettings>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -120,6 +123,41 @@ TEST_F(BatchThreadTest, JpegModesWriteTheirQuality)
                                                                target + QStringLiteral("/a.jpg") }),
             QString::fromLatin1(c.quality));
     }
+}
+
+// The choices stored for a format reach the worker through the records read before the start.
+TEST_F(BatchThreadTest, StoredFormatChoicesApplyWhereTheModeKeepsThem)
+{
+    writePicture(source + QStringLiteral("/a.jpg"), 1);
+    writePicture(source + QStringLiteral("/b.png"), 2);
+    QSettings& settings = Platform::ApplicationSettings::store();
+    settings.setValue(QStringLiteral("FileOptions/Jpeg/Quality"), 55);
+    settings.setValue(QStringLiteral("FileOptions/PNG/Interlaced"), true);
+    const struct
+    {
+        int saveMode;
+        const char* file;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        { BatchThread::SaveAsSource, "a.jpg", "%Q", "55" },
+        { BatchThread::SaveJpegHigh, "a.jpg", "%Q", "80" },
+        { BatchThread::SaveAsSource, "b.png", "%[interlace]", "PNG" },
+        { BatchThread::SavePng, "b.png", "%[interlace]", "PNG" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveMode);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode, false);
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(programOutput(QStringLiteral("identify"),
+                      { QStringLiteral("-format"), QLatin1String(c.format), target + '/' + QLatin1String(c.file) }),
+            QLatin1String(c.expected));
+    }
+    settings.remove(QStringLiteral("FileOptions"));
 }
 
 TEST_F(BatchThreadTest, SourceFormatModeKeepsWritableExtensionsAndSavesTheOthersAsTiff)
