@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -56,13 +55,6 @@ const bool childRun = [] {
     thread.wait();
     std::_Exit(thread.errorText.isEmpty() && !thread.savedFiles.isEmpty() ? 0 : 1);
 }();
-
-QString self()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    return n > 0 ? QString::fromLocal8Bit(buffer, int(n)) : QString();
-}
 
 struct Folders
 {
@@ -112,7 +104,8 @@ void BM_BatchMotionBlurToJpeg(benchmark::State& state)
     }
     const QString tinyOut = f.root.filePath(QStringLiteral("tinyout"));
     QDir().mkpath(tinyOut);
-    const PeerProgram ours(self(), {}, { QStringLiteral("%1=%2:%3").arg(ChildVariable, f.tiny, tinyOut) });
+    const PeerProgram ours(
+        Bench::selfProgram(), {}, { QStringLiteral("%1=%2:%3").arg(ChildVariable, f.tiny, tinyOut) });
     const PeerProgram vips(QStringLiteral("vips"),
         { QStringLiteral("copy"), f.tiny + QStringLiteral("/tiny.jpg"), tinyOut + QStringLiteral("/v.jpg[Q=100]") });
     if (!ours.available()) {
@@ -122,7 +115,8 @@ void BM_BatchMotionBlurToJpeg(benchmark::State& state)
     for (auto _ : state) {
         QDir(f.out).removeRecursively();
         QDir().mkpath(f.out);
-        PeerTimes t = Bench::runProgram(self(), {}, { QStringLiteral("%1=%2:%3").arg(ChildVariable, f.photos, f.out) });
+        PeerTimes t = Bench::runProgram(
+            Bench::selfProgram(), {}, { QStringLiteral("%1=%2:%3").arg(ChildVariable, f.photos, f.out) });
         t.wallMs = std::max(0.0, t.wallMs - ours.startup().wallMs);
         t.cpuMs = std::max(0.0, t.cpuMs - ours.startup().cpuMs);
         if (!t.ok)

@@ -17,6 +17,9 @@ BatchProgressUI::BatchProgressUI(QWidget* parent)
     , ui(std::make_unique<Ui::BatchProgressUIClass>())
 {
     ui->setupUi(this);
+    // New flags on a shown window make the window again: they are set before the first show,
+    // so that the show event's call finds nothing to change.
+    fix_dialog_window(this);
     m_timer.setInterval(TimerMs);
     m_timer.setSingleShot(false);
     ui->progressBar->setRange(0, BarRange);
@@ -103,7 +106,8 @@ void BatchProgressUI::setCancel()
     }
     if (m_progress->isCanceled())
         return;
-    const auto answer = QMessageBox::question(this, QCoreApplication::translate("BatchProgressUIClass", "Warning"), QCoreApplication::translate("BatchProgressUIClass", "Process will be canceled, you are assured ?"),
+    const auto answer = QMessageBox::question(this, QCoreApplication::translate("BatchProgressUIClass", "Warning"),
+        QCoreApplication::translate("BatchProgressUIClass", "Process will be canceled, you are assured ?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     // The run may have ended while the question was open.
     if (answer != QMessageBox::Yes || !m_progress || m_progress->isCanceled())
@@ -111,7 +115,8 @@ void BatchProgressUI::setCancel()
     ui->btnCancel->setEnabled(false);
     m_timer.stop();
     m_progress->setCanceled();
-    ui->labelText1->setText(QCoreApplication::translate("BatchProgressUIClass", "Process is canceled, wait for end..."));
+    ui->labelText1->setText(
+        QCoreApplication::translate("BatchProgressUIClass", "Process is canceled, wait for end..."));
     ui->labelText2->clear();
     ui->labelText3->clear();
 }
@@ -119,7 +124,9 @@ void BatchProgressUI::setCancel()
 void BatchProgressUI::askReplace(const QStringList& paths)
 {
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("BatchProgressUIClass", "Warning"),
-        QCoreApplication::translate("BatchProgressUIClass", "Files already there that results would replace: %1. Replace them?").arg(paths.size()),
+        QCoreApplication::translate(
+            "BatchProgressUIClass", "Files already there that results would replace: %1. Replace them?")
+            .arg(paths.size()),
         QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
     box.setDetailedText(paths.join(QLatin1Char('\n')));

@@ -1,8 +1,8 @@
 #include "app/batch/batchthread.h"
 
 #include "document/metadata.h"
-#include "formats/fileformatmanager.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
+#include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/png/filesaveoptionspng.h"
@@ -92,13 +92,28 @@ QString BatchThread::timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint
     if (s < 60)
         return head + QStringLiteral(": %1 %2").arg(s).arg(QCoreApplication::translate("Batching", "sec"));
     if (s < 3600)
-        return head + QStringLiteral(": %1 %2 %3 %4").arg(s / 60).arg(QCoreApplication::translate("Batching", "min")).arg(s % 60).arg(QCoreApplication::translate("Batching", "sec"));
+        return head
+            + QStringLiteral(": %1 %2 %3 %4")
+                  .arg(s / 60)
+                  .arg(QCoreApplication::translate("Batching", "min"))
+                  .arg(s % 60)
+                  .arg(QCoreApplication::translate("Batching", "sec"));
     if (s < 86400) {
         const qint64 m = roundedDiv(s, 60);
-        return head + QStringLiteral(": %1 %2 %3 %4").arg(m / 60).arg(QCoreApplication::translate("Batching", "hour(s)")).arg(m % 60).arg(QCoreApplication::translate("Batching", "min"));
+        return head
+            + QStringLiteral(": %1 %2 %3 %4")
+                  .arg(m / 60)
+                  .arg(QCoreApplication::translate("Batching", "hour(s)"))
+                  .arg(m % 60)
+                  .arg(QCoreApplication::translate("Batching", "min"));
     }
     const qint64 h = roundedDiv(s, 3600);
-    return head + QStringLiteral(": %1 %2 %3 %4").arg(h / 24).arg(QCoreApplication::translate("Batching", "day(s)")).arg(h % 24).arg(QCoreApplication::translate("Batching", "hour(s)"));
+    return head
+        + QStringLiteral(": %1 %2 %3 %4")
+              .arg(h / 24)
+              .arg(QCoreApplication::translate("Batching", "day(s)"))
+              .arg(h % 24)
+              .arg(QCoreApplication::translate("Batching", "hour(s)"));
 }
 
 void BatchThread::readSaveSettings()
@@ -216,7 +231,7 @@ QString BatchThread::resultExtension(const FileFormatManager& registry, const QS
         return QStringLiteral(".png");
     default:
         return registry.IsSupportedExtension(suffix, FileFormatManager::ActionSave) ? QLatin1Char('.') + suffix
-                                                                                   : QStringLiteral(".tif");
+                                                                                    : QStringLiteral(".tif");
     }
 }
 
@@ -275,8 +290,7 @@ bool BatchThread::askReplace(const QStringList& existing)
     std::unique_lock lock(m_answerMutex);
     // The progress dialog sets the cancel flag on the record itself: look at it now and then.
     while (!m_answerChanged.wait_for(
-        lock, std::chrono::milliseconds(50), [this] { return m_answer != Answer::None || progress.isCanceled(); })) {
-    }
+        lock, std::chrono::milliseconds(50), [this] { return m_answer != Answer::None || progress.isCanceled(); })) { }
     return m_answer == Answer::Replace && !progress.isCanceled();
 }
 
@@ -347,13 +361,15 @@ void BatchThread::runBatch()
     qint64 doneBytes = 0;
     for (const PlannedNode& node : planned) {
         if (!QDir().mkpath(node.targetFolder)) {
-            errorText = QCoreApplication::translate("Batching", "Cannot create folder") + QStringLiteral(" '%1'").arg(node.targetFolder);
+            errorText = QCoreApplication::translate("Batching", "Cannot create folder")
+                + QStringLiteral(" '%1'").arg(node.targetFolder);
             failedFiles.clear();
             return;
         }
         for (qsizetype i = 0; i < node.files.size(); ++i) {
             const PlannedFile& file = node.files[i];
-            emit setLabelText(1, QCoreApplication::translate("Batching", "Processing %1 of %2").arg(processed + 1).arg(total));
+            emit setLabelText(
+                1, QCoreApplication::translate("Batching", "Processing %1 of %2").arg(processed + 1).arg(total));
             emit setLabelText(3, file.source.canonicalFilePath());
             if (i > 0 && doneBytes > 0)
                 emit setLabelText(2, timeRemainingText(clock.elapsed(), totalBytes, doneBytes));
@@ -365,7 +381,8 @@ void BatchThread::runBatch()
         }
     }
     if (!failedFiles.isEmpty())
-        errorText = QCoreApplication::translate("Batching", "These files could not be processed:") + QLatin1Char('\n') + failedFiles.join(QLatin1Char('\n'));
+        errorText = QCoreApplication::translate("Batching", "These files could not be processed:") + QLatin1Char('\n')
+            + failedFiles.join(QLatin1Char('\n'));
 }
 
 bool BatchThread::processFile(const FileFormatManager& registry, const PlannedFile& file, double part)
@@ -389,14 +406,17 @@ bool BatchThread::processFile(const FileFormatManager& registry, const PlannedFi
     if (progress.isCanceled())
         return false;
     if (!made) {
-        fail(file.source, reason.isEmpty() ? QCoreApplication::translate("Batching", "The image could not be processed") : reason);
+        fail(file.source,
+            reason.isEmpty() ? QCoreApplication::translate("Batching", "The image could not be processed") : reason);
         return true;
     }
 
     progress.setShare(SaveShare * part);
     SaveOptionsPtr options = registry.GetNativeSaveOptions(file.result, plane, metadata);
     if (!options) {
-        fail(file.source, registry.lastError.isEmpty() ? QCoreApplication::translate("Batching", "The format cannot save this image") : registry.lastError);
+        fail(file.source,
+            registry.lastError.isEmpty() ? QCoreApplication::translate("Batching", "The format cannot save this image")
+                                         : registry.lastError);
         return true;
     }
     applySaveSettings(*options);

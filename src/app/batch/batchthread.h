@@ -52,8 +52,14 @@ class BatchThread : public QThread
 
 public:
     // The "Save As" choices; 0 keeps each source's own format where the registry can write it.
-    enum eSaveMode { SaveAsSource = 0, SaveJpegBest = 1, SaveJpegHigh = 2, SaveJpegMedium = 3, SaveTiff = 4,
-        SavePng = 5 };
+    enum eSaveMode {
+        SaveAsSource = 0,
+        SaveJpegBest = 1,
+        SaveJpegHigh = 2,
+        SaveJpegMedium = 3,
+        SaveTiff = 4,
+        SavePng = 5
+    };
     static constexpr int BarRange = 100;
     // Progress parts of one file: load, process, save.
     static constexpr double LoadShare = 0.1;

@@ -22,8 +22,8 @@ LentikoBatchThread::LentikoBatchThread(QObject* parent)
 {
 }
 
-bool LentikoBatchThread::processImage(int mode, const BasePreset& preset, const QString& paramText,
-    PixelPlane& image, DataStorage::ProgressData* progress)
+bool LentikoBatchThread::processImage(int mode, const BasePreset& preset, const QString& paramText, PixelPlane& image,
+    DataStorage::ProgressData* progress)
 {
     // The unchanged source shares the channels; the engines write their own copies into `image`.
     const PixelPlane source(image);

@@ -28,8 +28,8 @@ inline QImage batchPicture(int width, int height, int seed)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool edge = ((x / 7 + y / 5 + seed) & 1) != 0;
-            image.setPixel(x, y,
-                qRgb((x * 255 / width + seed * 40) & 255, edge ? 220 : 30, (y * 255 / height + 3 * seed) & 255));
+            image.setPixel(
+                x, y, qRgb((x * 255 / width + seed * 40) & 255, edge ? 220 : 30, (y * 255 / height + 3 * seed) & 255));
         }
     return image;
 }

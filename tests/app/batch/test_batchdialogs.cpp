@@ -313,7 +313,8 @@ TEST(BatchProgressText, LongPathsKeepTheirHeadAndTail)
     dialog.setLabelText(4, QStringLiteral("ignored"));
     EXPECT_EQ(dialog.form().labelText1->text(), longer);
     EXPECT_EQ(dialog.form().labelText2->text(), QStringLiteral("Time remain: 5 sec"));
-    EXPECT_EQ(dialog.form().labelText3->text(), QStringLiteral("/home/someone/Pictur...liday/by the sea/evening/IMG_0042.JPG"));
+    EXPECT_EQ(dialog.form().labelText3->text(),
+        QStringLiteral("/home/someone/Pictur...liday/by the sea/evening/IMG_0042.JPG"));
 }
 
 TEST_F(BatchDialogTest, Screenshots)

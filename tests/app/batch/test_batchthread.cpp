@@ -119,8 +119,8 @@ TEST_F(BatchThreadTest, JpegModesWriteTheirQuality)
         configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode, false);
         ASSERT_TRUE(runToEnd(thread));
         EXPECT_EQ(thread.errorText, QString());
-        EXPECT_EQ(programOutput(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%Q"),
-                                                               target + QStringLiteral("/a.jpg") }),
+        EXPECT_EQ(programOutput(QStringLiteral("identify"),
+                      { QStringLiteral("-format"), QStringLiteral("%Q"), target + QStringLiteral("/a.jpg") }),
             QString::fromLatin1(c.quality));
     }
 }
@@ -174,8 +174,8 @@ TEST_F(BatchThreadTest, SourceFormatModeKeepsWritableExtensionsAndSavesTheOthers
     ASSERT_TRUE(runToEnd(thread));
     EXPECT_EQ(thread.errorText, QString());
     EXPECT_EQ(filesUnder(target), QStringList({ "B.JPG", "a.png", "raw.tif" }));
-    EXPECT_EQ(programOutput(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m"),
-                                                           target + QStringLiteral("/B.JPG") }),
+    EXPECT_EQ(programOutput(QStringLiteral("identify"),
+                  { QStringLiteral("-format"), QStringLiteral("%m"), target + QStringLiteral("/B.JPG") }),
         QStringLiteral("JPEG"));
 }
 
@@ -300,8 +300,8 @@ std::vector<EngineCase> engineCases()
             [](const PixelPlane& s, PixelPlane& t) {
                 TiltShiftParams p = tiltText();
                 p.band.SharpWidth1 = 50.0f;
-                return TiltShiftCore(tRegion<int>(s.rect()), s, LensBlurParams(), tiltShiftParamsClamped(p.band), t,
-                    0, { 0, 0, double(s.width()), double(s.height()) }, nullptr);
+                return TiltShiftCore(tRegion<int>(s.rect()), s, LensBlurParams(), tiltShiftParamsClamped(p.band), t, 0,
+                    { 0, 0, double(s.width()), double(s.height()) }, nullptr);
             } },
         { "radial blur", 5, BatchThread::SavePng, radial, {},
             [](const PixelPlane& s, PixelPlane& t) {
@@ -361,8 +361,7 @@ TEST(BatchTimeText, RemainingTimeInItsUnits)
         { 193200000, 2, 1, "Time remain: 2 day(s) 6 hour(s)" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BatchThread::timeRemainingText(c.elapsedMs, c.total, c.done), QLatin1String(c.text))
-            << c.elapsedMs;
+        EXPECT_EQ(BatchThread::timeRemainingText(c.elapsedMs, c.total, c.done), QLatin1String(c.text)) << c.elapsedMs;
 }
 
 TEST_F(BatchThreadTest, RefusedFoldersAndEmptyTrees)
@@ -458,8 +457,8 @@ TEST_F(BatchThreadTest, ClashingResultNamesAreNumberedInsteadOfReplaced)
     inPlace.targetFolder = source;
     ASSERT_TRUE(runToEnd(inPlace));
     EXPECT_EQ(inPlace.errorText, QString());
-    EXPECT_EQ(filesUnder(source),
-        QStringList({ "x.png", "x_Lentiko (2).png", "x_Lentiko.png", "x_Lentiko_Lentiko.png" }));
+    EXPECT_EQ(
+        filesUnder(source), QStringList({ "x.png", "x_Lentiko (2).png", "x_Lentiko.png", "x_Lentiko_Lentiko.png" }));
     QFile after(source + QStringLiteral("/x_Lentiko.png"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);

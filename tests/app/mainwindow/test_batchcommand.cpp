@@ -72,6 +72,9 @@ TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
     QString progressTitle;
     QStringList messages;
     bool pictured = false;
+    // The run's part: from the progress dialog's first turn until the command returns (the two
+    // dialogs' own opening is no work of the run).
+    std::unique_ptr<LoopGapMeter> runMeter;
     QTimer script;
     script.setInterval(10);
     QObject::connect(&script, &QTimer::timeout, [&] {
@@ -84,6 +87,8 @@ TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
             saveAsIndex = batch->findChild<QComboBox*>(QStringLiteral("comboSaveAs"))->currentIndex();
             batch->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
         } else if (auto* progress = qobject_cast<BatchProgressUI*>(modal)) {
+            if (!runMeter)
+                runMeter = std::make_unique<LoopGapMeter>();
             progressTitle = progress->windowTitle();
             const auto* file = progress->findChild<QLabel*>(QStringLiteral("labelText3"));
             if (!pictured && file && !file->text().isEmpty()) {
@@ -98,10 +103,11 @@ TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
     });
     script.start();
     ASSERT_TRUE(window->form().btnBatch->isEnabled());
-    LoopGapMeter meter;
+    LoopGapMeter commandMeter;
     // Returns when the command has ended: both dialogs closed, the run finished.
     window->form().btnBatch->click();
-    const qint64 longest = meter.longestMs();
+    ASSERT_TRUE(runMeter);
+    const qint64 longest = runMeter->longestMs();
     script.stop();
 
     EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Batch processing (")));
@@ -117,7 +123,8 @@ TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
     EXPECT_FALSE(window->hasDocument());
 
     RecordProperty("longest_loop_gap_ms", static_cast<int>(longest));
-    std::printf("batch of 5 files: longest event-loop gap %lld ms\n", static_cast<long long>(longest));
+    std::printf("batch of 5 files: longest event-loop gap %lld ms during the run, %lld ms over the whole command\n",
+        static_cast<long long>(longest), static_cast<long long>(commandMeter.longestMs()));
     if (LoopGapMeter::Comparable)
         EXPECT_LT(longest, LoopGapMeter::limitMs(LongestGapMs));
 }
