@@ -529,39 +529,50 @@ TEST_F(BatchThreadTest, CancelInTheEngineEndsTheWholeRunQuietly)
     EXPECT_EQ(filesUnder(target), QStringList({ "a.png" }));
 }
 
-TEST_F(BatchThreadTest, CancelDuringASaveLeavesNoPartOfTheFile)
+// A cancel that arrives while the first (large) file is read or written: the bar's position
+// tells which step runs.
+TEST_F(BatchThreadTest, CancelDuringALoadOrASaveEndsTheRunWithoutAPartOfAFile)
 {
-    // Large enough that its write takes a while.
     writePicture(source + QStringLiteral("/a.png"), 1, 3000, 2500);
     writePicture(source + QStringLiteral("/sub/b.png"), 2);
-    CancellingThread thread;
-    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SaveTiff);
-    constexpr int Range = 100000;
-    thread.progress.setBar(0, Range);
-    std::atomic<int> cancelledAt { -1 };
-    std::thread watcher;
-    thread.atImage = [&](CancellingThread& t) {
-        if (t.images != 1)
-            return;
-        // Cancels once the bar is a little way into the save's share (after load and process).
-        watcher = std::thread([&] {
-            const int saving = int(Range * (BatchThread::LoadShare + BatchThread::ProcessShare + 0.02));
-            while (!t.isFinished()) {
-                if (const int done = t.progress.progressBarDone(); done > saving && done < Range * 99 / 100) {
+    const struct
+    {
+        const char* step;
+        double from, to; // of the bar
+        int images; // how many reached the engine
+    } cases[] = {
+        { "load", 0.002, BatchThread::LoadShare * 0.9, 0 },
+        { "save", BatchThread::LoadShare + BatchThread::ProcessShare + 0.02, 0.99, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        CancellingThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SaveTiff);
+        constexpr int Range = 100000;
+        thread.progress.setBar(0, Range);
+        std::atomic<int> cancelledAt { -1 };
+        std::thread watcher([&] {
+            while (!thread.isFinished()) {
+                const int done = thread.progress.progressBarDone();
+                if (done > int(Range * c.from) && done < int(Range * c.to)) {
                     cancelledAt = done;
-                    t.setCancel();
+                    thread.setCancel();
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         });
-    };
-    ASSERT_TRUE(runToEnd(thread));
-    watcher.join();
-    ASSERT_GT(cancelledAt.load(), 0) << "the save reported no progress";
-    EXPECT_EQ(thread.errorText, QString());
-    EXPECT_EQ(thread.images, 1);
-    EXPECT_EQ(filesUnder(target), QStringList());
+        const bool ended = runToEnd(thread);
+        watcher.join();
+        ASSERT_TRUE(ended);
+        ASSERT_GT(cancelledAt.load(), 0) << "the step reported no progress";
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(thread.failedFiles, QStringList());
+        EXPECT_EQ(thread.images, c.images);
+        EXPECT_EQ(filesUnder(target), QStringList());
+    }
 }
 
 } // namespace test_batchthread
