@@ -31,6 +31,19 @@ constexpr qint64 LongestGapMs = 100;
 class BatchCommand : public Nuvra::Test::ShownMainWindow
 {
 protected:
+    void SetUp() override
+    {
+        ShownMainWindow::SetUp();
+        m_startMode = window->currentMode();
+    }
+    // The window stores its mode when it closes: the next test starts in the mode this one found.
+    void TearDown() override
+    {
+        if (window)
+            switchTo(m_startMode);
+        ShownMainWindow::TearDown();
+    }
+
     void switchTo(int mode)
     {
         QComboBox* combo = window->form().modeCombo;
@@ -45,6 +58,8 @@ protected:
         Platform::ApplicationSettings::store().setValue(
             QLatin1String(BatchUI::SettingsGroup) + QLatin1Char('/') + QLatin1String(key), value);
     }
+
+    int m_startMode = PluginUI::FirstMode;
 };
 
 TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
