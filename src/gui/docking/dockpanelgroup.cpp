@@ -298,6 +298,8 @@ void DockPanelGroupLayout::buttonMenuClick()
     QMenu* menu = m_shown[m_current]->panel()->menu();
     if (!menu)
         return;
+    // Polished first, so that the size placed here is the size the menu opens with.
+    menu->ensurePolished();
     QRect rect(QPoint(0, 0), menu->sizeHint());
     rect.moveTopLeft(group()->mapToGlobal(QPoint(m_menuButton->x(), m_menuButton->y() + m_menuButton->height())));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

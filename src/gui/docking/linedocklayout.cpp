@@ -54,8 +54,10 @@ void LineDockScrollBar::showEvent(QShowEvent* event)
 LineDockLayout::LineDockLayout(fDockArea area, QWidget* parent)
     : QLayout(parent)
     , m_area(area)
-    , m_scrollBar(new LineDockScrollBar(dockOrientation(area), parent))
+    , m_scrollBar(nullptr)
 {
+    // Made once every member is set: a new child of the line invalidates this layout.
+    m_scrollBar = new LineDockScrollBar(dockOrientation(area), parent);
     setContentsMargins(0, 0, 0, 0);
     setSpacing(parent->style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, parent));
     m_scrollBar->hide();
@@ -143,12 +145,13 @@ void LineDockLayout::placeIn(int index, LineDockLayoutItem* item, QWidget* widge
         dock->setAlloweedArea(m_area);
     connectGroup(widget);
     addChildWidget(widget);
-    if (show)
-        widget->setVisible(true);
     if (index < 0 || index > m_items.size())
         index = int(m_items.size());
+    // In the list before it shows: showing may lay the line out, and a line without items hides.
     m_items.insert(index, item);
     invalidate();
+    if (show)
+        widget->setVisible(true);
 }
 
 void LineDockLayout::insertWidget(int index, QWidget* widget, bool show, bool scrollTo)
@@ -278,6 +281,9 @@ void LineDockLayout::setupGeom()
     qint64 minSum = 0;
     qint64 prefSum = 0;
     for (LineDockLayoutItem* item : present) {
+        // A widget whose own layout waits for its turn (a palette just turned) reports stale limits.
+        if (QLayout* own = item->widget()->layout())
+            own->activate();
         LayoutStruct r;
         r.maximum = item->maximumSize();
         r.minimum = item->minimumSize();
