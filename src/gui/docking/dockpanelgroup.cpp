@@ -14,7 +14,13 @@
 namespace Nuvra::GUI {
 
 namespace {
+// Unscaled: the program's style scales the fixed sizes of widgets with the interface.
 constexpr int CaptionButtonSide = 16;
+
+QSize buttonSize(const QWidget* button)
+{
+    return button->minimumSize().expandedTo(QSize(1, 1));
+}
 } // namespace
 
 DockPanel::DockPanel(const QString& title, QWidget* content, const QIcon& icon)
@@ -350,12 +356,15 @@ int DockPanelGroupLayout::count() const
 
 int DockPanelGroupLayout::captionHeight() const
 {
-    return qMax(m_tabBar->sizeHint().height(), CaptionButtonSide + 2);
+    return qMax(m_tabBar->sizeHint().height(), buttonSize(m_toggle).height() + 2);
 }
 
 int DockPanelGroupLayout::buttonsWidth() const
 {
-    return 4 * CaptionButtonSide + 4;
+    int width = 4;
+    for (const QToolButton* button : { m_toggle, m_menuButton, m_pinButton, m_closeButton })
+        width += buttonSize(button).width();
+    return width;
 }
 
 QSize DockPanelGroupLayout::sizeHint() const
@@ -411,8 +420,9 @@ void DockPanelGroupLayout::setGeometry(const QRect& rect)
     const int caption = captionHeight();
     int right = inner.right() + 1;
     for (QToolButton* button : { m_closeButton, m_pinButton, m_menuButton, m_toggle }) {
-        right -= CaptionButtonSide;
-        button->setGeometry(right, inner.top() + (caption - CaptionButtonSide) / 2, CaptionButtonSide, CaptionButtonSide);
+        const QSize size = buttonSize(button);
+        right -= size.width();
+        button->setGeometry(right, inner.top() + (caption - size.height()) / 2, size.width(), size.height());
     }
     m_tabBar->setGeometry(inner.left(), inner.top(), qMax(0, right - inner.left() - 2), caption);
     QWidget* current = currentContent();
@@ -524,7 +534,7 @@ void DockPanelGroup::paintEvent(QPaintEvent*)
     // With one tab the tab bar is hidden and the caption names the panel.
     if (m_layout->shownItems().size() == 1) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(strip.adjusted(6, 0, -4 * 16 - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        painter.drawText(strip.adjusted(6, 0, -m_layout->buttonsWidth() - 6, 0), Qt::AlignVCenter | Qt::AlignLeft,
             m_layout->shownItems().first()->panel()->action()->text());
     }
 }

@@ -108,6 +108,8 @@ public:
     const QList<DockPanelItem*>& allItems() const { return m_all; }
     const QList<DockPanelItem*>& shownItems() const { return m_shown; }
     int captionHeight() const;
+    // The width the caption buttons take at its right end.
+    int buttonsWidth() const;
 
     // Set by the dock line around each geometry change: 1 width and 2 height given by the user,
     // 4 geometry given by the line.
@@ -140,7 +142,6 @@ private:
     QWidget* currentContent() const;
     void removeShown(qsizetype index);
     void updateTabBarState();
-    int buttonsWidth() const;
 
     QList<DockPanelItem*> m_all;
     QList<DockPanelItem*> m_shown;

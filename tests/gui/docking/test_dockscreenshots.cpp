@@ -30,11 +30,22 @@ protected:
         DockingTest::TearDown();
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
-    static ToolPalette* palette(const char* name)
+    static ToolPalette* palette(const char* name, int scaled)
     {
         auto* p = new ToolPalette(name);
-        for (const char* icon : { "edit-cut", "edit-copy", "edit-paste" })
-            p->addAction(new QAction(QIcon::fromTheme(QLatin1String(icon)), QLatin1String(icon), p));
+        p->setIconSize(QSize(16 * scaled, 16 * scaled));
+        for (const QColor colour : { QColor(200, 60, 60), QColor(60, 150, 70), QColor(60, 90, 200) }) {
+            // A small drawn tool icon at the scale.
+            QPixmap pixmap(16 * scaled, 16 * scaled);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(pixmap.rect().adjusted(2 * scaled, 2 * scaled, -2 * scaled, -2 * scaled));
+            painter.end();
+            p->addAction(new QAction(QIcon(pixmap), QStringLiteral("Tool"), p));
+        }
         return p;
     }
     static QWidget* content(const QString& text, int scaled)
@@ -64,10 +75,10 @@ TEST_F(DockScreenshots, LineOfGroupsAndFloatingDockOverAZone)
 
         // A line with a palette at each end and two groups that do not fit: it scrolls.
         QWidget host(nullptr, Qt::FramelessWindowHint);
-        host.setGeometry(40, 40, 240 * s, 420 * s);
+        host.setGeometry(40, 40, 240 * s, 340 * s);
         auto* line = new LineDock(DockRight, &host);
-        line->setGeometry(0, 0, 240 * s, 420 * s);
-        line->addWidget(palette("Head"));
+        line->setGeometry(0, 0, 240 * s, 340 * s);
+        line->addWidget(palette("Head", s));
         auto* tabbed = new DockPanelGroup;
         line->addWidget(tabbed);
         tabbed->addPanel(new DockPanel(QStringLiteral("Layers"), content(QStringLiteral("Layers"), s)))->setVisible(true);
@@ -76,28 +87,36 @@ TEST_F(DockScreenshots, LineOfGroupsAndFloatingDockOverAZone)
         line->addWidget(single);
         single->addPanel(new DockPanel(QStringLiteral("Navigator"), content(QStringLiteral("Navigator"), s)))
             ->setVisible(true);
-        line->addWidget(palette("Tail"));
+        line->addWidget(palette("Tail", s));
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
         const bool scrolls = Nuvra::Test::processUntil([&] { return line->lineLayout()->scrollBar()->isVisible(); }, 3000);
         ASSERT_TRUE(scrolls) << "overflow " << line->lineLayout()->overflow();
         QCoreApplication::processEvents();
+        // Showing the groups scrolled the last one into view; the picture starts at the top.
+        line->lineLayout()->scrollBar()->setValue(0);
+        line->lineLayout()->activate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->lineLayout()->scrollOffset(), 0);
         EXPECT_TRUE(host.grab().save(file("dockline", scale)));
 
         // A floating palette dragged over the line's first zone.
         FloatingDock floating(nullptr);
-        floating.addWidget(palette("Floating"));
-        floating.move(host.mapToGlobal(QPoint(40 * s, 8 * s)));
+        floating.addWidget(palette("Floating", s));
+        floating.move(line->mapToGlobal(QPoint(10 * s, 4 * s)));
         floating.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&floating));
         floating.adjustSize();
         QCoreApplication::processEvents();
-        emit floating.showDockZone(line->mapToGlobal(QPoint(20 * s, 3)), DockTypeToolPalettes, DockAll);
-        ASSERT_EQ(BaseDock::sDockList.active().dock(), line);
+        emit floating.showDockZone(line->mapToGlobal(QPoint(4 * s, 3)), DockTypeToolPalettes, DockAll);
+        ASSERT_EQ(BaseDock::sDockList.active().dock(), line)
+;
         QCoreApplication::processEvents();
         QPixmap shot = host.grab();
         {
+            // Drawn at the dragging opacity, as a compositor shows it.
             QPainter painter(&shot);
+            painter.setOpacity(FloatingDock::DragOpacity);
             painter.drawPixmap(floating.pos() - host.pos(), floating.grab());
         }
         EXPECT_TRUE(shot.save(file("floatingdock-zone", scale)));
