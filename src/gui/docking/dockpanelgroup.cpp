@@ -342,8 +342,12 @@ QLayoutItem* DockPanelGroupLayout::takeAt(int index)
         return nullptr;
     DockPanelItem* item = m_all[index];
     const qsizetype f = m_shown.indexOf(item);
-    if (f >= 0)
+    if (f >= 0) {
+        // The panel leaves with its tab.
+        item->panel()->m_visible = false;
+        item->panel()->action()->setChecked(false);
         removeShown(f);
+    }
     m_all.removeAt(index);
     invalidate();
     return item;

@@ -70,11 +70,14 @@ class DockPanelItem : public QLayoutItem
 public:
     explicit DockPanelItem(DockPanel* panel)
         : m_panel(panel)
+        , m_widget(panel->content())
     {
     }
 
     DockPanel* panel() const { return m_panel; }
-    QWidget* widget() const override { return m_panel->content(); }
+    // The content as it was given, so that the layout still finds its item while the content is
+    // being destroyed; everything else goes through the panel's guarded pointer.
+    QWidget* widget() const override { return m_widget; }
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     QSize maximumSize() const override;
@@ -85,6 +88,7 @@ public:
 
 private:
     DockPanel* m_panel;
+    QWidget* m_widget;
 };
 
 class DockPanelGroupLayout : public QLayout

@@ -133,24 +133,25 @@ int MainDockLayout::count() const
     return int(all().size());
 }
 
-QSize MainDockLayout::sizeHint() const
+QSize MainDockLayout::summed(QSize (QLayoutItem::*size)() const) const
 {
-    QSize size = m_central ? m_central->sizeHint() : QSize(0, 0);
+    // Side lines add their thickness to the centre's size.
+    QSize total = m_central ? (m_central->*size)() : QSize(0, 0);
     for (int s = 0; s < 4; ++s)
         for (const QLayoutItem* item : m_sides[s])
             if (item && !item->isEmpty())
-                size += s < 2 ? QSize(item->sizeHint().width(), 0) : QSize(0, item->sizeHint().height());
-    return size;
+                total += s < 2 ? QSize((item->*size)().width(), 0) : QSize(0, (item->*size)().height());
+    return total;
+}
+
+QSize MainDockLayout::sizeHint() const
+{
+    return summed(&QLayoutItem::sizeHint);
 }
 
 QSize MainDockLayout::minimumSize() const
 {
-    QSize size = m_central ? m_central->minimumSize() : QSize(0, 0);
-    for (int s = 0; s < 4; ++s)
-        for (const QLayoutItem* item : m_sides[s])
-            if (item && !item->isEmpty())
-                size += s < 2 ? QSize(item->minimumSize().width(), 0) : QSize(0, item->minimumSize().height());
-    return size;
+    return summed(&QLayoutItem::minimumSize);
 }
 
 void MainDockLayout::setGeometry(const QRect& rect)

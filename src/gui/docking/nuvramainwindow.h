@@ -41,6 +41,7 @@ public:
 
 private:
     QList<QLayoutItem*> all() const;
+    QSize summed(QSize (QLayoutItem::*size)() const) const;
 
     QList<QLayoutItem*> m_sides[4]; // left, right, top, bottom
     QLayoutItem* m_central = nullptr;

@@ -16,6 +16,25 @@ using Nuvra::Test::DockingTest;
 
 class LineDockLayoutTest : public DockingTest
 {
+protected:
+    // A shown line 400 pixels high of two panels 150 high that may shrink to their minimums.
+    struct TwoPanelLine
+    {
+        TwoPanelLine(int firstMinimum, int secondMinimum)
+            : host(nullptr, Qt::FramelessWindowHint)
+        {
+            host.setGeometry(100, 100, 120, 400);
+            line = new LineDock(DockRight, &host);
+            line->setGeometry(0, 0, 100, 400);
+            first = flexibleWidget(80, 150, firstMinimum);
+            line->addWidget(first);
+            line->addWidget(flexibleWidget(80, 150, secondMinimum));
+            host.show();
+        }
+        QWidget host;
+        LineDock* line;
+        QWidget* first;
+    };
 };
 
 TEST_F(LineDockLayoutTest, TallPanelsShrinkOnlyWhenTheLineChangedHeight)
@@ -122,16 +141,10 @@ TEST_F(LineDockLayoutTest, DropZonesBetweenAndAfterTheItems)
 
 TEST_F(LineDockLayoutTest, SplitterDragBelowFourPixelsDoesNothing)
 {
-    QWidget host(nullptr, Qt::FramelessWindowHint);
-    host.setGeometry(100, 100, 120, 400);
-    auto* line = new LineDock(DockRight, &host);
-    line->setGeometry(0, 0, 100, 400);
-    QWidget* first = flexibleWidget(80, 150, 60);
-    QWidget* second = flexibleWidget(80, 150, 60);
-    line->addWidget(first);
-    line->addWidget(second);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    TwoPanelLine fixture(60, 60);
+    LineDock* line = fixture.line;
+    QWidget* first = fixture.first;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.host));
     LineDockLayout* layout = line->lineLayout();
     layout->activate();
     ASSERT_TRUE(layout->splitters().contains(0));
@@ -162,15 +175,10 @@ TEST_F(LineDockLayoutTest, SplitterDragBelowFourPixelsDoesNothing)
 
 TEST_F(LineDockLayoutTest, SplitterStopsAtTheMinimumAndPutsTheCursorBack)
 {
-    QWidget host(nullptr, Qt::FramelessWindowHint);
-    host.setGeometry(100, 100, 120, 400);
-    auto* line = new LineDock(DockRight, &host);
-    line->setGeometry(0, 0, 100, 400);
-    QWidget* first = flexibleWidget(80, 150, 120);
-    line->addWidget(first);
-    line->addWidget(flexibleWidget(80, 150, 60));
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    TwoPanelLine fixture(120, 60);
+    LineDock* line = fixture.line;
+    QWidget* first = fixture.first;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.host));
     LineDockLayout* layout = line->lineLayout();
     layout->activate();
     const QPoint press = line->mapToGlobal(layout->splitters().value(0).rect.center());
@@ -249,6 +257,34 @@ TEST_F(LineDockLayoutTest, PalettesAtBothEndsStayWhileTheGroupsScroll)
     EXPECT_EQ(layout->scrollOffset(), -layout->scrollBar()->maximum());
     EXPECT_EQ(head->geometry(), headAt);
     EXPECT_EQ(tail->geometry(), tailAt);
+}
+
+TEST_F(LineDockLayoutTest, DockedWidgetsDeletedInPlaceLeaveTheirLines)
+{
+    QWidget host(nullptr, Qt::FramelessWindowHint);
+    host.setGeometry(100, 100, 200, 300);
+    auto* line = new LineDock(DockRight, &host);
+    line->setGeometry(0, 0, 200, 300);
+    QWidget* plain = fixedWidget(50, 60);
+    auto* group = new DockPanelGroup;
+    line->addWidget(plain);
+    line->addWidget(group);
+    auto* content = new QWidget;
+    group->addPanel(new DockPanel(QStringLiteral("Panel"), content))->setVisible(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // The group loses its panel's content, the line its widgets, each while being destroyed.
+    delete content;
+    EXPECT_EQ(group->groupLayout()->tabBar()->count(), 0);
+    EXPECT_TRUE(group->groupLayout()->shownItems().isEmpty());
+    EXPECT_FALSE(group->panels().first()->isVisible());
+    EXPECT_FALSE(group->panels().first()->action()->isChecked());
+    delete plain;
+    EXPECT_EQ(line->count(), 1);
+    delete group;
+    EXPECT_EQ(line->count(), 0);
+    line->lineLayout()->activate();
+    QCoreApplication::processEvents();
 }
 
 } // namespace test_linedocklayout
