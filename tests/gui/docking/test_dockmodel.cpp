@@ -248,4 +248,52 @@ TEST_F(DockModelTest, LastWidgetOutTakesTheLineOutOfTheMainWindow)
     delete widget;
 }
 
+TEST_F(DockModelTest, LineBorderFacesAwayFromTheWindowEdge)
+{
+    struct Case
+    {
+        fDockArea side; // 0: not in a main window
+        bool left;
+        bool top;
+        bool right;
+        int bottomRow; // -1: no bottom edge
+    };
+    constexpr int W = 40;
+    constexpr int H = 30;
+    const Case cases[] = {
+        { {}, true, true, true, H - 1 },
+        { DockLeft, false, true, true, H - 2 },
+        { DockRight, true, true, false, H - 2 },
+        { DockTop, false, false, false, H - 1 },
+        { DockBottom, false, true, false, -1 },
+    };
+    const QColor edge(255, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.side));
+        NuvraMainWindow window;
+        LineDock* line = nullptr;
+        std::unique_ptr<LineDock> loose;
+        if (c.side) {
+            line = new LineDock(c.side, &window);
+            window.dockLayout()->addLineDock(eDockArea(int(c.side)), line);
+        } else {
+            loose = std::make_unique<LineDock>(DockLeft, nullptr);
+            line = loose.get();
+        }
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Active, QPalette::Midlight, edge);
+        palette.setColor(QPalette::Window, Qt::white);
+        line->setPalette(palette);
+        line->setAutoFillBackground(true);
+        line->setGeometry(0, 0, W, H);
+        const QImage image = line->grab().toImage();
+        ASSERT_EQ(image.size(), QSize(W, H));
+        EXPECT_EQ(QColor(image.pixel(0, H / 2)) == edge, c.left);
+        EXPECT_EQ(QColor(image.pixel(W / 2, 0)) == edge, c.top);
+        EXPECT_EQ(QColor(image.pixel(W - 1, H / 2)) == edge, c.right);
+        for (int row = 1; row < H; ++row)
+            EXPECT_EQ(QColor(image.pixel(W / 2, row)) == edge, row == c.bottomRow) << row;
+    }
+}
+
 } // namespace test_dockmodel
