@@ -1,3 +1,4 @@
+#include "gui/docking/dockpanelgroup.h"
 #include "gui/docking/floatingdock.h"
 #include "gui/docking/linedock.h"
 #include "gui/docking/linedocklayout.h"
@@ -12,6 +13,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCursor>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 namespace test_floatingdock {
@@ -340,6 +342,39 @@ TEST_F(FloatingDockTest, DropOfTwoPalettesKeepsTheirOrderAtTheZone)
     EXPECT_EQ(layout->indexOf(x), 1);
     EXPECT_EQ(layout->indexOf(y), 2);
     EXPECT_EQ(floating.lineLayout()->count(), 0);
+}
+
+TEST_F(FloatingDockTest, OneGroupAlsoOffersItselfAsASingleGroup)
+{
+    struct Case
+    {
+        int groups;
+        fDockType types;
+    };
+    const Case cases[] = {
+        { 1, DockTypePanelGroups | DockTypeSingleGroup },
+        { 2, DockTypePanelGroups },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        FloatingDock floating(nullptr);
+        for (int i = 0; i < c.groups; ++i) {
+            auto* group = new DockPanelGroup;
+            floating.addWidget(group);
+            group->addPanel(new DockPanel(QStringLiteral("Panel"), new QWidget))->setVisible(true);
+        }
+        floating.setGeometry(300, 300, 200, 300);
+        floating.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&floating));
+        QSignalSpy zones(&floating, &FloatingDock::showDockZone);
+        const QPoint start = floating.mapToGlobal(QPoint(100, 150));
+        floating.setDragging(true, start);
+        sendMove(&floating, start + QPoint(10, 10));
+        ASSERT_EQ(zones.count(), 1);
+        EXPECT_EQ(zones.at(0).at(1).value<fDockType>(), c.types);
+        EXPECT_EQ(floating.pos(), QPoint(310, 310));
+        sendRelease(&floating, start + QPoint(10, 10));
+    }
 }
 
 TEST_F(FloatingDockTest, SavedStateNamesTheSizesAndTheGeometry)

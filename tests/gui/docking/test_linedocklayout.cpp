@@ -259,6 +259,32 @@ TEST_F(LineDockLayoutTest, PalettesAtBothEndsStayWhileTheGroupsScroll)
     EXPECT_EQ(tail->geometry(), tailAt);
 }
 
+TEST_F(LineDockLayoutTest, LineOfSeveralItemsKeepsItsThicknessAtTheLargestMinimum)
+{
+    struct Case
+    {
+        int items;
+        int thickness;
+    };
+    // One item gives its own preferred width; several from the first pass the largest minimum.
+    const Case cases[] = { { 1, 80 }, { 2, 40 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        LineDock line(DockRight, nullptr);
+        auto* wide = new QWidget;
+        wide->resize(80, 100);
+        wide->setMinimumWidth(30);
+        line.addWidget(wide);
+        if (c.items > 1) {
+            auto* narrow = new QWidget;
+            narrow->resize(60, 100);
+            narrow->setMinimumWidth(40);
+            line.addWidget(narrow);
+        }
+        EXPECT_EQ(line.lineLayout()->sizeHint().width(), c.thickness);
+    }
+}
+
 TEST_F(LineDockLayoutTest, DockedWidgetsDeletedInPlaceLeaveTheirLines)
 {
     QWidget host(nullptr, Qt::FramelessWindowHint);
