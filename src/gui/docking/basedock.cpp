@@ -119,9 +119,7 @@ PDockOptions BaseDock::GetDockOptions(const QPoint& globalPos, fDockArea, const 
     return std::make_shared<DockOptions>(whole);
 }
 
-void BaseDock::saveState(QSettings&)
-{
-}
+void BaseDock::saveState(QSettings&) { }
 
 void BaseDock::updateRect(const QRect& zone)
 {
@@ -160,7 +158,8 @@ void Overlay::paintEvent(QPaintEvent*)
     painter.fillRect(m_zone, StyleLink::skinColor(SkinColor::OverlayTransparent, QColor(0, 160, 255, 100)));
     const QPen previous = painter.pen();
     painter.setPen(QPen(StyleLink::skinColor(SkinColor::OverlayEdge, QColor(0, 160, 255, 255)), 2));
-    painter.drawRect(QRect(QPoint(m_zone.left() + 1, m_zone.top() + 1), QPoint(m_zone.right() - 2, m_zone.bottom() - 2)));
+    painter.drawRect(
+        QRect(QPoint(m_zone.left() + 1, m_zone.top() + 1), QPoint(m_zone.right() - 2, m_zone.bottom() - 2)));
     painter.setPen(previous);
 }
 

@@ -379,7 +379,8 @@ QSize DockPanelGroupLayout::sizeHint() const
         content = w->sizeHint().expandedTo(w->minimumSize());
     else
         content = QSize(0, 0);
-    QSize size(qMax(content.width(), m_tabBar->sizeHint().width() + buttonsWidth()), captionHeight() + content.height());
+    QSize size(
+        qMax(content.width(), m_tabBar->sizeHint().width() + buttonsWidth()), captionHeight() + content.height());
     if (m_userSize.height() > 0 && !m_collapsed)
         size.setHeight(m_userSize.height() - m.top() - m.bottom());
     if (m_userSize.width() > 0)

@@ -42,7 +42,8 @@ FloatingDock::FloatingDock(QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setContentsMargins(m_frameWidth, m_frameWidth, m_frameWidth, m_frameWidth);
     lineLayout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    connect(lineLayout(), &LineDockLayout::FloatingDockAdjustSize, this, &FloatingDock::adjustSize, Qt::QueuedConnection);
+    connect(
+        lineLayout(), &LineDockLayout::FloatingDockAdjustSize, this, &FloatingDock::adjustSize, Qt::QueuedConnection);
     connect(this, &FloatingDock::showDockZone, &BaseDock::sDockList, &DockList::updateDockZone);
     connect(this, &FloatingDock::takeMe, &BaseDock::sDockList, &DockList::comeToMe);
 }
@@ -129,7 +130,8 @@ void FloatingDock::adjustSize()
     const QMargins m = contentsMargins();
     const QSize margins(m.left() + m.right(), m.top() + m.bottom());
     LineDockLayout* layout = lineLayout();
-    const auto cap = [](const QSize& s) { return QSize(qMin(s.width(), DockSizeLimit), qMin(s.height(), DockSizeLimit)); };
+    const auto cap
+        = [](const QSize& s) { return QSize(qMin(s.width(), DockSizeLimit), qMin(s.height(), DockSizeLimit)); };
     const QSize minimum = cap(layout->minimumSize() + margins);
     const QSize maximum = cap((layout->maximumSize() + margins).expandedTo(minimum));
     setMinimumSize(minimum);
@@ -139,7 +141,8 @@ void FloatingDock::adjustSize()
     const QScreen* screen = QGuiApplication::screenAt(pos());
     if (!screen)
         screen = this->screen();
-    const int screenAlong = screen ? (vertical ? screen->geometry().height() : screen->geometry().width()) : DockSizeLimit;
+    const int screenAlong
+        = screen ? (vertical ? screen->geometry().height() : screen->geometry().width()) : DockSizeLimit;
     const QSize fitted
         = fittedSize(size(), minimum, maximum, vertical ? hint.height() : hint.width(), screenAlong, orientation());
     if (fitted.width() >= 0 && fitted.height() >= 0)

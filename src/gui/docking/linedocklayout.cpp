@@ -355,7 +355,9 @@ void LineDockLayout::setupGeom()
     const int acrossPref = (present.size() == 1 || userResize != 0) ? acrossHint : across(m_preferred);
     m_minimum = capped(make(int(qMin<qint64>(minSum, DockSizeLimit)), acrossMin));
     m_maximum = capped(make(int(maxSum), acrossMax)).expandedTo(m_minimum);
-    m_preferred = capped(make(int(qMin<qint64>(prefSum, DockSizeLimit)), acrossPref)).expandedTo(m_minimum).boundedTo(m_maximum);
+    m_preferred = capped(make(int(qMin<qint64>(prefSum, DockSizeLimit)), acrossPref))
+                      .expandedTo(m_minimum)
+                      .boundedTo(m_maximum);
     m_dirty = false;
 }
 
@@ -444,9 +446,8 @@ void LineDockLayout::setGeometry(const QRect& r)
 
     const int sp = spacing();
     const int g = qMax(parentWidget()->style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, parentWidget()), sp);
-    auto resizable = [&](const LayoutStruct& rec, int len) {
-        return len < along(rec.maximum) || len > along(rec.minimum);
-    };
+    auto resizable
+        = [&](const LayoutStruct& rec, int len) { return len < along(rec.maximum) || len > along(rec.minimum); };
     qint64 needed = 0;
     for (size_t i = 0; i < records.size(); ++i) {
         needed += along(records[i].hint);

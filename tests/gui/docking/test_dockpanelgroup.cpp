@@ -107,8 +107,7 @@ TEST_F(DockPanelGroupTest, MovedTabsReorderThePanelsAndKeepTheDraggedOneCurrent)
     };
     const Case cases[] = {
         { 0, 1, 0, { "B", "A", "C" }, 1 }, // the first tab dragged one place right
-        { 2, 1, 2, { "A", "C", "B" }, 1 },
-        { 2, 0, 1, { "B", "A", "C" }, 2 }, // the current tab is not involved
+        { 2, 1, 2, { "A", "C", "B" }, 1 }, { 2, 0, 1, { "B", "A", "C" }, 2 }, // the current tab is not involved
         { 0, 3, 0, { "A", "B", "C" }, 0 }, // out of range
     };
     for (const Case& c : cases) {
@@ -218,7 +217,8 @@ TEST_F(DockPanelGroupTest, PanelMenuTallerThanTheRoomBelowOpensMovedUp)
     // The button's bottom half the menu's height above the screen's bottom.
     const int offset = f.group->mapTo(&f.host, QPoint(0, button->y() + button->height())).y();
     f.host.move(f.host.x(), available.bottom() - height / 2 - offset);
-    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return f.host.y() == available.bottom() - height / 2 - offset; }, 3000));
+    ASSERT_TRUE(
+        Nuvra::Test::processUntil([&] { return f.host.y() == available.bottom() - height / 2 - offset; }, 3000));
     const QPoint below = f.group->mapToGlobal(QPoint(button->x(), button->y() + button->height()));
     ASSERT_GT(below.y() + height - 1, available.bottom());
     f.layout()->buttonMenuClick();

@@ -81,8 +81,10 @@ TEST_F(DockScreenshots, LineOfGroupsAndFloatingDockOverAZone)
         line->addWidget(palette("Head", s));
         auto* tabbed = new DockPanelGroup;
         line->addWidget(tabbed);
-        tabbed->addPanel(new DockPanel(QStringLiteral("Layers"), content(QStringLiteral("Layers"), s)))->setVisible(true);
-        tabbed->addPanel(new DockPanel(QStringLiteral("Channels"), content(QStringLiteral("Channels"), s)))->setVisible(true);
+        tabbed->addPanel(new DockPanel(QStringLiteral("Layers"), content(QStringLiteral("Layers"), s)))
+            ->setVisible(true);
+        tabbed->addPanel(new DockPanel(QStringLiteral("Channels"), content(QStringLiteral("Channels"), s)))
+            ->setVisible(true);
         auto* single = new DockPanelGroup;
         line->addWidget(single);
         single->addPanel(new DockPanel(QStringLiteral("Navigator"), content(QStringLiteral("Navigator"), s)))
@@ -90,7 +92,8 @@ TEST_F(DockScreenshots, LineOfGroupsAndFloatingDockOverAZone)
         line->addWidget(palette("Tail", s));
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        const bool scrolls = Nuvra::Test::processUntil([&] { return line->lineLayout()->scrollBar()->isVisible(); }, 3000);
+        const bool scrolls
+            = Nuvra::Test::processUntil([&] { return line->lineLayout()->scrollBar()->isVisible(); }, 3000);
         ASSERT_TRUE(scrolls) << "overflow " << line->lineLayout()->overflow();
         QCoreApplication::processEvents();
         // Showing the groups scrolled the last one into view; the picture starts at the top.
@@ -109,8 +112,7 @@ TEST_F(DockScreenshots, LineOfGroupsAndFloatingDockOverAZone)
         floating.adjustSize();
         QCoreApplication::processEvents();
         emit floating.showDockZone(line->mapToGlobal(QPoint(4 * s, 3)), DockTypeToolPalettes, DockAll);
-        ASSERT_EQ(BaseDock::sDockList.active().dock(), line)
-;
+        ASSERT_EQ(BaseDock::sDockList.active().dock(), line);
         QCoreApplication::processEvents();
         QPixmap shot = host.grab();
         {

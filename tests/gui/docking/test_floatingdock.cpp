@@ -124,11 +124,8 @@ TEST_F(FloatingDockTest, FittedHeightIsAtMostNineTenthsOfTheScreen)
         int height;
     };
     const Case cases[] = {
-        { 1200, 100, 5000, 1000, 900 },
-        { 1200, 950, 5000, 1000, 950 }, // the minimum wins
-        { 500, 100, 5000, 1000, 500 },
-        { 800, 100, 400, 1000, 400 },
-        { 1200, 100, 5000, 999, 899 }, // truncated
+        { 1200, 100, 5000, 1000, 900 }, { 1200, 950, 5000, 1000, 950 }, // the minimum wins
+        { 500, 100, 5000, 1000, 500 }, { 800, 100, 400, 1000, 400 }, { 1200, 100, 5000, 999, 899 }, // truncated
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preferred);
