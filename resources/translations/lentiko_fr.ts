@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Pas</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Lissage</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Courbes</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Luminosité/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Teinte/Saturation</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Balance des couleurs</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Négatif</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Postériser</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Noir et blanc</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensité sombres&lt;/b&gt;&lt;br/&gt;Intensité du flou dans les parties sombres de l'image.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Par défaut</translation>
     </message>
 </context>
 <context>

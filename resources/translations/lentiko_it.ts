@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrasto</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Levigatura</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Luminosità/Contrasto</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tonalità/Saturazione</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Bilanciamento colore</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizza</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Bianco e nero</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensità ombre&lt;/b&gt;&lt;br/&gt;Intensità della sfocatura nelle parti scure dell'immagine.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Predefiniti</translation>
     </message>
 </context>
 <context>
