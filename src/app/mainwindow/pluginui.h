@@ -194,6 +194,8 @@ public slots:
     void loadSetFilter2();
 
 private:
+    // Run is usable exactly when there is a photo.
+    void refreshRunButton();
     SmartPtr<Document::WorkSpaceFilter> createModeFilter(int mode);
     void createModeFilters();
     void saveModeParameters() const;

@@ -243,6 +243,7 @@ void PluginUI::endCropMode(bool applied)
         makeWindowTitle();
     setAcceptDrops(true);
     setFileOperationBusy(false);
+    refreshRunButton();
     emit cropFinished(applied);
 }
 

@@ -168,6 +168,7 @@ void PluginUI::loadFinishEvent()
     m_loadThread->snapshots.clear();
     m_loadThread->plane.reset();
     g_fileOperationBusy = false;
+    refreshRunButton();
     emit loadFinished(ok);
     closeIfAsked();
 }
@@ -267,6 +268,7 @@ void PluginUI::saveFinishEvent()
     m_saveThread->progress = nullptr;
     setEnableGui(true, true);
     g_fileOperationBusy = false;
+    refreshRunButton();
     if (!ok && !canceled)
         showInformation(m_formatManager->lastError);
     emit saveFinished(ok);

@@ -331,7 +331,15 @@ void PluginUI::OnWorkSpaceBusyChanged()
         activateWindow();
     }
     if (!fileOperationBusy())
-        ui->btnRun->setEnabled(hasDocument());
+        refreshRunButton();
+}
+
+// Busy changes during a file operation leave the button alone, so the operation's end sets it:
+// after a load it would otherwise wait for the first job's report, and a Run pressed before that
+// would be lost.
+void PluginUI::refreshRunButton()
+{
+    ui->btnRun->setEnabled(hasDocument());
 }
 
 void PluginUI::setEnableGui(bool enable, bool partial)

@@ -176,6 +176,9 @@ void Lentiko::OnDisconnectWorkSpace()
 {
     if (JobInProcessing())
         CancelEval();
+    // A request the cancel found not yet started sends no report, so nothing else resets its kind;
+    // a whole-image kind left behind would keep the next attach from computing any preview.
+    m_jobKind = JobIdle;
     if (m_groupId != 0) {
         if (WorkSpace* ws = rwWorkSpace()) {
             if (const UndoRedo* group = ws->History().FindGroup(m_groupId))

@@ -10,6 +10,7 @@
 #include "datastorage/tiles/datachannel.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
+#include "filters/framework/threadfilterui.h"
 #include "document/usercommands.h"
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
@@ -39,6 +40,8 @@ using Nuvra::Test::LoopGapMeter;
 using Nuvra::Test::onNextModal;
 
 constexpr int WaitMs = 600000;
+// The busy-mode bits of the mode filters' jobs: a lengthy job, a preview-box job.
+constexpr int JobBusyBits = 0x8 | 0x4;
 constexpr qint64 LongestGapMs = 100;
 
 QImage photo(int width, int height)
@@ -297,8 +300,17 @@ TEST_F(CropCommand, TheCheckedPenStaysActiveAfterAnAppliedCropAsAfterACancelledO
         } else {
             panel().form().btnCropCancel->click();
         }
-        QTest::qWait(200);
-        // Still there once the mode's deferred work after its attach has run.
+        // Still there once the mode's deferred work after its attach has run: its scheduled
+        // update and the preview job that follows, however long a loaded machine takes for them.
+        const auto* mode = dynamic_cast<const Document::Filters::ThreadFilterUI*>(window->modeFilter(4).get());
+        ASSERT_TRUE(mode);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window->workSpace().Filter().get() == mode && !mode->IsDeferredUpdatePending()
+                    && !mode->JobInProcessing() && (int(window->workSpace().BusyMode()) & JobBusyBits) == 0;
+            },
+            WaitMs));
+        QTest::qWait(50);
         EXPECT_EQ(window->form().mainView->Tool(), static_cast<DataView::AbstractTool*>(window->dataUtils().m_PenTool));
         EXPECT_EQ(window->checkedToolDef(), def);
     }

@@ -501,6 +501,17 @@ TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
     }
 }
 
+// Run pressed as soon as the photo is there, before any job has reported: the button takes it.
+TEST_F(Modes, RunIsUsableAsSoonAsTheLoadHasFinished)
+{
+    EXPECT_FALSE(window->form().btnRun->isEnabled()) << "nothing to run without a photo";
+    bool usableAtFinish = false;
+    QObject::connect(window.get(), &PluginUI::loadFinished, window.get(),
+        [&](bool ok) { usableAtFinish = ok && window->form().btnRun->isEnabled(); });
+    ASSERT_TRUE(load(photo(400, 300)));
+    EXPECT_TRUE(usableAtFinish);
+}
+
 // Run pressed at once after a mode is chosen, before the zero-delay steps that set the mode up in
 // the window have run: those steps ask for a first preview, which must not cancel the result.
 TEST_F(Modes, RunStraightAfterChoosingAModeIsNotCancelledByItsFirstPreview)
