@@ -1,4 +1,5 @@
 #include "document/effects/baseemboss.h"
+#include "document/effects/effecttestutil.h"
 #include "document/scriptablebuffers.h"
 
 #include "datastorage/tiles/datachannel.h"
@@ -13,103 +14,12 @@
 
 namespace test_emboss {
 
+using namespace Nuvra::Document::Test;
+
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using Nuvra::Detail::RectT;
 using Nuvra::Detail::SizeT;
-using BufferMgr = Scriptable::tBufferMgr<PixelPlane>;
-
-// A transparent plane of `side` pixels with an opaque square, as float samples 0..1.
-struct Fixture
-{
-    int side;
-    RectT<int> square;
-    ChannelType type;
-    DataChannel alpha;
-
-    Fixture(int side, const RectT<int>& square, ChannelType type)
-        : side(side)
-        , square(square)
-        , type(type)
-        , alpha(SizeT<int>(side, side), type)
-    {
-        fill(RectT<int>(0, 0, side, side), 0.0f);
-        fill(square, 1.0f);
-    }
-
-    void fill(const RectT<int>& r, float value)
-    {
-        if (type == TypeFloat) {
-            alpha.fillRect(r, &value);
-        } else if (type == TypeU16) {
-            const unsigned short v = (unsigned short)std::lround(value * 65535);
-            alpha.fillRect(r, &v);
-        } else {
-            const unsigned char v = (unsigned char)std::lround(value * 255);
-            alpha.fillRect(r, &v);
-        }
-    }
-};
-
-float maxOf(ChannelType type)
-{
-    return type == TypeFloat ? 1.0f : (type == TypeU16 ? 65535.0f : 255.0f);
-}
-
-// One channel of a plane as floats 0..1.
-std::vector<float> samples(const DataChannel& ch)
-{
-    const int n = ch.width() * ch.height();
-    std::vector<float> out(static_cast<std::size_t>(n));
-    const float m = maxOf(ChannelType(ch.channelType()));
-    if (ch.channelType() == TypeFloat) {
-        getData(ch, ch.rect(), out.data(), unsigned(ch.width() * 4));
-    } else if (ch.channelType() == TypeU16) {
-        std::vector<unsigned short> raw(out.size());
-        getData(ch, ch.rect(), raw.data(), unsigned(ch.width() * 2));
-        for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = float(raw[k]) / m;
-    } else {
-        std::vector<unsigned char> raw(out.size());
-        getData(ch, ch.rect(), raw.data(), unsigned(ch.width()));
-        for (std::size_t k = 0; k < out.size(); ++k)
-            out[k] = float(raw[k]) / m;
-    }
-    return out;
-}
-
-struct Render
-{
-    PixelPlane plane;
-    RectT<int> content;
-    std::vector<float> alpha, red;
-};
-
-Render render(const BaseEmboss& effect, const Fixture& f, float scale, BufferMgr& buffers)
-{
-    Render r { PixelPlane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, f.type, SizeT<int>(f.side, f.side)),
-        f.square, {}, {} };
-    const float garbage = 0.5f;
-    for (Channel c : { ChRed, ChGreen, ChBlue, ChAlpha }) {
-        DataChannel* ch = r.plane.channelReadWrite(c);
-        if (f.type == TypeFloat)
-            ch->fillRect(ch->rect(), &garbage);
-        else if (f.type == TypeU16) {
-            const unsigned short v = 32768;
-            ch->fillRect(ch->rect(), &v);
-        } else {
-            const unsigned char v = 128;
-            ch->fillRect(ch->rect(), &v);
-        }
-    }
-    ChannelsDirty dirty;
-    dirty.Include(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, RectT<int>(0, 0, f.side, f.side));
-    std::atomic<unsigned> cancel { 0 };
-    effect.Apply(dirty, f.alpha, scale, r.plane, r.content, cancel, buffers);
-    r.alpha = samples(*r.plane.channelReadOnly(ChAlpha));
-    r.red = samples(*r.plane.channelReadOnly(ChRed));
-    return r;
-}
 
 template <class Kind> std::unique_ptr<BaseEmboss> make(int altitude = 50)
 {
