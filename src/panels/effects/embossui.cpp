@@ -2,6 +2,9 @@
 
 #include "ui_embossui.h"
 
+#include "panels/effects/dropshadowui.h"
+#include "panels/effects/innershadowui.h"
+
 #include "gui/color/colorwidget.h"
 #include "gui/params/param.h"
 
@@ -205,12 +208,19 @@ QWidget* makeEmbossUI(const LayerEffect& effect, const LayerEffect::DataPointers
     return relief ? new EmbossUI(data, relief->DefaultParams(), nullptr) : nullptr;
 }
 
+template <class Panel> QWidget* makePanel(const LayerEffect&, const LayerEffect::DataPointers& data)
+{
+    return new Panel(data, nullptr);
+}
+
 } // namespace
 
 void RegisterEffectPanels()
 {
     for (int type : { 0, 8, 9 })
         LayerEffect::SetPanelFactory(type, &makeEmbossUI);
+    LayerEffect::SetPanelFactory(2, &makePanel<DropShadowUI>);
+    LayerEffect::SetPanelFactory(3, &makePanel<InnerShadowUI>);
 }
 
 } // namespace Nuvra::Document
