@@ -195,6 +195,32 @@ TEST(Shadows, MovingTheShadowClearsItsOldPlace)
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(Shadows, AnAbortedRenderLeavesThePlaneAndTheNextOneCompletesIt)
+{
+    const Level& l = Levels[0];
+    const Fixture f(l.side, l.square, TypeU8);
+    for (const bool innerKind : { false, true }) {
+        SCOPED_TRACE(innerKind ? "inner" : "drop");
+        DropShadow drop;
+        InnerShadow inner;
+        const LayerEffect& effect = innerKind ? static_cast<const LayerEffect&>(inner) : drop;
+        PixelPlane plane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, SizeT<int>(l.side, l.side));
+        fillMid(plane);
+        const std::vector<float> before = samples(*plane.channelReadOnly(ChAlpha));
+        ChannelsDirty dirty;
+        dirty.Include(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, RectT<int>(0, 0, l.side, l.side));
+        BufferMgr buffers;
+        RectT<int> content = innerKind ? RectT<int>(0, 0, l.side, l.side) : l.square;
+        std::atomic<unsigned> cancel { 1 };
+        effect.Apply(dirty, f.alpha, 1.0f, plane, content, cancel, buffers);
+        EXPECT_TRUE(samples(*plane.channelReadOnly(ChAlpha)) == before);
+        cancel = 0;
+        effect.Apply(dirty, f.alpha, 1.0f, plane, content, cancel, buffers);
+        const std::vector<float> want = movedSquare(l, PointT<int>(-7, 7), innerKind);
+        EXPECT_TRUE(samples(*plane.channelReadOnly(ChAlpha)) == want);
+    }
+}
+
 TEST(Shadows, ParametersScaleAndCompare)
 {
     DropShadow a;
