@@ -19,11 +19,6 @@ void DropShadow::EvalLayerDirty(const RectT<int>& bounds, const ChannelSet& chan
     inOut.Include(channels, reach);
 }
 
-RectT<int> DropShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
-{
-    return m_params.SourceBounds(rect, scale);
-}
-
 void DropShadow::Apply(const ChannelsDirty& dirty, const DataChannel& coverage, float scale, PixelPlane& result,
     RectT<int>& changed, const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>& buffers) const
 {

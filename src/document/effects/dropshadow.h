@@ -5,7 +5,7 @@
 namespace Nuvra::Document {
 
 // The layer's shadow below it: its alpha moved away from the light, blurred, spread, in one colour.
-class DropShadow : public LayerEffect
+class DropShadow : public ShadowEffect
 {
     Q_OBJECT
     Q_CLASSINFO("EffectName", "Drop Shadow")
@@ -22,18 +22,17 @@ public:
     ePriority Priority() const override { return BelowLayer; }
     int EffectType() const override { return 2; }
     bool IsEqualParameters(const LayerEffect* other) const override;
-    void RescaleParameters(float factor) override { m_params.Rescale(factor); }
     void EvalLayerDirty(const Nuvra::Detail::RectT<int>& bounds, const DataStorage::ChannelSet& channels,
         DataStorage::ChannelsDirty& inOut) const override;
-    Nuvra::Detail::RectT<int> ExpandSourceBounds(const Nuvra::Detail::RectT<int>& rect, float scale) const override;
     void Apply(const DataStorage::ChannelsDirty& dirty, const DataStorage::DataChannel& coverage, float scale,
         DataStorage::PixelPlane& result, Nuvra::Detail::RectT<int>& changed, const std::atomic<unsigned>& cancel,
         tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
-    shared_ptr<LayerCombiner> Combiner() const override { return m_params.combiner; }
-    shared_ptr<LayerCombiner>& rwCombiner() override { return m_params.combiner; }
 
     const EffectParams& Params() const noexcept { return m_params; }
     EffectParams& rwParams() noexcept { return m_params; }
+
+protected:
+    const ShadowParams& shadow() const override { return m_params; }
 
 private:
     EffectParams m_params;

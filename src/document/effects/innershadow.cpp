@@ -19,11 +19,6 @@ void InnerShadow::EvalLayerDirty(const RectT<int>& bounds, const ChannelSet& cha
     inOut.Include(channels.filter(FilterColor), reach);
 }
 
-RectT<int> InnerShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
-{
-    return m_params.SourceBounds(rect, scale);
-}
-
 void InnerShadow::Apply(const ChannelsDirty& dirty, const DataChannel& coverage, float scale, PixelPlane& result,
     RectT<int>& changed, const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>& buffers) const
 {

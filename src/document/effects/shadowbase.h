@@ -4,6 +4,8 @@
 #include "datastorage/color/colorexchange.h"
 #include "document/effects/layereffect.h"
 
+#include <utility>
+
 namespace Nuvra::Document {
 
 // What the drop and the inner shadow share: the layer's alpha moved by an offset, softened by a
@@ -21,6 +23,25 @@ struct ShadowParams : LayerEffect::CombinerParams
     bool IsEqualShadow(const ShadowParams& other) const;
     // The source pixels whose shadow can fall into the rectangle, at a level's scale.
     Nuvra::Detail::RectT<int> SourceBounds(const Nuvra::Detail::RectT<int>& rect, float scale) const;
+};
+
+// The operations the two shadow kinds share through their record's common part.
+class ShadowEffect : public LayerEffect
+{
+    Q_OBJECT
+
+public:
+    void RescaleParameters(float factor) override { shadow().Rescale(factor); }
+    Nuvra::Detail::RectT<int> ExpandSourceBounds(const Nuvra::Detail::RectT<int>& rect, float scale) const override
+    {
+        return shadow().SourceBounds(rect, scale);
+    }
+    shared_ptr<LayerCombiner> Combiner() const override { return shadow().combiner; }
+    shared_ptr<LayerCombiner>& rwCombiner() override { return shadow().combiner; }
+
+protected:
+    virtual const ShadowParams& shadow() const = 0;
+    ShadowParams& shadow() { return const_cast<ShadowParams&>(std::as_const(*this).shadow()); }
 };
 
 namespace ShadowRender {
