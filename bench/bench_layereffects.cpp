@@ -10,6 +10,14 @@
 // Counters: ms (wall per call); vips_over_ours and gegl_over_ours (above 1 ours is faster);
 // full_over_incremental on the incremental row; allocs on the allocation row.
 
+// The peers' headers come first: Qt's keyword macros would clash with them.
+#ifdef NUVRA_BENCH_VIPS
+#include <vips/vips.h>
+#endif
+#ifdef NUVRA_BENCH_GEGL
+#include <gegl.h>
+#endif
+
 #include "support/peerlibraries.h"
 
 #include "datastorage/pyramid/channelsdirty.h"
@@ -20,12 +28,6 @@
 
 #include <QtCore/QElapsedTimer>
 
-#ifdef NUVRA_BENCH_VIPS
-#include <vips/vips.h>
-#endif
-#ifdef NUVRA_BENCH_GEGL
-#include <gegl.h>
-#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -58,6 +60,7 @@ namespace {
 
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
+using namespace Nuvra::Bench;
 using Nuvra::Detail::RectT;
 using Nuvra::Detail::SizeT;
 
@@ -108,6 +111,8 @@ double fullMs = 0;
 void BM_DropShadow_Full(benchmark::State& state)
 {
     Scene& s = scene();
+    // The first render grows the scratch plane and the result's tiles; the rows measure reuse.
+    s.renderMs(RectT<int>(0, 0, W, H));
     double total = 0;
     for (auto _ : state)
         total += s.renderMs(RectT<int>(0, 0, W, H));
