@@ -31,6 +31,8 @@ packages=(
     python3-skimage
     # the BMP tests compare with Pillow's reading and writing
     python3-pil
+    # the preset files are checked with xmllint
+    libxml2-utils
     # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
     python3-psd-tools python3-scipy
 )

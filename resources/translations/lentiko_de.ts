@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mischmodus</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Mischen nach Helligkeit</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Diese Ebene</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Darunterliegende Ebene</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Willkommen bei Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Öffnen Sie ein Foto mit der Schaltfläche „Öffnen“ oder ziehen Sie es auf das Fenster. Wählen Sie einen Modus: &lt;b&gt;Lentiko&lt;/b&gt; schärft unscharfe Fotos, &lt;b&gt;Tilt-Shift&lt;/b&gt; und &lt;b&gt;Iris-Weichzeichner&lt;/b&gt; zeichnen um einen scharfen Streifen oder eine Ellipse weich, &lt;b&gt;Bewegungsunschärfe&lt;/b&gt; und &lt;b&gt;Radiale Unschärfe&lt;/b&gt; fügen Bewegung hinzu. Klicken Sie auf „Ausführen“ und speichern Sie das Ergebnis.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Striche</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Striche exportieren</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Striche importieren</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Keine Striche zum Speichern</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Fortfahren?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>Der Zuschnitt liegt außerhalb des Bildes.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Import/Export</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Vor dem Import alle löschen</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Wenn der Vorgabename schon vergeben ist:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Umbenennen und hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Lentiko-Vorgabe</translation>
     </message>
 </context>
 </TS>

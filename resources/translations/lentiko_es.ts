@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mezcla</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canales</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Mezclar según el brillo</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Esta capa</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Capa subyacente</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bienvenido a Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra una foto con el botón Abrir o arrástrela a la ventana. Elija un modo: &lt;b&gt;Lentiko&lt;/b&gt; enfoca fotos borrosas, &lt;b&gt;Tilt-Shift&lt;/b&gt; y &lt;b&gt;Desenfoque de iris&lt;/b&gt; desenfocan alrededor de una franja o elipse nítida, &lt;b&gt;Desenfoque de movimiento&lt;/b&gt; y &lt;b&gt;Desenfoque radial&lt;/b&gt; añaden movimiento. Pulse Ejecutar y guarde el resultado.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Trazos</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Exportar trazos</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importar trazos</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>No hay trazos para guardar</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>El área de recorte está fuera de la imagen.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importar/Exportar</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Estilo:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Eliminar todo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si el nombre del ajuste ya existe:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renombrar y añadir</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Ajuste preestablecido de Lentiko</translation>
     </message>
 </context>
 </TS>

@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mode de fusion</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Couches</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Fusion selon la luminosité</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Ce calque</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Calque sous-jacent</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bienvenue dans Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ouvrez une photo avec le bouton Ouvrir ou déposez-la sur la fenêtre. Choisissez un mode : &lt;b&gt;Lentiko&lt;/b&gt; rend nettes les photos floues, &lt;b&gt;Tilt-Shift&lt;/b&gt; et &lt;b&gt;Flou iris&lt;/b&gt; floutent autour d’une bande ou d’une ellipse nette, &lt;b&gt;Flou de mouvement&lt;/b&gt; et &lt;b&gt;Flou radial&lt;/b&gt; ajoutent du mouvement. Cliquez sur Exécuter, puis enregistrez le résultat.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Traits</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Exporter les traits</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importer les traits</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Aucun trait à enregistrer</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Continuer ?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>La zone de recadrage est en dehors de l&apos;image.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importer/Exporter</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Style :</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Tout supprimer avant l'importation</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si le nom du préréglage existe déjà :</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renommer et ajouter</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importer</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Préréglage Lentiko</translation>
     </message>
 </context>
 </TS>

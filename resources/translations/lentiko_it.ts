@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canali</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Fusione per luminosità</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Questo livello</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Livello sottostante</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Verificare che il nome del file sia corretto.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Benvenuti in Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aprite una foto con il pulsante Apri o trascinatela nella finestra. Scegliete una modalità: &lt;b&gt;Lentiko&lt;/b&gt; rende nitide le foto sfocate, &lt;b&gt;Tilt-Shift&lt;/b&gt; e &lt;b&gt;Sfocatura iride&lt;/b&gt; sfocano attorno a una fascia o a un’ellisse nitida, &lt;b&gt;Sfocatura di movimento&lt;/b&gt; e &lt;b&gt;Sfocatura radiale&lt;/b&gt; aggiungono movimento. Premete Esegui, poi salvate il risultato.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Tratti</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Esporta tratti</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importa tratti</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Nessun tratto da salvare</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Continuare?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>L&apos;area di ritaglio è fuori dall&apos;immagine.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importa/Esporta</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stile:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Elimina tutto prima dell'importazione</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se il nome del preset è già usato:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rinomina e aggiungi</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importa</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Esporta</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Preset Lentiko</translation>
     </message>
 </context>
 </TS>

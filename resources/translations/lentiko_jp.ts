@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>ブレンドモード</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>明るさでブレンド</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>このレイヤー</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>下のレイヤー</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Please verify the correct file name was given.</source>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko へようこそ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「開く」ボタンで写真を開くか、ウィンドウにドロップしてください。モードを選びます: &lt;b&gt;Lentiko&lt;/b&gt; はぼけた写真をシャープにし、&lt;b&gt;ティルトシフト&lt;/b&gt;と&lt;b&gt;虹彩ぼかし&lt;/b&gt;はシャープな帯や楕円の周りをぼかし、&lt;b&gt;モーションブラー&lt;/b&gt;と&lt;b&gt;放射状ぼかし&lt;/b&gt;は動きを加えます。「実行」を押して結果を保存します。</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>ストローク</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>ストロークの書き出し</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>ストロークの読み込み</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>保存するストロークがありません</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>切り抜き範囲が画像の外にあります。</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>読み込み/書き出し</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>スタイル:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>読み込み前にすべて削除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>プリセット名が既にある場合:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>名前を変えて追加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換え</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Lentiko プリセット</translation>
     </message>
 </context>
 </TS>

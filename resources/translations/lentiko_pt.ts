@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canais</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Mesclar pelo brilho</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Esta camada</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Camada subjacente</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bem-vindo ao Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra uma foto com o botão Abrir ou arraste-a para a janela. Escolha um modo: &lt;b&gt;Lentiko&lt;/b&gt; torna nítidas as fotos desfocadas, &lt;b&gt;Tilt-Shift&lt;/b&gt; e &lt;b&gt;Desfoque de íris&lt;/b&gt; desfocam à volta de uma faixa ou elipse nítida, &lt;b&gt;Desfoque de movimento&lt;/b&gt; e &lt;b&gt;Desfoque radial&lt;/b&gt; acrescentam movimento. Carregue em Executar e guarde o resultado.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Traços</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Exportar traços</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importar traços</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Não há traços para salvar</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Continuar?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>A área de recorte está fora da imagem.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importar/Exportar</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Estilo:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Excluir tudo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se o nome da predefinição já existir:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renomear e adicionar</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Predefinição do Lentiko</translation>
     </message>
 </context>
 </TS>

@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Режим наложения</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Наложение по яркости</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Этот слой</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Нижележащий слой</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>
@@ -1410,6 +1441,22 @@ Please verify the correct file name was given.</source>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Добро пожаловать в Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Откройте фото кнопкой «Открыть» или перетащите его в окно. Выберите режим: &lt;b&gt;Lentiko&lt;/b&gt; повышает резкость размытых фото, &lt;b&gt;Тилт-шифт&lt;/b&gt; и &lt;b&gt;Размытие ирис&lt;/b&gt; размывают вокруг резкой полосы или эллипса, &lt;b&gt;Размытие в движении&lt;/b&gt; и &lt;b&gt;Радиальное размытие&lt;/b&gt; добавляют движение. Нажмите «Выполнить» и сохраните результат.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Штрихи</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Экспорт штрихов</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Импорт штрихов</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Нет штрихов для сохранения</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1893,6 +1940,53 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>Область кадрирования лежит за пределами изображения.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Импорт/экспорт</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Стиль:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Удалить все перед импортом</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Если имя набора уже занято:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Переименовать и добавить</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Набор Lentiko</translation>
     </message>
 </context>
 </TS>

@@ -188,8 +188,8 @@ template <class Kind> void screenshot(const char* name)
 {
     Panel p = Panel::open<Kind>();
     p.ui->resize(p.ui->sizeHint());
-    QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
-    EXPECT_TRUE(p.ui->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    EXPECT_TRUE(p.ui->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
     p.ui->accept(false);
 }
 
