@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
 
 #include <functional>
 #include <memory>
@@ -205,6 +207,43 @@ TEST(EffectComposite, TwoLayersWithEachEffectMatchNumpy)
             for (const auto& r : refs)
                 planes.push_back(r.get());
         EXPECT_LE(worstDifference(graph, numpyComposite(planes, c.passes)), 1);
+    }
+}
+
+// The test document with each effect, at 100 % and 200 % (pixels doubled, as the view shows them).
+TEST(EffectComposite, Screenshots)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const SmartPtr<PixelPlane> bottom = flatPlane(200, 100, 50, RectT<int>(0, 0, Side, Side));
+    const SmartPtr<PixelPlane> upper = flatPlane(30, 160, 220, Square);
+    std::vector<std::pair<const char*, LayerEffect*>> kinds;
+    auto* emboss = new Emboss;
+    emboss->SetDefaultStyle(emboss->rwParams());
+    auto* drop = new DropShadow;
+    drop->rwParams().size = 6;
+    auto* inner = new InnerShadow;
+    inner->rwParams().size = 6;
+    kinds = { { "effect_emboss", emboss }, { "effect_dropshadow", drop }, { "effect_innershadow", inner } };
+    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    for (const auto& [name, effect] : kinds) {
+        shared_ptr<Layer> layer = sceneRaster(2, upper);
+        layer.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(effect), -1);
+        const shared_ptr<DocumentData> doc = sceneDocument(SizeT<int>(Side, Side), { layer, sceneRaster(1, bottom) });
+        cSceneGraph graph;
+        graph.BuildTree(doc, 0, ActiveLayers(), cSceneGraph::BuildNew);
+        graph.Validate(1);
+        QImage image(Side, Side, QImage::Format_RGB32);
+        const std::vector<int> r = bytes(*graph.CompositePyramid().channelReadOnly(ChRed));
+        const std::vector<int> g = bytes(*graph.CompositePyramid().channelReadOnly(ChGreen));
+        const std::vector<int> b = bytes(*graph.CompositePyramid().channelReadOnly(ChBlue));
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x) {
+                const std::size_t k = std::size_t(y * Side + x);
+                image.setPixel(x, y, qRgb(r[k], g[k], b[k]));
+            }
+        const QString base = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1").arg(QLatin1String(name));
+        EXPECT_TRUE(image.save(base + QStringLiteral("_100.png")));
+        EXPECT_TRUE(image.scaled(2 * Side, 2 * Side).save(base + QStringLiteral("_200.png")));
     }
 }
 
