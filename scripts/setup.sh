@@ -35,6 +35,8 @@ packages=(
     libxml2-utils
     # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
     python3-psd-tools python3-scipy
+    # the adjustments' invert is compared with vips
+    libvips-tools
 )
 
 missing=()

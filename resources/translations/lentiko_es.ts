@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brillo</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Paso</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Suavizado</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Umbral</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Brillo/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tono/Saturación</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Equilibrio de color</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertir</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Umbral</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Blanco y negro</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensidad oscuros&lt;/b&gt;&lt;br/&gt;Intensidad del desenfoque en las zonas oscuras de la imagen.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Predeterminados</translation>
     </message>
 </context>
 <context>
@@ -1987,6 +2062,179 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Lentiko preset</source>
         <translation>Ajuste preestablecido de Lentiko</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nombre de carpeta de origen no válido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nombre de carpeta de destino no válido</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>No hay archivos de tipos compatibles</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>No se puede crear la carpeta</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Exploración de carpetas</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Procesando %1 de %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Tiempo restante</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>día(s)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>La carpeta de destino está dentro del árbol de la carpeta de origen</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>No se pudieron procesar estos archivos:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>No se pudo procesar la imagen</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>El formato no puede guardar esta imagen</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Carpeta de origen</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Exploración recursiva de carpetas</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Ajuste preestablecido</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, máxima calidad</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, alta calidad</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, calidad media</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, profundidad de bits original</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, profundidad de bits original</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nombre de carpeta de origen no válido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nombre de carpeta de destino no válido</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 de 10 procesados</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Tiempo restante:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Preparando...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>El proceso se cancelará. ¿Está seguro?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Proceso cancelado, esperando el final...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Archivos existentes que los resultados reemplazarían: %1. ¿Reemplazarlos?</translation>
     </message>
 </context>
 </TS>

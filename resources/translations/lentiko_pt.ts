@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brilho</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Suavização</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Brilho/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Matiz/Saturação</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Equilíbrio de cores</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverter</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Preto e branco</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensidade escuros&lt;/b&gt;&lt;br/&gt;Intensidade do desfoque nas zonas escuras da imagem.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Padrões</translation>
     </message>
 </context>
 <context>
@@ -1987,6 +2062,179 @@ Continuar?</translation>
     <message>
         <source>Lentiko preset</source>
         <translation>Predefinição do Lentiko</translation>
+    </message>
+</context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nome da pasta de origem inválido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nome da pasta de destino inválido</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>Não há arquivos de tipos suportados</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Não é possível criar a pasta</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Verificando as pastas</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Processando %1 de %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Tempo restante</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>dia(s)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>A pasta de destino está dentro da árvore da pasta de origem</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>Não foi possível processar estes arquivos:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>Não foi possível processar a imagem</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>O formato não pode salvar esta imagem</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Pasta de origem</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Pasta de destino</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Verificação recursiva das pastas</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinição</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Salvar como</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, melhor qualidade</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, alta qualidade</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, qualidade média</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, profundidade de bits original</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, profundidade de bits original</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nome da pasta de origem inválido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nome da pasta de destino inválido</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 de 10 processados</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Tempo restante:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Preparando...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>O processo será cancelado. Tem certeza?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Processo cancelado, aguardando o fim...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Arquivos existentes que os resultados substituiriam: %1. Substituí-los?</translation>
     </message>
 </context>
 </TS>
