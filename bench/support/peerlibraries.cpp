@@ -123,14 +123,14 @@ bool geglHas(const char* operation)
 }
 
 double geglRunMs(const char* operation, const std::uint8_t* rgb, int width, int height, std::uint8_t* out,
-    const std::function<void(void*)>& configure)
+    const std::function<void(void*)>& configure, const char* formatName)
 {
 #ifdef NUVRA_BENCH_GEGL
     if (!geglHas(operation))
         return 0;
     QElapsedTimer clock;
     clock.start();
-    const Babl* format = babl_format("R'G'B' u8");
+    const Babl* format = babl_format(formatName);
     const GeglRectangle rect = { 0, 0, width, height };
     GeglBuffer* in = gegl_buffer_new(&rect, format);
     gegl_buffer_set(in, &rect, 0, format, rgb, GEGL_AUTO_ROWSTRIDE);
@@ -157,6 +157,7 @@ double geglRunMs(const char* operation, const std::uint8_t* rgb, int width, int 
     (void)height;
     (void)out;
     (void)configure;
+    (void)formatName;
     return 0;
 #endif
 }

@@ -38,8 +38,9 @@ bool geglHas(const char* operation);
 // with its graph built in-process: buffer source, the operation, buffer sink. `configure` sets
 // the operation node's properties (it receives the GeglNode*). Milliseconds of wall time; 0
 // when GEGL lacks the operation.
+// `format` names the pixels' babl format (8-bit RGB unless given; "R'G'B'A u8" for RGBA).
 double geglRunMs(const char* operation, const std::uint8_t* rgb, int width, int height, std::uint8_t* out,
-    const std::function<void(void* node)>& configure = {});
+    const std::function<void(void* node)>& configure = {}, const char* format = "R'G'B' u8");
 
 // Reports a peer beside ours: its time and the ratio (peer time over ours: above 1 ours is faster)
 // as the named counters; for a peer that is not there (or ran nothing) no counters, so that no 0

@@ -6,6 +6,7 @@
 #include "document/scriptable.h"
 
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,11 +53,28 @@ public:
         return static_cast<T*>(bytes(name, std::uint64_t(count) * sizeof(T)));
     }
 
+    // A shared reference to the record of class T named `name`, default-made on first use. Each
+    // name belongs to one record class; another class for a name is a caller's mistake.
+    template <class T> SmartPtr<T> Get(const QString& name)
+    {
+        SmartPtr<RefCounted<MultiThreadedLocks>>& slot = m_objects[name];
+        if (!slot) {
+            T* made = new T;
+            slot = made;
+            return SmartPtr<T>(made);
+        }
+        T* kept = dynamic_cast<T*>(slot.get());
+        if (!kept)
+            qFatal("tBufferMgr::Get: record %s is of another class", qPrintable(name));
+        return SmartPtr<T>(kept);
+    }
+
     // Exchanges the whole contents in constant time.
     void Swap(tBufferMgr& other) noexcept
     {
         m_planes.swap(other.m_planes);
         m_buffers.swap(other.m_buffers);
+        m_objects.swap(other.m_objects);
     }
 
 private:
@@ -64,6 +82,7 @@ private:
 
     std::map<tBufferEntry<PixelPlane>, SmartPtr<PixelPlane>> m_planes;
     std::map<tBufferEntry<sBuffer>, SmartPtr<sBuffer>> m_buffers;
+    std::map<QString, SmartPtr<RefCounted<MultiThreadedLocks>>> m_objects;
 };
 
 } // namespace Nuvra::Document

@@ -97,4 +97,31 @@ TEST(ScratchBuffers, SwapExchangesContents)
     EXPECT_NE(a.Get<float>(QStringLiteral("f"), 4), memory);
 }
 
+struct Table : Nuvra::RefCounted<Nuvra::MultiThreadedLocks>
+{
+    int value = 7;
+};
+
+TEST(ScratchRecords, SharedByNameApartFromArraysAndOutliveTheManager)
+{
+    Nuvra::SmartPtr<Table> kept;
+    {
+        BufferMgr a, b;
+        Nuvra::SmartPtr<Table> first = a.Get<Table>(QStringLiteral("t"));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->value, 7);
+        first->value = 9;
+        EXPECT_EQ(a.Get<Table>(QStringLiteral("t")).get(), first.get());
+        EXPECT_NE(a.Get<Table>(QStringLiteral("u")).get(), first.get());
+        // The same name in the arrays map is another entry.
+        EXPECT_NE(static_cast<void*>(a.Get<int>(QStringLiteral("t"), 4)), static_cast<void*>(first.get()));
+        a.Swap(b);
+        EXPECT_EQ(b.Get<Table>(QStringLiteral("t")).get(), first.get());
+        EXPECT_EQ(a.Get<Table>(QStringLiteral("t"))->value, 7);
+        kept = b.Get<Table>(QStringLiteral("t"));
+    }
+    EXPECT_EQ(kept->refCount(), 1);
+    EXPECT_EQ(kept->value, 9);
+}
+
 } // namespace test_scriptablebuffers

@@ -1,6 +1,33 @@
 #include "document/effects/layereffect.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Nuvra::Document {
+
+LayerEffect::CombinerParams::CombinerParams()
+    : combiner(new LayerCombiner)
+{
+}
+
+LayerEffect::CombinerParams::CombinerParams(const CombinerParams& other)
+    : combiner(other.combiner ? other.combiner->Clone() : new LayerCombiner)
+{
+}
+
+LayerEffect::CombinerParams& LayerEffect::CombinerParams::operator=(const CombinerParams& other)
+{
+    if (this != &other)
+        combiner = shared_ptr<LayerCombiner>(other.combiner ? other.combiner->Clone() : new LayerCombiner);
+    return *this;
+}
+
+bool LayerEffect::CombinerParams::IsEqualCombiner(const CombinerParams& other) const
+{
+    if (!combiner || !other.combiner)
+        return !combiner && !other.combiner;
+    return combiner->IsEqualParameters(other.combiner.get());
+}
 
 LayerEffect::LayerEffect() = default;
 
@@ -46,6 +73,41 @@ void LayerEffect::Apply(const DataStorage::ChannelsDirty&, const DataStorage::Da
 shared_ptr<LayerCombiner> LayerEffect::Combiner() const
 {
     return {};
+}
+
+shared_ptr<LayerCombiner>& LayerEffect::rwCombiner()
+{
+    qFatal("LayerEffect::rwCombiner: an effect without parameters has no combiner");
+}
+
+void LayerEffect::RescaleParameters(float) { }
+
+namespace {
+constexpr int KindCount = 10;
+LayerEffect::PanelFactory panelFactories[KindCount] = {};
+} // namespace
+
+QWidget* LayerEffect::MakePropertyUI(const void* context) const
+{
+    const int type = EffectType();
+    if (!context || type < 0 || type >= KindCount || !panelFactories[type])
+        return nullptr;
+    return panelFactories[type](*this, *static_cast<const DataPointers*>(context));
+}
+
+void LayerEffect::SetPanelFactory(int effectType, PanelFactory factory)
+{
+    if (effectType < 0 || effectType >= KindCount)
+        qFatal("LayerEffect::SetPanelFactory: no effect kind %d", effectType);
+    panelFactories[effectType] = factory;
+}
+
+int LayerEffect::RescaleDistance(int value, float factor, int low, int high)
+{
+    const double scaled = std::round(double(value) * double(factor));
+    if (!(scaled >= double(low)))
+        return low;
+    return scaled > double(high) ? high : int(scaled);
 }
 
 } // namespace Nuvra::Document

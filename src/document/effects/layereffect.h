@@ -12,6 +12,8 @@
 
 namespace Nuvra::Document {
 
+class Layer;
+
 // Base of the effects a layer holds, in application order. The layer model reads where an effect
 // applies (its priority) and whether it is switched on; the renderer asks what it changes and has
 // it draw itself into its own cache. The kinds come with the effects; the base draws nothing.
@@ -25,6 +27,26 @@ public:
         OnLayer = 1,
         Emboss = 2,
         AllPriorities = 3, // only for counting
+    };
+
+    // What a property panel gets: the layer in the version it opens on, and the effect's position
+    // in the layer's list. Every write goes to the layer of that id in the current version.
+    struct DataPointers
+    {
+        const Layer* layer = nullptr;
+        int index = 0;
+    };
+
+    // The head of every kind's parameter record: the blend of the effect's result. A copy holds a
+    // copy of the combiner, never the same object.
+    struct CombinerParams
+    {
+        shared_ptr<LayerCombiner> combiner;
+
+        CombinerParams();
+        CombinerParams(const CombinerParams& other);
+        CombinerParams& operator=(const CombinerParams& other);
+        bool IsEqualCombiner(const CombinerParams& other) const;
     };
 
     LayerEffect();
@@ -49,6 +71,26 @@ public:
         tBufferMgr<DataStorage::PixelPlane>& buffers) const;
     // A new reference to the combiner that blends the effect's plane; none draws nothing.
     virtual shared_ptr<LayerCombiner> Combiner() const;
+    // The combiner holder of the parameter record, for writing (make it exclusive first). Only
+    // kinds with a record have one; asking another is a caller's mistake.
+    virtual shared_ptr<LayerCombiner>& rwCombiner();
+    // Multiplies the distances (sizes, distances, widths in pixels) by the factor, rounded half
+    // away from zero and clamped to their ranges; other parameters stay. Nothing by default.
+    virtual void RescaleParameters(float factor);
+
+    // The kind's property panel over `context` (a DataPointers), unparented; null while no panel
+    // is registered for the kind. The panels live in a higher layer and register themselves.
+    QWidget* MakePropertyUI(const void* context) const override;
+    using PanelFactory = QWidget* (*)(const LayerEffect& effect, const DataPointers& data);
+    // GUI thread, before the first panel is made.
+    static void SetPanelFactory(int effectType, PanelFactory factory);
+
+    // A distance scaled as RescaleParameters does it.
+    static int RescaleDistance(int value, float factor, int low, int high);
+
+    // The disabled flag is the complement of the shown flag: one state, two spellings.
+    bool IsDisabled() const noexcept { return !m_visible; }
+    void SetDisabled(bool disabled) noexcept { m_visible = !disabled; }
 
     bool IsVisible() const noexcept { return m_visible; }
     void SetVisible(bool visible) noexcept { m_visible = visible; }
