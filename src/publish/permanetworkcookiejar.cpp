@@ -7,8 +7,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryFile>
 #include <QtCore/QtDebug>
 #include <QtNetwork/QNetworkCookie>
+
+#include <cstdio>
 
 namespace Nuvra::Publish {
 
@@ -62,21 +65,6 @@ bool PermaNetworkCookieJar::SaveCookies()
         qCritical("Cannot create the folder of the cookie file %s", qPrintable(info.absolutePath()));
         return false;
     }
-    // The file is made owner-only before anything is written; the store's atomic replacement keeps
-    // the mode of the file it replaces.
-    {
-        QFile file(m_path);
-        if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
-            qCritical("Cannot create the cookie file %s", qPrintable(m_path));
-            return false;
-        }
-        file.close();
-        if (!file.setPermissions(kOwnerOnly)) {
-            qCritical("Cannot restrict the cookie file %s", qPrintable(m_path));
-            return false;
-        }
-    }
-
     QList<QNetworkCookie> persistent = allCookies();
     persistent.removeIf([](const QNetworkCookie& cookie) { return cookie.isSessionCookie(); });
     QByteArray data;
@@ -84,17 +72,31 @@ bool PermaNetworkCookieJar::SaveCookies()
     for (const QNetworkCookie& cookie : persistent)
         stream << cookie.toRawForm(QNetworkCookie::Full);
 
-    QSettings file(m_path, QSettings::IniFormat);
-    file.clear();
-    file.setValue(QStringLiteral("jar_ver"), FileVersion);
-    file.setValue(QStringLiteral("count"), int(persistent.size()));
-    file.setValue(QStringLiteral("data"), data);
-    file.sync();
-    if (file.status() != QSettings::NoError) {
-        qCritical("Cannot write the cookie file %s", qPrintable(m_path));
+    // A new owner-only file beside the old one, renamed over it once written: a failed save leaves
+    // the old file, and a damaged old file is never read back into the new one.
+    QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open() || !temporary.setPermissions(kOwnerOnly)) {
+        qCritical("Cannot create the cookie file %s", qPrintable(m_path));
         return false;
     }
-    return true;
+    const QString written = temporary.fileName();
+    temporary.close();
+    bool ok;
+    {
+        QSettings file(written, QSettings::IniFormat);
+        file.setValue(QStringLiteral("jar_ver"), FileVersion);
+        file.setValue(QStringLiteral("count"), int(persistent.size()));
+        file.setValue(QStringLiteral("data"), data);
+        file.sync();
+        ok = file.status() == QSettings::NoError;
+    }
+    ok = ok && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_path).constData()) == 0;
+    if (!ok) {
+        QFile::remove(written);
+        qCritical("Cannot write the cookie file %s", qPrintable(m_path));
+    }
+    return ok;
 }
 
 void PermaNetworkCookieJar::purgeOldCookies()

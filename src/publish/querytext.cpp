@@ -22,10 +22,17 @@ QString MakeQueryString(std::initializer_list<QPair<QString, QString>> pairs)
 
 QUrl MakeQueryUrl(const QString& url, const QueryPairs& pairs)
 {
+    // QUrlQuery takes a "%" followed by two hex digits as already encoded; the pairs are plain text.
+    QueryPairs plain;
+    plain.reserve(pairs.size());
+    for (const auto& [name, value] : pairs) {
+        plain.append({ QString(name).replace(QLatin1Char('%'), QLatin1String("%25")),
+            QString(value).replace(QLatin1Char('%'), QLatin1String("%25")) });
+    }
     QUrl result(url);
     QUrlQuery query;
     query.setQueryDelimiters(QLatin1Char('='), QLatin1Char('&'));
-    query.setQueryItems(pairs);
+    query.setQueryItems(plain);
     result.setQuery(query);
     return result;
 }

@@ -60,6 +60,8 @@ TEST_F(CookieJar, RoundTripsPersistentCookiesOnly)
     struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // No temporary or lock file stays beside it.
+    EXPECT_EQ(QDir(dir.path() + "/data/folder").entryList(QDir::Files | QDir::Hidden), QStringList { "web.cookie" });
 
     PermaNetworkCookieJar jar;
     jar.setFilePath(path());
@@ -77,6 +79,13 @@ TEST_F(CookieJar, EmptyJarWritesAnEmptyFile)
 {
     PermaNetworkCookieJar jar;
     jar.setFilePath(path());
+    ASSERT_TRUE(jar.SaveCookies());
+    // A damaged file is replaced whole.
+    {
+        QFile damaged(path());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("[General\nco\x01unt=\"@ByteArray(\0");
+    }
     ASSERT_TRUE(jar.SaveCookies());
     QSettings file(path(), QSettings::IniFormat);
     EXPECT_EQ(file.value("jar_ver").toUInt(), 1u);
