@@ -36,7 +36,7 @@ packages=(
     # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
     python3-psd-tools python3-scipy
     # the publishing tests: a real Secret Service on a private bus, and oauthlib's request signatures
-    gnome-keyring python3-oauthlib
+    gnome-keyring libsecret-tools python3-oauthlib
 )
 
 missing=()
