@@ -1,0 +1,76 @@
+#include "publish/savethread.h"
+
+#include "datastorage/scaling/rescale.h"
+#include "document/metadata.h"
+#include "formats/fileformatmanager.h"
+#include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "formats/png/filesaveoptionspng.h"
+
+#include <new>
+
+namespace Nuvra::Publish {
+
+using Document::FileFormat::FileFormatManager;
+
+SaveThread::SaveThread(QIODevice* device, const QString& format, const DataStorage::PixelPlane& plane,
+    const Document::shared_ptr<Document::MetaData>& metaData, DataStorage::SizeT<int> targetSize)
+    : m_device(device)
+    , m_format(format)
+    , m_plane(plane)
+    , m_metaData(metaData)
+    , m_target(targetSize)
+    , m_formats(std::make_unique<FileFormatManager>())
+{
+    m_formats->SetSilentMode(true);
+    progress.setBar(0, BarRange);
+}
+
+SaveThread::~SaveThread()
+{
+    progress.setCanceled(true);
+    quit();
+    wait();
+}
+
+void SaveThread::run()
+{
+    try {
+        DataStorage::PixelPlane source = m_plane;
+        if (m_target.width > 0 && m_target.height > 0 && m_target != source.size()) {
+            // The reduced plane has the source's channels and type, without a colour profile.
+            DataStorage::PixelPlane reduced(
+                source.channelSet(DataStorage::FilterAll), source.colorChannelType(), m_target);
+            switch (source.colorChannelType()) {
+            case DataStorage::TypeU8: DataStorage::rescaleBicubic<unsigned char>(&source, &reduced, nullptr, true); break;
+            case DataStorage::TypeU16: DataStorage::rescaleBicubic<unsigned short>(&source, &reduced, nullptr, true); break;
+            case DataStorage::TypeFloat: DataStorage::rescaleBicubic<float>(&source, &reduced, nullptr, true); break;
+            default:
+                m_error = QStringLiteral("The image's sample type cannot be reduced");
+                return;
+            }
+            source = reduced;
+        }
+        if (progress.isCanceled()) {
+            m_error = QStringLiteral("Canceled by user");
+            return;
+        }
+        // Off the application thread the record reads no settings; the fixed values are set here.
+        auto options = m_formats->GetSaveOptions(m_device, m_format, source, m_metaData);
+        if (!options) {
+            m_error = m_formats->lastError.isEmpty() ? QStringLiteral("Bad File Format") : m_formats->lastError;
+            return;
+        }
+        if (auto* jpeg = dynamic_cast<Document::FileFormat::FileSaveOptionsJpeg*>(options.get()))
+            jpeg->quality = JpegQuality;
+        if (auto* png = dynamic_cast<Document::FileFormat::FileSaveOptionsPNG*>(options.get()))
+            png->compression = PngCompression;
+        m_ok = m_formats->Save(options, &progress);
+        if (!m_ok)
+            m_error = m_formats->lastError;
+    } catch (const std::bad_alloc&) {
+        m_ok = false;
+        m_error = QStringLiteral("Memory insufficient.");
+    }
+}
+
+} // namespace Nuvra::Publish
