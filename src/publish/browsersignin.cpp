@@ -48,6 +48,7 @@ bool BrowserSignIn::Listen(const QString& path)
     Cancel();
     m_done = false;
     m_path = path;
+    m_redirectUri.clear();
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(4);
     if (!m_server->listen(QHostAddress::LocalHost, 0)) {
@@ -57,14 +58,14 @@ bool BrowserSignIn::Listen(const QString& path)
         return false;
     }
     connect(m_server, &QTcpServer::newConnection, this, &BrowserSignIn::onConnection);
+    // Kept after the listener closes: the token request names it again.
+    m_redirectUri = QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(m_path);
     return true;
 }
 
 QString BrowserSignIn::RedirectUri() const
 {
-    if (!m_server)
-        return QString();
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(m_path);
+    return m_redirectUri;
 }
 
 QString BrowserSignIn::CodeChallenge(const QString& verifier)

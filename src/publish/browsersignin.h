@@ -33,7 +33,7 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when no port can be opened.
     bool Listen(const QString& path = QStringLiteral("/callback"));
-    // "http://127.0.0.1:<port><path>" once listening.
+    // "http://127.0.0.1:<port><path>" once listening, also after the redirect came.
     QString RedirectUri() const;
 
     // OAuth 2: the authorisation URL with the client, the redirect, the scope, a new state and the
@@ -70,6 +70,7 @@ private:
 
     QTcpServer* m_server = nullptr;
     QString m_path;
+    QString m_redirectUri;
     QString m_verifier;
     QString m_state;
     QString m_requestToken;

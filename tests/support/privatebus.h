@@ -3,11 +3,12 @@
 // Tests that talk to a credential store run in a child of the test program, on a private session
 // bus (dbus-run-session) and with HOME and the XDG folders in a temporary folder, so that a user's
 // own keyring is never read or written. With a keyring the child's bus carries a real Secret
-// Service (gnome-keyring-daemon, its login keyring unlocked with an empty password).
+// Service (gnome-keyring-daemon, its login keyring unlocked with a password, so that it is stored encrypted).
 //
 // The child cases are named DISABLED_..., so that they run only when a parent asks for them.
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -59,14 +60,29 @@ inline ChildRun runOnPrivateBus(const QString& filter, bool withKeyring, Private
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
     const QString start = withKeyring
-        ? QStringLiteral("echo | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 97; ")
+        ? QStringLiteral("printf test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 97; ")
         : QString();
+    // Without a keyring the bus starts no service on demand either (the desktop's keyring would be
+    // activated by name otherwise).
+    QStringList options;
+    if (!withKeyring) {
+        const QString config = run.home + QStringLiteral("/session-bus.conf");
+        QFile file(config);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        options << QStringLiteral("--config-file=") + config;
+    }
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(busRunner,
-        { QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"), start + QStringLiteral("exec \"$0\" \"$@\""),
-            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter,
+        options + QStringList { QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"), start + QStringLiteral("exec \"$0\" \"$@\""),
+            QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QStringLiteral("--gtest_filter=") + filter,
             QStringLiteral("--gtest_also_run_disabled_tests") });
     EXPECT_TRUE(child.waitForStarted());
     EXPECT_TRUE(child.waitForFinished(120000));
