@@ -298,6 +298,10 @@ TEST(PublishDialogForm, UploadProgressAndAlbumControls)
 
     // Location and camera details are left out until the user ticks them.
     EXPECT_FALSE(dialog.IncludesPrivateDetails());
+
+    // A certificate error is shown, never ignored.
+    dialog.OnSslErrors(nullptr, { QSslError(QSslError::SelfSignedCertificate) });
+    EXPECT_EQ(label(&dialog, "textLabel")->text(), QSslError(QSslError::SelfSignedCertificate).errorString());
 }
 
 TEST(PublishLegacyForm, DecodesTheScrambledForm)
