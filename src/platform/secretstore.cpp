@@ -87,37 +87,71 @@ SecretStore::SecretStore(QObject* parent)
     , m_memory(std::make_unique<Memory>())
 {
     // One worker keeps the calls in the order they were made.
-    m_worker.setMaxThreadCount(1);
-    m_worker.setExpiryTimeout(-1);
+    m_thread = std::thread([this] { workLoop(); });
 }
 
 SecretStore::~SecretStore()
 {
-    m_worker.waitForDone();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void SecretStore::workLoop()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        m_wake.wait(guard, [this] { return m_stop || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        auto [ticket, work] = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_busy = true;
+        guard.unlock();
+        Result result = work();
+        guard.lock();
+        m_busy = false;
+        m_finished.emplace_back(ticket, std::move(result));
+        QMetaObject::invokeMethod(this, [this] { deliverFinished(); }, Qt::QueuedConnection);
+        if (m_queue.empty())
+            m_idle.notify_all();
+    }
 }
 
 void SecretStore::waitForIdle()
 {
-    m_worker.waitForDone();
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_idle.wait(guard, [this] { return m_queue.empty() && !m_busy; });
 }
 
 void SecretStore::run(std::function<Result()> work, QObject* context, Callback done)
 {
     const quint64 ticket = m_nextTicket++;
     m_pending.insert(ticket, Pending { context, context != nullptr, std::move(done) });
-    m_worker.start([this, ticket, work = std::move(work)] {
-        const Result result = work();
-        QMetaObject::invokeMethod(this, [this, ticket, result] { deliver(ticket, result); }, Qt::QueuedConnection);
-    });
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queue.emplace_back(ticket, std::move(work));
+    }
+    m_wake.notify_one();
 }
 
-void SecretStore::deliver(quint64 ticket, const Result& result)
+void SecretStore::deliverFinished()
 {
-    const Pending pending = m_pending.take(ticket);
-    if (pending.hadContext && !pending.context)
-        return;
-    if (pending.done)
-        pending.done(result);
+    std::deque<std::pair<quint64, Result>> finished;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        finished.swap(m_finished);
+    }
+    for (const auto& [ticket, result] : finished) {
+        const Pending pending = m_pending.take(ticket);
+        if (pending.hadContext && !pending.context)
+            continue;
+        if (pending.done)
+            pending.done(result);
+    }
 }
 
 void SecretStore::store(const Group& group, const QString& key, const QString& value, QObject* context, Callback done)

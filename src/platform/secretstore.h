@@ -16,11 +16,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <QtCore/QThreadPool>
-
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace Nuvra::Platform {
 
@@ -57,8 +58,8 @@ public:
     // Removes one key, or every key of the group when key is empty.
     void remove(const Group& group, const QString& key, QObject* context, Callback done);
 
-    // Waits until every call made so far has finished on the worker (tests and shutdown only: never
-    // on the GUI thread while the user works).
+    // Waits until every call made so far has finished on the worker (tests only: never on the GUI
+    // thread while the user works).
     void waitForIdle();
 
 private:
@@ -67,9 +68,20 @@ private:
 
     struct Memory;
     void run(std::function<Result()> work, QObject* context, Callback done);
-    void deliver(quint64 ticket, const Result& result);
+    void workLoop();
+    // Hands the finished results to their callbacks (store's thread).
+    void deliverFinished();
 
-    QThreadPool m_worker;
+    // The worker's queue and its results, under one lock, so that every hand-over between the
+    // threads is ordered by it.
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::pair<quint64, std::function<Result()>>> m_queue;
+    std::deque<std::pair<quint64, Result>> m_finished;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
     // The GUI-thread side of the calls in flight.
     struct Pending
     {

@@ -32,6 +32,25 @@ SaveThread::~SaveThread()
     wait();
 }
 
+bool SaveThread::succeeded() const
+{
+    std::lock_guard<std::mutex> guard(m_resultLock);
+    return m_ok;
+}
+
+QString SaveThread::errorText() const
+{
+    std::lock_guard<std::mutex> guard(m_resultLock);
+    return m_error;
+}
+
+void SaveThread::setResult(bool ok, const QString& error)
+{
+    std::lock_guard<std::mutex> guard(m_resultLock);
+    m_ok = ok;
+    m_error = error;
+}
+
 void SaveThread::run()
 {
     try {
@@ -45,31 +64,29 @@ void SaveThread::run()
             case DataStorage::TypeU16: DataStorage::rescaleBicubic<unsigned short>(&source, &reduced, nullptr, true); break;
             case DataStorage::TypeFloat: DataStorage::rescaleBicubic<float>(&source, &reduced, nullptr, true); break;
             default:
-                m_error = QStringLiteral("The image's sample type cannot be reduced");
+                setResult(false, QStringLiteral("The image's sample type cannot be reduced"));
                 return;
             }
             source = reduced;
         }
         if (progress.isCanceled()) {
-            m_error = QStringLiteral("Canceled by user");
+            setResult(false, QStringLiteral("Canceled by user"));
             return;
         }
         // Off the application thread the record reads no settings; the fixed values are set here.
         auto options = m_formats->GetSaveOptions(m_device, m_format, source, m_metaData);
         if (!options) {
-            m_error = m_formats->lastError.isEmpty() ? QStringLiteral("Bad File Format") : m_formats->lastError;
+            setResult(false, m_formats->lastError.isEmpty() ? QStringLiteral("Bad File Format") : m_formats->lastError);
             return;
         }
         if (auto* jpeg = dynamic_cast<Document::FileFormat::FileSaveOptionsJpeg*>(options.get()))
             jpeg->quality = JpegQuality;
         if (auto* png = dynamic_cast<Document::FileFormat::FileSaveOptionsPNG*>(options.get()))
             png->compression = PngCompression;
-        m_ok = m_formats->Save(options, &progress);
-        if (!m_ok)
-            m_error = m_formats->lastError;
+        const bool ok = m_formats->Save(options, &progress);
+        setResult(ok, ok ? QString() : m_formats->lastError);
     } catch (const std::bad_alloc&) {
-        m_ok = false;
-        m_error = QStringLiteral("Memory insufficient.");
+        setResult(false, QStringLiteral("Memory insufficient."));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QtCore/QThread>
 
 #include <memory>
+#include <mutex>
 
 class QIODevice;
 
@@ -44,8 +45,8 @@ public:
     DataStorage::ProgressData progress;
 
     // After the thread has finished: whether the file was written, and why not.
-    bool succeeded() const { return m_ok; }
-    QString errorText() const { return m_error; }
+    bool succeeded() const;
+    QString errorText() const;
 
 protected:
     void run() override;
@@ -57,6 +58,10 @@ private:
     Document::shared_ptr<Document::MetaData> m_metaData;
     DataStorage::SizeT<int> m_target;
     std::unique_ptr<Document::FileFormat::FileFormatManager> m_formats;
+    void setResult(bool ok, const QString& error);
+
+    // Written by the thread, read by the dialog once it has finished.
+    mutable std::mutex m_resultLock;
     bool m_ok = false;
     QString m_error;
 };
