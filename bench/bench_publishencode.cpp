@@ -1,5 +1,6 @@
 // The publish dialog's encoding of a 24-megapixel result (5664 x 4248) for upload, beside the
-// command-line tools on the same pixels in the same run: JPEG quality 90 beside cjpeg -quality 90,
+// command-line tools on the same pixels in the same run: JPEG quality 90 beside cjpeg -quality 90
+// (its defaults, and the format's own settings),
 // PNG (compression 6, the result has a varying alpha) beside vips pngsave --compression 6, and the
 // reduction to a 2048 x 2048 limit (2048 x 1536, JPEG quality 90) beside vipsthumbnail. Ours is timed
 // from StartSaving to the end of WaitSaving; the tools' start-up is measured on a tiny file and
@@ -139,6 +140,17 @@ void BM_JpegQ90(benchmark::State& state)
         { QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), out, setup().ppm });
 }
 BENCHMARK(BM_JpegQ90)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The JPEG format writes full-resolution chroma with optimised tables; cjpeg with the same settings.
+void BM_JpegQ90SameSettings(benchmark::State& state)
+{
+    const QString out = setup().dir.filePath(QStringLiteral("cjpeg.jpg"));
+    const QStringList settings { QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
+        QStringLiteral("1x1"), QStringLiteral("-optimize"), QStringLiteral("-outfile"), out };
+    compare(state, setup().rgb, 0, "cjpeg -sample 1x1 -optimize", QStringLiteral("cjpeg"), settings + QStringList { setup().tinyPpm },
+        settings + QStringList { setup().ppm });
+}
+BENCHMARK(BM_JpegQ90SameSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PngCompression6(benchmark::State& state)
 {

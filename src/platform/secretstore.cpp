@@ -115,7 +115,7 @@ void SecretStore::workLoop()
         guard.lock();
         m_busy = false;
         m_finished.emplace_back(ticket, std::move(result));
-        QMetaObject::invokeMethod(this, [this] { deliverFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
         if (m_queue.empty())
             m_idle.notify_all();
     }

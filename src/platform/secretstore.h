@@ -69,8 +69,9 @@ private:
     struct Memory;
     void run(std::function<Result()> work, QObject* context, Callback done);
     void workLoop();
-    // Hands the finished results to their callbacks (store's thread).
-    void deliverFinished();
+    // Hands the finished results to their callbacks (store's thread). Called by name, so that
+    // the queued call is made inside Qt.
+    Q_INVOKABLE void deliverFinished();
 
     // The worker's queue and its results, under one lock, so that every hand-over between the
     // threads is ordered by it.
