@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mischmodus</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Mischen nach Helligkeit</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Diese Ebene</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Darunterliegende Ebene</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>

@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mezcla</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canales</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Mezclar según el brillo</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Esta capa</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Capa subyacente</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>

@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mode de fusion</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Couches</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Fusion selon la luminosité</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Ce calque</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Calque sous-jacent</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>

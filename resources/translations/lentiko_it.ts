@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Generale</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canali</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Fusione per luminosità</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Questo livello</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Livello sottostante</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>

@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Geral</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canais</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Mesclar pelo brilho</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Esta camada</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Camada subjacente</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>

@@ -87,6 +87,37 @@
     </message>
 </context>
 <context>
+    <name>CombinerUIClass</name>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Режим наложения</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Blend If</source>
+        <translation>Наложение по яркости</translation>
+    </message>
+    <message>
+        <source>This Layer</source>
+        <translation>Этот слой</translation>
+    </message>
+    <message>
+        <source>Underlying Layer</source>
+        <translation>Нижележащий слой</translation>
+    </message>
+</context>
+<context>
     <name>Combiners</name>
     <message>
         <source>Pass Through</source>

@@ -5,6 +5,9 @@ namespace Nuvra::Document {
 
 namespace {
 
+// Set once while the panels library loads, before any panel is asked for.
+LayerCombiner::PropertyUIFactory propertyUIFactory = nullptr;
+
 // The function SetMode installs for a code; Pass Through has none and blends nothing.
 CombinerFunction functionForMode(LayerCombiner::eMode mode)
 {
@@ -91,9 +94,16 @@ LayerCombiner* LayerCombiner::Clone() const
     return new LayerCombiner(*this);
 }
 
-QWidget* LayerCombiner::MakePropertyUI(const void* /*layer*/) const
+QWidget* LayerCombiner::MakePropertyUI(const void* layer) const
 {
-    return nullptr;
+    if (!layer || !propertyUIFactory)
+        return nullptr;
+    return propertyUIFactory(static_cast<const Layer*>(layer));
+}
+
+void LayerCombiner::SetPropertyUIFactory(PropertyUIFactory factory) noexcept
+{
+    propertyUIFactory = factory;
 }
 
 void LayerCombiner::Apply(DataStorage::PixelPlane& destination, const tRegion<int>& region,

@@ -7,6 +7,8 @@ class QComboBox;
 
 namespace Nuvra::Document {
 
+class Layer;
+
 // The blend setting of one layer or layer effect: a blend mode code, an opacity and the blend
 // function that SetMode installed for the code. Apply composites a source plane onto a
 // destination through a mask with that function.
@@ -46,9 +48,13 @@ public:
     LayerCombiner(const LayerCombiner& other);
     ~LayerCombiner() override;
 
+    // The panel that edits a layer's blending; `layer` is a const Layer*. The panel comes from
+    // the factory that the panels library installs, so the model needs no widget code; null
+    // without a factory or a layer.
+    using PropertyUIFactory = QWidget* (*)(const Layer* layer);
     LayerCombiner* Clone() const override;
-    // The blend property panel does not exist yet: no panel.
     QWidget* MakePropertyUI(const void* layer) const override;
+    static void SetPropertyUIFactory(PropertyUIFactory factory) noexcept;
 
     // Blends with the installed function at the combiner's opacity; nothing without one.
     virtual void Apply(DataStorage::PixelPlane& destination, const tRegion<int>& region,

@@ -423,6 +423,10 @@ void SimpleFilter::OnDefferedUpdate()
         return;
     if (hasFlag(JobRunning) && m_state == ResultAndExit)
         return;
+    // A full-size job computes with the values in force when it was asked for; an update
+    // scheduled before it would only cancel it.
+    if (hasFlag(ResultJob))
+        return;
     if (ImageWindow() && ImageWindow()->SplitMode() == 1 && ImageWindow()->ActiveViewportIndex() != 0)
         return;
     RequestJob();
@@ -460,6 +464,7 @@ void SimpleFilter::CalcResult()
         return;
     if (m_propertyPanel)
         m_propertyPanel->setEnabled(false);
+    CancelDeferredUpdate();
     SetEnableJobContext(false);
     m_state = Result;
     m_savedBoxToolState = hasFlag(FixedBox) && !IsSideBySide() ? int(m_boxTool->IsEnabled()) : -1;
@@ -479,6 +484,7 @@ void SimpleFilter::CalcResultAndExit()
     }
     if (m_propertyPanel)
         m_propertyPanel->setEnabled(false);
+    CancelDeferredUpdate();
     SetEnableJobContext(false);
     m_state = ResultAndExit;
     if (m_boxTool->IsEnabled())

@@ -232,7 +232,12 @@ void Lentiko::OnConnectImageWindow()
     }
     window->SetImagePivotZoom(pivot, zoom, true);
     m_previewTool->setEnabled(false, false);
-    QTimer::singleShot(0, this, &Lentiko::switchToPreview);
+    // Zero-delay, so the window has settled; by then the user may have pressed Run, whose job
+    // the first preview would cancel, or even have its result, which the preview would hide.
+    QTimer::singleShot(0, this, [this] {
+        if (m_jobKind != JobWholeImage && !m_fullResult)
+            switchToPreview();
+    });
 }
 
 void Lentiko::OnDisconnectImageWindow()
@@ -409,10 +414,16 @@ void Lentiko::OnSplitModeChanged(DataView::eSplitMode mode)
 {
     if (mode == DataView::SplitModeSingle)
         return;
-    if (mode == DataView::SplitModeTabbed)
-        QTimer::singleShot(0, this, &Lentiko::OnCalcPreview);
-    else
-        QTimer::singleShot(0, this, &Lentiko::OnViewAreaChanged);
+    // A whole-image job asked for before the zero delay ends keeps running: the new layout shows
+    // its result as well.
+    QTimer::singleShot(0, this, [this, mode] {
+        if (m_jobKind == JobWholeImage)
+            return;
+        if (mode == DataView::SplitModeTabbed)
+            OnCalcPreview();
+        else
+            OnViewAreaChanged();
+    });
     setButtonStates();
 }
 

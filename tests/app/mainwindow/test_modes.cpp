@@ -501,6 +501,23 @@ TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
     }
 }
 
+// Run pressed at once after a mode is chosen, before the zero-delay steps that set the mode up in
+// the window have run: those steps ask for a first preview, which must not cancel the result.
+TEST_F(Modes, RunStraightAfterChoosingAModeIsNotCancelledByItsFirstPreview)
+{
+    ASSERT_TRUE(load(photo(400, 300)));
+    for (int mode : { 1, 2, 3, 4, 5 }) {
+        SCOPED_TRACE(mode);
+        switchTo(mode == 1 ? 2 : 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+        switchTo(mode);
+        ASSERT_TRUE(runToResult()) << state();
+        // The result stays: no update scheduled before the run replaces it afterwards.
+        QTest::qWait(2 * ThreadFilterUI::DeferredUpdateMs);
+        EXPECT_TRUE(window->modeHasFullResult() && idle()) << state();
+    }
+}
+
 // The window keeps turning while modes switch and a full-size result is computed on a
 // 24-megapixel photo. The open itself is measured elsewhere; this starts after its first frames.
 TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
