@@ -6,6 +6,7 @@
 
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/metadata.h"
 #include "platform/applicationsettings.h"
 #include "support/isolatedhome.h"
 #include "support/loopgapmeter.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,44 @@ TEST(PublishEncoding, TheUsersSettingsAreNeverWritten)
     store.remove("FileOptions");
     encode(photo(64, 48), 0, 0);
     EXPECT_FALSE(store.contains("FileOptions/Jpeg/Quality"));
+}
+
+// exiftool's GPS latitude reference of the encoded file, empty without one.
+QString gpsReference(const QByteArray& file)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/upload.jpg");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-GPSLatitudeRef"), path });
+    EXPECT_TRUE(exiftool.waitForStarted()) << "exiftool (libimage-exiftool-perl) is needed";
+    EXPECT_TRUE(exiftool.waitForFinished(60000));
+    return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
+}
+
+TEST(PublishEncoding, LocationOnlyWhenTheUserAllowsIt)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData);
+    metadata.ExclusiveData()->rwGetSection("/EXIF").ExclusiveData()->SetValue("UserComment", QStringLiteral("A comment"));
+    auto& gps = metadata.ExclusiveData()->rwGetSection("/GPS");
+    gps.ExclusiveData()->SetValue("GPSLatitudeRef", QByteArray("N"));
+    gps.ExclusiveData()->SetValue("GPSLatitude", QVariantList { 48.0, 51.0, 29.5 });
+    DataStorage::DataPyramid pyramid;
+    ASSERT_TRUE(DataStorage::QImage2DataStorage(pyramid, photo(64, 48), false, false));
+    for (const bool allowed : { false, true }) {
+        LimitedDialog dialog(0, 0);
+        dialog.findChild<QCheckBox*>(QStringLiteral("privacyCheckBox"))->setChecked(allowed);
+        dialog.SetDataSource(metadata, pyramid);
+        dialog.StartSaving();
+        ASSERT_TRUE(dialog.WaitSaving());
+        EXPECT_EQ(gpsReference(dialog.encodedImage()), allowed ? QStringLiteral("North") : QString()) << allowed;
+    }
+    // The document's own metadata keeps its location.
+    EXPECT_TRUE(metadata->IsExistSection("/GPS"));
 }
 
 TEST(PublishEncoding, WaitingKeepsTheEventLoopTurning)
