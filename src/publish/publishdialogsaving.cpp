@@ -8,6 +8,7 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/qimage/levelimage.h"
 #include "document/metadata.h"
+#include "document/metadatasection.h"
 #include "style/stylemanager.h"
 
 #include <QtCore/QEventLoop>
@@ -53,13 +54,30 @@ bool hasTransparency(const DataStorage::DataPyramid& pyramid)
     }
 }
 
-// A copy of the metadata without the location section, unless the user allowed it.
+// Takes the camera and lens serial numbers of the section and its children out of `copy`.
+void dropSerialNumbers(Document::MetaData& copy, const Document::MetaDataSection& section)
+{
+    QByteArrayList serials;
+    for (const auto& entry : section.Values())
+        if (entry.name.toLower().contains("serialnumber"))
+            serials.append(entry.name);
+    if (!serials.isEmpty()) {
+        auto& target = copy.rwGetSection(QString::fromLatin1(section.Path()));
+        for (const QByteArray& name : serials)
+            target.ExclusiveData()->RemoveValue(QString::fromLatin1(name));
+    }
+    for (const auto& child : section.Sections())
+        dropSerialNumbers(copy, *child);
+}
+
+// A copy of the metadata without the location and the serial numbers, unless the user allowed them.
 Document::shared_ptr<Document::MetaData> uploadMetadata(const Document::shared_ptr<Document::MetaData>& metaData, bool includePrivate)
 {
     if (!metaData || includePrivate)
         return metaData;
     Document::shared_ptr<Document::MetaData> copy(new Document::MetaData(*metaData));
     copy.ExclusiveData()->DeleteSection("/GPS");
+    dropSerialNumbers(*copy.ExclusiveData(), *metaData->Root());
     return copy;
 }
 

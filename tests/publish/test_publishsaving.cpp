@@ -147,8 +147,8 @@ TEST(PublishEncoding, TheUsersSettingsAreNeverWritten)
     EXPECT_FALSE(store.contains("FileOptions/Jpeg/Quality"));
 }
 
-// exiftool's GPS latitude reference of the encoded file, empty without one.
-QString gpsReference(const QByteArray& file)
+// exiftool's value of the tag in the encoded file, empty without one.
+QString exifTag(const QByteArray& file, const char* tag)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/upload.jpg");
@@ -157,7 +157,7 @@ QString gpsReference(const QByteArray& file)
     out.write(file);
     out.close();
     QProcess exiftool;
-    exiftool.start(QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-GPSLatitudeRef"), path });
+    exiftool.start(QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-") + QLatin1String(tag), path });
     EXPECT_TRUE(exiftool.waitForStarted()) << "exiftool (libimage-exiftool-perl) is needed";
     EXPECT_TRUE(exiftool.waitForFinished(60000));
     return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();
@@ -167,7 +167,9 @@ TEST(PublishEncoding, LocationOnlyWhenTheUserAllowsIt)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData);
-    metadata.ExclusiveData()->rwGetSection("/EXIF").ExclusiveData()->SetValue("UserComment", QStringLiteral("A comment"));
+    auto& exif = metadata.ExclusiveData()->rwGetSection("/EXIF");
+    exif.ExclusiveData()->SetValue("UserComment", QStringLiteral("A comment"));
+    exif.ExclusiveData()->SetValue("BodySerialNumber", QByteArray("SN-20381"));
     auto& gps = metadata.ExclusiveData()->rwGetSection("/GPS");
     gps.ExclusiveData()->SetValue("GPSLatitudeRef", QByteArray("N"));
     gps.ExclusiveData()->SetValue("GPSLatitude", QVariantList { 48.0, 51.0, 29.5 });
@@ -179,10 +181,13 @@ TEST(PublishEncoding, LocationOnlyWhenTheUserAllowsIt)
         dialog.SetDataSource(metadata, pyramid);
         dialog.StartSaving();
         ASSERT_TRUE(dialog.WaitSaving());
-        EXPECT_EQ(gpsReference(dialog.encodedImage()), allowed ? QStringLiteral("North") : QString()) << allowed;
+        const QByteArray file = dialog.encodedImage();
+        EXPECT_EQ(exifTag(file, "GPSLatitudeRef"), allowed ? QStringLiteral("North") : QString()) << allowed;
+        EXPECT_EQ(exifTag(file, "UserComment"), QStringLiteral("A comment")) << allowed;
     }
-    // The document's own metadata keeps its location.
+    // The document's own metadata keeps them.
     EXPECT_TRUE(metadata->IsExistSection("/GPS"));
+    EXPECT_TRUE(metadata->GetSection("/EXIF")->IsExistValue("BodySerialNumber"));
 }
 
 TEST(PublishEncoding, WaitingKeepsTheEventLoopTurning)
