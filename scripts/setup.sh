@@ -33,10 +33,14 @@ packages=(
     python3-skimage
     # the BMP tests compare with Pillow's reading and writing
     python3-pil
+    # the preset files are checked with xmllint
+    libxml2-utils
     # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
     python3-psd-tools python3-scipy
     # the publishing tests: a real Secret Service on a private bus, and oauthlib's request signatures
     gnome-keyring libsecret-tools python3-oauthlib
+    # the adjustments' invert is compared with vips
+    libvips-tools
 )
 
 missing=()

@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Stufenabstand</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Glättung</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellenwert</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Gradationskurven</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Helligkeit/Kontrast</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Farbton/Sättigung</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Farbbalance</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Umkehren</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellenwert</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Tontrennung</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Schwarzweiß</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Stärke Dunkel&lt;/b&gt;&lt;br/&gt;Stärke der Unschärfe in den dunklen Bildteilen.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Willkommen bei Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Öffnen Sie ein Foto mit der Schaltfläche „Öffnen“ oder ziehen Sie es auf das Fenster. Wählen Sie einen Modus: &lt;b&gt;Lentiko&lt;/b&gt; schärft unscharfe Fotos, &lt;b&gt;Tilt-Shift&lt;/b&gt; und &lt;b&gt;Iris-Weichzeichner&lt;/b&gt; zeichnen um einen scharfen Streifen oder eine Ellipse weich, &lt;b&gt;Bewegungsunschärfe&lt;/b&gt; und &lt;b&gt;Radiale Unschärfe&lt;/b&gt; fügen Bewegung hinzu. Klicken Sie auf „Ausführen“ und speichern Sie das Ergebnis.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Striche</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Striche exportieren</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Striche importieren</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Keine Striche zum Speichern</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Fortfahren?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>Der Zuschnitt liegt außerhalb des Bildes.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Import/Export</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stil:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Vor dem Import alle löschen</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Wenn der Vorgabename schon vergeben ist:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Umbenennen und hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Lentiko-Vorgabe</translation>
     </message>
 </context>
 </TS>

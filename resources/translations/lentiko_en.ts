@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Simple</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Brightness/Contrast</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Hue/Saturation</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Color Balance</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Black &amp;&amp; White</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Amount Dark&lt;/b&gt;&lt;br/&gt;The strength of the blur in the dark parts of the image.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Defaults</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Please verify the correct file name was given.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Welcome to Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Open a photo with the Open button or drop it on the window. Choose a mode: &lt;b&gt;Lentiko&lt;/b&gt; sharpens blurred photos, &lt;b&gt;Tilt Shift&lt;/b&gt; and &lt;b&gt;Iris Blur&lt;/b&gt; blur around a sharp band or ellipse, &lt;b&gt;Motion Blur&lt;/b&gt; and &lt;b&gt;Radial Blur&lt;/b&gt; add movement. Press Run, then save the result.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Strokes</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Export Strokes</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Import Strokes</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>No strokes for saving</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Continue?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>Crop area outside of source rectangle.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Import/Export</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Style:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Delete all before import</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>If preset name already used, then</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rename And Add</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Lentiko preset</translation>
     </message>
 </context>
 </TS>

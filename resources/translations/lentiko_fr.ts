@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Pas</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Lissage</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Courbes</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Luminosité/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Teinte/Saturation</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Balance des couleurs</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Négatif</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Postériser</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Noir et blanc</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensité sombres&lt;/b&gt;&lt;br/&gt;Intensité du flou dans les parties sombres de l'image.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Par défaut</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bienvenue dans Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ouvrez une photo avec le bouton Ouvrir ou déposez-la sur la fenêtre. Choisissez un mode : &lt;b&gt;Lentiko&lt;/b&gt; rend nettes les photos floues, &lt;b&gt;Tilt-Shift&lt;/b&gt; et &lt;b&gt;Flou iris&lt;/b&gt; floutent autour d’une bande ou d’une ellipse nette, &lt;b&gt;Flou de mouvement&lt;/b&gt; et &lt;b&gt;Flou radial&lt;/b&gt; ajoutent du mouvement. Cliquez sur Exécuter, puis enregistrez le résultat.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Traits</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Exporter les traits</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importer les traits</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Aucun trait à enregistrer</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Continuer ?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>La zone de recadrage est en dehors de l&apos;image.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importer/Exporter</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Style :</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Tout supprimer avant l'importation</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si le nom du préréglage existe déjà :</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renommer et ajouter</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importer</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Préréglage Lentiko</translation>
     </message>
 </context>
 </TS>

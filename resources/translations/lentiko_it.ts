@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contrasto</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Levigatura</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Luminosità/Contrasto</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tonalità/Saturazione</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Bilanciamento colore</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizza</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Bianco e nero</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensità ombre&lt;/b&gt;&lt;br/&gt;Intensità della sfocatura nelle parti scure dell'immagine.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Predefiniti</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Verificare che il nome del file sia corretto.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Benvenuti in Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aprite una foto con il pulsante Apri o trascinatela nella finestra. Scegliete una modalità: &lt;b&gt;Lentiko&lt;/b&gt; rende nitide le foto sfocate, &lt;b&gt;Tilt-Shift&lt;/b&gt; e &lt;b&gt;Sfocatura iride&lt;/b&gt; sfocano attorno a una fascia o a un’ellisse nitida, &lt;b&gt;Sfocatura di movimento&lt;/b&gt; e &lt;b&gt;Sfocatura radiale&lt;/b&gt; aggiungono movimento. Premete Esegui, poi salvate il risultato.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Tratti</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Esporta tratti</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importa tratti</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Nessun tratto da salvare</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Continuare?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>L&apos;area di ritaglio è fuori dall&apos;immagine.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importa/Esporta</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Stile:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Elimina tutto prima dell'importazione</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se il nome del preset è già usato:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rinomina e aggiungi</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importa</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Esporta</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Preset Lentiko</translation>
     </message>
 </context>
 </TS>

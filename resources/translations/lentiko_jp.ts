@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>コントラスト</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>スムージング</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>しきい値</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>レベル補正</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>トーンカーブ</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>明るさ・コントラスト</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>色相・彩度</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>カラーバランス</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>階調の反転</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>2 階調化</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>ポスタリゼーション</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>白黒</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;暗部の強さ&lt;/b&gt;&lt;br/&gt;画像の暗い部分でのぼかしの強さです。</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>初期設定</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Please verify the correct file name was given.</source>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Lentiko へようこそ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;「開く」ボタンで写真を開くか、ウィンドウにドロップしてください。モードを選びます: &lt;b&gt;Lentiko&lt;/b&gt; はぼけた写真をシャープにし、&lt;b&gt;ティルトシフト&lt;/b&gt;と&lt;b&gt;虹彩ぼかし&lt;/b&gt;はシャープな帯や楕円の周りをぼかし、&lt;b&gt;モーションブラー&lt;/b&gt;と&lt;b&gt;放射状ぼかし&lt;/b&gt;は動きを加えます。「実行」を押して結果を保存します。</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>ストローク</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>ストロークの書き出し</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>ストロークの読み込み</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>保存するストロークがありません</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>切り抜き範囲が画像の外にあります。</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>読み込み/書き出し</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>スタイル:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>読み込み前にすべて削除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>プリセット名が既にある場合:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>名前を変えて追加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換え</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Lentiko プリセット</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Brilho</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Contraste</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Suavização</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Brilho/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Matiz/Saturação</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Equilíbrio de cores</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverter</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Preto e branco</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Intensidade escuros&lt;/b&gt;&lt;br/&gt;Intensidade do desfoque nas zonas escuras da imagem.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>Padrões</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Bem-vindo ao Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abra uma foto com o botão Abrir ou arraste-a para a janela. Escolha um modo: &lt;b&gt;Lentiko&lt;/b&gt; torna nítidas as fotos desfocadas, &lt;b&gt;Tilt-Shift&lt;/b&gt; e &lt;b&gt;Desfoque de íris&lt;/b&gt; desfocam à volta de uma faixa ou elipse nítida, &lt;b&gt;Desfoque de movimento&lt;/b&gt; e &lt;b&gt;Desfoque radial&lt;/b&gt; acrescentam movimento. Carregue em Executar e guarde o resultado.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Traços</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Exportar traços</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Importar traços</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Não há traços para salvar</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Continuar?</translation>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>A área de recorte está fora da imagem.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Importar/Exportar</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Estilo:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Excluir tudo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se o nome da predefinição já existir:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renomear e adicionar</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Predefinição do Lentiko</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>Adj_BrightnessContrastUIClass</name>
+    <message>
+        <source>Brightness</source>
+        <translation>Яркость</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Контраст</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_PosterizeUIClass</name>
+    <message>
+        <source>Sample</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>Simple</source>
+        <translation>Сглаживание</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_ThresholdUIClass</name>
+    <message>
+        <source>Threshold</source>
+        <translation>Порог</translation>
+    </message>
+</context>
+<context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Уровни</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Кривые</translation>
+    </message>
+    <message>
+        <source>Brigtness/Contrast</source>
+        <translation>Яркость/Контраст</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Цветовой тон/Насыщенность</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Цветовой баланс</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Инверсия</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Порог</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Постеризация</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Чёрно-белое</translation>
+    </message>
+</context>
+<context>
     <name>BlurMotion</name>
     <message>
         <source>Angle</source>
@@ -73,6 +141,13 @@
     <message>
         <source>HINT_RadialAmountDark</source>
         <translation>&lt;b&gt;Сила тёмных&lt;/b&gt;&lt;br/&gt;Сила размытия в тёмных участках изображения.</translation>
+    </message>
+</context>
+<context>
+    <name>Brushes</name>
+    <message>
+        <source>Defaults</source>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 <context>
@@ -1441,6 +1516,22 @@ Please verify the correct file name was given.</source>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Добро пожаловать в Lentiko&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Откройте фото кнопкой «Открыть» или перетащите его в окно. Выберите режим: &lt;b&gt;Lentiko&lt;/b&gt; повышает резкость размытых фото, &lt;b&gt;Тилт-шифт&lt;/b&gt; и &lt;b&gt;Размытие ирис&lt;/b&gt; размывают вокруг резкой полосы или эллипса, &lt;b&gt;Размытие в движении&lt;/b&gt; и &lt;b&gt;Радиальное размытие&lt;/b&gt; добавляют движение. Нажмите «Выполнить» и сохраните результат.</translation>
     </message>
+    <message>
+        <source>Strokes</source>
+        <translation>Штрихи</translation>
+    </message>
+    <message>
+        <source>Export Strokes</source>
+        <translation>Экспорт штрихов</translation>
+    </message>
+    <message>
+        <source>Import Strokes</source>
+        <translation>Импорт штрихов</translation>
+    </message>
+    <message>
+        <source>No strokes for saving</source>
+        <translation>Нет штрихов для сохранения</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -1924,6 +2015,53 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Crop area outside of source rectangle.</source>
         <translation>Область кадрирования лежит за пределами изображения.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetDlgClass</name>
+    <message>
+        <source>Import/Export</source>
+        <translation>Импорт/экспорт</translation>
+    </message>
+    <message>
+        <source>Style:</source>
+        <translation>Стиль:</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Удалить все перед импортом</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Если имя набора уже занято:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Переименовать и добавить</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Lentiko preset</source>
+        <translation>Набор Lentiko</translation>
     </message>
 </context>
 </TS>

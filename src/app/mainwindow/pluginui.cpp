@@ -226,6 +226,8 @@ void PluginUI::setupButtons()
     m_actionSet->initActions();
     setMenuBar(m_actionSet->menuBar());
     connect(ui->btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
+    connect(ui->btnSaveStrokes, &QToolButton::clicked, this, &PluginUI::my_btnSaveStrokes_clicked);
+    connect(ui->btnLoadStrokes, &QToolButton::clicked, this, &PluginUI::my_btnLoadStrokes_clicked);
     m_actionSet->m_openAction->connect(ui->btnFileLoad, this, SLOT(my_btnFileLoad_clicked()));
     m_actionSet->m_saveAction->connect(ui->btnFileSave, this, SLOT(my_btnFileSave_clicked()));
     // Printing comes with the print page; until then the button only follows its action.

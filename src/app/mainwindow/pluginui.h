@@ -414,6 +414,18 @@ private:
     // The tool that was checked when crop mode began.
     const DataUtils::s_toolDef* m_cropCheckedTool = nullptr;
     QThread* m_cropThread = nullptr;
+
+    // Stroke-map files: the map out to a palette PNG, and one read back as an undoable step.
+public slots:
+    void my_btnSaveStrokes_clicked();
+    void my_btnLoadStrokes_clicked();
+
+private:
+    // The name both stroke dialogs propose: the document's name with the stroke file's suffix.
+    QString proposedStrokeFile() const;
+    // Sets the busy flag and waits for a pending transaction; false (and nothing set) while
+    // another file operation runs or without a document.
+    bool startStrokeCommand();
 };
 
 } // namespace Nuvra

@@ -9,9 +9,26 @@
 #include "datastorage/pyramid/channelsdirty.h"
 #include "document/scriptable.h"
 
+class QWidget;
+
 namespace Nuvra::Document {
 
-// Base of the adjustments that adjustment layers hold; the kinds come with the adjustments.
+class AdjustLayer;
+
+// The kind codes of the adjustments; code 4 has a name but no class.
+enum eLayerAdjustmentType : int {
+    eAdjustLevels = 0,
+    eAdjustCurves = 1,
+    eAdjustBrightnessContrast = 2,
+    eAdjustHueSaturation = 3,
+    eAdjustColorBalance = 4,
+    eAdjustInvert = 5,
+    eAdjustThreshold = 6,
+    eAdjustPosterize = 7,
+    eAdjustBlackAndWhite = 8,
+};
+
+// Base of the adjustments that adjustment layers hold.
 // The renderer runs an adjustment on the composite below its layer, level by level.
 class Adjustment : public Scriptable
 {
@@ -19,17 +36,26 @@ class Adjustment : public Scriptable
 
 public:
     using ProfilePtr = SmartPtr<CMM::cProfile>;
+    // Makes the property panel of one kind for a layer; installed by the panels library, so the
+    // model holds no widget code.
+    using PropertyUIFactory = QWidget* (*)(const AdjustLayer* layer);
 
     Adjustment();
     Adjustment(const Adjustment& other);
     ~Adjustment() override;
 
-    // Whether the adjustment works on documents of that colour space.
-    virtual bool CompatibleColorSpace(DataStorage::ColorSpace space) const = 0;
+    // The panel of this kind for the AdjustLayer `layer`, unstarted and without parent; null for
+    // a kind without a panel, without a layer, or before the panels library installed its makers.
+    QWidget* MakePropertyUI(const void* layer) const override;
+    // Whether the parameters still apply to documents of that colour space; the base says yes.
+    virtual bool CompatibleColorSpace(DataStorage::ColorSpace space) const;
     // Resets the parameters to the adjustment's defaults.
     virtual void SetDefaultParams() = 0;
+    virtual eLayerAdjustmentType AdjustmentType() const = 0;
+    // Whether the parameters equal another adjustment's of the same kind; the base says yes.
+    virtual bool IsEqualParameters(const Adjustment* other) const;
     // Lets the adjustment ask for the data format it runs on instead of the given one; true when
-    // it changed something. The base changes nothing.
+    // a change of any channel must recompute every colour channel. The base changes nothing.
     virtual bool MakeOriginDataFormat(
         DataStorage::ChannelSet& channels, DataStorage::ChannelType& type, ProfilePtr& profile) const;
     // Adjusts the dirty regions of the source into the destination (the renderer passes one plane
@@ -37,8 +63,14 @@ public:
     virtual void Apply(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
         const DataStorage::ChannelsDirty& dirty, int level, DataStorage::BaseProgressData* progress,
         tBufferMgr<DataStorage::PixelPlane>& buffers) const = 0;
-    // Whether the parameters equal another adjustment's; the base says yes.
-    virtual bool IsEqualParameters(const Adjustment* other) const;
+
+    // The English name of a kind code, "" outside the table.
+    static const char* KindName(int type) noexcept;
+    // Frames the panel's layout in a group box titled with the kind's name, with a "Defaults"
+    // button wired to restoreSlot when one is given; returns the panel. Defined by the panels
+    // library.
+    static QWidget* WrapWithGroup(QWidget* panel, eLayerAdjustmentType type, const char* restoreSlot);
+    static void SetPropertyUIFactory(eLayerAdjustmentType type, PropertyUIFactory factory) noexcept;
 };
 
 } // namespace Nuvra::Document

@@ -250,6 +250,7 @@ class InvertAdjustment : public Adjustment
 {
 public:
     InvertAdjustment* Clone() const override { return new InvertAdjustment(*this); }
+    eLayerAdjustmentType AdjustmentType() const override { return eAdjustInvert; }
     bool CompatibleColorSpace(ColorSpace) const override { return true; }
     void SetDefaultParams() override { }
     void Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int, BaseProgressData*,
@@ -324,6 +325,7 @@ public:
     {
     }
     LabLightnessInvert* Clone() const override { return new LabLightnessInvert(*this); }
+    eLayerAdjustmentType AdjustmentType() const override { return eAdjustInvert; }
     bool CompatibleColorSpace(ColorSpace) const override { return true; }
     void SetDefaultParams() override { }
     bool MakeOriginDataFormat(ChannelSet& channels, ChannelType& type, ProfilePtr& profile) const override

@@ -1,0 +1,305 @@
+// The adjustment property panels over a workspace: one undo step only for an effective change,
+// one write per effective value, Defaults, the Threshold histogram of what lies below, pictures.
+
+#include "panels/adjustments/adj_brightnesscontrastui.h"
+#include "panels/adjustments/adj_posterizeui.h"
+#include "panels/adjustments/adj_thresholdui.h"
+
+#include "document/adjustments/adjustmentinvert.h"
+#include "document/layers/layergroup.h"
+#include "document/layers/rasterlayer.h"
+#include "document/scenegraph/scenegraphtestutil.h"
+#include "document/snapshots.h"
+#include "gui/params/param.h"
+#include "support/isolatedhome.h"
+#include "support/jpegtools.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_adjustmentpanels {
+
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::Test;
+using Nuvra::SmartPtr;
+
+const SizeT<int> DocSize(64, 48);
+
+shared_ptr<Layer> adjustLayer(unsigned id, Adjustment* adjustment)
+{
+    auto* layer = new AdjustLayer;
+    layer->SetId(id);
+    if (adjustment)
+        layer->SetAdjustment(shared_ptr<Adjustment>(adjustment));
+    layer->SetCombiner(combiner());
+    layer->SetBlendChannels(SceneRGBA);
+    return shared_ptr<Layer>(layer);
+}
+
+void load(WorkSpace& ws, const shared_ptr<DocumentData>& document)
+{
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back(SnapshotInfo { document, QString() });
+    snapshots.active = 0;
+    ws.SetDocuments(snapshots, "doc", true);
+}
+
+std::vector<std::string> stepNames(const WorkSpace& ws)
+{
+    std::vector<std::string> out;
+    for (const UndoRedo::DataHolder& e : ws.History().ActiveState().tree->entries)
+        out.push_back(e.name.toStdString());
+    return out;
+}
+
+const std::vector<std::string> OpenOnly { "Open" };
+const std::vector<std::string> OneStep { "Open", "Adjustment Property" };
+
+// A workspace over a recording scene graph; the document holds the adjustment layer (id 3) over
+// one raster layer (id 1).
+struct Session
+{
+    explicit Session(Adjustment* adjustment, SmartPtr<PixelPlane> bottom = SmartPtr<PixelPlane>())
+    {
+        Nuvra::Test::ensureIsolatedGuiApplication();
+        auto graph = std::make_unique<FakeSceneGraph>();
+        fake = graph.get();
+        ws = std::make_unique<WorkSpace>(std::move(graph));
+        load(*ws,
+            sceneDocument(
+                DocSize, { adjustLayer(3, adjustment), sceneRaster(1, bottom ? bottom : patternPlane(DocSize, 3)) }));
+        shown = ws->Get<AdjustLayer>(3);
+        panel.reset(shown->MakePropertyUI(nullptr));
+    }
+
+    template <class W> W* child(const char* name) const
+    {
+        W* w = panel->findChild<W*>(QString::fromLatin1(name));
+        if (!w)
+            ADD_FAILURE() << "no " << name;
+        return w;
+    }
+    AdjustmentPanel* frame() const { return qobject_cast<AdjustmentPanel*>(panel.get()); }
+    const Adjustment* current() const { return ws->Get<AdjustLayer>(3)->GetAdjustment().get(); }
+    std::size_t writes() const { return fake->layerInvalidations.size(); }
+
+    FakeSceneGraph* fake = nullptr;
+    std::unique_ptr<WorkSpace> ws;
+    shared_ptr<AdjustLayer> shown;
+    std::unique_ptr<QWidget> panel;
+};
+
+struct Kind
+{
+    const char* name;
+    std::function<Adjustment*()> make;
+    // Sets the control to the value as the user would, emitting the control's signal.
+    std::function<void(Session&, double)> set;
+    double changed;
+    double defaults;
+};
+
+std::vector<Kind> kinds()
+{
+    return {
+        { "posterize", [] { return new Adjustment_Posterize; },
+            [](Session& s, double v) { s.child<Nuvra::GUI::Param>("vSample")->setValue(int(v)); }, 40, 32 },
+        { "brightness", [] { return new Adjustment_BrightnessContrast; },
+            [](Session& s, double v) {
+                auto* c = s.child<Nuvra::GUI::ParamDbl>("vBrightness");
+                c->setValue(v);
+                emit c->finalizedValue(v);
+            },
+            12.5, 0 },
+        { "threshold", [] { return new Adjustment_Threshold; },
+            [](Session& s, double v) {
+                auto* c = s.child<Nuvra::GUI::Param>("vThreshold");
+                c->setValue(int(v));
+                emit c->finalizedValue(int(v));
+            },
+            70, 50 },
+    };
+}
+
+TEST(AdjustmentPanels, MadeOnlyForKindsWithPanelsAndEmptyUntilStarted)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    for (const Kind& k : kinds()) {
+        const shared_ptr<Layer> layer = adjustLayer(3, k.make());
+        std::unique_ptr<QWidget> panel(layer->MakePropertyUI(nullptr));
+        ASSERT_TRUE(panel) << k.name;
+        EXPECT_FALSE(panel->parent());
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_TRUE(panel->findChildren<QWidget*>().isEmpty()) << k.name << ": no controls before start";
+    }
+    EXPECT_FALSE(adjustLayer(3, new Adjustment_Invert)->MakePropertyUI(nullptr)) << "Invert has no panel";
+    EXPECT_FALSE(adjustLayer(3, nullptr)->MakePropertyUI(nullptr)) << "no adjustment, no panel";
+}
+
+TEST(AdjustmentPanels, UndoStepOnlyForAnEffectiveChange)
+{
+    for (const Kind& k : kinds()) {
+        struct Case
+        {
+            const char* name;
+            std::vector<double> values;
+            bool ok;
+            std::vector<std::string> steps;
+        };
+        const Case cases[] = {
+            { "nothing changed", {}, true, OpenOnly },
+            { "changed and set back", { k.changed, k.defaults }, true, OpenOnly },
+            { "changed", { k.changed }, true, OneStep },
+            { "changed, then cancelled", { k.changed }, false, OpenOnly },
+        };
+        for (const Case& c : cases) {
+            Session s(k.make());
+            s.frame()->start(s.ws.get());
+            for (double v : c.values)
+                k.set(s, v);
+            s.frame()->accept(c.ok);
+            EXPECT_EQ(stepNames(*s.ws), c.steps) << k.name << ": " << c.name;
+            EXPECT_EQ(s.current()->IsEqualParameters(s.shown->GetAdjustment().get()), c.steps == OpenOnly)
+                << k.name << ": " << c.name;
+        }
+    }
+}
+
+TEST(AdjustmentPanels, EqualValuesWriteOnceAndDefaultsShownDoNothing)
+{
+    for (const Kind& k : kinds()) {
+        Session s(k.make());
+        s.frame()->start(s.ws.get());
+        const shared_ptr<DocumentData> before = s.ws->Document();
+        s.child<QPushButton>("")->click(); // Defaults while the defaults are shown
+        EXPECT_EQ(s.writes(), 0u) << k.name;
+        EXPECT_EQ(s.ws->Document().get(), before.get()) << k.name << ": Defaults changed nothing";
+        k.set(s, k.changed);
+        k.set(s, k.changed);
+        EXPECT_EQ(s.writes(), 1u) << k.name << ": the second equal value writes nothing";
+        ASSERT_FALSE(s.fake->layerInvalidations.empty());
+        EXPECT_EQ(s.fake->layerInvalidations.back().id, 3u);
+        EXPECT_TRUE(s.fake->layerInvalidations.back().channels == SceneRGBA.filter(FilterColor));
+        QMetaObject::invokeMethod(s.frame(), "DefferedUpdate");
+        EXPECT_EQ(s.writes(), 1u) << k.name << ": an update with unchanged values writes nothing";
+        s.child<QPushButton>("")->click();
+        EXPECT_EQ(s.writes(), 2u) << k.name << ": Defaults after a change writes once";
+        s.frame()->accept(true);
+        EXPECT_EQ(stepNames(*s.ws), OpenOnly) << k.name << ": back at the defaults, nothing to keep";
+    }
+}
+
+TEST(AdjustmentPanels, FrameIsAGroupTitledWithTheKind)
+{
+    for (const Kind& k : kinds()) {
+        Session s(k.make());
+        s.frame()->start(s.ws.get());
+        const auto groups = s.panel->findChildren<QGroupBox*>();
+        ASSERT_EQ(groups.size(), 1) << k.name;
+        EXPECT_EQ(groups.front()->title().toStdString(), Adjustment::KindName(s.current()->AdjustmentType()));
+        EXPECT_EQ(s.child<QPushButton>("")->text(), QStringLiteral("Defaults"));
+        s.frame()->accept(false);
+    }
+}
+
+// Layer ids follow creation, not stacking: the raster layer whose id is one less than the
+// adjustment layer's lies above it here. The histogram must be the one of what lies below.
+TEST(AdjustmentPanels, ThresholdHistogramIsTheCompositeBelow)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    const SmartPtr<PixelPlane> above = patternPlane(DocSize, 90);
+    const SmartPtr<PixelPlane> below = patternPlane(DocSize, 7);
+    auto ws = std::make_unique<WorkSpace>(std::make_unique<FakeSceneGraph>());
+    load(*ws,
+        sceneDocument(DocSize,
+            { sceneRaster(2, above), adjustLayer(3, new Adjustment_Threshold), sceneRaster(5, below),
+                sceneRaster(4, patternPlane(DocSize, 50)) }));
+    std::unique_ptr<QWidget> widget(ws->Get<AdjustLayer>(3)->MakePropertyUI(nullptr));
+    auto* panel = qobject_cast<Adj_ThresholdUI*>(widget.get());
+    ASSERT_TRUE(panel);
+    QSignalSpy ready(panel, &Adj_ThresholdUI::HistogramReady);
+    panel->start(ws.get());
+    ASSERT_TRUE(ready.count() == 1 || ready.wait(20000));
+    const auto& statistics = panel->Statistics();
+    const HistogramData::Statistic* red = nullptr;
+    for (const auto& st : statistics)
+        if (st.id() == ChRed)
+            red = &st;
+    ASSERT_TRUE(red);
+
+    // numpy's histogram of the Red samples of the opaque layer directly below.
+    std::vector<std::uint8_t> samples(std::size_t(DocSize.width) * std::size_t(DocSize.height));
+    getData(*below->channelReadOnly(ChRed), below->rect(), samples.data(), unsigned(DocSize.width));
+    const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import sys, numpy as np\n"
+                           "a = np.frombuffer(sys.stdin.buffer.read(), dtype=np.uint8)\n"
+                           "print(' '.join(str(int(v)) for v in np.histogram(a, bins=256, range=(0, 256))[0]))\n") },
+        QByteArray(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size())));
+    ASSERT_TRUE(run.ok) << "python3-numpy is needed: " << run.err.toStdString();
+    const QList<QByteArray> bins = run.out.trimmed().split(' ');
+    ASSERT_EQ(bins.size(), 256);
+    ASSERT_EQ(red->bins().size(), 256u);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(red->bins()[std::size_t(i)], bins[i].toLongLong()) << "bin " << i;
+    EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("vImage"))->pixmap().isNull());
+    panel->accept(false);
+}
+
+TEST(AdjustmentPanels, Screenshots)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A photo-like spread of brightness, so that the histogram has a shape.
+    SmartPtr<PixelPlane> photo(new PixelPlane(SceneRGBA, TypeU8, DocSize));
+    for (Channel c : SceneRGBA)
+        for (int y = 0; y < DocSize.height; ++y)
+            for (int x = 0; x < DocSize.width; ++x) {
+                const double t = double(x) / DocSize.width, u = double(y) / DocSize.height;
+                const std::uint8_t v = c == ChAlpha
+                    ? 255
+                    : std::uint8_t(
+                        255.0 * (0.5 + 0.35 * std::sin(7.0 * t + c) * std::cos(5.0 * u * t) + 0.1 * u) + 0.5);
+                photo->channelReadWrite(c)->fillRect(RectT<int>(x, y, x + 1, y + 1), &v);
+            }
+    for (const Kind& k : kinds()) {
+        Session s(k.make(), photo);
+        auto* threshold = qobject_cast<Adj_ThresholdUI*>(s.panel.get());
+        QSignalSpy ready(s.panel.get(), SIGNAL(HistogramReady()));
+        s.frame()->start(s.ws.get());
+        if (threshold)
+            ASSERT_TRUE(ready.count() == 1 || ready.wait(20000));
+        s.panel->adjustSize();
+        // The sliders place their handles when they are laid out, which a hidden panel never is.
+        s.panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.panel.get()));
+        QCoreApplication::processEvents();
+        for (int scale : { 1, 2 }) {
+            QImage shot(s.panel->size() * scale, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(scale);
+            shot.fill(Qt::transparent);
+            s.panel->render(&shot);
+            const QString name
+                = QStringLiteral("%1/adjustment-%2-%3.png").arg(folder, QLatin1String(k.name)).arg(scale * 100);
+            EXPECT_TRUE(shot.save(name)) << name.toStdString();
+        }
+        s.frame()->accept(false);
+    }
+}
+
+} // namespace test_adjustmentpanels
