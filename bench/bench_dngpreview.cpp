@@ -99,13 +99,6 @@ const QString& tinyPreview()
     return path;
 }
 
-QString self()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    return n > 0 ? QString::fromLocal8Bit(buffer, int(n)) : QString();
-}
-
 void report(benchmark::State& state, const Nuvra::Bench::PeerTimes& t, const PeerProgram& peer)
 {
     state.counters["wall_ms"] = t.wallMs;
@@ -142,14 +135,14 @@ void runOurs(benchmark::State& state, const QString& big, const QString& tiny)
         state.SkipWithError("make_dng.py failed (python3-numpy)");
         return;
     }
-    const PeerProgram peer(self(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, tiny) });
+    const PeerProgram peer(Nuvra::Bench::selfProgram(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, tiny) });
     if (!peer.available()) {
         state.SkipWithError("the child run failed");
         return;
     }
     for (auto _ : state) {
-        Nuvra::Bench::PeerTimes t
-            = Nuvra::Bench::runProgram(self(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, big) });
+        Nuvra::Bench::PeerTimes t = Nuvra::Bench::runProgram(
+            Nuvra::Bench::selfProgram(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, big) });
         t.wallMs -= peer.startup().wallMs;
         t.cpuMs -= peer.startup().cpuMs;
         report(state, t, peer);

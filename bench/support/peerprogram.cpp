@@ -42,6 +42,13 @@ double readPeakMb(QTemporaryFile& file)
 
 } // namespace
 
+QString selfProgram()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return n > 0 ? QString::fromLocal8Bit(buffer, int(n)) : QString();
+}
+
 bool haveProgram(const QString& program)
 {
     return !QStandardPaths::findExecutable(program).isEmpty();

@@ -28,6 +28,8 @@ PeerTimes runProgram(const QString& program, const QStringList& arguments, const
 PeerTimes runPrograms(
     const QString& program, const std::vector<QStringList>& argumentSets, const QStringList& environment = {});
 bool haveProgram(const QString& program);
+// This benchmark program's own path, for the rows that run it again as their child.
+QString selfProgram();
 
 // CPU time (user + system) of this process so far, in milliseconds.
 double processCpuMs();

@@ -2064,4 +2064,177 @@ Fortfahren?</translation>
         <translation>Lentiko-Vorgabe</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Ungültiger Name des Quellordners</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Ungültiger Name des Zielordners</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>Keine Dateien unterstützter Typen vorhanden</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Ordner kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Ordner werden durchsucht</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Verarbeitung %1 von %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Verbleibende Zeit</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>Sek.</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>Std.</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>Tag(e)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>Der Zielordner liegt innerhalb des Quellordnerbaums</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>Diese Dateien konnten nicht verarbeitet werden:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>Das Bild konnte nicht verarbeitet werden</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>Das Format kann dieses Bild nicht speichern</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Quellordner</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Zielordner</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Unterordner einbeziehen</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Vorgabe</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern als</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, beste Qualität</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, hohe Qualität</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, mittlere Qualität</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, ursprüngliche Bittiefe</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, ursprüngliche Bittiefe</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Ungültiger Name des Quellordners</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Ungültiger Name des Zielordners</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 von 10 verarbeitet</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Verbleibende Zeit:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Vorbereitung...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Achtung</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Der Vorgang wird abgebrochen. Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Vorgang abgebrochen, bitte warten...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Vorhandene Dateien, die ersetzt würden: %1. Ersetzen?</translation>
+    </message>
+</context>
 </TS>

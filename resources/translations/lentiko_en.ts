@@ -2064,4 +2064,177 @@ Continue?</translation>
         <translation>Lentiko preset</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Invalid source folder name</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Invalid target folder name</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>There are no files of supported types</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Cannot create folder</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Scanning of folders</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Processing %1 of %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Time remain</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>sec</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>hour(s)</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>day(s)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>The target folder lies inside the source folder tree</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>These files could not be processed:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>The image could not be processed</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>The format cannot save this image</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Source Folder</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Target Folder</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Recursive scanning of folders</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, Best Quality</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, High Quality</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, Medium Quality</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, Original Bit Depth</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, Original Bit Depth</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Invalid source folder name</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Invalid target folder name</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>Processed 3 of 10</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Time remain:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Preparing...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Process will be canceled, you are assured ?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Process is canceled, wait for end...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Files already there that results would replace: %1. Replace them?</translation>
+    </message>
+</context>
 </TS>

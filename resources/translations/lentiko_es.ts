@@ -2064,4 +2064,177 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Ajuste preestablecido de Lentiko</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nombre de carpeta de origen no válido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nombre de carpeta de destino no válido</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>No hay archivos de tipos compatibles</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>No se puede crear la carpeta</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Exploración de carpetas</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Procesando %1 de %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Tiempo restante</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>día(s)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>La carpeta de destino está dentro del árbol de la carpeta de origen</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>No se pudieron procesar estos archivos:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>No se pudo procesar la imagen</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>El formato no puede guardar esta imagen</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Carpeta de origen</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Exploración recursiva de carpetas</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Ajuste preestablecido</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, máxima calidad</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, alta calidad</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, calidad media</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, profundidad de bits original</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, profundidad de bits original</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nombre de carpeta de origen no válido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nombre de carpeta de destino no válido</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 de 10 procesados</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Tiempo restante:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Preparando...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>El proceso se cancelará. ¿Está seguro?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Proceso cancelado, esperando el final...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Archivos existentes que los resultados reemplazarían: %1. ¿Reemplazarlos?</translation>
+    </message>
+</context>
 </TS>

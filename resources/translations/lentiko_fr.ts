@@ -2064,4 +2064,177 @@ Continuer ?</translation>
         <translation>Préréglage Lentiko</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nom de dossier source non valide</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nom de dossier cible non valide</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>Aucun fichier d’un type pris en charge</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Analyse des dossiers</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Traitement %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Temps restant</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>jour(s)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>Le dossier cible se trouve dans l’arborescence du dossier source</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>Ces fichiers n’ont pas pu être traités :</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>L’image n’a pas pu être traitée</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>Ce format ne peut pas enregistrer cette image</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Dossier source</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Dossier cible</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Analyse récursive des dossiers</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Préréglage</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, qualité maximale</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, haute qualité</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, qualité moyenne</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, profondeur d’origine</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, profondeur d’origine</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nom de dossier source non valide</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nom de dossier cible non valide</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 sur 10 traités</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Temps restant :</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Préparation...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Le traitement va être annulé. Êtes-vous sûr ?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Traitement annulé, attente de la fin...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Fichiers existants que les résultats remplaceraient : %1. Les remplacer ?</translation>
+    </message>
+</context>
 </TS>

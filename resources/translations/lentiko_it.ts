@@ -2064,4 +2064,177 @@ Continuare?</translation>
         <translation>Preset Lentiko</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nome della cartella di origine non valido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nome della cartella di destinazione non valido</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>Nessun file di un tipo supportato</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Impossibile creare la cartella</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Scansione delle cartelle</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Elaborazione %1 di %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Tempo rimanente</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>giorno/i</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>La cartella di destinazione si trova nell’albero della cartella di origine</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>Non è stato possibile elaborare questi file:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>Non è stato possibile elaborare l’immagine</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>Il formato non può salvare questa immagine</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione in batch</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Cartella di origine</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Cartella di destinazione</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Scansione ricorsiva delle cartelle</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preimpostazione</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Salva come</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Avvia</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, qualità massima</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, qualità alta</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, qualità media</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, profondità di bit originale</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, profondità di bit originale</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nome della cartella di origine non valido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nome della cartella di destinazione non valido</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione in batch</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 di 10 elaborati</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Tempo rimanente:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Preparazione...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Il processo verrà annullato. Sei sicuro?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Processo annullato, attendere la fine...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>File esistenti che i risultati sostituirebbero: %1. Sostituirli?</translation>
+    </message>
+</context>
 </TS>

@@ -2064,4 +2064,177 @@ Please verify the correct file name was given.</source>
         <translation>Lentiko プリセット</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>ソースフォルダー名が無効です</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>保存先フォルダー名が無効です</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>対応する形式のファイルがありません</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>フォルダーを走査しています</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>%2 件中 %1 件目を処理中</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>残り時間</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>保存先フォルダーがソースフォルダーのツリー内にあります</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>次のファイルを処理できませんでした:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>画像を処理できませんでした</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>この形式ではこの画像を保存できません</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>バッチ処理</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>ソースフォルダー</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>保存先フォルダー</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>サブフォルダーも走査</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>保存形式</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG、最高画質</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG、高画質</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG、中画質</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF、元のビット深度</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG、元のビット深度</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>ソースフォルダー名が無効です</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>保存先フォルダー名が無効です</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>バッチ処理</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>10 件中 3 件処理済み</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>残り時間:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>準備中...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>処理を中止します。よろしいですか?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>処理を中止しました。終了を待っています...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>結果で置き換えられる既存のファイル: %1 件。置き換えますか?</translation>
+    </message>
+</context>
 </TS>

@@ -2064,4 +2064,177 @@ Continuar?</translation>
         <translation>Predefinição do Lentiko</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nome da pasta de origem inválido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nome da pasta de destino inválido</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>Não há arquivos de tipos suportados</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Não é possível criar a pasta</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Verificando as pastas</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Processando %1 de %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Tempo restante</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>dia(s)</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>A pasta de destino está dentro da árvore da pasta de origem</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>Não foi possível processar estes arquivos:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>Não foi possível processar a imagem</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>O formato não pode salvar esta imagem</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Pasta de origem</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Pasta de destino</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Verificação recursiva das pastas</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinição</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Salvar como</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, melhor qualidade</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, alta qualidade</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, qualidade média</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, profundidade de bits original</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, profundidade de bits original</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Nome da pasta de origem inválido</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Nome da pasta de destino inválido</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>3 de 10 processados</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Tempo restante:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Preparando...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>O processo será cancelado. Tem certeza?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Processo cancelado, aguardando o fim...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Arquivos existentes que os resultados substituiriam: %1. Substituí-los?</translation>
+    </message>
+</context>
 </TS>

@@ -2064,4 +2064,177 @@ Please verify the correct file name was given.</source>
         <translation>Набор Lentiko</translation>
     </message>
 </context>
+<context>
+    <name>Batching</name>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Недопустимое имя исходной папки</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Недопустимое имя папки назначения</translation>
+    </message>
+    <message>
+        <source>There are no files of supported types</source>
+        <translation>Нет файлов поддерживаемых типов</translation>
+    </message>
+    <message>
+        <source>Cannot create folder</source>
+        <translation>Не удаётся создать папку</translation>
+    </message>
+    <message>
+        <source>Scanning of folders</source>
+        <translation>Сканирование папок</translation>
+    </message>
+    <message>
+        <source>Processing %1 of %2</source>
+        <translation>Обработка %1 из %2</translation>
+    </message>
+    <message>
+        <source>Time remain</source>
+        <translation>Осталось времени</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>сек</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>hour(s)</source>
+        <translation>ч</translation>
+    </message>
+    <message>
+        <source>day(s)</source>
+        <translation>дн.</translation>
+    </message>
+    <message>
+        <source>The target folder lies inside the source folder tree</source>
+        <translation>Папка назначения находится внутри дерева исходной папки</translation>
+    </message>
+    <message>
+        <source>These files could not be processed:</source>
+        <translation>Не удалось обработать эти файлы:</translation>
+    </message>
+    <message>
+        <source>The image could not be processed</source>
+        <translation>Не удалось обработать изображение</translation>
+    </message>
+    <message>
+        <source>The format cannot save this image</source>
+        <translation>Этот формат не может сохранить изображение</translation>
+    </message>
+</context>
+<context>
+    <name>BatchUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Пакетная обработка</translation>
+    </message>
+    <message>
+        <source>Source Folder</source>
+        <translation>Исходная папка</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Target Folder</source>
+        <translation>Папка назначения</translation>
+    </message>
+    <message>
+        <source>Recursive scanning of folders</source>
+        <translation>Рекурсивное сканирование папок</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Набор настроек</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>JPEG, Best Quality</source>
+        <translation>JPEG, наилучшее качество</translation>
+    </message>
+    <message>
+        <source>JPEG, High Quality</source>
+        <translation>JPEG, высокое качество</translation>
+    </message>
+    <message>
+        <source>JPEG, Medium Quality</source>
+        <translation>JPEG, среднее качество</translation>
+    </message>
+    <message>
+        <source>TIFF, Original Bit Depth</source>
+        <translation>TIFF, исходная глубина цвета</translation>
+    </message>
+    <message>
+        <source>PNG, Original Bit Depth</source>
+        <translation>PNG, исходная глубина цвета</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Invalid source folder name</source>
+        <translation>Недопустимое имя исходной папки</translation>
+    </message>
+    <message>
+        <source>Invalid target folder name</source>
+        <translation>Недопустимое имя папки назначения</translation>
+    </message>
+</context>
+<context>
+    <name>BatchProgressUIClass</name>
+    <message>
+        <source>Batch processing</source>
+        <translation>Пакетная обработка</translation>
+    </message>
+    <message>
+        <source>Processed 3 of 10</source>
+        <translation>Обработано 3 из 10</translation>
+    </message>
+    <message>
+        <source>Time remain:</source>
+        <translation>Осталось времени:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Preparing...</source>
+        <translation>Подготовка...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Процесс будет прерван. Вы уверены?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Процесс прерван, ожидание завершения...</translation>
+    </message>
+    <message>
+        <source>Files already there that results would replace: %1. Replace them?</source>
+        <translation>Существующие файлы, которые будут заменены: %1. Заменить их?</translation>
+    </message>
+</context>
 </TS>

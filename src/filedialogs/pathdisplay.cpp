@@ -128,6 +128,12 @@ void fix_dialog_window(QDialog* dialog)
     Qt::WindowFlags flags = dialog->windowFlags();
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    dialog->setWindowFlags(flags);
     dialog->setSizeGripEnabled(false);
+    // New flags hide a shown window; a dialog fixed from its show event must stay shown.
+    if (flags == dialog->windowFlags())
+        return;
+    const bool shown = dialog->isVisible();
+    dialog->setWindowFlags(flags);
+    if (shown)
+        dialog->show();
 }

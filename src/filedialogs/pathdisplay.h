@@ -27,5 +27,5 @@ QString GetRelativePath(const QString& base, const QString& path);
 } // namespace Nuvra::Document::FileFormat
 
 // Takes the title-bar buttons (close, minimise, maximise) and the size grip from a dialog that
-// must run to its end.
+// must run to its end. A shown dialog stays shown.
 void fix_dialog_window(QDialog* dialog);

@@ -9,6 +9,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QDialog>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,28 @@ TEST_F(PathDisplay, VolumePlacesAreUserMountsOnly)
         EXPECT_NE(path, QStringLiteral("/"));
         EXPECT_TRUE(path.startsWith("/media/") || path.startsWith("/run/media/") || path.startsWith("/mnt/"))
             << path.toStdString();
+    }
+}
+
+// A dialog fixed from its own show event, as a progress dialog is: the buttons go, the window stays.
+TEST_F(PathDisplay, FixedDialogLosesItsTitleButtonsAndStaysShown)
+{
+    for (const bool shownFirst : { false, true }) {
+        QDialog dialog;
+        if (shownFirst)
+            dialog.show();
+        fix_dialog_window(&dialog);
+        fix_dialog_window(&dialog);
+        dialog.show();
+        EXPECT_TRUE(dialog.isVisible()) << shownFirst;
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(dialog.windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_FALSE(dialog.isSizeGripEnabled());
+        // Fixed again while shown: nothing hides it.
+        fix_dialog_window(&dialog);
+        EXPECT_TRUE(dialog.isVisible());
     }
 }
 

@@ -114,8 +114,8 @@ TEST_F(ToolPaletteTest, InsertionPlacesAndNullIsIgnored)
 TEST_F(ToolPaletteTest, SeparatorTurnsWithThePalette)
 {
     QWidget window;
-    auto* top = new LineDock(&window, DockTop);
-    auto* side = new LineDock(&window, DockLeft);
+    auto* top = new LineDock(DockTop, &window);
+    auto* side = new LineDock(DockLeft, &window);
     ASSERT_EQ(top->orientation(), Qt::Horizontal);
     auto* palette = new ToolPalette("Test");
     top->addWidget(palette);
@@ -147,7 +147,7 @@ TEST_F(ToolPaletteTest, HandleDragTearsOffIntoAFloatingDockAndBack)
     QWidget window;
     window.resize(400, 300);
     auto* layout = new QVBoxLayout(&window);
-    auto* top = new LineDock(&window, DockTop);
+    auto* top = new LineDock(DockTop, &window);
     layout->addWidget(top);
     layout->addStretch();
     auto* palette = new ToolPalette("Tear");
@@ -259,7 +259,7 @@ TEST_F(ToolPaletteTest, MenuFlipsAtTheScreenEdge)
         menu.addAction(QStringLiteral("Choice %1").arg(i));
     const QSize hint = menu.sizeHint();
     QWidget window(nullptr, Qt::FramelessWindowHint);
-    auto* dockLine = new LineDock(&window, DockLeft);
+    auto* dockLine = new LineDock(DockLeft, &window);
     auto* palette = new ToolPalette("Flip");
     auto* tool = new QAction(QStringLiteral("Tool"), palette);
     tool->setMenu(&menu);

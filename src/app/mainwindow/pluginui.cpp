@@ -233,6 +233,8 @@ void PluginUI::setupButtons()
     // Printing comes with the print page; until then the button only follows its action.
     m_actionSet->m_printAction->becomeDefaultFor(ui->btnPrint);
     m_actionSet->m_runAction->connect(ui->btnRun, this, SLOT(run()));
+    if (m_actionSet->m_batchAction)
+        m_actionSet->m_batchAction->connect(ui->btnBatch, this, SLOT(showBatch()));
     m_actionSet->m_aboutAction->becomeDefaultFor(ui->btnInfo);
     m_actionSet->m_helpAction->becomeDefaultFor(ui->btnHelp);
     m_actionSet->m_preferencesAction->becomeDefaultFor(ui->btnOption);

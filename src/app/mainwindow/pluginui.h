@@ -132,6 +132,8 @@ public slots:
     void zoomInit();
     void setLang(const QString& language);
     void launchLink();
+    // The batch command: a folder tree through the current mode with one of its presets.
+    void showBatch();
 
 signals:
     // After the window took a load's or a save's outcome (the message box, if any, closed).

@@ -31,6 +31,8 @@ enum class SkinColor : int {
     ColorPaletteGradient2 = 21,
     ColorButton1 = 26,
     ViewportTitle = 33,
+    OverlayEdge = 37,
+    OverlayTransparent = 38,
     SepartingLines = 42,
     TabLineHighlight = 43,
     RollupHeaderColor = 53,

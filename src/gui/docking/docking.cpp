@@ -1,6 +1,10 @@
 #include "gui/docking/docking.h"
 
+#include "gui/base/stylelink.h"
+
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QWidget>
 
 namespace Nuvra::GUI {
@@ -14,6 +18,16 @@ QPointer<QWidget>& grabber()
 }
 } // namespace
 
+int DockSideOptions::minimum() const
+{
+    return static_cast<int>(m_data->minimum * StyleLink::styleScale());
+}
+
+int DockSideOptions::maximum() const
+{
+    return static_cast<int>(m_data->maximum * StyleLink::styleScale());
+}
+
 bool Docking::isGlobalMovable()
 {
     return g_globalMovable;
@@ -24,9 +38,21 @@ void Docking::setGlobalMovable(bool movable)
     g_globalMovable = movable;
 }
 
+bool Docking::programMovesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void Docking::placeCursor(const QPoint& globalPos)
+{
+    if (programMovesWindows())
+        QCursor::setPos(globalPos);
+}
+
 void SetMouseGrabberWidget(QWidget* widget)
 {
-    grabber() = widget;
+    if (grabber() != widget)
+        grabber() = widget;
 }
 
 QWidget* MouseGrabberWidget()

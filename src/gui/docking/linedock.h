@@ -1,39 +1,75 @@
 #pragma once
 
-// A line of docked panels along one side of a window: vertical on the left and right (or
-// without a side), horizontal on the top and bottom.
+// A line of docked panel groups or tool palettes along one side of a window: vertical on the left
+// and right (or without a side), horizontal on the top and bottom. It offers drop zones between
+// and around its items, takes in the items of a floating dock dropped there, lets the user drag
+// its splitters and draws a thin border on the sides away from the window's edge.
 
-#include "gui/docking/docking.h"
+#include "gui/docking/basedock.h"
 
-#include <QtWidgets/QWidget>
-
-class QBoxLayout;
+class QHoverEvent;
 
 namespace Nuvra::GUI {
 
-class LineDock : public QWidget
+class LineDockLayout;
+
+class LineDock : public BaseDock
 {
     Q_OBJECT
 
 public:
-    LineDock(QWidget* parent, fDockArea areas, Qt::WindowFlags flags = {});
+    // A drop zone of a line: items dropped there go in at the index, or at the end for -1.
+    class Options : public DockOptions
+    {
+    public:
+        Options(const QRect& zone, fDockArea lineArea, int itemIndex)
+            : DockOptions(zone)
+            , area(lineArea)
+            , index(itemIndex)
+        {
+        }
 
-    fDockArea areas() const { return m_areas; }
+        fDockArea area;
+        int index;
+    };
+
+    LineDock(fDockArea area, QWidget* parent, Qt::WindowFlags flags = {});
+
+    fDockArea areas() const;
     Qt::Orientation orientation() const;
-
-    // Appends the widget, visible unless it was explicitly hidden.
-    void addWidget(QWidget* widget);
-    // Takes the widget's item out of the line; the widget stays with the caller.
-    void removeWidget(QWidget* widget);
+    LineDockLayout* lineLayout() const { return m_layout; }
     int count() const;
 
+    fDockType GetDockType() const override;
+    PDockOptions GetDockOptions(const QPoint& globalPos, fDockArea areas, const FloatingDock* floating) const override;
+    void addItem(QObject* source, PDockOptions options) override;
+    void saveState(QSettings& settings) override;
+
+    // Appends the widget, visible unless it was explicitly hidden.
+    virtual void addWidget(QWidget* widget);
+    virtual int insertWidget(int index, QWidget* widget, bool show, bool scrollTo);
+    // Takes the item out and hands its widget back; a line left empty goes away (later).
+    virtual QWidget* removeWidget(int index);
+    virtual void removeWidget(QWidget* widget);
+
 protected:
-    // A line left without items that may go away does so (later).
-    virtual void lineEmptied() { }
+    virtual void HoverEnterEvent(QHoverEvent* event);
+    virtual void HoverLeaveEvent(QHoverEvent* event);
+    virtual void HoverMoveEvent(QHoverEvent* event);
+
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // Writes the array of the line's state under the name, with the extra value after the sizes.
+    void saveLineState(QSettings& settings, const QString& arrayName, const char* extraKey, const QVariant& extra);
+    // Ends a splitter drag and lays the line out again.
+    void endSplitterDrag();
 
 private:
-    fDockArea m_areas;
-    QBoxLayout* m_layout;
+    LineDockLayout* m_layout;
 };
 
 } // namespace Nuvra::GUI

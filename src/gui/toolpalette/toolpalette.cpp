@@ -1,6 +1,7 @@
 #include "gui/toolpalette/toolpalette.h"
 
 #include "gui/docking/floatingdock.h"
+#include "gui/docking/nuvramainwindow.h"
 #include "gui/toolpalette/styleoptiontoolpalette.h"
 #include "gui/toolpalette/toolpaletteitem.h"
 #include "gui/toolpalette/toolpalettelayout.h"
@@ -123,6 +124,9 @@ void ToolPalette::initStyleOption(StyleOptionToolPalette* option) const
     option->movable = m_layout->movable && Docking::isGlobalMovable();
     option->spacing = m_layout->spacing();
     option->area = 0;
+    if (QWidget* line = parentWidget())
+        if (auto* window = qobject_cast<NuvraMainWindow*>(line->parentWidget()))
+            window->getStyleOptionInfo(option, this);
     option->floating = qobject_cast<FloatingDock*>(parentWidget()) != nullptr;
 }
 

@@ -1,0 +1,148 @@
+#pragma once
+
+// The worker of a batch run: walks the source folder (optionally its whole tree), loads each
+// image file, hands its pixels to makeImage, and saves the result into the target folder in the
+// chosen format. It never touches a widget or the settings store.
+//
+// The GUI thread fills the inputs and calls readSaveSettings before start(), and reads the
+// outputs only after the thread has finished. While it runs, the progress record (its cancel flag
+// is the batch's) and the answer to the replace question are the only shared values.
+//
+// A file that fails to load, process or save is listed and the run goes on with the next one. Two
+// sources that would give one result name, or a result that would land on a file of the run, get
+// a numbered name instead. Results that would replace files that were there before the run are
+// announced once, before the first file, through replaceQuestion; a run nobody listens to replaces
+// them. A cancel ends the whole run without an error text.
+
+#include "datastorage/base/progressdata.h"
+#include "datastorage/base/sharedptr.h"
+#include "datastorage/plane/pixelplane.h"
+#include "formats/fileformatbase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace Nuvra::Document {
+class MetaData;
+namespace FileFormat {
+class FileFormatManager;
+}
+} // namespace Nuvra::Document
+
+namespace Nuvra {
+
+// One scanned folder and its image files, in name order.
+struct s_scanNode
+{
+    QDir dir;
+    QList<QFileInfo> files;
+};
+
+class BatchThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // The "Save As" choices; 0 keeps each source's own format where the registry can write it.
+    enum eSaveMode {
+        SaveAsSource = 0,
+        SaveJpegBest = 1,
+        SaveJpegHigh = 2,
+        SaveJpegMedium = 3,
+        SaveTiff = 4,
+        SavePng = 5
+    };
+    static constexpr int BarRange = 100;
+    // Progress parts of one file: load, process, save.
+    static constexpr double LoadShare = 0.1;
+    static constexpr double ProcessShare = 0.7;
+    static constexpr double SaveShare = 0.2;
+
+    explicit BatchThread(QObject* parent = nullptr);
+    ~BatchThread() override;
+
+    // Inputs.
+    QString sourceFolder;
+    QString targetFolder;
+    bool recursive = false;
+    int saveMode = SaveAsSource;
+
+    // The file being processed; replaced by a fresh record before each load.
+    Document::shared_ptr<Document::MetaData> metadata;
+    DataStorage::ProgressData progress { false };
+
+    // Outputs: empty when every file was saved or the run was cancelled; otherwise the reason the
+    // run could not start, or the list of the files that failed with their reasons.
+    QString errorText;
+    QStringList failedFiles;
+    // The results written, in order.
+    QStringList savedFiles;
+
+    // The save choices of every writable format as the settings store holds them; GUI thread,
+    // before start(). Without it the formats' defaults apply.
+    void readSaveSettings();
+
+    // "Time remain: ..." for `elapsedMs` after `doneBytes` of `totalBytes`.
+    static QString timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint64 doneBytes);
+    // The JPEG quality a save mode writes, or -1 when it keeps the stored one.
+    static int jpegQualityOf(int saveMode) noexcept;
+
+public slots:
+    void setCancel();
+    // The answer to replaceQuestion: true replaces the files, false ends the run.
+    void answerReplace(bool replace);
+
+signals:
+    // Line 1 is the status line, 2 the time line, 3 the file line.
+    void setLabelText(int line, const QString& text);
+    // The results that would replace files already there; answered through answerReplace.
+    void replaceQuestion(const QStringList& paths);
+
+protected:
+    void run() override;
+    // Processes `image` in place; false on failure (in practice a cancel).
+    virtual bool makeImage(DataStorage::PixelPlane& image, DataStorage::ProgressData& progress, QString& errorText) = 0;
+
+private:
+    struct PlannedFile
+    {
+        QFileInfo source;
+        QString result;
+    };
+    struct PlannedNode
+    {
+        QString targetFolder;
+        QList<PlannedFile> files;
+    };
+    enum class Answer { None, Replace, Keep };
+
+    void runBatch();
+    bool scan(const QStringList& patterns, QList<s_scanNode>& nodes) const;
+    QList<PlannedNode> plan(const Document::FileFormat::FileFormatManager& registry, const QList<s_scanNode>& nodes,
+        const QString& source, const QString& target, bool same) const;
+    QString resultExtension(const Document::FileFormat::FileFormatManager& registry, const QString& suffix) const;
+    bool askReplace(const QStringList& existing);
+    // One file: false when the run was cancelled.
+    bool processFile(const Document::FileFormat::FileFormatManager& registry, const PlannedFile& file, double part);
+    void applySaveSettings(Document::FileFormat::FileSaveOptionsBase& options) const;
+    void fail(const QFileInfo& file, const QString& reason);
+
+    // Records made on the GUI thread from the settings store, by lower-case extension, with the
+    // registry whose formats they name.
+    std::unique_ptr<Document::FileFormat::FileFormatManager> m_settingsRegistry;
+    std::map<QString, Document::FileFormat::SaveOptionsPtr> m_saveSettings;
+
+    std::mutex m_answerMutex;
+    std::condition_variable m_answerChanged;
+    Answer m_answer = Answer::None;
+};
+
+} // namespace Nuvra

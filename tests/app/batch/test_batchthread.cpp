@@ -1,0 +1,578 @@
+// The batch worker on folder trees that the tests write: the mirrored tree, the result formats
+// (checked with pngcheck and ImageMagick), the names of results beside their sources, each result
+// against the mode's engine run directly, the time texts, and what a run does with failing files,
+// clashing names, a target inside the tree, files it would replace and a cancel.
+
+#include "batchfixtures.h"
+
+#include "app/batch/lentikobatchthread.h"
+#include "filters/focus/bluririsparams.h"
+#include "filters/focus/focusblurcores.h"
+#include "filters/focus/tiltshiftparams.h"
+#include "filters/lensblur/lensblur.h"
+#include "filters/motion/blurmodes/blurmotion.h"
+#include "filters/motion/blurmodes/blurradial.h"
+#include "filters/motion/blurmotioncore.h"
+#include "filters/motion/blurradialcore.h"
+#include "filters/sharpen/lentiko.h"
+#include "filters/sharpen/lentikocore.h"
+#include "platform/applicationsettings.h"
+
+#include <QtCore/QSettings>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace test_batchthread {
+
+using namespace Nuvra;
+using namespace Nuvra::Document::Filters;
+using DataStorage::PixelPlane;
+using DataStorage::tRegion;
+using Nuvra::Test::filesUnder;
+using Nuvra::Test::loadPlane;
+using Nuvra::Test::planeValues;
+using Nuvra::Test::programOutput;
+using Nuvra::Test::runToEnd;
+using Nuvra::Test::writePicture;
+
+class BatchThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Nuvra::Test::ensureIsolatedGuiApplication();
+        ASSERT_TRUE(m_dir.isValid());
+        source = m_dir.filePath(QStringLiteral("source"));
+        target = m_dir.filePath(QStringLiteral("target"));
+        QDir().mkpath(source);
+        QDir().mkpath(target);
+    }
+
+    // Three PNGs in two folders.
+    void writeTree()
+    {
+        writePicture(source + QStringLiteral("/a.png"), 1);
+        writePicture(source + QStringLiteral("/b.png"), 2);
+        writePicture(source + QStringLiteral("/sub/c.png"), 3);
+    }
+
+    void configure(LentikoBatchThread& thread, int mode, int saveMode, bool recursive = true)
+    {
+        thread.sourceFolder = source;
+        thread.targetFolder = target;
+        thread.recursive = recursive;
+        thread.saveMode = saveMode;
+        thread.mode = mode;
+        thread.preset = motionPreset(30, 7);
+        thread.readSaveSettings();
+    }
+
+    static BasePreset motionPreset(int angle, int distance)
+    {
+        BasePreset preset(QStringLiteral("Test"), 0);
+        preset.set(BlurMotion::PresetAngle, angle);
+        preset.set(BlurMotion::PresetDistance, distance);
+        return preset;
+    }
+
+    QTemporaryDir m_dir;
+    QString source;
+    QString target;
+};
+
+TEST_F(BatchThreadTest, RecursivePngRunMirrorsTheTreeWithResolution)
+{
+    writeTree();
+    QDir().mkpath(source + QStringLiteral("/empty/deeper"));
+    LentikoBatchThread thread;
+    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+    ASSERT_TRUE(runToEnd(thread));
+    EXPECT_EQ(thread.errorText, QString());
+    EXPECT_EQ(filesUnder(target), QStringList({ "a.png", "b.png", "sub/c.png" }));
+    // Folders without pictures are mirrored too.
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/empty/deeper")).isDir());
+    for (const QString& name : filesUnder(target)) {
+        const QString out = programOutput(QStringLiteral("pngcheck"), { QStringLiteral("-v"), target + '/' + name });
+        EXPECT_TRUE(out.contains(QStringLiteral("chunk pHYs"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("No errors"))) << out.toStdString();
+    }
+}
+
+TEST_F(BatchThreadTest, JpegModesWriteTheirQuality)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    const struct
+    {
+        int saveMode;
+        const char* quality;
+    } cases[] = { { BatchThread::SaveJpegBest, "100" }, { BatchThread::SaveJpegHigh, "80" },
+        { BatchThread::SaveJpegMedium, "60" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveMode);
+        QFile::remove(target + QStringLiteral("/a.jpg"));
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode, false);
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(programOutput(QStringLiteral("identify"),
+                      { QStringLiteral("-format"), QStringLiteral("%Q"), target + QStringLiteral("/a.jpg") }),
+            QString::fromLatin1(c.quality));
+    }
+}
+
+// The choices stored for a format reach the worker through the records read before the start.
+TEST_F(BatchThreadTest, StoredFormatChoicesApplyWhereTheModeKeepsThem)
+{
+    writePicture(source + QStringLiteral("/a.jpg"), 1);
+    writePicture(source + QStringLiteral("/b.png"), 2);
+    QSettings& settings = Platform::ApplicationSettings::store();
+    settings.setValue(QStringLiteral("FileOptions/Jpeg/Quality"), 55);
+    settings.setValue(QStringLiteral("FileOptions/PNG/Interlaced"), true);
+    const struct
+    {
+        int saveMode;
+        const char* file;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        { BatchThread::SaveAsSource, "a.jpg", "%Q", "55" },
+        { BatchThread::SaveJpegHigh, "a.jpg", "%Q", "80" },
+        { BatchThread::SaveAsSource, "b.png", "%[interlace]", "PNG" },
+        { BatchThread::SavePng, "b.png", "%[interlace]", "PNG" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveMode);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode, false);
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(programOutput(QStringLiteral("identify"),
+                      { QStringLiteral("-format"), QLatin1String(c.format), target + '/' + QLatin1String(c.file) }),
+            QLatin1String(c.expected));
+    }
+    settings.remove(QStringLiteral("FileOptions"));
+}
+
+TEST_F(BatchThreadTest, SourceFormatModeKeepsWritableExtensionsAndSavesTheOthersAsTiff)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    writePicture(source + QStringLiteral("/B.JPG"), 2);
+    // A camera raw file: loadable, not writable.
+    const QString raw = source + QStringLiteral("/raw.dng");
+    const QString maker = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/dng/make_dng.py");
+    programOutput(QStringLiteral("/usr/bin/python3"), { maker, raw });
+    ASSERT_TRUE(QFileInfo::exists(raw)) << "make_dng.py wrote no file";
+    LentikoBatchThread thread;
+    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SaveAsSource, false);
+    ASSERT_TRUE(runToEnd(thread));
+    EXPECT_EQ(thread.errorText, QString());
+    EXPECT_EQ(filesUnder(target), QStringList({ "B.JPG", "a.png", "raw.tif" }));
+    EXPECT_EQ(programOutput(QStringLiteral("identify"),
+                  { QStringLiteral("-format"), QStringLiteral("%m"), target + QStringLiteral("/B.JPG") }),
+        QStringLiteral("JPEG"));
+}
+
+TEST_F(BatchThreadTest, SameSourceAndTargetPutsSuffixedResultsBesideTheSources)
+{
+    writeTree();
+    for (const QString& written : { source, source + QLatin1Char('/') }) {
+        SCOPED_TRACE(written.toStdString());
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+        thread.targetFolder = written;
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(filesUnder(source),
+            QStringList({ "a.png", "a_Lentiko.png", "b.png", "b_Lentiko.png", "sub/c.png", "sub/c_Lentiko.png" }));
+        EXPECT_EQ(filesUnder(target), QStringList());
+        for (const char* name : { "/a_Lentiko.png", "/b_Lentiko.png", "/sub/c_Lentiko.png" })
+            QFile::remove(source + QLatin1String(name));
+    }
+}
+
+// Each mode's result against its engine run directly on the loaded source with the preset's values.
+struct EngineCase
+{
+    const char* name;
+    int mode;
+    int saveMode;
+    BasePreset preset;
+    QString paramText;
+    std::function<bool(const PixelPlane& source, PixelPlane& target)> engine;
+};
+
+TiltShiftParams tiltText()
+{
+    TiltShiftParams p;
+    p.band.CenterY = 0.3;
+    p.band.Angle = 0.4f;
+    return p;
+}
+
+// Values that the text form writes exactly.
+BlurIrisParams irisText()
+{
+    BlurIrisParams p;
+    p.iris.CenterX = 0.375;
+    p.iris.RadiusX = 0.25;
+    p.iris.RadiusY = 0.125;
+    return p;
+}
+
+BasePreset lensPreset()
+{
+    BasePreset preset(QStringLiteral("Lens"), 0);
+    preset.set(LensBlur::PresetRadius, 6);
+    preset.set(LensBlur::PresetCreamy, 20);
+    return preset;
+}
+
+LensBlurParams lensValues()
+{
+    LensBlurParams lens;
+    lens.Radius = 6;
+    lens.Creamy = 20;
+    return lens;
+}
+
+std::vector<EngineCase> engineCases()
+{
+    BasePreset sharpen(QStringLiteral("Sharp"), 0);
+    sharpen.set(Lentiko::KeyRadius, 3);
+    sharpen.set(Lentiko::KeyDetFine, 35);
+    BasePreset radial(QStringLiteral("Radial"), 0);
+    radial.set(BlurRadial::PresetAmountDark, 12);
+    radial.set(BlurRadial::PresetAmountLight, 9);
+    radial.set(BlurRadial::PresetZoomMode, false);
+    BasePreset motion(QStringLiteral("Motion"), 0);
+    motion.set(BlurMotion::PresetAngle, 120);
+    motion.set(BlurMotion::PresetDistance, 11);
+    // Out of range: the run clamps to the panel's limits.
+    BasePreset wild(QStringLiteral("Wild"), 0);
+    wild.set(BlurMotion::PresetAngle, 170);
+    wild.set(BlurMotion::PresetDistance, 100000);
+    const QString tilt = tiltText().asString();
+    const QString iris = irisText().asString();
+    // A text far out of range: the band's widths are limited before the engine sees them.
+    TiltShiftParams wide = tiltText();
+    wide.band.SharpWidth1 = 50.0f;
+    wide.lens.Radius = 100000;
+    return {
+        { "lentiko", 1, BatchThread::SavePng, sharpen, {},
+            [](const PixelPlane& s, PixelPlane& t) {
+                s_lentikoOpt o;
+                o.alg.Radius = 3;
+                o.alg.DetFine = 35;
+                return LentikoCore(s.rect(), s, t, o, nullptr);
+            } },
+        { "tilt shift", 2, BatchThread::SavePng, lensPreset(), tilt,
+            [](const PixelPlane& s, PixelPlane& t) {
+                return TiltShiftCore(tRegion<int>(s.rect()), s, lensValues(), tiltText().band, t, 0,
+                    { 0, 0, double(s.width()), double(s.height()) }, nullptr);
+            } },
+        { "iris blur", 3, BatchThread::SaveTiff, lensPreset(), iris,
+            [](const PixelPlane& s, PixelPlane& t) {
+                return BlurIrisCore(tRegion<int>(s.rect()), s, lensValues(), irisText().iris, t, 0,
+                    { 0, 0, double(s.width()), double(s.height()) }, nullptr);
+            } },
+        { "motion blur", 4, BatchThread::SaveTiff, motion, {},
+            [](const PixelPlane& s, PixelPlane& t) {
+                BlurMotionParams::sParams p;
+                p.Angle = 120;
+                p.Distance = 11;
+                return BlurMotionCore(s, t, tRegion<int>(s.rect()), 0, p, nullptr);
+            } },
+        { "motion blur clamped", 4, BatchThread::SavePng, wild, {},
+            [](const PixelPlane& s, PixelPlane& t) {
+                BlurMotionParams::sParams p;
+                p.Angle = 170;
+                p.Distance = BlurMotionParams::DistanceMax;
+                return BlurMotionCore(s, t, tRegion<int>(s.rect()), 0, p, nullptr);
+            } },
+        { "tilt shift clamped text", 2, BatchThread::SavePng, BasePreset(), wide.asString(),
+            [](const PixelPlane& s, PixelPlane& t) {
+                TiltShiftParams p = tiltText();
+                p.band.SharpWidth1 = 50.0f;
+                return TiltShiftCore(tRegion<int>(s.rect()), s, LensBlurParams(), tiltShiftParamsClamped(p.band), t, 0,
+                    { 0, 0, double(s.width()), double(s.height()) }, nullptr);
+            } },
+        { "radial blur", 5, BatchThread::SavePng, radial, {},
+            [](const PixelPlane& s, PixelPlane& t) {
+                BlurRadialParams::sParams p;
+                p.AmountDark = 12;
+                p.AmountLight = 9;
+                p.ZoomMode = false;
+                return BlurRadialCore(
+                    s, t, tRegion<int>(s.rect()), 0, p, nullptr, s.size(), DataStorage::PointT<int>());
+            } },
+    };
+}
+
+TEST_F(BatchThreadTest, EachResultEqualsTheModesEngineRunDirectly)
+{
+    writePicture(source + QStringLiteral("/a.png"), 4, 64, 48);
+    const PixelPlane loaded = loadPlane(source + QStringLiteral("/a.png"));
+    for (const EngineCase& c : engineCases()) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        LentikoBatchThread thread;
+        configure(thread, c.mode, c.saveMode, false);
+        thread.preset = c.preset;
+        thread.paramText = c.paramText;
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QString());
+        const QString result
+            = target + (c.saveMode == BatchThread::SaveTiff ? QStringLiteral("/a.tif") : QStringLiteral("/a.png"));
+        const PixelPlane saved = loadPlane(result);
+        PixelPlane expected(loaded);
+        ASSERT_TRUE(c.engine(loaded, expected));
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(planeValues(saved) == planeValues(expected));
+        EXPECT_FALSE(planeValues(saved) == planeValues(loaded)) << "the effect changed nothing";
+    }
+}
+
+TEST(BatchTimeText, RemainingTimeInItsUnits)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    const struct
+    {
+        qint64 elapsedMs, total, done;
+        const char* text;
+    } cases[] = {
+        { 10000, 100, 50, "Time remain: 10 sec" },
+        { 1000, 100, 99, "Time remain: 0 sec" },
+        // 59.5 s rounds up to a minute.
+        { 59500, 2, 1, "Time remain: 1 min 0 sec" },
+        { 125000, 2, 1, "Time remain: 2 min 5 sec" },
+        { 3599000, 2, 1, "Time remain: 59 min 59 sec" },
+        // 3 h 20 min 40 s: the minutes are rounded (200.67 -> 201).
+        { 12040000, 2, 1, "Time remain: 3 hour(s) 21 min" },
+        { 86399000, 2, 1, "Time remain: 24 hour(s) 0 min" },
+        // 2 days 5 h 40 min: the hours are rounded (53.67 -> 54).
+        { 193200000, 2, 1, "Time remain: 2 day(s) 6 hour(s)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BatchThread::timeRemainingText(c.elapsedMs, c.total, c.done), QLatin1String(c.text)) << c.elapsedMs;
+}
+
+TEST_F(BatchThreadTest, RefusedFoldersAndEmptyTrees)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    QDir().mkpath(source + QStringLiteral("/inner"));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("nothing")));
+    const struct
+    {
+        QString source, target;
+        bool recursive;
+        const char* error;
+    } cases[] = {
+        { QString(), target, false, "Invalid source folder name" },
+        { source + QStringLiteral("/missing"), target, false, "Invalid source folder name" },
+        { source, QString(), false, "Invalid target folder name" },
+        { source, target + QStringLiteral("/missing"), false, "Invalid target folder name" },
+        { m_dir.filePath(QStringLiteral("nothing")), target, false, "There are no files of supported types" },
+        // Its own results would join the tree.
+        { source, source + QStringLiteral("/inner"), true, "The target folder lies inside the source folder tree" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, c.recursive);
+        thread.sourceFolder = c.source;
+        thread.targetFolder = c.target;
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QLatin1String(c.error));
+        EXPECT_EQ(filesUnder(target), QStringList());
+        EXPECT_EQ(filesUnder(source + QStringLiteral("/inner")), QStringList());
+    }
+    // Without the tree, a folder inside the source is an ordinary target.
+    LentikoBatchThread flat;
+    configure(flat, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, false);
+    flat.targetFolder = source + QStringLiteral("/inner");
+    ASSERT_TRUE(runToEnd(flat));
+    EXPECT_EQ(flat.errorText, QString());
+    EXPECT_EQ(filesUnder(source + QStringLiteral("/inner")), QStringList({ "a.png" }));
+}
+
+TEST_F(BatchThreadTest, FailingFilesAreListedAndTheRunGoesOn)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    QFile bad(source + QStringLiteral("/b.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x89PNG\r\n\x1a\nnot really");
+    bad.close();
+    writePicture(source + QStringLiteral("/c.png"), 3);
+    QFile worse(source + QStringLiteral("/sub/d.png"));
+    QDir().mkpath(source + QStringLiteral("/sub"));
+    ASSERT_TRUE(worse.open(QIODevice::WriteOnly));
+    worse.write("nothing");
+    worse.close();
+    writePicture(source + QStringLiteral("/sub/e.png"), 5);
+
+    LentikoBatchThread thread;
+    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+    ASSERT_TRUE(runToEnd(thread));
+    // The files after a failure in the same folder are processed too.
+    EXPECT_EQ(filesUnder(target), QStringList({ "a.png", "c.png", "sub/e.png" }));
+    ASSERT_EQ(thread.failedFiles.size(), 2);
+    EXPECT_TRUE(thread.failedFiles[0].startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
+    EXPECT_TRUE(thread.failedFiles[1].startsWith(QFileInfo(worse).absoluteFilePath() + QStringLiteral(": ")));
+    for (const QString& line : thread.failedFiles) {
+        EXPECT_GT(line.size(), line.indexOf(QStringLiteral(": ")) + 2) << "no reason given";
+        EXPECT_TRUE(thread.errorText.contains(line));
+    }
+}
+
+TEST_F(BatchThreadTest, ClashingResultNamesAreNumberedInsteadOfReplaced)
+{
+    // Two sources of one JPEG name.
+    writePicture(source + QStringLiteral("/x.png"), 1);
+    writePicture(source + QStringLiteral("/x.bmp"), 2);
+    LentikoBatchThread jpeg;
+    configure(jpeg, LentikoBatchThread::ModeMotionBlur, BatchThread::SaveJpegBest, false);
+    ASSERT_TRUE(runToEnd(jpeg));
+    EXPECT_EQ(jpeg.errorText, QString());
+    EXPECT_EQ(filesUnder(target), QStringList({ "x (2).jpg", "x.jpg" }));
+    const QString out = QFileInfo(target).canonicalFilePath();
+    EXPECT_EQ(jpeg.savedFiles, QStringList({ out + "/x.jpg", out + "/x (2).jpg" }));
+
+    // In place, a result that would land on a source of the run.
+    QFile::remove(source + QStringLiteral("/x.bmp"));
+    writePicture(source + QStringLiteral("/x_Lentiko.png"), 3);
+    const QByteArray before = [&] {
+        QFile f(source + QStringLiteral("/x_Lentiko.png"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    LentikoBatchThread inPlace;
+    configure(inPlace, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, false);
+    inPlace.targetFolder = source;
+    ASSERT_TRUE(runToEnd(inPlace));
+    EXPECT_EQ(inPlace.errorText, QString());
+    EXPECT_EQ(
+        filesUnder(source), QStringList({ "x.png", "x_Lentiko (2).png", "x_Lentiko.png", "x_Lentiko_Lentiko.png" }));
+    QFile after(source + QStringLiteral("/x_Lentiko.png"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
+TEST_F(BatchThreadTest, ReplacingEarlierFilesIsAnnouncedOnceBeforeTheRun)
+{
+    writeTree();
+    writePicture(target + QStringLiteral("/a.png"), 9);
+    writePicture(target + QStringLiteral("/sub/c.png"), 9);
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray old = bytes(target + QStringLiteral("/a.png"));
+    for (const bool replace : { false, true }) {
+        SCOPED_TRACE(replace);
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+        QList<QStringList> asked;
+        QObject receiver;
+        QObject::connect(&thread, &BatchThread::replaceQuestion, &receiver, [&](const QStringList& paths) {
+            asked.append(paths);
+            // Nothing is written while the question is open.
+            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/b.png")));
+            thread.answerReplace(replace);
+        });
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText, QString());
+        ASSERT_EQ(asked.size(), 1);
+        const QString out = QFileInfo(target).canonicalFilePath();
+        EXPECT_EQ(asked[0], QStringList({ out + "/a.png", out + "/sub/c.png" }));
+        EXPECT_EQ(bytes(target + QStringLiteral("/a.png")) == old, !replace);
+        EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/b.png")), replace);
+    }
+}
+
+// Cancels at a chosen point of the run.
+class CancellingThread : public LentikoBatchThread
+{
+public:
+    std::function<void(CancellingThread&)> atImage;
+    int images = 0;
+
+protected:
+    bool makeImage(PixelPlane& image, DataStorage::ProgressData& p, QString& text) override
+    {
+        ++images;
+        if (atImage)
+            atImage(*this);
+        return LentikoBatchThread::makeImage(image, p, text);
+    }
+};
+
+TEST_F(BatchThreadTest, CancelInTheEngineEndsTheWholeRunQuietly)
+{
+    writeTree();
+    CancellingThread thread;
+    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+    thread.atImage = [](CancellingThread& t) {
+        if (t.images == 2)
+            t.setCancel();
+    };
+    ASSERT_TRUE(runToEnd(thread));
+    EXPECT_EQ(thread.errorText, QString());
+    EXPECT_EQ(thread.images, 2);
+    // The first result stays; the cancelled image and the later folder are not written.
+    EXPECT_EQ(filesUnder(target), QStringList({ "a.png" }));
+}
+
+// A cancel that arrives while the first (large) file is read or written: the bar's position
+// tells which step runs.
+TEST_F(BatchThreadTest, CancelDuringALoadOrASaveEndsTheRunWithoutAPartOfAFile)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1, 3000, 2500);
+    writePicture(source + QStringLiteral("/sub/b.png"), 2);
+    const struct
+    {
+        const char* step;
+        double from, to; // of the bar
+        int images; // how many reached the engine
+    } cases[] = {
+        { "load", 0.002, BatchThread::LoadShare * 0.9, 0 },
+        { "save", BatchThread::LoadShare + BatchThread::ProcessShare + 0.02, 0.99, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        CancellingThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SaveTiff);
+        constexpr int Range = 100000;
+        thread.progress.setBar(0, Range);
+        std::atomic<int> cancelledAt { -1 };
+        std::thread watcher([&] {
+            while (!thread.isFinished()) {
+                const int done = thread.progress.progressBarDone();
+                if (done > int(Range * c.from) && done < int(Range * c.to)) {
+                    cancelledAt = done;
+                    thread.setCancel();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        const bool ended = runToEnd(thread);
+        watcher.join();
+        ASSERT_TRUE(ended);
+        ASSERT_GT(cancelledAt.load(), 0) << "the step reported no progress";
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(thread.failedFiles, QStringList());
+        EXPECT_EQ(thread.images, c.images);
+        EXPECT_EQ(filesUnder(target), QStringList());
+    }
+}
+
+} // namespace test_batchthread
