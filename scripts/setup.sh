@@ -11,6 +11,8 @@ packages=(
     qt6-l10n-tools qt6-translations-l10n libgl-dev
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev
     libxcb1-dev
+    # the credential store of the publishing dialogs
+    libsecret-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     # the OpenGL views' text font (metric-compatible with the one they were designed with)
@@ -35,6 +37,8 @@ packages=(
     libxml2-utils
     # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
     python3-psd-tools python3-scipy
+    # the publishing tests: a real Secret Service on a private bus, and oauthlib's request signatures
+    gnome-keyring libsecret-tools python3-oauthlib
     # the adjustments' invert is compared with vips
     libvips-tools
 )

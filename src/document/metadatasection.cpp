@@ -195,6 +195,15 @@ bool MetaDataSection::SetValue(QAnyStringView name, const QVariant& value)
     return false;
 }
 
+bool MetaDataSection::RemoveValue(QAnyStringView name)
+{
+    const Entry* entry = findValue(MetaDataKey(name));
+    if (!entry)
+        return false;
+    m_values.erase(m_values.begin() + (entry - m_values.data()));
+    return true;
+}
+
 void MetaDataSection::FindByValueName(QAnyStringView name, std::vector<QString>& paths, bool all) const
 {
     paths.clear();

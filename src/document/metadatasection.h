@@ -60,6 +60,8 @@ public:
     bool IsExistValue(QAnyStringView name) const;
     // Replaces the value of that name (true) or appends a new entry (false).
     bool SetValue(QAnyStringView name, const QVariant& value);
+    // Removes the value of that name; false when there is none.
+    bool RemoveValue(QAnyStringView name);
 
     // The paths of the sections holding a value of that name, depth first, own values before the
     // children; without `all` only the first. `paths` is emptied first.

@@ -182,6 +182,17 @@ TEST(MetaDataSection, ValuesByNameWithoutRegardToCase)
 
     std->SetValue("Height", 5);
     EXPECT_EQ(std->Values()[1].name, "Height");
+
+    // Removing keeps the order of the others; a copy made before keeps its own.
+    std->SetValue("Depth", 8);
+    const MetaData before(meta);
+    EXPECT_TRUE(meta.rwGetSection("/STD").ExclusiveData()->RemoveValue("HEIGHT"));
+    EXPECT_FALSE(meta.rwGetSection("/STD").ExclusiveData()->RemoveValue("Height"));
+    const MetaDataSection& after = *meta.GetSection("/STD");
+    ASSERT_EQ(after.Values().size(), 2u);
+    EXPECT_EQ(after.Values()[0].name, "Width");
+    EXPECT_EQ(after.Values()[1].name, "Depth");
+    EXPECT_TRUE(before.GetSection("/STD")->IsExistValue("Height"));
 }
 
 TEST(MetaDataSection, SettingAValueResetsItsCache)

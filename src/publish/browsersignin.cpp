@@ -1,0 +1,210 @@
+#include "publish/browsersignin.h"
+
+#include "publish/publishnetwork.h"
+#include "publish/querytext.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QUrlQuery>
+#include <QtCore/QtDebug>
+#include <QtGui/QDesktopServices>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+namespace Nuvra::Publish {
+
+namespace {
+
+QString randomText(int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(data.data()), bytes / 4);
+    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString valueOf(const QueryPairs& items, const char* name)
+{
+    for (const auto& [key, value] : items)
+        if (key == QLatin1String(name))
+            return value;
+    return QString();
+}
+
+} // namespace
+
+BrowserSignIn::BrowserSignIn(QObject* parent)
+    : QObject(parent)
+{
+}
+
+BrowserSignIn::~BrowserSignIn()
+{
+    m_done = true;
+}
+
+bool BrowserSignIn::Listen(const QString& path)
+{
+    Cancel();
+    m_done = false;
+    m_path = path;
+    m_redirectUri.clear();
+    m_server = new QTcpServer(this);
+    m_server->setMaxPendingConnections(4);
+    if (!m_server->listen(QHostAddress::LocalHost, 0)) {
+        qCritical("Cannot listen for the sign-in redirect: %s", qPrintable(m_server->errorString()));
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QTcpServer::newConnection, this, &BrowserSignIn::onConnection);
+    // Kept after the listener closes: the token request names it again.
+    m_redirectUri = QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(m_path);
+    return true;
+}
+
+QString BrowserSignIn::RedirectUri() const
+{
+    return m_redirectUri;
+}
+
+QString BrowserSignIn::CodeChallenge(const QString& verifier)
+{
+    const QByteArray digest = QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QUrl BrowserSignIn::OAuth2AuthorizationUrl(
+    const QString& authorizeUrl, const QString& clientId, const QString& scope, const QueryPairs& extra)
+{
+    // 48 random bytes give a verifier of 64 characters (43 to 128 are allowed).
+    m_verifier = randomText(48);
+    m_state = randomText(24);
+    QueryPairs pairs { { QStringLiteral("response_type"), QStringLiteral("code") },
+        { QStringLiteral("client_id"), clientId }, { QStringLiteral("redirect_uri"), RedirectUri() },
+        { QStringLiteral("state"), m_state }, { QStringLiteral("code_challenge"), CodeChallenge(m_verifier) },
+        { QStringLiteral("code_challenge_method"), QStringLiteral("S256") } };
+    if (!scope.isEmpty())
+        pairs.append({ QStringLiteral("scope"), scope });
+    pairs += extra;
+    return MakeQueryUrl(authorizeUrl, pairs);
+}
+
+QByteArray BrowserSignIn::TokenRequestBody(const QString& code, const QString& clientId, const QString& clientSecret) const
+{
+    QueryPairs pairs { { QStringLiteral("grant_type"), QStringLiteral("authorization_code") },
+        { QStringLiteral("code"), code }, { QStringLiteral("redirect_uri"), RedirectUri() },
+        { QStringLiteral("client_id"), clientId }, { QStringLiteral("code_verifier"), m_verifier } };
+    if (!clientSecret.isEmpty())
+        pairs.append({ QStringLiteral("client_secret"), clientSecret });
+    QByteArray body;
+    for (const auto& [name, value] : pairs) {
+        if (!body.isEmpty())
+            body += '&';
+        body += PercentEncode(name) + '=' + PercentEncode(value);
+    }
+    return body;
+}
+
+bool BrowserSignIn::OpenInBrowser(const QUrl& url, const QStringList& hosts)
+{
+    if (!IsServiceUrl(url, hosts) && !(IsLoopbackUrl(url) && IsAllowedRequestUrl(url))) {
+        qCritical("Refused to open %s: not https on the service's hosts", qPrintable(url.toDisplayString()));
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+void BrowserSignIn::Cancel()
+{
+    finish();
+}
+
+QUrl BrowserSignIn::RequestTarget(const QByteArray& head)
+{
+    const qsizetype end = head.indexOf("\r\n");
+    if (end <= 0 || !head.contains("\r\n\r\n"))
+        return QUrl();
+    const QList<QByteArray> parts = head.left(end).split(' ');
+    if (parts.size() != 3 || parts[0] != "GET" || !parts[1].startsWith('/') || !parts[2].startsWith("HTTP/1."))
+        return QUrl();
+    const QUrl url(QStringLiteral("http://127.0.0.1") + QString::fromLatin1(parts[1]), QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
+}
+
+void BrowserSignIn::onConnection()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        QTcpSocket* socket = m_server->nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // A connection that sends nothing useful does not hold the listener.
+        QTimer::singleShot(RequestTimeoutMs, socket, [socket] { socket->abort(); });
+    }
+}
+
+void BrowserSignIn::answer(QTcpSocket* socket, const QByteArray& status, const QString& text)
+{
+    const QByteArray body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lentiko</title></head><body><p>"
+        + text.toHtmlEscaped().toUtf8() + "</p></body></html>";
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+void BrowserSignIn::onReadable(QTcpSocket* socket)
+{
+    if (m_done) {
+        socket->abort();
+        return;
+    }
+    // Everything read so far stays on the socket until the head is complete.
+    const QByteArray head = socket->peek(MaxRequestBytes + 1);
+    if (head.size() > MaxRequestBytes) {
+        answer(socket, "431 Request Header Fields Too Large", tr("The request was too large."));
+        return;
+    }
+    if (!head.contains("\r\n\r\n"))
+        return;
+    socket->readAll();
+    const QUrl target = RequestTarget(head);
+    if (target.isEmpty() || target.path() != m_path) {
+        answer(socket, "404 Not Found", tr("Not found."));
+        return;
+    }
+    const QueryPairs items = GetQueryItems(target);
+    const QString error = valueOf(items, "error");
+    if (!error.isEmpty()) {
+        answer(socket, "200 OK", tr("Sign-in was not completed. You can close this window."));
+        finish();
+        emit Failed(QStringLiteral("The service refused the sign-in: ") + error);
+        return;
+    }
+    bool matches;
+    if (!m_requestToken.isEmpty())
+        matches = valueOf(items, "oauth_token") == m_requestToken && !valueOf(items, "oauth_verifier").isEmpty();
+    else
+        matches = !m_state.isEmpty() && valueOf(items, "state") == m_state && !valueOf(items, "code").isEmpty();
+    if (!matches) {
+        // Not our sign-in: a forged or stale redirect is refused and the sign-in ends.
+        answer(socket, "400 Bad Request", tr("This sign-in was not started by Lentiko."));
+        finish();
+        emit Failed(QStringLiteral("The sign-in redirect did not match the request"));
+        return;
+    }
+    answer(socket, "200 OK", tr("You are signed in. You can close this window and return to Lentiko."));
+    finish();
+    emit Authorized(items);
+}
+
+void BrowserSignIn::finish()
+{
+    m_done = true;
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+}
+
+} // namespace Nuvra::Publish
