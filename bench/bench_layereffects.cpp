@@ -28,7 +28,6 @@
 
 #include <QtCore/QElapsedTimer>
 
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -121,7 +120,8 @@ void BM_DropShadow_Full(benchmark::State& state)
 
 #ifdef NUVRA_BENCH_VIPS
     if (startVips(0)) {
-        VipsImage* image = vips_image_new_from_memory(s.alphaBytes.data(), s.alphaBytes.size(), W, H, 1, VIPS_FORMAT_UCHAR);
+        VipsImage* image
+            = vips_image_new_from_memory(s.alphaBytes.data(), s.alphaBytes.size(), W, H, 1, VIPS_FORMAT_UCHAR);
         QElapsedTimer clock;
         clock.start();
         VipsImage *blurred = nullptr, *moved = nullptr;
@@ -143,7 +143,8 @@ void BM_DropShadow_Full(benchmark::State& state)
             rgba[4 * k] = 200;
             rgba[4 * k + 3] = s.alphaBytes[k];
         }
-        const double geglMs = geglRunMs("gegl:dropshadow", rgba.data(), W, H, out.data(),
+        const double geglMs = geglRunMs(
+            "gegl:dropshadow", rgba.data(), W, H, out.data(),
             [](void* node) {
 #ifdef NUVRA_BENCH_GEGL
                 gegl_node_set(static_cast<GeglNode*>(node), "x", -7.0, "y", 7.0, "radius", 10.0, nullptr);

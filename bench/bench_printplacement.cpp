@@ -138,8 +138,8 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
             const int dx = (step++ % 80) - 40;
             QElapsedTimer clock;
             clock.start();
-            tool.OnMouseMove(IPoint(grab.x + (dx < 0 ? -dx : dx), grab.y + 1), Qt::LeftButton, Qt::NoModifier,
-                handled, 0, nullptr);
+            tool.OnMouseMove(
+                IPoint(grab.x + (dx < 0 ? -dx : dx), grab.y + 1), Qt::LeftButton, Qt::NoModifier, handled, 0, nullptr);
             total += double(clock.nsecsElapsed()) / 1e6;
             state.PauseTiming();
             clock.restart();

@@ -61,8 +61,8 @@ struct Setup
         ok = write(ppm, Bench::photoPpm(kWidth, kHeight)) && write(tinyPpm, Bench::photoPpm(8, 8))
             && QProcess::execute(QStringLiteral("vips"), { QStringLiteral("copy"), ppm, rgbV }) == 0
             && QProcess::execute(QStringLiteral("vips"), { QStringLiteral("copy"), tinyPpm, tinyV }) == 0
-            && QProcess::execute(QStringLiteral("vips"),
-                   { QStringLiteral("bandjoin_const"), rgbV, rgbaV, QStringLiteral("200") })
+            && QProcess::execute(
+                   QStringLiteral("vips"), { QStringLiteral("bandjoin_const"), rgbV, rgbaV, QStringLiteral("200") })
                 == 0;
     }
 
@@ -147,8 +147,8 @@ void BM_JpegQ90SameSettings(benchmark::State& state)
     const QString out = setup().dir.filePath(QStringLiteral("cjpeg.jpg"));
     const QStringList settings { QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
         QStringLiteral("1x1"), QStringLiteral("-optimize"), QStringLiteral("-outfile"), out };
-    compare(state, setup().rgb, 0, "cjpeg -sample 1x1 -optimize", QStringLiteral("cjpeg"), settings + QStringList { setup().tinyPpm },
-        settings + QStringList { setup().ppm });
+    compare(state, setup().rgb, 0, "cjpeg -sample 1x1 -optimize", QStringLiteral("cjpeg"),
+        settings + QStringList { setup().tinyPpm }, settings + QStringList { setup().ppm });
 }
 BENCHMARK(BM_JpegQ90SameSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Nuvra::Publish::QueryPairs pairs = Nuvra::Publish::GetQueryItems(text);
     const QUrl url = Nuvra::Publish::MakeQueryUrl(QStringLiteral("https://h.example/p"), pairs);
     // Empty items ("&&") are not written; escapes of bytes that are no UTF-8 cannot come back.
-    const auto empty = [](const QPair<QString, QString>& pair) { return pair.first.isEmpty() && pair.second.isEmpty(); };
+    const auto empty
+        = [](const QPair<QString, QString>& pair) { return pair.first.isEmpty() && pair.second.isEmpty(); };
     pairs.removeIf(empty);
     Nuvra::Publish::QueryPairs back = Nuvra::Publish::GetQueryItems(url);
     back.removeIf(empty);

@@ -23,7 +23,14 @@ const SecretSchema* schema()
             { "key", SECRET_SCHEMA_ATTRIBUTE_STRING },
             { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &value;
 }
@@ -160,7 +167,8 @@ void SecretStore::store(const Group& group, const QString& key, const QString& v
         [this, group, key, value] {
             Result result;
             Attributes attributes(group, &key);
-            const QByteArray label = (group.application + QLatin1Char(' ') + group.group + QLatin1Char(' ') + key).toUtf8();
+            const QByteArray label
+                = (group.application + QLatin1Char(' ') + group.group + QLatin1Char(' ') + key).toUtf8();
             GError* error = nullptr;
             if (secret_password_storev_sync(schema(), attributes.table, SECRET_COLLECTION_DEFAULT, label.constData(),
                     value.toUtf8().constData(), nullptr, &error)) {
@@ -184,7 +192,8 @@ void SecretStore::readGroup(const Group& group, QObject* context, Callback done)
             Attributes attributes(group, nullptr);
             GError* error = nullptr;
             GList* items = secret_password_searchv_sync(schema(), attributes.table,
-                SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error);
+                SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+                &error);
             if (error) {
                 result.error = takeError(error);
             } else {
@@ -198,8 +207,7 @@ void SecretStore::readGroup(const Group& group, QObject* context, Callback done)
                     if (key && secret) {
                         gsize length = 0;
                         const gchar* bytes = secret_value_get(secret, &length);
-                        result.values.insert(
-                            QString::fromUtf8(key), QString::fromUtf8(bytes, qsizetype(length)));
+                        result.values.insert(QString::fromUtf8(key), QString::fromUtf8(bytes, qsizetype(length)));
                     }
                     if (secret)
                         secret_value_unref(secret);

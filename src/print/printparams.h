@@ -8,9 +8,9 @@
 
 #include "datastorage/base/geometry.h"
 
+#include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
-#include <QtCore/QString>
 
 #include <cstdint>
 #include <vector>
@@ -91,7 +91,7 @@ void GetCutLines(std::vector<Detail::PointT<double>>& lines, const Detail::RectT
 bool ConstructPageNumberImage(QImage& image, int pixelSize, const QString& text, const Detail::RectT<double>& bounds,
     const Detail::PointT<double>& position);
 sPosterData GetPosterData(const tPrintParams& p, int column, int row, const Detail::SizeT<double>& lastSize,
-    const Detail::SizeT<double>& stepSize, const Detail::SizeT<double>& imageSize,
-    const Detail::PointT<double>& offset, bool sameOrigin);
+    const Detail::SizeT<double>& stepSize, const Detail::SizeT<double>& imageSize, const Detail::PointT<double>& offset,
+    bool sameOrigin);
 
 } // namespace Nuvra

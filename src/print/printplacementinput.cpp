@@ -134,7 +134,8 @@ int PrintPlacementTool::CheckMode(const IPoint& pos)
     // Edges of a rectangle in view pixels that the pointer hits, or -1 for a miss.
     const auto hit = [&](const DRect& preview) {
         const DRect v = ToView(viewport, preview);
-        const int x1 = PrintPlacementTool::TruncToInt(v.left), y1 = PrintPlacementTool::TruncToInt(v.top), x2 = PrintPlacementTool::TruncToInt(v.right), y2 = PrintPlacementTool::TruncToInt(v.bottom);
+        const int x1 = PrintPlacementTool::TruncToInt(v.left), y1 = PrintPlacementTool::TruncToInt(v.top),
+                  x2 = PrintPlacementTool::TruncToInt(v.right), y2 = PrintPlacementTool::TruncToInt(v.bottom);
         if (!(x1 - EdgeReach <= pos.x && pos.x < x2 + EdgeReach && y1 - EdgeReach <= pos.y && pos.y < y2 + EdgeReach))
             return -1;
         int edges = 0;
@@ -312,7 +313,8 @@ void PrintPlacementTool::ApplyMode(const IPoint& pos, Qt::KeyboardModifiers modi
     } else if (kind == DragScalePage) {
         const DRect rect = MouseScaleRect(p, false, snap);
         const double r = params.resolution;
-        IRect dots(PrintPlacementTool::TruncToInt(rect.left * r / pd.x), PrintPlacementTool::TruncToInt(rect.top * r / pd.y), PrintPlacementTool::TruncToInt(rect.right * r / pd.x),
+        IRect dots(PrintPlacementTool::TruncToInt(rect.left * r / pd.x),
+            PrintPlacementTool::TruncToInt(rect.top * r / pd.y), PrintPlacementTool::TruncToInt(rect.right * r / pd.x),
             PrintPlacementTool::TruncToInt(rect.bottom * r / pd.y));
         if (dots.right > dots.left && dots.bottom > dots.top) {
             dots.left = std::max(dots.left, params.paper.left);

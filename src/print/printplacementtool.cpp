@@ -511,8 +511,7 @@ void PrintPlacementTool::UpdatePosterSheet(GPU::FastViewport* viewport, Decorati
         const QString text = QStringLiteral(" (%1; %2)").arg(col + 1).arg(row + 1);
         const DRect view(0, 0, viewport->width(), viewport->height());
         QImage label;
-        if (std::isfinite(height)
-            && ConstructPageNumberImage(label, TruncToInt(height), text, view, position)) {
+        if (std::isfinite(height) && ConstructPageNumberImage(label, TruncToInt(height), text, view, position)) {
             DataStorage::PixelPlane plane;
             DataStorage::QImage2DataStorage(plane, label, false, true);
             item.annotations.UpdateImage(ShapeLabel, plane, IRect(plane.size()), -position);

@@ -35,8 +35,8 @@ using Detail::ISize;
 
 // Draws the frame band and the background of one picture overlay (image-pixel coordinates, shape
 // ids as the tool's items use them). `pixelsPerInch` is per axis: image pixels per inch on paper.
-void UpdateFrameForDecoration(GPU::Decoration& picture, const tPrintParams& p, const DPoint& pixelsPerInch,
-    const Detail::SizeT<int>& imageSize);
+void UpdateFrameForDecoration(
+    GPU::Decoration& picture, const tPrintParams& p, const DPoint& pixelsPerInch, const Detail::SizeT<int>& imageSize);
 
 class PrintPlacementTool : public QObject, public AbstractTool
 {
@@ -135,18 +135,17 @@ public:
         Qt::MouseButton button, bool& handled, unsigned long time, const TabletInfo* tablet) override;
     void OnMouseMove(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, bool& handled,
         unsigned long time, const TabletInfo* tablet) override;
-    void OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long time) override;
-    void OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long time) override;
+    void OnKeyPress(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long time) override;
+    void OnKeyRelease(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long time) override;
     SnapModes GetSnapMode() const override;
 
     // The hit test (also sets the hover cursor) and one drag step; public for tests.
     int CheckMode(const IPoint& pos);
     void ApplyMode(const IPoint& pos, Qt::KeyboardModifiers modifiers);
     DRect MouseScaleRect(const DPoint& p, bool keepAspect, bool snap);
-    DPoint ScaleWithAspect(
-        const DRect& r, DPoint d, double signX, double signY, bool keepAspect, bool byHeight) const;
+    DPoint ScaleWithAspect(const DRect& r, DPoint d, double signX, double signY, bool keepAspect, bool byHeight) const;
     void Redraw(bool updateView, bool updateNavigator, bool reloadPicture);
 
 Q_SIGNALS:

@@ -90,7 +90,8 @@ QUrl BrowserSignIn::OAuth2AuthorizationUrl(
     return MakeQueryUrl(authorizeUrl, pairs);
 }
 
-QByteArray BrowserSignIn::TokenRequestBody(const QString& code, const QString& clientId, const QString& clientSecret) const
+QByteArray BrowserSignIn::TokenRequestBody(
+    const QString& code, const QString& clientId, const QString& clientSecret) const
 {
     QueryPairs pairs { { QStringLiteral("grant_type"), QStringLiteral("authorization_code") },
         { QStringLiteral("code"), code }, { QStringLiteral("redirect_uri"), RedirectUri() },

@@ -38,8 +38,8 @@ public:
 
     // OAuth 2: the authorisation URL with the client, the redirect, the scope, a new state and the
     // S256 challenge of a new code verifier.
-    QUrl OAuth2AuthorizationUrl(const QString& authorizeUrl, const QString& clientId, const QString& scope,
-        const QueryPairs& extra = {});
+    QUrl OAuth2AuthorizationUrl(
+        const QString& authorizeUrl, const QString& clientId, const QString& scope, const QueryPairs& extra = {});
     QString CodeVerifier() const { return m_verifier; }
     QString State() const { return m_state; }
     // The form body that trades the code for a token (the secret only when the service has one).

@@ -9,7 +9,8 @@ MultipartBody::MultipartBody()
     quint32 words[6];
     QRandomGenerator::system()->fillRange(words);
     m_boundary = "----------------Lentiko"
-        + QByteArray(reinterpret_cast<const char*>(words), sizeof words).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        + QByteArray(reinterpret_cast<const char*>(words), sizeof words)
+              .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 QByteArray MultipartBody::QuotedName(const QString& name)
@@ -33,12 +34,13 @@ void MultipartBody::addField(const QString& name, const QString& value)
     m_parts.append("Content-Disposition: form-data; name=\"" + QuotedName(name) + "\"\r\n\r\n" + value.toUtf8());
 }
 
-void MultipartBody::addFile(const QString& name, const QString& fileName, const QByteArray& contentType, const QByteArray& data)
+void MultipartBody::addFile(
+    const QString& name, const QString& fileName, const QByteArray& contentType, const QByteArray& data)
 {
     QByteArray type = contentType;
     type.replace('\r', "").replace('\n', "");
-    m_parts.append("Content-Disposition: form-data; name=\"" + QuotedName(name) + "\"; filename=\"" + QuotedName(fileName)
-        + "\"\r\nContent-Type: " + type + "\r\n\r\n" + data);
+    m_parts.append("Content-Disposition: form-data; name=\"" + QuotedName(name) + "\"; filename=\""
+        + QuotedName(fileName) + "\"\r\nContent-Type: " + type + "\r\n\r\n" + data);
 }
 
 QByteArray MultipartBody::contentType() const

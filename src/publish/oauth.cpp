@@ -27,7 +27,8 @@ QByteArray normalisedUrl(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     QString text = scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded).toLower();
     const int port = url.port();
-    if (port != -1 && !(scheme == QLatin1String("http") && port == 80) && !(scheme == QLatin1String("https") && port == 443))
+    if (port != -1 && !(scheme == QLatin1String("http") && port == 80)
+        && !(scheme == QLatin1String("https") && port == 443))
         text += QLatin1Char(':') + QString::number(port);
     const QString path = url.path(QUrl::FullyEncoded);
     text += path.isEmpty() ? QStringLiteral("/") : path;
@@ -91,20 +92,19 @@ QByteArray OAuthBaseString(QueryPairs& params, const QString& url, const QString
             text += '&';
         text += pair.name + '=' + pair.value;
     }
-    return method.toUpper().toUtf8() + '&' + normalisedUrl(parsed).toPercentEncoding() + '&'
-        + text.toPercentEncoding();
+    return method.toUpper().toUtf8() + '&' + normalisedUrl(parsed).toPercentEncoding() + '&' + text.toPercentEncoding();
 }
 
-QString GetOAuthSignature(QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth,
-    bool encodeValues)
+QString GetOAuthSignature(
+    QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth, bool encodeValues)
 {
     const QByteArray base = OAuthBaseString(params, url, method, encodeValues);
     const QByteArray key = PercentEncode(oauth.consumerSecret) + '&' + PercentEncode(oauth.tokenSecret);
     return QString::fromLatin1(hmacSha1(key, base));
 }
 
-QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QString& method,
-    const OAuth& oauth, int flags, const QString& nonce, qint64 timestamp)
+QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth,
+    int flags, const QString& nonce, qint64 timestamp)
 {
     QueryPairs list = params;
     list.append({ QStringLiteral("oauth_consumer_key"), oauth.consumerKey });
@@ -135,11 +135,11 @@ QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QS
     return header;
 }
 
-QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QString& method,
-    const OAuth& oauth, int flags)
+QByteArray GetOAuthHeader(
+    const QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth, int flags)
 {
-    return GetOAuthHeader(params, url, method, oauth, flags, QUuid::createUuid().toString(),
-        QDateTime::currentSecsSinceEpoch());
+    return GetOAuthHeader(
+        params, url, method, oauth, flags, QUuid::createUuid().toString(), QDateTime::currentSecsSinceEpoch());
 }
 
 } // namespace Nuvra::Publish

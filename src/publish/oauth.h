@@ -32,16 +32,16 @@ enum eOAuthFlags { OAuthToken = 1, OAuthCallback = 2, OAuthVerifier = 4 };
 // The value of the Authorization header for a request with these parameters (which are signed but
 // written into the header only when their names begin with "oauth_"). A fresh nonce and the
 // current time are used.
-QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QString& method,
-    const OAuth& oauth, int flags);
+QByteArray GetOAuthHeader(
+    const QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth, int flags);
 // The same with a given nonce and time (seconds since 1970 UTC), for reproducible requests.
-QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QString& method,
-    const OAuth& oauth, int flags, const QString& nonce, qint64 timestamp);
+QByteArray GetOAuthHeader(const QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth,
+    int flags, const QString& nonce, qint64 timestamp);
 
 // The Base64 signature. `params` is sorted in place in the order of the signature base string.
 // With encodeValues false the values are taken as already percent-encoded.
-QString GetOAuthSignature(QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth,
-    bool encodeValues);
+QString GetOAuthSignature(
+    QueryPairs& params, const QString& url, const QString& method, const OAuth& oauth, bool encodeValues);
 
 // The signature base string of RFC 5849 section 3.4.1, for the same arguments.
 QByteArray OAuthBaseString(QueryPairs& params, const QString& url, const QString& method, bool encodeValues);

@@ -114,15 +114,16 @@ void PublishDialog::noteStoreResult(bool persistent)
     if (persistent || m_toldVolatile)
         return;
     m_toldVolatile = true;
-    ui->textLabel->setText(translated("No credential store was found: you stay signed in only until the program ends."));
+    ui->textLabel->setText(
+        translated("No credential store was found: you stay signed in only until the program ends."));
     ui->textLabel->show();
 }
 
 void PublishDialog::loadKeptValues()
 {
     const QString group = serviceName;
-    Platform::SecretStore::instance().readGroup(storeGroup(settings, group), this,
-        [this, group](const Platform::SecretStore::Result& result) {
+    Platform::SecretStore::instance().readGroup(
+        storeGroup(settings, group), this, [this, group](const Platform::SecretStore::Result& result) {
             // Values written meanwhile are newer than those read.
             QMap<QString, QString>& kept = m_kept[group];
             for (auto it = result.values.begin(); it != result.values.end(); ++it)
@@ -161,8 +162,8 @@ QString PublishDialog::GetSettingValue(const QString& group, const QString& key,
     // Moved into the credential store; the settings lose it once the store holds it.
     const QString value = DecodeLegacyValue(stored);
     m_kept[group].insert(key, value);
-    Platform::SecretStore::instance().store(storeGroup(settings, group), key, value, this,
-        [this, group, key](const Platform::SecretStore::Result& result) {
+    Platform::SecretStore::instance().store(
+        storeGroup(settings, group), key, value, this, [this, group, key](const Platform::SecretStore::Result& result) {
             if (result.persistent) {
                 settings.beginGroup(group);
                 settings.remove(key);
@@ -249,18 +250,24 @@ bool PublishDialog::IncludesPrivateDetails() const
 
 // The base's slots ---------------------------------------------------------------------------------
 
-void PublishDialog::OnShowBegins() {}
-void PublishDialog::OnFileSaved() {}
-void PublishDialog::OnLoginPressed() {}
-void PublishDialog::OnUploadPressed() {}
-void PublishDialog::OnEditPressed() {}
-void PublishDialog::OnBackPressed() {}
-void PublishDialog::OnReplyFinished(QNetworkReply*) {}
-void PublishDialog::OnSaveProgressUpdate() {}
-void PublishDialog::OnSignOut() {}
-void PublishDialog::OnLoadStarted() { loaderLabel->show(); }
-void PublishDialog::OnLoadFinished(bool) { loaderLabel->hide(); }
-void PublishDialog::reset() {}
+void PublishDialog::OnShowBegins() { }
+void PublishDialog::OnFileSaved() { }
+void PublishDialog::OnLoginPressed() { }
+void PublishDialog::OnUploadPressed() { }
+void PublishDialog::OnEditPressed() { }
+void PublishDialog::OnBackPressed() { }
+void PublishDialog::OnReplyFinished(QNetworkReply*) { }
+void PublishDialog::OnSaveProgressUpdate() { }
+void PublishDialog::OnSignOut() { }
+void PublishDialog::OnLoadStarted()
+{
+    loaderLabel->show();
+}
+void PublishDialog::OnLoadFinished(bool)
+{
+    loaderLabel->hide();
+}
+void PublishDialog::reset() { }
 
 void PublishDialog::OnCancelPressed()
 {

@@ -18,8 +18,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtWidgets/QDialog>
 #include <QtNetwork/QSslError>
+#include <QtWidgets/QDialog>
 
 #include <memory>
 
@@ -55,7 +55,8 @@ public:
     ~PublishDialog() override;
 
     // The image to publish; the pyramid must outlive the dialog's run.
-    void SetDataSource(const Document::shared_ptr<Document::MetaData>& metaData, const DataStorage::DataPyramid& pyramid);
+    void SetDataSource(
+        const Document::shared_ptr<Document::MetaData>& metaData, const DataStorage::DataPyramid& pyramid);
     void StartSaving();
     // Waits for the encoded file while the dialog stays responsive; false (with the reason shown)
     // when there is no file to upload.

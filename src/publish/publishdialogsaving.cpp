@@ -40,7 +40,8 @@ bool hasTransparency(const DataStorage::DataPyramid& pyramid)
     if (!alpha->isMonotone(value))
         return true;
     switch (plane.channelType(DataStorage::ChAlpha)) {
-    case DataStorage::TypeU8: return value[0] != 255;
+    case DataStorage::TypeU8:
+        return value[0] != 255;
     case DataStorage::TypeU16: {
         unsigned short sample;
         std::memcpy(&sample, value, sizeof sample);
@@ -71,7 +72,8 @@ void dropSerialNumbers(Document::MetaData& copy, const Document::MetaDataSection
 }
 
 // A copy of the metadata without the location and the serial numbers, unless the user allowed them.
-Document::shared_ptr<Document::MetaData> uploadMetadata(const Document::shared_ptr<Document::MetaData>& metaData, bool includePrivate)
+Document::shared_ptr<Document::MetaData> uploadMetadata(
+    const Document::shared_ptr<Document::MetaData>& metaData, bool includePrivate)
 {
     if (!metaData || includePrivate)
         return metaData;
@@ -83,7 +85,8 @@ Document::shared_ptr<Document::MetaData> uploadMetadata(const Document::shared_p
 
 } // namespace
 
-void PublishDialog::SetDataSource(const Document::shared_ptr<Document::MetaData>& data, const DataStorage::DataPyramid& source)
+void PublishDialog::SetDataSource(
+    const Document::shared_ptr<Document::MetaData>& data, const DataStorage::DataPyramid& source)
 {
     pyramid = &source;
     metaData = data;
@@ -149,7 +152,8 @@ void PublishDialog::StartSaving()
     imageBuffer->close();
     imageData.clear();
     imageBuffer->open(QIODevice::WriteOnly);
-    saveThread = new SaveThread(imageBuffer, imageFormat, plane, uploadMetadata(metaData, IncludesPrivateDetails()), target);
+    saveThread
+        = new SaveThread(imageBuffer, imageFormat, plane, uploadMetadata(metaData, IncludesPrivateDetails()), target);
     saveThread->start(QThread::currentThread()->priority());
 }
 

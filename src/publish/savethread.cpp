@@ -60,9 +60,15 @@ void SaveThread::run()
             DataStorage::PixelPlane reduced(
                 source.channelSet(DataStorage::FilterAll), source.colorChannelType(), m_target);
             switch (source.colorChannelType()) {
-            case DataStorage::TypeU8: DataStorage::rescaleBicubic<unsigned char>(&source, &reduced, nullptr, true); break;
-            case DataStorage::TypeU16: DataStorage::rescaleBicubic<unsigned short>(&source, &reduced, nullptr, true); break;
-            case DataStorage::TypeFloat: DataStorage::rescaleBicubic<float>(&source, &reduced, nullptr, true); break;
+            case DataStorage::TypeU8:
+                DataStorage::rescaleBicubic<unsigned char>(&source, &reduced, nullptr, true);
+                break;
+            case DataStorage::TypeU16:
+                DataStorage::rescaleBicubic<unsigned short>(&source, &reduced, nullptr, true);
+                break;
+            case DataStorage::TypeFloat:
+                DataStorage::rescaleBicubic<float>(&source, &reduced, nullptr, true);
+                break;
             default:
                 setResult(false, QStringLiteral("The image's sample type cannot be reduced"));
                 return;

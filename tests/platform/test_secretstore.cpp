@@ -99,8 +99,8 @@ TEST(DISABLED_RealSecretService, CallbackOfADeletedContextIsDropped)
     Nuvra::Test::ensureGuiApplication();
     bool called = false;
     auto* context = new QObject;
-    SecretStore::instance().store(kGroup, QStringLiteral("k"), QStringLiteral("v"), context,
-        [&](const SecretStore::Result&) { called = true; });
+    SecretStore::instance().store(
+        kGroup, QStringLiteral("k"), QStringLiteral("v"), context, [&](const SecretStore::Result&) { called = true; });
     delete context;
     // A call made after it delivers, so the first has been delivered (or dropped) too.
     EXPECT_TRUE(remove(QStringLiteral("k")).ok);

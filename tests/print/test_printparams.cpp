@@ -312,8 +312,10 @@ TEST_F(PageLabel, NoSizeOrABoxOutsideTheBoundsMakesNoLabelAndLeavesTheImage)
     QImage image(3, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
     EXPECT_FALSE(ConstructPageNumberImage(image, 0, QString::fromLatin1(Text), DRect(), DPoint(0, 0)));
-    EXPECT_FALSE(ConstructPageNumberImage(image, 20, QString::fromLatin1(Text), DRect(0, 0, 100, 100), DPoint(200, 10)));
-    EXPECT_FALSE(ConstructPageNumberImage(image, 20, QString::fromLatin1(Text), DRect(0, 0, 100, 100), DPoint(-500, 10)));
+    EXPECT_FALSE(
+        ConstructPageNumberImage(image, 20, QString::fromLatin1(Text), DRect(0, 0, 100, 100), DPoint(200, 10)));
+    EXPECT_FALSE(
+        ConstructPageNumberImage(image, 20, QString::fromLatin1(Text), DRect(0, 0, 100, 100), DPoint(-500, 10)));
     EXPECT_EQ(image.size(), QSize(3, 3));
     EXPECT_EQ(image.pixel(1, 1), QColor(Qt::red).rgb());
 }
@@ -328,7 +330,8 @@ TEST_F(PageLabel, ALabelTooTallForItsSizeTakesTheLargestSizeThatFitsOrSizeTwo)
             --size;
         QImage image;
         // A box partly inside the bounds, and empty bounds, both make a label.
-        ASSERT_TRUE(ConstructPageNumberImage(image, n, QString::fromLatin1(Text), DRect(0, 0, 100, 100), DPoint(90, 95)));
+        ASSERT_TRUE(
+            ConstructPageNumberImage(image, n, QString::fromLatin1(Text), DRect(0, 0, 100, 100), DPoint(90, 95)));
         EXPECT_EQ(image.height(), heightAt(size));
         if (n >= 12) {
             EXPECT_LE(image.height(), n);
@@ -397,8 +400,8 @@ TEST(PrintParams, PosterDataTable)
         p.frame = c.frame;
         p.frameWidth = 0.25;
         const DSize image(c.frame ? 19.5 : 20, c.frame ? 14.5 : 15);
-        const sPosterData d = GetPosterData(p, c.column, c.row, GetPosterPageSize(p, false),
-            GetPosterPageSize(p, true), image, DPoint(1, 2), c.sameOrigin);
+        const sPosterData d = GetPosterData(p, c.column, c.row, GetPosterPageSize(p, false), GetPosterPageSize(p, true),
+            image, DPoint(1, 2), c.sameOrigin);
         expectRect(d.sheet, c.expected.sheet, "sheet");
         expectRect(d.image, c.expected.image, "image");
         expectRect(d.framed, c.expected.framed, "framed");

@@ -64,8 +64,10 @@ private:
             challengeMethod = query.queryItemValue("code_challenge_method");
             redirectUri = query.queryItemValue("redirect_uri", QUrl::FullyDecoded);
             QUrl back(redirectUri);
-            back.setQuery(QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue("state", QUrl::FullyEncoded)));
-            socket->write("HTTP/1.1 302 Found\r\nLocation: " + back.toEncoded() + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            back.setQuery(
+                QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue("state", QUrl::FullyEncoded)));
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + back.toEncoded()
+                + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else if (target.path() == QLatin1String("/token")) {
             ++tokenRequests;
             lastForm = QString::fromUtf8(body);

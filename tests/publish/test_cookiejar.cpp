@@ -57,7 +57,9 @@ TEST_F(CookieJar, RoundTripsPersistentCookiesOnly)
         // The jar keeps its session cookie; the expired one is gone.
         EXPECT_EQ(names(jar.allCookies()), (QStringList { "kept", "other", "session" }));
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     // No temporary or lock file stays beside it.

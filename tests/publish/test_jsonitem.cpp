@@ -20,7 +20,8 @@ TEST(JsonItemParse, ReadsTheServicesReplies)
     EXPECT_TRUE(item.Parse(QStringLiteral("   ")));
     EXPECT_EQ(item.GetType(), JsonUndefined);
 
-    ASSERT_TRUE(item.Parse(QStringLiteral("{\n  \"b\": 12,\n\t\"a\": \"x\\\"y\",\n  \"c\": [1, \"two\", {\"d\": true}]\n}")));
+    ASSERT_TRUE(
+        item.Parse(QStringLiteral("{\n  \"b\": 12,\n\t\"a\": \"x\\\"y\",\n  \"c\": [1, \"two\", {\"d\": true}]\n}")));
     EXPECT_EQ(item.GetType(), JsonObject);
     EXPECT_EQ(item.getMemberValue("b"), QStringLiteral("12"));
     EXPECT_EQ(item.getMemberValue("a"), QStringLiteral("x\\\"y"));
@@ -43,7 +44,8 @@ TEST(JsonItemParse, ReadsTheServicesReplies)
     const Case cases[] = {
         { QStringLiteral("42"), true, QStringLiteral("42") },
         { QStringLiteral("{\"a\": 1, \"a\": 2}"), true, QStringLiteral("{\"a\": 2}") },
-        { QStringLiteral("{\"z\": 1, \"m\": {\"k\": null}}"), true, QStringLiteral("{\"m\": {\"k\": null}, \"z\": 1}") },
+        { QStringLiteral("{\"z\": 1, \"m\": {\"k\": null}}"), true,
+            QStringLiteral("{\"m\": {\"k\": null}, \"z\": 1}") },
         { QStringLiteral("{\"a\": 1\n}"), true, QStringLiteral("{\"a\": 1\n}") },
         { QStringLiteral("[1,\n2]"), true, QStringLiteral("[1, \n2]") },
         { QStringLiteral("\"ends with \\\\\" tail"), true, QStringLiteral("\"ends with \\\\\"") },
@@ -81,7 +83,8 @@ TEST(JsonItemParse, ReadsTheServicesReplies)
 TEST(JsonItemParse, DecodesRepliesAsUtf8)
 {
     JsonItem item;
-    ASSERT_TRUE(item.ParseUtf8(QByteArray("{\"name\": \"Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\"}")));
+    ASSERT_TRUE(item.ParseUtf8(QByteArray("{\"name\": \"Gr\xc3\xbc\xc3\x9f"
+                                          "e \xf0\x9f\x98\x80\"}")));
     EXPECT_EQ(item.getMemberValue("name"), QStringLiteral("Grüße 😀"));
 }
 
@@ -114,7 +117,8 @@ TEST(JsonItemWrite, PythonReadsBackTheValuesPutIn)
         ASSERT_LT(static_cast<unsigned char>(c), 0x80) << ascii.constData();
 
     // Python decodes each text as JSON and says whether it equals the expected value.
-    const QJsonArray input { built.toString(), QString::fromLatin1(ascii), QString::fromUtf8(QJsonDocument(expected).toJson()) };
+    const QJsonArray input { built.toString(), QString::fromLatin1(ascii),
+        QString::fromUtf8(QJsonDocument(expected).toJson()) };
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
         { QStringLiteral("-c"),

@@ -15,7 +15,8 @@ using Nuvra::Publish::MultipartBody;
 
 TEST(MultipartBody, PythonReadsBackEveryPart)
 {
-    const QByteArray image = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(300, '\0') + "--not-a-boundary\r\n" + QByteArray("\xff\xd9", 2);
+    const QByteArray image = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(300, '\0') + "--not-a-boundary\r\n"
+        + QByteArray("\xff\xd9", 2);
     const QString evilName = QStringLiteral("a\"b\r\nContent-Type: text/html\r\n\r\nx.jpg");
     MultipartBody body;
     body.addField(QStringLiteral("title"), QStringLiteral("Grüße \"quoted\""));
@@ -33,7 +34,8 @@ TEST(MultipartBody, PythonReadsBackEveryPart)
                 "import sys, json, email, email.policy\n"
                 "data = sys.stdin.buffer.read()\n"
                 "head, _, rest = data.partition(b'\\n')\n"
-                "msg = email.message_from_bytes(b'Content-Type: ' + head + b'\\r\\n\\r\\n' + rest, policy=email.policy.HTTP)\n"
+                "msg = email.message_from_bytes(b'Content-Type: ' + head + b'\\r\\n\\r\\n' + rest, "
+                "policy=email.policy.HTTP)\n"
                 "out = []\n"
                 "for part in msg.iter_parts():\n"
                 "    out.append([part.get_param('name', header='content-disposition'), part.get_filename() or '',\n"
@@ -47,7 +49,8 @@ TEST(MultipartBody, PythonReadsBackEveryPart)
     const QJsonArray parts = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[0].toArray()[0].toString(), QStringLiteral("title"));
-    EXPECT_EQ(QByteArray::fromHex(parts[0].toArray()[3].toString().toLatin1()), QStringLiteral("Grüße \"quoted\"").toUtf8());
+    EXPECT_EQ(
+        QByteArray::fromHex(parts[0].toArray()[3].toString().toLatin1()), QStringLiteral("Grüße \"quoted\"").toUtf8());
     EXPECT_EQ(parts[1].toArray()[0].toString(), QStringLiteral("na%22me"));
     const QJsonArray file = parts[2].toArray();
     EXPECT_EQ(file[0].toString(), QStringLiteral("photo"));

@@ -44,8 +44,8 @@ TEST(HmacSha1, Rfc2202Vectors)
 
     // A key longer than a block signs as its digest.
     const QByteArray longKey(65, 'k');
-    EXPECT_EQ(hmacSha1(longKey, "message"),
-        hmacSha1(QCryptographicHash::hash(longKey, QCryptographicHash::Sha1), "message"));
+    EXPECT_EQ(
+        hmacSha1(longKey, "message"), hmacSha1(QCryptographicHash::hash(longKey, QCryptographicHash::Sha1), "message"));
 }
 
 // The header's parameters, name to encoded value.
@@ -135,7 +135,8 @@ TEST(OAuthHeader, EqualsOauthlibWithNonAsciiAndReservedText)
     }
 
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../publish/oauth_reference.py") });
+    python.start(
+        QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../publish/oauth_reference.py") });
     ASSERT_TRUE(python.waitForStarted()) << "python3 with oauthlib (python3-oauthlib) is needed";
     python.write(QJsonDocument(input).toJson());
     python.closeWriteChannel();
@@ -163,10 +164,10 @@ TEST(OAuthHeader, FreshNonceEveryCall)
     OAuth oauth;
     oauth.consumerKey = QStringLiteral("key");
     const QueryPairs params { { QStringLiteral("a"), QStringLiteral("1") } };
-    const auto first = headerParameters(QString::fromLatin1(GetOAuthHeader(params, QStringLiteral("https://h.example/x"),
-        QStringLiteral("GET"), oauth, OAuthToken)));
-    const auto second = headerParameters(QString::fromLatin1(GetOAuthHeader(params, QStringLiteral("https://h.example/x"),
-        QStringLiteral("GET"), oauth, OAuthToken)));
+    const auto first = headerParameters(QString::fromLatin1(
+        GetOAuthHeader(params, QStringLiteral("https://h.example/x"), QStringLiteral("GET"), oauth, OAuthToken)));
+    const auto second = headerParameters(QString::fromLatin1(
+        GetOAuthHeader(params, QStringLiteral("https://h.example/x"), QStringLiteral("GET"), oauth, OAuthToken)));
     EXPECT_NE(first.value("oauth_nonce"), second.value("oauth_nonce"));
     EXPECT_NE(first.value("oauth_signature"), second.value("oauth_signature"));
     // The braces of the nonce are encoded.
@@ -180,8 +181,9 @@ TEST(OAuthSignature, SortsTheCallersListByEncodedNameThenValue)
         { QStringLiteral("a"), QStringLiteral("é") }, { QStringLiteral("a"), QStringLiteral("y") } };
     GetOAuthSignature(params, QStringLiteral("https://h.example/"), QStringLiteral("POST"), OAuth(), true);
     // "%C3%A9" sorts before "y" once encoded.
-    const QueryPairs sorted { { QStringLiteral("a"), QStringLiteral("é") }, { QStringLiteral("a"), QStringLiteral("y") },
-        { QStringLiteral("a"), QStringLiteral("z") }, { QStringLiteral("b"), QStringLiteral("2") } };
+    const QueryPairs sorted { { QStringLiteral("a"), QStringLiteral("é") },
+        { QStringLiteral("a"), QStringLiteral("y") }, { QStringLiteral("a"), QStringLiteral("z") },
+        { QStringLiteral("b"), QStringLiteral("2") } };
     EXPECT_EQ(params, sorted);
     // Already encoded values are taken as they stand.
     QueryPairs encoded { { QStringLiteral("q"), QStringLiteral("a%26b") } };
@@ -195,7 +197,8 @@ TEST(OAuthSignature, SortsTheCallersListByEncodedNameThenValue)
 TEST(QueryText, BuildsAndReadsQueries)
 {
     EXPECT_EQ(MakeQueryString({}), QString());
-    EXPECT_EQ(MakeQueryString({ { QStringLiteral("a b"), QStringLiteral("c&d=e") }, { QStringLiteral("f"), QString() } }),
+    EXPECT_EQ(
+        MakeQueryString({ { QStringLiteral("a b"), QStringLiteral("c&d=e") }, { QStringLiteral("f"), QString() } }),
         QStringLiteral("a b=c&d=e&f="));
 
     const QUrl url = MakeQueryUrl(QStringLiteral("https://h.example/p"),
@@ -212,7 +215,8 @@ TEST(QueryText, BuildsAndReadsQueries)
     const Case cases[] = {
         { QString(), {} },
         { QStringLiteral("a=1&b=2"), { { "a", "1" }, { "b", "2" } } },
-        { QStringLiteral("oauth_token=x%2By&oauth_verifier=%C3%A9"), { { "oauth_token", "x+y" }, { "oauth_verifier", "é" } } },
+        { QStringLiteral("oauth_token=x%2By&oauth_verifier=%C3%A9"),
+            { { "oauth_token", "x+y" }, { "oauth_verifier", "é" } } },
         { QStringLiteral("code=abc&state=s%20t"), { { "code", "abc" }, { "state", "s t" } } },
         { QStringLiteral("empty=&=novalue"), { { "empty", "" }, { "", "novalue" } } },
         { QStringLiteral("flag"), { { "flag", "" } } },

@@ -62,7 +62,8 @@ public:
                     code = value;
             QNetworkRequest request(QUrl(service->base() + QStringLiteral("/token")));
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-            currentReply = network->post(request, signIn.TokenRequestBody(code, QStringLiteral("client-id"), QString()));
+            currentReply
+                = network->post(request, signIn.TokenRequestBody(code, QStringLiteral("client-id"), QString()));
         });
         connect(&signIn, &BrowserSignIn::Failed, this, [this](const QString& error) { failure = error; });
     }
@@ -123,8 +124,9 @@ QByteArray secretToolLookup(const QString& group, const QString& key)
 {
     QProcess tool;
     tool.start(QStringLiteral("secret-tool"),
-        { QStringLiteral("lookup"), QStringLiteral("organisation"), QStringLiteral("NUVRA"), QStringLiteral("application"),
-            QStringLiteral("Publish"), QStringLiteral("group"), group, QStringLiteral("key"), key });
+        { QStringLiteral("lookup"), QStringLiteral("organisation"), QStringLiteral("NUVRA"),
+            QStringLiteral("application"), QStringLiteral("Publish"), QStringLiteral("group"), group,
+            QStringLiteral("key"), key });
     EXPECT_TRUE(tool.waitForStarted()) << "secret-tool (libsecret-tools) is needed";
     EXPECT_TRUE(tool.waitForFinished(30000));
     return tool.readAllStandardOutput();
@@ -145,10 +147,12 @@ TEST(DISABLED_PublishSignIn, SignsInThroughTheBrowserAndKeepsTheTokenOutOfFiles)
     {
         MockPublisher dialog(&service);
         dialog.show();
-        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !dialog.signedInToken.isEmpty() || !dialog.failure.isEmpty(); }, 30000))
+        ASSERT_TRUE(Nuvra::Test::processUntil(
+            [&] { return !dialog.signedInToken.isEmpty() || !dialog.failure.isEmpty(); }, 30000))
             << "the sign-in did not finish";
-        EXPECT_TRUE(dialog.failure.isEmpty()) << dialog.failure.toStdString() << " after " << service.lastForm.toStdString()
-                                              << " for " << service.redirectUri.toStdString();
+        EXPECT_TRUE(dialog.failure.isEmpty())
+            << dialog.failure.toStdString() << " after " << service.lastForm.toStdString() << " for "
+            << service.redirectUri.toStdString();
         EXPECT_EQ(dialog.signedInToken, service.token);
         EXPECT_EQ(service.challengeMethod, QStringLiteral("S256"));
         EXPECT_TRUE(service.verifierMatched);
@@ -191,7 +195,8 @@ TEST(DISABLED_PublishLegacy, ScrambledValueMovesIntoTheStore)
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !dialog.signedInToken.isEmpty(); }, 30000));
     EXPECT_EQ(dialog.signedInToken, QStringLiteral("legacy-tøken"));
     settle();
-    EXPECT_EQ(secretToolLookup(QStringLiteral("Mock"), QStringLiteral("token")), QStringLiteral("legacy-tøken").toUtf8());
+    EXPECT_EQ(
+        secretToolLookup(QStringLiteral("Mock"), QStringLiteral("token")), QStringLiteral("legacy-tøken").toUtf8());
     dialog.GetSettings().sync();
     EXPECT_FALSE(dialog.GetSettings().contains("Mock/token"));
     EXPECT_EQ(dialog.GetSettings().value("Mock/lastPath").toString(), QStringLiteral("/Photos"));
@@ -200,7 +205,8 @@ TEST(DISABLED_PublishLegacy, ScrambledValueMovesIntoTheStore)
     // Signing out forgets the service's values and plain settings; another service keeps its own.
     dialog.RemoveSettingValue(QStringLiteral("Mock"), QString());
     settle();
-    EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Mock"), QStringLiteral("token"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Mock"), QStringLiteral("token"), QStringLiteral("none")),
+        QStringLiteral("none"));
     EXPECT_TRUE(secretToolLookup(QStringLiteral("Mock"), QStringLiteral("token")).isEmpty());
     EXPECT_FALSE(dialog.GetSettings().contains("Mock/lastPath"));
     EXPECT_TRUE(dialog.GetSettings().contains("Other/token"));
@@ -213,10 +219,12 @@ TEST(DISABLED_PublishNoStore, TokensLiveForTheRunAndTheUserIsTold)
     StandInBrowser browser;
     MockPublisher dialog(&service);
     dialog.show();
-    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !dialog.signedInToken.isEmpty() || !dialog.failure.isEmpty(); }, 30000));
+    ASSERT_TRUE(
+        Nuvra::Test::processUntil([&] { return !dialog.signedInToken.isEmpty() || !dialog.failure.isEmpty(); }, 30000));
     EXPECT_EQ(dialog.signedInToken, service.token);
     EXPECT_TRUE(Nuvra::Test::processUntil(
-        [&] { return label(&dialog, "textLabel")->text().contains(QLatin1String("only until the program ends")); }, 30000));
+        [&] { return label(&dialog, "textLabel")->text().contains(QLatin1String("only until the program ends")); },
+        30000));
     EXPECT_TRUE(label(&dialog, "textLabel")->isVisible());
     EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Mock"), QStringLiteral("token"), QString()), service.token);
     settle();
@@ -381,8 +389,10 @@ TEST(PublishSignInUnits, PkceStateAndRedirects)
     ASSERT_TRUE(first.Listen());
     ASSERT_TRUE(second.Listen());
     EXPECT_NE(first.RedirectUri(), second.RedirectUri());
-    const QUrl a = first.OAuth2AuthorizationUrl(QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
-    const QUrl b = second.OAuth2AuthorizationUrl(QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
+    const QUrl a = first.OAuth2AuthorizationUrl(
+        QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
+    const QUrl b = second.OAuth2AuthorizationUrl(
+        QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
     EXPECT_NE(first.State(), second.State());
     EXPECT_NE(first.CodeVerifier(), second.CodeVerifier());
     EXPECT_GE(first.CodeVerifier().size(), 43);
@@ -399,7 +409,8 @@ TEST(PublishSignInUnits, PkceStateAndRedirects)
         const char* target;
     };
     const Case cases[] = {
-        { "GET /callback?code=x&state=y HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "http://127.0.0.1/callback?code=x&state=y" },
+        { "GET /callback?code=x&state=y HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+            "http://127.0.0.1/callback?code=x&state=y" },
         { "GET /callback HTTP/1.0\r\n\r\n", "http://127.0.0.1/callback" },
         { "POST /callback HTTP/1.1\r\n\r\n", "" },
         { "GET /callback HTTP/1.1\r\nHost: x\r\n", "" },
@@ -430,7 +441,8 @@ TEST(PublishSignInUnits, ForgedRedirectIsRefused)
     for (const Case& c : cases) {
         BrowserSignIn signIn;
         ASSERT_TRUE(signIn.Listen());
-        signIn.OAuth2AuthorizationUrl(QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
+        signIn.OAuth2AuthorizationUrl(
+            QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
         bool authorized = false;
         bool failed = false;
         QObject::connect(&signIn, &BrowserSignIn::Authorized, [&] { authorized = true; });

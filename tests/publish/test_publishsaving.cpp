@@ -157,7 +157,8 @@ QString exifTag(const QByteArray& file, const char* tag)
     out.write(file);
     out.close();
     QProcess exiftool;
-    exiftool.start(QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-") + QLatin1String(tag), path });
+    exiftool.start(
+        QStringLiteral("exiftool"), { QStringLiteral("-s3"), QStringLiteral("-") + QLatin1String(tag), path });
     EXPECT_TRUE(exiftool.waitForStarted()) << "exiftool (libimage-exiftool-perl) is needed";
     EXPECT_TRUE(exiftool.waitForFinished(60000));
     return QString::fromUtf8(exiftool.readAllStandardOutput()).trimmed();

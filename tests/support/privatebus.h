@@ -60,7 +60,8 @@ inline ChildRun runOnPrivateBus(const QString& filter, bool withKeyring, Private
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
     const QString start = withKeyring
-        ? QStringLiteral("printf test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 97; ")
+        ? QStringLiteral(
+            "printf test-password | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 97; ")
         : QString();
     // Without a keyring the bus starts no service on demand either (the desktop's keyring would be
     // activated by name otherwise).
@@ -81,9 +82,11 @@ inline ChildRun runOnPrivateBus(const QString& filter, bool withKeyring, Private
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(busRunner,
-        options + QStringList { QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"), start + QStringLiteral("exec \"$0\" \"$@\""),
-            QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QStringLiteral("--gtest_filter=") + filter,
-            QStringLiteral("--gtest_also_run_disabled_tests") });
+        options
+            + QStringList { QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
+                start + QStringLiteral("exec \"$0\" \"$@\""),
+                QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), QStringLiteral("--gtest_filter=") + filter,
+                QStringLiteral("--gtest_also_run_disabled_tests") });
     EXPECT_TRUE(child.waitForStarted());
     EXPECT_TRUE(child.waitForFinished(120000));
     run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;

@@ -69,16 +69,18 @@ void PluginUI::showBatch()
     if (chosen >= 0 && chosen < list.size())
         thread->preset = list[chosen];
     if (mode == LentikoBatchThread::ModeTiltShift)
-        thread->paramText = focusParamText<Document::Filters::TiltShift, &Document::Filters::TiltShiftParams::band>(filter);
+        thread->paramText
+            = focusParamText<Document::Filters::TiltShift, &Document::Filters::TiltShiftParams::band>(filter);
     else if (mode == LentikoBatchThread::ModeIrisBlur)
-        thread->paramText = focusParamText<Document::Filters::BlurIris, &Document::Filters::BlurIrisParams::iris>(filter);
+        thread->paramText
+            = focusParamText<Document::Filters::BlurIris, &Document::Filters::BlurIrisParams::iris>(filter);
     // The worker never reads the settings store: the formats' stored choices are taken here.
     thread->readSaveSettings();
 
     auto progress = std::make_unique<BatchProgressUI>(this);
     progress->setWindowTitle(QStringLiteral("%1 %2 v.%3 - [%4]")
-                                 .arg(AppVars::companyName(), AppVars::applicationName(),
-                                     AppVars::applicationVersion(), thread->preset.name));
+                                 .arg(AppVars::companyName(), AppVars::applicationName(), AppVars::applicationVersion(),
+                                     thread->preset.name));
     progress->setProgressData(&thread->progress);
     const QMetaObject::Connection connections[] = {
         connect(progress.get(), &BatchProgressUI::processStarted, thread.get(), [t = thread.get()] { t->start(); }),
@@ -105,8 +107,9 @@ void PluginUI::showBatch()
         QMessageBox box(QMessageBox::Information, QCoreApplication::translate("PluginUIClass", "Warning"),
             thread->errorText, QMessageBox::Ok, this);
         if (thread->failedFiles.size() > ShownFailures) {
-            box.setText(QCoreApplication::translate("Batching", "These files could not be processed:") + QLatin1Char('\n')
-                + thread->failedFiles.mid(0, ShownFailures).join(QLatin1Char('\n')) + QStringLiteral("\n..."));
+            box.setText(QCoreApplication::translate("Batching", "These files could not be processed:")
+                + QLatin1Char('\n') + thread->failedFiles.mid(0, ShownFailures).join(QLatin1Char('\n'))
+                + QStringLiteral("\n..."));
             box.setDetailedText(thread->failedFiles.join(QLatin1Char('\n')));
         }
         box.exec();

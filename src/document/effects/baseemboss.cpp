@@ -263,7 +263,8 @@ void DoBaseEmboss(const tRegion<int>& changed, RectT<int>& content, const DataCh
                 const RectT<int> b = bb & RectT<int>(bx, by, bx + bw, by + bh);
                 if (b.isEmpty())
                     continue;
-                const RectT<int> wr = (b.adjusted(-s, -s, s, s) & plane).adjusted(-p.size, -p.size, p.size, p.size) & plane;
+                const RectT<int> wr
+                    = (b.adjusted(-s, -s, s, s) & plane).adjusted(-p.size, -p.size, p.size, p.size) & plane;
                 const int ww = wr.width(), hw = wr.height();
                 const std::size_t n = std::size_t(ww) * std::size_t(hw);
                 T* data = buffers.Get<T>(QStringLiteral("Data_buf"), n);
@@ -296,9 +297,8 @@ void DoBaseEmboss(const tRegion<int>& changed, RectT<int>& content, const DataCh
                     }
                 if (cancel.load())
                     return;
-                const auto alphaAt = [&](int x, int y) {
-                    return f.insideWork(x, y) ? float(data[std::size_t(y) * ww + x]) : 0.0f;
-                };
+                const auto alphaAt
+                    = [&](int x, int y) { return f.insideWork(x, y) ? float(data[std::size_t(y) * ww + x]) : 0.0f; };
                 const auto offset = [&](float a, int xa, int ya, int xb, int yb) {
                     const bool before = f.maskAt(xa, ya) != Outside, after = f.maskAt(xb, yb) != Outside;
                     if (before && !after) {
@@ -329,7 +329,8 @@ void DoBaseEmboss(const tRegion<int>& changed, RectT<int>& content, const DataCh
                         const float px = float(x) + ex, py = float(y) + ey;
                         const int xl = std::max(0, x - radius), xh = std::min(ww - 1, x + radius);
                         const int yl = std::max(0, y - radius), yh = std::min(hw - 1, y + radius);
-                        const auto straight = [&](int sx, int sy) { return f.insideWork(sx, sy) && !f.isBoundary(sx, sy); };
+                        const auto straight
+                            = [&](int sx, int sy) { return f.insideWork(sx, sy) && !f.isBoundary(sx, sy); };
                         const auto diagonal = [&](int sx, int sy) {
                             return !f.isBoundary(sx, y) && !f.isBoundary(x, sy) && straight(sx, sy);
                         };
@@ -394,7 +395,8 @@ void DoBaseEmboss(const tRegion<int>& changed, RectT<int>& content, const DataCh
             return;
         if (p.smooth > 0) {
             const float sigma = float(p.smooth) / 3.0f;
-            Bluring_CLT<T>(tmp, tmp, PointT<float>(sigma, sigma), bb, ChannelSet { ChA, ChB }, bb, nullptr, true, false);
+            Bluring_CLT<T>(
+                tmp, tmp, PointT<float>(sigma, sigma), bb, ChannelSet { ChA, ChB }, bb, nullptr, true, false);
         }
         if (cancel.load())
             return;
@@ -450,8 +452,8 @@ void DoBaseEmboss(const tRegion<int>& changed, RectT<int>& content, const DataCh
 
 } // namespace
 
-void BaseEmboss::MakeGradXY(int s, const RectT<int>& work, const float* source, float* gx, float* gy,
-    tRegion<int> region, BufferMgr& buffers)
+void BaseEmboss::MakeGradXY(
+    int s, const RectT<int>& work, const float* source, float* gx, float* gy, tRegion<int> region, BufferMgr& buffers)
 {
     const int ww = work.width(), hw = work.height();
     const float c = float(s) / 3.0f * (float(s) / 3.0f);

@@ -39,8 +39,8 @@ void InnerShadow::Apply(const ChannelsDirty& dirty, const DataChannel& coverage,
     area.ClipTo(RectT<int>(0, 0, coverage.width(), coverage.height()));
     if (area.isEmpty())
         return;
-    ShadowRender::Render(area, d, s, ShadowRender::Choke { float(p.choke) * 0.01f, true }, coverage, result, p.color,
-        cancel, buffers);
+    ShadowRender::Render(
+        area, d, s, ShadowRender::Choke { float(p.choke) * 0.01f, true }, coverage, result, p.color, cancel, buffers);
 }
 
 } // namespace Nuvra::Document

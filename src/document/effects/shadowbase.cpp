@@ -133,8 +133,8 @@ bool Render(const tRegion<int>& target, PointT<int> offset, int size, const Chok
     local.translate(PointT<int>(-offset.x - box.left, -offset.y - box.top));
     const float sigma = float(size) / 3.0f;
     if (size > 0)
-        Bluring_CLT<float>(k, k, PointT<float>(sigma, sigma), local.BoundsBox(), RectT<int>(0, 0, box.width(), box.height()),
-            nullptr, false);
+        Bluring_CLT<float>(k, k, PointT<float>(sigma, sigma), local.BoundsBox(),
+            RectT<int>(0, 0, box.width(), box.height()), nullptr, false);
     if (cancel.load())
         return false;
     std::vector<float> row;

@@ -32,7 +32,8 @@ EmbossUI::EmbossUI(const LayerEffect::DataPointers& data, const BaseEmboss::Effe
         void (EmbossUI::*slot)(int);
     };
     const Slider sliders[] = {
-        { m_ui->slShadowOpacity, QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"), 0, 100, &EmbossUI::OnShOpacityChanged },
+        { m_ui->slShadowOpacity, QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"), 0, 100,
+            &EmbossUI::OnShOpacityChanged },
         { m_ui->slHighlightOpacity, QT_TRANSLATE_NOOP("EmbossUIClass", "Highlight Opacity"), 0, 100,
             &EmbossUI::OnHlOpacityChanged },
         { m_ui->slSmooth, QT_TRANSLATE_NOOP("EmbossUIClass", "Smooth"), 0, 50, &EmbossUI::OnSmoothChanged },
@@ -72,8 +73,8 @@ void EmbossUI::showEffect(const LayerEffect& effect)
     if (!relief)
         return;
     const char* title = effect.EffectType() == 8 ? QT_TRANSLATE_NOOP("EmbossEffect", "Bevel")
-        : effect.EffectType() == 9                ? QT_TRANSLATE_NOOP("EmbossEffect", "Scarf")
-                                                  : QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss");
+        : effect.EffectType() == 9               ? QT_TRANSLATE_NOOP("EmbossEffect", "Scarf")
+                                                 : QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss");
     m_ui->groupBox->setTitle(QCoreApplication::translate("EmbossEffect", title));
     ParamsToUI(relief->Params());
 }

@@ -23,8 +23,8 @@ template <class Kind, class Form> class ShadowPanelT : public EffectPanel
 public:
     using Params = typename Kind::EffectParams;
 
-    ShadowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context,
-        GUI::Param* Form::*harden, const char* hardenText)
+    ShadowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context, GUI::Param* Form::*harden,
+        const char* hardenText)
         : EffectPanel(data, parent)
         , m_ui(std::make_unique<Form>())
         , m_harden(harden)

@@ -24,7 +24,8 @@ void ShadowPanelWiring::connect(Panel* panel, Form* ui, GUI::Param* harden, void
 }
 
 DropShadowUI::DropShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
-    : ShadowPanelT(data, parent, "DropShadowUIClass", &Ui_DropShadowUIClass::slSpread, QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"))
+    : ShadowPanelT(data, parent, "DropShadowUIClass", &Ui_DropShadowUIClass::slSpread,
+        QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"))
 {
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slSpread, &DropShadowUI::OnSpreadChanged);
 }
@@ -45,7 +46,8 @@ void DropShadowUI::OnColorChanged(DataStorage::ColorExchange colour)
 }
 
 InnerShadowUI::InnerShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
-    : ShadowPanelT(data, parent, "InnerShadowUIClass", &Ui_InnerShadowUIClass::slChoke, QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"))
+    : ShadowPanelT(data, parent, "InnerShadowUIClass", &Ui_InnerShadowUIClass::slChoke,
+        QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"))
 {
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slChoke, &InnerShadowUI::OnChokeChanged);
 }

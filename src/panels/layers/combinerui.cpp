@@ -273,8 +273,8 @@ bool CombinerUI::AllocCombinerRW()
     if (!m_rwLayer) {
         shared_ptr<Layer>& slot = m_workspace->rwGetLayer(m_workspace->rwDocument(), m_layer->Id(), 0);
         if (!slot) {
-            qCritical("CombinerUI: layer %u is not in the current document; the blend edit is ignored\n",
-                m_layer->Id());
+            qCritical(
+                "CombinerUI: layer %u is not in the current document; the blend edit is ignored\n", m_layer->Id());
             return false;
         }
         m_rwLayer = slot.ExclusiveData();

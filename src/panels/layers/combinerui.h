@@ -49,7 +49,8 @@ protected:
     // False, with a critical message, when the layer is not in the current document any more.
     bool AllocCombinerRW();
     bool AllocCombinerFilterRW();
-    static void OutputCombinerFilterValues(QLabel* minLabel, QLabel* maxLabel, const LayerCombinerFilter::sParam& range);
+    static void OutputCombinerFilterValues(
+        QLabel* minLabel, QLabel* maxLabel, const LayerCombinerFilter::sParam& range);
 
 private:
     // The transaction this panel opened is still open.

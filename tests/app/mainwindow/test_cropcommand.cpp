@@ -10,8 +10,8 @@
 #include "datastorage/tiles/datachannel.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
-#include "filters/framework/threadfilterui.h"
 #include "document/usercommands.h"
+#include "filters/framework/threadfilterui.h"
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
 

@@ -3,9 +3,9 @@
 // Planes for the effects' renderers: an alpha channel with an opaque square, read back as floats.
 
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/datachannel.h"
 #include "document/effects/layereffect.h"
 #include "document/scriptablebuffers.h"
-#include "datastorage/tiles/datachannel.h"
 
 #include <cmath>
 #include <vector>
@@ -75,7 +75,6 @@ inline std::vector<float> samples(const DataChannel& ch)
     return out;
 }
 
-
 // Fills every channel of a plane with a mid value, so that what a renderer leaves alone shows.
 inline void fillMid(PixelPlane& plane)
 {
@@ -104,8 +103,8 @@ struct Render
 };
 
 // One render of the whole plane into a fresh RGBA result, the content bounds starting at `content`.
-inline Render render(const LayerEffect& effect, const Fixture& f, float scale, BufferMgr& buffers,
-    const RectT<int>* content = nullptr)
+inline Render render(
+    const LayerEffect& effect, const Fixture& f, float scale, BufferMgr& buffers, const RectT<int>* content = nullptr)
 {
     Render r { PixelPlane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, f.type, SizeT<int>(f.side, f.side)),
         content ? *content : f.square, {}, {} };

@@ -24,8 +24,8 @@ namespace test_effectcomposite {
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::Test;
 using Nuvra::SmartPtr;
-using Nuvra::Document::Detail::cSceneGraph;
 using Nuvra::DataStorage::ColorExchange;
+using Nuvra::Document::Detail::cSceneGraph;
 
 constexpr int Side = 128;
 const RectT<int> Square(48, 48, 80, 80);
@@ -88,25 +88,24 @@ SmartPtr<PixelPlane> reference(const LayerEffect& effect, const PixelPlane& laye
 // 8-bit Normal blending; every plane is RGBA.
 std::vector<int> numpyComposite(const std::vector<const PixelPlane*>& planes, const std::vector<std::string>& passes)
 {
-    QString script = QStringLiteral(
-        "import sys, numpy as np\n"
-        "data = sys.stdin.read().split('|')\n"
-        "passes = data[0].split()\n"
-        "p = [np.array(d.split(), dtype=np.float64).reshape(4, %1, %1) for d in data[1:]]\n"
-        "def over(dst, src):\n"
-        "    a = src[3] / 255.0\n"
-        "    return dst[:3] * (1 - a) + src[:3] * a\n"
-        "bottom, layer = p[0], p[1].copy()\n"
-        "effects = list(zip(passes, p[2:]))\n"
-        "for k, e in effects:\n"
-        "    if k == 'on': layer[:3] = over(layer, e)\n"
-        "out = bottom[:3].copy()\n"
-        "for k, e in effects:\n"
-        "    if k == 'below': out = over(np.vstack([out, [bottom[3]]]), e)\n"
-        "out = over(np.vstack([out, [bottom[3]]]), layer)\n"
-        "for k, e in effects:\n"
-        "    if k == 'above': out = over(np.vstack([out, [bottom[3]]]), e)\n"
-        "print(' '.join(str(int(v)) for v in np.floor(out + 0.5).ravel()))\n")
+    QString script = QStringLiteral("import sys, numpy as np\n"
+                                    "data = sys.stdin.read().split('|')\n"
+                                    "passes = data[0].split()\n"
+                                    "p = [np.array(d.split(), dtype=np.float64).reshape(4, %1, %1) for d in data[1:]]\n"
+                                    "def over(dst, src):\n"
+                                    "    a = src[3] / 255.0\n"
+                                    "    return dst[:3] * (1 - a) + src[:3] * a\n"
+                                    "bottom, layer = p[0], p[1].copy()\n"
+                                    "effects = list(zip(passes, p[2:]))\n"
+                                    "for k, e in effects:\n"
+                                    "    if k == 'on': layer[:3] = over(layer, e)\n"
+                                    "out = bottom[:3].copy()\n"
+                                    "for k, e in effects:\n"
+                                    "    if k == 'below': out = over(np.vstack([out, [bottom[3]]]), e)\n"
+                                    "out = over(np.vstack([out, [bottom[3]]]), layer)\n"
+                                    "for k, e in effects:\n"
+                                    "    if k == 'above': out = over(np.vstack([out, [bottom[3]]]), e)\n"
+                                    "print(' '.join(str(int(v)) for v in np.floor(out + 0.5).ravel()))\n")
                          .arg(Side);
     QByteArray input;
     for (const std::string& s : passes)

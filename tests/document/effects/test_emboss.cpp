@@ -45,14 +45,16 @@ TEST(Relief, SquareAtEveryDepthAndLevel)
             const int q = level.side / 4, lo = q + q / 2, hi = lo + q; // square of a quarter side, centred
             const Fixture f(level.side, RectT<int>(lo, lo, hi, hi), type);
             BufferMgr buffers;
-            const auto at = [&](const std::vector<float>& v, int x, int y) { return v[std::size_t(y * level.side + x)]; };
+            const auto at
+                = [&](const std::vector<float>& v, int x, int y) { return v[std::size_t(y * level.side + x)]; };
             const int mid = (lo + hi) / 2;
 
             {
                 SCOPED_TRACE("emboss defaults");
                 const Render r = render(*make<Emboss>(), f, level.scale, buffers);
                 const int m = level.margin;
-                EXPECT_EQ(r.content, RectT<int>(lo - m, lo - m, hi + m, hi + m) & RectT<int>(0, 0, level.side, level.side));
+                EXPECT_EQ(
+                    r.content, RectT<int>(lo - m, lo - m, hi + m, hi + m) & RectT<int>(0, 0, level.side, level.side));
                 // The light comes from the upper right: top and right edges lit, the others shaded.
                 EXPECT_GT(at(r.alpha, mid, lo), 0.1f);
                 EXPECT_EQ(at(r.red, mid, lo), 1.0f);
@@ -150,7 +152,8 @@ TEST(Relief, ParametersAndReach)
         float factor;
         int wantSize, wantSmooth;
     };
-    const Case cases[] = { { 20, 5, 0.5f, 10, 3 }, { 1, 1, 0.25f, 1, 0 }, { 200, 50, 2.0f, 200, 50 }, { 3, 0, 0.5f, 2, 0 } };
+    const Case cases[]
+        = { { 20, 5, 0.5f, 10, 3 }, { 1, 1, 0.25f, 1, 0 }, { 200, 50, 2.0f, 200, 50 }, { 3, 0, 0.5f, 2, 0 } };
     for (const Case& c : cases) {
         Emboss e;
         e.rwParams().size = c.size;
@@ -219,13 +222,15 @@ TEST(Relief, LightAgreesWithNumpy)
     python.closeWriteChannel();
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << "numpy failed: " << python.readAllStandardError().toStdString();
-    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList out
+        = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(out.size(), side * side * 3);
 
     for (int k = 0; k < side * side; ++k) {
         EXPECT_NEAR(gx[std::size_t(k)], out[3 * k].toFloat(), 1e-4f) << k;
         EXPECT_NEAR(gy[std::size_t(k)], out[3 * k + 1].toFloat(), 1e-4f) << k;
-        EXPECT_NEAR(BaseEmboss::LightAt(gx[std::size_t(k)], gy[std::size_t(k)], 45, 50, 50, 5), out[3 * k + 2].toFloat(), 1e-4f)
+        EXPECT_NEAR(
+            BaseEmboss::LightAt(gx[std::size_t(k)], gy[std::size_t(k)], 45, 50, 50, 5), out[3 * k + 2].toFloat(), 1e-4f)
             << k;
     }
 }

@@ -126,7 +126,8 @@ std::vector<float> scipyBlur(const std::vector<float>& plane, int side, float si
                            "b = a\n"
                            "for axis in (0, 1):\n"
                            "    for _ in range(3):\n"
-                           "        b = hi * wl * box(b, hi, axis=axis, mode='constant') + lo * na * box(b, lo, axis=axis, mode='constant')\n"
+                           "        b = hi * wl * box(b, hi, axis=axis, mode='constant') + lo * na * box(b, lo, "
+                           "axis=axis, mode='constant')\n"
                            "print(' '.join('%.6f' % v for v in b.ravel()))\n")
                 .arg(side)
                 .arg(double(sigma)) });

@@ -1,6 +1,6 @@
 #include "document/effects/dropshadow.h"
-#include "panels/effects/embossui.h"
 #include "document/effects/innershadow.h"
+#include "panels/effects/embossui.h"
 
 #include "document/layers/layertestutil.h"
 #include "document/undo/undotestutil.h"
@@ -71,7 +71,8 @@ struct Panel
     {
         const std::string h = describe(*ws->History().ActiveState().tree);
         int n = 0;
-        for (size_t at = h.find("Layer Effect Options"); at != std::string::npos; at = h.find("Layer Effect Options", at + 1))
+        for (size_t at = h.find("Layer Effect Options"); at != std::string::npos;
+             at = h.find("Layer Effect Options", at + 1))
             ++n;
         return n;
     }

@@ -5,14 +5,14 @@
 #include "document/scenegraph/scenegraph.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
+#include "gui/base/stylelink.h"
 #include "gui/params/param.h"
 #include "gui/rangeslider/rangegradientslider.h"
-#include "gui/base/stylelink.h"
 #include "style/stylemanager.h"
-#include "workspace/fakescenegraph.h"
-#include "workspace/workspace.h"
 #include "support/criticalcapture.h"
 #include "support/isolatedhome.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTranslator>
@@ -233,8 +233,8 @@ TEST(CombinerUI, ShowsTheLayersValues)
         { "a combiner", multiply, LayerCombiner::Multiply, false, 40, FullRange, "0", "255", "0", "255" },
         { "a condition", filtered, LayerCombiner::Normal, false, 100,
             { 10 / 255.0f, 20 / 255.0f, 200 / 255.0f, 250 / 255.0f }, "10 / 20", "200 / 250", "0", "128" },
-        { "levels out of order", unordered, LayerCombiner::Normal, false, 100, { 1.0f, 128 / 255.0f, 64 / 255.0f, 0.0f },
-            "255 / 128", "64 / 0", "0", "255" },
+        { "levels out of order", unordered, LayerCombiner::Normal, false, 100,
+            { 1.0f, 128 / 255.0f, 64 / 255.0f, 0.0f }, "255 / 128", "64 / 0", "0", "255" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +350,10 @@ TEST(CombinerUI, EachEditReachesTheLayer)
                 EXPECT_TRUE(l.BlendChannels() == expected);
             },
             ChannelSet { ChGreen } },
-        { "underlying range", [](const Controls& c) { Controls::moveHandles(c.underLayer, { 0.1f, 0.2f, 0.8f, 0.9f }); },
+        { "underlying range",
+            [](const Controls& c) {
+                Controls::moveHandles(c.underLayer, { 0.1f, 0.2f, 0.8f, 0.9f });
+            },
             [](const Layer& l) {
                 ASSERT_TRUE(l.CombinerFilter());
                 EXPECT_EQ(l.CombinerFilter()->UnderLayer(), (Range { 26, 51, 204, 229 }));
@@ -401,7 +404,8 @@ TEST(CombinerUI, HandlesAreStoredAscendingFromTheTop)
         { "crossed, this layer", true, { 0.75f, 0.5f, 0.625f, 0.25f }, { 64, 64, 64, 64 }, "64", "64" },
         { "crossed, underlying layer", false, { 0.75f, 0.5f, 0.625f, 0.25f }, { 64, 64, 64, 64 }, "64", "64" },
         { "in order", true, { 0.1f, 0.2f, 0.8f, 0.9f }, { 26, 51, 204, 229 }, "26 / 51", "204 / 229" },
-        { "black high above white low", true, { 0.0f, 0.9f, 0.5f, 1.0f }, { 0, 128, 128, 255 }, "0 / 128", "128 / 255" },
+        { "black high above white low", true, { 0.0f, 0.9f, 0.5f, 1.0f }, { 0, 128, 128, 255 }, "0 / 128",
+            "128 / 255" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,7 +479,10 @@ TEST(CombinerUI, AcceptKeepsOnlyRealChanges)
         { "a condition emptied is a change", withCondition,
             [](const Controls& c) { Controls::moveHandles(c.thisLayer, FullRange); }, true, true,
             [](const Layer& l) { EXPECT_FALSE(l.CombinerFilter()); } },
-        { "a range", withCombiner, [](const Controls& c) { Controls::moveHandles(c.underLayer, { 0, 0.5f, 1, 1 }); },
+        { "a range", withCombiner,
+            [](const Controls& c) {
+                Controls::moveHandles(c.underLayer, { 0, 0.5f, 1, 1 });
+            },
             true, true,
             [](const Layer& l) {
                 ASSERT_TRUE(l.CombinerFilter());
@@ -506,8 +513,8 @@ SmartPtr<PixelPlane> normalOver(const SmartPtr<PixelPlane>& bottom, const SmartP
 {
     SmartPtr<PixelPlane> out(new PixelPlane(*bottom));
     combiner(LayerCombiner::Normal, opacity)
-        ->Apply(*out, tRegion<int>(out->rect()), *top, PointT<int>(0, 0), SceneRGBA, *top->channelReadOnly(ChAlpha),
-            false);
+        ->Apply(
+            *out, tRegion<int>(out->rect()), *top, PointT<int>(0, 0), SceneRGBA, *top->channelReadOnly(ChAlpha), false);
     return out;
 }
 

@@ -125,12 +125,13 @@ protected:
     void start(const tPrintParams& p, DPoint previewDpi = DPoint(40, 40), Nuvra::Detail::SizeT<int> size = {})
     {
         if (size.isEmpty()) {
-            const DSize paper = p.layout == tPrintParams::Poster ? CalculatePosterSize(p, true)
-                                                                 : DSize(p.paper.width() / double(p.resolution),
-                                                                     p.paper.height() / double(p.resolution));
+            const DSize paper = p.layout == tPrintParams::Poster
+                ? CalculatePosterSize(p, true)
+                : DSize(p.paper.width() / double(p.resolution), p.paper.height() / double(p.resolution));
             size = { int(std::lround(paper.width * previewDpi.x)), int(std::lround(paper.height * previewDpi.y)) };
         }
-        auto preview = std::make_unique<DataStorage::DataPyramid>(Nuvra::Test::rgba8Format(), size, SmartPtr<CMM::cProfile>());
+        auto preview
+            = std::make_unique<DataStorage::DataPyramid>(Nuvra::Test::rgba8Format(), size, SmartPtr<CMM::cProfile>());
         const unsigned char white[4] = { 255, 255, 255, 255 };
         DataStorage::fill(*preview, IRect(size), white, Nuvra::Test::rgba8Format());
         if (p.layout == tPrintParams::Poster) {
@@ -258,8 +259,8 @@ TEST_F(PrintWindow, EightHandlesSurroundTheWholeBlockExceptUnderFitToPageAndForP
     EXPECT_NEAR(r.height(), 2 * 2 + 0.5, 1e-9);
     const double x1 = r.left * 40, y1 = r.top * 40, x2 = r.right * 40, y2 = r.bottom * 40;
     const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-    const DPoint at[8] = { { x1, y1 }, { cx, y1 }, { x2, y1 }, { x1, cy }, { x2, cy }, { x1, y2 }, { cx, y2 },
-        { x2, y2 } };
+    const DPoint at[8]
+        = { { x1, y1 }, { cx, y1 }, { x2, y1 }, { x1, cy }, { x2, cy }, { x1, y2 }, { cx, y2 }, { x2, y2 } };
     for (int i = 0; i < Tool::HandleCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(view->IsConnected(&tool->Handle(i)));
@@ -330,8 +331,8 @@ TEST_F(PrintWindow, EachPosterSheetLoadsOnlyItsPartOfThePicture)
     start(p);
     // The picture came whole; the panel's next record loads each sheet's part.
     tool->SetParams(p, true, false);
-    const IRect expected[4] = { { 0, 0, 145, 195 }, { 144, 0, 295, 195 }, { 0, 194, 145, 300 },
-        { 144, 194, 295, 300 } };
+    const IRect expected[4]
+        = { { 0, 0, 145, 195 }, { 144, 0, 295, 195 }, { 0, 194, 145, 300 }, { 144, 194, 295, 300 } };
     const auto& items = tool->ViewDecorations().items;
     ASSERT_EQ(items.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -427,7 +428,8 @@ TEST_F(PrintWindow, EachDragSnapsToItsOwnTargetsAndAlongItsOwnAxes)
         { "its left edge", {}, { r.left, cy }, 0x2F | SnapNoY },
         { "its top edge", {}, { cx, r.top }, 0x2F | SnapNoX },
         { "its corner", {}, { r.right, r.bottom }, 0x2F },
-        { "the page's left edge", {}, { pageLeft, cy }, SnapImageBounds | SnapGrid | SnapSelection | SnapGuides | SnapNoY },
+        { "the page's left edge", {}, { pageLeft, cy },
+            SnapImageBounds | SnapGrid | SnapSelection | SnapGuides | SnapNoY },
         { "a horizontal guide", { { 30, Qt::Horizontal } }, { cx, int(origin.y) + 30 },
             SnapImageBounds | SnapGrid | SnapSelection | SnapLayers | SnapPoints | SnapNoX },
         { "a vertical guide", { { 30, Qt::Vertical } }, { int(origin.x) + 30, cy }, 0x67 | SnapNoY },
@@ -509,8 +511,8 @@ TEST_F(PrintWindow, EdgeZonesReachThreePixelsOutsideAndFitToPageGrabsOnlyTheMarg
 
     tool->SetMode(tPrintParams::FitToPage);
     const IRect fitted = blockInView();
-    EXPECT_EQ(tool->CheckMode(IPoint((fitted.left + fitted.right) / 2, (fitted.top + fitted.bottom) / 2)),
-        Tool::DragNone);
+    EXPECT_EQ(
+        tool->CheckMode(IPoint((fitted.left + fitted.right) / 2, (fitted.top + fitted.bottom) / 2)), Tool::DragNone);
     EXPECT_EQ(tool->CheckMode(pageLeft), Tool::DragScalePage | Tool::EdgeLeft);
 }
 
@@ -702,9 +704,8 @@ TEST_F(PrintWindow, TheSheetLabelGoesWhereThereIsMoreRoomAndBelowOnATie)
         start(p);
         const Tool::DecorationSetItem& item = *tool->ViewDecorations().items.at(0);
         const auto& shapes = item.annotations.shapes();
-        const auto label = std::find_if(shapes.begin(), shapes.end(), [](const auto& s) {
-            return s->id() == Tool::ShapeLabel;
-        });
+        const auto label
+            = std::find_if(shapes.begin(), shapes.end(), [](const auto& s) { return s->id() == Tool::ShapeLabel; });
         ASSERT_NE(label, shapes.end());
         ASSERT_TRUE((*label)->visible());
         const DRect box = (*label)->LocalBounds();
