@@ -6,7 +6,7 @@
 #include "ui_publishui.h"
 
 #include "platform/appvars.h"
-#include "platform/secretstore.h"
+#include "platform/secrets/secretstore.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QMovie>

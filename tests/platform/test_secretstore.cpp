@@ -1,7 +1,7 @@
 // The credential store against a real Secret Service on a private bus, beside secret-tool's view of
 // it, and its in-memory stand-in when no service answers.
 
-#include "platform/secretstore.h"
+#include "platform/secrets/secretstore.h"
 
 #include "support/guiapplication.h"
 #include "support/privatebus.h"

@@ -10,7 +10,7 @@
 #include "publish/publishdialog.h"
 #include "publish/publishnetwork.h"
 
-#include "platform/secretstore.h"
+#include "platform/secrets/secretstore.h"
 #include "support/isolatedhome.h"
 #include "support/privatebus.h"
 

@@ -2,7 +2,7 @@
 // defines as a keyword.
 #include <libsecret/secret.h>
 
-#include "platform/secretstore.h"
+#include "platform/secrets/secretstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
