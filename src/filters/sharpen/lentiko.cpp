@@ -445,8 +445,13 @@ void Lentiko::OnSplitTabbedIndexChanged(DataView::eSplitIndex index)
 void Lentiko::OnViewportDefferedUpdate()
 {
     DataView::ImageWindow* window = ImageWindow();
+    // Checked again when the zero delay ends: a Run pressed meanwhile must not be cancelled by a
+    // visible-area job that the whole image covers anyway.
     if (m_jobKind != JobWholeImage && window && window->SplitMode() > DataView::SplitModeTabbed)
-        QTimer::singleShot(0, this, &Lentiko::OnViewAreaChanged);
+        QTimer::singleShot(0, this, [this] {
+            if (m_jobKind != JobWholeImage)
+                OnViewAreaChanged();
+        });
 }
 
 void Lentiko::my_effectRectChanged(QRect)
