@@ -142,7 +142,7 @@ int CropFrame::checkMode(const DPoint& point, const sCropView& view, DPoint& gra
         if (mx <= u && u < w - mx && my <= v && v < h - my)
             zone = ZoneMove;
         else if (-ex(EdgeHalf) <= u && u < w + ex(EdgeHalf) && -ey(EdgeHalf) <= v && v < h + ey(EdgeHalf))
-            zone = u <= mx   ? HandleZones[Left]
+            zone = u <= mx    ? HandleZones[Left]
                 : u >= w - mx ? HandleZones[Right]
                 : v > my      ? HandleZones[Bottom]
                               : HandleZones[Top];
@@ -214,8 +214,7 @@ void CropFrame::checkTransPivot(int zone, Qt::KeyboardModifiers modifiers)
     if (zone == ZoneRotate)
         changeTransPivot(middle);
     else if (isResize(zone))
-        changeTransPivot(
-            modifiers.testFlag(Qt::AltModifier) ? middle : handlePoint(oppositeHandle(handleOf(zone))));
+        changeTransPivot(modifiers.testFlag(Qt::AltModifier) ? middle : handlePoint(oppositeHandle(handleOf(zone))));
     m_pressCentre = m_centre;
     m_pressAngle = m_angle;
     m_pressSx = m_sx;

@@ -512,8 +512,8 @@ void CropToolUI::cropZoomChanged(QPointF s, bool rotated)
             const SizeT<double> actual = m_frameTool.getSizeActual();
             size = SizeT<int>(roundAway(actual.width), roundAway(actual.height));
         } else {
-            size = SizeT<int>(roundAway(std::abs(s.x()) * m_imageSize.width),
-                roundAway(std::abs(s.y()) * m_imageSize.height));
+            size = SizeT<int>(
+                roundAway(std::abs(s.x()) * m_imageSize.width), roundAway(std::abs(s.y()) * m_imageSize.height));
         }
         if (size.width != m_outputSize.width || size.height != m_outputSize.height)
             m_landscape = size.width > size.height;

@@ -651,8 +651,7 @@ void CropTransform::updateRubberBand(const DPoint& pointer)
         p.x += 1e-5;
     if (p.y == a.y)
         p.y += 1e-5;
-    double left = std::min(a.x, p.x), top = std::min(a.y, p.y), right = std::max(a.x, p.x),
-           bottom = std::max(a.y, p.y);
+    double left = std::min(a.x, p.x), top = std::min(a.y, p.y), right = std::max(a.x, p.x), bottom = std::max(a.y, p.y);
     double w = right - left, h = bottom - top;
     if (m_fixedAspect > 0 && w > 0 && h > 0) {
         if (w / m_fixedAspect > h)

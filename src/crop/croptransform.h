@@ -111,10 +111,10 @@ public:
         Qt::MouseButton button, bool& handled, unsigned long, const TabletInfo*) override;
     void OnMouseMove(const IPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, bool& handled,
         unsigned long, const TabletInfo*) override;
-    void OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long) override;
-    void OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
-        unsigned long) override;
+    void OnKeyPress(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long) override;
+    void OnKeyRelease(
+        unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled, unsigned long) override;
 
 Q_SIGNALS:
     // The frame's relative size changed (rounded to single precision); `rotated` when a turn did it.

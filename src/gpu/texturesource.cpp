@@ -354,8 +354,8 @@ void sTextureCacheEntry::refreshPiece(const PyramidLevel& source, PixelPlane& pl
     }
 }
 
-void sTextureCacheEntry::convertInto(const PyramidLevel& source, PixelPlane& plane, const std::vector<RectT<int>>& rects,
-    long long& pixels, long long& uniformTilesDone) const
+void sTextureCacheEntry::convertInto(const PyramidLevel& source, PixelPlane& plane,
+    const std::vector<RectT<int>>& rects, long long& pixels, long long& uniformTilesDone) const
 {
     for (const RectT<int>& r : rects) {
         if (hidden.isEmpty()) {

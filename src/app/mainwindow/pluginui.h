@@ -21,10 +21,10 @@
 #include "dataview/splittypes.h"
 #include "dataview/tools/movetool.h"
 #include "dataview/tools/zoomtool.h"
-#include "filters/strokes/datautils.h"
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"
+#include "filters/strokes/datautils.h"
 #include "platform/applicationsettings.h"
 
 #include <QtCore/QPointer>

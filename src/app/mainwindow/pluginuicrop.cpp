@@ -120,8 +120,8 @@ void PluginUI::execCropTool()
         for (GPU::FastViewport* viewport : { view->MasterViewport(), ui->mainNavigator->Viewport() }) {
             if (!viewport)
                 continue;
-            viewport->Connect(&m_cropPyramid, DPoint(0, 0), DataView::EffectMainPlane, 1.0f,
-                GPU::FastViewport::InsertAfter);
+            viewport->Connect(
+                &m_cropPyramid, DPoint(0, 0), DataView::EffectMainPlane, 1.0f, GPU::FastViewport::InsertAfter);
             viewport->SetVisible(&m_cropPyramid, true, true);
         }
         QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
@@ -179,12 +179,15 @@ void PluginUI::startCropApply(const s_CropOption& old, const s_CropOption& optio
             *ok = false;
         }
     });
-    connect(m_cropThread, &QThread::finished, this, [this, old, option, result, ok] {
-        m_cropThread->deleteLater();
-        m_cropThread = nullptr;
-        ui->mainView->SetProgressWidget(nullptr, 0);
-        finishCropApply(old, option, *ok ? result.get() : nullptr);
-    }, Qt::QueuedConnection);
+    connect(
+        m_cropThread, &QThread::finished, this,
+        [this, old, option, result, ok] {
+            m_cropThread->deleteLater();
+            m_cropThread = nullptr;
+            ui->mainView->SetProgressWidget(nullptr, 0);
+            finishCropApply(old, option, *ok ? result.get() : nullptr);
+        },
+        Qt::QueuedConnection);
     m_cropThread->start();
 }
 
@@ -202,13 +205,14 @@ void PluginUI::finishCropApply(
             snapshots.clear();
         }
         if (!snapshots.snapshots.empty()) {
-            const std::size_t active = snapshots.active < 0 || std::size_t(snapshots.active) >= snapshots.snapshots.size()
+            const std::size_t active
+                = snapshots.active < 0 || std::size_t(snapshots.active) >= snapshots.snapshots.size()
                 ? snapshots.snapshots.size() - 1
                 : std::size_t(snapshots.active);
             Document::SnapshotInfo& info = snapshots.snapshots[active];
             if (info.document) {
-                const auto& root = m_loadedMetaData ? m_loadedMetaData->Root()
-                                                    : Document::shared_ptr<Document::MetaDataSection>();
+                const auto& root
+                    = m_loadedMetaData ? m_loadedMetaData->Root() : Document::shared_ptr<Document::MetaDataSection>();
                 if (root && (!root->Values().empty() || !root->Sections().empty()))
                     info.document.ExclusiveData()->SetMetaData(m_loadedMetaData);
                 // A copy: the workspace drops its own name while it takes the new one.
@@ -269,13 +273,14 @@ void PluginUI::carryStrokes(const s_CropOption& old, const s_CropOption& option,
     }
     if (!carriesNoGeometry(option)) {
         DataStorage::DataChannel cropped(size, DataStorage::TypeU8);
-        CropTool::copyToCrop(option, Detail::RectT<int>(0, 0, size.width, size.height), cropped, channel, true, nullptr);
+        CropTool::copyToCrop(
+            option, Detail::RectT<int>(0, 0, size.width, size.height), cropped, channel, true, nullptr);
         channel = cropped;
     }
     // The carried strokes are the first state of the new image's history.
     m_dataUtils.initUndo(size);
-    DataStorage::copy(m_dataUtils.m_Strokes, channel, DataStorage::ChIndexed, Detail::RectT<int>(0, 0, size.width, size.height),
-        DataStorage::PointT<int>());
+    DataStorage::copy(m_dataUtils.m_Strokes, channel, DataStorage::ChIndexed,
+        Detail::RectT<int>(0, 0, size.width, size.height), DataStorage::PointT<int>());
     m_dataUtils.m_UndoStack.Clear();
     m_dataUtils.commitState();
     checkUndoRedo();

@@ -47,9 +47,9 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
     // 8-bit RGB to 8-bit RGB through an exact matrix-shaper transform: its 8-bit tables give the
     // same codes as the routine on the working values (the 8-bit codes times 257), and an 8-bit
     // extra passes as it is (or is 255 when the input has none), as the working pixel would.
-    if constexpr (std::is_same_v<InSample, unsigned char> && std::is_same_v<typename OUT::sample_t, unsigned char>
-        && IN::kChannels == 3 && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1
-        && OUT::kExtra <= 1) {
+    if constexpr (std::is_same_v<InSample,
+                      unsigned char> && std::is_same_v<typename OUT::sample_t, unsigned char> && IN::kChannels == 3
+        && OUT::kChannels == 3 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1) {
         const cMatrixShaper8& tables = transform->DeviceShaper8();
         if (routine == &cXForm::DoMatrixShaper && tables.IsUsable()) {
             // Memory positions of the logical channels (colours, then the extra; -1: none).

@@ -156,7 +156,7 @@ inline __attribute__((always_inline)) void blendLoop(
             rest[i] = 1.0 - v;                                                                                         \
         }                                                                                                              \
     }                                                                                                                  \
-    /* The linear, reflected, radial or diamond parameters of n pixels from column left, py below the start. */     \
+    /* The linear, reflected, radial or diamond parameters of n pixels from column left, py below the start. */        \
     attr void parameters##suffix(int style, int left, double sx, double py, double ax, double ay, double length,       \
         int n, double* __restrict t) noexcept                                                                          \
     {                                                                                                                  \

@@ -62,7 +62,8 @@ std::vector<std::uint8_t> channelBytes(const DataStorage::DataChannel& channel)
 {
     const SizeT<int> size = channel.size();
     std::vector<std::uint8_t> bytes(std::size_t(size.width) * std::size_t(size.height));
-    DataStorage::getData(channel, Detail::RectT<int>(0, 0, size.width, size.height), bytes.data(), unsigned(size.width));
+    DataStorage::getData(
+        channel, Detail::RectT<int>(0, 0, size.width, size.height), bytes.data(), unsigned(size.width));
     return bytes;
 }
 
@@ -197,9 +198,8 @@ TEST_F(CropCommand, ACropAt30DegreesBecomesTheDocumentWithTheStrokeInPlace)
     EXPECT_FALSE(window->inCropMode());
     EXPECT_EQ(panel().cropTool().currentOption, option);
     expectSamePixels(layerPlane(), expectedCrop(loaded, option));
-    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("photo.png (RGB/8, %1x%2)")
-                                                   .arg(layerPlane().width())
-                                                   .arg(layerPlane().height())))
+    EXPECT_TRUE(window->windowTitle().contains(
+        QStringLiteral("photo.png (RGB/8, %1x%2)").arg(layerPlane().width()).arg(layerPlane().height())))
         << window->windowTitle().toStdString();
     EXPECT_EQ(strokeMap().size(), layerPlane().size());
     // The stroke's middle and a point beside it, at the same image positions as before.
@@ -284,8 +284,8 @@ TEST_F(CropCommand, TheCheckedPenStaysActiveAfterAnAppliedCropAsAfterACancelledO
     const int index = modes->findData(4);
     modes->setCurrentIndex(index);
     emit modes->activated(index);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->workSpace().Filter().get() == window->modeFilter(4).get(); }, WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->workSpace().Filter().get() == window->modeFilter(4).get(); }, WaitMs));
     window->toolDefs().at(DataUtils::RedPen).action->trigger();
     const DataUtils::s_toolDef* def = window->checkedToolDef();
     ASSERT_TRUE(def && def->tool == static_cast<DataView::AbstractTool*>(window->dataUtils().m_PenTool))
