@@ -19,6 +19,8 @@ packages=(
     fonts-liberation2
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
+    # the colour overlay's CMYK and Lab fills are compared with lcms2's transicc
+    liblcms2-utils
     libjpeg-turbo-progs jpeginfo imagemagick libpng-dev pngcheck libtiff-dev libtiff-tools
     # a private message bus for the display-profile tests' stand-in colour manager
     dbus-daemon
