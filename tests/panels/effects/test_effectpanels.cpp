@@ -1,21 +1,30 @@
+#include "document/effects/coloroverlay.h"
+#include "document/effects/colorstroke.h"
 #include "document/effects/dropshadow.h"
+#include "document/effects/innerglow.h"
 #include "document/effects/innershadow.h"
+#include "document/effects/outerglow.h"
+#include "document/effects/satin.h"
 #include "panels/effects/embossui.h"
 
 #include "document/layers/layertestutil.h"
 #include "document/undo/undotestutil.h"
+#include "gui/color/colorwidget.h"
 #include "gui/params/param.h"
 #include "support/isolatedhome.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -124,6 +133,172 @@ TEST(EffectPanels, AcceptKeepsAStepOnlyForARealChange)
         SCOPED_TRACE("inner shadow distance");
         checkMoves<InnerShadow>("slDistance", &InnerShadow::EffectParams::distance);
     }
+    {
+        SCOPED_TRACE("outer glow size");
+        checkMoves<OuterGlow>("slSize", &OuterGlow::EffectParams::size);
+    }
+    {
+        SCOPED_TRACE("inner glow size");
+        checkMoves<InnerGlow>("slSize", &InnerGlow::EffectParams::size);
+    }
+    {
+        SCOPED_TRACE("satin distance");
+        checkMoves<Satin>("slDistance", &Satin::EffectParams::distance);
+    }
+    {
+        SCOPED_TRACE("stroke size");
+        checkMoves<ColorStroke>("slSize", &ColorStroke::EffectParams::size);
+    }
+}
+
+// One control of a kind's panel set to a value, and the field it must write.
+template <class Kind> struct Write
+{
+    const char* control;
+    int value;
+    std::function<int(const typename Kind::EffectParams&)> field;
+};
+
+// Sliders take the value, check boxes 0 or 2, combo boxes the item index; the colour well gets a
+// colour whose red component is the value.
+template <class Kind> void checkWrites(const std::vector<Write<Kind>>& writes)
+{
+    for (const Write<Kind>& w : writes) {
+        SCOPED_TRACE(w.control);
+        Panel p = Panel::open<Kind>();
+        const QString name = QString::fromLatin1(w.control);
+        if (Param* slider = p.slider(w.control))
+            slider->setValue(w.value);
+        else if (auto* box = p.ui->findChild<QCheckBox*>(name))
+            box->setCheckState(Qt::CheckState(w.value));
+        else if (auto* combo = p.ui->findChild<QComboBox*>(name))
+            combo->setCurrentIndex(w.value);
+        else if (auto* well = p.ui->findChild<Nuvra::GUI::ColorWidget*>(name))
+            emit well->colorChanged(Nuvra::DataStorage::ColorExchange(QColor(w.value, 0, 0)));
+        else
+            ADD_FAILURE() << "no control " << w.control;
+        EXPECT_EQ(w.field(p.effect<Kind>().Params()), w.value);
+        p.ui->accept(true);
+        EXPECT_EQ(p.steps(), 1);
+    }
+}
+
+int opacityOf(const LayerEffect::CombinerParams& p)
+{
+    return int(std::lround(p.combiner->Opacity() * 100));
+}
+int redOf(const Nuvra::DataStorage::ColorExchange& c)
+{
+    using namespace Nuvra::DataStorage;
+    unsigned char rgb[3] = {};
+    c.ConvertTo(PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8), {}, rgb);
+    return rgb[0];
+}
+int modeIndexOf(const LayerEffect::CombinerParams& p)
+{
+    return int(p.combiner->Mode());
+}
+
+TEST(EffectPanels, EachControlWritesItsField)
+{
+    using OG = OuterGlow::EffectParams;
+    using IG = InnerGlow::EffectParams;
+    using SA = Satin::EffectParams;
+    using CO = ColorOverlay::EffectParams;
+    using CS = ColorStroke::EffectParams;
+    checkWrites<OuterGlow>({ { "slOpacity", 40, [](const OG& p) { return opacityOf(p); } },
+        { "slSpread", 70, [](const OG& p) { return p.spread; } },
+        { "slSize", 120, [](const OG& p) { return p.size; } },
+        { "slRange", 30, [](const OG& p) { return p.range; } },
+        { "glowColor", 60, [](const OG& p) { return redOf(p.color); } } });
+    checkWrites<InnerGlow>({ { "slOpacity", 25, [](const IG& p) { return opacityOf(p); } },
+        { "slChoke", 80, [](const IG& p) { return p.choke; } },
+        { "slSize", 40, [](const IG& p) { return p.size; } },
+        { "glowColor", 90, [](const IG& p) { return redOf(p.color); } } });
+    checkWrites<Satin>({ { "slOpacity", 60, [](const SA& p) { return opacityOf(p); } },
+        { "slDistance", 90, [](const SA& p) { return p.distance; } },
+        { "slAngle", 150, [](const SA& p) { return p.angle; } },
+        { "slSize", 30, [](const SA& p) { return p.size; } },
+        { "checkBoxInvert", 2, [](const SA& p) { return p.invert ? 2 : 0; } },
+        { "satinColor", 120, [](const SA& p) { return redOf(p.color); } } });
+    checkWrites<ColorOverlay>({ { "slOpacity", 35, [](const CO& p) { return opacityOf(p); } },
+        { "overlayColor", 200, [](const CO& p) { return redOf(p.color); } } });
+    checkWrites<ColorStroke>({ { "slOpacity", 45, [](const CS& p) { return opacityOf(p); } },
+        { "slSize", 150, [](const CS& p) { return p.size; } },
+        { "slSmooth", 20, [](const CS& p) { return p.smooth; } },
+        { "slBorder", 60, [](const CS& p) { return p.border; } },
+        { "cbPosition", 2, [](const CS& p) { return p.position; } },
+        { "cbPosition", 0, [](const CS& p) { return p.position; } },
+        { "satinColor", 30, [](const CS& p) { return redOf(p.color); } } });
+    // The blend-mode combo writes the item's mode.
+    Panel p = Panel::open<ColorStroke>();
+    auto* combo = p.ui->findChild<QComboBox*>("cbBlendMode");
+    const int multiply = combo->findData(int(LayerCombiner::Multiply));
+    ASSERT_GE(multiply, 0);
+    combo->setCurrentIndex(multiply);
+    EXPECT_EQ(modeIndexOf(p.effect<ColorStroke>().Params()), int(LayerCombiner::Multiply));
+    EXPECT_NE(dynamic_cast<const ColorStroke::StrokeCombiner*>(p.effect<ColorStroke>().Params().combiner.get()),
+        nullptr);
+}
+
+template <class Kind> void checkDefaultWritesOnce(void (*tune)(typename Kind::EffectParams&))
+{
+    Panel p = Panel::open<Kind>(tune);
+    QPushButton* button = p.ui->findChild<QPushButton*>("btnDefault");
+    emit button->pressed();
+    EXPECT_TRUE(p.effect<Kind>().Params() == typename Kind::EffectParams());
+    const LayerEffect* written = &p.effect<Kind>();
+    emit button->pressed();
+    EXPECT_EQ(&p.effect<Kind>(), written);
+    p.ui->accept(true);
+    EXPECT_EQ(p.steps(), 1);
+    // On the defaults, Default writes nothing at all.
+    Panel q = Panel::open<Kind>();
+    emit q.ui->findChild<QPushButton*>("btnDefault")->pressed();
+    q.ui->accept(true);
+    EXPECT_EQ(q.steps(), 0);
+}
+
+TEST(EffectPanels, DefaultTwiceWritesOnce)
+{
+    checkDefaultWritesOnce<OuterGlow>([](OuterGlow::EffectParams& e) { e.range = 40; });
+    checkDefaultWritesOnce<InnerGlow>([](InnerGlow::EffectParams& e) { e.choke = 10; });
+    checkDefaultWritesOnce<Satin>([](Satin::EffectParams& e) { e.invert = true; });
+    checkDefaultWritesOnce<ColorOverlay>(
+        [](ColorOverlay::EffectParams& e) { e.color = Nuvra::DataStorage::ColorExchange(QColor(Qt::blue)); });
+    // A stroke that differs only in the field no control shows.
+    checkDefaultWritesOnce<ColorStroke>([](ColorStroke::EffectParams& e) { e.spare = 7; });
+}
+
+TEST(EffectPanels, TheStrokePanelShowsItsRecord)
+{
+    {
+        Panel p = Panel::open<ColorStroke>();
+        EXPECT_EQ(p.ui->findChild<QComboBox*>("cbBlendMode")->currentData().toInt(), int(LayerCombiner::Normal));
+        EXPECT_EQ(p.slider("slOpacity")->value(), 100);
+        EXPECT_EQ(p.slider("slSize")->value(), 10);
+        EXPECT_EQ(p.slider("slSmooth")->value(), 0);
+        EXPECT_EQ(p.slider("slBorder")->value(), 10);
+        EXPECT_EQ(p.ui->findChild<QComboBox*>("cbPosition")->currentText(), QStringLiteral("Center"));
+        EXPECT_EQ(p.ui->findChild<QComboBox*>("cbPosition")->count(), 3);
+        p.ui->accept(true);
+        EXPECT_EQ(p.steps(), 0);
+    }
+    Panel p = Panel::open<ColorStroke>([](ColorStroke::EffectParams& e) {
+        e.position = ColorStroke::Outer;
+        e.size = 33;
+        e.smooth = 4;
+    });
+    EXPECT_EQ(p.ui->findChild<QComboBox*>("cbPosition")->currentData().toInt(), 2);
+    EXPECT_EQ(p.slider("slSize")->value(), 33);
+    EXPECT_EQ(p.slider("slSmooth")->value(), 4);
+    // Every opacity step is written, not only where the slider comes to rest.
+    for (int v : { 90, 80, 70 }) {
+        p.slider("slOpacity")->setValue(v);
+        EXPECT_EQ(opacityOf(p.effect<ColorStroke>().Params()), v);
+    }
+    p.ui->accept(false);
+    EXPECT_EQ(p.steps(), 0);
 }
 
 TEST(EffectPanels, ShadowDefaultWritesOnceAndOpacityReachesTheCombiner)
@@ -189,6 +364,9 @@ template <class Kind> void screenshot(const char* name)
 {
     Panel p = Panel::open<Kind>();
     p.ui->resize(p.ui->sizeHint());
+    // Shown, so that the sliders lay out their scales for the size they get.
+    p.ui->show();
+    QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
     EXPECT_TRUE(p.ui->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
     p.ui->accept(false);
@@ -199,6 +377,11 @@ TEST(EffectPanels, Screenshots)
     screenshot<Scarf>("embossui");
     screenshot<DropShadow>("dropshadowui");
     screenshot<InnerShadow>("innershadowui");
+    screenshot<OuterGlow>("outerglowui");
+    screenshot<InnerGlow>("innerglowui");
+    screenshot<Satin>("satinui");
+    screenshot<ColorOverlay>("coloroverlayui");
+    screenshot<ColorStroke>("colorstrokeui");
 }
 
 } // namespace test_embossui
