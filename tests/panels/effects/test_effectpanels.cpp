@@ -5,6 +5,7 @@
 #include "document/effects/innershadow.h"
 #include "document/effects/outerglow.h"
 #include "document/effects/satin.h"
+#include "document/scenegraph/scenegraph.h"
 #include "panels/effects/embossui.h"
 
 #include "document/layers/layertestutil.h"
@@ -17,6 +18,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -44,12 +46,14 @@ struct Panel
     std::unique_ptr<WorkSpace> ws;
     std::unique_ptr<EffectPanel> ui;
 
-    template <class Kind> static Panel open(void (*tune)(typename Kind::EffectParams&) = nullptr)
+    template <class Kind>
+    static Panel open(void (*tune)(typename Kind::EffectParams&) = nullptr,
+        std::unique_ptr<WorkSpaceSceneGraph> graph = std::make_unique<FakeSceneGraph>())
     {
         Nuvra::Test::ensureIsolatedGuiApplication();
         RegisterEffectPanels();
         Panel p;
-        p.ws = std::make_unique<WorkSpace>(std::make_unique<FakeSceneGraph>());
+        p.ws = std::make_unique<WorkSpace>(std::move(graph));
         shared_ptr<DocumentData> version(new DocumentData);
         DocumentData* data = version.ExclusiveData();
         data->SetSize(DocSize);
@@ -358,6 +362,52 @@ TEST(EffectPanels, StoredValuesOutsideTheSlidersAddNoStep)
         p.ui->accept(true);
         EXPECT_EQ(p.steps(), 0);
     }
+}
+
+std::vector<int> compositeBytes(const Nuvra::Document::Detail::cSceneGraph& graph)
+{
+    std::vector<int> out;
+    for (Channel c : { ChRed, ChGreen, ChBlue }) {
+        const DataChannel& ch = *graph.CompositePyramid().channelReadOnly(c);
+        std::vector<std::uint8_t> raw(std::size_t(ch.width() * ch.height()));
+        getData(ch, ch.rect(), raw.data(), unsigned(ch.width()));
+        out.insert(out.end(), raw.begin(), raw.end());
+    }
+    return out;
+}
+
+// Stroke edits land while the job thread renders the previous ones: each edit cancels the render
+// under way, which keeps its pending change, and the last render equals a fresh one of the result.
+TEST(EffectPanels, StrokeEditsDuringRendersOnTheJobThread)
+{
+    using Nuvra::Document::Detail::cSceneGraph;
+    auto* graph = new cSceneGraph;
+    Panel p = Panel::open<ColorStroke>([](ColorStroke::EffectParams& e) { e.position = ColorStroke::Outer; },
+        std::unique_ptr<WorkSpaceSceneGraph>(graph));
+    graph->BuildTree(p.ws->Document(), 0, ActiveLayers(), cSceneGraph::BuildNew);
+    graph->SetEnableJobContext(true);
+    for (int v : { 12, 30, 8, 50, 20, 40 }) {
+        graph->Validate(0);
+        p.slider("slSize")->setValue(v);
+        p.slider("slSmooth")->setValue(v / 4);
+        QCoreApplication::processEvents();
+    }
+    graph->BuildTree(p.ws->Document(), 0, ActiveLayers(), cSceneGraph::BuildNew);
+    graph->Validate(0);
+    QElapsedTimer clock;
+    clock.start();
+    while (!graph->IsValidated() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(graph->IsValidated());
+    graph->SetEnableJobContext(false);
+    EXPECT_EQ(p.effect<ColorStroke>().Params().size, 40);
+    cSceneGraph fresh;
+    fresh.BuildTree(p.ws->Document(), 0, ActiveLayers(), cSceneGraph::BuildNew);
+    fresh.Validate(1);
+    ASSERT_TRUE(fresh.IsValidated());
+    EXPECT_TRUE(compositeBytes(*graph) == compositeBytes(fresh));
+    p.ui->accept(true);
+    EXPECT_EQ(p.steps(), 1);
 }
 
 template <class Kind> void screenshot(const char* name)
