@@ -1,5 +1,7 @@
 #include "document/effects/coloroverlay.h"
 
+#include "document/effects/colourfill.h"
+
 #include <QtGui/QColor>
 
 #include <algorithm>
@@ -35,14 +37,8 @@ void ColorOverlay::Apply(const ChannelsDirty& dirty, const DataChannel&, float, 
     area.ClipTo(changed);
     if (area.isEmpty())
         return;
-    // Converted once: the colour channels get the colour, Alpha its alpha.
-    const PixelFormat format = result.pixelFormat(FilterAll);
-    std::vector<unsigned char> pixel(std::size_t(std::max(format.pixelSize(), 1)));
-    m_params.color.ConvertTo(format, result.profile(), pixel.data());
-    for (int i = 0; i < format.count(); ++i)
-        if (DataChannel* out = result.channelReadWrite(format.descriptor(i).channel))
-            for (const RectT<int>& r : area)
-                out->fillRect(r, pixel.data() + format.offset(i));
+    // The colour channels get the colour, Alpha its alpha.
+    FillColour(result, FilterAll, m_params.color, area);
 }
 
 } // namespace Nuvra::Document

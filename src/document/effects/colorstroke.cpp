@@ -1,5 +1,7 @@
 #include "document/effects/colorstroke.h"
 
+#include "document/effects/colourfill.h"
+
 #include "datastorage/blur/gaussblur.h"
 #include "document/effects/outlinedistance.h"
 #include "document/effects/pairwalk.h"
@@ -170,13 +172,7 @@ void DoStroke(const tRegion<int>& region, RectT<int>& content, const DataChannel
         }
         if (cancel.load())
             return;
-        const PixelFormat format = result.pixelFormat(FilterColor);
-        std::vector<unsigned char> pixel(std::size_t(std::max(format.pixelSize(), 1)));
-        p.color.ConvertTo(format, result.profile(), pixel.data());
-        for (int i = 0; i < format.count(); ++i)
-            if (DataChannel* out = result.channelReadWrite(format.descriptor(i).channel))
-                for (const RectT<int>& r : work)
-                    out->fillRect(r, pixel.data() + format.offset(i));
+        FillColour(result, FilterColor, p.color, work);
         if (cancel.load())
             return;
         if (DataChannel* out = result.channelReadWrite(ChAlpha))

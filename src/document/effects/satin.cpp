@@ -1,5 +1,7 @@
 #include "document/effects/satin.h"
 
+#include "document/effects/colourfill.h"
+
 #include "datastorage/blur/gaussblur.h"
 #include "document/effects/pairwalk.h"
 #include "document/effects/shadowbase.h"
@@ -100,13 +102,7 @@ void satinRender(const tRegion<int>& work, PointT<int> d, int s, bool invert, co
     for (const RectT<int>& rect : work)
         if (!PairPointWalk<T>(*a, *b, rect, sheen, cancel))
             return;
-    const PixelFormat format = result.pixelFormat(FilterColor);
-    std::vector<unsigned char> pixel(std::size_t(std::max(format.pixelSize(), 1)));
-    colour.ConvertTo(format, result.profile(), pixel.data());
-    for (int i = 0; i < format.count(); ++i)
-        if (DataChannel* out = result.channelReadWrite(format.descriptor(i).channel))
-            for (const RectT<int>& rect : work)
-                out->fillRect(rect, pixel.data() + format.offset(i));
+    FillColour(result, FilterColor, colour, work);
     if (cancel.load())
         return;
     if (DataChannel* out = result.channelReadWrite(ChAlpha))

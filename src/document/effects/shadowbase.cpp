@@ -1,5 +1,7 @@
 #include "document/effects/shadowbase.h"
 
+#include "document/effects/colourfill.h"
+
 #include "datastorage/blur/gaussblur.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "document/scriptablebuffers.h"
@@ -147,13 +149,7 @@ bool Render(const tRegion<int>& target, PointT<int> offset, int size, const Chok
     for (const RectT<int>& r : local)
         if (!mapChannel(*k, r, choke, row, cancel))
             return false;
-    const PixelFormat format = result.pixelFormat(FilterColor);
-    std::vector<unsigned char> pixel(std::size_t(std::max(format.pixelSize(), 1)));
-    colour.ConvertTo(format, result.profile(), pixel.data());
-    for (int i = 0; i < format.count(); ++i)
-        if (DataChannel* out = result.channelReadWrite(format.descriptor(i).channel))
-            for (const RectT<int>& r : target)
-                out->fillRect(r, pixel.data() + format.offset(i));
+    FillColour(result, FilterColor, colour, target);
     if (cancel.load())
         return false;
     if (DataChannel* out = result.channelReadWrite(ChAlpha))

@@ -414,7 +414,8 @@ template <class Kind> void screenshot(const char* name)
 {
     Panel p = Panel::open<Kind>();
     p.ui->resize(p.ui->sizeHint());
-    // Shown, so that the sliders lay out their scales for the size they get.
+    // Shown (off screen), so that the sliders lay out their scales for the size they get.
+    p.ui->setAttribute(Qt::WA_DontShowOnScreen);
     p.ui->show();
     QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
