@@ -19,7 +19,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTranslator>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
@@ -364,6 +366,46 @@ TEST(EffectPanels, StoredValuesOutsideTheSlidersAddNoStep)
     }
 }
 
+// The panels' English texts, where they differ from the form's source texts.
+TEST(EffectPanels, EnglishTexts)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const auto label = [](const Panel& p, const char* slider) {
+        const QLabel* l = p.slider(slider)->findChild<QLabel*>();
+        return l ? l->text() : QString();
+    };
+    {
+        Panel p = Panel::open<InnerGlow>();
+        EXPECT_EQ(label(p, "slChoke"), QStringLiteral("Brightness"));
+        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("glowColor")->statusTip().contains(
+            QStringLiteral("Click on the color square")));
+    }
+    {
+        Panel p = Panel::open<Satin>();
+        EXPECT_EQ(label(p, "slAngle"), QStringLiteral("Rotation"));
+    }
+    {
+        Panel p = Panel::open<ColorOverlay>();
+        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("overlayColor")->statusTip().contains(
+            QStringLiteral("Eyedropper")));
+    }
+    {
+        Panel p = Panel::open<ColorStroke>();
+        EXPECT_EQ(p.ui->findChild<QGroupBox*>("groupBox_ColorStroke")->title(), QStringLiteral("Stroke"));
+        EXPECT_EQ(label(p, "slSmooth"), QStringLiteral("Blur"));
+        EXPECT_EQ(label(p, "slBorder"), QStringLiteral("Shift"));
+        const QComboBox* position = p.ui->findChild<QComboBox*>("cbPosition");
+        ASSERT_EQ(position->count(), 3);
+        EXPECT_EQ(position->itemText(0), QStringLiteral("Inside"));
+        EXPECT_EQ(position->itemText(1), QStringLiteral("Center"));
+        EXPECT_EQ(position->itemText(2), QStringLiteral("Outside"));
+    }
+    QCoreApplication::removeTranslator(&english);
+}
+
 std::vector<int> compositeBytes(const Nuvra::Document::Detail::cSceneGraph& graph)
 {
     std::vector<int> out;
@@ -423,8 +465,13 @@ template <class Kind> void screenshot(const char* name)
     p.ui->accept(false);
 }
 
+// With the English translation, as users see the panels.
 TEST(EffectPanels, Screenshots)
 {
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm")));
+    QCoreApplication::installTranslator(&english);
     screenshot<Scarf>("embossui");
     screenshot<DropShadow>("dropshadowui");
     screenshot<InnerShadow>("innershadowui");
@@ -433,6 +480,7 @@ TEST(EffectPanels, Screenshots)
     screenshot<Satin>("satinui");
     screenshot<ColorOverlay>("coloroverlayui");
     screenshot<ColorStroke>("colorstrokeui");
+    QCoreApplication::removeTranslator(&english);
 }
 
 } // namespace test_embossui
