@@ -120,15 +120,21 @@ Scene& scene()
     return s;
 }
 
-// The allocations of a second identical full render of an effect.
+// The allocations of a second identical full render of an effect, counted over the render alone
+// (the pending-change record is made before).
 void secondRenderAllocations(benchmark::State& state, const LayerEffect& effect)
 {
     Scene& s = scene();
-    s.renderMs(effect, RectT<int>(0, 0, W, H));
+    const RectT<int> whole(0, 0, W, H);
+    s.renderMs(effect, whole);
     long counted = 0;
     for (auto _ : state) {
+        ChannelsDirty dirty;
+        dirty.Include(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, whole);
+        RectT<int> content = Disc;
+        const std::atomic<unsigned> cancel { 0 };
         const long before = allocations.load();
-        s.renderMs(effect, RectT<int>(0, 0, W, H));
+        effect.Apply(dirty, s.alpha, 1.0f, s.result, content, cancel, s.buffers);
         counted = allocations.load() - before;
     }
     state.counters["allocs"] = double(counted);
