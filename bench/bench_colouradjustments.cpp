@@ -179,9 +179,8 @@ double vipsBestMs(Kind kind, const Adjustment& a, int runs)
                 pixels.data(), pixels.size() * sizeof(T), Bench::PhotoWidth, Bench::PhotoHeight, 4, format);
             VipsImage* lut
                 = vips_image_new_from_memory(table.data(), table.size() * sizeof(T), int(table.size()), 1, 1, format);
-            const double ms = bestMs(image, runs, [lut](VipsImage* in, VipsImage** out) {
-                return vips_maplut(in, out, lut, nullptr) == 0;
-            });
+            const double ms = bestMs(
+                image, runs, [lut](VipsImage* in, VipsImage** out) { return vips_maplut(in, out, lut, nullptr) == 0; });
             g_object_unref(lut);
             g_object_unref(image);
             return ms;

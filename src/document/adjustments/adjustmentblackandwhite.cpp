@@ -154,8 +154,8 @@ void Adjustment_BlackAndWhite::Evaluate(
         return;
     const tRegion<int> region = dirty.TotalDirty();
     const double area = double(region.area());
-    const BlackAndWhiteProcessing<T> op(params.tintHue, params.tintSaturation, params.weights.data(),
-        std::fabs(params.tintSaturation) > 1e-6f);
+    const BlackAndWhiteProcessing<T> op(
+        params.tintHue, params.tintSaturation, params.weights.data(), std::fabs(params.tintSaturation) > 1e-6f);
     auto* record = dynamic_cast<ProgressData*>(progress);
     for (const RectT<int>& rect : region) {
         if (rect.isEmpty())

@@ -144,8 +144,7 @@ int HueTableIndex(float hue) noexcept
     return int(p);
 }
 
-void HueSaturationProcessing(
-    float& r, float& g, float& b, const Adjustment_HueSaturation::sPrecalcParams& pre) noexcept
+void HueSaturationProcessing(float& r, float& g, float& b, const Adjustment_HueSaturation::sPrecalcParams& pre) noexcept
 {
     float hue, sat, in;
     RGB2HSL(r, g, b, hue, sat, in);
@@ -208,10 +207,11 @@ void Adjustment_HueSaturation::Apply(const PixelPlane& source, PixelPlane& desti
     for (const RectT<int>& rect : region) {
         if (record && !record->isFlat())
             steps.next(area > 0.0 ? double(rect.width()) * rect.height() / area : 0.0);
-        AdjustmentSupport::mapRgb<float>(source, destination, rect, record, [&table](float* r, float* g, float* b, std::size_t n) {
-            for (std::size_t i = 0; i < n; ++i)
-                HueSaturationProcessing(r[i], g[i], b[i], table);
-        });
+        AdjustmentSupport::mapRgb<float>(
+            source, destination, rect, record, [&table](float* r, float* g, float* b, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i)
+                    HueSaturationProcessing(r[i], g[i], b[i], table);
+            });
         if (steps.canceled())
             return;
     }

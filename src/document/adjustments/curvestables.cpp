@@ -124,8 +124,8 @@ template <class T> void CurvesLUT<T>::CreateSpline()
         const float h = x1 - x0, m0 = m[i], m1 = m[i + 1];
         for (float t = float(pos) / InputScale; t <= x1 && pos < N; t = float(pos) / InputScale) {
             const float c = x1 - t, d = t - x0;
-            const float s = (c * c * c * m0 + d * d * d * m1 + c * (6.0f * y0 - m0 * h * h)
-                                + d * (6.0f * y1 - m1 * h * h))
+            const float s
+                = (c * c * c * m0 + d * d * d * m1 + c * (6.0f * y0 - m0 * h * h) + d * (6.0f * y1 - m1 * h * h))
                 / (6.0f * h);
             Put(pos, Round(std::clamp(s, 0.0f, 1.0f)));
             ++pos;

@@ -38,14 +38,15 @@ void mapRgb(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& dest
     }
     std::vector<T> buffer(std::size_t(3) * TileSide * TileSide);
     T* planes[3] = { buffer.data(), buffer.data() + TileSide * TileSide, buffer.data() + 2 * TileSide * TileSide };
-    iterateByTiles<ProgressIsolation>(clipped, progress, [&](const PointT<int>&, const Nuvra::Detail::RectT<int>& part) {
-        const unsigned stride = unsigned(part.width()) * sizeof(T);
-        for (int k = 0; k < 3; ++k)
-            getData(*in[k], part, planes[k], stride);
-        fn(planes[0], planes[1], planes[2], std::size_t(part.width()) * std::size_t(part.height()));
-        for (int k = 0; k < 3; ++k)
-            setData(*out[k], part, planes[k], stride);
-    });
+    iterateByTiles<ProgressIsolation>(
+        clipped, progress, [&](const PointT<int>&, const Nuvra::Detail::RectT<int>& part) {
+            const unsigned stride = unsigned(part.width()) * sizeof(T);
+            for (int k = 0; k < 3; ++k)
+                getData(*in[k], part, planes[k], stride);
+            fn(planes[0], planes[1], planes[2], std::size_t(part.width()) * std::size_t(part.height()));
+            for (int k = 0; k < 3; ++k)
+                setData(*out[k], part, planes[k], stride);
+        });
 }
 
 } // namespace Nuvra::Document::AdjustmentSupport

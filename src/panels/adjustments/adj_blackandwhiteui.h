@@ -25,10 +25,7 @@ private:
     void ParamsToUI() override;
     void retranslateForm() override;
     void CopyParams(const Adjustment& from, Adjustment& to) const override;
-    Adjustment_BlackAndWhite::sParams& params()
-    {
-        return static_cast<Adjustment_BlackAndWhite&>(local()).params;
-    }
+    Adjustment_BlackAndWhite::sParams& params() { return static_cast<Adjustment_BlackAndWhite&>(local()).params; }
 
     Ui_Adj_BlackAndWhiteUIClass* m_ui;
 };

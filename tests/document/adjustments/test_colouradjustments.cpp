@@ -195,7 +195,9 @@ TEST(BlackAndWhiteAdjustment, PixelValues)
         { "red", TypeU8, blackWhite(defaults), { 255, 0, 0 }, { 128, 128, 128 } },
         { "yellow", TypeU8, blackWhite(defaults), { 255, 255, 0 }, { 128, 128, 128 } },
         { "orange", TypeU8, blackWhite(defaults), { 200, 100, 50 }, { 125, 125, 125 } },
-        { "grey keeps its value", TypeU8, blackWhite([](auto& p) { p.weights = { 3, -2, 1, 0, 2, -1 }; }),
+        { "grey keeps its value", TypeU8, blackWhite([](auto& p) {
+             p.weights = { 3, -2, 1, 0, 2, -1 };
+         }),
             { 77, 77, 77 }, { 77, 77, 77 } },
         { "yellow weight", TypeU8, blackWhite([](auto& p) { p.weights[Adjustment_BlackAndWhite::Yellow] = 1; }),
             { 255, 255, 0 }, { 255, 255, 255 } },
@@ -203,22 +205,19 @@ TEST(BlackAndWhiteAdjustment, PixelValues)
             { 255, 0, 0 }, { 255, 255, 255 } },
         { "red weight -2 clamps", TypeU8, blackWhite([](auto& p) { p.weights[Adjustment_BlackAndWhite::Red] = -2; }),
             { 255, 0, 0 }, { 0, 0, 0 } },
-        { "16-bit red weight 3", TypeU16,
-            blackWhite([](auto& p) { p.weights[Adjustment_BlackAndWhite::Red] = 3; }), { 30000, 0, 0 },
-            { 65535, 65535, 65535 } },
+        { "16-bit red weight 3", TypeU16, blackWhite([](auto& p) { p.weights[Adjustment_BlackAndWhite::Red] = 3; }),
+            { 30000, 0, 0 }, { 65535, 65535, 65535 } },
         { "no tint without saturation", TypeU8, blackWhite([](auto& p) { p.tintHue = 0.6f; }), { 200, 100, 50 },
             { 125, 125, 125 } },
-        { "float grey tinted red", TypeFloat,
-            blackWhite([](auto& p) {
-                p.tintHue = 0;
-                p.tintSaturation = 1;
-            }),
+        { "float grey tinted red", TypeFloat, blackWhite([](auto& p) {
+             p.tintHue = 0;
+             p.tintSaturation = 1;
+         }),
             { 0.5, 0.5, 0.5 }, { 1, 0, 0 } },
-        { "8-bit grey tinted", TypeU8,
-            blackWhite([](auto& p) {
-                p.tintHue = 0.1f;
-                p.tintSaturation = 0.25f;
-            }),
+        { "8-bit grey tinted", TypeU8, blackWhite([](auto& p) {
+             p.tintHue = 0.1f;
+             p.tintSaturation = 0.25f;
+         }),
             { 100, 100, 100 }, { 125, 105, 75 } },
     };
     for (const Case& c : cases) {
@@ -265,7 +264,8 @@ TEST(BlackAndWhiteAdjustment, DirtyRecordsPlacesAndNonFiniteInput)
     }
 
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
-    for (const Rgb& got : adjusted(a, TypeFloat, { { nan, 0.2, 0.3 }, { inf, 0, 0 }, { -inf, 0.5, 1 }, { nan, nan, nan } }))
+    for (const Rgb& got :
+        adjusted(a, TypeFloat, { { nan, 0.2, 0.3 }, { inf, 0, 0 }, { -inf, 0.5, 1 }, { nan, nan, nan } }))
         for (double v : got)
             EXPECT_TRUE(v >= 0 && v <= 1) << v;
 }
@@ -319,7 +319,8 @@ void expectClose(const std::vector<Rgb>& got, const std::vector<Rgb>& want, doub
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i)
         for (int k = 0; k < 3; ++k)
-            ASSERT_NEAR(got[i][std::size_t(k)], want[i][std::size_t(k)], tolerance) << what << " pixel " << i << " component " << k;
+            ASSERT_NEAR(got[i][std::size_t(k)], want[i][std::size_t(k)], tolerance)
+                << what << " pixel " << i << " component " << k;
 }
 
 TEST(HueSaturationAdjustment, AgreesWithTheNumpyPort)
@@ -360,8 +361,12 @@ TEST(BlackAndWhiteAdjustment, AgreesWithTheNumpyPort)
 {
     const std::vector<Adjustment_BlackAndWhite> settings {
         blackWhite([](auto&) {}),
-        blackWhite([](auto& p) { p.weights = { 0.4f, 0.6f, 0.2f, 0.6f, 0.8f, 0.6f }; }),
-        blackWhite([](auto& p) { p.weights = { 3.0f, -2.0f, 1.5f, -0.5f, 2.5f, 0.1f }; }),
+        blackWhite([](auto& p) {
+            p.weights = { 0.4f, 0.6f, 0.2f, 0.6f, 0.8f, 0.6f };
+        }),
+        blackWhite([](auto& p) {
+            p.weights = { 3.0f, -2.0f, 1.5f, -0.5f, 2.5f, 0.1f };
+        }),
         blackWhite([](auto& p) {
             p.weights = { 0.7f, 0.3f, 1.1f, 0.0f, 0.5f, 0.9f };
             p.tintHue = 0.12f;
@@ -374,7 +379,9 @@ TEST(BlackAndWhiteAdjustment, AgreesWithTheNumpyPort)
     };
     for (ChannelType type : { TypeU8, TypeU16, TypeFloat }) {
         const std::vector<Rgb> colours = randomColours(type, 11 + unsigned(type), 3000);
-        const QString full = type == TypeU8 ? QStringLiteral("255") : type == TypeU16 ? QStringLiteral("65535") : QStringLiteral("1");
+        const QString full = type == TypeU8 ? QStringLiteral("255")
+            : type == TypeU16               ? QStringLiteral("65535")
+                                            : QStringLiteral("1");
         for (std::size_t s = 0; s < settings.size(); ++s) {
             std::ostringstream header;
             header.precision(9);

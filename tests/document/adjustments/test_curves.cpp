@@ -46,7 +46,8 @@ TEST(CurveTables, EightBitEntries)
     for (int j = 204; j <= 255; ++j)
         ramp.push_back({ j, 230 });
     const Case cases[] = {
-        { "three points", Bend, { { 0, 0 }, { 1, 2 }, { 64, 99 }, { 128, 179 }, { 192, 227 }, { 254, 255 }, { 255, 255 } } },
+        { "three points", Bend,
+            { { 0, 0 }, { 1, 2 }, { 64, 99 }, { 128, 179 }, { 192, 227 }, { 254, 255 }, { 255, 255 } } },
         { "two points stop one entry short", Ramp, ramp },
     };
     for (const Case& c : cases) {
