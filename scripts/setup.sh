@@ -19,8 +19,6 @@ packages=(
     fonts-liberation2
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
-    # the colour overlay's CMYK and Lab fills are compared with lcms2's transicc
-    liblcms2-utils
     libjpeg-turbo-progs jpeginfo imagemagick libpng-dev pngcheck libtiff-dev libtiff-tools
     # a private message bus for the display-profile tests' stand-in colour manager
     dbus-daemon
@@ -43,7 +41,8 @@ packages=(
     gnome-keyring libsecret-tools python3-oauthlib
     # the adjustments' invert is compared with vips
     libvips-tools
-    # the colour adjustments' conversions through sRGB are compared with lcms2's transicc
+    # the colour adjustments' conversions through sRGB and the colour overlay's CMYK and Lab fills
+    # are compared with lcms2's transicc
     liblcms2-utils
 )
 
