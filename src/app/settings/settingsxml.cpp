@@ -1,5 +1,6 @@
 #include "app/settings/settingsxml.h"
 
+#include "datastorage/base/filesettings.h"
 #include "platform/regularfile.h"
 
 #include <QtCore/QBuffer>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 
 namespace Nuvra {
@@ -610,5 +612,19 @@ bool writeDocument(QIODevice& device, const QMap<QString, QVariant>& map)
 }
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<ISettings> openXmlFile(const QString& path)
+{
+    return std::make_unique<SettingsXML>(path);
+}
+
+} // namespace
+
+void InstallXmlFileSettings()
+{
+    SetFileSettingsOpener(&openXmlFile);
+}
 
 } // namespace Nuvra
