@@ -233,13 +233,9 @@ Adj_LevelsUI::Counted Adj_LevelsUI::Count(const shared_ptr<DocumentData>& below)
     Detail::cSceneGraph graph;
     graph.BuildTree(below, 0, ActiveLayers(), Detail::cSceneGraph::BuildNew);
     graph.Validate(1);
-    const DataPyramid& composite = graph.CompositePyramid();
-    // The eye droppers pick at full size; the histogram is counted on the level nearest 2048
-    // pixels, which is enough for its picture and the automatic points.
-    counted.plane = PixelPlane(composite);
-    const int index = std::max(composite.baseLevel(), composite.GetLevelForSize(MeasuredSize));
-    const PixelPlane measured
-        = index > 0 && index < composite.levelCount() ? PixelPlane(composite.level(index)) : counted.plane;
+    // The eye droppers pick at full size.
+    counted.plane = PixelPlane(graph.CompositePyramid());
+    const PixelPlane measured = HistogramPlane(graph.CompositePyramid());
     ChannelSet channels = measured.channelSet(FilterColor);
     const ColorSpace space = channels.colorSpace();
     if (space == CsRGB || space == CsCMYK)

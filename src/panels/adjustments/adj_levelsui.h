@@ -44,8 +44,6 @@ public:
     };
     // Handles of the input slider closer than this are pushed apart.
     static constexpr float MinHandleGap = 0.01f;
-    // The histogram is counted on the pyramid level whose larger side is nearest above this.
-    static constexpr int MeasuredSize = 2048;
 
     explicit Adj_LevelsUI(const AdjustLayer* layer);
     ~Adj_LevelsUI() override;

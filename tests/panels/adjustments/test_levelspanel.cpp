@@ -45,14 +45,14 @@ using Nuvra::SmartPtr;
 
 const SizeT<int> DocSize(64, 48);
 
-SmartPtr<PixelPlane> gradientPlane(const ChannelSet& channels)
+SmartPtr<PixelPlane> gradientPlane(const ChannelSet& channels, const SizeT<int>& size)
 {
-    SmartPtr<PixelPlane> plane(new PixelPlane(channels, TypeU8, DocSize));
+    SmartPtr<PixelPlane> plane(new PixelPlane(channels, TypeU8, size));
     // Smooth and photo-like, short of both ends of the range.
     for (Channel c : channels)
-        for (int y = 0; y < DocSize.height; ++y)
-            for (int x = 0; x < DocSize.width; ++x) {
-                const double t = double(x) / DocSize.width, u = double(y) / DocSize.height;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const double t = double(x) / size.width, u = double(y) / size.height;
                 const std::uint8_t v = c == ChAlpha
                     ? 255
                     : std::uint8_t(128.0 + 80.0 * std::sin(5.0 * t + c) * std::cos(3.0 * u * t + 0.5 * c) + 0.5);
@@ -61,12 +61,12 @@ SmartPtr<PixelPlane> gradientPlane(const ChannelSet& channels)
     return plane;
 }
 
-shared_ptr<DocumentData> levelsDocument(ColorSpace space)
+shared_ptr<DocumentData> levelsDocument(ColorSpace space, const SizeT<int>& size)
 {
     const ChannelSet channels = ChannelSet::standardChannels(space, true);
     auto* raster = new RasterLayer;
     raster->SetId(1);
-    raster->SetPlane(RasterLayer::PlaneHolder(gradientPlane(channels)));
+    raster->SetPlane(RasterLayer::PlaneHolder(gradientPlane(channels, size)));
     raster->SetCombiner(combiner());
     raster->SetBlendChannels(channels);
     auto* adjust = new AdjustLayer;
@@ -78,7 +78,7 @@ shared_ptr<DocumentData> levelsDocument(ColorSpace space)
     DocumentData* data = version.ExclusiveData();
     data->SetChannelSet(channels);
     data->SetChannelType(TypeU8);
-    data->SetSize(DocSize);
+    data->SetSize(size);
     LayerGroup* root = data->rwRoot().ExclusiveData();
     root->AddChild(shared_ptr<Layer>(raster), 0, eInsertBefore);
     root->AddChild(shared_ptr<Layer>(adjust), 0, eInsertBefore);
@@ -87,7 +87,7 @@ shared_ptr<DocumentData> levelsDocument(ColorSpace space)
 
 struct Panel
 {
-    explicit Panel(ColorSpace space = CsRGB)
+    explicit Panel(ColorSpace space = CsRGB, const SizeT<int>& size = DocSize)
     {
         Nuvra::Test::ensureIsolatedGuiApplication();
         Nuvra::InstallXmlFileSettings();
@@ -95,7 +95,7 @@ struct Panel
         graph->working = ChannelSet::standardChannels(space, true);
         ws = std::make_unique<WorkSpace>(std::move(graph));
         snapshots_t snapshots;
-        snapshots.snapshots.push_back(SnapshotInfo { levelsDocument(space), QString() });
+        snapshots.snapshots.push_back(SnapshotInfo { levelsDocument(space, size), QString() });
         snapshots.active = 0;
         ws->SetDocuments(snapshots, "doc", true);
         panel.reset(qobject_cast<Adj_LevelsUI*>(ws->Get<AdjustLayer>(3)->MakePropertyUI(nullptr)));
@@ -187,6 +187,21 @@ TEST(LevelsPanel, ChannelListsBySpace)
         EXPECT_TRUE(p.waitHistogram());
         EXPECT_FALSE(p.panel->Statistics().empty());
     }
+}
+
+TEST(LevelsPanel, HistogramOfALargePictureIsCountedOnTheLevelFor2048)
+{
+    // 4200 pixels wide: the level of half the size is the coarsest at least 2048 wide.
+    const SizeT<int> large(4200, 24);
+    Panel p(CsRGB, large);
+    ASSERT_TRUE(p.waitHistogram());
+    bool red = false;
+    for (const auto& s : p.panel->Statistics())
+        if (s.id() == ChRed) {
+            red = true;
+            EXPECT_EQ(s.Total(), HistogramData::Count(large.width / 2) * (large.height / 2));
+        }
+    EXPECT_TRUE(red);
 }
 
 TEST(LevelsPanel, InputHandlesStayApart)
@@ -397,13 +412,12 @@ TEST(LevelsPanel, ReservedAndEmptyNamesAreRefused)
     clearPresetFile();
     Panel p;
     p.in()->updSlider(0, 0.2f, false);
-    for (const char* name : { "Default", "Custom" }) {
+    for (const char* name : { "Default", "Custom", "" }) {
         SCOPED_TRACE(name);
-        bool shown = false;
+        QString shown;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box) {
-                shown = box->text().contains(QLatin1String(name));
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
                 box->accept();
             }
         });
@@ -411,17 +425,48 @@ TEST(LevelsPanel, ReservedAndEmptyNamesAreRefused)
         ASSERT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::NamingPreset);
         p.presets()->lineEdit()->setText(QString::fromLatin1(name));
         emit p.presets()->lineEdit()->returnPressed();
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::NamingPreset);
+        QCoreApplication::processEvents();
+        if (*name)
+            EXPECT_EQ(shown, QStringLiteral("Preset name \"%1\" reservied").arg(QLatin1String(name)));
+        else
+            EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::NamingPreset); // still naming
         EXPECT_TRUE(p.panel->Presets()->presets.empty());
-        // Escape ends the naming.
-        QTest::keyClick(p.presets()->lineEdit(), Qt::Key_Escape);
-        QTest::qWait(10);
-        p.panel->show();
-        p.presets()->setFocus();
-        if (p.panel->CustomPresetMode() == Adj_LevelsUI::NamingPreset)
-            QTest::mouseClick(p.child<QToolButton>("bnCustomAction"), Qt::LeftButton);
+        // The button cancels the naming.
+        QTest::mouseClick(p.child<QToolButton>("bnCustomAction"), Qt::LeftButton);
         EXPECT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::UnsavedValues);
+        EXPECT_FALSE(p.presets()->isEditable());
+    }
+}
+
+TEST(LevelsPanel, EscapeAndControlPeriodCancelTheNaming)
+{
+    clearPresetFile();
+    Panel p;
+    p.panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.panel.get()));
+    QApplication::setActiveWindow(p.panel.get());
+    p.in()->updSlider(0, 0.2f, false);
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool cancels;
+    };
+    for (const Case& c : std::vector<Case> { { Qt::Key_Escape, Qt::NoModifier, true },
+             { Qt::Key_Period, Qt::ControlModifier, true }, { Qt::Key_Period, Qt::NoModifier, false } }) {
+        SCOPED_TRACE(int(c.key));
+        QTest::mouseClick(p.child<QToolButton>("bnCustomAction"), Qt::LeftButton);
+        ASSERT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::NamingPreset);
+        QLineEdit* edit = p.presets()->lineEdit();
+        ASSERT_TRUE(edit);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() || p.presets()->hasFocus(); }, 2000));
+        QTest::keyClick(edit, c.key, c.modifiers);
+        QTest::qWait(20);
+        EXPECT_EQ(p.panel->CustomPresetMode(), c.cancels ? Adj_LevelsUI::UnsavedValues : Adj_LevelsUI::NamingPreset);
+        if (!c.cancels)
+            QTest::mouseClick(p.child<QToolButton>("bnCustomAction"), Qt::LeftButton);
+        EXPECT_TRUE(p.panel->Presets()->presets.empty());
     }
 }
 
