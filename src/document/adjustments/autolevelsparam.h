@@ -25,7 +25,8 @@ struct AutoLevelsParam
     // Writes the records of the colour channels (Black of CMYK excepted) into params; the
     // composite and channels without a statistic keep theirs.
     void ToParams(const DataStorage::ChannelSet& channels,
-        const std::vector<DataStorage::HistogramData::Statistic>& statistics, DataStorage::LevelsParamMap& params) const;
+        const std::vector<DataStorage::HistogramData::Statistic>& statistics,
+        DataStorage::LevelsParamMap& params) const;
 
     // The first bin from the dark end at which the running count reaches `threshold` (n - 1 when
     // none does below the last bin), and the first from the light end (-1 when none does).

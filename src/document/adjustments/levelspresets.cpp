@@ -127,10 +127,11 @@ void LevelsPresets::Load()
         settings.reset();
         const QString aside = AsideFileName(m_fileName);
         if (QFile::rename(m_fileName, aside))
-            qWarning("The Levels presets file \"%s\" cannot be read; it was moved to \"%s\"", qUtf8Printable(m_fileName),
-                qUtf8Printable(aside));
+            qWarning("The Levels presets file \"%s\" cannot be read; it was moved to \"%s\"",
+                qUtf8Printable(m_fileName), qUtf8Printable(aside));
         else
-            qWarning("The Levels presets file \"%s\" cannot be read and cannot be moved aside", qUtf8Printable(m_fileName));
+            qWarning(
+                "The Levels presets file \"%s\" cannot be read and cannot be moved aside", qUtf8Printable(m_fileName));
         return;
     }
     if (settings->status() != QSettings::NoError) {
@@ -184,8 +185,8 @@ bool LevelsPresets::Save()
         }
         m_lastError = QStringLiteral("the file could not be written");
     }
-    qCritical("The Levels presets were not saved to \"%s\": %s", qUtf8Printable(m_fileName),
-        qUtf8Printable(m_lastError));
+    qCritical(
+        "The Levels presets were not saved to \"%s\": %s", qUtf8Printable(m_fileName), qUtf8Printable(m_lastError));
     return false;
 }
 

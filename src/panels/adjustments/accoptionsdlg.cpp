@@ -86,7 +86,7 @@ void ACCOptionsDlg::ParamsToUI()
 void ACCOptionsDlg::OnParamChanged_Private()
 {
     m_parameters.Algorithm = !m_algorithmChoice || m_ui->rbPerChannel->isChecked() ? AutoLevelsParam::PerChannel
-                                                                                    : AutoLevelsParam::Monochromatic;
+                                                                                   : AutoLevelsParam::Monochromatic;
     m_parameters.ShadowsClip = float(m_ui->dsbShadows->value());
     m_parameters.HighlightsClip = float(m_ui->dsbHighlights->value());
     emit parametersChanged();

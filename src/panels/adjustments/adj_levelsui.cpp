@@ -760,8 +760,8 @@ void Adj_LevelsUI::OnBnCustomAction_clicked()
             edit->setCompleter(nullptr);
             edit->setText(m_presets->GenPresetName());
             edit->selectAll();
-            connect(edit, &QLineEdit::returnPressed, this, &Adj_LevelsUI::OnCustomEditingFinished,
-                Qt::UniqueConnection);
+            connect(
+                edit, &QLineEdit::returnPressed, this, &Adj_LevelsUI::OnCustomEditingFinished, Qt::UniqueConnection);
             edit->installEventFilter(this);
         }
         combo->setFocus();

@@ -130,7 +130,7 @@ DataStorage::PixelPlane AdjustmentPanel::HistogramPlane(const DataStorage::DataP
 {
     const int index = std::max(composite.baseLevel(), composite.GetLevelForSize(HistogramSize));
     return index > 0 && index < composite.levelCount() ? DataStorage::PixelPlane(composite.level(index))
-                                                        : DataStorage::PixelPlane(composite);
+                                                       : DataStorage::PixelPlane(composite);
 }
 
 void AdjustmentPanel::OnRestoreDefaults()

@@ -44,9 +44,9 @@ std::string dump(const LevelsPresets::PresetMap& map)
     for (const auto& [name, p] : map) {
         out += name.toStdString() + " cs" + std::to_string(p->colorSpace) + ":";
         for (const auto& [c, r] : p->params)
-            out += " " + std::string(channelName(c)) + "(" + std::to_string(r.SrcDark) + "," + std::to_string(r.SrcLight)
-                + "," + std::to_string(r.Gamma) + "," + std::to_string(r.DstDark) + "," + std::to_string(r.DstLight)
-                + ")";
+            out += " " + std::string(channelName(c)) + "(" + std::to_string(r.SrcDark) + ","
+                + std::to_string(r.SrcLight) + "," + std::to_string(r.Gamma) + "," + std::to_string(r.DstDark) + ","
+                + std::to_string(r.DstLight) + ")";
         out += "\n";
     }
     return out;
@@ -150,19 +150,17 @@ TEST(LevelsPresets, ReaderKeepsWhatItCanOfEachItem)
             "Green(0.000000,1.000000,10.000000,0.000000,1.000000)\n" },
         { "gamma 0.1", group("Blue", values("0", "1", "0.1").c_str()), 2,
             "P cs2: Blue(0.000000,1.000000,0.100000,0.000000,1.000000)\n" },
-        { "one gamma too large is clamped, the rest stays",
-            (group("Blue", values("0.1", "1", "12").c_str()) + red), 2,
+        { "one gamma too large is clamped, the rest stays", (group("Blue", values("0.1", "1", "12").c_str()) + red), 2,
             "P cs2: Red(0.250000,0.750000,2.000000,0.000000,1.000000) "
             "Blue(0.100000,1.000000,10.000000,0.000000,1.000000)\n" },
-        { "a dark point of 1.5 is clamped, the rest stays",
-            (group("Blue", values("1.5", "1", "1").c_str()) + red), 2,
+        { "a dark point of 1.5 is clamped, the rest stays", (group("Blue", values("1.5", "1", "1").c_str()) + red), 2,
             "P cs2: Red(0.250000,0.750000,2.000000,0.000000,1.000000) "
             "Blue(1.000000,1.000000,1.000000,0.000000,1.000000)\n" },
-        { "a gamma of 0 or NaN", (group("Red", values("0.1", "1", "0").c_str()) + group("Blue", values("0.1", "1", "nan").c_str())), 2,
+        { "a gamma of 0 or NaN",
+            (group("Red", values("0.1", "1", "0").c_str()) + group("Blue", values("0.1", "1", "nan").c_str())), 2,
             "P cs2: Red(0.100000,1.000000,0.100000,0.000000,1.000000) "
             "Blue(0.100000,1.000000,1.000000,0.000000,1.000000)\n" },
-        { "a channel of another space is ignored",
-            (group("Cyan", values("0.5", "1", "1").c_str()) + red), 2,
+        { "a channel of another space is ignored", (group("Cyan", values("0.5", "1", "1").c_str()) + red), 2,
             "P cs2: Red(0.250000,0.750000,2.000000,0.000000,1.000000)\n" },
         { "the composite of any space", group("(None)", values("0.5", "1", "1").c_str()), 3,
             "P cs3: (None)(0.500000,1.000000,1.000000,0.000000,1.000000)\n" },

@@ -287,27 +287,28 @@ TEST(LevelsPanel, EyeDropperPoints)
         LevelsParamMap map;
         for (Channel c : rgb)
             map[c] = LevelsParam { 0.0f, 1.0f, 1.0f, 0.5f, 0.5f };
-        Adj_LevelsUI::PickPoint(Adj_LevelsUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.2f, 0.5f, 0.7f)), rgb,
-            ChNone, map);
+        Adj_LevelsUI::PickPoint(
+            Adj_LevelsUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.2f, 0.5f, 0.7f)), rgb, ChNone, map);
         for (Channel c : rgb)
             EXPECT_FLOAT_EQ(map[c].Gamma, 1.0f) << channelName(c);
     }
     {
         // A grey pixel maps to itself: the gammas stay 1. A coloured one bends each channel to the grey.
         LevelsParamMap map;
-        Adj_LevelsUI::PickPoint(Adj_LevelsUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.4f, 0.4f, 0.4f)), rgb,
-            ChNone, map);
+        Adj_LevelsUI::PickPoint(
+            Adj_LevelsUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.4f, 0.4f, 0.4f)), rgb, ChNone, map);
         for (Channel c : rgb)
             EXPECT_FLOAT_EQ(map[c].Gamma, 1.0f);
-        Adj_LevelsUI::PickPoint(Adj_LevelsUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.3f, 0.5f, 0.6f)), rgb,
-            ChNone, map);
+        Adj_LevelsUI::PickPoint(
+            Adj_LevelsUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.3f, 0.5f, 0.6f)), rgb, ChNone, map);
         const float g = std::sqrt((0.09f + 0.25f + 0.36f) / 3.0f);
         EXPECT_NEAR(map[ChRed](0.3f), g, 1e-4f);
         EXPECT_NEAR(map[ChBlue](0.6f), g, 1e-4f);
     }
     {
         LevelsParamMap map;
-        Adj_LevelsUI::PickPoint(Adj_LevelsUI::BlackPoint, ColorExchange(Nuvra::CMM::sCIELab { 30.0, 10.0, -20.0 }), lab, ChL, map);
+        Adj_LevelsUI::PickPoint(
+            Adj_LevelsUI::BlackPoint, ColorExchange(Nuvra::CMM::sCIELab { 30.0, 10.0, -20.0 }), lab, ChL, map);
         EXPECT_NEAR(map[ChL].SrcDark, 0.3f, 1e-3f);
         EXPECT_EQ(map.size(), 1u);
     }
