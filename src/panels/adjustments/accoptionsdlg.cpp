@@ -74,13 +74,17 @@ void ACCOptionsDlg::RestoreParameters(const ISettings& settings, AutoLevelsParam
 
 void ACCOptionsDlg::ParamsToUI()
 {
-    if (m_parameters.Algorithm == AutoLevelsParam::Monochromatic)
+    // Each control's signal reads all controls back into the parameters, so the values to show
+    // are taken before the first of them changes.
+    const AutoLevelsParam shown = m_parameters;
+    const bool save = m_saveAsDefaults;
+    if (shown.Algorithm == AutoLevelsParam::Monochromatic)
         m_ui->rbMonochromatic->setChecked(true);
     else
         m_ui->rbPerChannel->setChecked(true);
-    m_ui->dsbShadows->setValue(m_parameters.ShadowsClip);
-    m_ui->dsbHighlights->setValue(m_parameters.HighlightsClip);
-    m_ui->cbSaveAsDefaults->setChecked(m_saveAsDefaults);
+    m_ui->dsbShadows->setValue(shown.ShadowsClip);
+    m_ui->dsbHighlights->setValue(shown.HighlightsClip);
+    m_ui->cbSaveAsDefaults->setChecked(save);
 }
 
 void ACCOptionsDlg::OnParamChanged_Private()

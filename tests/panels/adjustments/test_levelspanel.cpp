@@ -9,6 +9,7 @@
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
 #include "gui/base/stylelink.h"
+#include "platform/applicationsettings.h"
 #include "gui/rangeslider/rangegradientslider.h"
 #include "style/stylemanager.h"
 #include "support/filesizelimit.h"
@@ -21,12 +22,15 @@
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QToolButton>
 
@@ -336,6 +340,67 @@ TEST(LevelsPanel, CancelledOptionsRestoreTheLiveValues)
     ASSERT_TRUE(seen);
     EXPECT_FALSE(live.isIdentity()); // applied live: the gradient does not fill the range
     EXPECT_TRUE(p.panel->Params().empty() || p.record(ChRed).isIdentity());
+}
+
+TEST(LevelsPanel, AutoAndTheOptionsSavedAsDefaults)
+{
+    Panel p;
+    ASSERT_TRUE(p.waitHistogram());
+    QSettings& store = Nuvra::Platform::ApplicationSettings::store();
+    store.remove(QStringLiteral("Filters/Parameters/Levels"));
+    // Nothing saved yet: per channel, clips of 0.1, each channel its own points; the composite stays.
+    QTest::mouseClick(p.child<QPushButton>("btnAuto"), Qt::LeftButton);
+    EXPECT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::UnsavedValues);
+    EXPECT_TRUE(p.record(ChNone).isIdentity());
+    EXPECT_GT(p.record(ChRed).SrcDark, 0.0f);
+    EXPECT_NE(p.record(ChRed).SrcDark, p.record(ChGreen).SrcDark);
+
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ACCOptionsDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no options dialog";
+            return;
+        }
+        dialog->findChild<QRadioButton*>(QStringLiteral("rbMonochromatic"))->setChecked(true);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("dsbShadows"))->setValue(2.5);
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbSaveAsDefaults"))->setChecked(true);
+        dialog->accept();
+    });
+    QTest::mouseClick(p.child<QPushButton>("btnAutoOptions"), Qt::LeftButton);
+    EXPECT_EQ(store.value(QStringLiteral("Filters/Parameters/Levels/Auto/Algorithm")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(store.value(QStringLiteral("Filters/Parameters/Levels/Auto/ShadowsClip")).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(
+        store.value(QStringLiteral("Filters/Parameters/Levels/Auto/HighlightsClip")).toDouble(), double(0.1f));
+    // Monochromatic: one pair of points for the three channels, kept after OK.
+    EXPECT_FLOAT_EQ(p.record(ChRed).SrcDark, p.record(ChGreen).SrcDark);
+    EXPECT_FLOAT_EQ(p.record(ChRed).SrcLight, p.record(ChBlue).SrcLight);
+    store.remove(QStringLiteral("Filters/Parameters/Levels"));
+}
+
+TEST(LevelsPanel, OptionsDialogRestoresItsDefaults)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    AutoLevelsParam edited;
+    edited.Algorithm = AutoLevelsParam::PerChannel;
+    edited.ShadowsClip = 3.0f;
+    edited.HighlightsClip = 4.0f;
+    ACCOptionsDlg dialog(edited, nullptr, true);
+    auto* mono = dialog.findChild<QRadioButton*>(QStringLiteral("rbMonochromatic"));
+    auto* shadows = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("dsbShadows"));
+    EXPECT_FALSE(mono->isChecked());
+    EXPECT_DOUBLE_EQ(shadows->value(), 3.0);
+    QSignalSpy changed(&dialog, &ACCOptionsDlg::parametersChanged);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnRestoreDefaults")), Qt::LeftButton);
+    EXPECT_TRUE(mono->isChecked());
+    EXPECT_DOUBLE_EQ(shadows->value(), 0.1);
+    EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("dsbHighlights"))->value(), 0.1);
+    EXPECT_EQ(dialog.Parameters().Algorithm, AutoLevelsParam::Monochromatic);
+    EXPECT_GE(changed.count(), 1);
+    // Without the algorithm choice the group is hidden and the records are per channel.
+    ACCOptionsDlg plain(AutoLevelsParam(), nullptr, false);
+    EXPECT_TRUE(plain.findChild<QGroupBox*>(QStringLiteral("gbAlgorithms"))->isHidden());
+    plain.findChild<QDoubleSpinBox*>(QStringLiteral("dsbShadows"))->setValue(1.0);
+    EXPECT_EQ(plain.Parameters().Algorithm, AutoLevelsParam::PerChannel);
 }
 
 TEST(LevelsPanel, SettingsClipsAreHeldToTheDialogRange)
