@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>Der Effekt konnte nicht berechnet werden.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Eigene</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eigene Vorgabe löschen</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Eigene Vorgabe speichern</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Speichern der eigenen Vorgabe abbrechen</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Inkompatibler Farbraum</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Der Vorgabename „%1“ ist reserviert</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>Die Vorgaben konnten nicht gespeichert werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Fortfahren?</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>Vorhandene Dateien, die ersetzt würden: %1. Ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Optionen für automatische Farbkorrektur</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algorithmen</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Monochromatischen Kontrast verbessern</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Kontrast kanalweise verbessern</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Zielfarben &amp;&amp; Beschneiden</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Tiefen beschneiden</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Lichter beschneiden</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Als Standard speichern</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Standard wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Vorgabe</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Tonwertspreizung</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Tonwertumfang</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
     </message>
 </context>
 </TS>

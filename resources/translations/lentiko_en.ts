@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>The effect could not be computed.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Delete custom preset</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Save custom preset</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancel save custom preset</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Incompatible Color Space</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Preset name &quot;%1&quot; reservied</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>The presets could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Continue?</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>Files already there that results would replace: %1. Replace them?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Auto Color Correction Options</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algorithms</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Enhance Monochromatic Contrast</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Enhance Per Channel Contrast</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Target Colors &amp;&amp; Clipping</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Shadows clip</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Highlights clip</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Save as defaults</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restore Defaults</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Input levels</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Output levels</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
     </message>
 </context>
 </TS>

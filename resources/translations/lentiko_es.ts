@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>No se pudo calcular el efecto.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eliminar el ajuste personalizado</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Guardar el ajuste personalizado</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar el guardado del ajuste personalizado</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Espacio de color incompatible</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>El nombre «%1» está reservado</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>No se pudieron guardar los ajustes: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>Archivos existentes que los resultados reemplazarían: %1. ¿Reemplazarlos?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Opciones de corrección automática del color</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algoritmos</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Mejorar el contraste monocromático</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Mejorar el contraste por canal</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Colores de destino &amp;&amp; recorte</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Recorte de sombras</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Recorte de luces</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Guardar como predeterminado</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Restaurar valores predeterminados</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Ajuste preestablecido</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Niveles de entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Niveles de salida</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opciones...</translation>
     </message>
 </context>
 </TS>

@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>L'effet n'a pas pu être calculé.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Supprimer le préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Enregistrer le préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annuler l'enregistrement du préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Espace colorimétrique incompatible</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Le nom de préréglage « %1 » est réservé</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>Les préréglages n'ont pas pu être enregistrés : %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Continuer ?</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>Fichiers existants que les résultats remplaceraient : %1. Les remplacer ?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Options de correction automatique des couleurs</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algorithmes</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Améliorer le contraste monochromatique</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Améliorer le contraste par couche</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Couleurs cibles &amp;&amp; écrêtage</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Écrêtage des ombres</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Écrêtage des hautes lumières</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Enregistrer par défaut</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Rétablir les valeurs par défaut</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Préréglage</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Niveaux d'entrée</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Couche</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Niveaux de sortie</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
     </message>
 </context>
 </TS>

@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>Non è stato possibile calcolare l'effetto.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizzato</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Elimina il predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salva il predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annulla il salvataggio del predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Spazio colore incompatibile</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Il nome «%1» è riservato</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>Impossibile salvare i predefiniti: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Continuare?</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>File esistenti che i risultati sostituirebbero: %1. Sostituirli?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Opzioni di correzione automatica del colore</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algoritmi</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Migliora il contrasto monocromatico</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Migliora il contrasto per canale</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Colori di destinazione &amp;&amp; ritaglio</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Ritaglio ombre</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Ritaglio luci</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Salva come predefiniti</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Ripristina predefiniti</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Livelli di input</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Livelli di output</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
     </message>
 </context>
 </TS>

@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>効果を計算できませんでした。</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>既定</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>カスタムプリセットを削除</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>カスタムプリセットを保存</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>カスタムプリセットの保存を取り消す</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>互換性のないカラースペース</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>プリセット名「%1」は予約されています</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>プリセットを保存できませんでした: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>結果で置き換えられる既存のファイル: %1 件。置き換えますか?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>自動カラー補正のオプション</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>アルゴリズム</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>モノクロのコントラストを強調</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>チャンネルごとにコントラストを強調</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>ターゲットカラーとクリッピング</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>シャドウのクリップ</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>ハイライトのクリップ</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>既定値として保存</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>レベル補正</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>入力レベル</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>出力レベル</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>オプション...</translation>
     </message>
 </context>
 </TS>

@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>Não foi possível calcular o efeito.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinição</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eliminar a predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Guardar a predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar a gravação da predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Espaço de cor incompatível</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>O nome «%1» está reservado</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>Não foi possível guardar as predefinições: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Continuar?</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>Arquivos existentes que os resultados substituiriam: %1. Substituí-los?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Opções de correção automática de cor</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algoritmos</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Realçar o contraste monocromático</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Realçar o contraste por canal</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Cores de destino &amp;&amp; recorte</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Recorte das sombras</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Recorte das altas luzes</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Guardar como predefinição</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Repor predefinições</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinição</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Níveis de entrada</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canal</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Níveis de saída</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opções...</translation>
     </message>
 </context>
 </TS>

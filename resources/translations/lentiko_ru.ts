@@ -488,6 +488,38 @@
         <source>The effect could not be computed.</source>
         <translation>Не удалось рассчитать эффект.</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Заказной</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Удалить свой набор</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Сохранить свой набор</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Отменить сохранение своего набора</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Несовместимое цветовое пространство</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Имя набора «%1» зарезервировано</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>Не удалось сохранить наборы: %1</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2448,6 +2480,76 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>Существующие файлы, которые будут заменены: %1. Заменить их?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Параметры автоматической цветокоррекции</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Алгоритмы</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Усилить монохромный контраст</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Усилить контраст по каналам</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Целевые цвета и отсечение</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Отсечение теней</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Отсечение светов</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Сохранить по умолчанию</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Восстановить значения по умолчанию</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Уровни</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Набор</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Входные уровни</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Выходные уровни</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Параметры...</translation>
     </message>
 </context>
 </TS>
