@@ -8,6 +8,7 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QHash>
+#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
@@ -37,6 +38,8 @@ struct ServiceReply
     QList<QPair<QByteArray, QByteArray>> headers;
     // Closes the connection without an answer: the reply has no HTTP status.
     bool silent = false;
+    // Answers this much later, so that replies can arrive out of order.
+    int delayMs = 0;
 };
 
 class ScriptedService : public QObject
@@ -74,6 +77,12 @@ public:
         });
     }
 
+    ~ScriptedService() override
+    {
+        // The connections go while the table they update still exists.
+        qDeleteAll(server.findChildren<QTcpSocket*>());
+    }
+
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
     QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
 
@@ -86,7 +95,10 @@ public:
         return found;
     }
 
-    static ServiceReply json(const QByteArray& body, int status = 200) { return { status, body, "application/json", {}, false }; }
+    static ServiceReply json(const QByteArray& body, int status = 200, int delayMs = 0)
+    {
+        return { status, body, "application/json", {}, false, delayMs };
+    }
 
 private:
     struct Incoming
@@ -150,8 +162,11 @@ private:
             + "\r\nConnection: close\r\n";
         for (const auto& [name, value] : reply.headers)
             head += name + ": " + value + "\r\n";
-        socket->write(head + "\r\n" + reply.body);
-        socket->disconnectFromHost();
+        const QByteArray answer = head + "\r\n" + reply.body;
+        QTimer::singleShot(reply.delayMs, socket, [socket, answer] {
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
     }
 
     ServiceReply authorize(const ServiceRequest& request)
