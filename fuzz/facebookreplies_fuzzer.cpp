@@ -58,6 +58,12 @@ protected:
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     publisher_fuzz::startApplication();
+    // The first dialog loads the fonts, once for the whole run.
+    {
+        Harness dialog;
+        dialog.feed(1, 200, QByteArray());
+    }
+    publisher_fuzz::dropReleasedReplies();
     return 0;
 }
 

@@ -12,6 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+// Fontconfig and GLib keep what the first dialog loads until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libglib-2.0.so\n";
+}
+
 namespace publisher_fuzz {
 
 class FakeReply : public QNetworkReply
