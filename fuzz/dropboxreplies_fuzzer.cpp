@@ -1,6 +1,6 @@
 // The Dropbox publisher's reply handling: any status and body, in any state, ends without a crash
-// in a state of the machine. The first byte picks the state, the second the status, the rest is
-// the body; the requests that follow go to a closed loopback port and are never run.
+// in a state of the machine (see publisherreply.h for the input); the requests that follow go to a
+// closed loopback port and are never run.
 
 #include "publisherreply.h"
 
@@ -10,7 +10,7 @@ using Nuvra::Publish::DropboxPublisher;
 
 namespace {
 
-class Harness : public DropboxPublisher
+class Harness : public publisher_fuzz::ReplyHarness<DropboxPublisher>
 {
 public:
     Harness()
@@ -22,22 +22,11 @@ public:
         e.apiHost = e.uploadHost = e.commitHost = closed;
         SetEndpoints(e);
     }
-    void feed(int stateIndex, int status, const QByteArray& body)
+    // A signed-in account with a listed folder.
+    void signInUser()
     {
-        SetState(ePublisherState(stateIndex));
-        auto* reply = new publisher_fuzz::FakeReply(QUrl(QStringLiteral("http://127.0.0.1:9/x")), status, body);
-        currentReply = reply;
-        OnReplyFinished(reply);
-        if (State() < PreparingImage || State() > Published)
-            std::abort();
-    }
-
-protected:
-    bool WaitForImage() override
-    {
-        imageData = QByteArrayLiteral("\xff\xd8 fuzz \xff\xd9");
-        imageFormat = QStringLiteral("jpeg");
-        return true;
+        feed(CheckingUser, 200, "{\"name\": {\"display_name\": \"U\"}}");
+        feed(LoadingFolders, 200, "{\"entries\": [{\".tag\": \"folder\", \"path_display\": \"/a\"}]}");
     }
 };
 
@@ -45,25 +34,11 @@ protected:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    publisher_fuzz::startApplication();
-    // The first dialog loads the fonts, once for the whole run.
-    {
-        Harness dialog;
-        dialog.feed(1, 200, QByteArray());
-    }
-    publisher_fuzz::dropReleasedReplies();
+    publisher_fuzz::initialize<Harness>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2)
-        return 0;
-    {
-        Harness dialog;
-        const QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
-        dialog.feed(data[0] % (DropboxPublisher::Published + 1), publisher_fuzz::statusFrom(data[1]), body);
-    }
-    publisher_fuzz::dropReleasedReplies();
-    return 0;
+    return publisher_fuzz::runOne<Harness>(data, size, DropboxPublisher::Published + 1);
 }

@@ -83,4 +83,60 @@ inline void dropReleasedReplies()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A publisher that takes a reply in a chosen state, and a small encoded image without waiting.
+template <class Publisher>
+class ReplyHarness : public Publisher
+{
+public:
+    using State = typename Publisher::ePublisherState;
+
+    void feed(int stateIndex, int status, const QByteArray& body, const char* url = "http://127.0.0.1:9/x")
+    {
+        this->SetState(State(stateIndex));
+        auto* reply = new FakeReply(QUrl(QString::fromLatin1(url)), status, body);
+        this->currentReply = reply;
+        this->OnReplyFinished(reply);
+        if (this->State() < Publisher::PreparingImage || this->State() > Publisher::Published)
+            std::abort();
+    }
+
+protected:
+    bool WaitForImage() override
+    {
+        this->imageData = QByteArrayLiteral("\xff\xd8 fuzz \xff\xd9");
+        this->imageFormat = QStringLiteral("jpeg");
+        return true;
+    }
+};
+
+// The application, and a first dialog that loads the fonts once for the whole run.
+template <class Harness>
+void initialize()
+{
+    startApplication();
+    {
+        Harness dialog;
+        dialog.feed(1, 200, QByteArray());
+    }
+    dropReleasedReplies();
+}
+
+// The first byte picks the state (its top bit first signs a user in where the harness can), the
+// second the status, the rest is the body.
+template <class Harness>
+int runOne(const uint8_t* data, size_t size, int states)
+{
+    if (size < 2)
+        return 0;
+    {
+        Harness dialog;
+        if (data[0] & 0x80)
+            dialog.signInUser();
+        const QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+        dialog.feed((data[0] & 0x7f) % states, statusFrom(data[1]), body);
+    }
+    dropReleasedReplies();
+    return 0;
+}
+
 } // namespace publisher_fuzz

@@ -4,6 +4,8 @@
 #include "publish/publishnetwork.h"
 #include "publish/querytext.h"
 
+#include "ui_publishui.h"
+
 #include "style/stylemanager.h"
 
 #include <QtGui/QDesktopServices>
@@ -122,6 +124,48 @@ void BrowserPublisher::ResizeForState(bool ready, bool signingIn)
     const double scale = Style::StyleManager::StyleScale();
     const QSize base = ready ? QSize(450, 280) : signingIn ? QSize(1024, 700) : QSize(300, 100);
     resize(int(base.width() * scale), int(base.height() * scale));
+}
+
+void BrowserPublisher::ShowStateControls(const StateView& view, std::initializer_list<QWidget*> readyWidgets)
+{
+    ui->btnLogin->setVisible(view.login);
+    for (QWidget* widget : { static_cast<QWidget*>(ui->btnUpload), static_cast<QWidget*>(ui->pixmapLabel),
+             static_cast<QWidget*>(ui->usernameLabel), static_cast<QWidget*>(ui->btnSignOut) })
+        widget->setVisible(view.ready);
+    for (QWidget* widget : readyWidgets)
+        widget->setVisible(view.ready);
+    ui->btnEdit->setText(QCoreApplication::translate("Nuvra::Publish", "Show"));
+    ui->btnEdit->setVisible(view.published && view.link);
+    ui->btnFinish->setText(QCoreApplication::translate("Nuvra::Publish", "Close"));
+    ui->btnFinish->setVisible(view.published);
+    ui->btnCancel->setVisible(!view.published);
+    ui->progressBar->setVisible(view.progress);
+    ui->textLabel->setVisible(!view.signingIn);
+    ResizeForState(view.ready, view.signingIn);
+    SetWebView(view.signingIn);
+}
+
+QString BrowserPublisher::LoginPrompt() const
+{
+    return errorText.isEmpty() ? QCoreApplication::translate("Nuvra::Publish", "Press 'Login' to log in %1").arg(serviceName)
+                               : QCoreApplication::translate("Nuvra::Publish", "An error occurred!");
+}
+
+void BrowserPublisher::RecordError(const QString& text)
+{
+    errorText = text;
+    signIn.Cancel();
+    currentReply = nullptr;
+}
+
+void BrowserPublisher::ForgetService(const QStringList& cookieDomains)
+{
+    RemoveSettingValue(serviceName, QString());
+    for (const QString& domain : cookieDomains)
+        PurgeCookiesForDomain(domain);
+    errorText.clear();
+    signIn.Cancel();
+    currentReply = nullptr;
 }
 
 bool BrowserPublisher::WaitForImage()

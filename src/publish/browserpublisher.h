@@ -31,6 +31,8 @@ public:
     static QString MemberText(const JsonItem* item, const QString& name);
     // Opens the link in the user's browser only when it is https on one of the service's hosts.
     bool OpenServiceLink(const QUrl& url) const;
+    // The last failure's text; empty when there is none.
+    QString ErrorText() const { return errorText; }
 
 protected:
     // Listens for the redirect and opens the authorisation page in the browser; the redirect's
@@ -47,6 +49,26 @@ protected:
     void ResizeForState(bool ready, bool signingIn);
     // Waits for the encoded image (WaitSaving); false when there is none to upload.
     virtual bool WaitForImage();
+
+    // What a state shows of the controls all publishers share.
+    struct StateView
+    {
+        bool login = false;
+        bool ready = false;
+        bool published = false;
+        bool link = false; // Show, once published
+        bool progress = false;
+        bool signingIn = false;
+    };
+    void ShowStateControls(const StateView& view, std::initializer_list<QWidget*> readyWidgets);
+    // "An error occurred!" after a failure, else the prompt to log in.
+    QString LoginPrompt() const;
+    // Keeps the failure's text and ends the sign-in and the request waited for.
+    void RecordError(const QString& text);
+    // Forgets every kept value of the service, its cookies, the failure and the request waited for.
+    void ForgetService(const QStringList& cookieDomains);
+
+    QString errorText;
 
     BrowserSignIn signIn;
 };

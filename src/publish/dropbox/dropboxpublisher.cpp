@@ -74,29 +74,14 @@ void DropboxPublisher::SetEndpoints(const Endpoints& values)
 void DropboxPublisher::SetState(const ePublisherState& s)
 {
     state = s;
-    const bool ready = s == Ready;
-    ui->btnLogin->setVisible(s == LoginNeeded);
-    for (QWidget* widget : { static_cast<QWidget*>(ui->btnUpload), static_cast<QWidget*>(ui->pixmapLabel),
-             static_cast<QWidget*>(ui->usernameLabel), static_cast<QWidget*>(ui->btnSignOut),
-             static_cast<QWidget*>(folderTree), static_cast<QWidget*>(pathField), static_cast<QWidget*>(linkCheck) })
-        widget->setVisible(ready);
-    ui->btnEdit->setText(dropboxText("Show"));
-    ui->btnEdit->setVisible(s == Published && !sharedLink.isEmpty());
-    ui->btnFinish->setText(dropboxText("Close"));
-    ui->btnFinish->setVisible(s == Published);
-    ui->btnCancel->setVisible(s != Published);
-    ui->progressBar->setVisible(
-        s == PreparingImage || s == StartingUpload || s == AppendingUpload || s == FinishingUpload);
-    ui->textLabel->setVisible(s != SigningIn);
-    ResizeForState(ready, s == SigningIn);
-    SetWebView(s == SigningIn);
+    ShowStateControls({ s == LoginNeeded, s == Ready, s == Published, !sharedLink.isEmpty(),
+                          s == PreparingImage || s == StartingUpload || s == AppendingUpload || s == FinishingUpload,
+                          s == SigningIn },
+        { folderTree, pathField, linkCheck });
 
     switch (s) {
     case PreparingImage: ui->textLabel->setText(dropboxText("Preparing image...")); break;
-    case LoginNeeded:
-        ui->textLabel->setText(errorText.isEmpty() ? dropboxText("Press 'Login' to log in %1").arg(serviceName)
-                                                   : dropboxText("An error occurred!"));
-        break;
+    case LoginNeeded: ui->textLabel->setText(LoginPrompt()); break;
     case CheckingUser:
     case LoadingFolders:
     case SigningIn: ui->textLabel->setText(dropboxText("Connecting...")); break;
@@ -108,9 +93,7 @@ void DropboxPublisher::SetState(const ePublisherState& s)
 
 void DropboxPublisher::SetError(const QString& text)
 {
-    errorText = text;
-    signIn.Cancel();
-    currentReply = nullptr;
+    RecordError(text);
     SetState(LoginNeeded);
 }
 
@@ -245,10 +228,7 @@ void DropboxPublisher::OnSignOut()
 {
     accessToken.clear();
     ResetTree();
-    RemoveSettingValue(kDropbox, QString());
-    PurgeCookiesForDomain(endpoints.cookieDomain);
-    errorText.clear();
-    currentReply = nullptr;
+    ForgetService({ endpoints.cookieDomain });
     SetState(LoginNeeded);
 }
 

@@ -52,7 +52,6 @@ public:
 
     void SetEndpoints(const Endpoints& endpoints);
     ePublisherState State() const { return state; }
-    QString ErrorText() const { return errorText; }
     QString SharedLink() const { return sharedLink; }
 
 protected slots:
@@ -92,7 +91,6 @@ private:
     void readLink(const QByteArray& body);
 
     Endpoints endpoints;
-    QString errorText;
     QString accessToken;
     QString sharedLink;
     QString uploadPath;

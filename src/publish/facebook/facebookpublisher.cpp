@@ -90,18 +90,9 @@ void FacebookPublisher::SetState(const ePublisherState& s)
     state = s;
     const bool ready = s == Ready;
     const bool withAlbums = ready && !pages.empty() && !pages[size_t(currentPage())].albums.empty();
-    ui->btnLogin->setVisible(s == LoginNeeded || s == PermissionsNeeded);
-    for (QWidget* widget : { static_cast<QWidget*>(ui->btnUpload), static_cast<QWidget*>(ui->textEdit),
-             static_cast<QWidget*>(ui->pixmapLabel), static_cast<QWidget*>(ui->usernameLabel),
-             static_cast<QWidget*>(ui->btnSignOut) })
-        widget->setVisible(ready);
-    ui->btnEdit->setText(facebookText("Show"));
-    ui->btnEdit->setVisible(s == Published && !photoLink.isEmpty());
-    ui->btnFinish->setText(facebookText("Close"));
-    ui->btnFinish->setVisible(s == Published);
-    ui->btnCancel->setVisible(s != Published);
-    ui->progressBar->setVisible(s == PreparingImage || s == Uploading);
-    ui->textLabel->setVisible(s != SigningIn);
+    ShowStateControls({ s == LoginNeeded || s == PermissionsNeeded, ready, s == Published, !photoLink.isEmpty(),
+                          s == PreparingImage || s == Uploading, s == SigningIn },
+        { ui->textEdit });
     pageCombo->setVisible(ready && pagesOn());
     ui->comboLabel->setVisible(withAlbums);
     ui->comboBox->setVisible(withAlbums);
@@ -116,15 +107,10 @@ void FacebookPublisher::SetState(const ePublisherState& s)
     }
     if (pagesOn())
         ui->usernameLabel->setText(facebookText("Publish on behalf of "));
-    ResizeForState(ready, s == SigningIn);
-    SetWebView(s == SigningIn);
 
     switch (s) {
     case PreparingImage: ui->textLabel->setText(facebookText("Preparing image...")); break;
-    case LoginNeeded:
-        ui->textLabel->setText(errorText.isEmpty() ? facebookText("Press 'Login' to log in %1").arg(serviceName)
-                                                   : facebookText("An error occurred!"));
-        break;
+    case LoginNeeded: ui->textLabel->setText(LoginPrompt()); break;
     case LoadingPageAlbums: break;
     case CreatingAlbum:
     case Uploading: ui->textLabel->setText(facebookText("Uploading...")); break;
@@ -140,10 +126,8 @@ void FacebookPublisher::SetState(const ePublisherState& s)
 
 void FacebookPublisher::SetError(const QString& text)
 {
-    errorText = text;
+    RecordError(text);
     freshToken = false;
-    signIn.Cancel();
-    currentReply = nullptr;
     pendingAlbumRequests.clear();
     SetState(LoginNeeded);
 }
@@ -326,11 +310,8 @@ void FacebookPublisher::OnEditPressed()
 void FacebookPublisher::OnSignOut()
 {
     accessToken.clear();
-    RemoveSettingValue(kFacebook, QString());
-    PurgeCookiesForDomain(endpoints.cookieDomain);
+    ForgetService({ endpoints.cookieDomain });
     permissions = 0;
-    errorText.clear();
-    currentReply = nullptr;
     pendingAlbumRequests.clear();
     SetState(LoginNeeded);
 }

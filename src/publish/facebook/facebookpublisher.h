@@ -73,7 +73,6 @@ public:
 
     void SetEndpoints(const Endpoints& endpoints);
     ePublisherState State() const { return state; }
-    QString ErrorText() const { return errorText; }
     QString PhotoLink() const { return photoLink; }
     const std::vector<PageItem>& Pages() const { return pages; }
 
@@ -113,7 +112,6 @@ private:
     void readReply(const QString& albumsOf, int status, const QString& text);
 
     Endpoints endpoints;
-    QString errorText;
     QString accessToken;
     QString photoLink;
     QString lastAlbum;

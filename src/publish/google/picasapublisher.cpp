@@ -122,20 +122,11 @@ void PicasaPublisher::SetState(const ePublisherState& s)
 {
     state = s;
     const bool ready = s == Ready;
-    ui->btnLogin->setVisible(s == LoginNeeded);
-    for (QWidget* widget : { static_cast<QWidget*>(ui->btnUpload), static_cast<QWidget*>(ui->textEdit),
-             static_cast<QWidget*>(ui->pixmapLabel), static_cast<QWidget*>(ui->usernameLabel),
-             static_cast<QWidget*>(ui->btnSignOut) })
-        widget->setVisible(ready);
+    ShowStateControls({ s == LoginNeeded, ready, s == Published, !photoLink.isEmpty(),
+                          s == PreparingImage || s == Uploading, s == SigningIn },
+        { ui->textEdit });
     ui->comboLabel->setVisible(ready && !albums.isEmpty());
     ui->comboBox->setVisible(ready && !albums.isEmpty());
-    ui->btnEdit->setText(picasaText("Show"));
-    ui->btnEdit->setVisible(s == Published && !photoLink.isEmpty());
-    ui->btnFinish->setText(picasaText("Close"));
-    ui->btnFinish->setVisible(s == Published);
-    ui->btnCancel->setVisible(s != Published);
-    ui->progressBar->setVisible(s == PreparingImage || s == Uploading);
-    ui->textLabel->setVisible(s != SigningIn);
     publicCheck->setVisible(false);
 
     if (ready && !albums.isEmpty()) {
@@ -150,15 +141,10 @@ void PicasaPublisher::SetState(const ePublisherState& s)
         const int current = ui->comboBox->currentIndex();
         publicCheck->setVisible(current >= 0 && albums[current].toCreate);
     }
-    ResizeForState(ready, s == SigningIn);
-    SetWebView(s == SigningIn);
 
     switch (s) {
     case PreparingImage: ui->textLabel->setText(picasaText("Preparing image...")); break;
-    case LoginNeeded:
-        ui->textLabel->setText(errorText.isEmpty() ? picasaText("Press 'Login' to log in %1").arg(serviceName)
-                                                   : picasaText("An error occurred!"));
-        break;
+    case LoginNeeded: ui->textLabel->setText(LoginPrompt()); break;
     case SigningIn: break;
     case Ready: ui->textLabel->setText(picasaText("Write something:")); break;
     case Uploading: ui->textLabel->setText(picasaText("Uploading...")); break;
@@ -169,9 +155,7 @@ void PicasaPublisher::SetState(const ePublisherState& s)
 
 void PicasaPublisher::SetError(const QString& text)
 {
-    errorText = text;
-    signIn.Cancel();
-    currentReply = nullptr;
+    RecordError(text);
     SetState(LoginNeeded);
 }
 
@@ -304,11 +288,7 @@ void PicasaPublisher::OnSignOut()
 {
     accessToken.clear();
     refreshToken.clear();
-    RemoveSettingValue(kGoogle, QString());
-    for (const QString& domain : endpoints.cookieDomains)
-        PurgeCookiesForDomain(domain);
-    errorText.clear();
-    currentReply = nullptr;
+    ForgetService(endpoints.cookieDomains);
     SetState(LoginNeeded);
 }
 

@@ -63,7 +63,6 @@ public:
 
     void SetEndpoints(const Endpoints& endpoints);
     ePublisherState State() const { return state; }
-    QString ErrorText() const { return errorText; }
     QString PhotoLink() const { return photoLink; }
     const QList<AlbumItem>& Albums() const { return albums; }
 
@@ -97,7 +96,6 @@ private:
     void readTokens(int status, const QByteArray& body);
 
     Endpoints endpoints;
-    QString errorText;
     QString authorizationCode;
     QString accessToken;
     QString refreshToken;

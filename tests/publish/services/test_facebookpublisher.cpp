@@ -117,17 +117,34 @@ QStringList albumsOf(const FacebookPublisher::PageItem& page)
     return out;
 }
 
+// A scripted Graph service with a clean store; `kept` is the token the store holds, if any.
+struct GraphRun
+{
+    ScriptedService service;
+    GraphScript script;
+    StandInBrowser browser;
+
+    explicit GraphRun(const QString& kept = QString())
+    {
+        forgetService(QStringLiteral("Facebook"));
+        service.tokenPath = QStringLiteral("/v2.9/oauth/access_token");
+        service.authorizePath = QStringLiteral("/dialog/oauth");
+        script.token = kept.isEmpty() ? service.token : kept;
+        service.handler = [this](const ServiceRequest& r) { return script.answer(r); };
+        if (!kept.isEmpty()) {
+            TestFacebook seed(service);
+            seed.PutSettingValue(QStringLiteral("Facebook"), QStringLiteral("auth_token"), kept);
+            settle();
+        }
+    }
+};
+
 TEST(DISABLED_FacebookPublish, SignsInListsPagesUploadsAndSignsOut)
 {
     Nuvra::Test::ensureGuiApplication();
-    forgetService(QStringLiteral("Facebook"));
-    ScriptedService service;
-    service.tokenPath = QStringLiteral("/v2.9/oauth/access_token");
-    service.authorizePath = QStringLiteral("/dialog/oauth");
-    GraphScript script;
-    script.token = service.token;
-    service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-    StandInBrowser browser;
+    GraphRun run;
+    ScriptedService& service = run.service;
+    StandInBrowser& browser = run.browser;
     TestFacebook dialog(service);
     HostWatch watch(&dialog, service.hostAndPort());
     dialog.show();
@@ -223,14 +240,8 @@ TEST(DISABLED_FacebookPublish, NewAlbumPrivateByDefault)
         { 2, QString(), QStringLiteral("New Album"), "EVERYONE" },
     };
     for (const Case& c : cases) {
-        forgetService(QStringLiteral("Facebook"));
-        ScriptedService service;
-        service.tokenPath = QStringLiteral("/v2.9/oauth/access_token");
-        service.authorizePath = QStringLiteral("/dialog/oauth");
-        GraphScript script;
-        script.token = service.token;
-        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-        StandInBrowser browser;
+        GraphRun run;
+        ScriptedService& service = run.service;
         TestFacebook dialog(service);
         dialog.show();
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::Ready }); }, 60000));
@@ -277,20 +288,11 @@ TEST(DISABLED_FacebookPublish, MissingPermissionsAreRequestedAgain)
                                   "{\"permission\": \"user_photos\", \"status\": \"declined\"}]}") },
     };
     for (const Case& c : cases) {
-        forgetService(QStringLiteral("Facebook"));
-        ScriptedService service;
-        service.tokenPath = QStringLiteral("/v2.9/oauth/access_token");
-        service.authorizePath = QStringLiteral("/dialog/oauth");
-        GraphScript script;
-        script.token = QStringLiteral("kept");
+        GraphRun run(QStringLiteral("kept"));
+        ScriptedService& service = run.service;
+        GraphScript& script = run.script;
+        StandInBrowser& browser = run.browser;
         script.overrides.insert(QString::fromLatin1(c.key), c.reply);
-        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-        StandInBrowser browser;
-        {
-            TestFacebook seed(service);
-            seed.PutSettingValue(QStringLiteral("Facebook"), QStringLiteral("auth_token"), QStringLiteral("kept"));
-            settle();
-        }
         TestFacebook dialog(service);
         dialog.show();
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::PermissionsNeeded }); }, 60000));
@@ -331,20 +333,11 @@ TEST(DISABLED_FacebookPublish, BrokenRepliesEndInAnErrorTheUserSees)
         { "POST /v2.9/NEWALB/photos", silent, true },
     };
     for (const Case& c : cases) {
-        forgetService(QStringLiteral("Facebook"));
-        ScriptedService service;
-        service.tokenPath = QStringLiteral("/v2.9/oauth/access_token");
-        service.authorizePath = QStringLiteral("/dialog/oauth");
-        GraphScript script;
-        script.token = QStringLiteral("kept");
+        GraphRun run(QStringLiteral("kept"));
+        ScriptedService& service = run.service;
+        GraphScript& script = run.script;
+        StandInBrowser& browser = run.browser;
         script.overrides.insert(QString::fromLatin1(c.key), c.reply);
-        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-        StandInBrowser browser;
-        {
-            TestFacebook seed(service);
-            seed.PutSettingValue(QStringLiteral("Facebook"), QStringLiteral("auth_token"), QStringLiteral("kept"));
-            settle();
-        }
         TestFacebook dialog(service);
         dialog.show();
         if (c.newAlbum) {

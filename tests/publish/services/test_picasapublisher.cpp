@@ -114,19 +114,31 @@ QHash<QString, QString> xmlTexts(const QByteArray& xml, const QStringList& names
     return found;
 }
 
+// A scripted service with a clean store that knows the refresh token `refresh`.
+struct GoogleRun
+{
+    ScriptedService service;
+    GoogleScript script;
+    StandInBrowser browser;
+
+    explicit GoogleRun(const QString& refresh)
+    {
+        forgetService(QStringLiteral("Google+"));
+        service.authorizePath = QStringLiteral("/o/oauth2/auth");
+        service.tokenPath = QStringLiteral("/o/oauth2/token");
+        service.refreshToken = refresh;
+        script.token = service.token;
+        script.base = service.base();
+        service.handler = [this](const ServiceRequest& r) { return script.answer(r); };
+    }
+};
+
 TEST(DISABLED_GooglePublish, SignsInCreatesTheDefaultAlbumUploadsAndSignsOut)
 {
     Nuvra::Test::ensureGuiApplication();
-    forgetService(QStringLiteral("Google+"));
-    ScriptedService service;
-    service.authorizePath = QStringLiteral("/o/oauth2/auth");
-    service.tokenPath = QStringLiteral("/o/oauth2/token");
-    service.refreshToken = QStringLiteral("REFRESH-kept-in-the-keyring");
-    GoogleScript script;
-    script.token = service.token;
-    script.base = service.base();
-    service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-    StandInBrowser browser;
+    GoogleRun run(QStringLiteral("REFRESH-kept-in-the-keyring"));
+    ScriptedService& service = run.service;
+    StandInBrowser& browser = run.browser;
     {
         TestPicasa dialog(service);
         dialog.title = QStringLiteral("line\nbreak \"q\" & <b> Ærø");
@@ -225,17 +237,10 @@ TEST(DISABLED_GooglePublish, AlbumsFromTheFeedAndThePublicChoice)
             { "Trip", "NUVRA Software" } },
     };
     for (const Case& c : cases) {
-        forgetService(QStringLiteral("Google+"));
-        ScriptedService service;
-        service.authorizePath = QStringLiteral("/o/oauth2/auth");
-        service.tokenPath = QStringLiteral("/o/oauth2/token");
-        service.refreshToken = QStringLiteral("R");
-        GoogleScript script;
-        script.token = service.token;
-        script.base = service.base();
+        GoogleRun run(QStringLiteral("R"));
+        ScriptedService& service = run.service;
+        GoogleScript& script = run.script;
         script.albums = c.albums;
-        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-        StandInBrowser browser;
         TestPicasa dialog(service);
         dialog.show();
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settled(); }, 60000));
@@ -287,17 +292,11 @@ TEST(DISABLED_GooglePublish, BrokenRepliesEndInAnErrorTheUserSees)
             true, QStringLiteral("900") },
     };
     for (const Case& c : cases) {
-        forgetService(QStringLiteral("Google+"));
-        ScriptedService service;
-        service.authorizePath = QStringLiteral("/o/oauth2/auth");
-        service.tokenPath = QStringLiteral("/o/oauth2/token");
-        service.refreshToken = QStringLiteral("R");
-        GoogleScript script;
-        script.token = service.token;
-        script.base = service.base();
+        GoogleRun run(QStringLiteral("R"));
+        ScriptedService& service = run.service;
+        GoogleScript& script = run.script;
+        StandInBrowser& browser = run.browser;
         script.overrides.insert(QString::fromLatin1(c.key), c.reply);
-        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
-        StandInBrowser browser;
         {
             TestPicasa seed(service);
             seed.PutSettingValue(QStringLiteral("Google+"), QStringLiteral("refresh_token"), QStringLiteral("R"));
