@@ -88,11 +88,11 @@ template <class Publisher>
 class ReplyHarness : public Publisher
 {
 public:
-    using State = typename Publisher::ePublisherState;
+    using StateValue = typename Publisher::ePublisherState;
 
     void feed(int stateIndex, int status, const QByteArray& body, const char* url = "http://127.0.0.1:9/x")
     {
-        this->SetState(State(stateIndex));
+        this->SetState(StateValue(stateIndex));
         auto* reply = new FakeReply(QUrl(QString::fromLatin1(url)), status, body);
         this->currentReply = reply;
         this->OnReplyFinished(reply);
