@@ -9,7 +9,7 @@ ArtisticLayer::ArtisticLayer()
 
 const DataStorage::PixelPlane& ArtisticLayer::RasterPlane() const
 {
-    return m_data ? m_data->visible : Layer::RasterPlane();
+    return m_data ? m_data->raster : Layer::RasterPlane();
 }
 
 void ArtisticLayer::SetDataHolder(const DataHolderPtr& holder)

@@ -21,7 +21,7 @@ public:
     struct sDataHolder : public RefCounted<MultiThreadedLocks>
     {
         // What the layer shows, rebuilt from its paint and texture data.
-        DataStorage::PixelPlane visible;
+        DataStorage::PixelPlane raster;
     };
     using DataHolderPtr = SharedPtr<sDataHolder>;
 
