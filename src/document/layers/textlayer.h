@@ -39,6 +39,8 @@ public:
         QImage layoutDevice;
         QTextDocument* document = nullptr;
         DataStorage::PixelPlane raster;
+        // Set by HandOver: the lines are laid out again on the receiving thread's fonts.
+        bool relayout = false;
 
         sDataHolder();
         sDataHolder(const sDataHolder& other);

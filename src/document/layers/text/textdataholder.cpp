@@ -99,6 +99,11 @@ TextLayer::sDataHolder::~sDataHolder()
 
 void TextLayer::sDataHolder::HandOver(QThread* target)
 {
+    // Laid-out lines hold this thread's font engines, whose faces die with the thread: drop them
+    // here, while they are alive, and lay out again where the document goes.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.clearLayout();
+    relayout = true;
     // The layout and the frames are children of the document: made here, they move with it.
     document->documentLayout();
     if (target && document->thread() == QThread::currentThread())
@@ -140,6 +145,10 @@ sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& origin) const
 void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& /*documentSize*/,
     QAbstractTextDocumentLayout::PaintContext& context, tRegion<int>* touched)
 {
+    if (relayout) {
+        Relayout(document, layoutDevice);
+        relayout = false;
+    }
     const SizeT<int> S = BoundsSize();
     if (S.width < 1 || S.height < 1) {
         if (!raster.size().isEmpty()) {
