@@ -146,7 +146,11 @@ for line in sys.stdin:
     const QList<QByteArray> lines = output.trimmed().split('\n');
     ASSERT_EQ(lines.size(), qsizetype(inputs.size()));
     for (qsizetype i = 0; i < lines.size(); ++i)
-        EXPECT_LT(lines[i].toDouble(), 1e-12) << "matrix " << i;
+    {
+        bool parsed = false;
+        EXPECT_LT(lines[i].toDouble(&parsed), 1e-12) << "matrix " << i;
+        EXPECT_TRUE(parsed) << "matrix " << i;
+    }
 }
 
 } // namespace test_unmatrix

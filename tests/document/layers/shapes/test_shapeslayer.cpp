@@ -372,7 +372,11 @@ print(total / (w * h) / 255.0)
             { QStringLiteral("-c"), script, QString::number(r.width()), QString::number(r.height()), raw },
             elements.toUtf8());
         ASSERT_TRUE(run.ok) << c.name << ": pycairo (python3-cairo) is needed: " << run.err.toStdString();
-        EXPECT_LT(run.out.trimmed().toDouble(), 2.0 / 255) << c.name;
+        bool parsed = false;
+        const double meanError = run.out.trimmed().toDouble(&parsed);
+        ASSERT_TRUE(parsed) << c.name << ": " << run.out.toStdString();
+        EXPECT_LT(meanError, 2.0 / 255) << c.name;
+        EXPECT_GT(meanError, 0.0) << c.name << ": the two rasterisers differ a little at the edges";
         EXPECT_GT(std::accumulate(ours.begin(), ours.end(), 0.0), 1000.0) << c.name;
     }
 }
