@@ -1,6 +1,7 @@
 #include "document/layers/shapeslayer.h"
 
 #include "datastorage/plane/planeops.h"
+#include "document/layers/generatedraster.h"
 
 #include <QtGui/QPen>
 
@@ -153,12 +154,7 @@ void ShapesLayer::Transform(const Layer* source, const sDocXForm& form, const Si
     const sDocXForm xf = from->GetXForm(mgr, true);
     const tAffineTransform<double> Q
         = xf.forward * tAffineTransform<double>::translation(-form.contents.left, -form.contents.top) * form.forward;
-    const double w = xf.contents.width(), h = xf.contents.height();
-    const PointT<double> corners[4] = { Q.map(0, 0), Q.map(w, 0), Q.map(0, h), Q.map(w, h) };
-    double minX = corners[0].x, minY = corners[0].y;
-    for (const auto& p : corners)
-        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
-    const PointT<int> offset(int(std::floor(minX)), int(std::floor(minY)));
+    const PointT<int> offset = Detail::FlooredTopLeft(Q, xf.contents.width(), xf.contents.height());
 
     SetDirtyOpacityBounds();
     if (m_data != H)
@@ -176,14 +172,9 @@ void ShapesLayer::InitValidation(const DocumentLayout& document) const
     Layer::InitValidation(document);
     if (!m_data)
         return;
-    const PixelPlane& raster = m_data->raster;
-    if (raster.commonType() == document.channelType
-        && raster.channelSet(FilterColor | FilterExtra) == document.channels
-        && raster.profile().get() == document.profile.get())
+    PixelPlane made;
+    if (!Detail::RasterForDocument(m_data->raster, document, made))
         return;
-    PixelPlane made(document.channels, document.channelType, raster.size(), document.profile);
-    if (!raster.size().isEmpty())
-        DataStorage::copy(made, raster, made.channelSet(FilterAll), raster.rect(), PointT<int>(0, 0));
     ShapesLayer* self = static_cast<ShapesLayer*>(PrivateSelf());
     self->SetDirtyOpacityBounds();
     self->m_data.exclusiveData()->raster.swap(made);

@@ -9,6 +9,7 @@
 #include "datastorage/processing/processingmul.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "document/applycombinerfunction.h"
+#include "document/layers/generatedraster.h"
 #include "document/layers/text/textpaintstorage.h"
 
 #include <QtGui/QPainter>
@@ -25,25 +26,9 @@ namespace {
 
 constexpr double Eps = double(1e-6f);
 
-RectT<int> Rounded(const RectT<double>& r)
-{
-    return { int(std::lround(r.left)), int(std::lround(r.top)), int(std::lround(r.right)), int(std::lround(r.bottom)) };
-}
-
-QTransform ToQTransform(const tAffineTransform<double>& m)
-{
-    return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.dx, m.dy, m.m33);
-}
-
 QRectF SingleRect(double x, double y, double w, double h)
 {
     return QRectF(double(float(x)), double(float(y)), double(float(w)), double(float(h)));
-}
-
-const PixelFormat& AlphaFormat()
-{
-    static const PixelFormat format(ChannelSet(1, ChAlpha), TypeU8);
-    return format;
 }
 
 // The box of the rectangle's corners under m.
@@ -115,7 +100,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
 
     if (w < 1 || h < 1 || ((params.fillMode == 0 || params.fillOpacity == 0) && params.penEnabled == 0)) {
         if (!raster.size().isEmpty()) {
-            fill(raster, raster.rect(), nullptr, AlphaFormat());
+            fill(raster, raster.rect(), nullptr, Detail::AlphaOnlyFormat());
             if (changed)
                 *changed = raster.rect();
         }
@@ -149,7 +134,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
     const sDocXForm xf = list.GetXForm(mgr, PointT<int>(0, 0), e);
     const bool identity = std::abs(double(list.angle)) <= 1e-6 && std::abs(list.scaleX - 1) <= Eps
         && std::abs(list.scaleY - 1) <= Eps && std::abs(list.shearX) <= Eps && std::abs(list.shearY) <= Eps;
-    const RectT<int> I = identity ? RectT<int>(0, 0, w, h) : Rounded(xf.ContentsToImage(RectT<double>(0, 0, w, h)));
+    const RectT<int> I = identity ? RectT<int>(0, 0, w, h) : Detail::RoundedBox(xf.ContentsToImage(RectT<double>(0, 0, w, h)));
 
     tRegion<int> cleared;
     if (!raster.size().isEmpty())
@@ -158,7 +143,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
     if (!region.isEmpty()) {
         T = region.BoundsBox();
         if (!identity)
-            T = Rounded(xf.ContentsToImage(RectT<double>(T.left, T.top, T.right, T.bottom)));
+            T = Detail::RoundedBox(xf.ContentsToImage(RectT<double>(T.left, T.top, T.right, T.bottom)));
         if (!T.isEmpty())
             T &= I;
     }
@@ -166,26 +151,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
         return;
     cleared.Exclude(I);
 
-    SizeT<int> N(I.width(), I.height());
-    const SizeT<int> old = raster.size();
-    if (!old.isEmpty() && N.width < old.width && N.height < old.height
-        && double(old.width) * old.height / (double(N.width) * N.height) < 1.6)
-        N = old;
-    N = { (N.width + 63) / 64 * 64, (N.height + 63) / 64 * 64 };
-    if (N != old) {
-        // A raster made without channels takes the paint buffer's layout.
-        PixelPlane made = raster.channelCount() > 0
-            ? PixelPlane(raster.channelSet(FilterAll), raster.commonType(), N, raster.profile())
-            : PixelPlane(ChannelSet::standardChannels(CsRGB, true), TypeU8, N, raster.profile());
-        if (!old.isEmpty()) {
-            tRegion<int> kept(raster.rect());
-            kept.Exclude(T);
-            for (const RectT<int>& r : cleared)
-                kept.Exclude(r);
-            DataStorage::copy(made, raster, made.channelSet(FilterAll), kept, PointT<int>(0, 0));
-        }
-        raster.swap(made);
-    }
+    Detail::FitGeneratedRaster(raster, SizeT<int>(I.width(), I.height()), true, T, cleared);
 
     DataChannel* rasterAlpha = nullptr;
     DataChannel* penAlpha = nullptr;
@@ -261,7 +227,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
                     cleared.Include(tile);
                     continue;
                 }
-                painter.setTransform(ToQTransform(xf.forward) * QTransform::fromTranslate(-tile.left, -tile.top));
+                painter.setTransform(Detail::ToQTransform(xf.forward) * QTransform::fromTranslate(-tile.left, -tile.top));
                 const int l = int(std::floor(A.left)), t = int(std::floor(A.top));
                 painter.setClipRect(
                     QRect(QPoint(l, t), QPoint(int(std::ceil(A.right)) - 1, int(std::ceil(A.bottom)) - 1)),
@@ -368,7 +334,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
     for (const RectT<int>& r : drawn)
         cleared.Exclude(r);
     if (!cleared.isEmpty() && !raster.size().isEmpty())
-        fill(raster, cleared, nullptr, AlphaFormat());
+        fill(raster, cleared, nullptr, Detail::AlphaOnlyFormat());
 }
 
 } // namespace Nuvra::Document

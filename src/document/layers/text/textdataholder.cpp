@@ -2,6 +2,7 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
+#include "document/layers/generatedraster.h"
 #include "document/layers/text/textpaintstorage.h"
 
 #include <QtCore/QThread>
@@ -28,16 +29,6 @@ bool IsIdentity(const sDocXForm& x)
         && std::abs(x.shearX) <= Eps && std::abs(x.shearY) <= Eps;
 }
 
-RectT<int> Rounded(const RectT<double>& r)
-{
-    return { int(std::lround(r.left)), int(std::lround(r.top)), int(std::lround(r.right)), int(std::lround(r.bottom)) };
-}
-
-QTransform ToQTransform(const tAffineTransform<double>& m)
-{
-    return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.dx, m.dy, m.m33);
-}
-
 // Lays the document out again on the holder's device, keeping its undo setting.
 void Relayout(QTextDocument* document, QImage& device)
 {
@@ -46,17 +37,6 @@ void Relayout(QTextDocument* document, QImage& device)
     document->documentLayout()->setPaintDevice(&device);
     document->setDefaultTextOption(document->defaultTextOption());
     document->setUndoRedoEnabled(undo);
-}
-
-const PixelFormat& AlphaFormat()
-{
-    static const PixelFormat format(ChannelSet(1, ChAlpha), TypeU8);
-    return format;
-}
-
-void ClearAlpha(PixelPlane& raster, const tRegion<int>& region)
-{
-    fill(raster, region, nullptr, AlphaFormat());
 }
 
 } // namespace
@@ -152,7 +132,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     const SizeT<int> S = BoundsSize();
     if (S.width < 1 || S.height < 1) {
         if (!raster.size().isEmpty()) {
-            fill(raster, raster.rect(), nullptr, AlphaFormat());
+            fill(raster, raster.rect(), nullptr, Detail::AlphaOnlyFormat());
             if (touched)
                 *touched = raster.rect();
         }
@@ -162,7 +142,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     const sDocXForm X = GetXForm(PointT<int>(0, 0));
     const bool identity = IsIdentity(X);
     const RectT<int> contentRect(0, 0, S.width, S.height);
-    const RectT<int> B = identity ? contentRect : Rounded(X.ContentsToImage(RectT<double>(0, 0, S.width, S.height)));
+    const RectT<int> B = identity ? contentRect : Detail::RoundedBox(X.ContentsToImage(RectT<double>(0, 0, S.width, S.height)));
 
     tRegion<int> R;
     if (!raster.size().isEmpty())
@@ -173,7 +153,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     if (!region.isEmpty()) {
         A = region.BoundsBox();
         if (!identity)
-            A = Rounded(X.ContentsToImage(RectT<double>(A.left, A.top, A.right, A.bottom)));
+            A = Detail::RoundedBox(X.ContentsToImage(RectT<double>(A.left, A.top, A.right, A.bottom)));
         if (!A.isEmpty())
             A &= B;
         if (antialias && A.top > 0) {
@@ -190,26 +170,8 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
 
     // The raster: the block's image box on the tile grid; a shrinking point text keeps a plane
     // that still fits, so that typing does not reallocate it.
-    SizeT<int> N(B.width(), B.height());
-    const SizeT<int> old = raster.size();
-    if (!old.isEmpty() && !(blockSize.width > 0 && blockSize.height > 0) && N.width < old.width
-        && N.height < old.height && double(old.width) * old.height / (double(N.width) * N.height) < 1.6)
-        N = old;
-    N = { (N.width + 63) / 64 * 64, (N.height + 63) / 64 * 64 };
-    if (N != old) {
-        // A raster made without channels takes the paint buffer's layout.
-        PixelPlane made = raster.channelCount() > 0
-            ? PixelPlane(raster.channelSet(FilterAll), raster.commonType(), N, raster.profile())
-            : PixelPlane(ChannelSet::standardChannels(CsRGB, true), TypeU8, N, raster.profile());
-        if (!old.isEmpty()) {
-            tRegion<int> kept(raster.rect());
-            kept.Exclude(A);
-            for (const RectT<int>& r : R)
-                kept.Exclude(r);
-            DataStorage::copy(made, raster, made.channelSet(FilterAll), kept, PointT<int>(0, 0));
-        }
-        raster.swap(made);
-    }
+    Detail::FitGeneratedRaster(raster, SizeT<int>(B.width(), B.height()),
+        !(blockSize.width > 0 && blockSize.height > 0), A, R);
 
     const CMM::cProcessing::ptr_t conversion = GetProcessingCMM(PixelFormat::qrgbaFormat(), SmartPtr<CMM::cProfile>(),
         raster.pixelFormat(FilterColor | FilterExtra), raster.profile(), DefaultRenderingIntent, DefaultRenderingIntent,
@@ -266,7 +228,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
                 }
                 const double cl = std::floor(C.left), ct = std::floor(C.top);
                 context.clip = QRectF(cl, ct, std::ceil(C.right) - cl, std::ceil(C.bottom) - ct);
-                painter.setTransform(ToQTransform(X.forward) * QTransform::fromTranslate(-t.left, h - t.top));
+                painter.setTransform(Detail::ToQTransform(X.forward) * QTransform::fromTranslate(-t.left, h - t.top));
                 if (clipSwitch)
                     painter.setClipRect(context.clip, Qt::ReplaceClip);
             } else if (t.left != 0 || t.top != 0 || h != 0) {
@@ -292,7 +254,7 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     for (const RectT<int>& r : D)
         R.Exclude(r);
     if (!R.isEmpty() && !raster.size().isEmpty())
-        ClearAlpha(raster, R);
+        fill(raster, R, nullptr, Detail::AlphaOnlyFormat());
 }
 
 } // namespace Nuvra::Document

@@ -1,6 +1,7 @@
 #include "document/layers/textlayer.h"
 
 #include "datastorage/plane/planeops.h"
+#include "document/layers/generatedraster.h"
 #include "document/xform/unmatrix.h"
 
 #include <QtGui/QTextDocument>
@@ -64,14 +65,9 @@ void TextLayer::InitValidation(const DocumentLayout& document) const
     Layer::InitValidation(document);
     if (!m_data)
         return;
-    const PixelPlane& raster = m_data->raster;
-    if (raster.commonType() == document.channelType
-        && raster.channelSet(FilterColor | FilterExtra) == document.channels
-        && raster.profile().get() == document.profile.get())
+    PixelPlane made;
+    if (!Detail::RasterForDocument(m_data->raster, document, made))
         return;
-    PixelPlane made(document.channels, document.channelType, raster.size(), document.profile);
-    if (!raster.size().isEmpty())
-        DataStorage::copy(made, raster, made.channelSet(FilterAll), raster.rect(), PointT<int>(0, 0));
     TextLayer* self = static_cast<TextLayer*>(PrivateSelf());
     self->SetDirtyOpacityBounds();
     self->m_data.exclusiveData()->raster.swap(made);
@@ -99,12 +95,7 @@ void TextLayer::Transform(const Layer* source, const sDocXForm& xform, const Siz
     const sDocXForm Xs = from->GetXForm(mgr, true);
     const tAffineTransform<double> M
         = Xs.forward * tAffineTransform<double>::translation(-xform.contents.left, -xform.contents.top) * xform.forward;
-    const double w = Xs.contents.width(), h = Xs.contents.height();
-    const PointT<double> corners[4] = { M.map(0, 0), M.map(w, 0), M.map(0, h), M.map(w, h) };
-    double minX = corners[0].x, minY = corners[0].y;
-    for (const auto& p : corners)
-        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
-    const PointT<int> offset(int(std::floor(minX)), int(std::floor(minY)));
+    const PointT<int> offset = Detail::FlooredTopLeft(M, Xs.contents.width(), Xs.contents.height());
 
     SetDirtyOpacityBounds();
     if (m_data != H)
