@@ -47,6 +47,28 @@ double nowMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Times ours and the peer once an iteration each (the peer outside the benchmark's own clock) and
+// reports the best of both with their ratio.
+template <class Ours, class Peer>
+void timeBeside(benchmark::State& state, const Ours& ours, const Peer& peer, const char* name, const char* peerMs,
+    const char* ratio)
+{
+    double best = 1e300, bestPeer = 1e300;
+    for (auto _ : state) {
+        const double t0 = nowMs();
+        ours();
+        const double t1 = nowMs();
+        state.PauseTiming();
+        peer();
+        const double t2 = nowMs();
+        state.ResumeTiming();
+        best = std::min(best, t1 - t0);
+        bestPeer = std::min(bestPeer, t2 - t1);
+    }
+    state.counters["ms"] = best;
+    Nuvra::Bench::reportPeer(state, name, true, peerMs, bestPeer, ratio, best);
+}
+
 QGuiApplication& app()
 {
     static int argc = 1;
@@ -126,20 +148,9 @@ void BM_ShapesLayerFillStroke(benchmark::State& state)
     };
     peer();
 
-    double best = 1e300, bestPeer = 1e300;
-    for (auto _ : state) {
-        const double t0 = nowMs();
-        h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(Side, Side), PointT<int>(), mgr, nullptr);
-        const double t1 = nowMs();
-        state.PauseTiming();
-        peer();
-        const double t2 = nowMs();
-        state.ResumeTiming();
-        best = std::min(best, t1 - t0);
-        bestPeer = std::min(bestPeer, t2 - t1);
-    }
-    state.counters["ms"] = best;
-    Nuvra::Bench::reportPeer(state, "cairo", true, "cairo_ms", bestPeer, "cairo_over_ours", best);
+    timeBeside(
+        state, [&] { h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(Side, Side), PointT<int>(), mgr, nullptr); },
+        peer, "cairo", "cairo_ms", "cairo_over_ours");
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
@@ -172,21 +183,13 @@ void BM_TextLayerPage(benchmark::State& state)
         QPainter p(&image);
         h->document->drawContents(&p);
     };
-    double best = 1e300, bestPeer = 1e300;
-    for (auto _ : state) {
-        const double t0 = nowMs();
-        QAbstractTextDocumentLayout::PaintContext c;
-        h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(W, H), c, nullptr);
-        const double t1 = nowMs();
-        state.PauseTiming();
-        peer();
-        const double t2 = nowMs();
-        state.ResumeTiming();
-        best = std::min(best, t1 - t0);
-        bestPeer = std::min(bestPeer, t2 - t1);
-    }
-    state.counters["ms"] = best;
-    Nuvra::Bench::reportPeer(state, "qt", true, "qt_ms", bestPeer, "qt_over_ours", best);
+    timeBeside(
+        state,
+        [&] {
+            QAbstractTextDocumentLayout::PaintContext c;
+            h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(W, H), c, nullptr);
+        },
+        peer, "qt", "qt_ms", "qt_over_ours");
 }
 BENCHMARK(BM_TextLayerPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 

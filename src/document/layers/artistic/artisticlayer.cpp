@@ -32,7 +32,7 @@ void ClampUnit(DataChannel& channel, const RectT<int>& rect)
 
 } // namespace
 
-bool ArtisticLayer::sDataHolder::IsConsistent(QString* why) const
+bool ArtisticLayerData::IsConsistent(QString* why) const
 {
     const auto refuse = [why](const char* text) {
         if (why)
@@ -60,7 +60,7 @@ bool ArtisticLayer::sDataHolder::IsConsistent(QString* why) const
     return true;
 }
 
-void ArtisticLayer::sDataHolder::UpdateInternal(const SizeT<int>& size, const RectT<int>& rect, const PointT<int>& point)
+void ArtisticLayerData::UpdateInternal(const SizeT<int>& size, const RectT<int>& rect, const PointT<int>& point)
 {
     if (size.width < 1 || size.height < 1) {
         paintColor.reset();
@@ -83,7 +83,7 @@ void ArtisticLayer::sDataHolder::UpdateInternal(const SizeT<int>& size, const Re
     }
 }
 
-void ArtisticLayer::sDataHolder::UpdateInternal(const sDataHolder& source, const SizeT<int>& size,
+void ArtisticLayerData::UpdateInternal(const ArtisticLayerData& source, const SizeT<int>& size,
     const RectT<int>& rect, const tAffineTransform<double>& transform, int sampling, ProgressData* progress)
 {
     if (size.width < 1 || size.height < 1) {
@@ -133,8 +133,8 @@ void ArtisticLayer::sDataHolder::UpdateInternal(const sDataHolder& source, const
 }
 
 ArtisticLayer::ArtisticLayer()
-    : m_data(new sDataHolder)
 {
+    m_data = DataHolderPtr(new sDataHolder);
     setObjectName(QStringLiteral("ArtisticLayer"));
 }
 
@@ -154,28 +154,8 @@ bool ArtisticLayer::SetDataHolder(const DataHolderPtr& holder)
         qCritical("ArtisticLayer: refused stored painting: %s", qPrintable(why));
         return false;
     }
-    m_data = holder;
-    SetDirtyOpacityBounds();
+    tGeneratedLayer::SetDataHolder(holder);
     return true;
-}
-
-ArtisticLayer::DataHolderPtr& ArtisticLayer::rwDataHolder()
-{
-    SetDirtyOpacityBounds();
-    return m_data;
-}
-
-const PixelPlane& ArtisticLayer::RasterPlane() const
-{
-    return m_data ? m_data->raster : Layer::RasterPlane();
-}
-
-void ArtisticLayer::DoOpacityBounds(const RectT<int>* changed) const
-{
-    if (m_data && !m_data->raster.size().isEmpty())
-        Layer::DoOpacityBounds(m_data->raster.channelReadOnly(ChAlpha), changed);
-    else
-        Layer::DoOpacityBounds(nullptr, nullptr);
 }
 
 void ArtisticLayer::InitValidation(const DocumentLayout& document) const

@@ -229,7 +229,7 @@ bool HasVisiblePaint(const DataChannel& alpha, const RectT<int>& rect)
 
 } // namespace
 
-void ArtisticLayer::sDataHolder::UpdateRasterPlane(const RectT<int>& requested, LayerBufferMgr& mgr)
+void ArtisticLayerData::UpdateRasterPlane(const RectT<int>& requested, LayerBufferMgr& mgr)
 {
     const RectT<int> rect = requested & raster.rect();
     if (rect.isEmpty() || raster.size().isEmpty())

@@ -16,7 +16,9 @@ namespace {
 
 constexpr double Eps = double(1e-6f);
 
-bool SameStops(const GradientData& a, const GradientData& b)
+} // namespace
+
+bool Private::SameGradientStops(const GradientData& a, const GradientData& b)
 {
     if (a.points.size() != b.points.size())
         return false;
@@ -30,9 +32,7 @@ bool SameStops(const GradientData& a, const GradientData& b)
     return true;
 }
 
-} // namespace
-
-ShapesLayer::sDataHolder::sDataHolder(const sDataHolder& other)
+ShapesLayerData::ShapesLayerData(const ShapesLayerData& other)
     : RefCounted<MultiThreadedLocks>()
     , shapes(other.shapes)
     , params(other.params)
@@ -40,7 +40,7 @@ ShapesLayer::sDataHolder::sDataHolder(const sDataHolder& other)
 {
 }
 
-DataStorage::GradientOverlayPolar ShapesLayer::sDataHolder::sParamsFill::GradientParams() const
+DataStorage::GradientOverlayPolar ShapesLayerData::sParamsFill::GradientParams() const
 {
     GradientOverlayPolar g;
     g.style = gradientType;
@@ -55,12 +55,12 @@ DataStorage::GradientOverlayPolar ShapesLayer::sDataHolder::sParamsFill::Gradien
     return g;
 }
 
-bool ShapesLayer::sDataHolder::sParamsFill::operator==(const sParamsFill& o) const
+bool ShapesLayerData::sParamsFill::operator==(const sParamsFill& o) const
 {
     if (fillMode != o.fillMode)
         return false;
     if (fillMode == 2) {
-        if (!SameStops(gradient, o.gradient) || gradient.smoothness != o.gradient.smoothness
+        if (!Private::SameGradientStops(gradient, o.gradient) || gradient.smoothness != o.gradient.smoothness
             || std::abs(offsetX - o.offsetX) > Eps || std::abs(offsetY - o.offsetY) > Eps || angle != o.angle
             || scale != o.scale || gradientType != o.gradientType || fillOpacity != o.fillOpacity
             || gradientBlendMode != o.gradientBlendMode || reverse != o.reverse || dither != o.dither
@@ -80,7 +80,7 @@ bool ShapesLayer::sDataHolder::sParamsFill::operator==(const sParamsFill& o) con
     return penStyle != 6 || dashPattern == o.dashPattern;
 }
 
-int ShapesLayer::sDataHolder::ExtraBounds() const
+int ShapesLayerData::ExtraBounds() const
 {
     if (params.penEnabled == 0 || params.penWidth < 2)
         return 0;
@@ -101,31 +101,6 @@ ShapesLayer::~ShapesLayer() = default;
 ShapesLayer* ShapesLayer::Clone() const
 {
     return new ShapesLayer(*this);
-}
-
-void ShapesLayer::SetDataHolder(const DataHolderPtr& holder)
-{
-    m_data = holder;
-    SetDirtyOpacityBounds();
-}
-
-ShapesLayer::DataHolderPtr& ShapesLayer::rwDataHolder()
-{
-    SetDirtyOpacityBounds();
-    return m_data;
-}
-
-const PixelPlane& ShapesLayer::RasterPlane() const
-{
-    return m_data ? m_data->raster : Layer::RasterPlane();
-}
-
-void ShapesLayer::DoOpacityBounds(const RectT<int>* changed) const
-{
-    if (m_data && !m_data->raster.size().isEmpty())
-        Layer::DoOpacityBounds(m_data->raster.channelReadOnly(ChAlpha), changed);
-    else
-        Layer::DoOpacityBounds(nullptr, nullptr);
 }
 
 sDocXForm ShapesLayer::GetXForm(LayerBufferMgr& mgr, bool withOffset) const
@@ -180,7 +155,7 @@ void ShapesLayer::InitValidation(const DocumentLayout& document) const
     self->m_data.exclusiveData()->raster.swap(made);
 }
 
-void UpdateShapeLayerOffset(ShapesLayer::sDataHolder* holder, Layer* layer, const sDocXForm& form, LayerBufferMgr& mgr)
+void UpdateShapeLayerOffset(ShapesLayerData* holder, Layer* layer, const sDocXForm& form, LayerBufferMgr& mgr)
 {
     const int e = holder->ExtraBounds();
     const RectT<int> b = holder->shapes->BoundsBox(mgr);

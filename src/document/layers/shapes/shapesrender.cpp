@@ -59,16 +59,7 @@ void CopyAlphaFromImage(DataChannel& channel, const QImage& image, const RectT<i
 
 bool SameGradient(const GradientData& a, const GradientData& b)
 {
-    if (a.points.size() != b.points.size() || a.smoothness != b.smoothness)
-        return false;
-    for (std::size_t i = 0; i < a.points.size(); ++i) {
-        const GradientPoint& p = a.points[i];
-        const GradientPoint& q = b.points[i];
-        if (p.position != q.position || p.colorEnabled != q.colorEnabled || p.opacityEnabled != q.opacityEnabled
-            || p.opacity != q.opacity || !p.color.IsEqual(q.color, false))
-            return false;
-    }
-    return true;
+    return a.smoothness == b.smoothness && Private::SameGradientStops(a, b);
 }
 
 bool SameGeometry(const GradientOverlayPolar& a, const GradientOverlayPolar& b)
@@ -89,7 +80,7 @@ sShapesLayerCache* _GetShapesLayerCache_(LayerBufferMgr& mgr)
 
 } // namespace Private
 
-void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& documentSize,
+void ShapesLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& documentSize,
     const PointT<int>& layerOffset, LayerBufferMgr& mgr, tRegion<int>* changed)
 {
     const Shapes& list = *shapes;

@@ -41,14 +41,14 @@ void Relayout(QTextDocument* document, QImage& device)
 
 } // namespace
 
-TextLayer::sDataHolder::sDataHolder()
+TextLayerData::TextLayerData()
     : layoutDevice(1, 1, QImage::Format_Mono)
     , document(new QTextDocument)
 {
     document->documentLayout()->setPaintDevice(&layoutDevice);
 }
 
-TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)
+TextLayerData::TextLayerData(const TextLayerData& other)
     : RefCounted<MultiThreadedLocks>()
     , antialias(other.antialias)
     , blockSize(other.blockSize)
@@ -72,12 +72,12 @@ TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)
     document->setUndoRedoEnabled(undo);
 }
 
-TextLayer::sDataHolder::~sDataHolder()
+TextLayerData::~TextLayerData()
 {
     delete document;
 }
 
-void TextLayer::sDataHolder::HandOver(QThread* target)
+void TextLayerData::HandOver(QThread* target)
 {
     // Laid-out lines hold this thread's font engines, whose faces die with the thread: drop them
     // here, while they are alive, and lay out again where the document goes.
@@ -90,7 +90,7 @@ void TextLayer::sDataHolder::HandOver(QThread* target)
         document->moveToThread(target);
 }
 
-void TextLayer::sDataHolder::SetDPI(const PointT<double>& value)
+void TextLayerData::SetDPI(const PointT<double>& value)
 {
     if (value.x == dpi.x && value.y == dpi.y)
         return;
@@ -101,7 +101,7 @@ void TextLayer::sDataHolder::SetDPI(const PointT<double>& value)
         Relayout(document, layoutDevice);
 }
 
-SizeT<int> TextLayer::sDataHolder::BoundsSize() const
+SizeT<int> TextLayerData::BoundsSize() const
 {
     if (blockSize.width > 0 && blockSize.height > 0)
         return blockSize;
@@ -110,7 +110,7 @@ SizeT<int> TextLayer::sDataHolder::BoundsSize() const
     return { side(s.width()), side(s.height()) };
 }
 
-sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& origin) const
+sDocXForm TextLayerData::GetXForm(const PointT<int>& origin) const
 {
     sDocXForm form;
     form.angle = angle;
@@ -122,7 +122,7 @@ sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& origin) const
     return form;
 }
 
-void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& /*documentSize*/,
+void TextLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& /*documentSize*/,
     QAbstractTextDocumentLayout::PaintContext& context, tRegion<int>* touched)
 {
     if (relayout) {

@@ -33,31 +33,6 @@ TextLayer* TextLayer::Clone() const
     return new TextLayer(*this);
 }
 
-void TextLayer::SetDataHolder(const DataHolderPtr& holder)
-{
-    m_data = holder;
-    SetDirtyOpacityBounds();
-}
-
-TextLayer::DataHolderPtr& TextLayer::rwDataHolder()
-{
-    SetDirtyOpacityBounds();
-    return m_data;
-}
-
-const PixelPlane& TextLayer::RasterPlane() const
-{
-    return m_data ? m_data->raster : Layer::RasterPlane();
-}
-
-void TextLayer::DoOpacityBounds(const RectT<int>* changed) const
-{
-    if (m_data && !m_data->raster.size().isEmpty())
-        Layer::DoOpacityBounds(m_data->raster.channelReadOnly(ChAlpha), changed);
-    else
-        Layer::DoOpacityBounds(nullptr, nullptr);
-}
-
 void TextLayer::InitValidation(const DocumentLayout& document) const
 {
     if (refCount() > 1)

@@ -1,5 +1,6 @@
 #include "document/layers/shapes/shapes.h"
 
+#include "document/layers/shapes/shapesfixture.h"
 #include "support/pythonoracle.h"
 
 #include <QtGui/QPolygonF>
@@ -16,23 +17,11 @@ using namespace Nuvra;
 using namespace Nuvra::Document;
 using E = Shape_Elements;
 
-// A closed polygon through the points, as a reader fills it.
-ShapePtr polygon(const std::vector<PointT<double>>& points, E::eCreateMode mode = E::Unite)
-{
-    ShapePtr s(new E);
-    E* e = s.exclusiveData();
-    e->SetCreateMode(mode);
-    e->moveTo(points[0].x, points[0].y);
-    for (std::size_t i = 1; i < points.size(); ++i)
-        e->rwElements().push_back({ points[i].x, points[i].y, E::ElementLineTo });
-    e->rwElements().push_back({ points[0].x, points[0].y, E::ElementLineTo });
-    e->SetDirtyBoundsBox(true);
-    return s;
-}
+using Nuvra::Test::polygonPath;
 
 ShapePtr square(double x, double y, double side, E::eCreateMode mode = E::Unite)
 {
-    return polygon({ { x, y }, { x + side, y }, { x + side, y + side }, { x, y + side } }, mode);
+    return polygonPath({ { x, y }, { x + side, y }, { x + side, y + side }, { x, y + side } }, mode);
 }
 
 // A circle of four cubic arcs.
