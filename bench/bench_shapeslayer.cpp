@@ -26,7 +26,9 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 
+#ifdef NUVRA_BENCH_CAIRO
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -50,8 +52,8 @@ double nowMs()
 // Times ours and the peer once an iteration each (the peer outside the benchmark's own clock) and
 // reports the best of both with their ratio.
 template <class Ours, class Peer>
-void timeBeside(benchmark::State& state, const Ours& ours, const Peer& peer, const char* name, const char* peerMs,
-    const char* ratio)
+void timeBeside(benchmark::State& state, const Ours& ours, const Peer& peer, bool present, const char* name,
+    const char* peerMs, const char* ratio)
 {
     double best = 1e300, bestPeer = 1e300;
     for (auto _ : state) {
@@ -66,7 +68,7 @@ void timeBeside(benchmark::State& state, const Ours& ours, const Peer& peer, con
         bestPeer = std::min(bestPeer, t2 - t1);
     }
     state.counters["ms"] = best;
-    Nuvra::Bench::reportPeer(state, name, true, peerMs, bestPeer, ratio, best);
+    Nuvra::Bench::setNotes(state, { Nuvra::Bench::reportPeer(state, name, present, peerMs, bestPeer, ratio, best) });
 }
 
 QGuiApplication& app()
@@ -126,6 +128,7 @@ void BM_ShapesLayerFillStroke(benchmark::State& state)
     LayerBufferMgr mgr;
     h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(Side, Side), PointT<int>(), mgr, nullptr);
 
+#ifdef NUVRA_BENCH_CAIRO
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Side, Side);
     cairo_t* cr = cairo_create(surface);
     const auto peer = [&] {
@@ -147,12 +150,23 @@ void BM_ShapesLayerFillStroke(benchmark::State& state)
         cairo_surface_flush(surface);
     };
     peer();
+#else
+    const auto peer = [] {};
+#endif
 
     timeBeside(
         state, [&] { h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(Side, Side), PointT<int>(), mgr, nullptr); },
-        peer, "cairo", "cairo_ms", "cairo_over_ours");
+        peer,
+#ifdef NUVRA_BENCH_CAIRO
+        true,
+#else
+        false,
+#endif
+        "cairo", "cairo_ms", "cairo_over_ours");
+#ifdef NUVRA_BENCH_CAIRO
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+#endif
 }
 BENCHMARK(BM_ShapesLayerFillStroke)->Unit(benchmark::kMillisecond)->Iterations(8);
 
@@ -189,7 +203,7 @@ void BM_TextLayerPage(benchmark::State& state)
             QAbstractTextDocumentLayout::PaintContext c;
             h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(W, H), c, nullptr);
         },
-        peer, "qt", "qt_ms", "qt_over_ours");
+        peer, true, "qt", "qt_ms", "qt_over_ours");
 }
 BENCHMARK(BM_TextLayerPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
