@@ -44,6 +44,8 @@ packages=(
     # the generated layers: shape coverage against pycairo, path areas against shapely, text laid
     # out with known fonts; cairo is the shapes benchmark's peer
     python3-cairo python3-shapely fonts-dejavu-core libcairo2-dev
+    # the colour adjustments' conversions through sRGB are compared with lcms2's transicc
+    liblcms2-utils
 )
 
 missing=()
