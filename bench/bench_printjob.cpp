@@ -3,8 +3,9 @@
 // output, from the request to the closed file. Beside it ImageMagick cuts the same picture (read
 // from a PPM file) into nine sheets and writes them out. Counters:
 //  - job_ms, the wall time of our job; peak_rss_mb, the process's largest resident set during the
-//    job above what it held before (the picture's pyramid is in memory before and after);
-//    pyramid_mb, that pyramid's size, for comparison; tile_mb, one tile of the job;
+//    job above what it held before (the picture's pyramid and the preview are in memory before and
+//    after); pyramid_mb, that pyramid's size, for comparison; tile_mb, one tile of the job (its
+//    plane and its image); pdf_mb, the file written;
 //  - magick_ms and magick_rss_mb, ImageMagick's run (start-up subtracted) and its largest resident
 //    set; ratio = magick_ms / job_ms.
 // Debian's ImageMagick policy refuses to write PDF (and PostScript), so the peer writes the nine
@@ -25,7 +26,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 
@@ -141,8 +144,15 @@ void BM_PosterToPdf(benchmark::State& state)
         return;
     }
 
+    // The preview's own levels and textures are made before the job's memory is measured.
+    {
+        QEventLoop settle;
+        QTimer::singleShot(3000, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
     double jobMs = 0;
     double peakMb = 0;
+    double pdfMb = 0;
     const double pyramidMb = double(Width) * Height * 4 / 1048576.0;
     for (auto _ : state) {
         QFile::remove(printers->file);
@@ -160,6 +170,7 @@ void BM_PosterToPdf(benchmark::State& state)
         loop.exec();
         jobMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = statusMb("VmHWM") - before;
+        pdfMb = QFileInfo(printers->file).size() / 1048576.0;
         if (!printed) {
             state.SkipWithError("the job did not print");
             return;
@@ -177,6 +188,7 @@ void BM_PosterToPdf(benchmark::State& state)
     state.counters["pyramid_mb"] = pyramidMb;
     state.counters["tile_mb"] = double(PrintFilterCore::TileSide) * PrintFilterCore::TileSide * 4 * 2 / 1048576.0;
     state.counters["magick_rss_mb"] = peer.peakRssMb;
+    state.counters["pdf_mb"] = pdfMb;
     Bench::setNotes(state,
         { Bench::reportPeer(state, "ImageMagick", magick.available() && peer.ok, "magick_ms", peer.wallMs, "ratio",
             jobMs) });
