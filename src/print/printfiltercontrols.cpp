@@ -153,28 +153,25 @@ void PrintFilterCore::OnSpinBoxCopiesChanged(int n)
 
 void PrintFilterCore::OnSpinBoxHorChanged(int h)
 {
-    if (!panel)
-        return;
-    params.copies = h * form->spinVert->value();
-    {
-        const QSignalBlocker block(form->spinCopies);
-        form->spinCopies->setValue(params.copies);
-    }
-    params.copiesHor = h;
-    placementTool.SetParams(params, true, true);
-    ParamsToUI();
+    if (panel)
+        SetCopiesGrid(h, form->spinVert->value());
 }
 
 void PrintFilterCore::OnSpinBoxVertChanged(int v)
 {
-    if (!panel)
-        return;
-    params.copies = v * form->spinHor->value();
+    if (panel)
+        SetCopiesGrid(form->spinHor->value(), v);
+}
+
+void PrintFilterCore::SetCopiesGrid(int columns, int rows)
+{
+    params.copies = columns * rows;
     {
         const QSignalBlocker block(form->spinCopies);
         form->spinCopies->setValue(params.copies);
     }
-    params.copiesVert = v;
+    params.copiesHor = columns;
+    params.copiesVert = rows;
     placementTool.SetParams(params, true, true);
     ParamsToUI();
 }

@@ -193,6 +193,9 @@ private:
     // Turns the default page with the paper after a dialog when the paper turned a quarter.
     void FollowPaperChange(const IRect& oldPaper, const IRect& oldDefault, int oldOrientation);
     void ShowOrientation() const;
+    void TurnPaper(bool landscape);
+    // Copies in a grid of `columns` x `rows` after one of the two was changed.
+    void SetCopiesGrid(int columns, int rows);
     void SetPrinterMargins(const IRect& rect, const IRect& paper, int resolution);
     void StartJob();
     // Cancels a running job, lets it end and stops the worker.

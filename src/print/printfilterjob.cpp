@@ -278,21 +278,7 @@ bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
 {
     if (!printer || !printer->isValid())
         return false;
-    struct Isolation
-    {
-        DataStorage::ProgressData* data;
-        explicit Isolation(DataStorage::ProgressData* d)
-            : data(d)
-        {
-            if (data)
-                data->startIsolation();
-        }
-        ~Isolation()
-        {
-            if (data)
-                data->endIsolation();
-        }
-    } isolation(progressData);
+    const DataStorage::ProgressDataIsolation isolation(progressData);
     if (progressData && progressData->isCanceled())
         return false;
 

@@ -215,40 +215,39 @@ void PrintFilterCore::OnSpinPageCopiesChanged(int copies)
 
 void PrintFilterCore::OnAlbumRadioToggled(bool)
 {
-    if (!printer || jobRunning || printer->pageLayout().orientation() == QPageLayout::Landscape)
-        return;
-    const IRect P = params.paper;
-    const IRect D = params.defaultPage;
-    const IRect g = params.page;
-    params.defaultPage = IRect(D.top - P.top, P.right - D.right, D.bottom - P.top, P.right - D.left);
-    printer->setPageOrientation(QPageLayout::Landscape);
-    // The old margins turned with the paper: left takes top, top takes right, and so on.
-    const IRect turned(0, 0, P.height(), P.width());
-    SetPrinterMargins(IRect(g.top - P.top, P.right - g.right, turned.right - (P.bottom - g.bottom),
-                          turned.bottom - (g.left - P.left)),
-        turned, params.resolution);
-    if (panel)
-        form->labelOrient->setChecked(true);
-    GetPrinterParameters();
-    UpdatePosterPages(true, false);
-    placementTool.SetParams(params, true, false);
+    TurnPaper(true);
 }
 
 void PrintFilterCore::OnPortraitRadioToggled(bool)
 {
-    if (!printer || jobRunning || printer->pageLayout().orientation() == QPageLayout::Portrait)
+    TurnPaper(false);
+}
+
+void PrintFilterCore::TurnPaper(bool landscape)
+{
+    const QPageLayout::Orientation wanted = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (!printer || jobRunning || printer->pageLayout().orientation() == wanted)
         return;
     const IRect P = params.paper;
     const IRect D = params.defaultPage;
     const IRect g = params.page;
-    params.defaultPage = IRect(P.bottom - D.bottom, D.left - P.left, P.bottom - D.top, D.right - P.left);
-    printer->setPageOrientation(QPageLayout::Portrait);
+    // The default page and the margins turn with the paper: to landscape the left edge takes the
+    // top's distance, the top the right's, and so on; to portrait the other way round.
+    const int left = g.left - P.left;
+    const int top = g.top - P.top;
+    const int right = P.right - g.right;
+    const int bottom = P.bottom - g.bottom;
+    if (landscape)
+        params.defaultPage = IRect(D.top - P.top, P.right - D.right, D.bottom - P.top, P.right - D.left);
+    else
+        params.defaultPage = IRect(P.bottom - D.bottom, D.left - P.left, P.bottom - D.top, D.right - P.left);
+    printer->setPageOrientation(wanted);
     const IRect turned(0, 0, P.height(), P.width());
-    SetPrinterMargins(IRect(P.bottom - g.bottom, g.left - P.left, turned.right - (g.top - P.top),
-                          turned.bottom - (P.right - g.right)),
+    const IRect margins = landscape ? IRect(top, right, bottom, left) : IRect(bottom, left, top, right);
+    SetPrinterMargins(IRect(margins.left, margins.top, turned.right - margins.right, turned.bottom - margins.bottom),
         turned, params.resolution);
     if (panel)
-        form->labelOrient->setChecked(false);
+        form->labelOrient->setChecked(landscape);
     GetPrinterParameters();
     UpdatePosterPages(true, false);
     placementTool.SetParams(params, true, false);

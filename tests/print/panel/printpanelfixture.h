@@ -57,6 +57,14 @@ public:
     mutable QStringList notes;
     mutable int pageSetups = 0;
 
+    // 72 dpi with margins in points: Qt keeps a page layout in whole points, so only there are
+    // margins of any whole number of dots exact.
+    void atWholePoints(const QMarginsF& margins)
+    {
+        resolution = 72;
+        resolutions = { 72 };
+        marginsPt = margins;
+    }
     QString fileOf(const QString& name) const { return folder + QLatin1Char('/') + name + QStringLiteral(".pdf"); }
 
     QStringList availablePrinters() const override { return names; }

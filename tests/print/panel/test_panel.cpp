@@ -240,9 +240,7 @@ TEST_F(PrintPanelTest, ClosingThePanelGivesTheWindowBackItsState)
 
 TEST_F(PrintPanelTest, LabelsWidenTheMarginsOnceAndNeverNarrowThem)
 {
-    printers->resolution = 72;
-    printers->resolutions = { 72 };
-    printers->marginsPt = QMarginsF(0, 0, 0, 0);
+    printers->atWholePoints(QMarginsF(0, 0, 0, 0));
     open(600, 400, 100);
     const IRect paper = params().paper;
     form().checkCutLines->setChecked(true);

@@ -97,9 +97,7 @@ TEST_F(PrintPanelTest, AHigherResolutionKeepsTheDefaultMarginsInInches)
 TEST_F(PrintPanelTest, PageSetupToLandscapeTurnsTheDefaultMargins)
 {
     // Margins of 10, 20, 30 and 40 dots at 72 dpi, where Qt's whole points are whole dots.
-    printers->resolution = 72;
-    printers->resolutions = { 72 };
-    printers->marginsPt = QMarginsF(10, 20, 30, 40);
+    printers->atWholePoints(QMarginsF(10, 20, 30, 40));
     open(300, 200, 100);
     const IRect P = params().paper;
     ASSERT_EQ(params().defaultPage, IRect(10, 20, P.right - 30, P.bottom - 40));
@@ -125,9 +123,7 @@ TEST_F(PrintPanelTest, PageSetupToLandscapeTurnsTheDefaultMargins)
 
 TEST_F(PrintPanelTest, TheOrientationButtonsTurnDefaultPageAndMarginsWithThePaper)
 {
-    printers->resolution = 72;
-    printers->resolutions = { 72 };
-    printers->marginsPt = QMarginsF(10, 20, 30, 40);
+    printers->atWholePoints(QMarginsF(10, 20, 30, 40));
     open(300, 200, 100);
     const IRect P = params().paper;
     form().radioAlbum->click();
@@ -172,9 +168,7 @@ TEST_F(PrintPanelTest, APrinterIsTakenByItsNameNeverByAStaleIndex)
 TEST_F(PrintPanelTest, WithLabelsOnAPrinterChangeKeepsAnEighthInchInsideTheDefaultPage)
 {
     // At 72 dpi an eighth of an inch is 9 dots.
-    printers->resolution = 72;
-    printers->resolutions = { 72 };
-    printers->marginsPt = QMarginsF(0, 0, 0, 0);
+    printers->atWholePoints(QMarginsF(0, 0, 0, 0));
     open(300, 200, 100);
     form().tabPrintMode->setCurrentIndex(1);
     form().checkPageNumbers->setChecked(true);
