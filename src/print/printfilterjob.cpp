@@ -271,7 +271,9 @@ void PrintFilterCore::LoadTile(const DataStorage::PyramidLevel& level, const IRe
     const DataStorage::ChannelSet channels = level.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra);
     DataStorage::PixelPlane plane(channels, level.channelType(0), tile.size(), jobPyramid.profile());
     DataStorage::copy(plane, level, channels, tile, Detail::IPoint(0, 0));
-    DataStorage::DataStorage2QImage(drawImage, plane, false);
+    // A job cancelled meanwhile draws nothing more: its conversion would only delay the end.
+    if (!JobCancelled())
+        DataStorage::DataStorage2QImage(drawImage, plane, false);
 }
 
 bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
