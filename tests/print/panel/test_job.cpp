@@ -238,3 +238,35 @@ TEST_F(PrintPanelTest, TheAnimationPlaysInTheCornerAndEndsAfterItsFrames)
 }
 
 } // namespace test_printpanel
+
+namespace test_printpanel {
+
+TEST_F(PrintPanelTest, APosterOfAnImageWithUnequalResolutionsContinuesOnItsSecondRow)
+{
+    // 300 x 200 pixels at 100 x 50 pixels per inch: 3 x 4 inches, printed 9 x 12 on 2 x 2 sheets.
+    makeFilter();
+    picture = smoothPicture(300, 200);
+    pictures.push_back(pyramidOf(picture));
+    window->GetAssistantRW()->SetRulersDPI(DPoint(100, 50));
+    filter->OnConnect(*pictures.back(), window, navigator);
+    filter->ParamsToUI();
+    form().tabPrintMode->setCurrentIndex(1);
+    filter->SetMode(tPrintParams::TopLeft);
+    form().spinBoxScale->setValue(300);
+    ASSERT_EQ(params().posterColumns, 2);
+    ASSERT_EQ(params().posterRows, 2);
+    ASSERT_TRUE(print());
+    const QString pdf = printers->fileOf("Plotter");
+    ASSERT_EQ(pdfPages(pdf), 4);
+    // The first sheet of the second row goes on from the very top of its printable area; a
+    // vertical extent taken at the horizontal resolution would leave a white band there.
+    const QImage sheet = renderPage(pdf, 3, params().resolution, output.path());
+    const QRect ink = inkBox(sheet);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_LE(ink.top(), params().defaultPage.top + 2);
+    // Its colours are those of the picture's lower half: the green ramp runs down the picture.
+    const QRgb top = sheet.pixel(ink.left() + 5, ink.top() + 2);
+    EXPECT_GT(qGreen(top), 30 + 190 * 0.4);
+}
+
+} // namespace test_printpanel
