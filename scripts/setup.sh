@@ -47,6 +47,8 @@ packages=(
     # the colour adjustments' conversions through sRGB and the colour overlay's CMYK and Lab fills
     # are compared with lcms2's transicc
     liblcms2-utils
+    # the print tests read their PDF files back with poppler and print through a local CUPS queue
+    poppler-utils cups printer-driver-cups-pdf
 )
 
 missing=()

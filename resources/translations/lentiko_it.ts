@@ -2552,4 +2552,188 @@ Continuare?</translation>
         <translation>Opzioni...</translation>
     </message>
 </context>
+<context>
+    <name>PrintFilterCore</name>
+    <message>
+        <source>Form</source>
+        <translation>Modulo</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Risoluzione</translation>
+    </message>
+    <message>
+        <source>Print copies</source>
+        <translation>Copie</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientamento</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Verticale</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>Orizzontale</translation>
+    </message>
+    <message>
+        <source>Page Setup</source>
+        <translation>Imposta pagina</translation>
+    </message>
+    <message>
+        <source>Reset margins</source>
+        <translation>Ripristina margini</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Scala</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Altezza</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>pollici</translation>
+    </message>
+    <message>
+        <source>Fit to Page</source>
+        <translation>Adatta alla pagina</translation>
+    </message>
+    <message>
+        <source>Print Frame</source>
+        <translation>Cornice</translation>
+    </message>
+    <message>
+        <source> cm</source>
+        <translation> cm</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>Colore di sfondo</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Pagina</translation>
+    </message>
+    <message>
+        <source>Poster</source>
+        <translation>Poster</translation>
+    </message>
+    <message>
+        <source>Copies per Page</source>
+        <translation>Copie per pagina</translation>
+    </message>
+    <message>
+        <source>Horizontally</source>
+        <translation>In orizzontale</translation>
+    </message>
+    <message>
+        <source>Vertically</source>
+        <translation>In verticale</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>Spaziatura</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pagine</translation>
+    </message>
+    <message>
+        <source>Glue Margins</source>
+        <translation>Margini di incollatura</translation>
+    </message>
+    <message>
+        <source>Page Numbers</source>
+        <translation>Numeri di pagina</translation>
+    </message>
+    <message>
+        <source>Lines of the cut</source>
+        <translation>Linee di taglio</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Proprietà...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFilter</name>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>No printer found</source>
+        <translation>Nessuna stampante trovata</translation>
+    </message>
+    <message>
+        <source>The printer %1 is no longer available.</source>
+        <translation>La stampante %1 non è più disponibile.</translation>
+    </message>
+    <message>
+        <source>The printer %1 could not be opened.</source>
+        <translation>Impossibile aprire la stampante %1.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintDlgClass</name>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>pollici</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFiler</name>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>poll.</translation>
+    </message>
+</context>
 </TS>

@@ -2552,4 +2552,188 @@ Please verify the correct file name was given.</source>
         <translation>オプション...</translation>
     </message>
 </context>
+<context>
+    <name>PrintFilterCore</name>
+    <message>
+        <source>Form</source>
+        <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解像度</translation>
+    </message>
+    <message>
+        <source>Print copies</source>
+        <translation>部数</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>用紙の向き</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>縦</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>横</translation>
+    </message>
+    <message>
+        <source>Page Setup</source>
+        <translation>ページ設定</translation>
+    </message>
+    <message>
+        <source>Reset margins</source>
+        <translation>余白をリセット</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>倍率</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高さ</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>インチ</translation>
+    </message>
+    <message>
+        <source>Fit to Page</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>Print Frame</source>
+        <translation>枠</translation>
+    </message>
+    <message>
+        <source> cm</source>
+        <translation> cm</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>Poster</source>
+        <translation>ポスター</translation>
+    </message>
+    <message>
+        <source>Copies per Page</source>
+        <translation>ページあたりの枚数</translation>
+    </message>
+    <message>
+        <source>Horizontally</source>
+        <translation>横方向</translation>
+    </message>
+    <message>
+        <source>Vertically</source>
+        <translation>縦方向</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>ページ数</translation>
+    </message>
+    <message>
+        <source>Glue Margins</source>
+        <translation>のりしろ</translation>
+    </message>
+    <message>
+        <source>Page Numbers</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>Lines of the cut</source>
+        <translation>裁断線</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>プロパティ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFilter</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No printer found</source>
+        <translation>プリンターが見つかりません</translation>
+    </message>
+    <message>
+        <source>The printer %1 is no longer available.</source>
+        <translation>プリンター %1 は使用できなくなりました。</translation>
+    </message>
+    <message>
+        <source>The printer %1 could not be opened.</source>
+        <translation>プリンター %1 を開けませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>PrintDlgClass</name>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>インチ</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFiler</name>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>インチ</translation>
+    </message>
+</context>
 </TS>
