@@ -90,27 +90,3 @@ private:
 };
 
 } // namespace Nuvra::Test
-
-namespace Nuvra::Test {
-
-// The longest gap between turns of the event loop while it lives: a 10 ms timer and a clock.
-class LoopGapMonitor
-{
-public:
-    static constexpr int TickMs = 10;
-    LoopGapMonitor()
-    {
-        m_clock.start();
-        m_timer.setInterval(TickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
-} // namespace Nuvra::Test

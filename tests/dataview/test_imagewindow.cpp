@@ -2,6 +2,7 @@
 // layout, tool notifications and the progress panel; screenshots of the split modes.
 
 #include "dataview/imagewindow.h"
+#include "support/loopgapmeter.h"
 
 #include "dataview/abstractfilter.h"
 #include "dataview/abstracttool.h"
@@ -325,7 +326,7 @@ TEST_F(Window, ProgressPanel)
 {
     QLabel panel(QStringLiteral("Working ..."));
     panel.resize(300, 24);
-    Nuvra::Test::LoopGapMonitor gaps;
+    Nuvra::Test::LoopGapMeter gaps;
 
     // Cleared before its delay ran out: never shown.
     window->SetProgressWidget(&panel, 1000);
@@ -361,7 +362,7 @@ TEST_F(Window, ProgressPanel)
     window->SetProgressWidget(nullptr, 0);
     EXPECT_EQ(panel.parentWidget(), nullptr);
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_LT(gaps.longestGapMs(), 100);
+    EXPECT_LT(gaps.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
 }
 
 TEST_F(Window, PanelOfAnotherLayoutIsRefused)

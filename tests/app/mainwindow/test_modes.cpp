@@ -472,8 +472,12 @@ TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
         ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
         const auto* threaded = dynamic_cast<const ThreadFilterUI*>(filter());
         ASSERT_TRUE(threaded);
+        // A preview on this small photo can start and end inside one turn of the wait below, so
+        // its start is taken from the busy signal rather than only from polling.
+        log = BusyLog();
         c.change(filter()->MakePropertyUI());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return threaded->JobInProcessing(); }, WaitMs)) << "a preview runs";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.sawJob || threaded->JobInProcessing(); }, WaitMs))
+            << "a preview runs";
 
         // What the window shows while the full-size result is computed (the top bar locked).
         int lockedSamples = 0;

@@ -4,6 +4,7 @@
 // printers that cannot be opened, second requests, closing, and a window that keeps turning.
 
 #include "printpanelfixture.h"
+#include "support/loopgapmeter.h"
 
 namespace test_printpanel {
 
@@ -202,7 +203,7 @@ TEST_F(PrintPanelTest, ASecondRequestClosingOrDestroyingDuringAJobNeverBlocksThe
         QObject::connect(filter.get(), &PrintFilterCore::JobFinished, [&](bool printed) { results.push_back(printed); });
         // The new sheet's first paint is over before the job's window is measured.
         QTest::qWait(500);
-        Nuvra::Test::LoopGapMonitor gaps;
+        Nuvra::Test::LoopGapMeter gaps;
         filter->OnPrintClicked();
         ASSERT_TRUE(QTest::qWaitFor([&] { return filter->JobRunning(); }, 20000));
         if (c.action == 0) {
@@ -214,7 +215,7 @@ TEST_F(PrintPanelTest, ASecondRequestClosingOrDestroyingDuringAJobNeverBlocksThe
             filter.reset();
         }
         QTest::qWait(30);
-        EXPECT_LT(gaps.longestGapMs(), 100);
+        EXPECT_LT(gaps.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
         if (c.action == 0) {
             EXPECT_FALSE(results[0]);
             EXPECT_TRUE(results[1]);
