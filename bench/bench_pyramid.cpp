@@ -1,8 +1,10 @@
 // Building the coarser levels of a 24-megapixel (6000 x 4000) RGBA pyramid, and reading level 3 of
-// it cold, beside a plain 2 x 2 reduction loop over the same planar data.
+// it cold (as the reads compute it, one tile at a time, and after the levels were reduced in bands
+// on all threads), beside a plain 2 x 2 reduction loop over the same planar data.
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/datapyramid.h"
 
 #include <benchmark/benchmark.h>
@@ -144,6 +146,23 @@ void BM_PyramidReadLevel3Cold(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * W * H * 4);
 }
 BENCHMARK(BM_PyramidReadLevel3Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PyramidReadLevel3ColdInBands(benchmark::State& state)
+{
+    source();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<DataPyramid>(source());
+        state.ResumeTiming();
+        validateInBands(*p, 3, tRegion<int>(p->level(3).rect()), RGBA);
+        readLevels(*p, 3, 3);
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * W * H * 4);
+}
+BENCHMARK(BM_PyramidReadLevel3ColdInBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainReduceToLevel3(benchmark::State& state)
 {
