@@ -131,13 +131,18 @@ void BM_PlainReduceAllLevels(benchmark::State& state)
 }
 BENCHMARK(BM_PlainReduceAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Argument 0: the reads compute the levels, one tile at a time; 1: the levels are reduced in bands
+// on all threads first.
 void BM_PyramidReadLevel3Cold(benchmark::State& state)
 {
+    const bool banded = state.range(0) == 1;
     source();
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<DataPyramid>(source());
         state.ResumeTiming();
+        if (banded)
+            validateInBands(*p, 3, tRegion<int>(p->level(3).rect()), RGBA);
         readLevels(*p, 3, 3);
         state.PauseTiming();
         p.reset();
@@ -145,24 +150,12 @@ void BM_PyramidReadLevel3Cold(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * W * H * 4);
 }
-BENCHMARK(BM_PyramidReadLevel3Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PyramidReadLevel3ColdInBands(benchmark::State& state)
-{
-    source();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto p = std::make_unique<DataPyramid>(source());
-        state.ResumeTiming();
-        validateInBands(*p, 3, tRegion<int>(p->level(3).rect()), RGBA);
-        readLevels(*p, 3, 3);
-        state.PauseTiming();
-        p.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * W * H * 4);
-}
-BENCHMARK(BM_PyramidReadLevel3ColdInBands)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidReadLevel3Cold)
+    ->ArgName("reads_0_or_bands_1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PlainReduceToLevel3(benchmark::State& state)
 {
