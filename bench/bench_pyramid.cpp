@@ -1,8 +1,10 @@
 // Building the coarser levels of a 24-megapixel (6000 x 4000) RGBA pyramid, and reading level 3 of
-// it cold, beside a plain 2 x 2 reduction loop over the same planar data.
+// it cold (as the reads compute it, one tile at a time, and after the levels were reduced in bands
+// on all threads), beside a plain 2 x 2 reduction loop over the same planar data.
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/datapyramid.h"
 
 #include <benchmark/benchmark.h>
@@ -129,13 +131,18 @@ void BM_PlainReduceAllLevels(benchmark::State& state)
 }
 BENCHMARK(BM_PlainReduceAllLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Argument 0: the reads compute the levels, one tile at a time; 1: the levels are reduced in bands
+// on all threads first.
 void BM_PyramidReadLevel3Cold(benchmark::State& state)
 {
+    const bool banded = state.range(0) == 1;
     source();
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<DataPyramid>(source());
         state.ResumeTiming();
+        if (banded)
+            validateInBands(*p, 3, tRegion<int>(p->level(3).rect()), RGBA);
         readLevels(*p, 3, 3);
         state.PauseTiming();
         p.reset();
@@ -143,7 +150,12 @@ void BM_PyramidReadLevel3Cold(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * W * H * 4);
 }
-BENCHMARK(BM_PyramidReadLevel3Cold)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidReadLevel3Cold)
+    ->ArgName("reads_0_or_bands_1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PlainReduceToLevel3(benchmark::State& state)
 {

@@ -304,7 +304,10 @@ void FastViewport::OnPaintGPU()
         return;
     sPartialDrawMask imageMask;
     sPartialDrawMask overlayMask;
-    if (!(clearAll && clearBackground)) {
+    // A region that is the whole view clips nothing: the depth mask would only cost its clear and
+    // a depth test of every pixel.
+    const bool wholeView = (region & V).area() == V.width() * V.height();
+    if (!(clearAll && clearBackground) && !wholeView) {
         imageMask.Init(region);
         overlayMask.Init(region);
         for (sDrawItem& entry : m_paintItems)

@@ -25,7 +25,16 @@ constexpr int MinTextureSize = 127;
 constexpr float MinOpacity = 1e-5f;
 constexpr int ThreeLevelGrey = 128;
 
-enum ePassKind { PassMainPlane, PassOverlay, PassProtected, PassDirect, PassThreeLevel, PassMask, PassContrast };
+enum ePassKind {
+    PassMainPlane,
+    PassOverlay,
+    PassProtected,
+    PassDirect,
+    PassThreeLevel,
+    PassMask,
+    PassContrast,
+    PassOpaquePlane
+};
 
 struct sArg
 {
@@ -361,6 +370,19 @@ sTilePass FastViewport::BeginTilePass(DrawEffect effect, float opacity, eTexForm
     pass.format = format;
     switch (effect) {
     case EffectMainPlane:
+        // Tiles without alpha cover the chessboard wholly and the chessboard's alpha is theirs:
+        // the tile alone gives the same pixels with one texture read instead of two.
+        if ((format == TexBGRX8 || format == TexLuminance8) && m_transparency.first.alpha() == 255
+            && m_transparency.second.alpha() == 255) {
+            pass.kind = PassOpaquePlane;
+            pass.active = true;
+            QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+            activeUnit(0);
+            gl->glEnable(GL_TEXTURE_2D);
+            combine(gl, false, GL_REPLACE, { GL_TEXTURE, GL_SRC_COLOR });
+            combine(gl, true, GL_REPLACE, { GL_TEXTURE, GL_SRC_COLOR });
+            break;
+        }
         pass.kind = PassMainPlane;
         pass.active = Draw_MainPlane_Beg();
         break;
@@ -405,6 +427,9 @@ void FastViewport::EndTilePass(const sTilePass& pass)
     switch (pass.kind) {
     case PassMainPlane:
         Draw_MainPlane_End();
+        break;
+    case PassOpaquePlane:
+        resetUnit(gpuContext()->gl(), 0);
         break;
     case PassOverlay:
         Draw_Overlay_End();

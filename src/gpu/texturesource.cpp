@@ -9,6 +9,7 @@
 #include "datastorage/color/pixelformatbridge.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/parallelrows.h"
+#include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 
@@ -392,8 +393,13 @@ bool sTextureCacheEntry::readConverted(const PyramidLevel& source, int level, co
 
 void sTextureCacheEntry::PrepareData(int level, const Nuvra::Detail::tRegion<int>& region)
 {
-    if (mode != SourceConverted || !converter || !pyramid || level < 0 || level >= pyramid->levelCount()
-        || level >= converted.levelCount() || region.isEmpty())
+    if (textureFormat == TexNone || !pyramid || level < 0 || level >= pyramid->levelCount() || region.isEmpty())
+        return;
+    // A coarser level the reads would reduce a tile at a time on this thread is reduced in bands.
+    ChannelSet read = readFormat.channels();
+    read |= layout.withoutSkips().channels();
+    validateInBands(*pyramid, level, region, read);
+    if (mode != SourceConverted || !converter || level >= converted.levelCount())
         return;
     const PyramidLevel& source = pyramid->level(level);
     PyramidLevelPP& target = converted.level(level);

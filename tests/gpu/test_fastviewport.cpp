@@ -240,6 +240,62 @@ TEST_F(Viewport, OneTileChangeRefillsOnlyItsNodes)
     EXPECT_EQ(QColor(shot.pixel(int(p.x), int(p.y))), QColor(255, 0, 0));
 }
 
+// Tiles without alpha hide the chessboard wholly: at 1:1 the view shows the image's own values and
+// an opaque alpha, at rest and after each step of a pan that redraws the whole view.
+TEST_F(Viewport, OpaqueImagesShowTheirOwnPixelsWhilePanning)
+{
+    struct Case
+    {
+        const char* name;
+        ChannelSet channels;
+    };
+    const Case cases[] = { { "rgb8", ChannelSet { ChRed, ChGreen, ChBlue } }, { "gray8", ChannelSet { ChGray } } };
+    const SizeT<int> size(1400, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelFormat format(c.channels, TypeU8);
+        const int n = format.pixelSize();
+        std::vector<unsigned char> data(std::size_t(size.width) * std::size_t(size.height) * std::size_t(n));
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                for (int k = 0; k < n; ++k)
+                    data[(std::size_t(y) * std::size_t(size.width) + std::size_t(x)) * std::size_t(n) + std::size_t(k)]
+                        = static_cast<unsigned char>((x * 37 + y * 91 + (x * y) % 13 + k * 85) & 0xff);
+        DataPyramid* pyramid = own(std::make_unique<DataPyramid>(format, size, srgb));
+        setData(*pyramid, RectT<int>(0, 0, size.width, size.height), data.data(), unsigned(size.width * n), format);
+        pyramid->NotifyChanges();
+        connect(pyramid, EffectMainPlane);
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(step);
+            const PointT<double> pivot(700.0 + 16 * step, 500.0);
+            if (step == 0)
+                view->SetImagePivotScale(pivot, { 1, 1 }, true);
+            else
+                view->SetImagePivot(pivot, true);
+            ASSERT_TRUE(settle(pyramid));
+            const QImage shot = view->grabFramebuffer();
+            if (step == 0)
+                Nuvra::Test::saveScreenshot(shot, (std::string("fastviewport_opaque_") + c.name).c_str());
+            int wrong = 0;
+            QPoint first;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const PointT<double> at = view->Viewport2Image(PointT<double>(x + 0.5, y + 0.5), nullptr);
+                    const int ix = int(std::floor(at.x)), iy = int(std::floor(at.y));
+                    ASSERT_TRUE(ix >= 0 && iy >= 0 && ix < size.width && iy < size.height) << x << "," << y;
+                    const unsigned char* p
+                        = &data[(std::size_t(iy) * std::size_t(size.width) + std::size_t(ix)) * std::size_t(n)];
+                    const QRgb want = n == 3 ? qRgb(p[0], p[1], p[2]) : qRgb(p[0], p[0], p[0]);
+                    if (shot.pixel(x, y) != want && wrong++ == 0)
+                        first = QPoint(x, y);
+                }
+            EXPECT_EQ(wrong, 0) << "first at " << first.x() << "," << first.y();
+        }
+        view->Disconnect(pyramid);
+        connected.pop_back();
+    }
+}
+
 TEST_F(Viewport, TransformClampsCentresAndRounds)
 {
     DataPyramid* pyramid = own(rampPyramid(Ramp { 4000, 3000 }, srgb));

@@ -256,6 +256,8 @@ void DataPyramid::swap(DataPyramid& other)
         std::swap(m_filteringFlags, other.m_filteringFlags);
         resetOwners();
         other.resetOwners();
+        ++m_invalidations;
+        ++other.m_invalidations;
     }
     const int n = takeChangeNumber();
     for (DataPyramid* p : { this, &other }) {
@@ -271,6 +273,7 @@ void DataPyramid::swap(DataPyramid& other)
 
 void DataPyramid::rebaseLocked(int newBase)
 {
+    ++m_invalidations;
     for (PyramidLevel& level : m_levels) {
         level.m_pending.Include(level.rect());
         if (level.m_index == newBase)

@@ -15,6 +15,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -116,6 +117,9 @@ public:
     // Guards every level's validity words and pending region, and the changed region. Recursive:
     // validation of one level validates its neighbours under the same guard.
     std::recursive_mutex& stateMutex() const noexcept { return m_stateMutex; }
+    // Invalidations of any level so far; read under stateMutex(). Work done from a snapshot of
+    // the levels is taken over only while it is unchanged.
+    std::uint64_t invalidations() const noexcept { return m_invalidations; }
 
 Q_SIGNALS:
     void Recreated(int changeNumber);
@@ -148,6 +152,7 @@ private:
     PalettePtr m_palette;
     ProfilePtr m_profile;
     int m_filteringFlags = 1;
+    std::uint64_t m_invalidations = 0;
     mutable std::recursive_mutex m_stateMutex;
 };
 

@@ -283,6 +283,7 @@ void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)
     const RectT<int> r(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
     if (r.isEmpty())
         return;
+    ++m_owner->m_invalidations;
     const bool grew = m_pending.Include(r);
     const int base = m_owner->baseLevel();
     if (m_index == base) {
@@ -369,6 +370,10 @@ void PyramidLevel::AdoptValidTiles(const PyramidLevel& source, const RectT<int>&
             dst->tileCopy(int(index), src, int(index));
             m_valid[index] |= bit;
             m_pending.Exclude(t);
+            // As a read here would: the finer tiles are now derived from, so that a change of
+            // them spreads to this one again.
+            finer.m_pending.Exclude(RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)),
+                clampInt(ceilTile(2 * I64(t.right))), clampInt(ceilTile(2 * I64(t.bottom)))));
         }
     }
 }

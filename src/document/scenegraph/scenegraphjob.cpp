@@ -4,9 +4,9 @@
 #include "document/scenegraph/scenegraph.h"
 
 #include "datastorage/plane/planeops.h"
+#include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/processingpyramid.h"
 #include "document/documentdata.h"
-#include "datastorage/processing/parallelrows.h"
 #include "document/layers/layergroup.h"
 #include "document/selection/selection.h"
 
@@ -494,49 +494,13 @@ bool cSceneGraph::ReduceInBands(
     DataPyramid& merged, const PixelPlane& plane, const tRegion<int>& total, int levels) const
 {
     const ChannelSet channels = plane.channelSet(CacheFilter);
-    // Level k is reduced from level k - 1 in bands of one tile row of level k, each band by a
-    // pyramid of its own over level k - 1 (so the bands share no lock), and taken over finer
-    // levels first, as a level's tiles are taken only over valid finer ones.
+    // Finer levels first, as a level's tiles are taken only over valid finer ones.
     for (int k = 1; k <= levels; ++k) {
-        PixelPlane finer = plane;
-        if (k > 1) {
-            finer = PixelPlane();
-            for (Channel c : channels)
-                if (const SmartPtr<DataChannel> channel = merged.level(k - 1).sharedChannel(c))
-                    finer.addChannel(c, *channel);
-            finer.setProfile(plane.profile());
-        }
         tRegion<int> region;
         for (const RectT<int>& r : total)
-            region |= ProcessingPyramid::scaleToLevel(r, k - 1) & merged.level(k - 1).rect();
-        const RectT<int> bounds = region.BoundsBox();
-        const int bandRows = 2 * TileSide;
-        const int first = bounds.top / bandRows;
-        const int bands = (bounds.bottom + bandRows - 1) / bandRows - first;
-        const auto band = [&](int b) {
-            return RectT<int>(bounds.left, (first + b) * bandRows, bounds.right, (first + b + 1) * bandRows);
-        };
-        std::vector<DataPyramid> parts(static_cast<size_t>(std::max(bands, 0)));
-        DataStorage::parallelRows(bands, 1, 0, [&](int begin, int end) {
-            for (int b = begin; b < end && m_cancel.load() == 0; ++b) {
-                DataPyramid part(finer);
-                const PyramidLevel& target = part.level(1);
-                for (const RectT<int>& r : region) {
-                    const RectT<int> scaled = ProcessingPyramid::scaleToLevel(r & band(b), 1) & target.rect();
-                    if (!scaled.isEmpty())
-                        for (Channel c : channels)
-                            target.ValidateData(scaled, c);
-                }
-                parts[size_t(b)].swap(part);
-            }
-        });
-        if (m_cancel.load())
+            region |= ProcessingPyramid::scaleToLevel(r, k) & merged.level(k).rect();
+        if (!reduceLevelInBands(merged, k, region, channels, &m_cancel))
             return false;
-        for (int b = 0; b < bands; ++b) {
-            const RectT<int> scaled = ProcessingPyramid::scaleToLevel(band(b), 1);
-            for (Channel c : channels)
-                merged.level(k).AdoptValidTiles(parts[size_t(b)].level(1), scaled, c);
-        }
     }
     return true;
 }

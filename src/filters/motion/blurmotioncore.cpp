@@ -26,42 +26,27 @@ int roundHalfAway(float v)
     return int(std::round(v));
 }
 
+// std::round, halves away from zero, without the library call it takes on every stored value:
+// the fraction v - trunc(v) is exact, so the result is the same for every float.
+float roundAway(float v)
+{
+    const float t = std::trunc(v);
+    return std::fabs(v - t) >= 0.5f ? t + std::copysign(1.0f, v) : t;
+}
+
 template <class T> struct MotionType;
 template <> struct MotionType<std::uint8_t>
 {
-    static std::uint8_t store(float v) { return std::uint8_t(std::clamp(std::round(v), 0.0f, 255.0f)); }
+    static std::uint8_t store(float v) { return std::uint8_t(std::clamp(roundAway(v), 0.0f, 255.0f)); }
 };
 template <> struct MotionType<std::uint16_t>
 {
-    static std::uint16_t store(float v) { return std::uint16_t(std::clamp(std::round(v), 0.0f, 65535.0f)); }
+    static std::uint16_t store(float v) { return std::uint16_t(std::clamp(roundAway(v), 0.0f, 65535.0f)); }
 };
 template <> struct MotionType<float>
 {
     // NaN gives 0 as every float-to-storage conversion does.
     static float store(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
-};
-
-// A raster of w x h values whose positions are clamped into it: the bilinear sample of both
-// resamplings, edge values repeated.
-template <class T> struct ClampedRaster
-{
-    const T* data;
-    int left, top, width, height;
-
-    float sample(float x, float y) const
-    {
-        const float fi = std::floor(x), fj = std::floor(y);
-        const float fx = x - fi, fy = y - fj;
-        // Positions are bounded by the grid geometry; the float clamp keeps the int conversion defined.
-        const int i = int(std::clamp(fi, -1.0f, float(left + width))) - left;
-        const int j = int(std::clamp(fj, -1.0f, float(top + height))) - top;
-        const int i0 = std::clamp(i, 0, width - 1), i1 = std::clamp(i + 1, 0, width - 1);
-        const int j0 = std::clamp(j, 0, height - 1), j1 = std::clamp(j + 1, 0, height - 1);
-        const T* r0 = data + size_t(j0) * size_t(width);
-        const T* r1 = data + size_t(j1) * size_t(width);
-        return (1.0f - fx) * (1.0f - fy) * float(r0[i0]) + fx * (1.0f - fy) * float(r0[i1])
-            + (1.0f - fx) * fy * float(r1[i0]) + fx * fy * float(r1[i1]);
-    }
 };
 
 // The part of the source that the grid's cells (and their bilinear neighbours) can reach,
@@ -99,6 +84,38 @@ bool canceled(const ProgressData* progress)
     return progress && progress->isCanceled();
 }
 
+// Channels resampled together: the positions, cells and weights of a sample serve each of them.
+constexpr int MotionGroupChannels = 4;
+// Grid bytes above which channels are resampled one at a time, so that a large image needs no
+// more memory than one channel's grid.
+constexpr std::size_t MotionGroupGridBytes = std::size_t(96) << 20;
+
+// Rasters of w x h values whose positions are clamped into them: the bilinear sample of both
+// resamplings, edge values repeated, at one position in each raster of a group.
+template <class T> struct ClampedGroup
+{
+    const T* data[MotionGroupChannels];
+    int count, left, top, width, height;
+
+    void sample(float x, float y, float* values) const
+    {
+        const float fi = std::floor(x), fj = std::floor(y);
+        const float fx = x - fi, fy = y - fj;
+        // Positions are bounded by the grid geometry; the float clamp keeps the int conversion defined.
+        const int i = int(std::clamp(fi, -1.0f, float(left + width))) - left;
+        const int j = int(std::clamp(fj, -1.0f, float(top + height))) - top;
+        const int i0 = std::clamp(i, 0, width - 1), i1 = std::clamp(i + 1, 0, width - 1);
+        const int j0 = std::clamp(j, 0, height - 1), j1 = std::clamp(j + 1, 0, height - 1);
+        const float w00 = (1.0f - fx) * (1.0f - fy), w01 = fx * (1.0f - fy), w10 = (1.0f - fx) * fy, w11 = fx * fy;
+        const size_t o0 = size_t(j0) * size_t(width), o1 = size_t(j1) * size_t(width);
+        for (int k = 0; k < count; ++k) {
+            const T* r0 = data[k] + o0;
+            const T* r1 = data[k] + o1;
+            values[k] = w00 * float(r0[i0]) + w01 * float(r0[i1]) + w10 * float(r1[i0]) + w11 * float(r1[i1]);
+        }
+    }
+};
+
 template <class T>
 void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, const ChannelSet& set,
     ProgressData* progress, float angle, float d, int threads)
@@ -108,73 +125,99 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
     if (r.isEmpty())
         return;
     const MotionGrid g = motionGrid(r, angle, d);
-    int channels = 0;
+    std::vector<Channel> codes;
     for (Channel c : set)
-        channels += src.hasChannel(c) ? 1 : 0;
+        if (src.hasChannel(c))
+            codes.push_back(c);
+    const int channels = int(codes.size());
     if (progress)
         progress->setEstimate((2 * g.gridHeight + r.height()) * channels);
 
     const RectT<int> reach = sourceReach(g, src.rect());
-    // Every element is written before it is read, so the buffers are not zeroed: on a large
-    // preview that took the job 100 ms or more in which it could not see a cancel, and the window
-    // that asked for the next job waited for it. The pages are touched by the parallel passes.
-    const auto source = std::make_unique_for_overwrite<T[]>(size_t(reach.width()) * size_t(reach.height()));
-    const auto grid = std::make_unique_for_overwrite<float[]>(size_t(g.gridWidth) * size_t(g.gridHeight));
-    const auto out = std::make_unique_for_overwrite<T[]>(size_t(r.width()) * size_t(r.height()));
     const int W = g.gridWidth;
+    const size_t reachSize = size_t(reach.width()) * size_t(reach.height());
+    const size_t gridSize = size_t(W) * size_t(g.gridHeight);
+    const size_t outSize = size_t(r.width()) * size_t(r.height());
+    const int group = int(std::clamp<size_t>(MotionGroupGridBytes / std::max<size_t>(gridSize * sizeof(float), 1), 1,
+        size_t(MotionGroupChannels)));
 
-    for (Channel code : set) {
-        const DataChannel* in = src.channelReadOnly(code);
-        if (!in)
-            continue;
-        if (canceled(progress))
-            return;
-        getData(*in, reach, source.get(), unsigned(reach.width() * sizeof(T)));
-        const ClampedRaster<T> picture { source.get(), reach.left, reach.top, reach.width(), reach.height() };
-        parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int first, int end) {
-            for (int Y = first; Y < end && !canceled(progress); ++Y) {
-                float* row = grid.get() + size_t(Y) * size_t(W);
+    for (int first = 0; first < channels; first += group) {
+        const int count = std::min(group, channels - first);
+        // Every element is written before it is read, so the buffers are not zeroed: on a large
+        // preview that took the job 100 ms or more in which it could not see a cancel, and the
+        // window that asked for the next job waited for it. The pages are touched by the parallel
+        // passes.
+        const auto source = std::make_unique_for_overwrite<T[]>(reachSize * size_t(count));
+        const auto grid = std::make_unique_for_overwrite<float[]>(gridSize * size_t(count));
+        const auto out = std::make_unique_for_overwrite<T[]>(outSize * size_t(count));
+        ClampedGroup<T> picture { {}, count, reach.left, reach.top, reach.width(), reach.height() };
+        ClampedGroup<float> blurredGrid { {}, count, 0, 0, W, g.gridHeight };
+        for (int k = 0; k < count; ++k) {
+            if (canceled(progress))
+                return;
+            const DataChannel* in = src.channelReadOnly(codes[size_t(first + k)]);
+            if (!in)
+                return;
+            T* part = source.get() + reachSize * size_t(k);
+            getData(*in, reach, part, unsigned(reach.width() * sizeof(T)));
+            picture.data[k] = part;
+            blurredGrid.data[k] = grid.get() + gridSize * size_t(k);
+        }
+        parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
+            float* rows[MotionGroupChannels];
+            float v[MotionGroupChannels];
+            for (int Y = begin; Y < end && !canceled(progress); ++Y) {
+                for (int k = 0; k < count; ++k)
+                    rows[k] = grid.get() + gridSize * size_t(k) + size_t(Y) * size_t(W);
                 const float dy = float(Y) - g.Yc;
                 for (int X = 0; X < W; ++X) {
                     const float dx = float(X) - g.Xc;
-                    row[X] = picture.sample(g.xc + g.c * dx - g.sn * dy, g.yc + g.sn * dx + g.c * dy);
+                    picture.sample(g.xc + g.c * dx - g.sn * dy, g.yc + g.sn * dx + g.c * dy, v);
+                    for (int k = 0; k < count; ++k)
+                        rows[k][X] = v[k];
                 }
                 if (progress)
-                    progress->addDone();
+                    progress->addDone(count);
             }
         });
         if (canceled(progress))
             return;
-        parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int first, int end) {
+        parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
             std::vector<float> blurred(static_cast<size_t>(W));
-            for (int Y = first; Y < end && !canceled(progress); ++Y) {
-                float* row = grid.get() + size_t(Y) * size_t(W);
-                boxBlurRow(row, blurred.data(), W, g.radius);
-                std::copy(blurred.begin(), blurred.end(), row);
+            for (int Y = begin; Y < end && !canceled(progress); ++Y) {
+                for (int k = 0; k < count; ++k) {
+                    float* row = grid.get() + gridSize * size_t(k) + size_t(Y) * size_t(W);
+                    boxBlurRow(row, blurred.data(), W, g.radius);
+                    std::copy(blurred.begin(), blurred.end(), row);
+                }
                 if (progress)
-                    progress->addDone();
+                    progress->addDone(count);
             }
         });
         if (canceled(progress))
             return;
-        const ClampedRaster<float> blurredGrid { grid.get(), 0, 0, W, g.gridHeight };
-        parallelRows(r.height(), MotionChunkLines, threads, [&](int first, int end) {
-            for (int row = first; row < end && !canceled(progress); ++row) {
+        parallelRows(r.height(), MotionChunkLines, threads, [&](int begin, int end) {
+            T* lines[MotionGroupChannels];
+            float v[MotionGroupChannels];
+            for (int row = begin; row < end && !canceled(progress); ++row) {
+                for (int k = 0; k < count; ++k)
+                    lines[k] = out.get() + outSize * size_t(k) + size_t(row) * size_t(r.width());
                 const float dy = float(r.top + row) - g.yc;
-                T* line = out.get() + size_t(row) * size_t(r.width());
                 for (int col = 0; col < r.width(); ++col) {
                     const float dx = float(r.left + col) - g.xc;
-                    line[col] = MotionType<T>::store(
-                        blurredGrid.sample(g.Xc + g.c * dx + g.sn * dy, g.Yc - g.sn * dx + g.c * dy));
+                    blurredGrid.sample(g.Xc + g.c * dx + g.sn * dy, g.Yc - g.sn * dx + g.c * dy, v);
+                    for (int k = 0; k < count; ++k)
+                        lines[k][col] = MotionType<T>::store(v[k]);
                 }
                 if (progress)
-                    progress->addDone();
+                    progress->addDone(count);
             }
         });
         if (canceled(progress))
             return;
-        if (DataChannel* target = dst.channelReadWrite(code))
-            setData(*target, r, out.get(), unsigned(r.width() * sizeof(T)));
+        for (int k = 0; k < count; ++k)
+            if (DataChannel* target = dst.channelReadWrite(codes[size_t(first + k)]))
+                setData(*target, r, out.get() + outSize * size_t(k), unsigned(r.width() * sizeof(T)));
     }
 }
 

@@ -348,4 +348,39 @@ TEST(BlurMotionCore, ThreadCountDoesNotChangeResult)
     }
 }
 
+
+// Channels are resampled together where their grids fit: each comes out as it does alone.
+TEST(BlurMotionCore, ChannelsTogetherMatchEachAlone)
+{
+    using Core = void (*)(const PixelPlane&, PixelPlane&, const RectT<int>&, const ChannelSet&, ProgressData*, float,
+        float, int);
+    const struct
+    {
+        const char* name;
+        ChannelSet set;
+        ChannelType type;
+        Core core;
+        float angle, distance;
+        RectT<int> rect;
+    } cases[] = {
+        { "8-bit RGB", Rgb, TypeU8, BlurMotionCoreU8, 37.0f, 31.0f, RectT<int>(0, 0, 230, 170) },
+        { "8-bit RGBA, a part", Rgba, TypeU8, BlurMotionCoreU8, -120.0f, 12.0f, RectT<int>(17, 9, 201, 150) },
+        { "16-bit RGB", Rgb, TypeU16, BlurMotionCoreU16, 90.0f, 8.0f, RectT<int>(0, 0, 230, 170) },
+        { "float RGBA", Rgba, TypeFloat, BlurMotionCoreFloat, 0.0f, 50.0f, RectT<int>(3, 40, 229, 100) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelPlane src = makePlane(c.set, c.type, 230, 170, [](Channel ch, int x, int y) {
+            return ((x * 7 + y * 3 + ch * 5 + (x * y) % 11) % 29) / 28.0;
+        });
+        PixelPlane together(c.set, c.type, src.size());
+        c.core(src, together, c.rect, c.set, nullptr, c.angle, c.distance, 3);
+        for (Channel ch : c.set) {
+            PixelPlane alone(c.set, c.type, src.size());
+            c.core(src, alone, c.rect, ChannelSet { ch }, nullptr, c.angle, c.distance, 3);
+            EXPECT_EQ(channelValues(together, ch), channelValues(alone, ch)) << "channel " << int(ch);
+        }
+    }
+}
+
 } // namespace test_blurmotioncore

@@ -1,0 +1,152 @@
+#include "datastorage/plane/datapalette.h"
+#include "datastorage/pyramid/bandedreduce.h"
+#include "datastorage/pyramid/datapyramid.h"
+#include "datastorage/pyramid/processingpyramid.h"
+#include "datastorage/pyramid/pyramidtransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace test_bandedreduce {
+
+using namespace Nuvra;
+using namespace Nuvra::DataStorage;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Case
+{
+    const char* name;
+    ChannelSet channels;
+    ChannelType type;
+    SizeT<int> size;
+    int filtering; // the pyramid's filtering flags; 0 picks samples
+    bool palette;
+    int level;
+    RectT<int> region; // in the level's pixels; empty for the whole level
+};
+
+// Fine detail in every byte, so that means, samples and rounding all differ.
+Bytes pattern(std::size_t bytes, unsigned seed)
+{
+    Bytes b(bytes);
+    unsigned v = seed * 2654435761u + 1u;
+    for (std::uint8_t& x : b) {
+        v = v * 1103515245u + 12345u;
+        x = std::uint8_t(v >> 16);
+    }
+    return b;
+}
+
+PixelFormat formatOf(const Case& c)
+{
+    return c.palette ? PixelFormat(ChannelSet { ChIndexed }, TypeU8) : PixelFormat(c.channels, c.type);
+}
+
+std::unique_ptr<DataPyramid> make(const Case& c, unsigned seed)
+{
+    std::unique_ptr<DataPyramid> p;
+    if (c.palette) {
+        auto* colours = new DataPalette;
+        colours->count = 256;
+        for (int i = 0; i < 256; ++i)
+            colours->entries[i] = 0xFF000000u | std::uint32_t(i * 0x010307);
+        p = std::make_unique<DataPyramid>(SharedPtr<DataPalette>(colours), c.size, nullptr);
+    } else {
+        p = std::make_unique<DataPyramid>(c.channels, c.type, c.size, nullptr);
+        p->setFilteringFlags(c.filtering);
+    }
+    const PixelFormat format = formatOf(c);
+    const Bytes data = pattern(std::size_t(c.size.width) * std::size_t(c.size.height) * std::size_t(format.pixelSize()), seed);
+    // Float samples from random bytes may be NaN: keep them in 0..1 so that means compare.
+    if (c.type == TypeFloat) {
+        std::vector<float> f(data.size() / 4);
+        for (std::size_t i = 0; i < f.size(); ++i)
+            f[i] = float(data[i * 4]) / 255.0f;
+        setData(*p, p->level(0).rect(), f.data(), unsigned(c.size.width * format.pixelSize()), format);
+    } else {
+        setData(*p, p->level(0).rect(), data.data(), unsigned(c.size.width * format.pixelSize()), format);
+    }
+    return p;
+}
+
+Bytes readLevel(const DataPyramid& p, int level, const RectT<int>& r, const PixelFormat& format)
+{
+    Bytes b(std::size_t(r.width()) * std::size_t(r.height()) * std::size_t(format.pixelSize()));
+    getData(p.level(level), r, b.data(), unsigned(r.width() * format.pixelSize()), format);
+    return b;
+}
+
+ChannelSet channelsOf(const Case& c)
+{
+    return c.palette ? ChannelSet { ChIndexed } : c.channels;
+}
+
+const Case cases[] = {
+    { "rgb8_whole_level3", { ChRed, ChGreen, ChBlue }, TypeU8, { 1000, 700 }, 1, false, 3, {} },
+    { "rgb8_part_level2", { ChRed, ChGreen, ChBlue }, TypeU8, { 1000, 700 }, 1, false, 2, { 37, 20, 190, 131 } },
+    { "rgba16_odd_level4", { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU16, { 777, 333 }, 1, false, 4, {} },
+    { "gray16_picking_level2", { ChGray }, TypeU16, { 600, 450 }, 0, false, 2, {} },
+    { "float_rgb_part_level1", { ChRed, ChGreen, ChBlue }, TypeFloat, { 400, 300 }, 1, false, 1, { 70, 0, 200, 65 } },
+    { "indexed_whole_level2", {}, TypeU8, { 520, 390 }, 1, true, 2, {} },
+};
+
+} // namespace
+
+// The bands leave the same pixels the reads compute, and the reads that follow compute nothing.
+TEST(BandedReduce, LevelsMatchTheReadsAndAreTakenOver)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<DataPyramid> banded = make(c, 3);
+        const std::unique_ptr<DataPyramid> reference = make(c, 3);
+        const RectT<int> region = c.region.isEmpty() ? banded->level(c.level).rect() : c.region;
+        validateInBands(*banded, c.level, tRegion<int>(region), channelsOf(c));
+        for (int k = 1; k < banded->levelCount(); ++k)
+            EXPECT_EQ(banded->level(k).computedTiles(), 0) << "level " << k << " was reduced in bands";
+        const PixelFormat format = formatOf(c);
+        const Bytes got = readLevel(*banded, c.level, region, format);
+        for (int k = 1; k <= c.level; ++k)
+            EXPECT_EQ(banded->level(k).computedTiles(), 0) << "the read at level " << k << " found its tiles valid";
+        EXPECT_EQ(got, readLevel(*reference, c.level, region, format));
+    }
+}
+
+// Tiles taken over stay subject to later changes of the base.
+TEST(BandedReduce, ChangeAfterwardsIsSeen)
+{
+    const Case& c = cases[0];
+    const std::unique_ptr<DataPyramid> banded = make(c, 5);
+    const std::unique_ptr<DataPyramid> reference = make(c, 5);
+    validateInBands(*banded, c.level, tRegion<int>(banded->level(c.level).rect()), channelsOf(c));
+    const PixelFormat format = formatOf(c);
+    const Bytes block(std::size_t(200) * 100 * 3, 17);
+    for (DataPyramid* p : { banded.get(), reference.get() })
+        setData(*p, RectT<int>(300, 200, 500, 300), block.data(), 200 * 3, format);
+    const RectT<int> whole = banded->level(c.level).rect();
+    EXPECT_EQ(readLevel(*banded, c.level, whole, format), readLevel(*reference, c.level, whole, format));
+    EXPECT_GT(banded->level(c.level).computedTiles(), 0);
+}
+
+// A cancel seen by the bands takes nothing over.
+TEST(BandedReduce, CancelTakesNothing)
+{
+    const Case& c = cases[0];
+    const std::unique_ptr<DataPyramid> p = make(c, 7);
+    std::atomic<unsigned> cancel { 1 };
+    EXPECT_FALSE(reduceLevelInBands(*p, 1, tRegion<int>(p->level(1).rect()), channelsOf(c), &cancel));
+    for (int t = 0; t < p->level(1).tilesAcross() * p->level(1).tilesDown(); ++t)
+        ASSERT_EQ(p->level(1).tileValidity(t), 0u) << "tile " << t;
+    cancel.store(0);
+    EXPECT_TRUE(reduceLevelInBands(*p, 1, tRegion<int>(p->level(1).rect()), channelsOf(c), &cancel));
+    EXPECT_NE(p->level(1).tileValidity(0), 0u);
+}
+
+} // namespace test_bandedreduce
