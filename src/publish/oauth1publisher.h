@@ -1,0 +1,83 @@
+#pragma once
+
+// What the publishers of the OAuth 1.0a services share: the service's configured endpoints and
+// keys, the signed requests, the sign-in in the user's browser with its loopback callback, the
+// reading of replies and the form's look in each phase.
+//
+// A service's endpoints and keys are settings of the publishing settings store, group
+// "Services/<service>": the keys and secrets come from configuration and never from the sources,
+// and tests point the hosts at loopback stand-ins.
+
+#include "publish/browsersignin.h"
+#include "publish/oauth.h"
+#include "publish/publishdialog.h"
+
+#include <QtCore/QUrl>
+#include <QtNetwork/QNetworkAccessManager>
+
+class QComboBox;
+class QLabel;
+
+namespace Nuvra::Publish {
+
+class OAuth1Publisher : public PublishDialog
+{
+    Q_OBJECT
+
+public:
+    // The text of the last failure; empty when there is none.
+    QString ErrorText() const { return errorText; }
+    const OAuth& Credentials() const { return credentials; }
+
+    // A finished reply as the publishers read it.
+    struct Reply
+    {
+        int status = 0; // 0 when the reply carries no HTTP status
+        QUrl url;
+        QByteArray body;
+        QString text; // the body up to its first zero byte, one character per byte
+        QString transportError; // set when the request failed below HTTP
+    };
+    static Reply ReadReply(QNetworkReply* reply);
+    static QString ValueOf(const QueryPairs& items, const char* name);
+
+protected:
+    // The phases of the form, shared by the publishers' own states.
+    enum class Look { Preparing, LoginNeeded, Connecting, SigningIn, Ready, Uploading, Published };
+
+    OAuth1Publisher(QWidget* parent, const QString& service);
+
+    QString ServiceSetting(const QString& key, const QString& fallback) const;
+    // The host of every configured root URL becomes one of the hosts that Show may open.
+    void NoteServiceRoots(const QStringList& roots);
+
+    // Shows the widgets of the phase, sizes the dialog and sets the status line. The sizes are the
+    // dialog's in Ready; every other phase but SigningIn is 300 x 100.
+    void ShowLook(Look look, const QSize& readySize, bool showEdit, bool showCombo);
+    // Keeps the failure; the publisher's SetError enters LoginNeeded afterwards.
+    void NoteError(const QString& text, const Reply* reply = nullptr);
+
+    // A request signed in its Authorization header; `signedParams` are the form items of the body
+    // when there are any. The reply becomes currentReply.
+    QNetworkReply* SendSigned(QNetworkAccessManager::Operation op, const QString& url, int flags,
+        const QueryPairs& signedParams = {}, const QByteArray& contentType = {}, const QByteArray& body = {});
+
+    // Listens for the browser's redirect; the callback becomes its loopback address.
+    bool BeginSignIn(const QString& path);
+    // Opens the service's authorisation page in the browser; the redirect must give back the
+    // request token.
+    bool OpenAuthorisation(const QUrl& page);
+    // Takes "oauth_token" and "oauth_token_secret" from a query text, both emptied first.
+    void TakeTokens(const QString& text);
+
+    // A labelled choice of who sees the upload, below the text; the first item is the most private.
+    QComboBox* AddAudienceChoice(const QString& label, const QStringList& items);
+
+    QString errorText;
+    OAuth credentials;
+    BrowserSignIn signIn;
+    QLabel* audienceLabel = nullptr;
+    QComboBox* audienceBox = nullptr;
+};
+
+} // namespace Nuvra::Publish
