@@ -5,6 +5,8 @@
 #include "publish/querytext.h"
 #include "style/stylemanager.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QUuid>
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -149,6 +151,38 @@ QNetworkReply* OAuth1Publisher::SendSigned(QNetworkAccessManager::Operation op, 
     } else {
         currentReply = network->get(request);
     }
+    return currentReply;
+}
+
+QNetworkReply* OAuth1Publisher::PostSignedForm(const QString& url, const QueryPairs& encodedItems)
+{
+    // The protocol items are encoded here like the form's, so that one signing pass takes all as
+    // they travel.
+    QueryPairs list = encodedItems;
+    const QueryPairs protocol { { QStringLiteral("oauth_consumer_key"), credentials.consumerKey },
+        { QStringLiteral("oauth_nonce"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("oauth_signature_method"), QStringLiteral("HMAC-SHA1") },
+        { QStringLiteral("oauth_timestamp"), QString::number(QDateTime::currentSecsSinceEpoch()) },
+        { QStringLiteral("oauth_token"), credentials.token }, { QStringLiteral("oauth_version"), QStringLiteral("1.0") } };
+    for (const auto& [name, value] : protocol)
+        list.append({ name, QString::fromLatin1(PercentEncode(value)) });
+    const QString signature = GetOAuthSignature(list, url, QStringLiteral("POST"), credentials, false);
+    QByteArray header("OAuth ");
+    for (const auto& [name, value] : protocol)
+        header += name.toLatin1() + "=\"" + PercentEncode(value) + "\", ";
+    header += "oauth_signature=\"" + PercentEncode(signature) + '"';
+
+    QByteArray body;
+    for (const auto& [name, value] : encodedItems) {
+        if (!body.isEmpty())
+            body += '&';
+        body += name.toLatin1() + '=' + value.toLatin1();
+    }
+    QNetworkRequest request { QUrl(url) };
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setRawHeader("Authorization", header);
+    currentReply = network->post(request, body);
     return currentReply;
 }
 

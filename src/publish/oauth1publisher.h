@@ -62,6 +62,10 @@ protected:
     QNetworkReply* SendSigned(QNetworkAccessManager::Operation op, const QString& url, int flags,
         const QueryPairs& signedParams = {}, const QByteArray& contentType = {}, const QByteArray& body = {});
 
+    // A POST of a form whose items are given percent-encoded as they travel (binary values among
+    // them), signed over those encoded items. The reply becomes currentReply.
+    QNetworkReply* PostSignedForm(const QString& url, const QueryPairs& encodedItems);
+
     // Listens for the browser's redirect; the callback becomes its loopback address.
     bool BeginSignIn(const QString& path);
     // Opens the service's authorisation page in the browser; the redirect must give back the

@@ -194,6 +194,14 @@ public:
         query.insert(QStringLiteral("body"), QString::fromUtf8(request.body));
         return ask(query, request);
     }
+    // Checks the Authorization header's signature over a form body whose values may be binary.
+    bool VerifyBinaryForm(MockRequest& request)
+    {
+        QJsonObject query = baseQuery(request);
+        query.insert(QStringLiteral("authorization"), QString::fromLatin1(request.headers.value("authorization")));
+        query.insert(QStringLiteral("form_body"), QString::fromLatin1(request.body));
+        return ask(query, request);
+    }
     // Checks a signature over the given items (a form whose fields carry the protocol items).
     bool Verify(MockRequest& request, const QList<QPair<QString, QString>>& items, const QString& signature)
     {
