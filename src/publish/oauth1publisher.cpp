@@ -6,6 +6,7 @@
 #include "style/stylemanager.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QComboBox>
@@ -31,8 +32,10 @@ OAuth1Publisher::OAuth1Publisher(QWidget* parent, const QString& service)
 
 QString OAuth1Publisher::ServiceSetting(const QString& key, const QString& fallback) const
 {
-    const QString value
-        = const_cast<OAuth1Publisher*>(this)->GetSettings().value(QStringLiteral("Services/%1/%2").arg(serviceName, key)).toString();
+    const QString value = const_cast<OAuth1Publisher*>(this)
+                              ->GetSettings()
+                              .value(QStringLiteral("Services/%1/%2").arg(serviceName, key))
+                              .toString();
     return value.isEmpty() ? fallback : value;
 }
 
@@ -163,7 +166,8 @@ QNetworkReply* OAuth1Publisher::PostSignedForm(const QString& url, const QueryPa
         { QStringLiteral("oauth_nonce"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
         { QStringLiteral("oauth_signature_method"), QStringLiteral("HMAC-SHA1") },
         { QStringLiteral("oauth_timestamp"), QString::number(QDateTime::currentSecsSinceEpoch()) },
-        { QStringLiteral("oauth_token"), credentials.token }, { QStringLiteral("oauth_version"), QStringLiteral("1.0") } };
+        { QStringLiteral("oauth_token"), credentials.token },
+        { QStringLiteral("oauth_version"), QStringLiteral("1.0") } };
     for (const auto& [name, value] : protocol)
         list.append({ name, QString::fromLatin1(PercentEncode(value)) });
     const QString signature = GetOAuthSignature(list, url, QStringLiteral("POST"), credentials, false);
@@ -186,8 +190,31 @@ QNetworkReply* OAuth1Publisher::PostSignedForm(const QString& url, const QueryPa
     return currentReply;
 }
 
-bool OAuth1Publisher::BeginSignIn(const QString& path)
+void OAuth1Publisher::WireSignIn(const std::function<bool()>& signingIn, const std::function<void()>& getAccessToken,
+    const std::function<void(const QString&)>& setError)
 {
+    connect(&signIn, &BrowserSignIn::Authorized, this,
+        [this, signingIn, getAccessToken, setError](const QueryPairs& items) {
+            if (!signingIn())
+                return;
+            credentials.token = ValueOf(items, "oauth_token");
+            credentials.verifier = ValueOf(items, "oauth_verifier");
+            if (credentials.verifier.isEmpty())
+                setError(QStringLiteral("Can't get token"));
+            else
+                getAccessToken();
+        });
+    connect(&signIn, &BrowserSignIn::Failed, this, [signingIn, setError](const QString&) {
+        if (signingIn())
+            setError(QStringLiteral("Can't get token"));
+    });
+}
+
+bool OAuth1Publisher::StartSignIn(const QString& path)
+{
+    credentials.token.clear();
+    credentials.tokenSecret.clear();
+    credentials.verifier.clear();
     if (!signIn.Listen(path))
         return false;
     credentials.callback = signIn.RedirectUri();
@@ -200,11 +227,44 @@ bool OAuth1Publisher::OpenAuthorisation(const QUrl& page)
     return BrowserSignIn::OpenInBrowser(page, serviceHosts);
 }
 
-void OAuth1Publisher::TakeTokens(const QString& text)
+bool OAuth1Publisher::TakeTokens(const Reply& reply, bool needSecret)
 {
-    const QueryPairs items = GetQueryItems(text);
+    const QueryPairs items = GetQueryItems(reply.text);
+    credentials.verifier.clear();
     credentials.token = ValueOf(items, "oauth_token");
     credentials.tokenSecret = ValueOf(items, "oauth_token_secret");
+    return !credentials.token.isEmpty() && (!needSecret || !credentials.tokenSecret.isEmpty());
+}
+
+void OAuth1Publisher::ForgetService(const QStringList& cookieDomains)
+{
+    credentials.token.clear();
+    credentials.tokenSecret.clear();
+    credentials.verifier.clear();
+    RemoveSettingValue(serviceName, QString());
+    for (const QString& domain : cookieDomains)
+        PurgeCookiesForDomain(domain);
+    errorText.clear();
+    signIn.Cancel();
+}
+
+OAuth1Publisher::Encoding OAuth1Publisher::AwaitEncoding()
+{
+    QPointer<OAuth1Publisher> alive(this);
+    const bool encoded = WaitSaving();
+    if (!alive)
+        return Encoding::Gone;
+    return encoded ? Encoding::Done : Encoding::Failed;
+}
+
+bool OAuth1Publisher::TakeCurrentReply(QNetworkReply* reply, Reply& read)
+{
+    reply->deleteLater();
+    if (reply != currentReply)
+        return false;
+    currentReply = nullptr;
+    read = ReadReply(reply);
+    return true;
 }
 
 QComboBox* OAuth1Publisher::AddAudienceChoice(const QString& label, const QStringList& items)

@@ -15,6 +15,8 @@
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 
@@ -66,13 +68,29 @@ protected:
     // them), signed over those encoded items. The reply becomes currentReply.
     QNetworkReply* PostSignedForm(const QString& url, const QueryPairs& encodedItems);
 
-    // Listens for the browser's redirect; the callback becomes its loopback address.
-    bool BeginSignIn(const QString& path);
+    // Connects the browser's redirect: while `signingIn` holds, one with a verifier leads to
+    // `getAccessToken`, one without or a refused sign-in to `setError("Can't get token")`.
+    void WireSignIn(const std::function<bool()>& signingIn, const std::function<void()>& getAccessToken,
+        const std::function<void(const QString&)>& setError);
+    // Forgets earlier tokens (a request token belongs to no user, so it is signed without any
+    // secret) and listens for the browser's redirect, which becomes the callback; false when no
+    // port opens.
+    bool StartSignIn(const QString& path);
     // Opens the service's authorisation page in the browser; the redirect must give back the
     // request token.
     bool OpenAuthorisation(const QUrl& page);
-    // Takes "oauth_token" and "oauth_token_secret" from a query text, both emptied first.
-    void TakeTokens(const QString& text);
+    // Takes "oauth_token" and "oauth_token_secret" from a token reply, the verifier emptied; false
+    // when the token, or with `needSecret` either of them, is missing.
+    bool TakeTokens(const Reply& reply, bool needSecret);
+    // Sign Out: the tokens forgotten, the service's kept values and settings removed, its cookies
+    // purged, the sign-in ended.
+    void ForgetService(const QStringList& cookieDomains);
+
+    enum class Encoding { Done, Failed, Gone };
+    // Waits for the encoded image; Gone when the dialog was closed meanwhile (touch nothing then).
+    Encoding AwaitEncoding();
+    // The finished reply when it is the current one; every reply is deleted later.
+    bool TakeCurrentReply(QNetworkReply* reply, Reply& read);
 
     // A labelled choice of who sees the upload, below the text; the first item is the most private.
     QComboBox* AddAudienceChoice(const QString& label, const QStringList& items);

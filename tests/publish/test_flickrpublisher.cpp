@@ -36,8 +36,8 @@ struct FlickrStandIn
     QString callback;
     QString accessTokenReply;
     MockAnswer uploadAnswer { 200,
-        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<photoid>4242</photoid>\n</rsp>\n",
-        "text/xml", {}, false };
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<rsp stat=\"ok\">\n<photoid>4242</photoid>\n</rsp>\n", "text/xml",
+        {}, false };
     bool hangUpUpload = false;
     QList<MockFormPart> uploadParts;
     QString uploadError;
@@ -62,10 +62,7 @@ struct FlickrStandIn
 
     MockAnswer refuse(MockRequest& request)
     {
-        const QString token = mock.OAuthItem(request, "oauth_token");
-        if (token.isEmpty() || mock.tokenSecrets.contains(token))
-            badSignatures << request.url.path() + QStringLiteral(": ") + request.signatureError;
-        return { 401, "oauth_problem=signature_invalid", "text/plain", {}, false };
+        return mock.Refuse(request, badSignatures, "oauth_problem=signature_invalid");
     }
 
     MockAnswer serve(MockRequest& request)
@@ -76,13 +73,8 @@ struct FlickrStandIn
             if (query.queryItemValue(QStringLiteral("oauth_token")) != requestToken
                 || query.queryItemValue(QStringLiteral("perms")) != QLatin1String("write"))
                 return { 400, "bad authorisation request", "text/plain", {}, false };
-            QUrl back(callback);
-            QUrlQuery items;
-            items.addQueryItem(
-                QStringLiteral("oauth_token"), callbackToken.isEmpty() ? requestToken : callbackToken);
-            items.addQueryItem(QStringLiteral("oauth_verifier"), verifier);
-            back.setQuery(items);
-            return { 302, {}, "text/plain", back.toEncoded(), false };
+            return Nuvra::Test::OAuth1Mock::RedirectToCallback(
+                callback, callbackToken.isEmpty() ? requestToken : callbackToken, verifier);
         }
         if (path == QLatin1String("/services/upload")) {
             uploadError = Nuvra::Test::ParseMultipart(request.headers.value("content-type"), request.body, uploadParts);
@@ -117,8 +109,8 @@ struct FlickrStandIn
             callback = mock.OAuthItem(request, "oauth_callback");
             mock.tokenSecrets.insert(requestToken, requestSecret);
             return { 200,
-                ("oauth_callback_confirmed=true&oauth_token=" + requestToken + "&oauth_token_secret="
-                    + QString::fromLatin1(QUrl::toPercentEncoding(requestSecret)))
+                ("oauth_callback_confirmed=true&oauth_token=" + requestToken
+                    + "&oauth_token_secret=" + QString::fromLatin1(QUrl::toPercentEncoding(requestSecret)))
                     .toLatin1(),
                 "text/plain", {}, false };
         }
@@ -134,10 +126,11 @@ struct FlickrStandIn
 
 FlickrPublisher::ePublisherState waitForRest(FlickrPublisher& dialog)
 {
-    Nuvra::Test::processUntil([&] {
-        const auto s = dialog.State();
-        return s == FlickrPublisher::Ready || s == FlickrPublisher::LoginNeeded || s == FlickrPublisher::Published;
-    },
+    Nuvra::Test::processUntil(
+        [&] {
+            const auto s = dialog.State();
+            return s == FlickrPublisher::Ready || s == FlickrPublisher::LoginNeeded || s == FlickrPublisher::Published;
+        },
         30000);
     return dialog.State();
 }

@@ -34,8 +34,9 @@ struct TumblrStandIn
     QString callback;
     QByteArray requestTokenReply;
     QByteArray accessTokenReply;
-    QByteArray userReply = "{\"meta\":{\"status\":200},\"response\":{\"user\":{\"name\":\"caf\\u00e9 owner\",\"blogs\":["
-                           "{\"url\":\"https:\\/\\/first.tumblr.mock\\/\"},{\"url\":\"http://second.tumblr.mock\"}]}}}";
+    QByteArray userReply
+        = "{\"meta\":{\"status\":200},\"response\":{\"user\":{\"name\":\"caf\\u00e9 owner\",\"blogs\":["
+          "{\"url\":\"https:\\/\\/first.tumblr.mock\\/\"},{\"url\":\"http://second.tumblr.mock\"}]}}}";
     MockAnswer postAnswer { 201, "{\"meta\":{\"status\":201},\"response\":{\"id\":1234567}}", "application/json", {},
         false };
     QMap<QByteArray, QByteArray> postItems; // decoded
@@ -46,10 +47,10 @@ struct TumblrStandIn
     {
         mock.AddHost(QStringLiteral("site"));
         mock.AddHost(QStringLiteral("api"));
-        requestTokenReply = "oauth_token=" + requestToken.toLatin1() + "&oauth_token_secret="
-            + QUrl::toPercentEncoding(requestSecret) + "&oauth_callback_confirmed=true";
-        accessTokenReply = "oauth_token=" + accessToken.toLatin1() + "&oauth_token_secret="
-            + QUrl::toPercentEncoding(accessSecret);
+        requestTokenReply = "oauth_token=" + requestToken.toLatin1()
+            + "&oauth_token_secret=" + QUrl::toPercentEncoding(requestSecret) + "&oauth_callback_confirmed=true";
+        accessTokenReply
+            = "oauth_token=" + accessToken.toLatin1() + "&oauth_token_secret=" + QUrl::toPercentEncoding(accessSecret);
         mock.answer = [this](MockRequest& request) { return serve(request); };
         configureService(QStringLiteral("Tumblr"),
             { { QStringLiteral("consumer_key"), kKey }, { QStringLiteral("consumer_secret"), kSecret },
@@ -60,10 +61,7 @@ struct TumblrStandIn
 
     MockAnswer refuse(MockRequest& request)
     {
-        const QString token = mock.OAuthItem(request, "oauth_token");
-        if (token.isEmpty() || mock.tokenSecrets.contains(token))
-            badSignatures << request.url.path() + QStringLiteral(": ") + request.signatureError;
-        return { 401, "{\"meta\":{\"status\":401,\"msg\":\"Not Authorized\"}}", "application/json", {}, false };
+        return mock.Refuse(request, badSignatures, "{\"meta\":{\"status\":401,\"msg\":\"Not Authorized\"}}");
     }
 
     MockAnswer serve(MockRequest& request)
@@ -72,13 +70,8 @@ struct TumblrStandIn
         if (path == QLatin1String("/oauth/authorize")) {
             if (QUrlQuery(request.url).queryItemValue(QStringLiteral("oauth_token")) != requestToken)
                 return { 400, "bad authorisation request", "text/plain", {}, false };
-            QUrl back(callback);
-            QUrlQuery items;
-            items.addQueryItem(
-                QStringLiteral("oauth_token"), callbackToken.isEmpty() ? requestToken : callbackToken);
-            items.addQueryItem(QStringLiteral("oauth_verifier"), verifier);
-            back.setQuery(items);
-            return { 302, {}, "text/plain", back.toEncoded(), false };
+            return Nuvra::Test::OAuth1Mock::RedirectToCallback(
+                callback, callbackToken.isEmpty() ? requestToken : callbackToken, verifier);
         }
         if (path.startsWith(QLatin1String("/v2/blog/"))) {
             if (!mock.VerifyBinaryForm(request))
@@ -127,10 +120,11 @@ public:
 
 TumblrPublisher::ePublisherState waitForRest(TumblrPublisher& dialog)
 {
-    Nuvra::Test::processUntil([&] {
-        const auto s = dialog.State();
-        return s == TumblrPublisher::Ready || s == TumblrPublisher::LoginNeeded || s == TumblrPublisher::Published;
-    },
+    Nuvra::Test::processUntil(
+        [&] {
+            const auto s = dialog.State();
+            return s == TumblrPublisher::Ready || s == TumblrPublisher::LoginNeeded || s == TumblrPublisher::Published;
+        },
         30000);
     return dialog.State();
 }
@@ -156,7 +150,8 @@ TEST(DISABLED_TumblrFlow, SignsInPostsKeepsTheTokenAndSignsOut)
         EXPECT_EQ(browser.opened.size(), 1);
         EXPECT_TRUE(service.callback.endsWith(QLatin1String("/sign-in-with-tumblr/")));
         EXPECT_EQ(labelText(&dialog, "usernameLabel"), QStringLiteral("You've signed in as  café owner"));
-        EXPECT_EQ(dialog.Blogs(), QStringList({ QStringLiteral("first.tumblr.mock"), QStringLiteral("second.tumblr.mock") }));
+        EXPECT_EQ(
+            dialog.Blogs(), QStringList({ QStringLiteral("first.tumblr.mock"), QStringLiteral("second.tumblr.mock") }));
         auto* blogs = dialog.findChild<QComboBox*>(QStringLiteral("comboBox"));
         EXPECT_TRUE(blogs->isVisible());
         EXPECT_EQ(blogs->currentIndex(), 0);
@@ -196,7 +191,8 @@ TEST(DISABLED_TumblrFlow, SignsInPostsKeepsTheTokenAndSignsOut)
     again.show();
     ASSERT_EQ(waitForRest(again), TumblrPublisher::Ready) << again.ErrorText().toStdString();
     EXPECT_EQ(browser.opened.size(), 2);
-    EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("comboBox"))->currentText(), QStringLiteral("second.tumblr.mock"));
+    EXPECT_EQ(
+        again.findChild<QComboBox*>(QStringLiteral("comboBox"))->currentText(), QStringLiteral("second.tumblr.mock"));
 
     click(&again, "btnSignOut");
     EXPECT_EQ(again.State(), TumblrPublisher::LoginNeeded);
@@ -294,7 +290,8 @@ TEST(TumblrPublisherSignIn, TokenAnswers)
             << c.name;
         if (c.accessRequests == 0 || QLatin1String(c.error) == QLatin1String("Can't get auth token")) {
             for (const char* key : { "auth_token", "auth_secret" })
-                EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Tumblr"), QString::fromLatin1(key), QStringLiteral("none")),
+                EXPECT_EQ(
+                    dialog.GetSettingValue(QStringLiteral("Tumblr"), QString::fromLatin1(key), QStringLiteral("none")),
                     QStringLiteral("none"))
                     << c.name;
         }
@@ -324,8 +321,9 @@ TEST(TumblrPublisherUnits, BlogUrlsBecomeHosts)
     };
     for (const Case& c : cases) {
         TumblrPublisher dialog;
-        dialog.RetrieveUserdata(QStringLiteral("{\"response\":{\"user\":{\"name\":\"a\",\"blogs\":[{\"url\":\"%1\"}]}}}")
-                                    .arg(QString::fromLatin1(c.url)));
+        dialog.RetrieveUserdata(
+            QStringLiteral("{\"response\":{\"user\":{\"name\":\"a\",\"blogs\":[{\"url\":\"%1\"}]}}}")
+                .arg(QString::fromLatin1(c.url)));
         const QStringList expected = *c.host ? QStringList { QString::fromLatin1(c.host) } : QStringList();
         EXPECT_EQ(dialog.Blogs(), expected) << c.url;
     }

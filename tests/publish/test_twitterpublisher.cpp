@@ -55,11 +55,8 @@ struct TwitterStandIn
 
     MockAnswer refuse(MockRequest& request)
     {
-        const QString token = mock.OAuthItem(request, "oauth_token");
-        if (token.isEmpty() || mock.tokenSecrets.contains(token))
-            badSignatures << request.url.path() + QStringLiteral(": ") + request.signatureError;
-        return { 401, "{\"errors\":[{\"code\":32,\"message\":\"Could not authenticate you.\"}]}", "application/json",
-            {}, false };
+        return mock.Refuse(
+            request, badSignatures, "{\"errors\":[{\"code\":32,\"message\":\"Could not authenticate you.\"}]}");
     }
 
     MockAnswer serve(MockRequest& request)
@@ -68,9 +65,7 @@ struct TwitterStandIn
         if (path == QLatin1String("/oauth/authenticate")) {
             if (QUrlQuery(request.url).queryItemValue(QStringLiteral("oauth_token")) != requestToken)
                 return { 400, "bad authentication request", "text/plain", {}, false };
-            QUrl back(callback);
-            back.setQuery(QStringLiteral("oauth_token=%1&oauth_verifier=%2").arg(requestToken, verifier));
-            return { 302, {}, "text/plain", back.toEncoded(), false };
+            return Nuvra::Test::OAuth1Mock::RedirectToCallback(callback, requestToken, verifier);
         }
         if (!mock.Verify(request))
             return refuse(request);
@@ -81,8 +76,8 @@ struct TwitterStandIn
         if (path == QLatin1String("/1.1/account/verify_credentials.json")) {
             if (!signedIn)
                 return unknown;
-            return { 200, "{\"id\":1234,\"name\":\"J\\u00f6rg Tester\",\"screen_name\":\"someone\"}", "application/json",
-                {}, false };
+            return { 200, "{\"id\":1234,\"name\":\"J\\u00f6rg Tester\",\"screen_name\":\"someone\"}",
+                "application/json", {}, false };
         }
         if (path == QLatin1String("/1.1/help/configuration.json"))
             return signedIn ? MockAnswer { configurationStatus, configuration, "application/json", {}, false }
@@ -120,10 +115,12 @@ struct TwitterStandIn
 
 TwitterPublisher::ePublisherState waitForRest(TwitterPublisher& dialog)
 {
-    Nuvra::Test::processUntil([&] {
-        const auto s = dialog.State();
-        return s == TwitterPublisher::Ready || s == TwitterPublisher::LoginNeeded || s == TwitterPublisher::Published;
-    },
+    Nuvra::Test::processUntil(
+        [&] {
+            const auto s = dialog.State();
+            return s == TwitterPublisher::Ready || s == TwitterPublisher::LoginNeeded
+                || s == TwitterPublisher::Published;
+        },
         30000);
     return dialog.State();
 }
@@ -268,13 +265,14 @@ TEST(TwitterPublisherConfiguration, AnswersAndWhatIsKept)
         bool kept;
     };
     const Case cases[] = {
-        { "complete", 200, "{\"characters_reserved_per_media\":24,\"photo_sizes\":{\"large\":{\"w\":1200,\"h\":900}}}", 24,
-            QSize(1200, 900), true },
+        { "complete", 200, "{\"characters_reserved_per_media\":24,\"photo_sizes\":{\"large\":{\"w\":1200,\"h\":900}}}",
+            24, QSize(1200, 900), true },
         { "without photo sizes", 200, "{\"characters_reserved_per_media\":24}", 24, QSize(1024, 2048), false },
-        { "without reserved characters", 200, "{\"photo_sizes\":{\"large\":{\"w\":1200,\"h\":900}}}", 0, QSize(1200, 900),
-            false },
-        { "not a number", 200, "{\"characters_reserved_per_media\":\"x\",\"photo_sizes\":{\"large\":{\"w\":-5,\"h\":9e99}}}",
-            0, QSize(1024, 2048), false },
+        { "without reserved characters", 200, "{\"photo_sizes\":{\"large\":{\"w\":1200,\"h\":900}}}", 0,
+            QSize(1200, 900), false },
+        { "not a number", 200,
+            "{\"characters_reserved_per_media\":\"x\",\"photo_sizes\":{\"large\":{\"w\":-5,\"h\":9e99}}}", 0,
+            QSize(1024, 2048), false },
         { "refused", 500, "{}", 25, QSize(1024, 2048), false },
         { "not JSON", 200, "<html>", 25, QSize(1024, 2048), false },
     };
@@ -315,7 +313,8 @@ TEST(TwitterPublisherReplies, StatusAnswers)
         { { 200, "{\"entities\":{\"media\":[{\"expanded_url\":\"https:\\/\\/twitter.mock\\/a\\/status\\/7\"}]}}",
               "application/json", {}, false },
             TwitterPublisher::Published, "https://twitter.mock/a/status/7", "" },
-        { { 200, "{\"entities\":{\"media\":[]}}", "application/json", {}, false }, TwitterPublisher::Published, "", "" },
+        { { 200, "{\"entities\":{\"media\":[]}}", "application/json", {}, false }, TwitterPublisher::Published, "",
+            "" },
         { { 200, "{\"id\":1}", "application/json", {}, false }, TwitterPublisher::Published, "", "" },
         { { 403, "{\"errors\":[]}", "application/json", {}, false }, TwitterPublisher::LoginNeeded, "",
             "Can't upload image" },
@@ -362,9 +361,9 @@ TEST(TwitterPublisherReplies, ShowOpensOnlyTheServicesHttpsLinks)
     for (const Case& c : cases) {
         TwitterStandIn service;
         StandInBrowser browser;
-        service.statusAnswer = { 200,
-            QByteArray("{\"entities\":{\"media\":[{\"expanded_url\":\"") + c.expanded + "\"}]}}", "application/json", {},
-            false };
+        service.statusAnswer
+            = { 200, QByteArray("{\"entities\":{\"media\":[{\"expanded_url\":\"") + c.expanded + "\"}]}}",
+                  "application/json", {}, false };
         TwitterPublisher dialog;
         dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
         dialog.SetDataSource({}, testPhoto());

@@ -141,7 +141,8 @@ public:
         : consumerKey(key)
         , consumerSecret(secret)
     {
-        checker.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../support/oauth1verify.py") });
+        checker.start(
+            QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../support/oauth1verify.py") });
         checkerStarted = checker.waitForStarted(30000);
         EXPECT_TRUE(checkerStarted) << "python3 with oauthlib (python3-oauthlib) is needed";
     }
@@ -159,7 +160,8 @@ public:
         QTcpServer* raw = server.get();
         QObject::connect(raw, &QTcpServer::newConnection, raw, [this, raw, label] {
             while (QTcpSocket* socket = raw->nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, label] { serve(socket, label); });
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket, [this, socket, label] { serve(socket, label); });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
@@ -212,6 +214,25 @@ public:
         query.insert(QStringLiteral("params"), params);
         query.insert(QStringLiteral("signature"), signature);
         return ask(query, request);
+    }
+    // A refusal; a failed signature over a token the service gave out (or over none) is noted in
+    // `badSignatures`, as the client signed it wrongly.
+    MockAnswer Refuse(MockRequest& request, QStringList& badSignatures, const QByteArray& body) const
+    {
+        const QString token = OAuthItem(request, "oauth_token");
+        if (!request.signatureValid && (token.isEmpty() || tokenSecrets.contains(token)))
+            badSignatures << request.url.path() + QStringLiteral(": ") + request.signatureError;
+        return { 401, body, "application/json", {}, false };
+    }
+    // The authorisation page's redirect back to the client's callback.
+    static MockAnswer RedirectToCallback(const QString& callback, const QString& token, const QString& verifier)
+    {
+        QUrl back(callback);
+        QUrlQuery items;
+        items.addQueryItem(QStringLiteral("oauth_token"), token);
+        items.addQueryItem(QStringLiteral("oauth_verifier"), verifier);
+        back.setQuery(items);
+        return { 302, {}, "text/plain", back.toEncoded(), false };
     }
     QString OAuthItem(const MockRequest& request, const char* name) const
     {
@@ -283,9 +304,8 @@ private:
             socket->disconnectFromHost();
             return;
         }
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Mock\r\nContent-Type: "
-            + reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-            + "\r\nConnection: close\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Mock\r\nContent-Type: " + reply.contentType
+            + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
         if (!reply.location.isEmpty())
             head += "Location: " + reply.location + "\r\n";
         socket->write(head + "\r\n" + reply.body);

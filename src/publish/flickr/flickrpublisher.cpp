@@ -7,7 +7,6 @@
 #include "publish/querytext.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtCore/QXmlStreamReader>
 #include <QtNetwork/QNetworkReply>
@@ -90,20 +89,8 @@ FlickrPublisher::FlickrPublisher(QWidget* parent)
     AddAudienceChoice(translated("Who can see it:"),
         { translated("Only you"), translated("Your friends and family"), translated("Everyone") });
 
-    connect(&signIn, &BrowserSignIn::Authorized, this, [this](const QueryPairs& items) {
-        if (state != SigningIn)
-            return;
-        credentials.token = ValueOf(items, "oauth_token");
-        credentials.verifier = ValueOf(items, "oauth_verifier");
-        if (credentials.verifier.isEmpty())
-            SetError(QStringLiteral("Can't get token"));
-        else
-            GetAccessToken();
-    });
-    connect(&signIn, &BrowserSignIn::Failed, this, [this](const QString&) {
-        if (state == SigningIn)
-            SetError(QStringLiteral("Can't get token"));
-    });
+    WireSignIn([this] { return state == SigningIn; }, [this] { GetAccessToken(); },
+        [this](const QString& text) { SetError(text); });
     SetState(CheckingUser);
 }
 
@@ -138,9 +125,9 @@ void FlickrPublisher::SetState(const ePublisherState& s)
     ShowLook(look, QSize(450, 310), true, false);
 }
 
-void FlickrPublisher::SetError(const QString& text)
+void FlickrPublisher::SetError(const QString& text, const Reply* reply)
 {
-    NoteError(text);
+    NoteError(text, reply);
     SetState(LoginNeeded);
 }
 
@@ -166,11 +153,7 @@ void FlickrPublisher::OnLoginPressed()
 
 void FlickrPublisher::requestToken()
 {
-    // A request token belongs to no user: it is signed without any earlier token's secret.
-    credentials.token.clear();
-    credentials.tokenSecret.clear();
-    credentials.verifier.clear();
-    if (!BeginSignIn(callbackPath)) {
+    if (!StartSignIn(callbackPath)) {
         SetError(QStringLiteral("Can't get token"));
         return;
     }
@@ -190,8 +173,7 @@ void FlickrPublisher::onUserChecked(const Reply& reply)
 {
     if (reply.status == 0) {
         // No answer says nothing about the token: it is kept, and the user sees why.
-        NoteError(translated("Can't reach the service"), &reply);
-        SetState(LoginNeeded);
+        SetError(translated("Can't reach the service"), &reply);
         return;
     }
     JsonItem json;
@@ -217,14 +199,8 @@ void FlickrPublisher::onUserChecked(const Reply& reply)
 
 void FlickrPublisher::onRequestToken(const Reply& reply)
 {
-    if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't get token"), &reply);
-        SetState(LoginNeeded);
-        return;
-    }
-    TakeTokens(reply.text);
-    if (credentials.token.isEmpty()) {
-        SetError(QStringLiteral("Can't get token"));
+    if (reply.status != 200 || !TakeTokens(reply, false)) {
+        SetError(QStringLiteral("Can't get token"), &reply);
         return;
     }
     const QUrl page = MakeQueryUrl(siteRoot + QStringLiteral("/services/oauth/authorize"),
@@ -236,18 +212,12 @@ void FlickrPublisher::onRequestToken(const Reply& reply)
 
 void FlickrPublisher::onAccessToken(const Reply& reply)
 {
-    if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't get access token"), &reply);
-        SetState(LoginNeeded);
+    if (reply.status != 200 || !TakeTokens(reply, true)) {
+        SetError(QStringLiteral("Can't get access token"), &reply);
         return;
     }
-    const QueryPairs items = GetQueryItems(reply.text);
-    TakeTokens(reply.text);
-    const QString username = ValueOf(items, "username");
-    if (credentials.token.isEmpty() || credentials.tokenSecret.isEmpty()) {
-        SetError(QStringLiteral("Can't get access token"));
-        return;
-    }
+    const QString username = ValueOf(GetQueryItems(reply.text), "username");
+
     PutSettingValue(kService, QStringLiteral("auth_token"), credentials.token);
     PutSettingValue(kService, QStringLiteral("auth_secret"), credentials.tokenSecret);
     ui->usernameLabel->setText(translated("You've signed in as ") + QLatin1Char(' ') + username);
@@ -259,12 +229,9 @@ void FlickrPublisher::OnUploadPressed()
     if (state != Ready)
         return;
     SetState(PreparingImage);
-    QPointer<FlickrPublisher> alive(this);
-    const bool encoded = WaitSaving();
-    if (!alive)
-        return;
-    if (!encoded) {
-        SetError(translated("The image could not be encoded: %1").arg(encodingError()));
+    if (const Encoding encoding = AwaitEncoding(); encoding != Encoding::Done) {
+        if (encoding == Encoding::Failed)
+            SetError(translated("The image could not be encoded: %1").arg(encodingError()));
         return;
     }
 
@@ -290,8 +257,8 @@ void FlickrPublisher::OnUploadPressed()
     MultipartBody form;
     for (const auto& [name, value] : list)
         form.addField(name, value);
-    form.addFile(QStringLiteral("photo"), title + QLatin1Char('.') + imageFormat, "image/" + imageFormat.toLatin1(),
-        imageData);
+    form.addFile(
+        QStringLiteral("photo"), title + QLatin1Char('.') + imageFormat, "image/" + imageFormat.toLatin1(), imageData);
     const QByteArray body = form.body();
 
     QNetworkRequest request { QUrl(uploadUrl) };
@@ -306,8 +273,7 @@ void FlickrPublisher::OnUploadPressed()
 void FlickrPublisher::onUploaded(const Reply& reply)
 {
     if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't upload image"), &reply);
-        SetState(LoginNeeded);
+        SetError(QStringLiteral("Can't upload image"), &reply);
         return;
     }
     const UploadAnswer answer = readUploadAnswer(reply.text);
@@ -330,27 +296,16 @@ void FlickrPublisher::OnEditPressed()
 
 void FlickrPublisher::OnSignOut()
 {
-    credentials.token.clear();
-    credentials.tokenSecret.clear();
-    credentials.verifier.clear();
-    RemoveSettingValue(kService, QString());
-    const QStringList domains
-        = ServiceSetting(QStringLiteral("cookie_domains"), QStringLiteral("flickr.com staticflickr.com"))
-              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& domain : domains)
-        PurgeCookiesForDomain(domain);
-    errorText.clear();
-    signIn.Cancel();
+    ForgetService(ServiceSetting(QStringLiteral("cookie_domains"), QStringLiteral("flickr.com staticflickr.com"))
+                      .split(QLatin1Char(' '), Qt::SkipEmptyParts));
     SetState(LoginNeeded);
 }
 
 void FlickrPublisher::OnReplyFinished(QNetworkReply* reply)
 {
-    reply->deleteLater();
-    if (reply != currentReply)
+    Reply read;
+    if (!TakeCurrentReply(reply, read))
         return;
-    currentReply = nullptr;
-    const Reply read = ReadReply(reply);
     switch (state) {
     case CheckingUser:
         onUserChecked(read);

@@ -31,7 +31,8 @@ public:
     QString PhotoPage() const { return photoPage; }
 
     void SetState(const ePublisherState& s);
-    void SetError(const QString& text);
+    // Keeps the failure (with the transport error of a reply that has no status) and enters LoginNeeded.
+    void SetError(const QString& text, const Reply* reply = nullptr);
     void GetAccessToken();
 
 protected slots:

@@ -5,7 +5,6 @@
 #include "publish/jsonitem.h"
 #include "publish/querytext.h"
 
-#include <QtCore/QPointer>
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -46,23 +45,11 @@ TumblrPublisher::TumblrPublisher(QWidget* parent)
     credentials.consumerKey = ServiceSetting(QStringLiteral("consumer_key"), QString());
     credentials.consumerSecret = ServiceSetting(QStringLiteral("consumer_secret"), QString());
 
-    AddAudienceChoice(translated("Who can see it:"), { translated("Only you (a private post)"), translated("Everyone") });
+    AddAudienceChoice(
+        translated("Who can see it:"), { translated("Only you (a private post)"), translated("Everyone") });
 
-    connect(&signIn, &BrowserSignIn::Authorized, this, [this](const QueryPairs& items) {
-        if (state != SigningIn)
-            return;
-        credentials.verifier.clear();
-        credentials.token = ValueOf(items, "oauth_token");
-        credentials.verifier = ValueOf(items, "oauth_verifier");
-        if (credentials.verifier.isEmpty())
-            SetError(QStringLiteral("Can't get token"));
-        else
-            GetAccessToken();
-    });
-    connect(&signIn, &BrowserSignIn::Failed, this, [this](const QString&) {
-        if (state == SigningIn)
-            SetError(QStringLiteral("Can't get token"));
-    });
+    WireSignIn([this] { return state == SigningIn; }, [this] { GetAccessToken(); },
+        [this](const QString& text) { SetError(text); });
     SetState(CheckingUser);
 }
 
@@ -81,9 +68,9 @@ void TumblrPublisher::SetState(const ePublisherState& s)
     ShowLook(looks[s], QSize(450, 280), !postLink.isEmpty(), !blogs.isEmpty());
 }
 
-void TumblrPublisher::SetError(const QString& text)
+void TumblrPublisher::SetError(const QString& text, const Reply* reply)
 {
-    NoteError(text);
+    NoteError(text, reply);
     SetState(LoginNeeded);
 }
 
@@ -111,11 +98,7 @@ void TumblrPublisher::OnLoginPressed()
 
 void TumblrPublisher::requestToken()
 {
-    // A request token belongs to no user: it is signed without any earlier token's secret.
-    credentials.token.clear();
-    credentials.tokenSecret.clear();
-    credentials.verifier.clear();
-    if (!BeginSignIn(callbackPath)) {
+    if (!StartSignIn(callbackPath)) {
         SetError(QStringLiteral("Can't get token"));
         return;
     }
@@ -154,8 +137,7 @@ void TumblrPublisher::onUser(const Reply& reply, const char* noBlogs)
 {
     RetrieveUserdata(reply.text);
     if (blogs.isEmpty()) {
-        NoteError(QString::fromLatin1(noBlogs), &reply);
-        SetState(LoginNeeded);
+        SetError(QString::fromLatin1(noBlogs), &reply);
     } else {
         SetState(Ready);
     }
@@ -163,15 +145,8 @@ void TumblrPublisher::onUser(const Reply& reply, const char* noBlogs)
 
 void TumblrPublisher::onRequestToken(const Reply& reply)
 {
-    if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't get token"), &reply);
-        SetState(LoginNeeded);
-        return;
-    }
-    credentials.verifier.clear();
-    TakeTokens(reply.text);
-    if (credentials.token.isEmpty()) {
-        SetError(QStringLiteral("Can't get token"));
+    if (reply.status != 200 || !TakeTokens(reply, false)) {
+        SetError(QStringLiteral("Can't get token"), &reply);
         return;
     }
     SetState(SigningIn);
@@ -182,17 +157,11 @@ void TumblrPublisher::onRequestToken(const Reply& reply)
 
 void TumblrPublisher::onAccessToken(const Reply& reply)
 {
-    if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't get auth token"), &reply);
-        SetState(LoginNeeded);
+    if (reply.status != 200 || !TakeTokens(reply, true)) {
+        SetError(QStringLiteral("Can't get auth token"), &reply);
         return;
     }
-    credentials.verifier.clear();
-    TakeTokens(reply.text);
-    if (credentials.token.isEmpty() || credentials.tokenSecret.isEmpty()) {
-        SetError(QStringLiteral("Can't get auth token"));
-        return;
-    }
+
     PutSettingValue(kService, QStringLiteral("auth_token"), credentials.token);
     PutSettingValue(kService, QStringLiteral("auth_secret"), credentials.tokenSecret);
     requestUser(LoadingUser);
@@ -203,12 +172,9 @@ void TumblrPublisher::OnUploadPressed()
     if (state != Ready)
         return;
     SetState(PreparingImage);
-    QPointer<TumblrPublisher> alive(this);
-    const bool encoded = WaitSaving();
-    if (!alive)
-        return;
-    if (!encoded) {
-        SetError(translated("The image could not be encoded: %1").arg(encodingError()));
+    if (const Encoding encoding = AwaitEncoding(); encoding != Encoding::Done) {
+        if (encoding == Encoding::Failed)
+            SetError(translated("The image could not be encoded: %1").arg(encodingError()));
         return;
     }
     if (blogs.isEmpty()) {
@@ -226,8 +192,7 @@ void TumblrPublisher::OnUploadPressed()
     }
     // A private post unless the user chose everyone.
     const QueryPairs items { { QStringLiteral("type"), QString::fromLatin1(PercentEncode(QStringLiteral("photo"))) },
-        { QStringLiteral("state"),
-            QString::fromLatin1(audienceBox->currentIndex() == 1 ? "published" : "private") },
+        { QStringLiteral("state"), QString::fromLatin1(audienceBox->currentIndex() == 1 ? "published" : "private") },
         { QStringLiteral("caption"), QString::fromLatin1(PercentEncode(ui->textEdit->toPlainText())) },
         { QStringLiteral("data"), QString::fromLatin1(data) } };
     PostSignedForm(apiRoot + QStringLiteral("/v2/blog/") + blog + QStringLiteral("/post"), items);
@@ -239,8 +204,7 @@ void TumblrPublisher::OnUploadPressed()
 void TumblrPublisher::onPosted(const Reply& reply)
 {
     if (reply.status != 201) {
-        NoteError(QStringLiteral("Can't upload image"), &reply);
-        SetState(LoginNeeded);
+        SetError(QStringLiteral("Can't upload image"), &reply);
         return;
     }
     JsonItem json;
@@ -262,31 +226,22 @@ void TumblrPublisher::OnEditPressed()
 
 void TumblrPublisher::OnSignOut()
 {
-    credentials.token.clear();
-    credentials.tokenSecret.clear();
-    credentials.verifier.clear();
-    RemoveSettingValue(kService, QString());
-    PurgeCookiesForDomain(ServiceSetting(QStringLiteral("cookie_domain"), QStringLiteral("tumblr.com")));
-    errorText.clear();
-    signIn.Cancel();
+    ForgetService({ ServiceSetting(QStringLiteral("cookie_domain"), QStringLiteral("tumblr.com")) });
     SetState(LoginNeeded);
 }
 
 void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
 {
-    reply->deleteLater();
-    if (reply != currentReply)
+    Reply read;
+    if (!TakeCurrentReply(reply, read))
         return;
-    currentReply = nullptr;
-    const Reply read = ReadReply(reply);
     switch (state) {
     case CheckingUser:
         if (read.status == 200)
             onUser(read, "No blogs aviable");
         else if (read.status == 0) {
             // No answer says nothing about the token: it is kept, and the user sees why.
-            NoteError(translated("Can't reach the service"), &read);
-            SetState(LoginNeeded);
+            SetError(translated("Can't reach the service"), &read);
         } else
             requestToken();
         break;

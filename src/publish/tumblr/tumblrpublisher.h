@@ -35,7 +35,8 @@ public:
     QStringList Blogs() const { return blogs; }
 
     void SetState(const ePublisherState& s);
-    void SetError(const QString& text);
+    // Keeps the failure (with the transport error of a reply that has no status) and enters LoginNeeded.
+    void SetError(const QString& text, const Reply* reply = nullptr);
     void GetAccessToken();
     void RetrieveUserdata(const QString& reply);
 

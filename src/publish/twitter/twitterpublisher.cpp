@@ -7,7 +7,6 @@
 #include "publish/querytext.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QPointer>
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QLabel>
 
@@ -58,20 +57,8 @@ TwitterPublisher::TwitterPublisher(QWidget* parent)
     maxUploadWidth = std::clamp(limit.width(), 0, MaxPhotoSide);
     maxUploadHeight = std::clamp(limit.height(), 0, MaxPhotoSide);
 
-    connect(&signIn, &BrowserSignIn::Authorized, this, [this](const QueryPairs& items) {
-        if (state != SigningIn)
-            return;
-        credentials.token = ValueOf(items, "oauth_token");
-        credentials.verifier = ValueOf(items, "oauth_verifier");
-        if (credentials.verifier.isEmpty())
-            SetError(QStringLiteral("Can't get token"));
-        else
-            GetAccessToken();
-    });
-    connect(&signIn, &BrowserSignIn::Failed, this, [this](const QString&) {
-        if (state == SigningIn)
-            SetError(QStringLiteral("Can't get token"));
-    });
+    WireSignIn([this] { return state == SigningIn; }, [this] { GetAccessToken(); },
+        [this](const QString& text) { SetError(text); });
     SetState(CheckingUser);
 }
 
@@ -93,9 +80,9 @@ void TwitterPublisher::SetState(const ePublisherState& s)
     ShowLook(looks[s], QSize(450, 280), !statusLink.isEmpty(), false);
 }
 
-void TwitterPublisher::SetError(const QString& text)
+void TwitterPublisher::SetError(const QString& text, const Reply* reply)
 {
-    NoteError(text);
+    NoteError(text, reply);
     SetState(LoginNeeded);
 }
 
@@ -106,7 +93,8 @@ void TwitterPublisher::RetrieveUsername(const QString& json)
         return;
     const JsonItem* name = item.getMember(QStringLiteral("name"));
     if (name && name->GetType() == JsonString)
-        ui->usernameLabel->setText(translated("You've signed in as ") + QLatin1Char(' ') + UnescapeUtf8(name->getValue()));
+        ui->usernameLabel->setText(
+            translated("You've signed in as ") + QLatin1Char(' ') + UnescapeUtf8(name->getValue()));
 }
 
 void TwitterPublisher::OnShowBegins()
@@ -129,11 +117,7 @@ void TwitterPublisher::OnLoginPressed()
 
 void TwitterPublisher::requestToken()
 {
-    // A request token belongs to no user: it is signed without any earlier token's secret.
-    credentials.token.clear();
-    credentials.tokenSecret.clear();
-    credentials.verifier.clear();
-    if (!BeginSignIn(callbackPath)) {
+    if (!StartSignIn(callbackPath)) {
         SetError(QStringLiteral("Can't get token"));
         return;
     }
@@ -152,8 +136,7 @@ void TwitterPublisher::onUserChecked(const Reply& reply)
 {
     if (reply.status == 0) {
         // No answer says nothing about the token: it is kept, and the user sees why.
-        NoteError(translated("Can't reach the service"), &reply);
-        SetState(LoginNeeded);
+        SetError(translated("Can't reach the service"), &reply);
         return;
     }
     if (reply.status != 200) {
@@ -165,7 +148,8 @@ void TwitterPublisher::onUserChecked(const Reply& reply)
         SetState(Ready);
         return;
     }
-    SendSigned(QNetworkAccessManager::GetOperation, apiRoot + QStringLiteral("/1.1/help/configuration.json"), OAuthToken);
+    SendSigned(
+        QNetworkAccessManager::GetOperation, apiRoot + QStringLiteral("/1.1/help/configuration.json"), OAuthToken);
     SetState(LoadingConfiguration);
 }
 
@@ -175,8 +159,8 @@ void TwitterPublisher::onConfiguration(const Reply& reply)
     JsonItem json;
     // Only an object is a configuration: the parser takes any text as a literal.
     if (reply.status == 200 && json.Parse(reply.text) && json.GetType() == JsonObject) {
-        charactersReserved
-            = std::clamp(integerOf(json.getMember(QStringLiteral("characters_reserved_per_media"))), 0, StatusLimit - 3);
+        charactersReserved = std::clamp(
+            integerOf(json.getMember(QStringLiteral("characters_reserved_per_media"))), 0, StatusLimit - 3);
         if (const JsonItem* sizes = json.getMember(QStringLiteral("photo_sizes")))
             if (const JsonItem* large = sizes->getMember(QStringLiteral("large"))) {
                 maxUploadWidth = std::clamp(integerOf(large->getMember(QStringLiteral("w"))), 0, MaxPhotoSide);
@@ -201,15 +185,8 @@ void TwitterPublisher::onConfiguration(const Reply& reply)
 
 void TwitterPublisher::onRequestToken(const Reply& reply)
 {
-    if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't get token"), &reply);
-        SetState(LoginNeeded);
-        return;
-    }
-    credentials.verifier.clear();
-    TakeTokens(reply.text);
-    if (credentials.token.isEmpty()) {
-        SetError(QStringLiteral("Can't get token"));
+    if (reply.status != 200 || !TakeTokens(reply, false)) {
+        SetError(QStringLiteral("Can't get token"), &reply);
         return;
     }
     SetState(SigningIn);
@@ -220,17 +197,11 @@ void TwitterPublisher::onRequestToken(const Reply& reply)
 
 void TwitterPublisher::onAccessToken(const Reply& reply)
 {
-    if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't get access token"), &reply);
-        SetState(LoginNeeded);
+    if (reply.status != 200 || !TakeTokens(reply, true)) {
+        SetError(QStringLiteral("Can't get access token"), &reply);
         return;
     }
-    credentials.verifier.clear();
-    TakeTokens(reply.text);
-    if (credentials.token.isEmpty() || credentials.tokenSecret.isEmpty()) {
-        SetError(QStringLiteral("Can't get access token"));
-        return;
-    }
+
     PutSettingValue(kService, QStringLiteral("auth_token"), credentials.token);
     PutSettingValue(kService, QStringLiteral("auth_secret"), credentials.tokenSecret);
     OnLoginPressed();
@@ -241,18 +212,16 @@ void TwitterPublisher::OnUploadPressed()
     if (state != Ready)
         return;
     SetState(PreparingImage);
-    QPointer<TwitterPublisher> alive(this);
-    const bool encoded = WaitSaving();
-    if (!alive)
-        return;
-    if (!encoded) {
-        SetError(translated("The image could not be encoded: %1").arg(encodingError()));
+    if (const Encoding encoding = AwaitEncoding(); encoding != Encoding::Done) {
+        if (encoding == Encoding::Failed)
+            SetError(translated("The image could not be encoded: %1").arg(encodingError()));
         return;
     }
     const QString name = imageTitle.isEmpty() ? QStringLiteral("Image") : imageTitle;
     MultipartBody form;
     form.addField(QStringLiteral("status"), FitStatus(ui->textEdit->toPlainText(), charactersReserved));
-    form.addFile(QStringLiteral("media[]"), name + QLatin1Char('.') + imageFormat, "application/octet-stream", imageData);
+    form.addFile(
+        QStringLiteral("media[]"), name + QLatin1Char('.') + imageFormat, "application/octet-stream", imageData);
     SendSigned(QNetworkAccessManager::PostOperation, apiRoot + QStringLiteral("/1.1/statuses/update_with_media.json"),
         OAuthToken, {}, form.contentType(), form.body());
     connect(currentReply, &QNetworkReply::uploadProgress, this, &TwitterPublisher::OnUploadProgress);
@@ -263,8 +232,7 @@ void TwitterPublisher::OnUploadPressed()
 void TwitterPublisher::onUploaded(const Reply& reply)
 {
     if (reply.status != 200) {
-        NoteError(QStringLiteral("Can't upload image"), &reply);
-        SetState(LoginNeeded);
+        SetError(QStringLiteral("Can't upload image"), &reply);
         return;
     }
     JsonItem json;
@@ -290,23 +258,15 @@ void TwitterPublisher::OnEditPressed()
 
 void TwitterPublisher::OnSignOut()
 {
-    credentials.token.clear();
-    credentials.tokenSecret.clear();
-    credentials.verifier.clear();
-    RemoveSettingValue(kService, QString());
-    PurgeCookiesForDomain(ServiceSetting(QStringLiteral("cookie_domain"), QStringLiteral("twitter.com")));
-    errorText.clear();
-    signIn.Cancel();
+    ForgetService({ ServiceSetting(QStringLiteral("cookie_domain"), QStringLiteral("twitter.com")) });
     SetState(LoginNeeded);
 }
 
 void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
 {
-    reply->deleteLater();
-    if (reply != currentReply)
+    Reply read;
+    if (!TakeCurrentReply(reply, read))
         return;
-    currentReply = nullptr;
-    const Reply read = ReadReply(reply);
     switch (state) {
     case CheckingUser:
         onUserChecked(read);

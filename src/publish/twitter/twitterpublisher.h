@@ -43,7 +43,8 @@ public:
     static QString FitStatus(const QString& text, int reserved);
 
     void SetState(const ePublisherState& s);
-    void SetError(const QString& text);
+    // Keeps the failure (with the transport error of a reply that has no status) and enters LoginNeeded.
+    void SetError(const QString& text, const Reply* reply = nullptr);
     void RetrieveUsername(const QString& json);
     void GetAccessToken();
 
