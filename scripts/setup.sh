@@ -41,6 +41,8 @@ packages=(
     gnome-keyring libsecret-tools python3-oauthlib
     # the adjustments' invert is compared with vips
     libvips-tools
+    # the colour adjustments' conversions through sRGB are compared with lcms2's transicc
+    liblcms2-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The adjustment property panels over a workspace: one undo step only for an effective change,
 // one write per effective value, Defaults, the Threshold histogram of what lies below, pictures.
 
+#include "panels/adjustments/adj_blackandwhiteui.h"
 #include "panels/adjustments/adj_brightnesscontrastui.h"
 #include "panels/adjustments/adj_posterizeui.h"
 #include "panels/adjustments/adj_thresholdui.h"
@@ -10,6 +11,8 @@
 #include "document/layers/rasterlayer.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
+#include "gui/color/graymixer.h"
+#include "gui/color/huesaturationwidget.h"
 #include "gui/params/param.h"
 #include "support/isolatedhome.h"
 #include "support/jpegtools.h"
@@ -17,6 +20,7 @@
 #include "workspace/workspace.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
@@ -132,6 +136,15 @@ std::vector<Kind> kinds()
                 emit c->finalizedValue(int(v));
             },
             70, 50 },
+        { "blackandwhite", [] { return new Adjustment_BlackAndWhite; },
+            [](Session& s, double v) {
+                auto* mixer = s.child<Nuvra::GUI::GrayMixer>("vGrayMixer");
+                Nuvra::GUI::GrayMixer::Params p;
+                mixer->getParams(p);
+                p.blue = float(v);
+                mixer->setParams(p);
+            },
+            1.25, 0.5 },
     };
 }
 
@@ -258,6 +271,62 @@ TEST(AdjustmentPanels, ThresholdHistogramIsTheCompositeBelow)
         ASSERT_EQ(red->bins()[std::size_t(i)], bins[i].toLongLong()) << "bin " << i;
     EXPECT_FALSE(panel->findChild<QLabel*>(QStringLiteral("vImage"))->pixmap().isNull());
     panel->accept(false);
+}
+
+void mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// A press, moves with the button held, and a release, from one point to another.
+void dragAcross(QWidget* widget, QPoint from, QPoint to)
+{
+    mouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i)
+        mouse(widget, QEvent::MouseMove, from + (to - from) * i / 8, Qt::LeftButton);
+    mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST(BlackAndWhitePanel, DragsWriteOnceAndColorationStaysHidden)
+{
+    auto* made = new Adjustment_BlackAndWhite;
+    made->params.coloration = 37.6f;
+    Session s(made);
+    s.frame()->start(s.ws.get());
+    s.panel->resize(478, 160);
+    s.panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.panel.get()));
+    auto* mixer = s.child<Nuvra::GUI::GrayMixer>("vGrayMixer");
+    auto* wheel = s.child<Nuvra::GUI::HueSaturationWidget>("vHueSat");
+    auto* coloration = s.child<Nuvra::GUI::Param>("paramColoration");
+    ASSERT_TRUE(mixer && wheel && coloration);
+    EXPECT_FALSE(coloration->isVisible());
+    EXPECT_EQ(coloration->maximum(), 80);
+    EXPECT_EQ(coloration->value(), 37);
+    const QLabel* label = coloration->findChild<QLabel*>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Coloration"));
+
+    // Outwards along the red sector (to the right of the centre).
+    const QPoint centre = mixer->centre();
+    dragAcross(mixer, centre + QPoint(30, 0), centre + QPoint(50, 0));
+    EXPECT_EQ(s.writes(), 1u) << "one drag of the mixer, one write";
+    const auto* written = qobject_cast<const Adjustment_BlackAndWhite*>(s.current());
+    ASSERT_TRUE(written);
+    EXPECT_GT(written->params.weights[Adjustment_BlackAndWhite::Red], 0.5f);
+    EXPECT_EQ(written->params.weights[Adjustment_BlackAndWhite::Green], 0.5f);
+
+    const QPoint middle(wheel->width() / 2, wheel->height() / 2);
+    dragAcross(wheel, middle + QPoint(2, 2), middle + QPoint(wheel->height() / 4, 1));
+    EXPECT_EQ(s.writes(), 2u) << "one drag of the wheel, one write";
+    written = qobject_cast<const Adjustment_BlackAndWhite*>(s.current());
+    EXPECT_GT(written->params.tintSaturation, 0.0f);
+    EXPECT_EQ(written->params.coloration, 37.6f) << "the hidden value is kept as the document holds it";
+    EXPECT_FALSE(coloration->isVisible());
+    s.frame()->accept(true);
+    EXPECT_EQ(stepNames(*s.ws), OneStep);
 }
 
 TEST(AdjustmentPanels, Screenshots)
