@@ -169,6 +169,76 @@
     </message>
 </context>
 <context>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ColorOverlayUI</source>
+        <translation>ColorOverlayUI</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>Sovrapposizione colore</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliere un colore nella finestra con un clic sinistro sul quadrato, dalla tavolozza dei colori o con lo strumento Contagocce dall’immagine.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>ColorStrokeUI</source>
+        <translation>ColorStrokeUI</translation>
+    </message>
+    <message>
+        <source>Color Stroke</source>
+        <translation>Traccia</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Sfocatura</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Spostamento</translation>
+    </message>
+</context>
+<context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
@@ -417,6 +487,38 @@
 <message>
         <source>The effect could not be computed.</source>
         <translation>Non è stato possibile calcolare l'effetto.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizzato</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Elimina il predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salva il predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annulla il salvataggio del predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>Spazio colore incompatibile</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Il nome «%1» è riservato</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>Impossibile salvare i predefiniti: %1</translation>
     </message>
 </context>
 <context>
@@ -730,6 +832,45 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>InnerGlowUI</source>
+        <translation>InnerGlowUI</translation>
+    </message>
+    <message>
+        <source>Inner Glow</source>
+        <translation>Bagliore interno</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Intervallo</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -1025,6 +1166,45 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>OuterGlowUIClass</name>
+    <message>
+        <source>OuterGlowUI</source>
+        <translation>OuterGlowUI</translation>
+    </message>
+    <message>
+        <source>Outer Glow</source>
+        <translation>Bagliore esterno</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Intervallo</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Estensione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+</context>
+<context>
     <name>ParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -1173,6 +1353,49 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Percent</source>
         <translation>Percentuale</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>SatinUI</source>
+        <translation>SatinUI</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satinato</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
     </message>
 </context>
 <context>
@@ -1405,6 +1628,21 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>JPEG Quality</source>
         <translation>Qualità JPEG</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>Interno</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Centro</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>Esterno</translation>
     </message>
 </context>
 <context>
@@ -2318,6 +2556,76 @@ Continuare?</translation>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>File esistenti che i risultati sostituirebbero: %1. Sostituirli?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>Opzioni di correzione automatica del colore</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>Algoritmi</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>Migliora il contrasto monocromatico</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>Migliora il contrasto per canale</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>Colori di destinazione &amp;&amp; ritaglio</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>Ritaglio ombre</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>Ritaglio luci</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>Salva come predefiniti</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Ripristina predefiniti</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>Livelli di input</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>Livelli di output</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
     </message>
 </context>
 </TS>
