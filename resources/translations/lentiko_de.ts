@@ -992,6 +992,82 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Share on %1</source>
         <translation>Auf %1 teilen</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Auf %1 veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Bild wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Klicken Sie auf „Anmelden“, um sich bei %1 anzumelden</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Ein Fehler ist aufgetreten!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Verbindung wird hergestellt...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Beschreibung:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Wird hochgeladen...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Bild veröffentlicht. Klicken Sie auf „Anzeigen“, um es anzusehen</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>Angemeldet als</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Wer es sehen darf:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Nur Sie</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>Ihre Freunde und Familie</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Nur Sie (privater Beitrag)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Blog auswählen:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>Der Dienst ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>Der Dienst hat nicht geantwortet.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>

@@ -992,6 +992,82 @@ Please verify the correct file name was given.</translation>
         <source>Share on %1</source>
         <translation>Share on %1</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>%1 Publishing</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Preparing image...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Press 'Sign in' to sign in to %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>An error occurred!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Uploading...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Image published. Press 'Show' to see it</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>You are signed in as</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Who can see it:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Only you</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>Your friends and family</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Everyone</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Only you (a private post)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Blog:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>Can't reach the service</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>The service sent no answer.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>

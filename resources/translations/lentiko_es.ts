@@ -992,6 +992,82 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Share on %1</source>
         <translation>Compartir en %1</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Publicar en %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Preparando la imagen...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Pulse «Iniciar sesión» para entrar en %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Se ha producido un error.</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Descripción:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Subiendo...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Imagen publicada. Pulse «Mostrar» para verla</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>Ha iniciado sesión como</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Quién puede verla:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Solo usted</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>Sus amigos y familia</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Solo usted (entrada privada)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Elija el blog:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>No se puede contactar con el servicio</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>El servicio no ha respondido.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>

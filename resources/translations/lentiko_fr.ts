@@ -992,6 +992,82 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Share on %1</source>
         <translation>Partager sur %1</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Publication sur %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Préparation de l'image...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Cliquez sur « Connexion » pour vous connecter à %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Une erreur s'est produite !</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connexion...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Description :</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Envoi en cours...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Image publiée. Cliquez sur « Afficher » pour la voir</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>Connecté en tant que</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Qui peut la voir :</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Vous seul</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>Vos amis et votre famille</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Tout le monde</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Vous seul (billet privé)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Choisissez le blog :</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>Le service est injoignable</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>Le service n'a pas répondu.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2240,7 +2316,7 @@ Continuer ?</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zone extérieure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Couvre l&apos;image hors du cadre de recadrage de cette couleur, pour faire ressortir ce que le cadre garde.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zone extérieure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Couvre l'image hors du cadre de recadrage de cette couleur, pour faire ressortir ce que le cadre garde.</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2259,7 +2335,7 @@ Continuer ?</translation>
     </message>
     <message>
         <source>Crop area outside of source rectangle.</source>
-        <translation>La zone de recadrage est en dehors de l&apos;image.</translation>
+        <translation>La zone de recadrage est en dehors de l'image.</translation>
     </message>
 </context>
 <context>

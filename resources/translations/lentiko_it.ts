@@ -992,6 +992,82 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Share on %1</source>
         <translation>Condividi su %1</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Pubblicazione su %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostra</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Preparazione dell'immagine...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Premi «Accedi» per accedere a %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Si è verificato un errore!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Connessione...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Descrizione:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Caricamento...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Immagine pubblicata. Premi «Mostra» per vederla</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>Accesso eseguito come</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Chi può vederla:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Solo tu</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>I tuoi amici e la tua famiglia</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Tutti</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Solo tu (post privato)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Scegli il blog:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>Il servizio non è raggiungibile</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>Il servizio non ha risposto.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2240,7 +2316,7 @@ Continuare?</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area esterna&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Copre l&apos;immagine fuori dalla cornice di ritaglio con questo colore, perché risalti ciò che la cornice tiene.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Area esterna&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Copre l'immagine fuori dalla cornice di ritaglio con questo colore, perché risalti ciò che la cornice tiene.</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2259,7 +2335,7 @@ Continuare?</translation>
     </message>
     <message>
         <source>Crop area outside of source rectangle.</source>
-        <translation>L&apos;area di ritaglio è fuori dall&apos;immagine.</translation>
+        <translation>L'area di ritaglio è fuori dall'immagine.</translation>
     </message>
 </context>
 <context>

@@ -992,6 +992,82 @@ Please verify the correct file name was given.</source>
         <source>Share on %1</source>
         <translation>%1 で共有</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>%1 に公開</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>画像を準備しています...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>「ログイン」を押して %1 にログインしてください</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>エラーが発生しました</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>接続しています...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>説明:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>アップロードしています...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>画像を公開しました。「表示」を押すと確認できます</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>ログイン中:</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>公開範囲:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>自分のみ</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>友人と家族</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>全員</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>自分のみ (非公開の投稿)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>ブログを選択:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>サービスに接続できません</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>サービスから応答がありませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>

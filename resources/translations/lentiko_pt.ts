@@ -992,6 +992,82 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Share on %1</source>
         <translation>Compartilhar no %1</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Publicar no %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>A preparar a imagem...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Carregue em «Iniciar sessão» para entrar no %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Ocorreu um erro!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>A ligar...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Descrição:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>A enviar...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Imagem publicada. Carregue em «Mostrar» para a ver</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>Sessão iniciada como</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Quem a pode ver:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Só você</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>Os seus amigos e família</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Só você (publicação privada)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Escolha o blogue:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>Não é possível contactar o serviço</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>O serviço não respondeu.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>

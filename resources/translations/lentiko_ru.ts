@@ -992,6 +992,82 @@ Please verify the correct file name was given.</source>
         <source>Share on %1</source>
         <translation>Поделиться в %1</translation>
     </message>
+    <message>
+        <source>%1 Publishing</source>
+        <translation>Публикация в %1</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Preparing image...</source>
+        <translation>Подготовка изображения...</translation>
+    </message>
+    <message>
+        <source>Press 'Login' to log in %1</source>
+        <translation>Нажмите «Войти», чтобы войти в %1</translation>
+    </message>
+    <message>
+        <source>An error occurred!</source>
+        <translation>Произошла ошибка!</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>Write something:</source>
+        <translation>Описание:</translation>
+    </message>
+    <message>
+        <source>Uploading...</source>
+        <translation>Загрузка...</translation>
+    </message>
+    <message>
+        <source>Image published. Press 'Show' to check it out</source>
+        <translation>Изображение опубликовано. Нажмите «Показать», чтобы посмотреть</translation>
+    </message>
+    <message>
+        <source>You've signed in as </source>
+        <translation>Вы вошли как</translation>
+    </message>
+    <message>
+        <source>Who can see it:</source>
+        <translation>Кто может видеть:</translation>
+    </message>
+    <message>
+        <source>Only you</source>
+        <translation>Только вы</translation>
+    </message>
+    <message>
+        <source>Your friends and family</source>
+        <translation>Ваши друзья и семья</translation>
+    </message>
+    <message>
+        <source>Everyone</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Only you (a private post)</source>
+        <translation>Только вы (личная запись)</translation>
+    </message>
+    <message>
+        <source>Select Blog:</source>
+        <translation>Выберите блог:</translation>
+    </message>
+    <message>
+        <source>Can't reach the service</source>
+        <translation>Сервис недоступен</translation>
+    </message>
+    <message>
+        <source>The service sent no answer.</source>
+        <translation>Сервис не ответил.</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>

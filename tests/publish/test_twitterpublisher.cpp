@@ -1,0 +1,380 @@
+// The Twitter publisher against a scripted loopback stand-in of the service: every signature checked
+// by oauthlib, the status form read by a strict multipart parser, the configuration kept for a day,
+// the sign-in through a stand-in browser and the kept token in a real credential store.
+
+#include "mockservice.h"
+#include "publisherharness.h"
+
+#include "publish/twitter/twitterpublisher.h"
+
+#include "support/isolatedhome.h"
+
+#include <QtCore/QDate>
+#include <QtWidgets/QTextEdit>
+
+namespace test_twitterpublisher {
+
+using namespace Nuvra::Publish;
+using namespace test_publish_support;
+using Nuvra::Test::MockAnswer;
+using Nuvra::Test::MockFormPart;
+using Nuvra::Test::MockRequest;
+
+const QString kKey = QStringLiteral("TwitterKey0123456789Ab");
+const QString kSecret = QStringLiteral("TwitterSecret0123456789abcdefghijklmnopqrs");
+
+struct TwitterStandIn
+{
+    Nuvra::Test::OAuth1Mock mock { kKey, kSecret };
+    QString requestToken = QStringLiteral("twitter-request");
+    QString requestSecret = QStringLiteral("request/secret");
+    QString verifier = QStringLiteral("twitter-verifier");
+    QString accessToken = QStringLiteral("1234-twitter-access");
+    QString accessSecret = QStringLiteral("access secret&=");
+    QString callback;
+    QByteArray configuration = "{\"characters_reserved_per_media\":23,\"photo_sizes\":{\"large\":{\"w\":800,\"h\":600,"
+                               "\"resize\":\"fit\"},\"thumb\":{\"w\":150,\"h\":150}},\"short_url_length\":22}";
+    int configurationStatus = 200;
+    MockAnswer statusAnswer { 200,
+        "{\"id\":99,\"text\":\"x\",\"entities\":{\"media\":[{\"id\":5,\"expanded_url\":"
+        "\"https:\\/\\/twitter.mock\\/someone\\/status\\/99\\/photo\\/1\"}]}}",
+        "application/json", {}, false };
+    QList<MockFormPart> statusParts;
+    QString statusError;
+    QStringList badSignatures;
+
+    TwitterStandIn()
+    {
+        mock.AddHost(QStringLiteral("api"));
+        mock.answer = [this](MockRequest& request) { return serve(request); };
+        configureService(QStringLiteral("Twitter"),
+            { { QStringLiteral("consumer_key"), kKey }, { QStringLiteral("consumer_secret"), kSecret },
+                { QStringLiteral("root"), mock.Root(QStringLiteral("api")) },
+                { QStringLiteral("status_domain"), QStringLiteral("twitter.mock") } });
+    }
+
+    MockAnswer refuse(MockRequest& request)
+    {
+        return mock.Refuse(
+            request, badSignatures, "{\"errors\":[{\"code\":32,\"message\":\"Could not authenticate you.\"}]}");
+    }
+
+    MockAnswer serve(MockRequest& request)
+    {
+        const QString path = request.url.path();
+        if (path == QLatin1String("/oauth/authenticate")) {
+            if (QUrlQuery(request.url).queryItemValue(QStringLiteral("oauth_token")) != requestToken)
+                return { 400, "bad authentication request", "text/plain", {}, false };
+            return Nuvra::Test::OAuth1Mock::RedirectToCallback(callback, requestToken, verifier);
+        }
+        if (!mock.Verify(request))
+            return refuse(request);
+        const QString token = mock.OAuthItem(request, "oauth_token");
+        const bool signedIn = token == accessToken;
+        const MockAnswer unknown { 401, "{\"errors\":[{\"code\":89,\"message\":\"Invalid or expired token.\"}]}",
+            "application/json", {}, false };
+        if (path == QLatin1String("/1.1/account/verify_credentials.json")) {
+            if (!signedIn)
+                return unknown;
+            return { 200, "{\"id\":1234,\"name\":\"J\\u00f6rg Tester\",\"screen_name\":\"someone\"}",
+                "application/json", {}, false };
+        }
+        if (path == QLatin1String("/1.1/help/configuration.json"))
+            return signedIn ? MockAnswer { configurationStatus, configuration, "application/json", {}, false }
+                            : unknown;
+        if (path == QLatin1String("/1.1/statuses/update_with_media.json")) {
+            if (!signedIn)
+                return unknown;
+            statusError = Nuvra::Test::ParseMultipart(request.headers.value("content-type"), request.body, statusParts);
+            if (!statusError.isEmpty())
+                return { 400, "bad form", "text/plain", {}, false };
+            return statusAnswer;
+        }
+        if (path == QLatin1String("/oauth/request_token")) {
+            callback = mock.OAuthItem(request, "oauth_callback");
+            mock.tokenSecrets.insert(requestToken, requestSecret);
+            return { 200,
+                ("oauth_token=" + requestToken + "&oauth_token_secret="
+                    + QString::fromLatin1(QUrl::toPercentEncoding(requestSecret)) + "&oauth_callback_confirmed=true")
+                    .toLatin1(),
+                "text/html", {}, false };
+        }
+        if (path == QLatin1String("/oauth/access_token")) {
+            if (token != requestToken || mock.OAuthItem(request, "oauth_verifier") != verifier)
+                return refuse(request);
+            mock.tokenSecrets.insert(accessToken, accessSecret);
+            return { 200,
+                ("oauth_token=" + accessToken + "&oauth_token_secret="
+                    + QString::fromLatin1(QUrl::toPercentEncoding(accessSecret)) + "&user_id=1234&screen_name=someone")
+                    .toLatin1(),
+                "text/html", {}, false };
+        }
+        return { 404, {}, "text/plain", {}, false };
+    }
+};
+
+TwitterPublisher::ePublisherState waitForRest(TwitterPublisher& dialog)
+{
+    Nuvra::Test::processUntil(
+        [&] {
+            const auto s = dialog.State();
+            return s == TwitterPublisher::Ready || s == TwitterPublisher::LoginNeeded
+                || s == TwitterPublisher::Published;
+        },
+        30000);
+    return dialog.State();
+}
+
+void expectGoodSignatures(const TwitterStandIn& service)
+{
+    EXPECT_TRUE(service.badSignatures.isEmpty()) << service.badSignatures.join(QLatin1Char('\n')).toStdString();
+}
+
+QByteArray partData(const QList<MockFormPart>& parts, const char* name)
+{
+    for (const MockFormPart& part : parts)
+        if (part.name == name)
+            return part.data;
+    return QByteArray("<missing>");
+}
+
+TEST(DISABLED_TwitterFlow, SignsInPostsKeepsTheTokenAndSignsOut)
+{
+    Nuvra::Test::ensureGuiApplication();
+    TwitterStandIn service;
+    StandInBrowser browser;
+    const QString status = QString(118, QLatin1Char('x'));
+    {
+        TwitterPublisher dialog;
+        RequestWatch watch(&dialog, service.mock);
+        dialog.SetDataSource({}, testPhoto());
+        dialog.show();
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Ready) << dialog.ErrorText().toStdString();
+        expectGoodSignatures(service);
+        EXPECT_EQ(browser.opened.size(), 1);
+        EXPECT_TRUE(service.callback.endsWith(QLatin1String("/sign-in-with-twitter/")));
+        EXPECT_EQ(labelText(&dialog, "usernameLabel"), QStringLiteral("You've signed in as  Jörg Tester"));
+        EXPECT_EQ(dialog.CharactersReserved(), 23);
+        EXPECT_EQ(dialog.UploadLimit(), QSize(800, 600));
+        QSettings settings = publishSettings();
+        EXPECT_EQ(settings.value("Twitter/characters_reserved").toInt(), 23);
+        EXPECT_EQ(settings.value("Twitter/size_limit").toSize(), QSize(800, 600));
+        EXPECT_EQ(settings.value("Twitter/last_update").toDate(), QDate::currentDate());
+        screenshot(&dialog, QStringLiteral("twitter-ready"));
+
+        dialog.findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(status);
+        click(&dialog, "btnUpload");
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Published) << dialog.ErrorText().toStdString();
+        expectGoodSignatures(service);
+        EXPECT_EQ(service.statusError, QString());
+        ASSERT_EQ(service.statusParts.size(), 2);
+        EXPECT_EQ(service.statusParts[0].name, QByteArray("status"));
+        EXPECT_EQ(service.statusParts[0].data, QByteArray(114, 'x') + "...");
+        EXPECT_EQ(service.statusParts[1].name, QByteArray("media[]"));
+        EXPECT_EQ(service.statusParts[1].fileName, QByteArray("Image.jpeg"));
+        EXPECT_EQ(service.statusParts[1].contentType, QByteArray("application/octet-stream"));
+        EXPECT_EQ(service.statusParts[1].data, dialog.encodedImage());
+        EXPECT_EQ(dialog.StatusLink(), QStringLiteral("https://twitter.mock/someone/status/99"));
+        EXPECT_TRUE(visible(&dialog, "btnEdit"));
+        screenshot(&dialog, QStringLiteral("twitter-published"));
+        click(&dialog, "btnEdit");
+        ASSERT_EQ(browser.opened.size(), 2);
+        EXPECT_EQ(browser.opened.last(), QUrl(dialog.StatusLink()));
+        watch.expectOnlyConfiguredHosts();
+    }
+    Nuvra::Platform::SecretStore::instance().waitForIdle();
+    EXPECT_EQ(keptValue(QStringLiteral("Twitter"), QStringLiteral("auth_token")), service.accessToken.toUtf8());
+    EXPECT_EQ(keptValue(QStringLiteral("Twitter"), QStringLiteral("auth_secret")), service.accessSecret.toUtf8());
+
+    // The kept token is checked and used; the configuration read today is not asked for again.
+    TwitterPublisher again;
+    RequestWatch watch(&again, service.mock);
+    again.SetDataSource({}, testPhoto());
+    again.show();
+    ASSERT_EQ(waitForRest(again), TwitterPublisher::Ready) << again.ErrorText().toStdString();
+    EXPECT_EQ(browser.opened.size(), 2);
+    EXPECT_EQ(service.mock.Count(QStringLiteral("api"), QStringLiteral("/1.1/help/configuration.json")), 1);
+    EXPECT_EQ(again.UploadLimit(), QSize(800, 600));
+    again.findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QString(117, QLatin1Char('y')));
+    click(&again, "btnUpload");
+    ASSERT_EQ(waitForRest(again), TwitterPublisher::Published) << again.ErrorText().toStdString();
+    EXPECT_EQ(partData(service.statusParts, "status"), QByteArray(117, 'y'));
+
+    click(&again, "btnFinish");
+    watch.expectOnlyConfiguredHosts();
+    TwitterPublisher third;
+    RequestWatch thirdWatch(&third, service.mock);
+    third.SetDataSource({}, testPhoto());
+    third.show();
+    ASSERT_EQ(waitForRest(third), TwitterPublisher::Ready);
+    click(&third, "btnSignOut");
+    EXPECT_EQ(third.State(), TwitterPublisher::LoginNeeded);
+    EXPECT_EQ(labelText(&third, "textLabel"), QStringLiteral("Press 'Login' to log in Twitter"));
+    screenshot(&third, QStringLiteral("twitter-signed-out"));
+    Nuvra::Platform::SecretStore::instance().waitForIdle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keptValue(QStringLiteral("Twitter"), QStringLiteral("auth_token")).isEmpty());
+    EXPECT_TRUE(keptValue(QStringLiteral("Twitter"), QStringLiteral("auth_secret")).isEmpty());
+    QSettings settings = publishSettings();
+    settings.beginGroup(QStringLiteral("Twitter"));
+    EXPECT_EQ(settings.allKeys(), QStringList());
+    settings.endGroup();
+    thirdWatch.expectOnlyConfiguredHosts();
+}
+
+TEST(TwitterPublisherStore, SignInPostKeepAndSignOut)
+{
+    expectChildWithStorePassed("DISABLED_TwitterFlow.*");
+}
+
+TEST(TwitterPublisherUnits, StatusIsCutOnWholeCharacters)
+{
+    const QString smile = QStringLiteral("😀");
+    struct Case
+    {
+        QString text;
+        int reserved;
+        QString sent;
+    };
+    const Case cases[] = {
+        { QString(118, 'a'), 23, QString(114, 'a') + QStringLiteral("...") },
+        { QString(117, 'a'), 23, QString(117, 'a') },
+        { QString(141, 'a'), 0, QString(137, 'a') + QStringLiteral("...") },
+        { QString(140, 'a'), 0, QString(140, 'a') },
+        // The pair at the cut stays whole.
+        { QString(113, 'a') + smile + QString(10, 'b'), 23, QString(113, 'a') + smile + QStringLiteral("...") },
+        // 117 characters in 118 code units fit.
+        { QString(116, 'a') + smile, 23, QString(116, 'a') + smile },
+        { QString(200, 'a'), 137, QStringLiteral("...") },
+        { QString(), 25, QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TwitterPublisher::FitStatus(c.text, c.reserved), c.sent) << c.text.size() << " " << c.reserved;
+}
+
+TEST(TwitterPublisherConfiguration, AnswersAndWhatIsKept)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    struct Case
+    {
+        const char* name;
+        int status;
+        QByteArray body;
+        int reserved;
+        QSize limit;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "complete", 200, "{\"characters_reserved_per_media\":24,\"photo_sizes\":{\"large\":{\"w\":1200,\"h\":900}}}",
+            24, QSize(1200, 900), true },
+        { "without photo sizes", 200, "{\"characters_reserved_per_media\":24}", 24, QSize(1024, 2048), false },
+        { "without reserved characters", 200, "{\"photo_sizes\":{\"large\":{\"w\":1200,\"h\":900}}}", 0,
+            QSize(1200, 900), false },
+        { "not a number", 200,
+            "{\"characters_reserved_per_media\":\"x\",\"photo_sizes\":{\"large\":{\"w\":-5,\"h\":9e99}}}", 0,
+            QSize(1024, 2048), false },
+        { "refused", 500, "{}", 25, QSize(1024, 2048), false },
+        { "not JSON", 200, "<html>", 25, QSize(1024, 2048), false },
+    };
+    for (const Case& c : cases) {
+        TwitterStandIn service;
+        StandInBrowser browser;
+        service.configuration = c.body;
+        service.configurationStatus = c.status;
+        TwitterPublisher dialog;
+        dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
+        RequestWatch watch(&dialog, service.mock);
+        dialog.SetDataSource({}, testPhoto());
+        dialog.show();
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Ready) << c.name << " " << dialog.ErrorText().toStdString();
+        EXPECT_EQ(dialog.CharactersReserved(), c.reserved) << c.name;
+        EXPECT_EQ(dialog.UploadLimit(), c.limit) << c.name;
+        // The encoding started with the limit: the photo arrives.
+        EXPECT_TRUE(dialog.WaitSaving()) << c.name;
+        QSettings settings = publishSettings();
+        for (const char* key : { "Twitter/characters_reserved", "Twitter/size_limit", "Twitter/last_update" })
+            EXPECT_EQ(settings.contains(QLatin1String(key)), c.kept) << c.name << " " << key;
+        expectGoodSignatures(service);
+        watch.expectOnlyConfiguredHosts();
+    }
+}
+
+TEST(TwitterPublisherReplies, StatusAnswers)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    struct Case
+    {
+        MockAnswer answer;
+        TwitterPublisher::ePublisherState state;
+        const char* link;
+        const char* error;
+    };
+    const Case cases[] = {
+        { { 200, "{\"entities\":{\"media\":[{\"expanded_url\":\"https:\\/\\/twitter.mock\\/a\\/status\\/7\"}]}}",
+              "application/json", {}, false },
+            TwitterPublisher::Published, "https://twitter.mock/a/status/7", "" },
+        { { 200, "{\"entities\":{\"media\":[]}}", "application/json", {}, false }, TwitterPublisher::Published, "",
+            "" },
+        { { 200, "{\"id\":1}", "application/json", {}, false }, TwitterPublisher::Published, "", "" },
+        { { 403, "{\"errors\":[]}", "application/json", {}, false }, TwitterPublisher::LoginNeeded, "",
+            "Can't upload image" },
+        { { 0, {}, {}, {}, true }, TwitterPublisher::LoginNeeded, "", "Can't upload image: " },
+    };
+    for (const Case& c : cases) {
+        TwitterStandIn service;
+        StandInBrowser browser;
+        service.statusAnswer = c.answer;
+        TwitterPublisher dialog;
+        dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
+        dialog.SetDataSource({}, testPhoto());
+        dialog.show();
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Ready) << dialog.ErrorText().toStdString();
+        click(&dialog, "btnUpload");
+        EXPECT_EQ(waitForRest(dialog), c.state) << c.answer.body.constData();
+        EXPECT_EQ(dialog.StatusLink(), QString::fromLatin1(c.link)) << c.answer.body.constData();
+        EXPECT_EQ(visible(&dialog, "btnEdit"), *c.link != 0) << c.answer.body.constData();
+        EXPECT_EQ(dialog.ErrorText().toStdString().rfind(c.error, 0), 0u) << dialog.ErrorText().toStdString();
+        if (c.state == TwitterPublisher::LoginNeeded) {
+            EXPECT_TRUE(labelText(&dialog, "textLabel").contains(dialog.ErrorText()));
+        }
+        expectGoodSignatures(service);
+    }
+}
+
+// Show opens only https addresses on the service's hosts, whatever the answer names.
+TEST(TwitterPublisherReplies, ShowOpensOnlyTheServicesHttpsLinks)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    struct Case
+    {
+        const char* expanded;
+        bool opened;
+    };
+    const Case cases[] = {
+        { "https:\\/\\/twitter.mock\\/a\\/status\\/7", true },
+        { "https:\\/\\/www.twitter.mock\\/a\\/status\\/7", true },
+        { "http:\\/\\/twitter.mock\\/a\\/status\\/7", false },
+        { "https:\\/\\/twitter.mock.evil.example\\/a", false },
+        { "javascript:alert(1)", false },
+        { "file:\\/\\/\\/etc\\/passwd", false },
+    };
+    for (const Case& c : cases) {
+        TwitterStandIn service;
+        StandInBrowser browser;
+        service.statusAnswer
+            = { 200, QByteArray("{\"entities\":{\"media\":[{\"expanded_url\":\"") + c.expanded + "\"}]}}",
+                  "application/json", {}, false };
+        TwitterPublisher dialog;
+        dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
+        dialog.SetDataSource({}, testPhoto());
+        dialog.show();
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Ready);
+        click(&dialog, "btnUpload");
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Published);
+        const qsizetype before = browser.opened.size();
+        click(&dialog, "btnEdit");
+        EXPECT_EQ(browser.opened.size() - before, c.opened ? 1 : 0) << c.expanded;
+    }
+}
+
+} // namespace test_twitterpublisher
