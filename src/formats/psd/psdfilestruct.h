@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace Nuvra::DataStorage {
+class DataChannel;
+class PixelPlane;
 class ProgressData;
 }
 
@@ -92,6 +94,32 @@ public:
     // estimate of 100; without a record the plain engine. The previous engine is dropped.
     void StartProgress(DataStorage::ProgressData* progress);
     BaseProgressEngine& progress() const noexcept { return *progressEngine; }
+
+    // Pixel data. Samples are big-endian: 1-bit (set is black), 8-bit, 16-bit or float, clamped
+    // to 0..1 both ways with NaN kept; CMYK inks are stored complemented, alpha and masks are not.
+    // A compression code outside 0 to 3 throws "Unsupported compression!", data that end early
+    // "Read error!"; codec failures and cancellation reach the caller.
+
+    // One layer channel block at the current position into a channel the caller made with the
+    // block's size and `channelType`; `code` decides the inversion (Mask for masks and extras).
+    void ReadChannel(DataStorage::DataChannel& channel, DataStorage::Channel code);
+    // The merged image after its compression word (and, for RLE, after the row byte counts):
+    // into a plane reduced by `factor`, or into a full plane and a preview reduced by `factor` (a
+    // power of two up to 32). The planes hold the standard channels of `colorSpace`, Alpha and
+    // `channelType`; without `alpha` their Alpha is made opaque. A file with fewer channels than
+    // that, or indexed data that are not 8-bit indices over a 256-colour palette, is refused.
+    void ReadMergedImage(DataStorage::PixelPlane& plane, unsigned factor, bool alpha);
+    void ReadMergedImage(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned factor, bool alpha);
+    // The merged image section: code, RLE row byte counts, then the colour channels and, with
+    // `alpha`, the plane's Alpha, Mask, Selection and Extra channels, in ascending code order.
+    void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, ePSDCompression code,
+        DataStorage::ProgressData* progress);
+    // One layer channel block; its length, compression word included. The position ends after it.
+    unsigned long long WriteChannel(const DataStorage::DataChannel& channel, DataStorage::Channel code,
+        ePSDCompression compression);
+    // Every record's channel blocks in order, each length stored in its entry; the sum. An entry
+    // without data is the compression word 0 alone.
+    unsigned long long WriteLayerData(ePSDCompression code);
 
     DataStorage::ColorSpace colorSpace = DataStorage::CsNone;
     DataStorage::ChannelType channelType = 0;

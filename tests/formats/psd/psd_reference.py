@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""Fixtures and independent decodes for the PSD pixel-data tests.
+
+  psd_reference.py make DIR
+  psd_reference.py planes IN OUT ...   psd-tools' decode of the merged image of each file IN into OUT
+
+writes DIR/NAME.psd for every fixture, DIR/NAME.planes with the merged image's stored samples
+(channels one after another, big-endian, as psd-tools decodes them), DIR/NAME.magick with
+ImageMagick's decode of the merged image where it reads the mode, and DIR/manifest with one line a
+fixture: NAME ALPHA (1 when the merged image carries transparency). psd-tools writes the 8-bit
+Gray, RGB, CMYK and Lab files in all four compressions and a PSB; ImageMagick the 16-bit and the
+indexed ones; the small writer below what neither writes (Bitmap, 32-bit, deep ZIP, a
+transparency index, an alpha channel), and psd-tools must read its files back equal. Exits
+non-zero, naming the cause, when a tool fails.
+"""
+import io
+import os
+import struct
+import subprocess
+import sys
+
+import numpy as np
+from PIL import Image
+from psd_tools import PSDImage
+from psd_tools.compression import compress
+from psd_tools.constants import Compression
+from psd_tools.psd import PSD
+
+W, H = 13, 9
+CONVERT = '/usr/bin/convert'
+
+
+def stored_planes(data):
+    record = PSD.read(io.BytesIO(data))
+    return b''.join(record.image_data.get_data(record.header))
+
+
+def samples(depth, channels, seed):
+    rng = np.random.RandomState(seed)
+    if depth == 1:
+        return rng.randint(0, 256, size=channels * H * ((W + 7) // 8)).astype('>u1').tobytes()
+    if depth == 8:
+        return rng.randint(0, 256, size=channels * H * W).astype('>u1').tobytes()
+    if depth == 16:
+        return rng.randint(0, 65536, size=channels * H * W).astype('>u2').tobytes()
+    values = rng.uniform(-0.25, 1.25, size=channels * H * W).astype('>f4')
+    values[:4] = [-0.5, 0.25, 1.5, np.nan]
+    values[4] = -0.0
+    return values.tobytes()
+
+
+def write_own(mode, depth, channels, compression, version=1, palette=b'', resources=b'', data=None, check=True):
+    """A whole file with an empty layer section."""
+    if data is None:
+        data = samples(depth, channels, seed=depth * 131 + channels * 7 + compression + mode)
+    rows = channels * H
+    # 1-bit rows are packed as the bytes they are.
+    width, bits = ((W + 7) // 8, 8) if depth == 1 else (W, depth)
+    body = compress(data, Compression(compression), width, rows, bits, version) if compression else data
+    out = b'8BPS' + struct.pack('>H6xHIIHH', version, channels, H, W, depth, mode)
+    out += struct.pack('>I', len(palette)) + palette
+    out += struct.pack('>I', len(resources)) + resources
+    out += struct.pack('>Q' if version == 2 else '>I', 0)
+    out += struct.pack('>H', compression) + body
+    if check and stored_planes(out) != data:
+        sys.exit('psd-tools does not read back the file written for mode %d depth %d' % (mode, depth))
+    return out, data
+
+
+def resource(key, payload):
+    block = b'8BIM' + struct.pack('>H', key) + b'\0\0' + struct.pack('>I', len(payload)) + payload
+    return block + (b'\0' if len(payload) % 2 else b'')
+
+
+def magick(path, mode, depth):
+    form = {1: 'gray', 3: 'rgb', 2: 'rgb'}[mode]
+    out = subprocess.run([CONVERT, path + '[0]', '-depth', str(depth), '-endian', 'MSB', form + ':-'], capture_output=True)
+    if out.returncode != 0:
+        sys.exit('convert failed on %s: %s' % (path, out.stderr.decode(errors='replace')))
+    return out.stdout
+
+
+def main():
+    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'planes':
+        for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
+            with open(source, 'rb') as f:
+                planes = stored_planes(f.read())
+            with open(target, 'wb') as f:
+                f.write(planes)
+        return
+    if len(sys.argv) != 3 or sys.argv[1] != 'make':
+        sys.exit('usage: psd_reference.py make DIR | planes IN OUT')
+    folder = sys.argv[2]
+    manifest = []
+
+    def put(name, data, planes, alpha=0, magick_form=None):
+        path = os.path.join(folder, name + '.psd')
+        with open(path, 'wb') as f:
+            f.write(data)
+        with open(os.path.join(folder, name + '.planes'), 'wb') as f:
+            f.write(planes)
+        if magick_form:
+            with open(os.path.join(folder, name + '.magick'), 'wb') as f:
+                f.write(magick(path, *magick_form))
+        manifest.append('%s %d' % (name, alpha))
+
+    rng = np.random.RandomState(5)
+    for pil_mode, bands in (('L', 1), ('RGB', 3), ('CMYK', 4), ('LAB', 3)):
+        pixels = rng.randint(0, 256, size=(H, W, bands)).astype(np.uint8)
+        image = Image.fromarray(pixels[:, :, 0] if bands == 1 else pixels, pil_mode)
+        for compression in range(4):
+            psd = PSDImage.frompil(image, compression=Compression(compression))
+            stream = io.BytesIO()
+            psd.save(stream)
+            data = stream.getvalue()
+            # This ImageMagick reads no zlib-coded merged image.
+            form = {'L': (1, 8), 'RGB': (3, 8)}.get(pil_mode) if compression < 2 else None
+            put('%s8_c%d' % (pil_mode.lower(), compression), data, stored_planes(data), magick_form=form)
+            # The same image as a large document.
+            record = psd._record
+            planes = record.image_data.get_data(record.header)
+            record.header.version = 2
+            record.image_data.set_data(planes, record.header)
+            stream = io.BytesIO()
+            record.write(stream)
+            data = stream.getvalue()
+            put('%s8_c%d_psb' % (pil_mode.lower(), compression), data, stored_planes(data))
+
+    for compression in range(4):
+        for mode, channels, alpha in ((1, 1, 0), (3, 3, 0), (3, 4, 1), (4, 5, 1), (9, 3, 0)):
+            for depth in (16, 32):
+                data, planes = write_own(mode, depth, channels, compression)
+                put('own%d_m%d_n%d_c%d' % (depth, mode, channels, compression), data, planes, alpha)
+    # psd-tools packs no 1-bit rows with prediction and unpacks 1-bit RLE rows short: ImageMagick is
+    # the reference of the RLE file.
+    for compression in (0, 1, 2):
+        data, planes = write_own(0, 1, 1, compression, check=compression != 1)
+        put('bitmap_c%d' % compression, data, planes, magick_form=(1, 8) if compression == 1 else None)
+    palette = bytes((i * 7) % 256 for i in range(256)) + bytes((i * 13) % 256 for i in range(256)) + \
+        bytes(255 - i for i in range(256))
+    for compression in (0, 1, 3):
+        data, planes = write_own(2, 8, 1, compression, palette=palette,
+            resources=resource(1047, struct.pack('>H', 7)))
+        put('indexed_t7_c%d' % compression, data, planes, 1)
+        data, planes = write_own(2, 8, 1, compression, version=2, palette=palette)
+        put('indexed_c%d_psb' % compression, data, planes)
+
+    # ImageMagick's own files: 16-bit RGB and Gray, and indexed colour.
+    for name, args, form in (
+            ('magick16_rgb', ['-size', '%dx%d' % (W, H), 'plasma:fractal', '-seed', '3', '-depth', '16'], (3, 16)),
+            ('magick16_gray', ['-size', '%dx%d' % (W, H), 'gradient:black-white', '-colorspace', 'Gray',
+                '-depth', '16'], (1, 16)),
+            # This ImageMagick refuses its own indexed file when reading: psd-tools' decode only.
+            ('magick_indexed', ['-size', '%dx%d' % (W, H), 'plasma:fractal', '-colors', '17', '-type', 'Palette'],
+                None)):
+        path = os.path.join(folder, name + '.psd')
+        out = subprocess.run([CONVERT, '-seed', '3'] + args + [path], capture_output=True)
+        if out.returncode != 0:
+            sys.exit('convert failed: %s' % out.stderr.decode(errors='replace'))
+        with open(path, 'rb') as f:
+            data = f.read()
+        put(name, data, stored_planes(data), magick_form=form)
+
+    with open(os.path.join(folder, 'manifest'), 'w') as f:
+        f.write('\n'.join(manifest) + '\n')
+
+
+if __name__ == '__main__':
+    main()
