@@ -3,6 +3,14 @@
 
   psd_reference.py make DIR
   psd_reference.py planes IN OUT ...   psd-tools' decode of the merged image of each file IN into OUT
+  psd_reference.py engine-make DIR     EngineData texts of type layers, written by psd-tools, as
+                                       DIR/engineN.txt
+  psd_reference.py engine-canon IN OUT ...   psd-tools' parse of each EngineData text IN in the
+                                       canonical form below
+Canonical form of an EngineData tree: one line a value, "path=kind:value" with the keys of each
+dictionary sorted, arrays of scalars as one line of their values joined by "|", the dictionaries of
+an array named [0], [1], ...; kinds i (integer), f (float, 6 significant digits), b (0 or 1),
+s (UTF-16 units in hex), w (a bare word).
 
 writes DIR/NAME.psd for every fixture, DIR/NAME.planes with the merged image's stored samples
 (channels one after another, big-endian, as psd-tools decodes them), DIR/NAME.magick with
@@ -80,6 +88,74 @@ def magick(path, mode, depth):
     return out.stdout
 
 
+def canon_value(value):
+    from psd_tools.psd import engine_data as ed
+    if isinstance(value, ed.Bool):
+        return 'b:%d' % (1 if value.value else 0)
+    if isinstance(value, ed.Integer):
+        return 'i:%d' % value.value
+    if isinstance(value, ed.Float):
+        return 'f:%.6g' % value.value
+    if isinstance(value, ed.String):
+        return 's:' + value.value.encode('utf-16-be').hex()
+    if isinstance(value, ed.Property):
+        return 'w:' + value.value
+    raise ValueError('no canonical form of %r' % type(value))
+
+
+def canon(tree, path, lines):
+    from psd_tools.psd import engine_data as ed
+    for key in sorted(tree.keys(), key=lambda k: str(k.value if hasattr(k, 'value') else k)):
+        name = str(key.value if hasattr(key, 'value') else key)
+        value = tree[key]
+        here = path + '/' + name
+        if isinstance(value, ed.Dict):
+            canon(value, here, lines)
+        elif isinstance(value, ed.List):
+            scalars = [canon_value(v) for v in value if not isinstance(v, (ed.Dict, ed.List))]
+            dicts = [v for v in value if isinstance(v, ed.Dict)]
+            if scalars:
+                lines.append(here + '=' + '|'.join(scalars))
+            for i, d in enumerate(dicts):
+                canon(d, here + '/[%d]' % i, lines)
+        else:
+            lines.append(here + '=' + canon_value(value))
+    return lines
+
+
+def engine_texts():
+    from psd_tools.psd import engine_data as ed
+    texts = []
+    texts.append(b'\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (\xfe\xff\x00H\x00i\x00\r)\n'
+        b'\t\t>>\n\t\t/ParagraphRun\n\t\t<<\n\t\t\t/DefaultRunData\n\t\t\t<<\n\t\t\t\t/StyleSheet 0\n\t\t\t>>\n'
+        b'\t\t\t/RunArray [\n\t\t\t<<\n\t\t\t\t/Justification 0\n\t\t\t\t/Burasagari false\n\t\t\t>>\n'
+        b'\t\t\t<<\n\t\t\t\t/Justification 2\n\t\t\t>>\n\t\t\t]\n\t\t\t/RunLengthArray [ 3 ]\n'
+        b'\t\t\t/IsJoinable 1\n\t\t>>\n\t\t/Rendered\n\t\t<<\n\t\t\t/Version 1\n\t\t\t/Shapes\n\t\t\t<<\n'
+        b'\t\t\t\t/WritingDirection 0\n\t\t\t\t/Children [\n\t\t\t\t<<\n\t\t\t\t\t/ShapeType 1\n'
+        b'\t\t\t\t\t/Cookie\n\t\t\t\t\t<<\n\t\t\t\t\t\t/Photoshop\n\t\t\t\t\t\t<<\n'
+        b'\t\t\t\t\t\t\t/Base\n\t\t\t\t\t\t\t<<\n\t\t\t\t\t\t\t\t/ShapeType 1\n'
+        b'\t\t\t\t\t\t\t\t/TransformPoint0 [ 1.0 0.0 ]\n\t\t\t\t\t\t\t\t/TransformPoint1 [ 0.0 1.0 ]\n'
+        b'\t\t\t\t\t\t\t>>\n\t\t\t\t\t\t>>\n\t\t\t\t\t>>\n\t\t\t\t>>\n\t\t\t\t]\n\t\t\t>>\n\t\t>>\n\t>>\n'
+        b'\t/ResourceDict\n\t<<\n\t\t/FontSet [\n\t\t<<\n\t\t\t/Name (\xfe\xff\x00A\x00r\x00i\x00a\x00l)\n'
+        b'\t\t\t/Script 0\n\t\t\t/FontType 1\n\t\t\t/Synthetic 0\n\t\t>>\n\t\t]\n\t\t/KinsokuSet [ ]\n'
+        b'\t\t/TheNormalStyleSheet 0\n\t\t/SmallCapSize .7\n\t\t/SuperscriptSize .583\n'
+        b'\t\t/Leading -12.25\n\t\t/FillColor\n\t\t<<\n\t\t\t/Type 1\n\t\t\t/Values [ 1.0 .2 0.0 1.0 ]\n\t\t>>\n'
+        b'\t>>\n>>')
+    # Strings whose units hold the escaped bytes in either place, written here byte by byte (psd-tools
+    # writes some of them wrongly but reads them right).
+    def string(text):
+        out = b'(\xfe\xff'
+        for byte in text.encode('utf-16-be'):
+            out += (b'\\' if byte in (0x28, 0x29, 0x5c) else b'') + bytes([byte])
+        return out + b')'
+    special = '(a)\\' + '\u2928\u5c29\u285c\u0129\u5c00'
+    texts.append(b'\n\n<<\n\t/Text ' + string(special) + b'\n\t/Words [ ' + string('(x') + b' -3 ' +
+        string('') + b' ]\n>>')
+    if str(ed.EngineData.frombytes(texts[-1])['Text'].value) != special:
+        sys.exit('psd-tools does not read back the escaped text')
+    return texts
+
+
 def main():
     if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'planes':
         for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
@@ -87,6 +163,22 @@ def main():
                 planes = stored_planes(f.read())
             with open(target, 'wb') as f:
                 f.write(planes)
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == 'engine-make':
+        from psd_tools.psd.engine_data import EngineData
+        for i, text in enumerate(engine_texts()):
+            # psd-tools writes the first text again from its own parse.
+            data = EngineData.frombytes(text).tobytes() if i == 0 else text
+            with open(os.path.join(sys.argv[2], 'engine%d.txt' % i), 'wb') as f:
+                f.write(data)
+        return
+    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'engine-canon':
+        from psd_tools.psd.engine_data import EngineData
+        for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
+            with open(source, 'rb') as f:
+                tree = EngineData.frombytes(f.read())
+            with open(target, 'w') as f:
+                f.write('\n'.join(canon(tree, '', [])) + '\n')
         return
     if len(sys.argv) != 3 or sys.argv[1] != 'make':
         sys.exit('usage: psd_reference.py make DIR | planes IN OUT')
