@@ -121,6 +121,32 @@ public:
     // without data is the compression word 0 alone.
     unsigned long long WriteLayerData(ePSDCompression code);
 
+    // Descriptors: typed key/value trees of layer blocks. A descriptor becomes a container named
+    // by its class ID holding its items by key ID: 'TEXT', 'bool' (int), 'doub', 'long'
+    // (unsigned) as data nodes; 'Objc' a container holding the nested descriptor; 'UntF' a
+    // container holding a data node named by the unit; 'enum' a container holding a data node
+    // named by the type with the value's bytes; 'VlLs' a container of items "0", "1", ...; 'tdta'
+    // the EngineData dictionary under the key. Other types read nothing more and add nothing.
+    // Lengths and counts beyond the bytes left, or nesting deeper than MaxDescriptorDepth, throw
+    // "Damaged file!"; EngineData text that does not parse is left out.
+    static constexpr int MaxDescriptorDepth = 64;
+    void ReadDescriptor(const PContainerNode& parent);
+    void ReadKey(const QByteArray& key, const PContainerNode& node);
+    void ReadEnum(const PContainerNode& node);
+    void ReadUnitFloat(const PContainerNode& node);
+    void ReadList(const PContainerNode& node);
+    void ReadRawData(const QByteArray& key, const PContainerNode& node);
+    // Writing takes every item's type from its "Type" attribute (a four-character code as an
+    // integer); each operation answers the bytes it wrote.
+    long long WriteDescriptor(const PContainerNode& node);
+    long long WriteKeyName(const QByteArray& key);
+    long long WriteKey(const PDataNode& node);
+    long long WriteKey(const PContainerNode& node);
+    long long WriteEnum(const PContainerNode& node);
+    long long WriteUntF(const PContainerNode& node);
+    long long WriteList(const PContainerNode& node);
+    long long WriteRawData(const PContainerNode& node);
+
     DataStorage::ColorSpace colorSpace = DataStorage::CsNone;
     DataStorage::ChannelType channelType = 0;
     unsigned short version;
@@ -154,7 +180,13 @@ public:
     bool readShapeLayers = false;
 
 private:
+    QByteArray readID();
+    // Throws "Damaged file!" when `bytes` pass the end of the device.
+    void needBytes(unsigned long long bytes);
+    long long writeID(QByteArray id, bool classID);
+
     std::unique_ptr<BaseProgressEngine> progressEngine;
+    int m_descriptorDepth = 0;
 };
 
 } // namespace Nuvra::Document::FileFormat

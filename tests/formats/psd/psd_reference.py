@@ -7,6 +7,14 @@
                                        DIR/engineN.txt
   psd_reference.py engine-canon IN OUT ...   psd-tools' parse of each EngineData text IN in the
                                        canonical form below
+  psd_reference.py desc-make DIR       descriptors of layer blocks, written here and read back by
+                                       psd-tools, as DIR/descN.bin
+  psd_reference.py desc-canon IN OUT ...   psd-tools' parse of each descriptor IN in canonical form:
+                                       path/key=kind:value lines as for EngineData, nested descriptors
+                                       under their class ID, list elements under 0, 1, ...; kinds u
+                                       ('long'), d ('doub', 'UntF' under its unit, 17 digits), i
+                                       ('bool'), s ('TEXT'), w (an enum's value under its type); raw
+                                       data as its EngineData lines under the key
 Canonical form of an EngineData tree: one line a value, "path=kind:value" with the keys of each
 dictionary sorted, arrays of scalars as one line of their values joined by "|", the dictionaries of
 an array named [0], [1], ...; kinds i (integer), f (float, 6 significant digits), b (0 or 1),
@@ -156,6 +164,142 @@ def engine_texts():
     return texts
 
 
+def d_id(text, class_id=False):
+    data = text.encode('latin-1')
+    if len(data) == 4:
+        return struct.pack('>I', 0) + data
+    return struct.pack('>I', len(data)) + data
+
+
+def d_text(text):
+    units = text.encode('utf-16-be')
+    return struct.pack('>I', len(units) // 2 + 1) + units + b'\0\0'
+
+
+def d_descriptor(class_id, items):
+    out = d_text('') + d_id(class_id) + struct.pack('>I', len(items))
+    for key, value in items:
+        out += d_id(key) + value
+    return out
+
+
+def v_objc(class_id, items):
+    return b'Objc' + d_descriptor(class_id, items)
+
+
+def v_text(text):
+    return b'TEXT' + d_text(text)
+
+
+def v_unit(unit, value):
+    return b'UntF' + unit.encode('latin-1') + struct.pack('>d', value)
+
+
+def v_list(values):
+    return b'VlLs' + struct.pack('>I', len(values)) + b''.join(values)
+
+
+def v_bool(value):
+    return b'bool' + bytes([value])
+
+
+def v_doub(value):
+    return b'doub' + struct.pack('>d', value)
+
+
+def v_enum(type_id, value):
+    return b'enum' + d_id(type_id) + d_id(value)
+
+
+def v_long(value):
+    return b'long' + struct.pack('>I', value)
+
+
+def v_tdta(data):
+    return b'tdta' + struct.pack('>I', len(data)) + data
+
+
+def descriptors():
+    engine = engine_texts()[0]
+    rgb = v_objc('RGBC', [('Rd  ', v_doub(255.0)), ('Grn ', v_doub(12.5)), ('Bl  ', v_doub(0.0))])
+    return [
+        d_descriptor('TxLr', [
+            ('Txt ', v_text('Hello (world) \u2928')),
+            ('textGridding', v_enum('textGridding', 'None')),
+            ('Ornt', v_enum('Ornt', 'Hrzn')),
+            ('AntA', v_enum('Annt', 'antiAliasSharp')),
+            ('bounds', v_objc('bounds', [('Left', v_unit('#Pnt', -1.5)), ('Top ', v_unit('#Pnt', -20.25)),
+                ('Rght', v_unit('#Pnt', 60.0)), ('Btom', v_unit('#Pnt', 4.0))])),
+            ('TextIndex', v_long(0)),
+            ('EngineData', v_tdta(engine)),
+            ('warp', v_objc('warp', [('warpStyle', v_enum('warpStyle', 'warpNone')),
+                ('warpValue', v_doub(0.1)), ('warpRotate', v_enum('Ornt', 'Hrzn'))])),
+        ]),
+        d_descriptor('null', [('Clr ', rgb)]),
+        d_descriptor('gradientClass', [
+            ('Grad', v_objc('Grdn', [
+                ('Nm  ', v_text('Foreground to Background')),
+                ('Clrs', v_list([v_objc('Clrt', [('Clr ', rgb), ('Type', v_enum('Clry', 'UsrS')),
+                    ('Lctn', v_long(i * 2048)), ('Mdpn', v_long(50))]) for i in range(3)])),
+                ('Intr', v_doub(4096.0)),
+            ])),
+            ('Dthr', v_bool(1)),
+            ('Angl', v_unit('#Ang', 90.0)),
+            ('Rvrs', v_bool(0)),
+            ('Scl ', v_unit('#Prc', 100.0)),
+        ]),
+        d_descriptor('strokeStyle', [
+            ('strokeStyleVersion', v_long(2)),
+            ('strokeEnabled', v_bool(1)),
+            ('strokeStyleLineDashSet', v_list([v_unit('#Nne', 4.0), v_unit('#Nne', 2.0)])),
+            ('strokeStyleLineWidth', v_unit('#Pxl', 3.0)),
+            ('strokeStyleContent', v_objc('solidColorLayer', [('Clr ', rgb)])),
+            ('strokeStyleResolution', v_doub(72.0)),
+            ('strokeStyleOpacity', v_unit('#Prc', 100.0)),
+            ('empty', v_text('')),
+            ('list', v_list([v_doub(1.0), v_long(7), v_text('x'), v_bool(1)])),
+        ]),
+    ]
+
+
+def d_key(key):
+    # A long class ID may end with a zero byte, as a terminator.
+    value = key.value if hasattr(key, 'value') else key
+    return value.decode('latin-1').rstrip('\0') if isinstance(value, bytes) else str(value)
+
+
+def d_canon_value(value, here, lines):
+    from psd_tools.psd import descriptor as d
+    from psd_tools.psd.engine_data import EngineData
+    if isinstance(value, d.Descriptor):
+        d_canon(value, here + '/' + d_key(value.classID), lines)
+    elif isinstance(value, d.UnitFloat):
+        lines.append('%s/%s=d:%.17g' % (here, d_key(value.unit), value.value))
+    elif isinstance(value, d.Enumerated):
+        lines.append('%s/%s=w:%s' % (here, d_key(value.typeID), d_key(value.enum)))
+    elif isinstance(value, d.List):
+        for i, item in enumerate(value):
+            d_canon_value(item, here + '/%d' % i, lines)
+    elif isinstance(value, d.Bool):
+        lines.append('%s=i:%d' % (here, 1 if value.value else 0))
+    elif isinstance(value, d.Integer):
+        lines.append('%s=u:%d' % (here, value.value & 0xFFFFFFFF))
+    elif isinstance(value, d.Double):
+        lines.append('%s=d:%.17g' % (here, value.value))
+    elif isinstance(value, d.String):
+        lines.append('%s=s:%s' % (here, value.value.rstrip('\0').encode('utf-16-be').hex()))
+    elif isinstance(value, d.RawData):
+        canon(EngineData.frombytes(value.value), here, lines)
+    else:
+        raise ValueError('no canonical form of %r' % type(value))
+
+
+def d_canon(descriptor, path, lines):
+    for key, value in descriptor.items():
+        d_canon_value(value, path + '/' + d_key(key), lines)
+    return lines
+
+
 def main():
     if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'planes':
         for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
@@ -179,6 +323,21 @@ def main():
                 tree = EngineData.frombytes(f.read())
             with open(target, 'w') as f:
                 f.write('\n'.join(canon(tree, '', [])) + '\n')
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == 'desc-make':
+        from psd_tools.psd.descriptor import Descriptor
+        for i, data in enumerate(descriptors()):
+            Descriptor.frombytes(data)
+            with open(os.path.join(sys.argv[2], 'desc%d.bin' % i), 'wb') as f:
+                f.write(data)
+        return
+    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'desc-canon':
+        from psd_tools.psd.descriptor import Descriptor
+        for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
+            with open(source, 'rb') as f:
+                descriptor = Descriptor.frombytes(f.read())
+            with open(target, 'w') as f:
+                f.write('\n'.join(d_canon(descriptor, '/' + d_key(descriptor.classID), [])) + '\n')
         return
     if len(sys.argv) != 3 or sys.argv[1] != 'make':
         sys.exit('usage: psd_reference.py make DIR | planes IN OUT')

@@ -10,6 +10,11 @@
 #include <QtCore/QProcess>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include "formats/metadatatree.h"
+
+#include <algorithm>
 
 namespace Nuvra::Test {
 
@@ -76,6 +81,75 @@ inline void frameMergedImage(Document::FileFormat::PsdFileStruct& file)
     file.Seek(static_cast<unsigned long long>(resourcesEnd));
     const unsigned long long layers = file.version == 2 ? file.ReadLongLong() : file.ReadLong();
     file.Skip(static_cast<long long>(layers));
+}
+
+// The canonical lines of psd_reference.py for a metadata tree: kinds b, i, u, f (6 digits),
+// d (17 digits), s (UTF-16 units in hex), w (bytes).
+inline QString canonValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QStringLiteral("b:%1").arg(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+        return QStringLiteral("i:%1").arg(v.toInt());
+    case QMetaType::UInt:
+        return QStringLiteral("u:%1").arg(v.toUInt());
+    case QMetaType::Float:
+        return QString::asprintf("f:%.6g", v.toDouble());
+    case QMetaType::Double:
+        return QString::asprintf("d:%.17g", v.toDouble());
+    case QMetaType::QString: {
+        QString hex;
+        for (const QChar c : v.toString())
+            hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        return QStringLiteral("s:") + hex;
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("w:") + QString::fromLatin1(v.toByteArray());
+    default:
+        return QStringLiteral("?:") + QString::fromLatin1(v.typeName());
+    }
+}
+
+inline void canonLines(const Document::FileFormat::PContainerNode& node, const QString& path, QStringList& lines)
+{
+    for (const Document::FileFormat::PDataNode& data : node->dataNodes) {
+        QStringList values;
+        for (const QVariant& v : data->values)
+            values << canonValue(v);
+        lines << path + "/" + QString::fromLatin1(data->name) + "=" + values.join('|');
+    }
+    for (const Document::FileFormat::PContainerNode& sub : node->subContainers)
+        canonLines(sub, path + "/" + QString::fromLatin1(sub->name), lines);
+}
+
+// The lines below the node, sorted.
+inline QStringList canonTree(const Document::FileFormat::PContainerNode& node)
+{
+    QStringList lines;
+    canonLines(node, QString(), lines);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+inline QStringList sortedLines(const QByteArray& text)
+{
+    QStringList lines = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Marks what the EngineData parser read from arrays the way a builder marks the arrays it writes.
+inline void markEngineArrays(const Document::FileFormat::PContainerNode& node)
+{
+    for (const Document::FileFormat::PDataNode& data : node->dataNodes)
+        if (data->values.size() > 1)
+            data.SetAttribute("Type", QByteArray("Array"));
+    for (const Document::FileFormat::PContainerNode& sub : node->subContainers) {
+        if (!sub->subContainers.empty() && sub->subContainers.front()->name == "[0]")
+            sub.SetAttribute("Type", QByteArray("Array"));
+        markEngineArrays(sub);
+    }
 }
 
 } // namespace Nuvra::Test

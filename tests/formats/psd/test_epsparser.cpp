@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace test_epsparser {
 
@@ -48,70 +47,6 @@ PContainerNode parse(const QByteArray& text)
     return parse(text, static_cast<unsigned long long>(text.size()));
 }
 
-QString canonValue(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return QStringLiteral("b:%1").arg(v.toBool() ? 1 : 0);
-    case QMetaType::Int:
-        return QStringLiteral("i:%1").arg(v.toInt());
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return QString::asprintf("f:%.6g", v.toDouble());
-    case QMetaType::QString: {
-        QString hex;
-        for (const QChar c : v.toString())
-            hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        return QStringLiteral("s:") + hex;
-    }
-    case QMetaType::QByteArray:
-        return QStringLiteral("w:") + QString::fromLatin1(v.toByteArray());
-    default:
-        return QStringLiteral("?:") + QString::fromLatin1(v.typeName());
-    }
-}
-
-// The canonical lines of psd_reference.py, sorted.
-void canon(const PContainerNode& node, const QString& path, QStringList& lines)
-{
-    for (const PDataNode& data : node->dataNodes) {
-        QStringList values;
-        for (const QVariant& v : data->values)
-            values << canonValue(v);
-        lines << path + "/" + QString::fromLatin1(data->name) + "=" + values.join('|');
-    }
-    for (const PContainerNode& sub : node->subContainers)
-        canon(sub, path + "/" + QString::fromLatin1(sub->name), lines);
-}
-
-QStringList canon(const PContainerNode& node)
-{
-    QStringList lines;
-    canon(node, QString(), lines);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-QStringList sortedLines(const QByteArray& text)
-{
-    QStringList lines = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-// Marks what the parser read from arrays the way a builder marks the arrays it writes.
-void markArrays(const PContainerNode& node)
-{
-    for (const PDataNode& data : node->dataNodes)
-        if (data->values.size() > 1)
-            data.SetAttribute("Type", QByteArray("Array"));
-    for (const PContainerNode& sub : node->subContainers) {
-        if (!sub->subContainers.empty() && sub->subContainers.front()->name == "[0]")
-            sub.SetAttribute("Type", QByteArray("Array"));
-        markArrays(sub);
-    }
-}
-
 TEST(EngineData, AgreesWithPsdToolsBothWays)
 {
     QTemporaryDir dir;
@@ -124,8 +59,8 @@ TEST(EngineData, AgreesWithPsdToolsBothWays)
     for (const QString& name : texts) {
         const QByteArray text = Nuvra::Test::readWholeFile(dir.filePath(name));
         const PContainerNode tree = parse(text);
-        ours.push_back(canon(tree));
-        markArrays(tree);
+        ours.push_back(Nuvra::Test::canonTree(tree));
+        Nuvra::Test::markEngineArrays(tree);
         Stream out;
         const long long written = EPSGenerator(out.io).WriteRootContainer(tree);
         EXPECT_EQ(written, out.data.size());
@@ -139,10 +74,10 @@ TEST(EngineData, AgreesWithPsdToolsBothWays)
     ASSERT_TRUE(canonised.isEmpty()) << canonised.toStdString();
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].toStdString());
-        const QStringList theirs = sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".canon")));
+        const QStringList theirs = Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".canon")));
         EXPECT_FALSE(theirs.isEmpty());
         EXPECT_EQ(ours[size_t(i)], theirs);
-        EXPECT_EQ(sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".ours.canon"))), theirs);
+        EXPECT_EQ(Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".ours.canon"))), theirs);
     }
 }
 
