@@ -51,6 +51,8 @@ bool frame(PsdFileStruct& file)
         return false;
     file.channelType = file.depth == 16 ? TypeU16 : file.depth == 32 ? TypeFloat : TypeU8;
     const unsigned paletteBytes = file.ReadLong();
+    if (paletteBytes > static_cast<unsigned long long>(file.Size() - file.Position()))
+        return false;
     const QByteArray palette = file.Read(paletteBytes);
     if (palette.size() != qsizetype(paletteBytes))
         return false;
@@ -81,11 +83,11 @@ void readMerged(PsdFileStruct& file, long long start, unsigned factor, bool alph
     const ChannelSet set = ChannelSet::standardChannels(file.colorSpace, true);
     auto side = [factor](unsigned n) { return int((n + factor - 1) / factor); };
     if (withPreview) {
-        PixelPlane plane(set, file.channelType, Nuvra::SizeT<int>(int(file.width), int(file.height)));
-        PixelPlane preview(set, file.channelType, Nuvra::SizeT<int>(side(file.width), side(file.height)));
+        PixelPlane plane(set, file.channelType, SizeT<int>(int(file.width), int(file.height)));
+        PixelPlane preview(set, file.channelType, SizeT<int>(side(file.width), side(file.height)));
         file.ReadMergedImage(plane, preview, factor, alpha);
     } else {
-        PixelPlane plane(set, file.channelType, Nuvra::SizeT<int>(side(file.width), side(file.height)));
+        PixelPlane plane(set, file.channelType, SizeT<int>(side(file.width), side(file.height)));
         file.ReadMergedImage(plane, factor, alpha);
     }
 }
@@ -119,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         // The bytes after the header as one layer channel of the image's size.
         file.Seek(26);
-        DataChannel channel(Nuvra::SizeT<int>(int(file.width), int(file.height)), file.channelType);
+        DataChannel channel(SizeT<int>(int(file.width), int(file.height)), file.channelType);
         file.ReadChannel(channel, file.colorSpace == CsCMYK ? ChCyan : ChMask);
     } catch (const FileFormatError&) {
     } catch (const std::bad_alloc&) {

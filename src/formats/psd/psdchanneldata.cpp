@@ -8,13 +8,16 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "formats/codecs/basecodec.h"
+#include "formats/codecs/packbits.h"
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -84,11 +87,100 @@ private:
     const int m_exceptions = std::uncaught_exceptions();
 };
 
+// The packed bytes of RLE rows, read from the file in blocks: one device call per byte would
+// cost most of the read. The rows are unpacked by the shared PackBits decoder in sequence, as the
+// codec does; giveBack() leaves the file just after the bytes used.
+class PsdPackedSource
+{
+public:
+    explicit PsdPackedSource(BaseReadWrite& file)
+        : m_file(file)
+        , m_block(BlockBytes)
+    {
+    }
+    PsdPackedSource(const PsdPackedSource&) = delete;
+    PsdPackedSource& operator=(const PsdPackedSource&) = delete;
+
+    unsigned char next()
+    {
+        if (m_at == m_end) {
+            const long long got = m_file.ReadBuffer(m_block.data(), static_cast<long long>(m_block.size()));
+            if (got <= 0)
+                throw FileFormatError::translated(ReadErrorText);
+            m_at = 0;
+            m_end = static_cast<size_t>(got);
+        }
+        return m_block[m_at++];
+    }
+
+    template <class T> void decode(T* row, unsigned count)
+    {
+        auto from = [this] { return next(); };
+        if constexpr (sizeof(T) == 1) {
+            Codecs::PackBits::DecodeRow(row, int(count), from);
+        } else {
+            m_bytes.resize(size_t(count) * sizeof(T));
+            Codecs::PackBits::DecodeRow(m_bytes.data(), int(m_bytes.size()), from);
+            // Big-endian samples.
+            for (unsigned i = 0; i < count; ++i) {
+                const unsigned char* b = m_bytes.data() + size_t(i) * sizeof(T);
+                if constexpr (sizeof(T) == 2) {
+                    row[i] = T((unsigned(b[0]) << 8) | b[1]);
+                } else {
+                    const uint32_t bits = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+                    std::memcpy(row + i, &bits, 4);
+                }
+            }
+        }
+    }
+
+    void giveBack()
+    {
+        if (m_end > m_at)
+            m_file.Seek(static_cast<unsigned long long>(m_file.Position()) - (m_end - m_at));
+        m_at = m_end = 0;
+    }
+
+private:
+    static constexpr size_t BlockBytes = 1 << 16;
+    BaseReadWrite& m_file;
+    std::vector<unsigned char> m_block;
+    std::vector<unsigned char> m_bytes;
+    size_t m_at = 0;
+    size_t m_end = 0;
+};
+
+// Gives the unused read-ahead back on every way out.
+class PsdPackedScope
+{
+public:
+    explicit PsdPackedScope(PsdFileStruct& file)
+    {
+        if (file.compression() == ePSDRLE)
+            m_source.emplace(file);
+    }
+    ~PsdPackedScope()
+    {
+        if (m_source)
+            m_source->giveBack();
+    }
+    PsdPackedScope(const PsdPackedScope&) = delete;
+    PsdPackedScope& operator=(const PsdPackedScope&) = delete;
+    PsdPackedSource* source() noexcept { return m_source ? &*m_source : nullptr; }
+
+private:
+    std::optional<PsdPackedSource> m_source;
+};
+
 } // namespace
 
 // Decodes exactly `count` samples or throws: a short row is never kept as if the file went on.
-template <class T> static void decodePsdRow(PsdFileStruct& file, T* row, unsigned count)
+template <class T> static void decodePsdRow(PsdFileStruct& file, T* row, unsigned count, PsdPackedSource* packed)
 {
+    if (packed) {
+        packed->decode(row, count);
+        return;
+    }
     if (unsigned(file.ReadDecoded(row, count)) != count)
         throw FileFormatError::translated(ReadErrorText);
 }
@@ -104,13 +196,14 @@ void PsdFileStruct::ReadChannel(DataChannel& channel, Channel code)
     if (compression == ePSDRLE && !Skip(static_cast<long long>(h) * (version == VersionPSB ? 4 : 2)))
         throw FileFormatError::translated(ReadErrorText);
     GetCodec()->Reset();
+    PsdPackedScope packed(*this);
     const bool invert = isLayerInk(colorSpace, code);
     auto rows = [&]<class T>(T*) {
         if (channel.channelType() != channelType)
             qFatal("PsdFileStruct::ReadChannel: the channel's type is not the file's");
         std::vector<T> row(w);
         for (unsigned y = 0; y < h; ++y) {
-            decodePsdRow(*this, row.data(), w);
+            decodePsdRow(*this, row.data(), w, packed.source());
             for (T& v : row)
                 v = PsdSamples<T>::load(v, invert);
             setData(channel, RectT<int>(0, int(y), int(w), int(y) + 1), row.data(), unsigned(w * sizeof(T)));
@@ -199,6 +292,7 @@ static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCou
         throw FileFormatError::translated(DamagedFileText);
 
     file.GetCodec()->Reset();
+    PsdPackedScope packed(file);
     std::vector<T> row(width);
     std::vector<T> sampled;
     if (indexed) {
@@ -209,7 +303,7 @@ static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCou
             const std::vector<unsigned char>* palette[3] = { &file.paletteRed, &file.paletteGreen, &file.paletteBlue };
             const Channel planeCodes[4] = { ChRed, ChGreen, ChBlue, ChAlpha };
             for (unsigned y = 0; y < height; ++y) {
-                decodePsdRow(file, row.data(), width);
+                decodePsdRow(file, row.data(), width, packed.source());
                 for (int c = 0; c < 3; ++c)
                     for (unsigned i = 0; i < width; ++i)
                         colour[c][i] = (*palette[c])[row[i]];
@@ -221,20 +315,20 @@ static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCou
             }
         }
     } else {
-        std::vector<unsigned char> packed(bits ? (size_t(width) + 7) / 8 : 0);
+        std::vector<unsigned char> bitRow(bits ? (size_t(width) + 7) / 8 : 0);
         const bool cmyk = file.colorSpace == CsCMYK;
         for (size_t k = 0; k < codes.size(); ++k) {
             const bool invert = cmyk && k < 4;
             for (unsigned y = 0; y < height; ++y) {
                 if constexpr (sizeof(T) == 1) {
                     if (bits) {
-                        decodePsdRow(file, packed.data(), unsigned(packed.size()));
+                        decodePsdRow(file, bitRow.data(), unsigned(bitRow.size()), packed.source());
                         for (unsigned i = 0; i < width; ++i)
-                            row[i] = (packed[i >> 3] & (0x80U >> (i & 7))) ? 0 : 255;
+                            row[i] = (bitRow[i >> 3] & (0x80U >> (i & 7))) ? 0 : 255;
                     }
                 }
                 if (!bits) {
-                    decodePsdRow(file, row.data(), width);
+                    decodePsdRow(file, row.data(), width, packed.source());
                     for (T& v : row)
                         v = PsdSamples<T>::load(v, invert);
                 }

@@ -42,6 +42,7 @@ PsdFileStruct::~PsdFileStruct() = default;
 
 bool PsdFileStruct::SetCodec(unsigned code)
 {
+    m_compression = code <= ePSDZipPrediction ? code : unsigned(ePSDRaw);
     switch (code) {
     case ePSDRaw:
         SetCodec(std::make_shared<Codecs::BaseCodec>(this));

@@ -89,6 +89,8 @@ public:
     // Installs the codec of a compression code; any code but 0 to 3 installs the raw codec and
     // gives false, so that a reader can refuse the channel.
     bool SetCodec(unsigned code);
+    // The code of the codec installed last.
+    unsigned compression() const noexcept { return m_compression; }
 
     // A ProgressEngine over the device's size on an isolated range of `progress` with an
     // estimate of 100; without a record the plain engine. The previous engine is dropped.
@@ -187,6 +189,7 @@ private:
 
     std::unique_ptr<BaseProgressEngine> progressEngine;
     int m_descriptorDepth = 0;
+    unsigned m_compression = ePSDRaw;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -380,6 +380,8 @@ TEST(PsdLayerChannels, RoundTripByTypeCompressionAndVersion)
                     DataChannel back(size, type);
                     memory.file->ReadChannel(back, channelCode);
                     EXPECT_EQ(elements(back), elements(channel));
+                    // The next block starts where this one ended, whatever was read ahead.
+                    EXPECT_EQ(static_cast<unsigned long long>(memory.file->Position()), length);
                 }
             }
         }
