@@ -41,8 +41,14 @@ packages=(
     gnome-keyring libsecret-tools python3-oauthlib
     # the adjustments' invert is compared with vips
     libvips-tools
-    # the colour adjustments' conversions through sRGB are compared with lcms2's transicc
+    # the generated layers: shape coverage against pycairo, path areas against shapely, text laid
+    # out with known fonts; cairo is the shapes benchmark's peer
+    python3-cairo python3-shapely fonts-dejavu-core libcairo2-dev
+    # the colour adjustments' conversions through sRGB and the colour overlay's CMYK and Lab fills
+    # are compared with lcms2's transicc
     liblcms2-utils
+    # the print tests read their PDF files back with poppler and print through a local CUPS queue
+    poppler-utils cups printer-driver-cups-pdf
 )
 
 missing=()

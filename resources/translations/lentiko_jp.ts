@@ -169,6 +169,76 @@
     </message>
 </context>
 <context>
+    <name>ColorOverlayUIClass</name>
+    <message>
+        <source>ColorOverlayUI</source>
+        <translation>ColorOverlayUI</translation>
+    </message>
+    <message>
+        <source>Color Overlay</source>
+        <translation>カラーオーバーレイ</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在のカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;四角を左クリックしてダイアログでカラーを選ぶか、カラーパレットから選ぶか、スポイトツールで画像からカラーを選びます。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+</context>
+<context>
+    <name>ColorStrokeUIClass</name>
+    <message>
+        <source>ColorStrokeUI</source>
+        <translation>ColorStrokeUI</translation>
+    </message>
+    <message>
+        <source>Color Stroke</source>
+        <translation>境界線</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>シフト</translation>
+    </message>
+</context>
+<context>
     <name>CombinerUIClass</name>
     <message>
         <source>General</source>
@@ -417,6 +487,38 @@
 <message>
         <source>The effect could not be computed.</source>
         <translation>効果を計算できませんでした。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>既定</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>カスタムプリセットを削除</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>カスタムプリセットを保存</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>カスタムプリセットの保存を取り消す</translation>
+    </message>
+    <message>
+        <source>Incompatible Color Space</source>
+        <translation>互換性のないカラースペース</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>プリセット名「%1」は予約されています</translation>
+    </message>
+    <message>
+        <source>The presets could not be saved: %1</source>
+        <translation>プリセットを保存できませんでした: %1</translation>
     </message>
 </context>
 <context>
@@ -730,6 +832,45 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>InnerGlowUIClass</name>
+    <message>
+        <source>InnerGlowUI</source>
+        <translation>InnerGlowUI</translation>
+    </message>
+    <message>
+        <source>Inner Glow</source>
+        <translation>光彩（内側）</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>File</source>
@@ -949,6 +1090,45 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>OuterGlowUIClass</name>
+    <message>
+        <source>OuterGlowUI</source>
+        <translation>OuterGlowUI</translation>
+    </message>
+    <message>
+        <source>Outer Glow</source>
+        <translation>光彩（外側）</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+</context>
+<context>
     <name>ParamClass</name>
     <message>
         <source>TextLabel</source>
@@ -1097,6 +1277,49 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Percent</source>
         <translation>パーセント</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>SatinUI</source>
+        <translation>SatinUI</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>サテン</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
     </message>
 </context>
 <context>
@@ -1329,6 +1552,21 @@ Please verify the correct file name was given.</source>
     <message>
         <source>JPEG Quality</source>
         <translation>JPEG 画質</translation>
+    </message>
+</context>
+<context>
+    <name>StrokeEffect</name>
+    <message>
+        <source>Inner</source>
+        <translation>内側</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Outer</source>
+        <translation>外側</translation>
     </message>
 </context>
 <context>
@@ -2242,6 +2480,260 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Files already there that results would replace: %1. Replace them?</source>
         <translation>結果で置き換えられる既存のファイル: %1 件。置き換えますか?</translation>
+    </message>
+</context>
+<context>
+    <name>ACCOptionsDlg</name>
+    <message>
+        <source>Auto Color Correction Options</source>
+        <translation>自動カラー補正のオプション</translation>
+    </message>
+    <message>
+        <source>Algorithms</source>
+        <translation>アルゴリズム</translation>
+    </message>
+    <message>
+        <source>Enhance Monochromatic Contrast</source>
+        <translation>モノクロのコントラストを強調</translation>
+    </message>
+    <message>
+        <source>Enhance Per Channel Contrast</source>
+        <translation>チャンネルごとにコントラストを強調</translation>
+    </message>
+    <message>
+        <source>Target Colors &amp;&amp; Clipping</source>
+        <translation>ターゲットカラーとクリッピング</translation>
+    </message>
+    <message>
+        <source>Shadows clip</source>
+        <translation>シャドウのクリップ</translation>
+    </message>
+    <message>
+        <source>Highlights clip</source>
+        <translation>ハイライトのクリップ</translation>
+    </message>
+    <message>
+        <source>Save as defaults</source>
+        <translation>既定値として保存</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_LevelsUIClass</name>
+    <message>
+        <source>Levels</source>
+        <translation>レベル補正</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Input levels</source>
+        <translation>入力レベル</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>チャンネル</translation>
+    </message>
+    <message>
+        <source>Output levels</source>
+        <translation>出力レベル</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>オプション...</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFilterCore</name>
+    <message>
+        <source>Form</source>
+        <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>解像度</translation>
+    </message>
+    <message>
+        <source>Print copies</source>
+        <translation>部数</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>用紙の向き</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>縦</translation>
+    </message>
+    <message>
+        <source>Album</source>
+        <translation>横</translation>
+    </message>
+    <message>
+        <source>Page Setup</source>
+        <translation>ページ設定</translation>
+    </message>
+    <message>
+        <source>Reset margins</source>
+        <translation>余白をリセット</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>倍率</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高さ</translation>
+    </message>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>インチ</translation>
+    </message>
+    <message>
+        <source>Fit to Page</source>
+        <translation>ページに合わせる</translation>
+    </message>
+    <message>
+        <source>Print Frame</source>
+        <translation>枠</translation>
+    </message>
+    <message>
+        <source> cm</source>
+        <translation> cm</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>Poster</source>
+        <translation>ポスター</translation>
+    </message>
+    <message>
+        <source>Copies per Page</source>
+        <translation>ページあたりの枚数</translation>
+    </message>
+    <message>
+        <source>Horizontally</source>
+        <translation>横方向</translation>
+    </message>
+    <message>
+        <source>Vertically</source>
+        <translation>縦方向</translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>ページ数</translation>
+    </message>
+    <message>
+        <source>Glue Margins</source>
+        <translation>のりしろ</translation>
+    </message>
+    <message>
+        <source>Page Numbers</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>Lines of the cut</source>
+        <translation>裁断線</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>プロパティ...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFilter</name>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No printer found</source>
+        <translation>プリンターが見つかりません</translation>
+    </message>
+    <message>
+        <source>The printer %1 is no longer available.</source>
+        <translation>プリンター %1 は使用できなくなりました。</translation>
+    </message>
+    <message>
+        <source>The printer %1 could not be opened.</source>
+        <translation>プリンター %1 を開けませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>PrintDlgClass</name>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inches</source>
+        <translation>インチ</translation>
+    </message>
+</context>
+<context>
+    <name>PrintFiler</name>
+    <message>
+        <source>cm</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>インチ</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "app/nuvraapplication.h"
 
 #include "app/log/nuvralogger.h"
+#include "app/settings/settingsxml.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "platform/filenames.h"
@@ -61,6 +62,7 @@ MouseReleaseCatcher* releaseCatcher()
 NuvraApplication::NuvraApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    InstallXmlFileSettings();
     init(argc, argv);
 }
 

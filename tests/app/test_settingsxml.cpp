@@ -1,6 +1,7 @@
-#include "datastorage/base/settingsrootholder.h"
 #include "app/settings/settingsxml.h"
 #include "appapplication.h"
+#include "datastorage/base/settingsrootholder.h"
+#include "support/filesizelimit.h"
 #include "support/specialfiles.h"
 
 #include <QtCore/QBuffer>
@@ -460,6 +461,39 @@ TEST(SettingsRootHolder, LeavesAndReentersTheCallersGroups)
     EXPECT_EQ(store.group(), "A/B/C");
     store.endGroup();
     EXPECT_EQ(store.group(), "A");
+}
+
+// A disk that fills during the write: the commit fails and the old file stays as it was, whether
+// the disk takes none, some or nearly all of the new bytes.
+TEST(SettingsXml, WriteToAFullDiskFailsAndKeepsTheOldFile)
+{
+    Nuvra::Test::appApplication();
+    for (rlim_t room : { rlim_t(0), rlim_t(16), rlim_t(200) }) {
+        SCOPED_TRACE(room);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("store.xml");
+        {
+            SettingsXML old(file);
+            old.setValue("Old", 1);
+        }
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray oldBytes = before.readAll();
+        before.close();
+        SettingsXML store(file);
+        store.setValue("Text", QString(400, QLatin1Char('x')));
+        {
+            Nuvra::Test::FileSizeLimit full(room);
+            ASSERT_TRUE(full.active());
+            EXPECT_FALSE(store.commit());
+        }
+        EXPECT_EQ(store.status(), QSettings::AccessError);
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), oldBytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "store.xml" });
+        EXPECT_TRUE(store.commit()); // room again: the change is still there to write
+    }
 }
 
 } // namespace test_settingsxml

@@ -301,7 +301,7 @@ TEST_F(WorkSpaceLayers, RwArtisticLayerDataHolder)
             const ArtisticLayer& before = *shared->Get<ArtisticLayer>(c.id);
             EXPECT_NE(data, before.DataHolder().data()) << c.name << ": the shared data is copied";
             EXPECT_EQ(ws->Document()->Get<ArtisticLayer>(c.id)->DataHolder().data(), data) << c.name;
-            EXPECT_EQ(&ws->Document()->GetLayer(c.id)->RasterPlane(), &data->visible) << c.name;
+            EXPECT_EQ(&ws->Document()->GetLayer(c.id)->RasterPlane(), &data->raster) << c.name;
             EXPECT_EQ(ws->rwArtisticLayerDataHolder(c.id, 1), data) << c.name << ": no second copy";
             ASSERT_FALSE(fake->layerUpdates.empty()) << c.name;
             EXPECT_EQ(fake->layerUpdates.front().id, c.id) << c.name << ": the scene graph follows the copy";

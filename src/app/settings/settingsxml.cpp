@@ -1,5 +1,6 @@
 #include "app/settings/settingsxml.h"
 
+#include "datastorage/base/filesettings.h"
 #include "platform/regularfile.h"
 
 #include <QtCore/QBuffer>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 
 namespace Nuvra {
@@ -302,7 +304,13 @@ bool SettingsXML::commit()
         fail(QSettings::AccessError, file.errorString());
         return false;
     }
-    if (!writeDocument(file, m_map)) {
+    // The document is made in memory and written in one checked call: a disk that fills accepts
+    // a short write without an error, which the stream writer would not notice.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeDocument(buffer, m_map) || file.write(bytes) != bytes.size() || !file.flush()
+        || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         fail(QSettings::AccessError, QStringLiteral("The settings file \"%1\" cannot be written").arg(m_fileName));
         return false;
@@ -610,5 +618,19 @@ bool writeDocument(QIODevice& device, const QMap<QString, QVariant>& map)
 }
 
 } // namespace
+
+namespace {
+
+std::unique_ptr<ISettings> openXmlFile(const QString& path)
+{
+    return std::make_unique<SettingsXML>(path);
+}
+
+} // namespace
+
+void InstallXmlFileSettings()
+{
+    SetFileSettingsOpener(&openXmlFile);
+}
 
 } // namespace Nuvra

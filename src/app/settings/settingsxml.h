@@ -168,6 +168,10 @@ struct AdobeUntF
     bool operator==(const AdobeUntF&) const = default;
 };
 
+// Makes this format the one of the settings files that the layers below the shell open
+// (OpenFileSettings); the application object does it when it is made.
+void InstallXmlFileSettings();
+
 // Registers both metatypes ("AdobeEnumerated", "AdobeUntF"); called by the value functions.
 void registerSettingsMetaTypes();
 

@@ -3,6 +3,7 @@
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "document/adjustments/adjustmentsupport.h"
+#include "document/scriptablebuffers.h"
 
 #include <cstdint>
 #include <vector>
@@ -78,32 +79,57 @@ bool Adjustment_Levels::IsEqualParameters(const Adjustment* other) const
 }
 
 void Adjustment_Levels::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
-    int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& /*buffers*/) const
+    int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
 {
     switch (destination.commonType()) {
     case TypeU8:
-        Evaluate<std::uint8_t>(source, destination, dirty, progress);
+        Evaluate<std::uint8_t>(source, destination, dirty, progress, buffers);
         break;
     case TypeU16:
-        Evaluate<std::uint16_t>(source, destination, dirty, progress);
+        Evaluate<std::uint16_t>(source, destination, dirty, progress, buffers);
         break;
     case TypeFloat:
-        Evaluate<float>(source, destination, dirty, progress);
+        Evaluate<float>(source, destination, dirty, progress, buffers);
         break;
     default:
         break;
     }
 }
 
-template <class T>
-void Adjustment_Levels::Evaluate(
-    const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, BaseProgressData* progress) const
+bool Adjustment_Levels::IsCurrent(const LevelsTableMap& tables, const LevelsParamMap& params)
 {
-    // The tables are a few hundred curve evaluations per channel, far below one tile's work, so
-    // they are built per render rather than cached.
-    LevelsTableMap tables;
+    if (tables.size() != params.size())
+        return false;
+    const LevelsLUT_Base* composite = nullptr;
+    for (const auto& [key, param] : params) {
+        const auto it = tables.find(key);
+        if (it == tables.end() || !it->second)
+            return false;
+        if (key == ChNone)
+            composite = it->second.get();
+        else if (param.isIdentity() && it->second.get() == composite)
+            continue;
+        if (!it->second->param().isEqual(param))
+            return false;
+    }
+    return true;
+}
+
+template <class T>
+void Adjustment_Levels::Evaluate(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
+    BaseProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
+{
+    const SmartPtr<sPrecalcParams> cache = buffers.Get<sPrecalcParams>(QStringLiteral("Levels"));
     const bool inverted = source.channelSet(FilterAll).incompleteColorSpace() == CsCMYK;
-    Create<T>(tables, params, inverted);
+    // The tables are typed by the element and made for one inversion: a change of either is
+    // stale too, or a table of another type would be read as this one.
+    constexpr ChannelType type = AdjustmentSupport::typeCodeOf<T>();
+    if (cache->type != type || cache->inverted != inverted || !IsCurrent(cache->tables, params)) {
+        Create<T>(cache->tables, params, inverted);
+        cache->type = type;
+        cache->inverted = inverted;
+    }
+    const LevelsTableMap& tables = cache->tables;
 
     std::vector<Channel> processed;
     for (const auto& [key, table] : tables)
@@ -123,7 +149,7 @@ void Adjustment_Levels::Evaluate(
             continue;
         const tRegion<int>& region = dirty[c];
         const double area = double(region.area());
-        const LevelsProcessing<T> op(static_cast<const LevelsLUT<T>*>(tables[c].get()));
+        const LevelsProcessing<T> op(static_cast<const LevelsLUT<T>*>(tables.at(c).get()));
         for (const RectT<int>& rect : region) {
             steps.next(area > 0.0 ? double(rect.width()) * rect.height() / area / double(processed.size()) : 0.0);
             DataProcessingResult result { destination.channelReadWrite(c), tRegion<int>(rect), false, 0 };

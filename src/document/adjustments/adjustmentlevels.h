@@ -28,10 +28,22 @@ public:
 
     DataStorage::LevelsParamMap params;
 
+    // The tables of the last render, kept in the render node's scratch buffers under "Levels":
+    // rebuilt when the parameters, the element type or the inversion changed.
+    struct sPrecalcParams : public RefCounted<MultiThreadedLocks>
+    {
+        DataStorage::LevelsTableMap tables;
+        DataStorage::ChannelType type = 0;
+        bool inverted = false;
+    };
+    // Whether the cached tables were built from these parameters.
+    static bool IsCurrent(const DataStorage::LevelsTableMap& tables, const DataStorage::LevelsParamMap& params);
+
 private:
     template <class T>
     void Evaluate(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
-        const DataStorage::ChannelsDirty& dirty, DataStorage::BaseProgressData* progress) const;
+        const DataStorage::ChannelsDirty& dirty, DataStorage::BaseProgressData* progress,
+        tBufferMgr<DataStorage::PixelPlane>& buffers) const;
 };
 
 } // namespace Nuvra::Document

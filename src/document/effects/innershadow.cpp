@@ -22,25 +22,11 @@ void InnerShadow::EvalLayerDirty(const RectT<int>& bounds, const ChannelSet& cha
 void InnerShadow::Apply(const ChannelsDirty& dirty, const DataChannel& coverage, float scale, PixelPlane& result,
     RectT<int>& changed, const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>& buffers) const
 {
-    if (dirty.channelSet().count() == 0 || changed.isEmpty())
-        return;
     EffectParams p = m_params;
     if (scale != 1.0f)
         p.Rescale(scale);
-    const PointT<int> d = p.Offset();
-    const int s = p.size;
-    tRegion<int> a = dirty.TotalDirty();
-    a.ClipTo(changed);
-    tRegion<int> area = a;
-    area.translate(d);
-    area |= a;
-    if (s > 0)
-        area = area.adjusted(s, s);
-    area.ClipTo(RectT<int>(0, 0, coverage.width(), coverage.height()));
-    if (area.isEmpty())
-        return;
-    ShadowRender::Render(
-        area, d, s, ShadowRender::Choke { float(p.choke) * 0.01f, true }, coverage, result, p.color, cancel, buffers);
+    ShadowRender::RenderOn(dirty, coverage, p.Offset(), p.size, ShadowRender::Choke { float(p.choke) * 0.01f, true },
+        p.color, result, changed, cancel, buffers);
 }
 
 } // namespace Nuvra::Document

@@ -1,5 +1,7 @@
 #include "document/effects/shadowbase.h"
 
+#include "document/effects/colourfill.h"
+
 #include "datastorage/blur/gaussblur.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "document/scriptablebuffers.h"
@@ -76,11 +78,13 @@ namespace {
 
 // Maps every element of a float channel over a rectangle; a uniform tile wholly inside is mapped
 // once as its single value.
-void mapChannel(DataChannel& ch, const RectT<int>& rect, const Choke& choke, std::vector<float>& row)
+// Returns false once the cancel word is seen, which is read at every element.
+bool mapChannel(DataChannel& ch, const RectT<int>& rect, const Choke& choke, std::vector<float>& row,
+    const std::atomic<unsigned>& cancel)
 {
     const RectT<int> r = rect & ch.rect();
     if (r.isEmpty())
-        return;
+        return true;
     for (int ty = r.top / TileSide; ty * TileSide < r.bottom; ++ty)
         for (int tx = r.left / TileSide; tx * TileSide < r.right; ++tx) {
             const RectT<int> square(tx * TileSide, ty * TileSide, (tx + 1) * TileSide, (ty + 1) * TileSide);
@@ -95,10 +99,14 @@ void mapChannel(DataChannel& ch, const RectT<int>& rect, const Choke& choke, std
             const RectT<int> piece = r & square;
             row.resize(std::size_t(piece.width()) * std::size_t(piece.height()));
             getData(ch, piece, row.data(), unsigned(piece.width() * sizeof(float)));
-            for (float& v : row)
+            for (float& v : row) {
+                if (cancel.load(std::memory_order_relaxed))
+                    return false;
                 v = choke(v);
+            }
             setData(ch, piece, row.data(), unsigned(piece.width() * sizeof(float)));
         }
+    return true;
 }
 
 } // namespace
@@ -139,22 +147,70 @@ bool Render(const tRegion<int>& target, PointT<int> offset, int size, const Chok
         return false;
     std::vector<float> row;
     for (const RectT<int>& r : local)
-        mapChannel(*k, r, choke, row);
-    if (cancel.load())
-        return false;
-    const PixelFormat format = result.pixelFormat(FilterColor);
-    std::vector<unsigned char> pixel(std::size_t(std::max(format.pixelSize(), 1)));
-    colour.ConvertTo(format, result.profile(), pixel.data());
-    for (int i = 0; i < format.count(); ++i)
-        if (DataChannel* out = result.channelReadWrite(format.descriptor(i).channel))
-            for (const RectT<int>& r : target)
-                out->fillRect(r, pixel.data() + format.offset(i));
+        if (!mapChannel(*k, r, choke, row, cancel))
+            return false;
+    FillColour(result, FilterColor, colour, target);
     if (cancel.load())
         return false;
     if (DataChannel* out = result.channelReadWrite(ChAlpha))
         for (const RectT<int>& r : local)
             out->copy(*k, r, r.translated(PointT<int>(box.left + offset.x, box.top + offset.y)).topLeft());
     return true;
+}
+
+void RenderBelow(const ChannelsDirty& dirty, const DataChannel& coverage, PointT<int> d, int s, const Choke& choke,
+    const ColorExchange& colour, PixelPlane& result, RectT<int>& changed, const std::atomic<unsigned>& cancel,
+    Scriptable::tBufferMgr<PixelPlane>& buffers)
+{
+    const RectT<int> plane(0, 0, coverage.width(), coverage.height());
+    RectT<int> widened = changed.translated(d).adjusted(-s, -s, s, s);
+    if (!widened.isEmpty())
+        widened &= plane;
+    if (!widened.isEmpty())
+        changed = changed.isEmpty() ? widened : (changed | widened);
+    if (dirty.channelSet().count() == 0)
+        return;
+    const tRegion<int> total = dirty.TotalDirty();
+    tRegion<int> area = MovedAndGrown(total, d, s);
+    area.ClipTo(changed);
+    if (!area.isEmpty() && !Render(area, d, s, choke, coverage, result, colour, cancel, buffers))
+        return;
+    // The shadow's old position: alpha 0 wherever it no longer falls.
+    tRegion<int> stale;
+    if (total.count() == 1 && total[0] == plane)
+        stale = total;
+    else {
+        stale = MovedAndGrown(total, d, s);
+        stale.ClipTo(plane);
+    }
+    if (!stale.isEmpty() && !area.isEmpty())
+        for (const RectT<int>& r : area)
+            stale.Exclude(r);
+    DataChannel* alpha = result.channelReadWrite(ChAlpha);
+    if (!alpha)
+        return;
+    const double zero[1] = { 0.0 };
+    for (const RectT<int>& r : stale)
+        alpha->fillRect(r, zero);
+}
+
+void RenderOn(const ChannelsDirty& dirty, const DataChannel& coverage, PointT<int> d, int s, const Choke& choke,
+    const ColorExchange& colour, PixelPlane& result, const RectT<int>& changed, const std::atomic<unsigned>& cancel,
+    Scriptable::tBufferMgr<PixelPlane>& buffers)
+{
+    if (dirty.channelSet().count() == 0 || changed.isEmpty())
+        return;
+    tRegion<int> a = dirty.TotalDirty();
+    a.ClipTo(changed);
+    tRegion<int> area = a;
+    area.translate(d);
+    area |= a;
+    if (s > 0)
+        area = area.adjusted(s, s);
+    area.ClipTo(RectT<int>(0, 0, coverage.width(), coverage.height()));
+    if (area.isEmpty())
+        return;
+    Render(area, d, s, choke, coverage, result, colour, cancel, buffers);
 }
 
 } // namespace ShadowRender

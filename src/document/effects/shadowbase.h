@@ -66,6 +66,20 @@ bool Render(const tRegion<int>& target, Nuvra::Detail::PointT<int> offset, int s
 // A region moved by the offset and grown by `grow` on every side.
 tRegion<int> MovedAndGrown(const tRegion<int>& region, Nuvra::Detail::PointT<int> offset, int grow);
 
+// The pass below the layer: widens the content bounds by the reach, redraws what the pending change
+// reaches and clears the alpha wherever the shadow no longer falls.
+void RenderBelow(const DataStorage::ChannelsDirty& dirty, const DataStorage::DataChannel& coverage,
+    Nuvra::Detail::PointT<int> offset, int size, const Choke& choke, const DataStorage::ColorExchange& colour,
+    DataStorage::PixelPlane& result, Nuvra::Detail::RectT<int>& changed, const std::atomic<unsigned>& cancel,
+    Scriptable::tBufferMgr<DataStorage::PixelPlane>& buffers);
+
+// The pass on the layer: redraws the pending change inside the content bounds, grown by the reach
+// at both the old and the moved place; the content bounds stay.
+void RenderOn(const DataStorage::ChannelsDirty& dirty, const DataStorage::DataChannel& coverage,
+    Nuvra::Detail::PointT<int> offset, int size, const Choke& choke, const DataStorage::ColorExchange& colour,
+    DataStorage::PixelPlane& result, const Nuvra::Detail::RectT<int>& changed, const std::atomic<unsigned>& cancel,
+    Scriptable::tBufferMgr<DataStorage::PixelPlane>& buffers);
+
 } // namespace ShadowRender
 
 } // namespace Nuvra::Document

@@ -89,7 +89,7 @@ Adj_ThresholdUI::Counted Adj_ThresholdUI::Count(const shared_ptr<DocumentData>& 
     Detail::cSceneGraph graph;
     graph.BuildTree(below, 0, ActiveLayers(), Detail::cSceneGraph::BuildNew);
     graph.Validate(1);
-    const PixelPlane plane(graph.CompositePyramid());
+    const PixelPlane plane = HistogramPlane(graph.CompositePyramid());
     const ChannelSet all = plane.channelSet(FilterAll);
     ChannelSet channels = all.filter(FilterColor);
     const ColorSpace space = channels.colorSpace();

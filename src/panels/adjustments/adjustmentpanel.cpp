@@ -8,6 +8,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace Nuvra::Document {
 
 QWidget* Adjustment::WrapWithGroup(QWidget* panel, eLayerAdjustmentType type, const char* restoreSlot)
@@ -122,6 +124,13 @@ void AdjustmentPanel::accept(bool ok)
     else
         m_workspace->Rollback();
     m_writable = nullptr;
+}
+
+DataStorage::PixelPlane AdjustmentPanel::HistogramPlane(const DataStorage::DataPyramid& composite)
+{
+    const int index = std::max(composite.baseLevel(), composite.GetLevelForSize(HistogramSize));
+    return index > 0 && index < composite.levelCount() ? DataStorage::PixelPlane(composite.level(index))
+                                                       : DataStorage::PixelPlane(composite);
 }
 
 void AdjustmentPanel::OnRestoreDefaults()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datastorage/pyramid/datapyramid.h"
 #include "document/adjustments/adjustment.h"
 #include "document/layers/adjustlayer.h"
 #include "workspace/workspace.h"
@@ -57,6 +58,11 @@ protected:
     // For the kinds' destructors: a control that loses its focus while the panel goes would
     // otherwise report a last value into the half-destroyed panel.
     void DisconnectControls();
+
+    // The pyramid level that the histograms are counted on: the coarsest whose larger side is at
+    // least HistogramSize, enough for the picture and the automatic points.
+    static constexpr int HistogramSize = 2048;
+    static DataStorage::PixelPlane HistogramPlane(const DataStorage::DataPyramid& composite);
 
     Adjustment& local() noexcept { return *m_local; }
     const Adjustment& local() const noexcept { return *m_local; }

@@ -14,11 +14,12 @@ public:
     DropShadowUI(const LayerEffect::DataPointers& data, QWidget* parent);
 
     friend struct ShadowPanelWiring;
+    friend class EffectPanelT<DropShadow, Ui_DropShadowUIClass>;
 
 protected slots:
-    void OnBlendModeChanged(int index);
-    void OnOpacityChanged(int value);
-    void OnColorChanged(Nuvra::DataStorage::ColorExchange colour);
+    void OnBlendModeChanged(int index) { setBlendMode(index); }
+    void OnOpacityChanged(int value) { setOpacity(value); }
+    void OnColorChanged(Nuvra::DataStorage::ColorExchange colour) { this->setColour(colour); }
     void OnDistanceChanged(int value) { setInt(&ShadowParams::distance, value); }
     void OnAngleChanged(int value) { setInt(&ShadowParams::angle, value); }
     void OnSpreadChanged(int value) { setHardening(value); }

@@ -67,7 +67,7 @@ LayerEffect* EffectPanel::writableEffect()
 void EffectPanel::reportChange(bool apply)
 {
     m_workspace->InvalidateLayerEffects(layerId(), m_data.index);
-    if (apply)
+    if (apply && m_sendsChanges)
         m_workspace->SendWorkSpaceChanges(WorkSpaceChangeFlags(eWSC_ApplyPending));
 }
 

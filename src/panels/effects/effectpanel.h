@@ -45,6 +45,8 @@ protected:
     LayerEffect* writableEffect();
     // Tells the scene graph, and with `apply` brings the rendering up to date inside the transaction.
     void reportChange(bool apply);
+    // A panel that leaves the rendering to the workspace's next update sends no change notice.
+    void setSendsChanges(bool on) noexcept { m_sendsChanges = on; }
 
     // Writes one field of Kind's record when `differs(current record)` holds.
     template <class Kind, class Differs, class Write> void edit(Differs differs, Write write)
@@ -96,6 +98,7 @@ private:
     LayerEffect::DataPointers m_data;
     const Layer* m_current = nullptr;
     Layer* m_written = nullptr;
+    bool m_sendsChanges = true;
 };
 
 } // namespace Nuvra::Document

@@ -3,7 +3,12 @@
 #include "ui_embossui.h"
 
 #include "panels/effects/dropshadowui.h"
+#include "panels/effects/coloroverlayui.h"
+#include "panels/effects/colorstrokeui.h"
+#include "panels/effects/innerglowui.h"
 #include "panels/effects/innershadowui.h"
+#include "panels/effects/outerglowui.h"
+#include "panels/effects/satinui.h"
 
 #include "gui/color/colorwidget.h"
 #include "gui/params/param.h"
@@ -222,6 +227,11 @@ void RegisterEffectPanels()
         LayerEffect::SetPanelFactory(type, &makeEmbossUI);
     LayerEffect::SetPanelFactory(2, &makePanel<DropShadowUI>);
     LayerEffect::SetPanelFactory(3, &makePanel<InnerShadowUI>);
+    LayerEffect::SetPanelFactory(1, &makePanel<ColorOverlayUI>);
+    LayerEffect::SetPanelFactory(4, &makePanel<SatinUI>);
+    LayerEffect::SetPanelFactory(5, &makePanel<OuterGlowUI>);
+    LayerEffect::SetPanelFactory(6, &makePanel<InnerGlowUI>);
+    LayerEffect::SetPanelFactory(7, &makePanel<ColorStrokeUI>);
 }
 
 } // namespace Nuvra::Document

@@ -1,15 +1,9 @@
 #pragma once
 
 #include "document/effects/shadowbase.h"
-#include "gui/color/colorwidget.h"
-#include "gui/params/param.h"
-#include "panels/effects/effectpanel.h"
+#include "panels/effects/effectpanelt.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QPushButton>
-
-#include <memory>
+#include <algorithm>
 
 namespace Nuvra::Document {
 
@@ -18,85 +12,40 @@ struct ShadowPanelWiring;
 
 // The controls and writes of the two shadow panels; Form is the kind's Designer form, whose
 // hardening slider the kind names.
-template <class Kind, class Form> class ShadowPanelT : public EffectPanel
+template <class Kind, class Form> class ShadowPanelT : public EffectPanelT<Kind, Form>
 {
+    using Base = EffectPanelT<Kind, Form>;
+
 public:
     using Params = typename Kind::EffectParams;
 
     ShadowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context, GUI::Param* Form::*harden,
         const char* hardenText)
-        : EffectPanel(data, parent)
-        , m_ui(std::make_unique<Form>())
+        : Base(data, parent, &Form::shadowColor)
         , m_harden(harden)
     {
-        m_ui->setupUi(this);
-        fillBlendModes(m_ui->cbBlendMode);
-        const auto label = [&](GUI::Param* p, const char* text, int high) {
-            p->setText(QCoreApplication::translate(context, text));
-            p->setRange(0, high);
-        };
-        label(m_ui->slOpacity, "Opacity", 100);
-        label(m_ui->slDistance, "Distance", 300);
-        label(m_ui->slAngle, "Angle", 360);
-        label(m_ui.get()->*m_harden, hardenText, 100);
-        label(m_ui->slSize, "Size", 300);
-        m_ui->shadowColor->clickMode = GUI::ColorWidget::ClickOpensDialog;
-        m_ui->shadowColor->rightClickClears = false;
-    }
-
-    void ParamsToUI(const Params& p)
-    {
-        showBlendMode(m_ui->cbBlendMode, p.combiner);
-        showOpacity(m_ui->slOpacity, p.combiner);
-        m_ui->shadowColor->setColor(p.color);
-        m_ui->slDistance->setValue(p.distance);
-        m_ui->slAngle->setValue(p.angle);
-        (m_ui.get()->*m_harden)->setValue(hardening(p));
-        m_ui->slSize->setValue(p.size);
+        Form* ui = this->m_ui.get();
+        Base::label(ui->slOpacity, context, "Opacity", 0, 100);
+        Base::label(ui->slDistance, context, "Distance", 0, 300);
+        Base::label(ui->slAngle, context, "Angle", 0, 360);
+        Base::label(ui->*m_harden, context, hardenText, 0, 100);
+        Base::label(ui->slSize, context, "Size", 0, 300);
     }
 
 protected:
     virtual int hardening(const Params& p) const = 0;
     virtual int& hardening(Params& p) const = 0;
 
-    void showEffect(const LayerEffect& effect) override
+    void showFields(const Params& p) override
     {
-        if (const auto* kind = qobject_cast<const Kind*>(&effect))
-            ParamsToUI(kind->Params());
+        Form* ui = this->m_ui.get();
+        ui->slDistance->setValue(p.distance);
+        ui->slAngle->setValue(p.angle);
+        (ui->*m_harden)->setValue(hardening(p));
+        ui->slSize->setValue(p.size);
     }
-    bool unchanged(const LayerEffect& now, const LayerEffect& opened) const override
-    {
-        const auto* a = qobject_cast<const Kind*>(&now);
-        const auto* b = qobject_cast<const Kind*>(&opened);
-        if (!a || !b)
-            return now.IsEqualParameters(&opened);
-        return shown(a->Params()) == shown(b->Params());
-    }
-
-    void setInt(int ShadowParams::*field, int value)
-    {
-        edit<Kind>([&](const Params& p) { return p.*field != value; }, [&](Params& p) { p.*field = value; });
-    }
-    void setHardening(int value)
-    {
-        edit<Kind>([&](const Params& p) { return hardening(p) != value; }, [&](Params& p) { hardening(p) = value; });
-    }
-    void setColour(const DataStorage::ColorExchange& c)
-    {
-        edit<Kind>([&](const Params& p) { return !p.color.IsEqual(c, false); }, [&](Params& p) { p.color = c; });
-    }
-    void resetToDefaults()
-    {
-        const Params defaults;
-        if (restore<Kind>(defaults))
-            ParamsToUI(defaults);
-    }
-
-    std::unique_ptr<Form> m_ui;
-
-private:
     // A record as the sliders can show it, so that a stored value out of range is no change.
-    Params shown(Params p) const
+    Params shown(Params p) const override
     {
         p.distance = std::clamp(p.distance, 0, 300);
         p.angle = std::clamp(p.angle, 0, 360);
@@ -105,6 +54,14 @@ private:
         return p;
     }
 
+    void setInt(int ShadowParams::*field, int value) { this->setField(field, value); }
+    void setHardening(int value)
+    {
+        this->template edit<Kind>([&](const Params& p) { return hardening(p) != value; },
+            [&](Params& p) { hardening(p) = value; });
+    }
+
+private:
     GUI::Param* Form::*m_harden;
 };
 

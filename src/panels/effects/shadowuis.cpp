@@ -13,14 +13,11 @@ struct ShadowPanelWiring
 template <class Panel, class Form>
 void ShadowPanelWiring::connect(Panel* panel, Form* ui, GUI::Param* harden, void (Panel::*onHarden)(int))
 {
-    QObject::connect(ui->cbBlendMode, &QComboBox::currentIndexChanged, panel, &Panel::OnBlendModeChanged);
-    QObject::connect(ui->slOpacity, &GUI::Param::valueChanged, panel, &Panel::OnOpacityChanged);
-    QObject::connect(ui->shadowColor, &GUI::ColorWidget::colorChanged, panel, &Panel::OnColorChanged);
+    panel->connectCommon(panel, false);
     QObject::connect(ui->slDistance, &GUI::Param::valueChanged, panel, &Panel::OnDistanceChanged);
     QObject::connect(ui->slAngle, &GUI::Param::valueChanged, panel, &Panel::OnAngleChanged);
     QObject::connect(harden, &GUI::Param::valueChanged, panel, onHarden);
     QObject::connect(ui->slSize, &GUI::Param::valueChanged, panel, &Panel::OnSizeChanged);
-    QObject::connect(ui->btnDefault, &QPushButton::pressed, panel, &Panel::OnDefaultPressed);
 }
 
 DropShadowUI::DropShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
@@ -30,20 +27,6 @@ DropShadowUI::DropShadowUI(const LayerEffect::DataPointers& data, QWidget* paren
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slSpread, &DropShadowUI::OnSpreadChanged);
 }
 
-void DropShadowUI::OnBlendModeChanged(int index)
-{
-    editBlendMode(m_ui->cbBlendMode->itemData(index, Qt::UserRole).toInt());
-}
-
-void DropShadowUI::OnOpacityChanged(int value)
-{
-    editOpacity(value, m_ui->slOpacity->maximum());
-}
-
-void DropShadowUI::OnColorChanged(DataStorage::ColorExchange colour)
-{
-    setColour(colour);
-}
 
 InnerShadowUI::InnerShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
     : ShadowPanelT(data, parent, "InnerShadowUIClass", &Ui_InnerShadowUIClass::slChoke,
@@ -52,19 +35,5 @@ InnerShadowUI::InnerShadowUI(const LayerEffect::DataPointers& data, QWidget* par
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slChoke, &InnerShadowUI::OnChokeChanged);
 }
 
-void InnerShadowUI::OnBlendModeChanged(int index)
-{
-    editBlendMode(m_ui->cbBlendMode->itemData(index, Qt::UserRole).toInt());
-}
-
-void InnerShadowUI::OnOpacityChanged(int value)
-{
-    editOpacity(value, m_ui->slOpacity->maximum());
-}
-
-void InnerShadowUI::OnColorChanged(DataStorage::ColorExchange colour)
-{
-    setColour(colour);
-}
 
 } // namespace Nuvra::Document

@@ -1,7 +1,12 @@
 #include "document/effects/baseemboss.h"
+#include "document/effects/coloroverlay.h"
+#include "document/effects/colorstroke.h"
 #include "document/effects/dropshadow.h"
 #include "document/effects/effecttestutil.h"
+#include "document/effects/innerglow.h"
 #include "document/effects/innershadow.h"
+#include "document/effects/outerglow.h"
+#include "document/effects/satin.h"
 #include "document/scenegraph/scenegraph.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 
@@ -84,8 +89,9 @@ SmartPtr<PixelPlane> reference(const LayerEffect& effect, const PixelPlane& laye
     return out;
 }
 
-// numpy's composite of the bottom, the layer and its effects (each "below", "on" or "above"), in
-// 8-bit Normal blending; every plane is RGBA.
+// numpy's composite of the bottom, the layer and its effects (each "below", "on" or "above", or
+// "stroke<opacity>": composited onto the layer at full strength, then the layer's alpha moved
+// towards the opacity by the coverage), in 8-bit Normal blending; every plane is RGBA.
 std::vector<int> numpyComposite(const std::vector<const PixelPlane*>& planes, const std::vector<std::string>& passes)
 {
     QString script = QStringLiteral("import sys, numpy as np\n"
@@ -99,6 +105,12 @@ std::vector<int> numpyComposite(const std::vector<const PixelPlane*>& planes, co
                                     "effects = list(zip(passes, p[2:]))\n"
                                     "for k, e in effects:\n"
                                     "    if k == 'on': layer[:3] = over(layer, e)\n"
+                                    "    if k.startswith('stroke'):\n"
+                                    "        s = e[3] / 255.0; a = layer[3] / 255.0; op = float(k[6:])\n"
+                                    "        u = a + s - a * s\n"
+                                    "        mixed = (layer[:3] * a * (1 - s) + e[:3] * s) / np.where(u > 0, u, 1)\n"
+                                    "        layer[:3] = np.where(u > 0, mixed, layer[:3])\n"
+                                    "        layer[3] = np.floor((s * op + (1 - s) * layer[3] / 255.0) * 255.0 + 1e-9)\n"
                                     "out = bottom[:3].copy()\n"
                                     "for k, e in effects:\n"
                                     "    if k == 'below': out = over(np.vstack([out, [bottom[3]]]), e)\n"
@@ -171,6 +183,35 @@ TEST(EffectComposite, TwoLayersWithEachEffectMatchNumpy)
         return static_cast<LayerEffect*>(e);
     };
     const auto tint = [] { return static_cast<LayerEffect*>(new HalfTint); };
+    const auto outerGlow = [] {
+        auto* e = new OuterGlow;
+        e->rwParams().size = 8;
+        return static_cast<LayerEffect*>(e);
+    };
+    const auto innerGlow = [] {
+        auto* e = new InnerGlow;
+        e->rwParams().size = 8;
+        e->rwParams().color = ColorExchange(QColor(250, 240, 10));
+        return static_cast<LayerEffect*>(e);
+    };
+    const auto satin = [] { return static_cast<LayerEffect*>(new Satin); };
+    const auto overlay = [] {
+        auto* e = new ColorOverlay;
+        QColor c(200, 30, 90);
+        c.setAlphaF(0.6f);
+        e->rwParams().color = ColorExchange(c);
+        return static_cast<LayerEffect*>(e);
+    };
+    const auto stroke = [](int position, float opacity) {
+        return [position, opacity] {
+            auto* e = new ColorStroke;
+            e->rwParams().position = position;
+            e->rwParams().size = 4;
+            e->rwParams().color = ColorExchange(QColor(250, 240, 10));
+            e->rwParams().combiner.ExclusiveData()->SetOpacityCoeff(opacity);
+            return static_cast<LayerEffect*>(e);
+        };
+    };
     struct Case
     {
         const char* name;
@@ -185,6 +226,15 @@ TEST(EffectComposite, TwoLayersWithEachEffectMatchNumpy)
         { "disabled drop shadow", { drop }, {}, true },
         { "inner shadow, then the tint", { inner, tint }, { "on", "on" }, false },
         { "the tint, then the inner shadow", { tint, inner }, { "on", "on" }, false },
+        { "outer glow", { outerGlow }, { "below" }, false },
+        { "inner glow", { innerGlow }, { "on" }, false },
+        { "satin", { satin }, { "on" }, false },
+        { "colour overlay", { overlay }, { "on" }, false },
+        { "outer stroke", { stroke(ColorStroke::Outer, 1.0f) }, { "stroke1" }, false },
+        { "centred stroke at half opacity", { stroke(ColorStroke::Center, 0.5f) }, { "stroke0.5" }, false },
+        // The shadow falls from the layer's alpha as it was before the stroke rewrote it.
+        { "outer stroke over a drop shadow", { stroke(ColorStroke::Outer, 0.5f), drop }, { "stroke0.5", "below" },
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +272,19 @@ TEST(EffectComposite, Screenshots)
     drop->rwParams().size = 6;
     auto* inner = new InnerShadow;
     inner->rwParams().size = 6;
-    kinds = { { "effect_emboss", emboss }, { "effect_dropshadow", drop }, { "effect_innershadow", inner } };
+    auto* outerGlow = new OuterGlow;
+    outerGlow->rwParams().size = 8;
+    auto* innerGlow = new InnerGlow;
+    innerGlow->rwParams().color = ColorExchange(QColor(250, 240, 10));
+    auto* satin = new Satin;
+    auto* overlay = new ColorOverlay;
+    auto* stroke = new ColorStroke;
+    stroke->rwParams().position = ColorStroke::Outer;
+    stroke->rwParams().size = 4;
+    stroke->rwParams().color = ColorExchange(QColor(250, 240, 10));
+    kinds = { { "effect_emboss", emboss }, { "effect_dropshadow", drop }, { "effect_innershadow", inner },
+        { "effect_outerglow", outerGlow }, { "effect_innerglow", innerGlow }, { "effect_satin", satin },
+        { "effect_coloroverlay", overlay }, { "effect_colorstroke", stroke } };
     QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
     for (const auto& [name, effect] : kinds) {
         shared_ptr<Layer> layer = sceneRaster(2, upper);

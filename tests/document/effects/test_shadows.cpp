@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QProcess>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,49 +105,6 @@ TEST(Shadows, MovedAlphaAtEveryDepthAndLevel)
                     EXPECT_EQ(r.content, l.square | l.square.translated(d));
                 }
             }
-}
-
-// The fast blur's three box passes per axis in scipy: each pass is the blend of two uniform filters
-// of the odd widths around the ideal one, weighted so that a pass holds a third of the variance.
-std::vector<float> scipyBlur(const std::vector<float>& plane, int side, float sigma)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-c"),
-            QStringLiteral("import sys, numpy as np\n"
-                           "from scipy.ndimage import uniform_filter1d as box\n"
-                           "n = %1; s = %2\n"
-                           "a = np.array(sys.stdin.read().split(), dtype=np.float64).reshape(n, n)\n"
-                           "w = int(np.sqrt(12 * s * s / 3 + 1)); lo = w if w % 2 else w - 1; hi = lo + 2\n"
-                           "vlo = (lo * lo - 1) / 12; vhi = (hi * hi - 1) / 12\n"
-                           "na = (s * s / 3 - vhi) / ((vlo - vhi) * lo); wl = (1 - lo * na) / hi\n"
-                           "b = a\n"
-                           "for axis in (0, 1):\n"
-                           "    for _ in range(3):\n"
-                           "        b = hi * wl * box(b, hi, axis=axis, mode='constant') + lo * na * box(b, lo, "
-                           "axis=axis, mode='constant')\n"
-                           "print(' '.join('%.6f' % v for v in b.ravel()))\n")
-                .arg(side)
-                .arg(double(sigma)) });
-    if (!python.waitForStarted()) {
-        ADD_FAILURE() << "/usr/bin/python3 does not start (scripts/setup.sh installs it)";
-        return {};
-    }
-    QByteArray input;
-    for (float v : plane)
-        input += QByteArray::number(double(v)) + ' ';
-    python.write(input);
-    python.closeWriteChannel();
-    python.waitForFinished(60000);
-    if (python.exitCode() != 0) {
-        ADD_FAILURE() << "scipy failed: " << python.readAllStandardError().toStdString();
-        return {};
-    }
-    std::vector<float> out;
-    for (const QByteArray& t : python.readAllStandardOutput().split(' '))
-        if (!t.trimmed().isEmpty())
-            out.push_back(t.trimmed().toFloat());
-    return out;
 }
 
 TEST(Shadows, BlurredShadowsAgreeWithScipy)

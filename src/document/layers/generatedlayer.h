@@ -1,0 +1,51 @@
+#pragma once
+
+#include "datastorage/base/sharedptr.h"
+#include "datastorage/plane/pixelplane.h"
+#include "document/layers/layer.h"
+
+namespace Nuvra::Document {
+
+// The common part of the layer kinds whose raster is generated from a description held in a
+// copy-on-write record (Holder, with its `raster`): the record's slot, the raster plane, and the
+// opacity bounds over the raster's Alpha.
+template <class Holder> class tGeneratedLayer : public Layer
+{
+public:
+    using DataHolderPtr = SharedPtr<Holder>;
+
+    unsigned LayerTypeFlags() const override { return 0x06; }
+    const DataStorage::PixelPlane& RasterPlane() const override
+    {
+        return m_data ? m_data->raster : Layer::RasterPlane();
+    }
+    void DoOpacityBounds(const RectT<int>* changed) const override
+    {
+        if (m_data && !m_data->raster.size().isEmpty())
+            Layer::DoOpacityBounds(m_data->raster.channelReadOnly(DataStorage::ChAlpha), changed);
+        else
+            Layer::DoOpacityBounds(nullptr, nullptr);
+    }
+
+    const DataHolderPtr& DataHolder() const noexcept { return m_data; }
+    // Shares the record; the opacity bounds follow it.
+    void SetDataHolder(const DataHolderPtr& holder)
+    {
+        m_data = holder;
+        SetDirtyOpacityBounds();
+    }
+    // The slot for writing; exclusiveData() makes the record private to this layer.
+    DataHolderPtr& rwDataHolder()
+    {
+        SetDirtyOpacityBounds();
+        return m_data;
+    }
+
+protected:
+    tGeneratedLayer() = default;
+    tGeneratedLayer(const tGeneratedLayer&) = default;
+
+    DataHolderPtr m_data;
+};
+
+} // namespace Nuvra::Document

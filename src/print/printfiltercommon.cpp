@@ -1,0 +1,92 @@
+#include "print/printfiltercommon.h"
+
+#include "dataview/imagewindow.h"
+#include "dataview/navigator.h"
+#include "gpu/fastviewport.h"
+#include "workspace/workspace.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
+
+namespace Nuvra {
+
+void PrintFilterCommon::OnConnect(
+    const DataStorage::DataPyramid& pyramid, DataView::ImageWindow* window, DataView::Navigator* nav)
+{
+    OnConnectWorkSpace(pyramid);
+    OnConnectImageWindow(window);
+    if (GPU::FastViewport* view = ImageWindowViewport()) {
+        connectedView = view;
+        connect(view, &GPU::FastViewport::ImageZoomed, this, &PrintFilterCommon::OnImageZoomed_Slot);
+        connect(view, &GPU::FastViewport::ViewportMoved, this, &PrintFilterCommon::OnViewportMoved_Slot);
+        connect(view, &GPU::FastViewport::ViewportSized, this, &PrintFilterCommon::OnViewportSized_Slot);
+    }
+    OnConnectNavigator(nav);
+    if (GPU::FastViewport* view = NavigatorViewport()) {
+        connectedNavigator = view;
+        connect(view, &GPU::FastViewport::ViewportSized, this, &PrintFilterCommon::OnNavigatorSized_Slot);
+    }
+}
+
+void PrintFilterCommon::OnDisconnect()
+{
+    if (connectedNavigator)
+        disconnect(connectedNavigator, nullptr, this, nullptr);
+    OnDisconnectNavigator();
+    if (connectedView)
+        disconnect(connectedView, nullptr, this, nullptr);
+    OnDisconnectImageWindow();
+    OnDisconnectWorkSpace();
+}
+
+void PrintFilterCommon::OnImageZoomed_Slot(double zoom)
+{
+    OnImageZoomed(zoom);
+}
+
+void PrintFilterCommon::OnViewportMoved_Slot(Detail::DPoint pivot)
+{
+    OnViewportMoved(pivot);
+}
+
+void PrintFilterCommon::OnViewportSized_Slot(Detail::ISize size)
+{
+    OnViewportSized(size);
+}
+
+void PrintFilterCommon::OnNavigatorSized_Slot(Detail::ISize size)
+{
+    OnNavigatorSized(size);
+}
+
+PrintFilterCommon* MakePrintFilter(QObject* mainWindow, std::shared_ptr<PrinterBackend> printers)
+{
+    auto* filter = new PrintFilterCommon(mainWindow, std::move(printers));
+    QWidget* panel = filter->MakePropertyUI(true, true);
+    panel->setFixedHeight(panel->sizeHint().height());
+    return filter;
+}
+
+bool OpenPrintPanel(PrintFilterCommon& filter, Document::WorkSpace& workspace, const DataStorage::DataPyramid* pyramid)
+{
+    DataView::ImageWindow* window = workspace.ImageWindow();
+    const DataStorage::DataPyramid* source = pyramid ? pyramid : workspace.SG_DataPyramid(0);
+    if (!window || !source || source->levelCount() == 0)
+        return false;
+    if (const auto& document = workspace.Document()) {
+        const Detail::DPoint dpi = document->MetaData_GetDPI();
+        if (dpi.x > 0 && dpi.y > 0)
+            window->GetAssistantRW()->SetRulersDPI(dpi);
+    }
+    filter.OnConnect(*source, window, workspace.Navigator());
+    filter.ParamsToUI();
+    QTimer::singleShot(0, window, [window] { window->Fit2Viewport(false); });
+    return true;
+}
+
+void ClosePrintPanel(PrintFilterCommon& filter)
+{
+    filter.OnDisconnect();
+}
+
+} // namespace Nuvra
