@@ -300,13 +300,19 @@ def d_canon(descriptor, path, lines):
     return lines
 
 
+def each_pair(transform, mode):
+    """transform(bytes of IN) written to OUT for every IN OUT pair of the arguments."""
+    for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
+        with open(source, 'rb') as f:
+            result = transform(f.read())
+        with open(target, mode) as f:
+            f.write(result)
+
+
 def main():
-    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'planes':
-        for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
-            with open(source, 'rb') as f:
-                planes = stored_planes(f.read())
-            with open(target, 'wb') as f:
-                f.write(planes)
+    pairs = len(sys.argv) >= 4 and len(sys.argv) % 2 == 0
+    if pairs and sys.argv[1] == 'planes':
+        each_pair(stored_planes, 'wb')
         return
     if len(sys.argv) == 3 and sys.argv[1] == 'engine-make':
         from psd_tools.psd.engine_data import EngineData
@@ -316,13 +322,9 @@ def main():
             with open(os.path.join(sys.argv[2], 'engine%d.txt' % i), 'wb') as f:
                 f.write(data)
         return
-    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'engine-canon':
+    if pairs and sys.argv[1] == 'engine-canon':
         from psd_tools.psd.engine_data import EngineData
-        for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
-            with open(source, 'rb') as f:
-                tree = EngineData.frombytes(f.read())
-            with open(target, 'w') as f:
-                f.write('\n'.join(canon(tree, '', [])) + '\n')
+        each_pair(lambda data: '\n'.join(canon(EngineData.frombytes(data), '', [])) + '\n', 'w')
         return
     if len(sys.argv) == 3 and sys.argv[1] == 'desc-make':
         from psd_tools.psd.descriptor import Descriptor
@@ -331,16 +333,16 @@ def main():
             with open(os.path.join(sys.argv[2], 'desc%d.bin' % i), 'wb') as f:
                 f.write(data)
         return
-    if len(sys.argv) >= 4 and len(sys.argv) % 2 == 0 and sys.argv[1] == 'desc-canon':
+    if pairs and sys.argv[1] == 'desc-canon':
         from psd_tools.psd.descriptor import Descriptor
-        for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
-            with open(source, 'rb') as f:
-                descriptor = Descriptor.frombytes(f.read())
-            with open(target, 'w') as f:
-                f.write('\n'.join(d_canon(descriptor, '/' + d_key(descriptor.classID), [])) + '\n')
+
+        def lines(data):
+            descriptor = Descriptor.frombytes(data)
+            return '\n'.join(d_canon(descriptor, '/' + d_key(descriptor.classID), [])) + '\n'
+        each_pair(lines, 'w')
         return
     if len(sys.argv) != 3 or sys.argv[1] != 'make':
-        sys.exit('usage: psd_reference.py make DIR | planes IN OUT')
+        sys.exit('usage: psd_reference.py make|engine-make|desc-make DIR, or planes|engine-canon|desc-canon IN OUT ...')
     folder = sys.argv[2]
     manifest = []
 
