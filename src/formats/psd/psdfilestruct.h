@@ -1,0 +1,195 @@
+#pragma once
+
+// The state of one reading or writing pass over a PSD or PSB file: header fields, resolution,
+// section ends, palette and colour-mode data, the image-resource values later steps consult, the
+// layer records, the codec of the channel at hand and the progress engine stepped after every row
+// of pixel data. PSB shares every reader and writer; `version` (1 PSD, 2 PSB) sets the widths of
+// lengths and of the RLE row byte counts. One structure lives for one load or save, on its thread.
+
+#include "datastorage/base/types.h"
+#include "formats/basereadwrite.h"
+#include "formats/psd/psdlayerstruct.h"
+
+#include <QtCore/QByteArray>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Nuvra::DataStorage {
+class DataChannel;
+class PixelPlane;
+class ProgressData;
+}
+
+namespace Nuvra::Document::FileFormat {
+
+class PsdFileStruct;
+
+// Compression codes that open every layer channel and the merged image.
+enum ePSDCompression : unsigned short {
+    ePSDRaw = 0,
+    ePSDRLE = 1,
+    ePSDZip = 2,
+    ePSDZipPrediction = 3,
+};
+
+// Stepped after every decoded row; the plain engine does nothing.
+class BaseProgressEngine
+{
+public:
+    virtual ~BaseProgressEngine() = default;
+    virtual void Next() { }
+};
+
+// Reports the file position as percent of the file's size: at most 100 units however many rows.
+class ProgressEngine : public BaseProgressEngine
+{
+public:
+    ProgressEngine(PsdFileStruct* file, DataStorage::ProgressData* progress, unsigned long long total) noexcept
+        : m_file(file)
+        , m_progress(progress)
+        , m_total(total)
+    {
+    }
+    // Throws "Canceled by user" once the record is cancelled, before it looks at the position.
+    void Next() override;
+
+private:
+    PsdFileStruct* m_file;
+    DataStorage::ProgressData* m_progress;
+    unsigned long long m_total;
+    unsigned m_reported = 0;
+};
+
+struct PsdThumbnailInfo
+{
+    unsigned format = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned rowBytes = 0;
+    unsigned totalSize = 0;
+    unsigned compressedSize = 0;
+    unsigned short bitsPerPixel = 0;
+    unsigned short planes = 0;
+};
+
+class PsdFileStruct : public BaseReadWrite
+{
+public:
+    static constexpr unsigned short VersionPSD = 1;
+    static constexpr unsigned short VersionPSB = 2;
+
+    // Readers pass version 1 and let the header set it. A null device throws
+    // "Can not create PsdFileStruct!".
+    PsdFileStruct(QIODevice* device, unsigned short version);
+    ~PsdFileStruct() override;
+
+    using BaseReadWrite::SetCodec;
+    // Installs the codec of a compression code; any code but 0 to 3 installs the raw codec and
+    // gives false, so that a reader can refuse the channel.
+    bool SetCodec(unsigned code);
+    // The code of the codec installed last.
+    unsigned compression() const noexcept { return m_compression; }
+
+    // A ProgressEngine over the device's size on an isolated range of `progress` with an
+    // estimate of 100; without a record the plain engine. The previous engine is dropped.
+    void StartProgress(DataStorage::ProgressData* progress);
+    BaseProgressEngine& progress() const noexcept { return *progressEngine; }
+
+    // Pixel data. Samples are big-endian: 1-bit (set is black), 8-bit, 16-bit or float, clamped
+    // to 0..1 both ways with NaN kept; CMYK inks are stored complemented, alpha and masks are not.
+    // A compression code outside 0 to 3 throws "Unsupported compression!", data that end early
+    // "Read error!"; codec failures and cancellation reach the caller.
+
+    // One layer channel block at the current position into a channel the caller made with the
+    // block's size and `channelType`; `code` decides the inversion (Mask for masks and extras).
+    void ReadChannel(DataStorage::DataChannel& channel, DataStorage::Channel code);
+    // The merged image after its compression word (and, for RLE, after the row byte counts):
+    // into a plane reduced by `factor`, or into a full plane and a preview reduced by `factor` (a
+    // power of two up to 32). The planes hold the standard channels of `colorSpace`, Alpha and
+    // `channelType`; without `alpha` their Alpha is made opaque. A file with fewer channels than
+    // that, or indexed data that are not 8-bit indices over a 256-colour palette, is refused.
+    void ReadMergedImage(DataStorage::PixelPlane& plane, unsigned factor, bool alpha);
+    void ReadMergedImage(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned factor, bool alpha);
+    // The merged image section: code, RLE row byte counts, then the colour channels and, with
+    // `alpha`, the plane's Alpha, Mask, Selection and Extra channels, in ascending code order.
+    void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, ePSDCompression code,
+        DataStorage::ProgressData* progress);
+    // One layer channel block; its length, compression word included. The position ends after it.
+    unsigned long long WriteChannel(const DataStorage::DataChannel& channel, DataStorage::Channel code,
+        ePSDCompression compression);
+    // Every record's channel blocks in order, each length stored in its entry; the sum. An entry
+    // without data is the compression word 0 alone.
+    unsigned long long WriteLayerData(ePSDCompression code);
+
+    // Descriptors: typed key/value trees of layer blocks. A descriptor becomes a container named
+    // by its class ID holding its items by key ID: 'TEXT', 'bool' (int), 'doub', 'long'
+    // (unsigned) as data nodes; 'Objc' a container holding the nested descriptor; 'UntF' a
+    // container holding a data node named by the unit; 'enum' a container holding a data node
+    // named by the type with the value's bytes; 'VlLs' a container of items "0", "1", ...; 'tdta'
+    // the EngineData dictionary under the key. Other types read nothing more and add nothing.
+    // Lengths and counts beyond the bytes left, or nesting deeper than MaxDescriptorDepth, throw
+    // "Damaged file!"; EngineData text that does not parse is left out.
+    static constexpr int MaxDescriptorDepth = 64;
+    void ReadDescriptor(const PContainerNode& parent);
+    void ReadKey(const QByteArray& key, const PContainerNode& node);
+    void ReadEnum(const PContainerNode& node);
+    void ReadUnitFloat(const PContainerNode& node);
+    void ReadList(const PContainerNode& node);
+    void ReadRawData(const QByteArray& key, const PContainerNode& node);
+    // Writing takes every item's type from its "Type" attribute (a four-character code as an
+    // integer); each operation answers the bytes it wrote.
+    long long WriteDescriptor(const PContainerNode& node);
+    long long WriteKeyName(const QByteArray& key);
+    long long WriteKey(const PDataNode& node);
+    long long WriteKey(const PContainerNode& node);
+    long long WriteEnum(const PContainerNode& node);
+    long long WriteUntF(const PContainerNode& node);
+    long long WriteList(const PContainerNode& node);
+    long long WriteRawData(const PContainerNode& node);
+
+    DataStorage::ColorSpace colorSpace = DataStorage::CsNone;
+    DataStorage::ChannelType channelType = 0;
+    unsigned short version;
+    unsigned short channelCount = 0;
+    unsigned height = 0;
+    unsigned width = 0;
+    unsigned short depth = 0;
+    unsigned short colorMode = 0;
+    double resolutionX = 72.0;
+    double resolutionY = 72.0;
+    unsigned resolutionUnit = 2; // 2 inch, 3 centimetre
+    unsigned long long colorModeDataEnd = 0;
+    unsigned long long imageResourcesEnd = 0;
+    unsigned long long layerAndMaskInfoEnd = 0; // 0 until the section is read
+    std::vector<unsigned char> paletteRed;
+    std::vector<unsigned char> paletteGreen;
+    std::vector<unsigned char> paletteBlue;
+    std::vector<unsigned char> colorModeData;
+    QByteArray iccProfile;
+    QByteArray thumbnailData;
+    PsdThumbnailInfo thumbnailInfo;
+    short transparencyIndex = -1;
+    short indexedColorCount = -1;
+    std::set<unsigned> alphaIds;
+    std::vector<PSDLayerStruct> layers; // bottom layer first
+    short targetLayerIndex = 0;
+    std::vector<unsigned short> layerGroupIds;
+    std::set<unsigned> selectedLayerIds;
+    bool mergedAlpha = false;
+    bool readTextLayers = false;
+    bool readShapeLayers = false;
+
+private:
+    QByteArray readID();
+    // Throws "Damaged file!" when `bytes` pass the end of the device.
+    void needBytes(unsigned long long bytes);
+    long long writeID(QByteArray id, bool classID);
+
+    std::unique_ptr<BaseProgressEngine> progressEngine;
+    int m_descriptorDepth = 0;
+    unsigned m_compression = ePSDRaw;
+};
+
+} // namespace Nuvra::Document::FileFormat
