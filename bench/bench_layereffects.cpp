@@ -218,7 +218,6 @@ void BM_DropShadow_SecondRenderAllocations(benchmark::State& state)
     secondRenderAllocations(state, scene().shadow);
 }
 
-
 void BM_OuterGlow_Full(benchmark::State& state)
 {
     Scene& s = scene();

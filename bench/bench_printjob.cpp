@@ -190,8 +190,8 @@ void BM_PosterToPdf(benchmark::State& state)
     state.counters["magick_rss_mb"] = peer.peakRssMb;
     state.counters["pdf_mb"] = pdfMb;
     Bench::setNotes(state,
-        { Bench::reportPeer(state, "ImageMagick", magick.available() && peer.ok, "magick_ms", peer.wallMs, "ratio",
-            jobMs) });
+        { Bench::reportPeer(
+            state, "ImageMagick", magick.available() && peer.ok, "magick_ms", peer.wallMs, "ratio", jobMs) });
     filter.OnDisconnect();
 }
 

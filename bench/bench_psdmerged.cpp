@@ -92,7 +92,8 @@ void BM_Lentiko(benchmark::State& state)
         psd.SetCodec(psd.ReadWord());
         psd.Skip(3LL * Bench::PhotoHeight * 2);
         const DataStorage::ChannelSet set = DataStorage::ChannelSet::standardChannels(DataStorage::CsRGB, true);
-        DataStorage::PixelPlane plane(set, DataStorage::TypeU8, DataStorage::SizeT<int>(Bench::PhotoWidth, Bench::PhotoHeight));
+        DataStorage::PixelPlane plane(
+            set, DataStorage::TypeU8, DataStorage::SizeT<int>(Bench::PhotoWidth, Bench::PhotoHeight));
         DataStorage::PixelPlane preview(set, DataStorage::TypeU8,
             DataStorage::SizeT<int>((Bench::PhotoWidth + PreviewFactor - 1) / PreviewFactor,
                 (Bench::PhotoHeight + PreviewFactor - 1) / PreviewFactor));

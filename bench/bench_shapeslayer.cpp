@@ -155,8 +155,7 @@ void BM_ShapesLayerFillStroke(benchmark::State& state)
 #endif
 
     timeBeside(
-        state, [&] { h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(Side, Side), PointT<int>(), mgr, nullptr); },
-        peer,
+        state, [&] { h->UpdateRasterPlane(tRegion<int>(), SizeT<int>(Side, Side), PointT<int>(), mgr, nullptr); }, peer,
 #ifdef NUVRA_BENCH_CAIRO
         true,
 #else

@@ -84,8 +84,7 @@ inline void dropReleasedReplies()
 }
 
 // A publisher that takes a reply in a chosen state, and a small encoded image without waiting.
-template <class Publisher>
-class ReplyHarness : public Publisher
+template <class Publisher> class ReplyHarness : public Publisher
 {
 public:
     using StateValue = typename Publisher::ePublisherState;
@@ -110,8 +109,7 @@ protected:
 };
 
 // The application, and a first dialog that loads the fonts once for the whole run.
-template <class Harness>
-void initialize()
+template <class Harness> void initialize()
 {
     startApplication();
     {
@@ -123,8 +121,7 @@ void initialize()
 
 // The first byte picks the state (its top bit first signs a user in where the harness can), the
 // second the status, the rest is the body.
-template <class Harness>
-int runOne(const uint8_t* data, size_t size, int states)
+template <class Harness> int runOne(const uint8_t* data, size_t size, int states)
 {
     if (size < 2)
         return 0;

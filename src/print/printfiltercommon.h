@@ -20,8 +20,8 @@ public:
     using PrintFilterCore::PrintFilterCore;
 
     // Shows the print preview of `pyramid` in the window and the navigator (either may be null).
-    void OnConnect(const DataStorage::DataPyramid& pyramid, DataView::ImageWindow* window,
-        DataView::Navigator* navigator);
+    void OnConnect(
+        const DataStorage::DataPyramid& pyramid, DataView::ImageWindow* window, DataView::Navigator* navigator);
     // Gives the window back its tool, guides, rulers' resolution, pivot and zoom.
     void OnDisconnect();
 
@@ -43,8 +43,8 @@ PrintFilterCommon* MakePrintFilter(QObject* mainWindow, std::shared_ptr<PrinterB
 // Opening on the workspace's document: the rulers take the image's resolution, the preview shows
 // `pyramid` (the workspace's composite when null) and the panel shows the defaults. False when the
 // workspace has no image window or nothing to print.
-bool OpenPrintPanel(PrintFilterCommon& filter, Document::WorkSpace& workspace,
-    const DataStorage::DataPyramid* pyramid = nullptr);
+bool OpenPrintPanel(
+    PrintFilterCommon& filter, Document::WorkSpace& workspace, const DataStorage::DataPyramid* pyramid = nullptr);
 void ClosePrintPanel(PrintFilterCommon& filter);
 
 } // namespace Nuvra

@@ -36,8 +36,7 @@ void refillUnits(QComboBox* box)
     box->addItem(QCoreApplication::translate("PrintDlgClass", "inches"), int(PrintFilterCore::Inches));
 }
 
-template <class Box, class Value>
-void showBlocked(Box* box, Value value)
+template <class Box, class Value> void showBlocked(Box* box, Value value)
 {
     const QSignalBlocker block(box);
     box->setValue(value);
@@ -186,8 +185,8 @@ QWidget* PrintFilterCore::MakePropertyUI(bool withCancel, bool withHeader) const
             connect(moves[i], &QToolButton::clicked, self, &PrintFilterCore::on_btnMove_clicked);
         }
         connect(&self->placementTool, &DataView::PrintPlacementTool::UserMove, self, &PrintFilterCore::OnUserMove);
-        connect(&self->placementTool, &DataView::PrintPlacementTool::ScaleChanged, self,
-            &PrintFilterCore::OnScaleChanged);
+        connect(
+            &self->placementTool, &DataView::PrintPlacementTool::ScaleChanged, self, &PrintFilterCore::OnScaleChanged);
         connect(
             &self->placementTool, &DataView::PrintPlacementTool::PageChanged, self, &PrintFilterCore::OnPageChanged);
         connect(form->colBg, &GUI::ColorWidget::colorChanged, self, &PrintFilterCore::OnBgColorChanged);
@@ -262,8 +261,8 @@ void PrintFilterCore::SetUiMode(tPrintParams::moveMode mode) const
     form->spinBoxWidth->setEnabled(!fit);
     form->spinBoxHeight->setEnabled(!fit);
     form->spinBoxPosterPages->setEnabled(fit);
-    QToolButton* const moves[] = { form->btnMove_1, form->btnMove_2, form->btnMove_3, form->btnMove_4,
-        form->btnMove_5, form->btnMove_6, form->btnMove_7, form->btnMove_8, form->btnMove_9 };
+    QToolButton* const moves[] = { form->btnMove_1, form->btnMove_2, form->btnMove_3, form->btnMove_4, form->btnMove_5,
+        form->btnMove_6, form->btnMove_7, form->btnMove_8, form->btnMove_9 };
     if (mode >= tPrintParams::TopLeft && mode <= tPrintParams::BottomRight)
         moves[mode - tPrintParams::TopLeft]->setChecked(true);
 }
@@ -272,9 +271,8 @@ void PrintFilterCore::SetUnits() const
 {
     if (!panel)
         return;
-    QDoubleSpinBox* const boxes[]
-        = { form->spinBoxScale, form->spinBoxWidth, form->spinBoxHeight, form->spinFrame, form->spinSpace,
-              form->spinBoxGlue };
+    QDoubleSpinBox* const boxes[] = { form->spinBoxScale, form->spinBoxWidth, form->spinBoxHeight, form->spinFrame,
+        form->spinSpace, form->spinBoxGlue };
     for (QDoubleSpinBox* box : boxes)
         box->blockSignals(true);
 

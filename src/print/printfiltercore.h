@@ -102,8 +102,8 @@ public:
     void UpdatePage(bool keepZoom);
     void UpdatePosterPages(bool onlyInPosterMode, bool keepZoom);
     void UpdateFrame(bool imageWindow, bool navigator);
-    void SetFrameDecoration(GPU::FastViewport* viewport, GPU::Decoration& pageDecoration,
-        GPU::Decoration& linesDecoration) const;
+    void SetFrameDecoration(
+        GPU::FastViewport* viewport, GPU::Decoration& pageDecoration, GPU::Decoration& linesDecoration) const;
 
     // Draws the whole job; worker thread.
     bool Print(DataStorage::ProgressData* progress);

@@ -56,8 +56,8 @@ void PrintFilterCore::BuildAnimation()
 {
     animation.BeginConstruct(2, 1.0f, false, 2);
     for (int n = 0; n < AnimationFrames; ++n) {
-        const QString name = QStringLiteral(":/Styles/NuvraStyle/components/Print/Print_%1.png")
-                                 .arg(n, 5, 10, QLatin1Char('0'));
+        const QString name
+            = QStringLiteral(":/Styles/NuvraStyle/components/Print/Print_%1.png").arg(n, 5, 10, QLatin1Char('0'));
         QImage frame(name);
         if (frame.isNull()) {
             qCritical("Resource %s not found", qPrintable(name));
@@ -256,8 +256,8 @@ void PrintFilterCore::DrawCommand(ePrintCommand command)
         painter.setPen(QPen());
         painter.setBrush(Qt::NoBrush);
         for (std::size_t i = 0; i + 1 < markPoints.size(); i += 2)
-            painter.drawLine(trunc(markPoints[i].x), trunc(markPoints[i].y), trunc(markPoints[i + 1].x),
-                trunc(markPoints[i + 1].y));
+            painter.drawLine(
+                trunc(markPoints[i].x), trunc(markPoints[i].y), trunc(markPoints[i + 1].x), trunc(markPoints[i + 1].y));
         break;
     case cmdNewPage:
         if (!printer->newPage())
@@ -296,8 +296,7 @@ bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
     return PrintPage(progressData, f, w, h, origin);
 }
 
-bool PrintFilterCore::PrintPage(
-    DataStorage::ProgressData* progressData, double f, double w, double h, const DPoint& O)
+bool PrintFilterCore::PrintPage(DataStorage::ProgressData* progressData, double f, double w, double h, const DPoint& O)
 {
     const tPrintParams& p = jobParams;
     const double res = p.resolution;
@@ -311,8 +310,8 @@ bool PrintFilterCore::PrintPage(
         const int row = i / std::max(1, p.copiesHor);
         const double x = (column * (w + p.spacing + 2 * f) + O.x + f) * res;
         const double y = (row * (h + p.spacing + 2 * f) + O.y + f) * res;
-        const IRect copy(trunc(x) - page.left, trunc(y) - page.top, trunc(w * res + x) - page.left,
-            trunc(h * res + y) - page.top);
+        const IRect copy(
+            trunc(x) - page.left, trunc(y) - page.top, trunc(w * res + x) - page.left, trunc(h * res + y) - page.top);
         copies.push_back(copy);
         if (p.frame) {
             const double xf = x - f * res;
@@ -352,8 +351,8 @@ bool PrintFilterCore::PrintPage(
                 const double kx = double(lsize.width) / std::max(1, copy.width());
                 // Each axis by its own ratio, so that images of unequal resolutions clip right.
                 const double ky = double(lsize.height) / std::max(1, copy.height());
-                drawClip = QRectF(float(-copy.left * kx), float(-copy.top * ky), float(page.width() * kx),
-                    float(page.height() * ky));
+                drawClip = QRectF(
+                    float(-copy.left * kx), float(-copy.top * ky), float(page.width() * kx), float(page.height() * ky));
                 if (progressData && progressData->isCanceled())
                     return false;
                 SendCommand(cmdDrawImage);
@@ -405,8 +404,8 @@ bool PrintFilterCore::PrintPoster(
             part.bottom = part.top + (r == p.posterRows - 1 ? full.height : step.height);
             part = clampedTo(part, 0, 0, w, h);
 
-            IRect source(trunc(part.left * kx), trunc(part.top * ky), trunc(part.right * kx) + 1,
-                trunc(part.bottom * ky) + 1);
+            IRect source(
+                trunc(part.left * kx), trunc(part.top * ky), trunc(part.right * kx) + 1, trunc(part.bottom * ky) + 1);
             if (!source.isEmpty()) {
                 source.left = std::max(source.left, 0);
                 source.top = std::max(source.top, 0);

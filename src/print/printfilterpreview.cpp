@@ -22,8 +22,7 @@ namespace {
 const DataStorage::PixelFormat& sheetFormat()
 {
     static const DataStorage::PixelFormat format(
-        DataStorage::ChannelSet { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue,
-            DataStorage::ChAlpha },
+        DataStorage::ChannelSet { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue, DataStorage::ChAlpha },
         DataStorage::TypeU8);
     return format;
 }
@@ -86,8 +85,7 @@ void PrintFilterCore::OnConnectWorkSpace(const DataStorage::DataPyramid& pyramid
         CMM::cProfile::ptr_t grey;
         if (auto* registry = DataStorage::ManagerCMM_Profile())
             grey = registry->Get(registry->ProfileName(DataStorage::CsGray));
-        DataStorage::DataPyramid made(
-            DataStorage::ChannelSet { DataStorage::ChGray }, DataStorage::TypeU8, size, grey);
+        DataStorage::DataPyramid made(DataStorage::ChannelSet { DataStorage::ChGray }, DataStorage::TypeU8, size, grey);
         const DataStorage::Channel source = pyramid.level(0).channelSet(DataStorage::FilterExtra).lowest();
         if (const DataStorage::DataChannel* channel = pyramid.channelReadOnly(source))
             DataStorage::copy(made, *channel, DataStorage::ChGray, IRect(size), Detail::IPoint());

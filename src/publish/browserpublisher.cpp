@@ -46,11 +46,21 @@ QString BrowserPublisher::JsonText(const QString& escaped)
         }
         const QChar e = escaped[++i];
         switch (e.unicode()) {
-        case 'b': out += QLatin1Char('\b'); break;
-        case 'f': out += QLatin1Char('\f'); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
+        case 'b':
+            out += QLatin1Char('\b');
+            break;
+        case 'f':
+            out += QLatin1Char('\f');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
         case 'u': {
             bool ok = false;
             const ushort unit = i + 4 < escaped.size() ? escaped.mid(i + 1, 4).toUShort(&ok, 16) : 0;
@@ -62,7 +72,8 @@ QString BrowserPublisher::JsonText(const QString& escaped)
             }
             break;
         }
-        default: out += e; // \" \\ \/ and anything unknown stand for themselves
+        default:
+            out += e; // \" \\ \/ and anything unknown stand for themselves
         }
     }
     return out;
@@ -85,8 +96,8 @@ bool BrowserPublisher::OpenServiceLink(const QUrl& url) const
     return QDesktopServices::openUrl(url);
 }
 
-bool BrowserPublisher::StartBrowserSignIn(const QString& authorizeUrl, const QString& clientId,
-    const QString& scope, const QString& callbackPath, const QueryPairs& extra)
+bool BrowserPublisher::StartBrowserSignIn(const QString& authorizeUrl, const QString& clientId, const QString& scope,
+    const QString& callbackPath, const QueryPairs& extra)
 {
     if (!signIn.Listen(callbackPath))
         return false;
@@ -147,8 +158,9 @@ void BrowserPublisher::ShowStateControls(const StateView& view, std::initializer
 
 QString BrowserPublisher::LoginPrompt() const
 {
-    return errorText.isEmpty() ? QCoreApplication::translate("Nuvra::Publish", "Press 'Login' to log in %1").arg(serviceName)
-                               : QCoreApplication::translate("Nuvra::Publish", "An error occurred!");
+    return errorText.isEmpty()
+        ? QCoreApplication::translate("Nuvra::Publish", "Press 'Login' to log in %1").arg(serviceName)
+        : QCoreApplication::translate("Nuvra::Publish", "An error occurred!");
 }
 
 void BrowserPublisher::RecordError(const QString& text)

@@ -42,8 +42,8 @@ protected:
     virtual void OnAuthorizationCode(const QString& code) = 0;
     virtual void OnSignInFailed(const QString& error) = 0;
     // The form that trades the code for a token, with the verifier of the sign-in.
-    QNetworkReply* PostCodeExchange(const QString& tokenUrl, const QString& code, const QString& clientId,
-        const QString& clientSecret = QString());
+    QNetworkReply* PostCodeExchange(
+        const QString& tokenUrl, const QString& code, const QString& clientId, const QString& clientSecret = QString());
     QNetworkRequest BearerRequest(const QUrl& url, const QString& token) const;
     // 450 x 280 when ready, 1024 x 700 while signing in, 300 x 100 otherwise, times the style scale.
     void ResizeForState(bool ready, bool signingIn);

@@ -20,8 +20,8 @@ inline QImage planeImage(const DataStorage::PixelPlane& plane)
     if (image.isNull())
         return image;
     image.fill(0);
-    DataStorage::getData(plane, plane.rect(), image.bits(), unsigned(image.bytesPerLine()),
-        DataStorage::PixelFormat::qrgbaFormat());
+    DataStorage::getData(
+        plane, plane.rect(), image.bits(), unsigned(image.bytesPerLine()), DataStorage::PixelFormat::qrgbaFormat());
     return image;
 }
 

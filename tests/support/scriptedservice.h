@@ -157,9 +157,9 @@ private:
             socket->abort();
             return;
         }
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\nContent-Type: "
-            + reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-            + "\r\nConnection: close\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)
+            + " Scripted\r\nContent-Type: " + reply.contentType
+            + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n";
         for (const auto& [name, value] : reply.headers)
             head += name + ": " + value + "\r\n";
         const QByteArray answer = head + "\r\n" + reply.body;
@@ -195,8 +195,7 @@ private:
             return ok ? json("{\"access_token\": \"" + token.toLatin1() + "\", \"expires_in\": 3600}")
                       : json("{\"error\": \"invalid_grant\"}", 400);
         }
-        const QByteArray verifier
-            = form.queryItemValue(QStringLiteral("code_verifier"), QUrl::FullyDecoded).toLatin1();
+        const QByteArray verifier = form.queryItemValue(QStringLiteral("code_verifier"), QUrl::FullyDecoded).toLatin1();
         verifierMatched = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
                               .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
             == challenge.toLatin1();

@@ -34,8 +34,8 @@ tRegion<int> invalidTiles(const PyramidLevel& level, const tRegion<int>& region,
         for (int column = bounds.left / Tile; column <= last + 1; ++column) {
             bool wanted = false;
             if (column <= last) {
-                const RectT<int> tile = RectT<int>(column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile)
-                    & level.rect();
+                const RectT<int> tile
+                    = RectT<int>(column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile) & level.rect();
                 wanted = region.intersects(tile) && (level.tileValidity(row * across + column) & bits) != bits;
             }
             if (wanted && runStart < 0)
@@ -75,9 +75,8 @@ bool reduceLevelInBands(const DataPyramid& pyramid, int k, const tRegion<int>& r
         return !cancelled();
     const int first = bounds.top / Tile;
     const int bands = (bounds.bottom + Tile - 1) / Tile - first;
-    const auto band = [&](int b) {
-        return RectT<int>(bounds.left, (first + b) * Tile, bounds.right, (first + b + 1) * Tile);
-    };
+    const auto band
+        = [&](int b) { return RectT<int>(bounds.left, (first + b) * Tile, bounds.right, (first + b + 1) * Tile); };
     // Channel objects of each band's own over the same tiles, made here: one object's lock would
     // be taken by every band for every tile it reads, and a copy settles every tile under it.
     std::vector<PixelPlane> planes(static_cast<size_t>(bands));

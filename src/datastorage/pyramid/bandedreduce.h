@@ -17,13 +17,12 @@ class DataPyramid;
 // Reduces the level (coarser than the base) over the region of its own pixels from the finer
 // level, whose tiles there must be valid to be taken over. Nothing is taken over when the pyramid
 // was invalidated while the bands ran. False when the cancel word was seen set.
-bool reduceLevelInBands(const DataPyramid& pyramid, int level, const tRegion<int>& region,
-    const ChannelSet& channels, const std::atomic<unsigned>* cancel = nullptr);
+bool reduceLevelInBands(const DataPyramid& pyramid, int level, const tRegion<int>& region, const ChannelSet& channels,
+    const std::atomic<unsigned>* cancel = nullptr);
 
 // Makes the levels between the base and `level` valid over what the region of level `level`
 // derives from, reducing only tiles not yet valid. What a concurrent change leaves invalid is
 // computed by the next read, as before.
-void validateInBands(const DataPyramid& pyramid, int level, const tRegion<int>& region,
-    const ChannelSet& channels);
+void validateInBands(const DataPyramid& pyramid, int level, const tRegion<int>& region, const ChannelSet& channels);
 
 } // namespace Nuvra::DataStorage

@@ -28,8 +28,8 @@ bool ColorOverlay::IsEqualParameters(const LayerEffect* other) const
     return LayerEffect::IsEqualParameters(other) && overlay && overlay->m_params == m_params;
 }
 
-void ColorOverlay::Apply(const ChannelsDirty& dirty, const DataChannel&, float, PixelPlane& result,
-    RectT<int>& changed, const std::atomic<unsigned>&, tBufferMgr<PixelPlane>&) const
+void ColorOverlay::Apply(const ChannelsDirty& dirty, const DataChannel&, float, PixelPlane& result, RectT<int>& changed,
+    const std::atomic<unsigned>&, tBufferMgr<PixelPlane>&) const
 {
     if (dirty.channelSet().count() == 0 || changed.isEmpty())
         return;

@@ -118,7 +118,8 @@ float strokeCoverage(float d2, bool marked, int position, float g)
 
 template <class T>
 void DoStroke(const tRegion<int>& region, RectT<int>& content, const DataChannel& alpha, PixelPlane& result,
-    const ColorStroke::EffectParams& p, const std::atomic<unsigned>& cancel, Scriptable::tBufferMgr<PixelPlane>& buffers)
+    const ColorStroke::EffectParams& p, const std::atomic<unsigned>& cancel,
+    Scriptable::tBufferMgr<PixelPlane>& buffers)
 {
     const RectT<int> plane(0, 0, alpha.width(), alpha.height());
     const float g = p.HalfWidth();
@@ -163,7 +164,8 @@ void DoStroke(const tRegion<int>& region, RectT<int>& content, const DataChannel
                     else
                         data[i] = T(c * strokeFull<T>());
                 }
-                const T* inner = data + std::size_t(block.top - e.top) * std::size_t(w) + std::size_t(block.left - e.left);
+                const T* inner
+                    = data + std::size_t(block.top - e.top) * std::size_t(w) + std::size_t(block.left - e.left);
                 setData(*k, block, inner, unsigned(w * int(sizeof(T))));
             }
         if (p.smooth > 0) {

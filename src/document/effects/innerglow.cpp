@@ -25,8 +25,7 @@ void InnerGlow::Apply(const ChannelsDirty& dirty, const DataChannel& coverage, f
     RectT<int>& changed, const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>& buffers) const
 {
     ShadowRender::RenderOn(dirty, coverage, PointT<int>(0, 0), m_params.LevelSize(scale),
-        ShadowRender::Choke { float(m_params.choke) * 0.01f, true }, m_params.color, result, changed, cancel,
-        buffers);
+        ShadowRender::Choke { float(m_params.choke) * 0.01f, true }, m_params.color, result, changed, cancel, buffers);
 }
 
 } // namespace Nuvra::Document

@@ -102,12 +102,11 @@ bool OutlineDistance(const T* data, int ww, int hw, float t, bool outer, float w
                 return false;
             std::uint8_t& m = mask[std::size_t(y) * ww + x];
             if (m == Inside
-                && (f.maskAt(x - 1, y) == Outside || f.maskAt(x + 1, y) == Outside
-                    || f.maskAt(x, y - 1) == Outside || f.maskAt(x, y + 1) == Outside))
+                && (f.maskAt(x - 1, y) == Outside || f.maskAt(x + 1, y) == Outside || f.maskAt(x, y - 1) == Outside
+                    || f.maskAt(x, y + 1) == Outside))
                 m = Boundary;
         }
-    const auto alphaAt
-        = [&](int x, int y) { return f.insideWork(x, y) ? float(data[std::size_t(y) * ww + x]) : 0.0f; };
+    const auto alphaAt = [&](int x, int y) { return f.insideWork(x, y) ? float(data[std::size_t(y) * ww + x]) : 0.0f; };
     const auto offset = [&](float a, int xa, int ya, int xb, int yb) {
         const bool before = f.maskAt(xa, ya) != Outside, after = f.maskAt(xb, yb) != Outside;
         if (before && !after) {
@@ -140,11 +139,9 @@ bool OutlineDistance(const T* data, int ww, int hw, float t, bool outer, float w
             const float px = float(x) + ex, py = float(y) + ey;
             const int xl = std::max(0, x - radius), xh = std::min(ww - 1, x + radius);
             const int yl = std::max(0, y - radius), yh = std::min(hw - 1, y + radius);
-            const auto straight
-                = [&](int sx, int sy) { return f.insideWork(sx, sy) && !f.isBoundary(sx, sy); };
-            const auto diagonal = [&](int sx, int sy) {
-                return !f.isBoundary(sx, y) && !f.isBoundary(x, sy) && straight(sx, sy);
-            };
+            const auto straight = [&](int sx, int sy) { return f.insideWork(sx, sy) && !f.isBoundary(sx, sy); };
+            const auto diagonal
+                = [&](int sx, int sy) { return !f.isBoundary(sx, y) && !f.isBoundary(x, sy) && straight(sx, sy); };
             if (diagonal(x - 1, y - 1))
                 f.walk(x, y, xl, yl, px, py);
             if (straight(x, y - 1))

@@ -72,8 +72,8 @@ void satinRender(const tRegion<int>& work, PointT<int> d, int s, bool invert, co
     Scriptable::tBufferMgr<PixelPlane>& buffers)
 {
     const RectT<int> plane(0, 0, alpha.width(), alpha.height());
-    PixelPlane* tmp = buffers.Get(QStringLiteral("tmp_pp"), ChannelType(alpha.channelType()), plane.size(),
-        ChannelSet { ChA, ChB }, false);
+    PixelPlane* tmp = buffers.Get(
+        QStringLiteral("tmp_pp"), ChannelType(alpha.channelType()), plane.size(), ChannelSet { ChA, ChB }, false);
     DataChannel* a = tmp->channelReadWrite(ChA);
     DataChannel* b = tmp->channelReadWrite(ChB);
     const T zero {};
@@ -94,8 +94,8 @@ void satinRender(const tRegion<int>& work, PointT<int> d, int s, bool invert, co
     if (cancel.load())
         return;
     const float r = float(s) / 3.0f;
-    Bluring_CLT<T>(tmp, tmp, PointT<float>(r, r), work.BoundsBox(), ChannelSet { ChA, ChB }, plane, nullptr, true,
-        false);
+    Bluring_CLT<T>(
+        tmp, tmp, PointT<float>(r, r), work.BoundsBox(), ChannelSet { ChA, ChB }, plane, nullptr, true, false);
     if (cancel.load())
         return;
     const Satin_PP<T> sheen { invert };

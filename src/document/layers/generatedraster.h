@@ -53,7 +53,7 @@ void FitGeneratedRaster(DataStorage::PixelPlane& raster, SizeT<int> wanted, bool
 
 // The raster in the document's channels, type and profile, when it is not in them already; false
 // when nothing needs to change.
-bool RasterForDocument(const DataStorage::PixelPlane& raster, const DocumentLayout& document,
-    DataStorage::PixelPlane& out);
+bool RasterForDocument(
+    const DataStorage::PixelPlane& raster, const DocumentLayout& document, DataStorage::PixelPlane& out);
 
 } // namespace Nuvra::Document::Detail

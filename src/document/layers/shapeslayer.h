@@ -60,8 +60,8 @@ struct ShapesLayerData : public RefCounted<MultiThreadedLocks>
     int ExtraBounds() const;
     // Renders the content (an empty region: all of it) into the raster; `changed` receives
     // the raster region whose pixels may have changed.
-    void UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& documentSize,
-        const PointT<int>& layerOffset, LayerBufferMgr& mgr, tRegion<int>* changed);
+    void UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>& documentSize, const PointT<int>& layerOffset,
+        LayerBufferMgr& mgr, tRegion<int>* changed);
 };
 
 // A layer whose pixels are generated from vector paths filled with a colour or a gradient and
@@ -86,13 +86,11 @@ public:
         XFormStrategy strategy, DataStorage::ProgressData* progress) override;
     void Accept(LayerVisitor* visitor) const override { visitor->VisitShapesLayer(this); }
     void InitValidation(const DocumentLayout& document) const override;
-
 };
 
 // Keeps the paths' box at the pen margin inside the raster while the content stays where it is in
 // the document; `form` is the layer's transform with its offset from before the change.
-void UpdateShapeLayerOffset(
-    ShapesLayerData* holder, Layer* layer, const sDocXForm& form, LayerBufferMgr& mgr);
+void UpdateShapeLayerOffset(ShapesLayerData* holder, Layer* layer, const sDocXForm& form, LayerBufferMgr& mgr);
 
 namespace Private {
 

@@ -77,7 +77,6 @@ public:
         XFormStrategy strategy, DataStorage::ProgressData* progress) override;
     void Accept(LayerVisitor* visitor) const override { visitor->VisitTextLayer(this); }
     void InitValidation(const DocumentLayout& document) const override;
-
 };
 
 } // namespace Nuvra::Document

@@ -138,8 +138,8 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
     const size_t reachSize = size_t(reach.width()) * size_t(reach.height());
     const size_t gridSize = size_t(W) * size_t(g.gridHeight);
     const size_t outSize = size_t(r.width()) * size_t(r.height());
-    const int group = int(std::clamp<size_t>(MotionGroupGridBytes / std::max<size_t>(gridSize * sizeof(float), 1), 1,
-        size_t(MotionGroupChannels)));
+    const int group = int(std::clamp<size_t>(
+        MotionGroupGridBytes / std::max<size_t>(gridSize * sizeof(float), 1), 1, size_t(MotionGroupChannels)));
 
     for (int first = 0; first < channels; first += group) {
         const int count = std::min(group, channels - first);

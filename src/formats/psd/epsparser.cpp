@@ -325,8 +325,8 @@ long long EPSGenerator::WriteWideText(const QString& text)
 {
     QByteArray bytes("(\xFE\xFF", 3);
     for (const QChar unit : text) {
-        for (const unsigned char b : { static_cast<unsigned char>(unit.unicode() >> 8),
-                 static_cast<unsigned char>(unit.unicode() & 0xFF) }) {
+        for (const unsigned char b :
+            { static_cast<unsigned char>(unit.unicode() >> 8), static_cast<unsigned char>(unit.unicode() & 0xFF) }) {
             if (isEscaped(b))
                 bytes.append('\\');
             bytes.append(char(b));

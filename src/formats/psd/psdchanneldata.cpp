@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -127,7 +127,8 @@ public:
                 if constexpr (sizeof(T) == 2) {
                     row[i] = T((unsigned(b[0]) << 8) | b[1]);
                 } else {
-                    const uint32_t bits = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+                    const uint32_t bits
+                        = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
                     std::memcpy(row + i, &bits, 4);
                 }
             }
@@ -269,8 +270,7 @@ void storeRow(const std::vector<T>& row, unsigned y, Channel code, MergedTarget*
 
 } // namespace
 
-template <class T>
-static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCount, bool alpha)
+template <class T> static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCount, bool alpha)
 {
     const unsigned width = file.width;
     const unsigned height = file.height;
@@ -279,12 +279,14 @@ static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCou
         const unsigned f = targets[t].factor;
         const ChannelSet wanted = ChannelSet::standardChannels(file.colorSpace, true);
         if (f == 0 || plane.width() != int((width + f - 1) / f) || plane.height() != int((height + f - 1) / f)
-            || !std::all_of(wanted.begin(), wanted.end(), [&plane](Channel c) { return plane.hasChannel(c); }) || plane.channelType(0) != file.channelType)
+            || !std::all_of(wanted.begin(), wanted.end(), [&plane](Channel c) { return plane.hasChannel(c); })
+            || plane.channelType(0) != file.channelType)
             qFatal("PsdFileStruct::ReadMergedImage: the plane does not fit the file");
     }
     const bool indexed = file.colorMode == 2;
     const bool bits = file.depth == 1;
-    if (indexed && (file.depth != 8 || file.paletteRed.size() != 256 || file.paletteGreen.size() != 256
+    if (indexed
+        && (file.depth != 8 || file.paletteRed.size() != 256 || file.paletteGreen.size() != 256
             || file.paletteBlue.size() != 256))
         throw FileFormatError::translated(DamagedFileText);
     const std::vector<Channel> codes = mergedTargets(file.colorSpace, alpha && !indexed);
@@ -298,8 +300,8 @@ static void readMerged(PsdFileStruct& file, MergedTarget* targets, int targetCou
     if (indexed) {
         if constexpr (sizeof(T) == 1) {
             const bool transparency = alpha && file.transparencyIndex >= 0;
-            std::vector<T> colour[4] = { std::vector<T>(width), std::vector<T>(width), std::vector<T>(width),
-                std::vector<T>(width) };
+            std::vector<T> colour[4]
+                = { std::vector<T>(width), std::vector<T>(width), std::vector<T>(width), std::vector<T>(width) };
             const std::vector<unsigned char>* palette[3] = { &file.paletteRed, &file.paletteGreen, &file.paletteBlue };
             const Channel planeCodes[4] = { ChRed, ChGreen, ChBlue, ChAlpha };
             for (unsigned y = 0; y < height; ++y) {
@@ -495,7 +497,8 @@ unsigned long long PsdFileStruct::WriteChannel(const DataChannel& channel, Chann
         if (!Seek(static_cast<unsigned long long>(p0)))
             throw FileFormatError::translated(SeekErrorText);
         sum += writeCounts(*this, counts);
-        if (!Seek(static_cast<unsigned long long>(Position()) + (sum - counts.size() * (version == VersionPSB ? 4 : 2))))
+        if (!Seek(
+                static_cast<unsigned long long>(Position()) + (sum - counts.size() * (version == VersionPSB ? 4 : 2))))
             throw FileFormatError::translated(SeekErrorText);
     }
     return sum + 2;

@@ -69,7 +69,8 @@ void PsdFileStruct::StartProgress(DataStorage::ProgressData* progress)
         return;
     }
     const long long size = Size();
-    progressEngine = std::make_unique<ProgressEngine>(this, progress, size > 0 ? static_cast<unsigned long long>(size) : 0);
+    progressEngine
+        = std::make_unique<ProgressEngine>(this, progress, size > 0 ? static_cast<unsigned long long>(size) : 0);
     progress->startIsolation();
     progress->setEstimate(100);
 }

@@ -20,7 +20,7 @@ namespace Nuvra::DataStorage {
 class DataChannel;
 class PixelPlane;
 class ProgressData;
-}
+} // namespace Nuvra::DataStorage
 
 namespace Nuvra::Document::FileFormat {
 
@@ -114,11 +114,11 @@ public:
     void ReadMergedImage(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned factor, bool alpha);
     // The merged image section: code, RLE row byte counts, then the colour channels and, with
     // `alpha`, the plane's Alpha, Mask, Selection and Extra channels, in ascending code order.
-    void WriteImage(const DataStorage::PixelPlane& plane, bool alpha, ePSDCompression code,
-        DataStorage::ProgressData* progress);
+    void WriteImage(
+        const DataStorage::PixelPlane& plane, bool alpha, ePSDCompression code, DataStorage::ProgressData* progress);
     // One layer channel block; its length, compression word included. The position ends after it.
-    unsigned long long WriteChannel(const DataStorage::DataChannel& channel, DataStorage::Channel code,
-        ePSDCompression compression);
+    unsigned long long WriteChannel(
+        const DataStorage::DataChannel& channel, DataStorage::Channel code, ePSDCompression compression);
     // Every record's channel blocks in order, each length stored in its entry; the sum. An entry
     // without data is the compression word 0 alone.
     unsigned long long WriteLayerData(ePSDCompression code);

@@ -88,8 +88,8 @@ int ReadBlendKey(unsigned key)
     bool known = false;
     const int mode = BlendModeOfKey(key, known);
     if (!known)
-        qWarning().noquote() << QStringLiteral("Blend mode '%1' is not supported: the layer blends as Normal.")
-                                    .arg(FourCCText(key));
+        qWarning().noquote()
+            << QStringLiteral("Blend mode '%1' is not supported: the layer blends as Normal.").arg(FourCCText(key));
     return mode;
 }
 

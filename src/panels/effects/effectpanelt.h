@@ -83,8 +83,9 @@ protected:
     template <class Panel> void connectCommon(Panel* panel, bool deferredOpacity)
     {
         QObject::connect(m_ui->cbBlendMode, &QComboBox::currentIndexChanged, panel, &Panel::OnBlendModeChanged);
-        QObject::connect(m_ui->slOpacity, deferredOpacity ? &GUI::Param::defferedValueChanged : &GUI::Param::valueChanged,
-            panel, &Panel::OnOpacityChanged);
+        QObject::connect(m_ui->slOpacity,
+            deferredOpacity ? &GUI::Param::defferedValueChanged : &GUI::Param::valueChanged, panel,
+            &Panel::OnOpacityChanged);
         QObject::connect(colourWell(), &GUI::ColorWidget::colorChanged, panel, &Panel::OnColorChanged);
         QObject::connect(m_ui->btnDefault, &QPushButton::pressed, panel, &Panel::OnDefaultPressed);
     }

@@ -2,9 +2,9 @@
 
 #include "ui_embossui.h"
 
-#include "panels/effects/dropshadowui.h"
 #include "panels/effects/coloroverlayui.h"
 #include "panels/effects/colorstrokeui.h"
+#include "panels/effects/dropshadowui.h"
 #include "panels/effects/innerglowui.h"
 #include "panels/effects/innershadowui.h"
 #include "panels/effects/outerglowui.h"

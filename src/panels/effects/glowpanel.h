@@ -15,8 +15,8 @@ template <class Kind, class Form> class GlowPanelT : public EffectPanelT<Kind, F
 public:
     using Params = typename Kind::EffectParams;
 
-    GlowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context,
-        GUI::Param* Form::*harden, int Params::*hardening, const char* hardenText)
+    GlowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context, GUI::Param* Form::*harden,
+        int Params::*hardening, const char* hardenText)
         : Base(data, parent, &Form::glowColor)
         , m_harden(harden)
         , m_hardening(hardening)

@@ -57,8 +57,8 @@ protected:
     void setInt(int ShadowParams::*field, int value) { this->setField(field, value); }
     void setHardening(int value)
     {
-        this->template edit<Kind>([&](const Params& p) { return hardening(p) != value; },
-            [&](Params& p) { hardening(p) = value; });
+        this->template edit<Kind>(
+            [&](const Params& p) { return hardening(p) != value; }, [&](Params& p) { hardening(p) = value; });
     }
 
 private:

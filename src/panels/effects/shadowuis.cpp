@@ -27,13 +27,11 @@ DropShadowUI::DropShadowUI(const LayerEffect::DataPointers& data, QWidget* paren
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slSpread, &DropShadowUI::OnSpreadChanged);
 }
 
-
 InnerShadowUI::InnerShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
     : ShadowPanelT(data, parent, "InnerShadowUIClass", &Ui_InnerShadowUIClass::slChoke,
         QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"))
 {
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slChoke, &InnerShadowUI::OnChokeChanged);
 }
-
 
 } // namespace Nuvra::Document

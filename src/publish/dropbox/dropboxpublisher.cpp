@@ -80,14 +80,26 @@ void DropboxPublisher::SetState(const ePublisherState& s)
         { folderTree, pathField, linkCheck });
 
     switch (s) {
-    case PreparingImage: ui->textLabel->setText(dropboxText("Preparing image...")); break;
-    case LoginNeeded: ui->textLabel->setText(LoginPrompt()); break;
+    case PreparingImage:
+        ui->textLabel->setText(dropboxText("Preparing image..."));
+        break;
+    case LoginNeeded:
+        ui->textLabel->setText(LoginPrompt());
+        break;
     case CheckingUser:
     case LoadingFolders:
-    case SigningIn: ui->textLabel->setText(dropboxText("Connecting...")); break;
-    case Ready: ui->textLabel->setText(dropboxText("Upload Directory")); break;
-    case Published: ui->textLabel->setText(dropboxText("Image published. Press 'Show' to check it out")); break;
-    default: ui->textLabel->setText(dropboxText("Uploading...")); break;
+    case SigningIn:
+        ui->textLabel->setText(dropboxText("Connecting..."));
+        break;
+    case Ready:
+        ui->textLabel->setText(dropboxText("Upload Directory"));
+        break;
+    case Published:
+        ui->textLabel->setText(dropboxText("Image published. Press 'Show' to check it out"));
+        break;
+    default:
+        ui->textLabel->setText(dropboxText("Uploading..."));
+        break;
     }
 }
 
@@ -159,7 +171,8 @@ void DropboxPublisher::OnLoginPressed()
     errorText.clear();
     currentReply = nullptr;
     SetState(SigningIn);
-    if (!StartBrowserSignIn(endpoints.authorizeUrl, endpoints.appKey, QString(), QStringLiteral("/sign-in-with-dropbox/")))
+    if (!StartBrowserSignIn(
+            endpoints.authorizeUrl, endpoints.appKey, QString(), QStringLiteral("/sign-in-with-dropbox/")))
         SetError(QStringLiteral("Can't open the sign-in page"));
 }
 
@@ -243,15 +256,32 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
     const int status = ReplyStatus(reply);
     const QByteArray body = reply->readAll();
     switch (state) {
-    case SigningIn: readToken(status, body); break;
-    case CheckingUser: readAccount(status, body); break;
-    case LoadingFolders: readFolders(status, body); break;
-    case CreatingFolder: readCreatedFolder(status, body); break;
-    case StartingUpload: readChunk(status, body, "UpploadStart Error: "); break;
-    case AppendingUpload: readChunk(status, body, "UpploadAppend Error: "); break;
-    case FinishingUpload: readFinish(status, body); break;
-    case CreatingLink: readLink(body); break;
-    default: break;
+    case SigningIn:
+        readToken(status, body);
+        break;
+    case CheckingUser:
+        readAccount(status, body);
+        break;
+    case LoadingFolders:
+        readFolders(status, body);
+        break;
+    case CreatingFolder:
+        readCreatedFolder(status, body);
+        break;
+    case StartingUpload:
+        readChunk(status, body, "UpploadStart Error: ");
+        break;
+    case AppendingUpload:
+        readChunk(status, body, "UpploadAppend Error: ");
+        break;
+    case FinishingUpload:
+        readFinish(status, body);
+        break;
+    case CreatingLink:
+        readLink(body);
+        break;
+    default:
+        break;
     }
 }
 
@@ -299,8 +329,8 @@ void DropboxPublisher::readAccount(int status, const QByteArray& body)
         SetError(QStringLiteral("Can't get account info"));
         return;
     }
-    ui->usernameLabel->setText(dropboxText("You've signed in as ") + QLatin1Char(' ')
-        + MemberText(name, QStringLiteral("display_name")));
+    ui->usernameLabel->setText(
+        dropboxText("You've signed in as ") + QLatin1Char(' ') + MemberText(name, QStringLiteral("display_name")));
     GetFoldersTree();
 }
 

@@ -72,10 +72,9 @@ void DropboxPublisher::UploadFinish()
 void DropboxPublisher::GetShareLink(const QString& path)
 {
     const JsonItem body { { QStringLiteral("path"), JsonItem(path) },
-        { QStringLiteral("settings"),
-            JsonItem { { QStringLiteral("requested_visibility"), JsonItem("public") } } } };
-    postJson(endpoints.apiHost + QStringLiteral("/2/sharing/create_shared_link_with_settings"),
-        body.toString().toUtf8());
+        { QStringLiteral("settings"), JsonItem { { QStringLiteral("requested_visibility"), JsonItem("public") } } } };
+    postJson(
+        endpoints.apiHost + QStringLiteral("/2/sharing/create_shared_link_with_settings"), body.toString().toUtf8());
     SetState(CreatingLink);
 }
 

@@ -109,18 +109,31 @@ void FacebookPublisher::SetState(const ePublisherState& s)
         ui->usernameLabel->setText(facebookText("Publish on behalf of "));
 
     switch (s) {
-    case PreparingImage: ui->textLabel->setText(facebookText("Preparing image...")); break;
-    case LoginNeeded: ui->textLabel->setText(LoginPrompt()); break;
-    case LoadingPageAlbums: break;
+    case PreparingImage:
+        ui->textLabel->setText(facebookText("Preparing image..."));
+        break;
+    case LoginNeeded:
+        ui->textLabel->setText(LoginPrompt());
+        break;
+    case LoadingPageAlbums:
+        break;
     case CreatingAlbum:
-    case Uploading: ui->textLabel->setText(facebookText("Uploading...")); break;
-    case Ready: ui->textLabel->setText(facebookText("Write something:")); break;
+    case Uploading:
+        ui->textLabel->setText(facebookText("Uploading..."));
+        break;
+    case Ready:
+        ui->textLabel->setText(facebookText("Write something:"));
+        break;
     case PermissionsNeeded:
         ui->textLabel->setText(facebookText("The Program requires access to your photo albums and publish "
                                             "permission to upload photos on your behalf"));
         break;
-    case Published: ui->textLabel->setText(facebookText("Image published. Press 'Show' to check it out")); break;
-    default: ui->textLabel->setText(facebookText("Connecting...")); break;
+    case Published:
+        ui->textLabel->setText(facebookText("Image published. Press 'Show' to check it out"));
+        break;
+    default:
+        ui->textLabel->setText(facebookText("Connecting..."));
+        break;
     }
 }
 
@@ -164,7 +177,8 @@ void FacebookPublisher::AskLogin()
     currentReply = nullptr;
     freshToken = false;
     SetState(SigningIn);
-    if (!StartBrowserSignIn(endpoints.authorizeUrl, endpoints.appId, scope, QStringLiteral("/sign-in-with-facebook/"), extra))
+    if (!StartBrowserSignIn(
+            endpoints.authorizeUrl, endpoints.appId, scope, QStringLiteral("/sign-in-with-facebook/"), extra))
         SetError(QStringLiteral("Can't get access token"));
 }
 
@@ -194,8 +208,8 @@ void FacebookPublisher::CreateAlbum(const QString& name)
     lastPage = page.name;
     const JsonItem privacy { { QStringLiteral("value"), JsonItem(privacyCombo->currentData().toString()) } };
     const QByteArray body = "name=" + PercentEncode(name) + "&message=&privacy=" + PercentEncode(privacy.toString());
-    QNetworkRequest request
-        = BearerRequest(QUrl(endpoints.graphBase + QLatin1Char('/') + page.id + QStringLiteral("/albums")), page.accessToken);
+    QNetworkRequest request = BearerRequest(
+        QUrl(endpoints.graphBase + QLatin1Char('/') + page.id + QStringLiteral("/albums")), page.accessToken);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     currentReply = network->post(request, body);
     SetState(CreatingAlbum);
@@ -435,8 +449,9 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
         JsonItem json;
         if (json.Parse(text) && json.GetType() == JsonObject) {
             bool ok = false;
-            const int code = BrowserPublisher::MemberText(json.getMember(QStringLiteral("error")), QStringLiteral("code"))
-                                 .toInt(&ok);
+            const int code
+                = BrowserPublisher::MemberText(json.getMember(QStringLiteral("error")), QStringLiteral("code"))
+                      .toInt(&ok);
             if (ok && (code == 10 || (code >= 200 && code <= 299))) {
                 currentReply = nullptr;
                 pendingAlbumRequests.clear();
@@ -553,7 +568,8 @@ void FacebookPublisher::readReply(const QString& albumsOf, int status, const QSt
         SetState(Published);
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

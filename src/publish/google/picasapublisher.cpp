@@ -71,9 +71,8 @@ AtomEntries readAtom(const QByteArray& body)
         out.entries.append(entry);
     }
     if (xml.hasError())
-        out.error = QStringLiteral("XML Syntax error line %1, column %2:\n")
-                        .arg(xml.lineNumber())
-                        .arg(xml.columnNumber())
+        out.error
+            = QStringLiteral("XML Syntax error line %1, column %2:\n").arg(xml.lineNumber()).arg(xml.columnNumber())
             + xml.errorString();
     return out;
 }
@@ -143,13 +142,26 @@ void PicasaPublisher::SetState(const ePublisherState& s)
     }
 
     switch (s) {
-    case PreparingImage: ui->textLabel->setText(picasaText("Preparing image...")); break;
-    case LoginNeeded: ui->textLabel->setText(LoginPrompt()); break;
-    case SigningIn: break;
-    case Ready: ui->textLabel->setText(picasaText("Write something:")); break;
-    case Uploading: ui->textLabel->setText(picasaText("Uploading...")); break;
-    case Published: ui->textLabel->setText(picasaText("Image published. Press 'Show' to check it out")); break;
-    default: ui->textLabel->setText(picasaText("Connecting...")); break;
+    case PreparingImage:
+        ui->textLabel->setText(picasaText("Preparing image..."));
+        break;
+    case LoginNeeded:
+        ui->textLabel->setText(LoginPrompt());
+        break;
+    case SigningIn:
+        break;
+    case Ready:
+        ui->textLabel->setText(picasaText("Write something:"));
+        break;
+    case Uploading:
+        ui->textLabel->setText(picasaText("Uploading..."));
+        break;
+    case Published:
+        ui->textLabel->setText(picasaText("Image published. Press 'Show' to check it out"));
+        break;
+    default:
+        ui->textLabel->setText(picasaText("Connecting..."));
+        break;
     }
 }
 
@@ -165,8 +177,8 @@ void PicasaPublisher::ExchangeRefreshToken()
 {
     QNetworkRequest request { QUrl(endpoints.tokenUrl) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    const QByteArray body = "client_id=" + PercentEncode(endpoints.clientId) + "&client_secret="
-        + PercentEncode(endpoints.clientSecret) + "&refresh_token=" + PercentEncode(refreshToken)
+    const QByteArray body = "client_id=" + PercentEncode(endpoints.clientId)
+        + "&client_secret=" + PercentEncode(endpoints.clientSecret) + "&refresh_token=" + PercentEncode(refreshToken)
         + "&grant_type=refresh_token";
     currentReply = network->post(request, body);
     SetState(RefreshingToken);
@@ -210,8 +222,8 @@ void PicasaPublisher::UploadImage(const QString& feedUrl)
         return;
     }
     const QString name = imageTitle.isEmpty() ? QStringLiteral("Image") : imageTitle;
-    const QByteArray entry = "<entry xmlns='http://www.w3.org/2005/Atom'><title>" + xmlText(name + QLatin1Char('.') + imageFormat)
-        + "</title><summary>" + xmlText(ui->textEdit->toPlainText())
+    const QByteArray entry = "<entry xmlns='http://www.w3.org/2005/Atom'><title>"
+        + xmlText(name + QLatin1Char('.') + imageFormat) + "</title><summary>" + xmlText(ui->textEdit->toPlainText())
         + "</summary><category scheme=\"http://schemas.google.com/g/2005#kind\" "
           "term=\"http://schemas.google.com/photos/2007#photo\"/></entry>";
     // A fresh random boundary: no byte run of the image can end a part early.
@@ -322,7 +334,9 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
             SetError(QStringLiteral("Can't open the sign-in page"));
         return;
     }
-    case ExchangingCode: readTokens(status, body); return;
+    case ExchangingCode:
+        readTokens(status, body);
+        return;
     case LoadingUser: {
         if (status != 200) {
             SetError(QStringLiteral("Can't get user info"));
@@ -366,7 +380,8 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         else
             readUpload(body);
         return;
-    default: return;
+    default:
+        return;
     }
 }
 

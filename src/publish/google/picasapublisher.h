@@ -51,8 +51,8 @@ public:
         QString albumFeedPrefix = QStringLiteral("https://picasaweb.google.com/data/feed/api/user/");
         QString entryPrefix = QStringLiteral("https://picasaweb.google.com/data/entry/api/user/");
         QString photoPagePrefix = QStringLiteral("https://picasaweb.google.com/photos/");
-        QString scope = QStringLiteral(
-            "https://picasaweb.google.com/data/ https://www.googleapis.com/auth/userinfo.profile");
+        QString scope
+            = QStringLiteral("https://picasaweb.google.com/data/ https://www.googleapis.com/auth/userinfo.profile");
         QStringList cookieDomains { QStringLiteral("picasaweb.google.com"), QStringLiteral("google.com") };
         QStringList linkHosts { QStringLiteral("google.com") };
     };

@@ -64,7 +64,8 @@ std::unique_ptr<DataPyramid> make(const Case& c, unsigned seed)
         p->setFilteringFlags(c.filtering);
     }
     const PixelFormat format = formatOf(c);
-    const Bytes data = pattern(std::size_t(c.size.width) * std::size_t(c.size.height) * std::size_t(format.pixelSize()), seed);
+    const Bytes data
+        = pattern(std::size_t(c.size.width) * std::size_t(c.size.height) * std::size_t(format.pixelSize()), seed);
     // Float samples from random bytes may be NaN: keep them in 0..1 so that means compare.
     if (c.type == TypeFloat) {
         std::vector<float> f(data.size() / 4);

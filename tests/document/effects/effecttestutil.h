@@ -180,19 +180,20 @@ inline std::vector<float> pythonNumbers(const QString& script, const std::vector
 // edge pixels.
 inline QString scipyBlurFunction()
 {
-    return QStringLiteral("import sys, numpy as np\n"
-                          "from scipy.ndimage import uniform_filter1d as box\n"
-                          "def blur(a, s, mode):\n"
-                          "    if s <= 0: return a.copy()\n"
-                          "    w = int(np.sqrt(12 * s * s / 3 + 1)); lo = w if w % 2 else w - 1; hi = lo + 2\n"
-                          "    vlo = (lo * lo - 1) / 12; vhi = (hi * hi - 1) / 12\n"
-                          "    na = (s * s / 3 - vhi) / ((vlo - vhi) * lo); wl = (1 - lo * na) / hi\n"
-                          "    b = a\n"
-                          "    for axis in (0, 1):\n"
-                          "        for _ in range(3):\n"
-                          "            b = hi * wl * box(b, hi, axis=axis, mode=mode) + lo * na * box(b, lo, axis=axis, "
-                          "mode=mode)\n"
-                          "    return b\n");
+    return QStringLiteral(
+        "import sys, numpy as np\n"
+        "from scipy.ndimage import uniform_filter1d as box\n"
+        "def blur(a, s, mode):\n"
+        "    if s <= 0: return a.copy()\n"
+        "    w = int(np.sqrt(12 * s * s / 3 + 1)); lo = w if w % 2 else w - 1; hi = lo + 2\n"
+        "    vlo = (lo * lo - 1) / 12; vhi = (hi * hi - 1) / 12\n"
+        "    na = (s * s / 3 - vhi) / ((vlo - vhi) * lo); wl = (1 - lo * na) / hi\n"
+        "    b = a\n"
+        "    for axis in (0, 1):\n"
+        "        for _ in range(3):\n"
+        "            b = hi * wl * box(b, hi, axis=axis, mode=mode) + lo * na * box(b, lo, axis=axis, "
+        "mode=mode)\n"
+        "    return b\n");
 }
 
 // A square plane blurred with zeros beyond its edges; with a pad, the plane is framed by that many

@@ -30,8 +30,8 @@ std::vector<float> transicc(const QString& output, const QColor& c)
         ADD_FAILURE() << "transicc does not start (scripts/setup.sh installs liblcms2-utils)";
         return {};
     }
-    tool.write(QByteArray::number(c.red()) + ' ' + QByteArray::number(c.green()) + ' '
-        + QByteArray::number(c.blue()) + '\n');
+    tool.write(
+        QByteArray::number(c.red()) + ' ' + QByteArray::number(c.green()) + ' ' + QByteArray::number(c.blue()) + '\n');
     tool.closeWriteChannel();
     tool.waitForFinished(30000);
     std::vector<float> out;
@@ -51,8 +51,8 @@ struct Painted
     RectT<int> content;
 };
 
-Painted paint(const ColorOverlay& effect, const ChannelSet& channels, const RectT<int>& dirtyRect,
-    const RectT<int>& content)
+Painted paint(
+    const ColorOverlay& effect, const ChannelSet& channels, const RectT<int>& dirtyRect, const RectT<int>& content)
 {
     Painted p { PixelPlane(channels, TypeU8, SizeT<int>(Side, Side)), content };
     fillMid(p.plane);

@@ -107,7 +107,8 @@ TEST(ColorStroke, CoverageAcrossAHardEdge)
         std::vector<std::pair<int, float>> coverage; // x, coverage; every other x is 0
     };
     const Case cases[] = {
-        { "outer, size 1: the outline 0.9 from the opaque centre", ColorStroke::Outer, 1, { { 31, 0.1f }, { 32, 0.9f } } },
+        { "outer, size 1: the outline 0.9 from the opaque centre", ColorStroke::Outer, 1,
+            { { 31, 0.1f }, { 32, 0.9f } } },
         { "inner, size 1", ColorStroke::Inner, 1, { { 31, 0.1f }, { 32, 0.9f } } },
         { "centre, size 10: reach 5.5, whole pixels 5", ColorStroke::Center, 10,
             { { 27, 0.6f }, { 28, 1 }, { 29, 1 }, { 30, 1 }, { 31, 1 }, { 32, 1 }, { 33, 1 }, { 34, 1 }, { 35, 1 },
@@ -259,8 +260,8 @@ TEST(ColorStroke, ParametersScaleCompareAndReach)
         float factor;
         int wantSize, wantSmooth;
     };
-    const Scale scales[] = { { 4, 3, 0.125f, 1, 0 }, { 1, 0, 0.25f, 1, 0 }, { 10, 5, 0.5f, 5, 3 },
-        { 150, 40, 2.0f, 200, 50 } };
+    const Scale scales[]
+        = { { 4, 3, 0.125f, 1, 0 }, { 1, 0, 0.25f, 1, 0 }, { 10, 5, 0.5f, 5, 3 }, { 150, 40, 2.0f, 200, 50 } };
     for (const Scale& s : scales) {
         ColorStroke e;
         e.rwParams().size = s.size;

@@ -94,31 +94,32 @@ SmartPtr<PixelPlane> reference(const LayerEffect& effect, const PixelPlane& laye
 // towards the opacity by the coverage), in 8-bit Normal blending; every plane is RGBA.
 std::vector<int> numpyComposite(const std::vector<const PixelPlane*>& planes, const std::vector<std::string>& passes)
 {
-    QString script = QStringLiteral("import sys, numpy as np\n"
-                                    "data = sys.stdin.read().split('|')\n"
-                                    "passes = data[0].split()\n"
-                                    "p = [np.array(d.split(), dtype=np.float64).reshape(4, %1, %1) for d in data[1:]]\n"
-                                    "def over(dst, src):\n"
-                                    "    a = src[3] / 255.0\n"
-                                    "    return dst[:3] * (1 - a) + src[:3] * a\n"
-                                    "bottom, layer = p[0], p[1].copy()\n"
-                                    "effects = list(zip(passes, p[2:]))\n"
-                                    "for k, e in effects:\n"
-                                    "    if k == 'on': layer[:3] = over(layer, e)\n"
-                                    "    if k.startswith('stroke'):\n"
-                                    "        s = e[3] / 255.0; a = layer[3] / 255.0; op = float(k[6:])\n"
-                                    "        u = a + s - a * s\n"
-                                    "        mixed = (layer[:3] * a * (1 - s) + e[:3] * s) / np.where(u > 0, u, 1)\n"
-                                    "        layer[:3] = np.where(u > 0, mixed, layer[:3])\n"
-                                    "        layer[3] = np.floor((s * op + (1 - s) * layer[3] / 255.0) * 255.0 + 1e-9)\n"
-                                    "out = bottom[:3].copy()\n"
-                                    "for k, e in effects:\n"
-                                    "    if k == 'below': out = over(np.vstack([out, [bottom[3]]]), e)\n"
-                                    "out = over(np.vstack([out, [bottom[3]]]), layer)\n"
-                                    "for k, e in effects:\n"
-                                    "    if k == 'above': out = over(np.vstack([out, [bottom[3]]]), e)\n"
-                                    "print(' '.join(str(int(v)) for v in np.floor(out + 0.5).ravel()))\n")
-                         .arg(Side);
+    QString script
+        = QStringLiteral("import sys, numpy as np\n"
+                         "data = sys.stdin.read().split('|')\n"
+                         "passes = data[0].split()\n"
+                         "p = [np.array(d.split(), dtype=np.float64).reshape(4, %1, %1) for d in data[1:]]\n"
+                         "def over(dst, src):\n"
+                         "    a = src[3] / 255.0\n"
+                         "    return dst[:3] * (1 - a) + src[:3] * a\n"
+                         "bottom, layer = p[0], p[1].copy()\n"
+                         "effects = list(zip(passes, p[2:]))\n"
+                         "for k, e in effects:\n"
+                         "    if k == 'on': layer[:3] = over(layer, e)\n"
+                         "    if k.startswith('stroke'):\n"
+                         "        s = e[3] / 255.0; a = layer[3] / 255.0; op = float(k[6:])\n"
+                         "        u = a + s - a * s\n"
+                         "        mixed = (layer[:3] * a * (1 - s) + e[:3] * s) / np.where(u > 0, u, 1)\n"
+                         "        layer[:3] = np.where(u > 0, mixed, layer[:3])\n"
+                         "        layer[3] = np.floor((s * op + (1 - s) * layer[3] / 255.0) * 255.0 + 1e-9)\n"
+                         "out = bottom[:3].copy()\n"
+                         "for k, e in effects:\n"
+                         "    if k == 'below': out = over(np.vstack([out, [bottom[3]]]), e)\n"
+                         "out = over(np.vstack([out, [bottom[3]]]), layer)\n"
+                         "for k, e in effects:\n"
+                         "    if k == 'above': out = over(np.vstack([out, [bottom[3]]]), e)\n"
+                         "print(' '.join(str(int(v)) for v in np.floor(out + 0.5).ravel()))\n")
+              .arg(Side);
     QByteArray input;
     for (const std::string& s : passes)
         input += QByteArray::fromStdString(s) + ' ';

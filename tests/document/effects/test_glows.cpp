@@ -65,8 +65,8 @@ TEST(Glows, SizeZeroHardensTheAlphaAndALevelBlursByOnePixel)
     for (const float scale : { 1.0f, 0.5f })
         for (ChannelType type : Types)
             for (const Case& c : Cases) {
-                SCOPED_TRACE(std::string(c.name) + ", scale " + std::to_string(scale) + ", type "
-                    + std::to_string(int(type)));
+                SCOPED_TRACE(
+                    std::string(c.name) + ", scale " + std::to_string(scale) + ", type " + std::to_string(int(type)));
                 Fixture f(Side, RectT<int>(), type);
                 const std::vector<float> stored = f.set(ramp(Side));
                 std::vector<float> blurred = stored;

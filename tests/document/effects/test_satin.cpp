@@ -17,30 +17,30 @@ constexpr int Side = 16;
 
 // numpy's sheen: the two moved copies (zero where they come from outside), blurred with the edge
 // pixels repeated, clamped, stored in the element type, then the difference or its complement.
-std::vector<float> numpySatin(const std::vector<float>& alpha, int distance, int angle, int size, bool invert, float full)
+std::vector<float> numpySatin(
+    const std::vector<float>& alpha, int distance, int angle, int size, bool invert, float full)
 {
     std::vector<float> input = alpha;
     input.insert(input.begin(), { float(distance), float(angle), float(size), invert ? 1.0f : 0.0f, full });
     return pythonNumbers(scipyBlurFunction()
-            + QStringLiteral(
-                "v = np.array(sys.stdin.read().split(), dtype=np.float64)\n"
-                "dist, ang, size, inv, M = v[:5]; n = %1\n"
-                "a = v[5:].reshape(n, n)\n"
-                "t = np.float64(np.float32(ang * np.float32(3.1415927) / np.float32(180)))\n"
-                "dx = int(-np.cos(t) * dist); dy = int(np.sin(t) * dist)\n"
-                "def moved(sx, sy):\n"
-                "    out = np.zeros_like(a)\n"
-                "    for y in range(n):\n"
-                "        for x in range(n):\n"
-                "            u, w = x + sx, y + sy\n"
-                "            if 0 <= u < n and 0 <= w < n: out[y, x] = a[w, u]\n"
-                "    return out\n"
-                "A = np.clip(blur(moved(dx, dy), size / 3, 'nearest'), 0, 1)\n"
-                "B = np.clip(blur(moved(-dx, -dy), size / 3, 'nearest'), 0, 1)\n"
-                "if M > 1: A = np.floor(A * M + 0.5); B = np.floor(B * M + 0.5)\n"
-                "d = np.abs(A - B)\n"
-                "r = d if inv else M - d\n"
-                "print(' '.join('%.7f' % x for x in (r / M).ravel()))\n")
+            + QStringLiteral("v = np.array(sys.stdin.read().split(), dtype=np.float64)\n"
+                             "dist, ang, size, inv, M = v[:5]; n = %1\n"
+                             "a = v[5:].reshape(n, n)\n"
+                             "t = np.float64(np.float32(ang * np.float32(3.1415927) / np.float32(180)))\n"
+                             "dx = int(-np.cos(t) * dist); dy = int(np.sin(t) * dist)\n"
+                             "def moved(sx, sy):\n"
+                             "    out = np.zeros_like(a)\n"
+                             "    for y in range(n):\n"
+                             "        for x in range(n):\n"
+                             "            u, w = x + sx, y + sy\n"
+                             "            if 0 <= u < n and 0 <= w < n: out[y, x] = a[w, u]\n"
+                             "    return out\n"
+                             "A = np.clip(blur(moved(dx, dy), size / 3, 'nearest'), 0, 1)\n"
+                             "B = np.clip(blur(moved(-dx, -dy), size / 3, 'nearest'), 0, 1)\n"
+                             "if M > 1: A = np.floor(A * M + 0.5); B = np.floor(B * M + 0.5)\n"
+                             "d = np.abs(A - B)\n"
+                             "r = d if inv else M - d\n"
+                             "print(' '.join('%.7f' % x for x in (r / M).ravel()))\n")
                   .arg(Side),
         input);
 }
@@ -81,8 +81,8 @@ TEST(Satin, AgreesWithNumpyAtEveryDepthAndLevel)
     for (const float scale : { 1.0f, 0.5f })
         for (ChannelType type : types)
             for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(c.name) + ", scale " + std::to_string(scale) + ", type "
-                    + std::to_string(int(type)));
+                SCOPED_TRACE(
+                    std::string(c.name) + ", scale " + std::to_string(scale) + ", type " + std::to_string(int(type)));
                 Fixture f(Side, whole, type);
                 const std::vector<float> stored = c.opaque ? samples(f.alpha) : f.set(blob());
                 Satin satin;

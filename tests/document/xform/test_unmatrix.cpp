@@ -99,10 +99,7 @@ TEST(Unmatrix, FieldsWrittenByEachOrder)
 TEST(Unmatrix, RecomposedByNumpyEqualsTheInput)
 {
     std::vector<M> inputs = {
-        turnedScaled(30, 2, 3),
-        turnedScaled(-75, 0.5, 4),
-        turnedScaled(135, 1, 1),
-        turnedScaled(200, 3, 0.25),
+        turnedScaled(30, 2, 3), turnedScaled(-75, 0.5, 4), turnedScaled(135, 1, 1), turnedScaled(200, 3, 0.25),
         matrix(2, 0.5, 0.7, 3, 10, -4), // sheared, first order
         matrix(1.5, 0.25, 0, 2, 3, 4), // m10 = 0: second order with shear
         matrix(-2, 0, 0.5, 3), // mirrored, first order
@@ -145,8 +142,7 @@ for line in sys.stdin:
     ASSERT_TRUE(Nuvra::Test::runPythonOracle("numpy recomposition", script, input, output));
     const QList<QByteArray> lines = output.trimmed().split('\n');
     ASSERT_EQ(lines.size(), qsizetype(inputs.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-    {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         bool parsed = false;
         EXPECT_LT(lines[i].toDouble(&parsed), 1e-12) << "matrix " << i;
         EXPECT_TRUE(parsed) << "matrix " << i;

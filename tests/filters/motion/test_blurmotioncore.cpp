@@ -348,12 +348,11 @@ TEST(BlurMotionCore, ThreadCountDoesNotChangeResult)
     }
 }
 
-
 // Channels are resampled together where their grids fit: each comes out as it does alone.
 TEST(BlurMotionCore, ChannelsTogetherMatchEachAlone)
 {
-    using Core = void (*)(const PixelPlane&, PixelPlane&, const RectT<int>&, const ChannelSet&, ProgressData*, float,
-        float, int);
+    using Core = void (*)(
+        const PixelPlane&, PixelPlane&, const RectT<int>&, const ChannelSet&, ProgressData*, float, float, int);
     const struct
     {
         const char* name;
@@ -370,9 +369,8 @@ TEST(BlurMotionCore, ChannelsTogetherMatchEachAlone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PixelPlane src = makePlane(c.set, c.type, 230, 170, [](Channel ch, int x, int y) {
-            return ((x * 7 + y * 3 + ch * 5 + (x * y) % 11) % 29) / 28.0;
-        });
+        const PixelPlane src = makePlane(c.set, c.type, 230, 170,
+            [](Channel ch, int x, int y) { return ((x * 7 + y * 3 + ch * 5 + (x * y) % 11) % 29) / 28.0; });
         PixelPlane together(c.set, c.type, src.size());
         c.core(src, together, c.rect, c.set, nullptr, c.angle, c.distance, 3);
         for (Channel ch : c.set) {

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace test_epsparser {
 
 using namespace Nuvra::Document::FileFormat;
@@ -74,7 +73,8 @@ TEST(EngineData, AgreesWithPsdToolsBothWays)
     ASSERT_TRUE(canonised.isEmpty()) << canonised.toStdString();
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].toStdString());
-        const QStringList theirs = Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".canon")));
+        const QStringList theirs
+            = Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".canon")));
         EXPECT_FALSE(theirs.isEmpty());
         EXPECT_EQ(ours[size_t(i)], theirs);
         EXPECT_EQ(Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(texts[i] + ".ours.canon"))), theirs);

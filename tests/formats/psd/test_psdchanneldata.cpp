@@ -28,7 +28,6 @@ namespace test_psdchanneldata {
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::DataStorage;
 
-
 // Every element of a channel as double.
 std::vector<double> elements(const DataChannel& channel)
 {
@@ -74,8 +73,8 @@ struct Fixture
 
 // The expected merged image, channel by plane code, at full size: from the stored samples by the
 // format's rules (CMYK inks complemented, floats clamped, set bits black, indices through the palette).
-std::vector<std::vector<double>> expectedChannels(const PsdFileStruct& f, const QByteArray& planes, bool alpha,
-    std::vector<Channel>& codes)
+std::vector<std::vector<double>> expectedChannels(
+    const PsdFileStruct& f, const QByteArray& planes, bool alpha, std::vector<Channel>& codes)
 {
     const size_t w = f.width;
     const size_t h = f.height;
@@ -190,8 +189,8 @@ void expectPlane(const PixelPlane& plane, const std::vector<std::vector<double>>
                 const double want = expected[k][size_t(y) * factor * fullWidth + size_t(x) * factor];
                 const double have = got[size_t(y) * size_t(w) + size_t(x)];
                 if (!sameElement(have, want) && mismatches++ < 3)
-                    ADD_FAILURE() << what.toStdString() << " channel " << codes[k] << " at " << x << "," << y
-                                  << ": " << have << " instead of " << want;
+                    ADD_FAILURE() << what.toStdString() << " channel " << codes[k] << " at " << x << "," << y << ": "
+                                  << have << " instead of " << want;
             }
         }
     }
@@ -335,8 +334,8 @@ TEST(PsdLayerChannels, RoundTripByTypeCompressionAndVersion)
         for (const ePSDCompression code : { ePSDRaw, ePSDRLE, ePSDZip, ePSDZipPrediction }) {
             for (const unsigned short version : { 1, 2 }) {
                 for (const Channel channelCode : { ChCyan, ChBlack, ChAlpha, ChMask }) {
-                    SCOPED_TRACE(testing::Message() << "type " << type << " code " << code << " version " << version
-                                                    << " channel " << channelCode);
+                    SCOPED_TRACE(testing::Message()
+                        << "type " << type << " code " << code << " version " << version << " channel " << channelCode);
                     DataChannel channel(size, type);
                     std::vector<float> values;
                     for (int i = 0; i < size.width * size.height; ++i)
@@ -515,7 +514,7 @@ TEST(PsdPixelData, DamagedOrRefusedData)
                 f.paletteRed = f.paletteGreen = f.paletteBlue = std::vector<unsigned char>(256, 9);
         };
     };
-    auto none = [](PsdFileStruct&, ProgressData&) { };
+    auto none = [](PsdFileStruct&, ProgressData&) {};
     const Case cases[] = {
         { "compression code 4", LayerChannel, be16(4) + samples, none, "Unsupported compression!" },
         { "compression code 0xFFFF", LayerChannel, be16(0xFFFF) + samples, none, "Unsupported compression!" },
@@ -553,10 +552,10 @@ TEST(PsdPixelData, DamagedOrRefusedData)
                 file.ReadChannel(channel, ChRed);
             } else {
                 const bool alpha = QByteArray(c.what).contains("alpha") || QByteArray(c.what).contains("short");
-                PixelPlane plane(ChannelSet::standardChannels(file.colorSpace, true), file.channelType,
-                    SizeT<int>(16, 8));
-                PixelPlane preview(ChannelSet::standardChannels(file.colorSpace, true), file.channelType,
-                    SizeT<int>(8, 4));
+                PixelPlane plane(
+                    ChannelSet::standardChannels(file.colorSpace, true), file.channelType, SizeT<int>(16, 8));
+                PixelPlane preview(
+                    ChannelSet::standardChannels(file.colorSpace, true), file.channelType, SizeT<int>(8, 4));
                 file.ReadMergedImage(plane, preview, 2, alpha);
             }
             ADD_FAILURE() << "accepted";

@@ -155,7 +155,8 @@ TEST(PsdDescriptors, AgreeWithPsdToolsBothWays)
     ASSERT_TRUE(canonised.isEmpty()) << canonised.toStdString();
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        const QStringList theirs = Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(names[i] + ".canon")));
+        const QStringList theirs
+            = Nuvra::Test::sortedLines(Nuvra::Test::readWholeFile(dir.filePath(names[i] + ".canon")));
         EXPECT_EQ(ours[size_t(i)], theirs);
         // A list of plain values is written without its elements: only lists of structured items
         // keep theirs.
@@ -175,7 +176,7 @@ TEST(PsdDescriptors, IdentifierAndValueForms)
         std::function<long long(PsdFileStruct&)> write;
         QByteArray bytes;
     };
-    auto dataNode = [](const char* key, const QVariant& value, const char (&type)[5]) {
+    auto dataNode = [](const char* key, const QVariant& value, const char(&type)[5]) {
         PDataNode node(key, value);
         node.SetAttribute("Type", int(FourCC(type)));
         return node;
@@ -185,8 +186,7 @@ TEST(PsdDescriptors, IdentifierAndValueForms)
         { "key of five characters", [](PsdFileStruct& f) { return f.WriteKeyName("abcde"); }, be32(5) + "abcde" },
         { "class of four characters", [](PsdFileStruct& f) { return f.WriteDescriptor(PContainerNode("null")); },
             be32(1) + QByteArray(2, '\0') + be32(0) + "null" + be32(0) },
-        { "class of seven characters",
-            [](PsdFileStruct& f) { return f.WriteDescriptor(PContainerNode("abcdefg")); },
+        { "class of seven characters", [](PsdFileStruct& f) { return f.WriteDescriptor(PContainerNode("abcdefg")); },
             be32(1) + QByteArray(2, '\0') + be32(8) + QByteArray("abcdefg\0", 8) + be32(0) },
         { "empty text", [&](PsdFileStruct& f) { return f.WriteKey(dataNode("k", QString(), "TEXT")); },
             "TEXT" + be32(1) + QByteArray(2, '\0') },
@@ -250,8 +250,8 @@ TEST(PsdDescriptors, TreesRead)
     EXPECT_EQ(read(be32(1) + QByteArray(2, '\0') + be32(8) + QByteArray("abcdefg\0", 8) + be32(0))->name,
         QByteArray("abcdefg"));
 
-    const PContainerNode list
-        = read(descriptor("null", { { "L", "VlLs" + be32(3) + doub(1) + doub(2) + doub(3) }, { "T", "TEXT" + be32(1) + QByteArray(2, '\0') } }));
+    const PContainerNode list = read(descriptor("null",
+        { { "L", "VlLs" + be32(3) + doub(1) + doub(2) + doub(3) }, { "T", "TEXT" + be32(1) + QByteArray(2, '\0') } }));
     const PContainerNode elements = list.GetSubContainer(QByteArray("L"));
     ASSERT_EQ(elements->dataNodes.size(), 3U);
     EXPECT_EQ(elements->dataNodes[2]->name, QByteArray("2"));
@@ -259,12 +259,13 @@ TEST(PsdDescriptors, TreesRead)
     EXPECT_EQ(list.GetDataNode(QByteArray("T")).GetValue(0), QVariant(QString()));
 
     // Raw data that is no dictionary adds nothing, and the next item is read after it.
-    const PContainerNode raw = read(descriptor("null", { { "EngineData", "tdta" + be32(5) + "junk!" }, { "n", "long" + be32(9) } }));
+    const PContainerNode raw
+        = read(descriptor("null", { { "EngineData", "tdta" + be32(5) + "junk!" }, { "n", "long" + be32(9) } }));
     EXPECT_TRUE(raw.GetSubContainer(QByteArray("EngineData")).isNew());
     EXPECT_EQ(raw.GetDataNode(QByteArray("n")).GetValue(0), QVariant(9U));
     // Raw data whose text is cut inside a string is left out too.
-    const PContainerNode cut
-        = read(descriptor("null", { { "EngineData", "tdta" + be32(9) + QByteArray("<< /S (\xFE\xFF", 9) }, { "n", "long" + be32(9) } }));
+    const PContainerNode cut = read(descriptor(
+        "null", { { "EngineData", "tdta" + be32(9) + QByteArray("<< /S (\xFE\xFF", 9) }, { "n", "long" + be32(9) } }));
     EXPECT_TRUE(cut.GetSubContainer(QByteArray("EngineData")).isNew());
     EXPECT_EQ(cut.GetDataNode(QByteArray("n")).GetValue(0), QVariant(9U));
 }
@@ -297,7 +298,8 @@ TEST(PsdDescriptors, DamagedDescriptors)
         { "65 descriptors deep", nestedObjects(65), "Damaged file!" },
         { "a descriptor in 64 lists", nestedLists(63), nullptr },
         { "a descriptor in 65 lists", nestedLists(64), "Damaged file!" },
-        { "EngineData 70 deep", descriptor("null", { { "EngineData", "tdta" + be32(unsigned(deepText.size())) + deepText } }),
+        { "EngineData 70 deep",
+            descriptor("null", { { "EngineData", "tdta" + be32(unsigned(deepText.size())) + deepText } }),
             "Damaged file!" },
         { "class name beyond the end", be32(0x7FFFFFFF) + QByteArray(8, '\0'), "Damaged file!" },
         { "class ID beyond the end", be32(0) + be32(0xFFFFFFF0) + "abcd", "Damaged file!" },

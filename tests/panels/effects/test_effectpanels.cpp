@@ -21,9 +21,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTranslator>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -213,25 +213,21 @@ TEST(EffectPanels, EachControlWritesItsField)
     using CO = ColorOverlay::EffectParams;
     using CS = ColorStroke::EffectParams;
     checkWrites<OuterGlow>({ { "slOpacity", 40, [](const OG& p) { return opacityOf(p); } },
-        { "slSpread", 70, [](const OG& p) { return p.spread; } },
-        { "slSize", 120, [](const OG& p) { return p.size; } },
+        { "slSpread", 70, [](const OG& p) { return p.spread; } }, { "slSize", 120, [](const OG& p) { return p.size; } },
         { "slRange", 30, [](const OG& p) { return p.range; } },
         { "glowColor", 60, [](const OG& p) { return redOf(p.color); } } });
     checkWrites<InnerGlow>({ { "slOpacity", 25, [](const IG& p) { return opacityOf(p); } },
-        { "slChoke", 80, [](const IG& p) { return p.choke; } },
-        { "slSize", 40, [](const IG& p) { return p.size; } },
+        { "slChoke", 80, [](const IG& p) { return p.choke; } }, { "slSize", 40, [](const IG& p) { return p.size; } },
         { "glowColor", 90, [](const IG& p) { return redOf(p.color); } } });
     checkWrites<Satin>({ { "slOpacity", 60, [](const SA& p) { return opacityOf(p); } },
         { "slDistance", 90, [](const SA& p) { return p.distance; } },
-        { "slAngle", 150, [](const SA& p) { return p.angle; } },
-        { "slSize", 30, [](const SA& p) { return p.size; } },
+        { "slAngle", 150, [](const SA& p) { return p.angle; } }, { "slSize", 30, [](const SA& p) { return p.size; } },
         { "checkBoxInvert", 2, [](const SA& p) { return p.invert ? 2 : 0; } },
         { "satinColor", 120, [](const SA& p) { return redOf(p.color); } } });
     checkWrites<ColorOverlay>({ { "slOpacity", 35, [](const CO& p) { return opacityOf(p); } },
         { "overlayColor", 200, [](const CO& p) { return redOf(p.color); } } });
     checkWrites<ColorStroke>({ { "slOpacity", 45, [](const CS& p) { return opacityOf(p); } },
-        { "slSize", 150, [](const CS& p) { return p.size; } },
-        { "slSmooth", 20, [](const CS& p) { return p.smooth; } },
+        { "slSize", 150, [](const CS& p) { return p.size; } }, { "slSmooth", 20, [](const CS& p) { return p.smooth; } },
         { "slBorder", 60, [](const CS& p) { return p.border; } },
         { "cbPosition", 2, [](const CS& p) { return p.position; } },
         { "cbPosition", 0, [](const CS& p) { return p.position; } },
@@ -243,8 +239,8 @@ TEST(EffectPanels, EachControlWritesItsField)
     ASSERT_GE(multiply, 0);
     combo->setCurrentIndex(multiply);
     EXPECT_EQ(modeIndexOf(p.effect<ColorStroke>().Params()), int(LayerCombiner::Multiply));
-    EXPECT_NE(dynamic_cast<const ColorStroke::StrokeCombiner*>(p.effect<ColorStroke>().Params().combiner.get()),
-        nullptr);
+    EXPECT_NE(
+        dynamic_cast<const ColorStroke::StrokeCombiner*>(p.effect<ColorStroke>().Params().combiner.get()), nullptr);
 }
 
 template <class Kind> void checkDefaultWritesOnce(void (*tune)(typename Kind::EffectParams&))
@@ -380,8 +376,9 @@ TEST(EffectPanels, EnglishTexts)
     {
         Panel p = Panel::open<InnerGlow>();
         EXPECT_EQ(label(p, "slChoke"), QStringLiteral("Brightness"));
-        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("glowColor")->statusTip().contains(
-            QStringLiteral("Click on the color square")));
+        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("glowColor")
+                        ->statusTip()
+                        .contains(QStringLiteral("Click on the color square")));
     }
     {
         Panel p = Panel::open<Satin>();
@@ -389,8 +386,9 @@ TEST(EffectPanels, EnglishTexts)
     }
     {
         Panel p = Panel::open<ColorOverlay>();
-        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("overlayColor")->statusTip().contains(
-            QStringLiteral("Eyedropper")));
+        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("overlayColor")
+                        ->statusTip()
+                        .contains(QStringLiteral("Eyedropper")));
     }
     {
         Panel p = Panel::open<ColorStroke>();

@@ -55,8 +55,8 @@ TEST_F(PrintPanelTest, APosterPrintsItsSheetsInOrderWithTheirLabels)
         int best = -1;
         double bestScore = 0;
         for (int i = 0; i < 6; ++i) {
-            const double score = psnr(label, labels[std::size_t(i)].scaled(label.size(), Qt::IgnoreAspectRatio,
-                                                   Qt::SmoothTransformation));
+            const double score = psnr(
+                label, labels[std::size_t(i)].scaled(label.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             if (score > bestScore) {
                 bestScore = score;
                 best = i;
@@ -137,10 +137,9 @@ TEST_F(PrintPanelTest, CropMarksLieWhereTheLayoutPutsThem)
     const double s = GetActualScale(p);
     const DSize size(s * p.imageSize.width, s * p.imageSize.height);
     const DPoint O = CalculateOffset(p, DotsToInches(p.page, p.resolution), GetTotalPrintGridSize(p, size));
-    const sPosterData d = GetPosterData(p, 0, 0, GetPosterPageSize(p, false), GetPosterPageSize(p, true), size, O, true);
-    auto dots = [&](const DRect& r) {
-        return DRect(r.left * res, r.top * res, r.right * res, r.bottom * res);
-    };
+    const sPosterData d
+        = GetPosterData(p, 0, 0, GetPosterPageSize(p, false), GetPosterPageSize(p, true), size, O, true);
+    auto dots = [&](const DRect& r) { return DRect(r.left * res, r.top * res, r.right * res, r.bottom * res); };
     std::vector<DPoint> marks;
     GetCutLines(marks, dots(d.framed), dots(d.marks), DPoint(0.04 * res, 0.04 * res));
     ASSERT_FALSE(marks.empty());
@@ -200,7 +199,8 @@ TEST_F(PrintPanelTest, ASecondRequestClosingOrDestroyingDuringAJobNeverBlocksThe
         form().tabPrintMode->setCurrentIndex(1);
         form().spinBoxScale->setValue(100);
         std::vector<bool> results;
-        QObject::connect(filter.get(), &PrintFilterCore::JobFinished, [&](bool printed) { results.push_back(printed); });
+        QObject::connect(
+            filter.get(), &PrintFilterCore::JobFinished, [&](bool printed) { results.push_back(printed); });
         // The new sheet's first paint is over before the job's window is measured.
         QTest::qWait(500);
         Nuvra::Test::LoopGapMeter gaps;

@@ -95,12 +95,13 @@ struct HostWatch
     {
         auto* network = dialog->findChild<QNetworkAccessManager*>();
         EXPECT_NE(network, nullptr);
-        QObject::connect(network, &QNetworkAccessManager::finished, network, [this, allowedHostAndPort](QNetworkReply* r) {
-            ++seen;
-            const QString at = r->url().host() + QLatin1Char(':') + QString::number(r->url().port());
-            if (at != allowedHostAndPort)
-                foreign.append(r->url().toString());
-        });
+        QObject::connect(
+            network, &QNetworkAccessManager::finished, network, [this, allowedHostAndPort](QNetworkReply* r) {
+                ++seen;
+                const QString at = r->url().host() + QLatin1Char(':') + QString::number(r->url().port());
+                if (at != allowedHostAndPort)
+                    foreign.append(r->url().toString());
+            });
     }
 };
 

@@ -38,11 +38,11 @@ public:
         e.commitHost = service.base() + QStringLiteral("/commit");
         SetEndpoints(e);
     }
-    using DropboxPublisher::OnUploadProgress;
-    using DropboxPublisher::OnUploadPressed;
+    using DropboxPublisher::OnEditPressed;
     using DropboxPublisher::OnLoginPressed;
     using DropboxPublisher::OnSignOut;
-    using DropboxPublisher::OnEditPressed;
+    using DropboxPublisher::OnUploadPressed;
+    using DropboxPublisher::OnUploadProgress;
 
     QTreeWidget* tree() { return findChild<QTreeWidget*>(QStringLiteral("folderTree")); }
     QLineEdit* path() { return findChild<QLineEdit*>(QStringLiteral("pathField")); }
@@ -254,7 +254,8 @@ TEST(DISABLED_DropboxPublish, KeptTokenIsUsedOrForgotten)
         int accountCalls = 0;
         service.handler = [&](const ServiceRequest& r) {
             if (r.path == QLatin1String("/api/2/users/get_current_account") && refused && accountCalls++ == 0)
-                return ServiceReply { 401, "{\"error_summary\": \"expired_access_token/\"}", "application/json", {}, false };
+                return ServiceReply { 401, "{\"error_summary\": \"expired_access_token/\"}", "application/json", {},
+                    false };
             return script.answer(r);
         };
         StandInBrowser browser;
@@ -296,7 +297,8 @@ TEST(DISABLED_DropboxPublish, ForeignRedirectStoresNothing)
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible());
         settle();
         EXPECT_TRUE(secretToolLookup(QStringLiteral("Dropbox"), QStringLiteral("auth_token")).isEmpty());
-        EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Dropbox"), QStringLiteral("auth_token"), QString()), QString());
+        EXPECT_EQ(
+            dialog.GetSettingValue(QStringLiteral("Dropbox"), QStringLiteral("auth_token"), QString()), QString());
     }
 }
 
@@ -339,8 +341,8 @@ TEST(DISABLED_DropboxPublish, LargeImageInThreeChunksWithProgress)
         const ServiceRequest& request;
         qint64 offset, size;
     };
-    const Chunk chunks[] = { { starts[0], 0, 52428800 }, { appends[0], 52428800, 52428800 },
-        { appends[1], 104857600, 45142400 } };
+    const Chunk chunks[]
+        = { { starts[0], 0, 52428800 }, { appends[0], 52428800, 52428800 }, { appends[1], 104857600, 45142400 } };
     for (const Chunk& c : chunks) {
         EXPECT_EQ(c.request.bodySize, c.size) << c.offset;
         EXPECT_EQ(c.request.header("content-length"), QByteArray::number(c.size));
@@ -374,7 +376,8 @@ TEST(DISABLED_DropboxPublish, EscapedTextsAndTheLinkOnRequest)
         { QStringLiteral("Tom & \"Jerry\" <2>"), QStringLiteral("line\nbreak \"q\" & <b> Ærø 😀"),
             "{\"url\": \"https://www.dropbox.com/s/abc/x?dl=0\"}", true },
         { QStringLiteral("/Zoë\\back"), QStringLiteral("plain"), "{\"url\": \"http://www.dropbox.com/s/abc\"}", false },
-        { QStringLiteral("/evil"), QStringLiteral("plain"), "{\"url\": \"https://dropbox.com.evil.example/s\"}", false },
+        { QStringLiteral("/evil"), QStringLiteral("plain"), "{\"url\": \"https://dropbox.com.evil.example/s\"}",
+            false },
     };
     for (const Case& c : cases) {
         forgetService(QStringLiteral("Dropbox"));
@@ -436,7 +439,8 @@ TEST(DISABLED_DropboxPublish, BrokenRepliesEndInAnErrorTheUserSees)
         { "/api/2/files/list_folder", ScriptedService::json("{\"error\": {}, \"error_summary\": \"path/\"}"), false },
         { "/api/2/files/list_folder/continue", silent, false },
         { "/api/2/files/create_folder", ScriptedService::json("{}"), true },
-        { "/api/2/files/create_folder", ScriptedService::json("{\"error\": 1, \"error_summary\": \"conflict\"}"), true },
+        { "/api/2/files/create_folder", ScriptedService::json("{\"error\": 1, \"error_summary\": \"conflict\"}"),
+            true },
         { "/content/2/files/upload_session/start", ScriptedService::json("not json"), true },
         { "/content/2/files/upload_session/start", ScriptedService::json("{\"session_id\": \"\"}"), true },
         { "/content/2/files/upload_session/start", silent, true },

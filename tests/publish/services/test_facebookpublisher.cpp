@@ -80,11 +80,12 @@ struct GraphScript
         if (r.path == QLatin1String("/v2.9/me/permissions"))
             return ScriptedService::json(permissions);
         if (r.path == QLatin1String("/v2.9/me/albums"))
-            return ScriptedService::json("{\"data\": [{\"can_upload\": true, \"type\": \"normal\", \"id\": \"A1\", "
-                                         "\"name\": \"Holidays\"},"
-                                         "{\"can_upload\": false, \"type\": \"normal\", \"id\": \"A2\", \"name\": "
-                                         "\"Locked\"},"
-                                         "{\"can_upload\": true, \"type\": \"app\", \"id\": \"A3\", \"name\": \"App\"}]}");
+            return ScriptedService::json(
+                "{\"data\": [{\"can_upload\": true, \"type\": \"normal\", \"id\": \"A1\", "
+                "\"name\": \"Holidays\"},"
+                "{\"can_upload\": false, \"type\": \"normal\", \"id\": \"A2\", \"name\": "
+                "\"Locked\"},"
+                "{\"can_upload\": true, \"type\": \"app\", \"id\": \"A3\", \"name\": \"App\"}]}");
         if (r.path == QLatin1String("/v2.9/me/accounts"))
             return ScriptedService::json(
                 "{\"data\": [{\"name\": \"First page\", \"id\": \"P1\", \"access_token\": \"PT1\", \"perms\": "
@@ -96,10 +97,11 @@ struct GraphScript
         const int delays[] = { 900, 0, 450, 0 };
         for (int p = 1; p <= 4; ++p)
             if (r.method == "GET" && r.path == QStringLiteral("/v2.9/P%1/albums").arg(p))
-                return ScriptedService::json(QStringLiteral("{\"data\": [{\"can_upload\": true, \"type\": "
-                                                            "\"normal\", \"id\": \"PA%1\", \"name\": \"Album of P%1\"}]}")
-                                                 .arg(p)
-                                                 .toUtf8(),
+                return ScriptedService::json(
+                    QStringLiteral("{\"data\": [{\"can_upload\": true, \"type\": "
+                                   "\"normal\", \"id\": \"PA%1\", \"name\": \"Album of P%1\"}]}")
+                        .arg(p)
+                        .toUtf8(),
                     200, delays[p - 1]);
         if (r.method == "POST" && r.path.endsWith(QLatin1String("/albums")))
             return ScriptedService::json("{\"id\": \"NEWALB\"}");
@@ -256,7 +258,8 @@ TEST(DISABLED_FacebookPublish, NewAlbumPrivateByDefault)
         if (c.privacyIndex == 0)
             screenshot(&dialog, QStringLiteral("facebook-new-album"));
         dialog.OnUploadPressed();
-        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::Published }); }, 60000));
+        ASSERT_TRUE(
+            Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::Published }); }, 60000));
         ASSERT_EQ(dialog.State(), FacebookPublisher::Published) << dialog.ErrorText().toStdString();
         const QList<ServiceRequest> created = service.requestsTo("/v2.9/U1/albums");
         ASSERT_EQ(created.size(), 1);
@@ -295,7 +298,8 @@ TEST(DISABLED_FacebookPublish, MissingPermissionsAreRequestedAgain)
         script.overrides.insert(QString::fromLatin1(c.key), c.reply);
         TestFacebook dialog(service);
         dialog.show();
-        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::PermissionsNeeded }); }, 60000));
+        ASSERT_TRUE(Nuvra::Test::processUntil(
+            [&] { return dialog.settledIn({ FacebookPublisher::PermissionsNeeded }); }, 60000));
         ASSERT_EQ(dialog.State(), FacebookPublisher::PermissionsNeeded) << c.key << dialog.ErrorText().toStdString();
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible());
         EXPECT_TRUE(browser.opened.isEmpty());
@@ -341,7 +345,8 @@ TEST(DISABLED_FacebookPublish, BrokenRepliesEndInAnErrorTheUserSees)
         TestFacebook dialog(service);
         dialog.show();
         if (c.newAlbum) {
-            ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::Ready }); }, 60000));
+            ASSERT_TRUE(
+                Nuvra::Test::processUntil([&] { return dialog.settledIn({ FacebookPublisher::Ready }); }, 60000));
             ASSERT_EQ(dialog.State(), FacebookPublisher::Ready) << c.key;
             dialog.findChild<QCheckBox*>(QStringLiteral("albumCheckBox"))->setChecked(true);
             dialog.OnUploadPressed();

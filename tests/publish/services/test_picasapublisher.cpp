@@ -53,8 +53,8 @@ protected:
 
 QByteArray albumEntry(const char* id, const char* title, const char* type = "")
 {
-    return QByteArray("<entry><id>https://elsewhere.example/data/entry/api/user/1234/albumid/") + id
-        + "</id><title>" + title + "</title><gphoto:id>" + id + "</gphoto:id>"
+    return QByteArray("<entry><id>https://elsewhere.example/data/entry/api/user/1234/albumid/") + id + "</id><title>"
+        + title + "</title><gphoto:id>" + id + "</gphoto:id>"
         + (*type ? QByteArray("<gphoto:albumType>") + type + "</gphoto:albumType>" : QByteArray()) + "</entry>";
 }
 
@@ -85,8 +85,9 @@ struct GoogleScript
             return { bearer ? 200 : 403, albums, "application/atom+xml", {}, false };
         if (key == QLatin1String("POST /data/feed/api/user/1234")) {
             albums = feed(albumEntry("777", "NUVRA Software"));
-            return { 201, "<?xml version='1.0'?><entry xmlns='http://www.w3.org/2005/Atom'><id>x</id>"
-                          "<title>NUVRA Software</title><gphoto:id>777</gphoto:id></entry>",
+            return { 201,
+                "<?xml version='1.0'?><entry xmlns='http://www.w3.org/2005/Atom'><id>x</id>"
+                "<title>NUVRA Software</title><gphoto:id>777</gphoto:id></entry>",
                 "application/atom+xml", {}, false };
         }
         if (r.method == "POST" && r.path.startsWith(QLatin1String("/data/feed/api/user/1234/albumid/")))
@@ -160,7 +161,8 @@ TEST(DISABLED_GooglePublish, SignsInCreatesTheDefaultAlbumUploadsAndSignsOut)
         auto* publicCheck = dialog.findChild<QCheckBox*>(QStringLiteral("publicCheck"));
         EXPECT_TRUE(publicCheck->isVisible());
         EXPECT_FALSE(publicCheck->isChecked());
-        dialog.findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral("Tom & Jerry <3> \"ü\"\nend"));
+        dialog.findChild<QTextEdit*>(QStringLiteral("textEdit"))
+            ->setPlainText(QStringLiteral("Tom & Jerry <3> \"ü\"\nend"));
         dialog.OnUploadPressed();
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.settled(); }, 60000));
         ASSERT_EQ(dialog.State(), PicasaPublisher::Published) << dialog.ErrorText().toStdString();
@@ -183,7 +185,8 @@ TEST(DISABLED_GooglePublish, SignsInCreatesTheDefaultAlbumUploadsAndSignsOut)
         const auto photo = xmlTexts(entry, { "title", "summary" });
         EXPECT_EQ(photo.value("title"), QStringLiteral("line\nbreak \"q\" & <b> Ærø.jpeg"));
         EXPECT_EQ(photo.value("summary"), QStringLiteral("Tom & Jerry <3> \"ü\"\nend"));
-        EXPECT_TRUE(body.contains("Content-Type: image/jpeg\r\n\r\n\xff\xd8 google jpeg \xff\xd9\r\n--" + boundary + "--"));
+        EXPECT_TRUE(
+            body.contains("Content-Type: image/jpeg\r\n\r\n\xff\xd8 google jpeg \xff\xd9\r\n--" + boundary + "--"));
         EXPECT_EQ(dialog.PhotoLink(), QStringLiteral("https://picasaweb.google.com/photos/1234/albums/777/999"));
         dialog.OnEditPressed();
         ASSERT_EQ(browser.opened.size(), 2);
@@ -284,12 +287,13 @@ TEST(DISABLED_GooglePublish, BrokenRepliesEndInAnErrorTheUserSees)
         { "GET /data/feed/api/user/1234", silent, false, {} },
         { "POST /data/feed/api/user/1234", ScriptedService::json("Created"), true, {} },
         { "POST /data/feed/api/user/1234", { 201, "not xml <", "text/plain", {}, false }, true, {} },
-        { "POST /data/feed/api/user/1234", { 201, "<entry><title>t</title></entry>", "text/xml", {}, false }, true, {} },
+        { "POST /data/feed/api/user/1234", { 201, "<entry><title>t</title></entry>", "text/xml", {}, false }, true,
+            {} },
         { "POST /data/feed/api/user/1234/albumid/777", silent, true, {} },
         // Every album has a type and the kept default is one of them: nothing to upload into.
-        { "GET /data/feed/api/user/1234", { 200, feed(albumEntry("900", "Auto", "InstantUpload")),
-                                              "application/atom+xml", {}, false },
-            true, QStringLiteral("900") },
+        { "GET /data/feed/api/user/1234",
+            { 200, feed(albumEntry("900", "Auto", "InstantUpload")), "application/atom+xml", {}, false }, true,
+            QStringLiteral("900") },
     };
     for (const Case& c : cases) {
         GoogleRun run(QStringLiteral("R"));

@@ -83,8 +83,8 @@ void ArtisticLayerData::UpdateInternal(const SizeT<int>& size, const RectT<int>&
     }
 }
 
-void ArtisticLayerData::UpdateInternal(const ArtisticLayerData& source, const SizeT<int>& size,
-    const RectT<int>& rect, const tAffineTransform<double>& transform, int sampling, ProgressData* progress)
+void ArtisticLayerData::UpdateInternal(const ArtisticLayerData& source, const SizeT<int>& size, const RectT<int>& rect,
+    const tAffineTransform<double>& transform, int sampling, ProgressData* progress)
 {
     if (size.width < 1 || size.height < 1) {
         paintColor.reset();
@@ -188,7 +188,8 @@ void ArtisticLayer::InitValidation(const DocumentLayout& document) const
     self->SetOpacityBounds(B.translated(p.inner - o), true);
 }
 
-void ArtisticLayer::Translate(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr&, XFormStrategy strategy)
+void ArtisticLayer::Translate(
+    const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr&, XFormStrategy strategy)
 {
     if ((unsigned(strategy) & 3u) == 2u) {
         SetOffset(Offset() + delta);
@@ -249,8 +250,8 @@ void ArtisticLayer::Transform(const Layer* source, const sDocXForm& xform, const
             d->UpdateInternal(*H, N, D, toSource, Detail::SampleBicubic, progress);
             regenerate = true;
         } else {
-            Detail::TransformPlane(R0, made, D,
-                toSource, strategy.testFlag(eXFormBilinear) ? Detail::SampleBilinear : Detail::SampleNearest, progress);
+            Detail::TransformPlane(R0, made, D, toSource,
+                strategy.testFlag(eXFormBilinear) ? Detail::SampleBilinear : Detail::SampleNearest, progress);
         }
     }
     d->raster.swap(made);

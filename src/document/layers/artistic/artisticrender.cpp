@@ -46,8 +46,8 @@ template <class Fn> void ForEachTile(const RectT<int>& rect, Fn&& fn)
 }
 
 // The two-colour ramp along the diagonal with a dither drawn once per pixel in tile order.
-void MakeTransitionColors(PixelPlane& plane, const ColorExchange& color1, const ColorExchange& color2, float t,
-    const RectT<int>& area)
+void MakeTransitionColors(
+    PixelPlane& plane, const ColorExchange& color1, const ColorExchange& color2, float t, const RectT<int>& area)
 {
     const PixelFormat format = plane.pixelFormat(FilterColor);
     unsigned char c1[4] = {}, c2[4] = {};
@@ -76,8 +76,8 @@ void MakeTransitionColors(PixelPlane& plane, const ColorExchange& color1, const 
         const int pw = piece.width();
         for (int y = piece.top; y < piece.bottom; ++y)
             for (int x = piece.left; x < piece.right; ++x) {
-                const float v = std::clamp(
-                    (float(y - y0) / float(y1 - y0) + float(x - x0) / float(x1 - x0)) * 0.5f, 0.0f, 1.0f);
+                const float v
+                    = std::clamp((float(y - y0) / float(y1 - y0) + float(x - x0) / float(x1 - x0)) * 0.5f, 0.0f, 1.0f);
                 const float n = float(int(dither() % 11u) - 5) / 5.0f * 0.4f;
                 const std::size_t i = std::size_t((y - piece.top) * pw + (x - piece.left));
                 red[i] = std::uint8_t(std::clamp(RoundHalfAway(from[0] * (1 - v) + to[0] * v + n), 0, 255));
@@ -182,14 +182,16 @@ void MakeVisualData(PixelPlane& S, const RectT<int>& rect, const RectT<int>& are
                     }
                     float r = float(pr[i]) / 255.0f, gg = float(pg[i]) / 255.0f, b = float(pb[i]) / 255.0f;
                     ShadeColor(L, nn, r, gg, b);
-                    P[0] = RoundHalfAway(r * 255.0f), P[1] = RoundHalfAway(gg * 255.0f), P[2] = RoundHalfAway(b * 255.0f);
+                    P[0] = RoundHalfAway(r * 255.0f), P[1] = RoundHalfAway(gg * 255.0f),
+                    P[2] = RoundHalfAway(b * 255.0f);
                 }
                 if (a != 255 && g != 0) {
                     int Q[3] = { sr[i], sg[i], sb[i] };
                     if (texture) {
                         float r = float(Q[0]) / 255.0f, gg = float(Q[1]) / 255.0f, b = float(Q[2]) / 255.0f;
                         ShadeColor(L, nt, r, gg, b);
-                        Q[0] = RoundHalfAway(r * 255.0f), Q[1] = RoundHalfAway(gg * 255.0f), Q[2] = RoundHalfAway(b * 255.0f);
+                        Q[0] = RoundHalfAway(r * 255.0f), Q[1] = RoundHalfAway(gg * 255.0f),
+                        Q[2] = RoundHalfAway(b * 255.0f);
                     }
                     const int A = a + g - (g * a) / 255;
                     const int k = (255 - a) * g;
@@ -212,8 +214,10 @@ void MakeVisualData(PixelPlane& S, const RectT<int>& rect, const RectT<int>& are
 // Whether any tile of the paint's Alpha that the rectangle touches can hold a non-zero value.
 bool HasVisiblePaint(const DataChannel& alpha, const RectT<int>& rect)
 {
-    const int c0 = std::max(0, rect.left / Tile), c1 = std::min(alpha.tilesAcross(), std::max(c0 + 1, (rect.right + 63) / Tile));
-    const int r0 = std::max(0, rect.top / Tile), r1 = std::min(alpha.tilesDown(), std::max(r0 + 1, (rect.bottom + 63) / Tile));
+    const int c0 = std::max(0, rect.left / Tile),
+              c1 = std::min(alpha.tilesAcross(), std::max(c0 + 1, (rect.right + 63) / Tile));
+    const int r0 = std::max(0, rect.top / Tile),
+              r1 = std::min(alpha.tilesDown(), std::max(r0 + 1, (rect.bottom + 63) / Tile));
     for (int r = r0; r < r1; ++r)
         for (int c = c0; c < c1; ++c) {
             const int index = r * alpha.tilesAcross() + c;
@@ -244,8 +248,8 @@ void ArtisticLayerData::UpdateRasterPlane(const RectT<int>& requested, LayerBuff
     const bool visiblePaint = paintUsable && HasVisiblePaint(*paintColor->channelReadOnly(ChAlpha), rect);
     const bool textureUsable = (backType & BackTexture) && textureBump && !textureBump->size().isEmpty()
         && textureBump->channelType() == TypeU8 && textureScale > 0.0f && std::isfinite(textureScale);
-    const RectT<int> AR(
-        rect.left / Tile * Tile, rect.top / Tile * Tile, (rect.right + 63) / Tile * Tile, (rect.bottom + 63) / Tile * Tile);
+    const RectT<int> AR(rect.left / Tile * Tile, rect.top / Tile * Tile, (rect.right + 63) / Tile * Tile,
+        (rect.bottom + 63) / Tile * Tile);
 
     if (!visiblePaint
         && (backType == 0 || ((backType & BackColor) && std::abs(colorOpacity) <= 1e-6f)

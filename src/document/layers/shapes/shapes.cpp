@@ -377,8 +377,8 @@ void Shapes::CombineXForm(const sDocXForm& form, const Shapes& source, LayerBuff
     t.shearX = source.shearX;
     t.shearY = source.shearY;
     t.ContentsResize(PointT<int>(0, 0), SizeT<int>(b.right - b.left, b.bottom - b.top));
-    const tAffineTransform<double> q = t.forward
-        * tAffineTransform<double>::translation(-form.contents.left, -form.contents.top) * form.forward;
+    const tAffineTransform<double> q
+        = t.forward * tAffineTransform<double>::translation(-form.contents.left, -form.contents.top) * form.forward;
     tUnmatrix3x3<double> u;
     u.Do(q);
     angle = float(u.angle * 57.29577951308232);

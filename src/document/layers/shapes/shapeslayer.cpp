@@ -108,7 +108,8 @@ sDocXForm ShapesLayer::GetXForm(LayerBufferMgr& mgr, bool withOffset) const
     return m_data->shapes->GetXForm(mgr, withOffset ? Offset() : PointT<int>(0, 0), m_data->ExtraBounds());
 }
 
-void ShapesLayer::Translate(const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr, XFormStrategy)
+void ShapesLayer::Translate(
+    const PointT<int>& delta, const SizeT<int>& documentSize, LayerBufferMgr& mgr, XFormStrategy)
 {
     SetOffset(Offset() + delta);
     if (m_data->params.fillMode == 2 && !m_data->params.alignWithLayer) {

@@ -45,7 +45,8 @@ RectT<double> MappedBox(const tAffineTransform<double>& m, const RectT<double>& 
 }
 
 // The alpha byte of each image pixel of the rectangle into the channel, in its element type.
-void CopyAlphaFromImage(DataChannel& channel, const QImage& image, const RectT<int>& rect, int alphaOffset, int pixelSize)
+void CopyAlphaFromImage(
+    DataChannel& channel, const QImage& image, const RectT<int>& rect, int alphaOffset, int pixelSize)
 {
     const int w = rect.width(), h = rect.height();
     const int type = channel.channelType();
@@ -125,7 +126,8 @@ void ShapesLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<
     const sDocXForm xf = list.GetXForm(mgr, PointT<int>(0, 0), e);
     const bool identity = std::abs(double(list.angle)) <= 1e-6 && std::abs(list.scaleX - 1) <= Eps
         && std::abs(list.scaleY - 1) <= Eps && std::abs(list.shearX) <= Eps && std::abs(list.shearY) <= Eps;
-    const RectT<int> I = identity ? RectT<int>(0, 0, w, h) : Detail::RoundedBox(xf.ContentsToImage(RectT<double>(0, 0, w, h)));
+    const RectT<int> I
+        = identity ? RectT<int>(0, 0, w, h) : Detail::RoundedBox(xf.ContentsToImage(RectT<double>(0, 0, w, h)));
 
     tRegion<int> cleared;
     if (!raster.size().isEmpty())
@@ -157,8 +159,8 @@ void ShapesLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<
             if (pp.size() != raster.size() || pp.channelSet(FilterAll) != raster.channelSet(FilterAll)) {
                 pp = PixelPlane(raster.channelSet(FilterAll), TypeU8, rasterAlpha->size(), raster.profile());
                 const float never[4] = { -1.0f, 0.0f, 0.0f, 1.0f };
-                cache->penPlaneColor = ColorExchange(
-                    PixelFormat(ChannelSet::standardChannels(CsRGB, true), TypeFloat), SmartPtr<CMM::cProfile>(), never);
+                cache->penPlaneColor = ColorExchange(PixelFormat(ChannelSet::standardChannels(CsRGB, true), TypeFloat),
+                    SmartPtr<CMM::cProfile>(), never);
             }
             penAlpha = pp.channelReadWrite(ChAlpha);
             if (!params.penColor.IsEqual(cache->penPlaneColor, false)) {
@@ -218,15 +220,16 @@ void ShapesLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<
                     cleared.Include(tile);
                     continue;
                 }
-                painter.setTransform(Detail::ToQTransform(xf.forward) * QTransform::fromTranslate(-tile.left, -tile.top));
+                painter.setTransform(
+                    Detail::ToQTransform(xf.forward) * QTransform::fromTranslate(-tile.left, -tile.top));
                 const int l = int(std::floor(A.left)), t = int(std::floor(A.top));
                 painter.setClipRect(
                     QRect(QPoint(l, t), QPoint(int(std::ceil(A.right)) - 1, int(std::ceil(A.bottom)) - 1)),
                     Qt::ReplaceClip);
             } else {
                 if (path.isEmpty()
-                    || !path.intersects(SingleRect(tile.left - e, tile.top - e, tile.width() + 2 * e,
-                        tile.height() + 2 * e))) {
+                    || !path.intersects(
+                        SingleRect(tile.left - e, tile.top - e, tile.width() + 2 * e, tile.height() + 2 * e))) {
                     cleared.Include(tile);
                     continue;
                 }
@@ -267,7 +270,8 @@ void ShapesLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<
             const GradientOverlayPolar wanted = params.GradientParams();
             bool draw = false;
             if (gp.size() != gsize
-                || (gp.channelType(0) != raster.commonType() && gp.channelSet(FilterAll) != raster.channelSet(FilterAll))
+                || (gp.channelType(0) != raster.commonType()
+                    && gp.channelSet(FilterAll) != raster.channelSet(FilterAll))
                 || gp.profile().get() != raster.profile().get()) {
                 gp = PixelPlane(raster.channelSet(FilterAll), raster.commonType(), gsize, raster.profile());
                 draw = true;
@@ -300,8 +304,8 @@ void ShapesLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<
                     DataProcessingArgument { rasterAlpha, {} }, nullptr);
             }
             if (const DataChannel* ga = gp.channelReadOnly(ChAlpha)) {
-                const ProcessingPtr op = GetDataProcessing_mul(
-                    rasterAlpha->channelType(), rasterAlpha->channelType(), ga->channelType());
+                const ProcessingPtr op
+                    = GetDataProcessing_mul(rasterAlpha->channelType(), rasterAlpha->channelType(), ga->channelType());
                 if (op) {
                     DataProcessingResult result;
                     result.channel = rasterAlpha;

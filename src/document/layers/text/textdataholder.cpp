@@ -142,7 +142,8 @@ void TextLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<in
     const sDocXForm X = GetXForm(PointT<int>(0, 0));
     const bool identity = IsIdentity(X);
     const RectT<int> contentRect(0, 0, S.width, S.height);
-    const RectT<int> B = identity ? contentRect : Detail::RoundedBox(X.ContentsToImage(RectT<double>(0, 0, S.width, S.height)));
+    const RectT<int> B
+        = identity ? contentRect : Detail::RoundedBox(X.ContentsToImage(RectT<double>(0, 0, S.width, S.height)));
 
     tRegion<int> R;
     if (!raster.size().isEmpty())
@@ -170,8 +171,8 @@ void TextLayerData::UpdateRasterPlane(const tRegion<int>& region, const SizeT<in
 
     // The raster: the block's image box on the tile grid; a shrinking point text keeps a plane
     // that still fits, so that typing does not reallocate it.
-    Detail::FitGeneratedRaster(raster, SizeT<int>(B.width(), B.height()),
-        !(blockSize.width > 0 && blockSize.height > 0), A, R);
+    Detail::FitGeneratedRaster(
+        raster, SizeT<int>(B.width(), B.height()), !(blockSize.width > 0 && blockSize.height > 0), A, R);
 
     const CMM::cProcessing::ptr_t conversion = GetProcessingCMM(PixelFormat::qrgbaFormat(), SmartPtr<CMM::cProfile>(),
         raster.pixelFormat(FilterColor | FilterExtra), raster.profile(), DefaultRenderingIntent, DefaultRenderingIntent,

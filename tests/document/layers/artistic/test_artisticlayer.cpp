@@ -181,15 +181,31 @@ TEST(ArtisticLayer, InconsistentDataIsRefused)
         std::function<void(Holder&)> spoil;
     };
     const Case cases[] = {
-        { "texture scale 0", [](Holder& h) { h.backType = 1; h.textureScale = 0; } },
-        { "negative texture scale", [](Holder& h) { h.backType = 1; h.textureScale = -2; } },
+        { "texture scale 0",
+            [](Holder& h) {
+                h.backType = 1;
+                h.textureScale = 0;
+            } },
+        { "negative texture scale",
+            [](Holder& h) {
+                h.backType = 1;
+                h.textureScale = -2;
+            } },
         { "paint without its bump", [](Holder& h) { h.paintBump.reset(); } },
         { "paint without its damp", [](Holder& h) { h.paintDamp.reset(); } },
-        { "bump of another size", [](Holder& h) { h.paintBump = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(10, 70), TypeFloat)); } },
-        { "damp of another size", [](Holder& h) { h.paintDamp = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(3, 3), TypeFloat)); } },
-        { "8-bit bump", [](Holder& h) { h.paintBump = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(64, 64), TypeU8)); } },
-        { "16-bit texture", [](Holder& h) { h.backType = 1; h.textureBump = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(4, 4), TypeU16)); } },
-        { "paint larger than the raster", [](Holder& h) { h.raster = PixelPlane(rgba(), TypeU8, SizeT<int>(32, 32)); } },
+        { "bump of another size",
+            [](Holder& h) { h.paintBump = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(10, 70), TypeFloat)); } },
+        { "damp of another size",
+            [](Holder& h) { h.paintDamp = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(3, 3), TypeFloat)); } },
+        { "8-bit bump",
+            [](Holder& h) { h.paintBump = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(64, 64), TypeU8)); } },
+        { "16-bit texture",
+            [](Holder& h) {
+                h.backType = 1;
+                h.textureBump = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(4, 4), TypeU16));
+            } },
+        { "paint larger than the raster",
+            [](Holder& h) { h.raster = PixelPlane(rgba(), TypeU8, SizeT<int>(32, 32)); } },
     };
     for (const Case& c : cases) {
         SmartPtr<Holder> h = holder(SizeT<int>(64, 64), true);
@@ -238,7 +254,8 @@ TEST(ArtisticLayer, MovesAndTransforms)
     EXPECT_EQ(moved->OpacityBounds(), bounds.translated(10, 0)) << "the content moves inside the raster";
     const PixelPlane& paint = *moved->DataHolder()->paintColor;
     EXPECT_NE(paint.channelReadOnly(ChAlpha), paintBefore);
-    EXPECT_EQ(opacityBounds(*paint.channelReadOnly(ChAlpha), paint.rect()), bounds.translated(10, 0)) << "and the paint";
+    EXPECT_EQ(opacityBounds(*paint.channelReadOnly(ChAlpha), paint.rect()), bounds.translated(10, 0))
+        << "and the paint";
     EXPECT_EQ(opacityBounds(*moved->RasterPlane().channelReadOnly(ChAlpha), moved->RasterPlane().rect()),
         bounds.translated(10, 0));
 
@@ -259,8 +276,7 @@ TEST(ArtisticLayer, MovesAndTransforms)
         form.ContentsResize(form.contents.topLeft(), form.contents.size());
         ArtisticLayer turned(*source);
         turned.Transform(source.get(), form, doc, mgr, c.strategy, nullptr);
-        EXPECT_EQ(turned.DataHolder()->paintColor.data() != source->DataHolder()->paintColor.data(),
-            c.paintResampled)
+        EXPECT_EQ(turned.DataHolder()->paintColor.data() != source->DataHolder()->paintColor.data(), c.paintResampled)
             << c.name;
         EXPECT_FALSE(turned.OpacityBounds().isEmpty()) << c.name;
         EXPECT_EQ(turned.DataHolder()->textureBump.data(), source->DataHolder()->textureBump.data()) << c.name;
@@ -291,7 +307,8 @@ TEST(ArtisticLayer, YCbCrAgainstPillow)
         colours.push_back(QColor((i * 53) % 256, (i * 97 + 31) % 256, (i * 151 + 7) % 256));
     QByteArray input;
     for (const QColor& c : colours)
-        input += QByteArray::number(c.red()) + ' ' + QByteArray::number(c.green()) + ' ' + QByteArray::number(c.blue()) + '\n';
+        input += QByteArray::number(c.red()) + ' ' + QByteArray::number(c.green()) + ' ' + QByteArray::number(c.blue())
+            + '\n';
     const QString script = QStringLiteral(R"(
 import sys
 from PIL import Image
@@ -328,11 +345,10 @@ TEST(ArtisticLayer, ShadingAgainstNumpyPort)
     const SizeT<int> size(40, 36);
     SmartPtr<Holder> h = holder(size, true, QColor(90, 160, 210));
     // Paint alpha with soft edges and holes, heights with ridges.
-    setBytes(*h->paintColor.exclusiveData()->channelReadWrite(ChAlpha), [](int x, int y) {
-        return (x * 7 + y * 3) % 5 == 0 ? 0 : std::min(255, ((x + 2 * y) * 11) % 300);
-    });
-    setFloats(*h->paintBump.exclusiveData(),
-        [](int x, int y) { return float((x * x + 3 * y) % 17) * 0.7f - float(y % 5); });
+    setBytes(*h->paintColor.exclusiveData()->channelReadWrite(ChAlpha),
+        [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 ? 0 : std::min(255, ((x + 2 * y) * 11) % 300); });
+    setFloats(
+        *h->paintBump.exclusiveData(), [](int x, int y) { return float((x * x + 3 * y) % 17) * 0.7f - float(y % 5); });
     SmartPtr<DataChannel> texture(new DataChannel(SizeT<int>(9, 7), TypeU8));
     setBytes(*texture, [](int x, int y) { return (x * 61 + y * 113 + x * y * 7) % 256; });
     h->textureBump = SharedPtr<DataChannel>(texture);
@@ -438,7 +454,8 @@ TEST(ArtisticLayer, Screenshot)
     h->textureRough = 25;
     LayerBufferMgr mgr;
     h->UpdateRasterPlane(h->raster.rect(), mgr);
-    Nuvra::Test::writeComposite("artistic_layer", QSize(260, 180), { { QPoint(10, 10), Nuvra::Test::planeImage(h->raster) } });
+    Nuvra::Test::writeComposite(
+        "artistic_layer", QSize(260, 180), { { QPoint(10, 10), Nuvra::Test::planeImage(h->raster) } });
 }
 
 } // namespace test_artisticlayer

@@ -18,8 +18,8 @@ using Nuvra::Detail::RectT;
 using Nuvra::Detail::SizeT;
 using ShapesHolder = Document::ShapesLayer::sDataHolder;
 
-inline Document::ShapePtr polygonPath(
-    const std::vector<PointT<double>>& points, Document::Shape_Elements::eCreateMode mode = Document::Shape_Elements::Unite)
+inline Document::ShapePtr polygonPath(const std::vector<PointT<double>>& points,
+    Document::Shape_Elements::eCreateMode mode = Document::Shape_Elements::Unite)
 {
     using E = Document::Shape_Elements;
     Document::ShapePtr s(new E);

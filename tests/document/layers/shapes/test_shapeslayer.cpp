@@ -114,14 +114,31 @@ TEST(ShapesLayer, ParamsEquality)
         bool equal;
     };
     const Case cases[] = {
-        { "fill colour under a gradient", [](Params& a, Params& b) { a.fillMode = b.fillMode = 2, b.fillColor = ColorExchange(QColor(Qt::red)); }, true },
-        { "fill colour without fill", [](Params& a, Params& b) { a.fillMode = b.fillMode = 0, b.fillColor = ColorExchange(QColor(Qt::red)); }, true },
-        { "fill colour of a solid fill", [](Params&, Params& b) { b.fillColor = ColorExchange(QColor(Qt::red)); }, false },
-        { "dash patterns differ", [](Params&, Params& b) { b.dashPattern = { 4, 2 }; }, false },
-        { "dash patterns, stroke off", [](Params& a, Params& b) { a.penEnabled = b.penEnabled = 0, b.dashPattern = { 4, 2 }; }, true },
-        { "pen width, stroke off", [](Params& a, Params& b) { a.penEnabled = b.penEnabled = 0, b.penWidth = 7; }, false },
-        { "pen colour, stroke off", [](Params& a, Params& b) { a.penEnabled = b.penEnabled = 0, b.penColor = ColorExchange(QColor(Qt::red)); }, true },
-        { "gradient offset within 1e-6", [](Params& a, Params& b) { a.fillMode = b.fillMode = 2, b.offsetX = 5e-7; }, true },
+        { "fill colour under a gradient",
+            [](Params& a, Params& b) { a.fillMode = b.fillMode = 2, b.fillColor = ColorExchange(QColor(Qt::red)); },
+            true },
+        { "fill colour without fill",
+            [](Params& a, Params& b) { a.fillMode = b.fillMode = 0, b.fillColor = ColorExchange(QColor(Qt::red)); },
+            true },
+        { "fill colour of a solid fill", [](Params&, Params& b) { b.fillColor = ColorExchange(QColor(Qt::red)); },
+            false },
+        { "dash patterns differ",
+            [](Params&, Params& b) {
+                b.dashPattern = { 4, 2 };
+            },
+            false },
+        { "dash patterns, stroke off",
+            [](Params& a, Params& b) {
+                a.penEnabled = b.penEnabled = 0, b.dashPattern = { 4, 2 };
+            },
+            true },
+        { "pen width, stroke off", [](Params& a, Params& b) { a.penEnabled = b.penEnabled = 0, b.penWidth = 7; },
+            false },
+        { "pen colour, stroke off",
+            [](Params& a, Params& b) { a.penEnabled = b.penEnabled = 0, b.penColor = ColorExchange(QColor(Qt::red)); },
+            true },
+        { "gradient offset within 1e-6", [](Params& a, Params& b) { a.fillMode = b.fillMode = 2, b.offsetX = 5e-7; },
+            true },
         { "gradient angle", [](Params& a, Params& b) { a.fillMode = b.fillMode = 2, b.angle = 1e-9; }, false },
     };
     for (const Case& c : cases) {
@@ -328,8 +345,9 @@ TEST(ShapesLayer, CoverageAgainstCairo)
     const Case cases[] = {
         { "ellipse", { ellipsePath(60, 40, 55, 33) } },
         { "slanted quadrilateral", { polygonPath({ { 3, 5 }, { 90, 12.5 }, { 70.25, 70 }, { 10.5, 50 } }) } },
-        { "curved star", { polygonPath({ { 50, 0 }, { 61, 35 }, { 98, 35 }, { 68, 57 }, { 79, 91 }, { 50, 70 },
-                               { 21, 91 }, { 32, 57 }, { 2, 35 }, { 39, 35 } }) } },
+        { "curved star",
+            { polygonPath({ { 50, 0 }, { 61, 35 }, { 98, 35 }, { 68, 57 }, { 79, 91 }, { 50, 70 }, { 21, 91 },
+                { 32, 57 }, { 2, 35 }, { 39, 35 } }) } },
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -392,8 +410,7 @@ TEST(ShapesLayer, Screenshot)
     g.joinStyle = 128;
     g.penColor = ColorExchange(QColor(Qt::black));
     LayerBufferMgr gmgr;
-    auto gradientLayer = makeShapesLayer(
-        { polygonPath({ { 0, 0 }, { 160, 20 }, { 140, 100 }, { 20, 80 } }) }, g, gmgr);
+    auto gradientLayer = makeShapesLayer({ polygonPath({ { 0, 0 }, { 160, 20 }, { 140, 100 }, { 20, 80 } }) }, g, gmgr);
     Params d = solid(QColor(250, 220, 60));
     d.penEnabled = 1;
     d.penStyle = 2;

@@ -1,14 +1,14 @@
 #include "document/layers/textlayer.h"
 
 #include "datastorage/outline/opacitybounds.h"
+#include "document/layers/text/textfixture.h"
 #include "document/layers/text/textpaintstorage.h"
 #include "support/planeimage.h"
-#include "document/layers/text/textfixture.h"
 
 #include <QtCore/QThread>
 #include <QtGui/QTextCursor>
-#include <QtGui/QTextFrame>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
 #include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
