@@ -124,19 +124,10 @@ bool Adjustment_BlackAndWhite::MakeOriginDataFormat(
 void Adjustment_BlackAndWhite::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
     int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& /*buffers*/) const
 {
-    switch (destination.commonType()) {
-    case TypeU8:
-        Evaluate<std::uint8_t>(source, destination, dirty, progress);
-        break;
-    case TypeU16:
-        Evaluate<std::uint16_t>(source, destination, dirty, progress);
-        break;
-    case TypeFloat:
-        Evaluate<float>(source, destination, dirty, progress);
-        break;
-    default:
-        break;
-    }
+    AdjustmentSupport::withElementType(destination.commonType(), [&](auto element) {
+        using T = decltype(element);
+        Evaluate<T>(source, destination, dirty, progress);
+    });
 }
 
 template <class T>

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace Nuvra::Document {
 
@@ -145,19 +147,12 @@ void Adjustment_BrightnessContrast::Coefficients(
 void Adjustment_BrightnessContrast::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
     int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& /*buffers*/) const
 {
-    switch (source.commonType()) {
-    case TypeU8:
-        evaluate<std::uint8_t>(*this, source, destination, dirty, progress, 127.5f, 255.0f);
-        break;
-    case TypeU16:
-        evaluate<std::uint16_t>(*this, source, destination, dirty, progress, 32767.5f, 65535.0f);
-        break;
-    case TypeFloat:
-        evaluate<float>(*this, source, destination, dirty, progress, 0.5f, 1.0f);
-        break;
-    default:
-        break;
-    }
+    AdjustmentSupport::withElementType(source.commonType(), [&](auto element) {
+        using T = decltype(element);
+        // The middle and the top of the type's range: 127.5 and 255 in 8 bits, 0.5 and 1 in float.
+        constexpr float top = std::is_floating_point_v<T> ? 1.0f : float(std::numeric_limits<T>::max());
+        evaluate<T>(*this, source, destination, dirty, progress, top / 2.0f, top);
+    });
 }
 
 } // namespace Nuvra::Document

@@ -77,19 +77,10 @@ bool Adjustment_Curves::IsEqualParameters(const Adjustment* other) const
 void Adjustment_Curves::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
     int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
 {
-    switch (destination.commonType()) {
-    case TypeU8:
-        Evaluate<std::uint8_t>(source, destination, dirty, progress, buffers);
-        break;
-    case TypeU16:
-        Evaluate<std::uint16_t>(source, destination, dirty, progress, buffers);
-        break;
-    case TypeFloat:
-        Evaluate<float>(source, destination, dirty, progress, buffers);
-        break;
-    default:
-        break;
-    }
+    AdjustmentSupport::withElementType(destination.commonType(), [&](auto element) {
+        using T = decltype(element);
+        Evaluate<T>(source, destination, dirty, progress, buffers);
+    });
 }
 
 template <class T>

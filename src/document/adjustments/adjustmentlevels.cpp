@@ -81,19 +81,10 @@ bool Adjustment_Levels::IsEqualParameters(const Adjustment* other) const
 void Adjustment_Levels::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
     int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
 {
-    switch (destination.commonType()) {
-    case TypeU8:
-        Evaluate<std::uint8_t>(source, destination, dirty, progress, buffers);
-        break;
-    case TypeU16:
-        Evaluate<std::uint16_t>(source, destination, dirty, progress, buffers);
-        break;
-    case TypeFloat:
-        Evaluate<float>(source, destination, dirty, progress, buffers);
-        break;
-    default:
-        break;
-    }
+    AdjustmentSupport::withElementType(destination.commonType(), [&](auto element) {
+        using T = decltype(element);
+        Evaluate<T>(source, destination, dirty, progress, buffers);
+    });
 }
 
 bool Adjustment_Levels::IsCurrent(const LevelsTableMap& tables, const LevelsParamMap& params)

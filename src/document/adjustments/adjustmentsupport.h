@@ -115,6 +115,25 @@ inline void askForSrgb(DataStorage::ChannelSet& channels, SmartPtr<CMM::cProfile
     profile = registry->Get(registry->ProfileName(CsRGB));
 }
 
+// Calls f with a value of the element type the type code names: unsigned 8-bit, unsigned 16-bit
+// or float. A plane of another type is left as it is.
+template <class F> void withElementType(DataStorage::ChannelType type, F&& f)
+{
+    switch (type) {
+    case DataStorage::TypeU8:
+        f(std::uint8_t {});
+        break;
+    case DataStorage::TypeU16:
+        f(std::uint16_t {});
+        break;
+    case DataStorage::TypeFloat:
+        f(float {});
+        break;
+    default:
+        break;
+    }
+}
+
 // The engine's type code of an element type.
 template <class T> constexpr int typeCodeOf()
 {

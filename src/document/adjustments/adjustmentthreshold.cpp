@@ -141,19 +141,10 @@ bool Adjustment_Threshold::MakeOriginDataFormat(ChannelSet& channels, ChannelTyp
 void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
     int /*level*/, BaseProgressData* progress, tBufferMgr<PixelPlane>& /*buffers*/) const
 {
-    switch (destination.commonType()) {
-    case TypeU8:
-        evaluate<std::uint8_t>(source, destination, dirty, threshold, progress);
-        break;
-    case TypeU16:
-        evaluate<std::uint16_t>(source, destination, dirty, threshold, progress);
-        break;
-    case TypeFloat:
-        evaluate<float>(source, destination, dirty, threshold, progress);
-        break;
-    default:
-        break;
-    }
+    AdjustmentSupport::withElementType(destination.commonType(), [&](auto element) {
+        using T = decltype(element);
+        evaluate<T>(source, destination, dirty, threshold, progress);
+    });
 }
 
 } // namespace Nuvra::Document
