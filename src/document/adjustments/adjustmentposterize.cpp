@@ -4,6 +4,7 @@
 #include "datastorage/processing/baseprocessing.h"
 #include "document/adjustments/adjustmentsupport.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Nuvra::Document {
@@ -111,16 +112,28 @@ void evaluate(const PixelPlane& source, PixelPlane& destination, const ChannelsD
     const tRegion<int> region = dirty.TotalDirty();
     const Posterize_Step1<T> op(step);
     AdjustmentSupport::Steps steps(progress, channels.count());
+    // Within a channel's share the rounding counts once and each clean-up pass six times, the
+    // passes split over the rectangles by area.
+    const double channelShare = channels.count() > 0 ? 1.0 / channels.count() : 1.0;
+    const double parts = 6.0 * std::max(passes, 0) + 1.0;
+    double area = 0.0;
+    for (const RectT<int>& rect : region)
+        area += double(rect.width()) * double(rect.height());
     for (Channel c : channels) {
         if (!destination.hasChannel(c) || !source.hasChannel(c))
             continue;
-        steps.next();
+        steps.next(channelShare / parts);
         DataProcessingResult result { destination.channelReadWrite(c), region, false, 0 };
         const DataChannel* argument = inPlace ? result.channel : source.channelReadOnly(c);
         DataProcessing(op, result, DataProcessingArgument { argument, PointT<int>(0, 0) }, steps.record());
         for (int pass = 0; pass < passes && !steps.canceled(); ++pass)
-            for (const RectT<int>& rect : region)
+            for (const RectT<int>& rect : region) {
+                if (steps.canceled())
+                    return;
+                steps.next(area > 0.0 ? channelShare * 6.0 / parts * double(rect.width()) * double(rect.height()) / area
+                                      : 0.0);
                 cleanupPass<T>(*destination.channelReadWrite(c), rect);
+            }
         if (steps.canceled())
             return;
     }
