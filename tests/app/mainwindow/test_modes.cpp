@@ -267,6 +267,7 @@ void releaseParam(QWidget* panel, const char* name, int value)
 PixelPlane lentikoEngine(Document::WorkSpaceFilter* filter, const PixelPlane&)
 {
     auto* lentiko = dynamic_cast<ParvexLentiko*>(filter);
+    EXPECT_EQ(lentiko->jobOptions().alg.DetFine, 35) << "the change reached the job";
     const PixelPlane source(lentiko->sourcePyramid());
     PixelPlane target(source);
     EXPECT_TRUE(LentikoCore(DataStorage::RectT<int>(source.size()), source, target, lentiko->jobOptions(), nullptr));
@@ -318,7 +319,9 @@ const ModeCase kModes[] = {
         [](QWidget* panel) {
             auto* detail = panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"));
             ASSERT_TRUE(detail);
-            detail->setIntValue(35);
+            // Typed and confirmed as the user would: a programmatic set reports nothing.
+            detail->spinBox()->setValue(35);
+            emit detail->spinBox()->editingFinished();
         },
         lentikoEngine },
 };
