@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace test_psdresources {
 
@@ -111,6 +112,23 @@ void walk(PsdFileStruct& file, const PContainerNode& root)
     file.ReadLayerAndMaskInfo(file.imageResourcesEnd);
 }
 
+// A file in memory walked up to its merged image.
+struct Walked
+{
+    explicit Walked(const QByteArray& data)
+        : bytes(data)
+    {
+        buffer.setBuffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        file = std::make_unique<PsdFileStruct>(&buffer, 1);
+        walk(*file, root);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+    std::unique_ptr<PsdFileStruct> file;
+    PContainerNode root;
+};
+
 QVariant iptc(const PContainerNode& root, unsigned id)
 {
     return root.GetSubContainer("IPTC").GetDataNode("Id", id).GetValue(0);
@@ -161,12 +179,9 @@ const QStringList ComparedKeys = { "1024", "1026", "1032", "1036", "1039", "1046
 TEST_F(PsdResourceFiles, ReadAsExiftoolAndPsdToolsRead)
 {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    QByteArray bytes = Nuvra::Test::readWholeFile(path(0));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    PsdFileStruct file(&buffer, 1);
-    PContainerNode root;
-    walk(file, root);
+    Walked walked(Nuvra::Test::readWholeFile(path(0)));
+    PsdFileStruct& file = *walked.file;
+    const PContainerNode& root = walked.root;
     const QJsonObject tags = exiftool(path(0));
     expectAsExiftool(tags, file, root);
     EXPECT_DOUBLE_EQ(file.resolutionY, tags.value("Photoshop:YResolution").toDouble());
@@ -189,12 +204,9 @@ TEST_F(PsdResourceFiles, ReadAsExiftoolAndPsdToolsRead)
 TEST_F(PsdResourceFiles, ShortThumbnailIsSkippedAndUnitsAreMixed)
 {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    QByteArray bytes = Nuvra::Test::readWholeFile(path(1));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    PsdFileStruct file(&buffer, 1);
-    PContainerNode root;
-    walk(file, root);
+    Walked walked(Nuvra::Test::readWholeFile(path(1)));
+    PsdFileStruct& file = *walked.file;
+    const PContainerNode& root = walked.root;
     const QJsonObject tags = exiftool(path(1));
     EXPECT_TRUE(file.thumbnailData.isEmpty());
     // Per centimetre across, per inch down: the vertical value is given in the horizontal unit.
@@ -211,12 +223,9 @@ TEST_F(PsdResourceFiles, WrittenResourcesReadBackInExiftoolAndPsdTools)
 {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     // What is written: the resources read from the first file, and the document's metadata.
-    QByteArray source = Nuvra::Test::readWholeFile(path(0));
-    QBuffer sourceBuffer(&source);
-    sourceBuffer.open(QIODevice::ReadOnly);
-    PsdFileStruct read(&sourceBuffer, 1);
-    PContainerNode readRoot;
-    walk(read, readRoot);
+    const Walked source(Nuvra::Test::readWholeFile(path(0)));
+    const PsdFileStruct& read = *source.file;
+    const PContainerNode& readRoot = source.root;
 
     shared_ptr<MetaData> meta(new MetaData);
     MetaDataSection& own = *meta.ExclusiveData()->rwGetSection("NUVRA").ExclusiveData();
@@ -257,11 +266,9 @@ TEST_F(PsdResourceFiles, WrittenResourcesReadBackInExiftoolAndPsdTools)
     f.write(out);
     f.close();
 
-    QBuffer again(&out);
-    again.open(QIODevice::ReadOnly);
-    PsdFileStruct back(&again, 1);
-    PContainerNode backRoot;
-    walk(back, backRoot);
+    const Walked again(out);
+    const PsdFileStruct& back = *again.file;
+    const PContainerNode& backRoot = again.root;
     const QJsonObject tags = exiftool(file);
     expectAsExiftool(tags, back, backRoot);
     EXPECT_EQ(back.iccProfile, read.iccProfile);
@@ -521,18 +528,12 @@ TEST(PsdResourceBlocks, ReadValues)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray bytes = c.file;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        PsdFileStruct file(&buffer, 1);
-        PContainerNode root;
         try {
-            walk(file, root);
+            const Walked walked(c.file);
+            c.check(*walked.file, walked.root);
         } catch (const FileFormatError& e) {
             ADD_FAILURE() << e.message().toStdString();
-            continue;
         }
-        c.check(file, root);
     }
 }
 
