@@ -35,7 +35,8 @@ void psdCheckGeometry(const PsdFileStruct& file)
 {
     if (file.channelCount < 1 || file.channelCount > PsdFileStruct::MaxChannels || file.width < 1 || file.height < 1)
         throw FileFormatError::translated("Damaged file!");
-    const unsigned side = file.version == PsdFileStruct::VersionPSB ? PsdFileStruct::MaxSidePSB : PsdFileStruct::MaxSidePSD;
+    const unsigned side
+        = file.version == PsdFileStruct::VersionPSB ? PsdFileStruct::MaxSidePSB : PsdFileStruct::MaxSidePSD;
     if (file.width > side || file.height > side
         || static_cast<unsigned long long>(file.width) * file.height > PsdFileStruct::MaxPixels)
         throw FileFormatError::translated("Image is too large!");
@@ -252,8 +253,9 @@ void PsdFileStruct::readMergedStart(bool& alpha)
     alpha = mergedAlpha;
     const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
     const bool indexed = colorMode == 2;
-    const unsigned long long planes
-        = indexed ? 1 : static_cast<unsigned>(ChannelSet::standardChannels(colorSpace, false).count()) + (alpha ? 1U : 0U);
+    const unsigned long long planes = indexed
+        ? 1
+        : static_cast<unsigned>(ChannelSet::standardChannels(colorSpace, false).count()) + (alpha ? 1U : 0U);
     // Fewer channels than the plane needs is the reader's refusal; bound what it would read.
     const unsigned long long rows = std::min<unsigned long long>(planes, channelCount) * height;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
@@ -263,7 +265,8 @@ void PsdFileStruct::readMergedStart(bool& alpha)
         least = rows * rowBytes;
         break;
     case ePSDRLE: {
-        const unsigned long long table = static_cast<unsigned long long>(channelCount) * height * (version == VersionPSB ? 4 : 2);
+        const unsigned long long table
+            = static_cast<unsigned long long>(channelCount) * height * (version == VersionPSB ? 4 : 2);
         needWithin(table, size);
         Skip(static_cast<long long>(table));
         // A PackBits run codes at most 128 bytes in 2.

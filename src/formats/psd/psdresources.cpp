@@ -21,7 +21,6 @@ namespace Nuvra::Document::FileFormat {
 
 namespace {
 
-
 void psdPutWord(QByteArray& out, unsigned v)
 {
     char b[2];

@@ -611,11 +611,10 @@ TEST(PsdPixelData, DamagedOrRefusedData)
         { "signature 8BPX", Whole, whole([](WholeFile&) {}).replace(0, 4, "8BPX"), none, "Bad File Format" },
         { "colour mode 7", Whole, whole([](WholeFile& f) { f.mode = 7; }), none, "Unsupported color space!" },
         { "colour mode 10", Whole, whole([](WholeFile& f) { f.mode = 10; }), none, "Unsupported color space!" },
-        { "colour mode 5 at depth 4", Whole,
-            whole([](WholeFile& f) {
-                f.mode = 5;
-                f.depth = 4;
-            }),
+        { "colour mode 5 at depth 4", Whole, whole([](WholeFile& f) {
+             f.mode = 5;
+             f.depth = 4;
+         }),
             none, "Unsupported color space!" },
         { "depth 4", Whole, whole([](WholeFile& f) { f.depth = 4; }), none, "Unsupported bit depth!" },
         { "width 0", Whole, whole([](WholeFile& f) { f.width = 0; }), none, "Damaged file!" },
@@ -623,17 +622,15 @@ TEST(PsdPixelData, DamagedOrRefusedData)
         { "no channel", Whole, whole([](WholeFile& f) { f.channels = 0; }), none, "Damaged file!" },
         { "57 channels", Whole, whole([](WholeFile& f) { f.channels = 57; }), none, "Damaged file!" },
         { "PSD width 30001", Whole, whole([](WholeFile& f) { f.width = 30001; }), none, "Image is too large!" },
-        { "PSB height 300001", Whole,
-            whole([](WholeFile& f) {
-                f.version = 2;
-                f.height = 300001;
-            }),
+        { "PSB height 300001", Whole, whole([](WholeFile& f) {
+             f.version = 2;
+             f.height = 300001;
+         }),
             none, "Image is too large!" },
-        { "PSB of 40000 x 40000 pixels", Whole,
-            whole([](WholeFile& f) {
-                f.version = 2;
-                f.width = f.height = 40000;
-            }),
+        { "PSB of 40000 x 40000 pixels", Whole, whole([](WholeFile& f) {
+             f.version = 2;
+             f.width = f.height = 40000;
+         }),
             none, "Image is too large!" },
         { "colour mode data beyond the file", Whole, whole([](WholeFile& f) { f.colorModeData = be32(0xFFFFFFFF); }),
             none, "Read error!" },
@@ -650,11 +647,10 @@ TEST(PsdPixelData, DamagedOrRefusedData)
             none, "Damaged file!" },
         { "PSD layer section beyond the file", Whole, whole([](WholeFile& f) { f.layers = be32(0xFFFFFFF0); }), none,
             "Read error!" },
-        { "PSB layer section length that wraps", Whole,
-            whole([](WholeFile& f) {
-                f.version = 2;
-                f.layers = be64(0xFFFFFFFFFFFFFFF8ULL);
-            }),
+        { "PSB layer section length that wraps", Whole, whole([](WholeFile& f) {
+             f.version = 2;
+             f.layers = be64(0xFFFFFFFFFFFFFFF8ULL);
+         }),
             none, "Read error!" },
         { "layer information beyond its section", Whole,
             whole([](WholeFile& f) { f.layers = be32(8) + be32(0x7FFFFFFF) + be32(0); }), none, "Read error!" },
@@ -663,24 +659,21 @@ TEST(PsdPixelData, DamagedOrRefusedData)
         { "merged image RLE table beyond the file", Whole,
             whole([](WholeFile& f) { f.merged = be16(1) + QByteArray(20, '\0'); }), none, "Read error!" },
         // Refused before a plane of 30000 x 30000 pixels is made.
-        { "raw merged image far too short", Whole,
-            whole([](WholeFile& f) {
-                f.width = f.height = 30000;
-                f.merged = be16(0) + QByteArray(64, '\0');
-            }),
+        { "raw merged image far too short", Whole, whole([](WholeFile& f) {
+             f.width = f.height = 30000;
+             f.merged = be16(0) + QByteArray(64, '\0');
+         }),
             none, "Read error!" },
-        { "zip merged image far too short", Whole,
-            whole([](WholeFile& f) {
-                f.width = f.height = 30000;
-                f.merged = be16(2) + QByteArray(64, '\0');
-            }),
+        { "zip merged image far too short", Whole, whole([](WholeFile& f) {
+             f.width = f.height = 30000;
+             f.merged = be16(2) + QByteArray(64, '\0');
+         }),
             none, "Read error!" },
         { "RGB file of two channels", Whole, whole([](WholeFile& f) { f.channels = 2; }), none, "Damaged file!" },
-        { "indexed file without a palette", Whole,
-            whole([](WholeFile& f) {
-                f.mode = 2;
-                f.channels = 1;
-            }),
+        { "indexed file without a palette", Whole, whole([](WholeFile& f) {
+             f.mode = 2;
+             f.channels = 1;
+         }),
             none, "Damaged file!" },
     };
     for (const Case& c : cases) {

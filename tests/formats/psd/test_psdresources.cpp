@@ -215,8 +215,11 @@ TEST_F(PsdResourceFiles, ShortThumbnailIsSkippedAndUnitsAreMixed)
     EXPECT_NEAR(file.resolutionY, tags.value("Photoshop:YResolution").toDouble() / 2.54, 1e-9);
     EXPECT_EQ(file.resolutionUnit, 3U);
     // The second of two packets stays.
-    EXPECT_TRUE(root.GetSubContainer("XMP").GetDataNode(QByteArray("XMLPacket")).GetValue(0).toByteArray().startsWith(
-        "<?xpacket"));
+    EXPECT_TRUE(root.GetSubContainer("XMP")
+                    .GetDataNode(QByteArray("XMLPacket"))
+                    .GetValue(0)
+                    .toByteArray()
+                    .startsWith("<?xpacket"));
 }
 
 TEST_F(PsdResourceFiles, WrittenResourcesReadBackInExiftoolAndPsdTools)
@@ -231,8 +234,8 @@ TEST_F(PsdResourceFiles, WrittenResourcesReadBackInExiftoolAndPsdTools)
     MetaDataSection& own = *meta.ExclusiveData()->rwGetSection("NUVRA").ExclusiveData();
     own.SetValue("GuidelinesHorz", QStringLiteral("100;250.5;"));
     own.SetValue("GuidelinesVert", QStringLiteral("12;-1;"));
-    meta.ExclusiveData()->rwGetSection("XMP").ExclusiveData()->SetValue("XMLPacket",
-        readRoot.GetSubContainer("XMP").GetDataNode(QByteArray("XMLPacket")).GetValue(0).toByteArray());
+    meta.ExclusiveData()->rwGetSection("XMP").ExclusiveData()->SetValue(
+        "XMLPacket", readRoot.GetSubContainer("XMP").GetDataNode(QByteArray("XMLPacket")).GetValue(0).toByteArray());
     MetaDataSection& iptcSection = *meta.ExclusiveData()->rwGetSection("IPTC").ExclusiveData();
     iptcSection.SetValue("ObjectName", QStringLiteral("Harbour at dusk"));
     iptcSection.SetValue("Creator", QStringLiteral("Ann Example"));
@@ -281,8 +284,8 @@ TEST_F(PsdResourceFiles, WrittenResourcesReadBackInExiftoolAndPsdTools)
         return readLines.filter(QRegularExpression(QStringLiteral("^") + key + "=")).value(0);
     };
     // Sorted as the script sorts; groups and the colour count are not written.
-    const QStringList ours = { "1024=1", "1032=100;250.5; 12;-1;", lineOf("1036"), lineOf("1039"), "1053=0|4",
-        "1069=3|8" };
+    const QStringList ours
+        = { "1024=1", "1032=100;250.5; 12;-1;", lineOf("1036"), lineOf("1039"), "1053=0|4", "1069=3|8" };
     QStringList all = ours + QStringList { "1005=19660800 1 19660800 1", "1035=" + md5(NuvraSoftware) };
     all.sort();
     EXPECT_EQ(psdToolsLines(file, ComparedKeys + QStringList { "1005", "1035" }), all);
@@ -336,8 +339,7 @@ TEST(PsdResourceBlocks, WrittenBytes)
     const Case cases[] = {
         { "guides at 100 and 250.5 across, 12 down",
             [](PsdFileStruct& f) { return f.WriteGuideLines(guides("100;250.5;", "12;")); },
-            block(1032,
-                be32(1) + be32(576) + be32(576) + be32(3) + guide(3200, 1) + guide(8016, 1) + guide(384, 0)) },
+            block(1032, be32(1) + be32(576) + be32(576) + be32(3) + guide(3200, 1) + guide(8016, 1) + guide(384, 0)) },
         { "a word among the guides",
             [](PsdFileStruct& f) { return f.WriteGuideLines(guides("10;word;20", QString())); },
             block(1032, be32(1) + be32(576) + be32(576) + be32(2) + guide(320, 1) + guide(640, 1)) },
@@ -382,10 +384,11 @@ TEST(PsdResourceBlocks, WrittenBytes)
                 return f.WriteAlphaIdentifiers();
             },
             block(1053, be32(0) + be32(7)) },
-        { "the layer state", [](PsdFileStruct& f) {
-             f.targetLayerIndex = 5;
-             return f.WriteLayerState();
-         },
+        { "the layer state",
+            [](PsdFileStruct& f) {
+                f.targetLayerIndex = 5;
+                return f.WriteLayerState();
+            },
             block(1024, be16(5)) },
         { "the URL", [](PsdFileStruct& f) { return f.WriteURL(); }, block(1035, QByteArray(NuvraSoftware)) },
         { "no thumbnail, profile, alpha, selection or XMP",
@@ -437,7 +440,8 @@ TEST(PsdResourceBlocks, ReadValues)
         return block(1005, be32(h) + be16(hu) + be16(1) + be32(v) + be16(vu) + be16(1));
     };
     const Case cases[] = {
-        { "guides across and down", fileWith(section(block(1032, guidesHead + be32(3) + guide(3200, 1) + guide(8016, 7) + guide(384, 0)))),
+        { "guides across and down",
+            fileWith(section(block(1032, guidesHead + be32(3) + guide(3200, 1) + guide(8016, 7) + guide(384, 0)))),
             [&](const PsdFileStruct&, const PContainerNode& root) {
                 EXPECT_EQ(horz(root), "100;250.5;");
                 EXPECT_EQ(vert(root), "12;");
@@ -469,7 +473,8 @@ TEST(PsdResourceBlocks, ReadValues)
                 EXPECT_NEAR(f.resolutionY, 118.11, 1e-3);
                 EXPECT_EQ(f.resolutionUnit, 3U);
             } },
-        { "an odd profile keeps its own size", fileWith(section(block(1039, QByteArray(3145, 'p')) + block(1047, be16(2)))),
+        { "an odd profile keeps its own size",
+            fileWith(section(block(1039, QByteArray(3145, 'p')) + block(1047, be16(2)))),
             [](const PsdFileStruct& f, const PContainerNode&) {
                 EXPECT_EQ(f.iccProfile, QByteArray(3145, 'p'));
                 EXPECT_EQ(f.transparencyIndex, 2);
@@ -488,30 +493,31 @@ TEST(PsdResourceBlocks, ReadValues)
             } },
         { "names of one and of three characters",
             fileWith(section(QByteArray("8BIM") + be16(4000) + QByteArray("\1a", 2) + be32(1) + QByteArray("x\0", 2)
-                + QByteArray("8BIM") + be16(4000) + QByteArray("\3abc", 4) + be32(0)
-                + block(1053, be32(0) + be32(6)))),
+                + QByteArray("8BIM") + be16(4000) + QByteArray("\3abc", 4) + be32(0) + block(1053, be32(0) + be32(6)))),
             [](const PsdFileStruct& f, const PContainerNode&) {
                 EXPECT_EQ(f.alphaIds, (std::set<unsigned> { 0, 6 }));
                 EXPECT_TRUE(f.mergedAlpha);
             } },
-        { "another signature ends the walk",
-            fileWith(be32(24) + block(1046, be16(4)) + "MeSa" + QByteArray(6, '\0')),
+        { "another signature ends the walk", fileWith(be32(24) + block(1046, be16(4)) + "MeSa" + QByteArray(6, '\0')),
             [](const PsdFileStruct& f, const PContainerNode&) {
                 EXPECT_EQ(f.indexedColorCount, 4);
                 EXPECT_EQ(f.layerAndMaskInfoEnd, 26U + 4 + 4 + 24 + 4);
             } },
         { "a last block without its fill byte", fileWith(be32(15) + block(4000, "abc").left(15)),
             [](const PsdFileStruct& f, const PContainerNode&) { EXPECT_EQ(f.imageResourcesEnd, 26U + 4 + 4 + 15); } },
-        { "layer groups, selection", fileWith(section(block(1026, be16(0) + be16(2) + be16(2)) + block(1069, be16(1) + be32(42)))),
+        { "layer groups, selection",
+            fileWith(section(block(1026, be16(0) + be16(2) + be16(2)) + block(1069, be16(1) + be32(42)))),
             [](const PsdFileStruct& f, const PContainerNode&) {
                 EXPECT_EQ(f.layerGroupIds, (std::vector<unsigned short> { 0, 2, 2 }));
                 EXPECT_EQ(f.selectedLayerIds, (std::set<unsigned> { 42 }));
             } },
         { "two XMP packets", fileWith(section(block(1060, "<one/>") + block(1060, "<two/>"))),
             [](const PsdFileStruct&, const PContainerNode& root) {
-                EXPECT_EQ(root.GetSubContainer("XMP").GetDataNode(QByteArray("XMLPacket")).GetValue(0).toByteArray(), "<two/>");
+                EXPECT_EQ(root.GetSubContainer("XMP").GetDataNode(QByteArray("XMLPacket")).GetValue(0).toByteArray(),
+                    "<two/>");
             } },
-        { "an EXIF block the tag engine cannot read", fileWith(section(block(1058, QByteArray("MM\0*junk", 8)) + block(1046, be16(9)))),
+        { "an EXIF block the tag engine cannot read",
+            fileWith(section(block(1058, QByteArray("MM\0*junk", 8)) + block(1046, be16(9)))),
             [](const PsdFileStruct& f, const PContainerNode&) { EXPECT_EQ(f.indexedColorCount, 9); } },
         { "palette of 768 bytes", fileWith(section(block(1046, be16(1))), be32(768) + QByteArray(768, '\7')),
             [](const PsdFileStruct& f, const PContainerNode&) {
