@@ -74,8 +74,13 @@ void writeBack(const PsdFileStruct& read, const PContainerNode& root)
         file.WriteLongLong(0);
     else
         file.WriteLong(0);
-    PsdFileStruct again(&buffer, 1);
-    walk(again, PContainerNode());
+    // What was written from a file that read must read again.
+    try {
+        PsdFileStruct again(&buffer, 1);
+        walk(again, PContainerNode());
+    } catch (const FileFormatError& error) {
+        qFatal("psdheader_fuzzer: the written resources do not read back: %s", qPrintable(error.message()));
+    }
 }
 
 } // namespace
