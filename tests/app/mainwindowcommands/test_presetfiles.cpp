@@ -33,21 +33,7 @@ using namespace Nuvra;
 constexpr int TiltShift = 2;
 constexpr int MotionBlur = 4;
 
-// Runs `act` on the next visible modal window of type T; the watch ends with the handle.
-template <class T> std::unique_ptr<QTimer> onNext(std::function<void(T*)> act)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, t, [t, act] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
-            t->stop();
-            act(modal);
-        }
-    });
-    timer->start();
-    return timer;
-}
+using Nuvra::Test::onNext;
 
 std::unique_ptr<QTimer> answerFileDialog(const QString& path)
 {

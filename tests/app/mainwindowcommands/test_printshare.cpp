@@ -125,31 +125,6 @@ bool samePixels(const DataStorage::PixelPlane& a, const DataStorage::PixelPlane&
     return true;
 }
 
-bool onlyPrintKeysWork()
-{
-    for (const s_actionDef& def : hotKeyList) {
-        auto* action = def.action ? def.action : qobject_cast<QAction*>(def.object);
-        if (!action || def.keys.isEmpty())
-            continue;
-        const QString name = QString::fromLatin1(def.name);
-        const bool kept = name == QLatin1String("Help") || name == QLatin1String("About")
-            || name == QLatin1String("Zoom In") || name == QLatin1String("Zoom Out");
-        if (action->shortcuts().isEmpty() == kept)
-            return false;
-    }
-    return true;
-}
-
-bool allKeysWork()
-{
-    for (const s_actionDef& def : hotKeyList) {
-        auto* action = def.action ? def.action : qobject_cast<QAction*>(def.object);
-        if (action && action->shortcuts() != def.keys)
-            return false;
-    }
-    return true;
-}
-
 class PrintShare : public Nuvra::Test::ShownMainWindow
 {
 protected:
@@ -245,7 +220,9 @@ TEST_F(PrintShare, ThePrintStateIsUndoneStepByStepInEverySplitArrangement)
         EXPECT_FALSE(window->acceptDrops());
         EXPECT_FALSE(ui.serviceTopPanel->isEnabled());
         EXPECT_FALSE(ui.toolsPanel->isVisible());
-        EXPECT_TRUE(onlyPrintKeysWork());
+        EXPECT_EQ(Nuvra::Test::hotkeysWrongWhileOnly({ QStringLiteral("Help"), QStringLiteral("About"),
+                      QStringLiteral("Zoom In"), QStringLiteral("Zoom Out") }),
+            QStringList());
         EXPECT_EQ(view->SplitMode(), DataView::SplitModeSingle);
         EXPECT_NE(view->Tool(), &window->moveTool()) << "only the print panel's own tool";
         ASSERT_NE(window->printFilter(), nullptr);
@@ -269,7 +246,7 @@ TEST_F(PrintShare, ThePrintStateIsUndoneStepByStepInEverySplitArrangement)
         EXPECT_TRUE(window->acceptDrops());
         EXPECT_TRUE(ui.serviceTopPanel->isEnabled());
         EXPECT_TRUE(ui.toolsPanel->isVisible());
-        EXPECT_TRUE(allKeysWork());
+        EXPECT_EQ(Nuvra::Test::hotkeysNotRestored(), QStringList());
         EXPECT_EQ(view->SplitMode(), c.splitMode);
         if (c.splitMode == DataView::SplitModeTabbed) {
             EXPECT_EQ(view->SplitTabbedIndex(), tab);
