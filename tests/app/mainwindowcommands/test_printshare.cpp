@@ -180,7 +180,9 @@ protected:
 
 TEST_F(PrintShare, PrintWithoutADocumentDoesNothing)
 {
-    window->form().btnPrint->click();
+    EXPECT_FALSE(window->form().btnPrint->isEnabled());
+    // The command itself, as a hot key or a menu would reach it.
+    window->my_btnPrint_clicked();
     QTest::qWait(50);
     EXPECT_FALSE(window->inPrintMode());
     EXPECT_FALSE(PluginUI::fileOperationBusy());

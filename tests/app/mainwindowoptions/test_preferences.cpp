@@ -203,6 +203,16 @@ TEST_F(Preferences, StoredValuesAreShownCheckedAndWrittenBackClamped)
         if (c.key == std::string(OptionsUI::UIScaleKey))
             Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")), 0);
     }
+
+    // An unknown style name shows the style the program runs with, not the first of the list.
+    clearStores();
+    Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("DarkStyle")));
+    appStore().setValue(QLatin1String(OptionsUI::StyleKey), QStringLiteral("NoSuchLook"));
+    OptionsUI dialog(window.get());
+    EXPECT_EQ(dialog.form().themeCombo->currentData().toString(), QStringLiteral("DarkStyle"));
+    dialog.form().btnOk->click();
+    EXPECT_EQ(appStore().value(QLatin1String(OptionsUI::StyleKey)).toString(), QStringLiteral("DarkStyle"));
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("DarkStyle"));
 }
 
 TEST_F(Preferences, DefaultThenCancelStoresNothingDefaultThenOkStoresTheDefaults)
