@@ -290,13 +290,18 @@ TEST_F(Preferences, TheWindowFollowsScaleAndThemeAtOnce)
     EXPECT_EQ(ui.frameRight->minimumWidth(), ui.frameRight->maximumWidth());
     const int width = ui.frameRight->minimumWidth();
 
-    // A theme change keeps the scale and leaves the panel's width alone.
+    // A theme change keeps the scale and leaves the panel's width alone; the window takes the new
+    // style's colours for its own lines.
+    const QColor lightLines = ui.line_2->palette().color(QPalette::Midlight);
     ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
         QComboBox* combo = dialog.form().themeCombo;
         combo->setCurrentIndex(combo->findData(QStringLiteral("DarkStyle")));
         dialog.form().btnOk->click();
     }));
     EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("DarkStyle"));
+    const QColor darkLines = QApplication::style()->standardPalette().color(QPalette::Active, QPalette::Midlight);
+    ASSERT_NE(darkLines, lightLines);
+    EXPECT_EQ(ui.line_2->palette().color(QPalette::Midlight), darkLines);
     EXPECT_DOUBLE_EQ(Style::StyleManager::StyleScale(), scale);
     QTest::qWait(20);
     EXPECT_EQ(ui.frameRight->minimumWidth(), width);
