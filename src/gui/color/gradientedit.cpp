@@ -161,6 +161,11 @@ GradientEdit::~GradientEdit()
         m_popup->deleteLater();
 }
 
+GradientContextUI* GradientEdit::ContextUI() const
+{
+    return m_context.data();
+}
+
 int GradientEdit::MarkerRadius()
 {
     return StyleLink::scaled(6);

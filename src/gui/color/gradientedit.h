@@ -54,7 +54,7 @@ public:
     // The marker radius at the current interface scale.
     static int MarkerRadius();
     int CurrentStop() const noexcept { return m_currentStop; }
-    GradientContextUI* ContextUI() const { return m_context.data(); }
+    GradientContextUI* ContextUI() const;
     PopupDialog* Popup() const noexcept { return m_popup; }
 
 public slots:
