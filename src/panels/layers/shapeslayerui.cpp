@@ -371,34 +371,32 @@ void ShapesLayerUI::OnGrTypeChanged()
     emit DefferedUpdate();
 }
 
-void ShapesLayerUI::OnPenStyle()
+// The entry's table value becomes the field, and the button shows the entry's icon.
+template <size_t N>
+void ShapesLayerUI::PickFromTable(
+    int& field, QAbstractButton* button, const char* const (&icons)[N], const int (&values)[N])
 {
     int value = 0;
-    if (!tableValue(sender(), PenStyleValues, value) || value == params.penStyle)
+    if (!tableValue(sender(), values, value) || value == field)
         return;
-    params.penStyle = value;
-    showTableIcon(form->btnPenStyle, PenStyleIcons, PenStyleValues, value);
+    field = value;
+    showTableIcon(button, icons, values, value);
     emit DefferedUpdate();
+}
+
+void ShapesLayerUI::OnPenStyle()
+{
+    PickFromTable(params.penStyle, form->btnPenStyle, PenStyleIcons, PenStyleValues);
 }
 
 void ShapesLayerUI::OnPenCapStyle()
 {
-    int value = 0;
-    if (!tableValue(sender(), CapValues, value) || value == params.capStyle)
-        return;
-    params.capStyle = value;
-    showTableIcon(form->btnPenCapStyle, CapIcons, CapValues, value);
-    emit DefferedUpdate();
+    PickFromTable(params.capStyle, form->btnPenCapStyle, CapIcons, CapValues);
 }
 
 void ShapesLayerUI::OnPenJoinStyle()
 {
-    int value = 0;
-    if (!tableValue(sender(), JoinValues, value) || value == params.joinStyle)
-        return;
-    params.joinStyle = value;
-    showTableIcon(form->btnPenJoinStyle, JoinIcons, JoinValues, value);
-    emit DefferedUpdate();
+    PickFromTable(params.joinStyle, form->btnPenJoinStyle, JoinIcons, JoinValues);
 }
 
 void ShapesLayerUI::OnGrEditChanged()

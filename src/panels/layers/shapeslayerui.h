@@ -78,6 +78,8 @@ private:
     GUI::RecentColors* TabRecentColors(int tab) const;
     // Stores the value and asks for a re-render unless it equals the copy's.
     template <class T> void Edit(T& field, const T& value);
+    template <size_t N>
+    void PickFromTable(int& field, QAbstractButton* button, const char* const (&icons)[N], const int (&values)[N]);
 
     Ui_ShapesLayerUIClass* form = nullptr;
     QPointer<WorkSpace> workspace;

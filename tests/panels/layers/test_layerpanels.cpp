@@ -132,15 +132,30 @@ struct ShapesSession
 const std::vector<std::string> OpenOnly { "Open" };
 const std::vector<std::string> OneShapesStep { "Open", "Shapes Layer Property" };
 
+// An edit made in a fresh session, the panel's accept, and the history it leaves.
+template <class Session> struct StepCase
+{
+    const char* name;
+    std::function<void(Session&)> edit;
+    bool apply;
+    std::vector<std::string> steps;
+};
+
+template <class Session, size_t N> void expectSteps(const StepCase<Session> (&cases)[N])
+{
+    for (const StepCase<Session>& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        c.edit(s);
+        s.panel->accept(c.apply);
+        EXPECT_FALSE(s.ws->IsTransactionOpen());
+        EXPECT_EQ(stepNames(*s.ws), c.steps);
+    }
+}
+
 TEST(ShapesLayerUI, UndoStepOnlyForARealChange)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(ShapesSession&)> edit;
-        bool apply;
-        std::vector<std::string> steps;
-    };
+    using Case = StepCase<ShapesSession>;
     const auto opacity = [](ShapesSession& s, int v) { emit s.get<Nuvra::GUI::Param>("vBgrOpacity")->finalizedValue(v); };
     const Case cases[] = {
         { "no change", [](ShapesSession&) {}, true, OpenOnly },
@@ -177,14 +192,7 @@ TEST(ShapesLayerUI, UndoStepOnlyForARealChange)
          },
             true, OneShapesStep },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ShapesSession s;
-        c.edit(s);
-        s.panel->accept(c.apply);
-        EXPECT_FALSE(s.ws->IsTransactionOpen());
-        EXPECT_EQ(stepNames(*s.ws), c.steps);
-    }
+    expectSteps(cases);
 }
 
 TEST(ShapesLayerUI, EditsReachTheLayer)
@@ -478,13 +486,7 @@ TEST(ArtisticLayerUI, OpacityAndTransitionRender)
 
 TEST(ArtisticLayerUI, UndoStepOnlyForARealChange)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<void(ArtisticSession&)> edit;
-        bool apply;
-        std::vector<std::string> steps;
-    };
+    using Case = StepCase<ArtisticSession>;
     const Case cases[] = {
         { "no change", [](ArtisticSession&) {}, true, OpenOnly },
         { "a colour", [](ArtisticSession& s) { s.get<colorButton>("btnColor1")->setColor(int(0xff102030u)); }, true,
@@ -505,14 +507,7 @@ TEST(ArtisticLayerUI, UndoStepOnlyForARealChange)
             },
             true, OpenOnly },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ArtisticSession s;
-        c.edit(s);
-        s.panel->accept(c.apply);
-        EXPECT_FALSE(s.ws->IsTransactionOpen());
-        EXPECT_EQ(stepNames(*s.ws), c.steps);
-    }
+    expectSteps(cases);
 }
 
 TEST(ArtisticLayerUI, ColourDifferingOnlyInAlphaIsNoChange)
