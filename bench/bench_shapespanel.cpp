@@ -1,14 +1,14 @@
 // The shapes layer panel's edits on a 4000 x 4000 shapes layer: the longest gap between two turns of
 // the GUI thread's event loop while a run of edits is made through the panel's controls (fill
 // colour, opacity, gradient fill, gradient type, stroke on, stroke width), each edit re-rendering
-// the layer in the panel's slot. A 10 ms timer marks the loop's turns; the edits are queued one
-// after another from the loop. The document has the workspace's own scene graph, whose rendering
-// runs on its own thread. No peer: this measures our interface's latency, not an algorithm.
+// the layer on the panel's render thread and showing it when done. A 10 ms timer marks the loop's turns; the edits are queued one
+// after another from the loop. The workspace's scene graph is the tests' recording one: without an
+// image view the real one composites on the GUI thread, which the program never does, and that would
+// hide the panel's own share. No peer: this measures our interface's latency, not an algorithm.
 //
-// Counters: max_gap_ms (the longest gap of the run, worst over the iterations), edit_ms (the
-// mean time of one edit's slot).
-
-#include "support/qtplatform.h"
+// Counters: max_gap_ms (the longest gap of the run until the last render is shown, worst over the
+// iterations), edit_ms (the mean time of one edit's slot on the GUI thread), longest_event_ms and
+// longest_event_type (the longest event the GUI thread handled meanwhile, and its QEvent type).
 
 #include "document/layers/layergroup.h"
 #include "document/layers/shapeslayer.h"
@@ -16,7 +16,10 @@
 #include "gui/color/colorpalette.h"
 #include "gui/params/param.h"
 #include "panels/layers/shapeslayerui.h"
+#include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
+
+#include "support/qtplatform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +45,29 @@ namespace {
 constexpr int Side = 4000;
 constexpr unsigned LayerId = 3;
 
-QApplication& app()
+// Records the longest event the GUI thread handled, and its receiver, to name what holds it up.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        QElapsedTimer t;
+        t.start();
+        const int type = int(event->type());
+        const bool done = QApplication::notify(receiver, event);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (ms > longest) {
+            longest = ms;
+            longestType = type;
+        }
+        return done;
+    }
+    double longest = 0;
+    int longestType = 0;
+};
+
+TimedApplication& app()
 {
     // The panel keeps its recent colours in the settings: never the user's own.
     static QTemporaryDir home;
@@ -52,8 +77,8 @@ QApplication& app()
     static char name[] = "bench";
     static char* argv[] = { name, nullptr };
     Nuvra::Bench::useOffscreenPlatform();
-    static QApplication* a = [] {
-        auto* made = new QApplication(argc, argv);
+    static TimedApplication* a = [] {
+        auto* made = new TimedApplication(argc, argv);
         QCoreApplication::setOrganizationName(QStringLiteral("NUVRA"));
         QCoreApplication::setApplicationName(QStringLiteral("LentikoBench"));
         return made;
@@ -106,11 +131,13 @@ void BM_ShapesPanelEdits(benchmark::State& state)
 {
     app();
     double worstGap = 0;
+    double longestEvent = 0;
+    int longestType = 0;
     double editTotal = 0;
     int edits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WorkSpace ws;
+        WorkSpace ws(std::make_unique<Test::FakeSceneGraph>());
         loadDocument(ws);
         ShapesLayerUI panel(ws.Get<ShapesLayer>(LayerId).get());
         panel.start(&ws);
@@ -144,7 +171,11 @@ void BM_ShapesPanelEdits(benchmark::State& state)
         size_t next = 0;
         std::function<void()> step = [&] {
             if (next == steps.size()) {
-                QTimer::singleShot(30, &loop, &QEventLoop::quit);
+                // The run ends once the last render is shown.
+                if (panel.IsRendering())
+                    QTimer::singleShot(10, step);
+                else
+                    loop.quit();
                 return;
             }
             QElapsedTimer t;
@@ -154,12 +185,15 @@ void BM_ShapesPanelEdits(benchmark::State& state)
             ++edits;
             QTimer::singleShot(20, step);
         };
+        app().longest = 0;
         sinceTurn.start();
         ticker.start();
         QTimer::singleShot(20, step);
         loop.exec();
         ticker.stop();
         worstGap = std::max(worstGap, gap);
+        longestEvent = std::max(longestEvent, app().longest);
+        longestType = app().longestType;
 
         state.PauseTiming();
         panel.accept(false);
@@ -167,6 +201,8 @@ void BM_ShapesPanelEdits(benchmark::State& state)
     }
     state.counters["max_gap_ms"] = worstGap;
     state.counters["edit_ms"] = edits > 0 ? editTotal / edits : 0.0;
+    state.counters["longest_event_ms"] = longestEvent;
+    state.counters["longest_event_type"] = longestType;
 }
 
 } // namespace

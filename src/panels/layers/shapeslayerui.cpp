@@ -2,6 +2,8 @@
 
 #include "ui_shapeslayerui.h"
 
+#include "panels/layers/shapesrenderjob.h"
+
 #include "datastorage/base/settings.h"
 #include "gui/base/stylelink.h"
 #include "gui/color/colorpalette.h"
@@ -106,6 +108,8 @@ ShapesLayerUI::ShapesLayerUI(const ShapesLayer* shapesLayer, QWidget* parent)
 
 ShapesLayerUI::~ShapesLayerUI()
 {
+    // The render under way ends first: its report writes into the edited layer.
+    renderJob.reset();
     if (IsEditing())
         workspace->Rollback();
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -132,6 +136,13 @@ void ShapesLayerUI::start(WorkSpace* ws)
         holder = editedLayer ? editedLayer->rwDataHolder().exclusiveData() : nullptr;
         if (!holder)
             qCritical("ShapesLayerUI: layer %u is not a shapes layer of the current document\n", layer->Id());
+    }
+    if (holder) {
+        requested = holder->params;
+        shownArea = layer->OpacityBounds().translated(layer->Offset());
+        if (!renderJob)
+            renderJob = std::make_unique<ShapesRenderJob>();
+        renderJob->InitJobContext(this, &ShapesLayerUI::OnRenderReport, true, QThread::NormalPriority);
     }
     connect(this, &ShapesLayerUI::DefferedUpdate, this, &ShapesLayerUI::OnLayerInvalidate, Qt::UniqueConnection);
     ParamsToUI();
@@ -517,27 +528,64 @@ void ShapesLayerUI::OnPenDefaults()
     emit DefferedUpdate();
 }
 
+bool ShapesLayerUI::IsRendering() const
+{
+    return renderJob && renderJob->JobInProcessing();
+}
+
 void ShapesLayerUI::OnLayerInvalidate()
 {
-    if (!IsEditing() || !holder || !editedLayer || params == holder->params)
+    if (!IsEditing() || !holder || !editedLayer || !renderJob || params == requested)
         return;
-    const PointT<int> oldOffset = editedLayer->Offset();
-    DataStorage::tRegion<int> area(editedLayer->OpacityBounds().translated(oldOffset));
-    const int extra = holder->ExtraBounds();
-    const sDocXForm xform = editedLayer->GetXForm(buffers, true);
-    holder->params = params;
-    if (holder->ExtraBounds() != extra)
-        UpdateShapeLayerOffset(holder, editedLayer, xform, buffers);
+    requested = params;
+    // A copy of the shown data with the new parameters; a stroke margin that changes moves the
+    // paths inside the raster and the raster in the document.
+    auto* copy = new ShapesLayer::sDataHolder(*holder);
+    ShapesRenderJob::Request request;
+    request.data = ShapesLayer::DataHolderPtr(copy);
+    copy->params = params;
+    request.offset = editedLayer->Offset();
+    if (copy->ExtraBounds() != holder->ExtraBounds()) {
+        const sDocXForm xform = editedLayer->GetXForm(buffers, true);
+        ShapesLayer placed;
+        placed.SetOffset(request.offset);
+        UpdateShapeLayerOffset(copy, &placed, xform, buffers);
+        request.offset = placed.Offset();
+    }
     const DocumentData* document = workspace->Document().get();
-    const SizeT<int> documentSize = document ? document->GetSize() : SizeT<int>();
-    DataStorage::tRegion<int> changed;
-    holder->UpdateRasterPlane(DataStorage::tRegion<int>(), documentSize, editedLayer->Offset(), buffers, &changed);
-    editedLayer->SetDirtyOpacityBounds();
-    changed.translate(editedLayer->Offset());
+    request.documentSize = document ? document->GetSize() : SizeT<int>();
+    renderJob->FillJobData(&request);
+}
+
+void ShapesLayerUI::OnRenderReport(int code, const void* data)
+{
+    if (code == ShapesRenderJob::FailedReport) {
+        qCritical("ShapesLayerUI: Memory insufficient.\n");
+        // The next edit asks again.
+        if (holder)
+            requested = holder->params;
+        return;
+    }
+    if (code != ShapesRenderJob::RenderedReport || !data || !IsEditing() || !holder || !editedLayer)
+        return;
+    const auto& result = *static_cast<const ShapesRenderJob::Result*>(data);
+    ShapesLayer::sDataHolder* made = result.request->data.exclusiveData();
+    const PointT<int> offset = result.request->offset;
+    DataStorage::tRegion<int> area(shownArea);
+    holder->shapes = made->shapes;
+    holder->params = made->params;
+    holder->raster.swap(made->raster);
+    if (offset != editedLayer->Offset())
+        editedLayer->SetOffset(offset);
+    editedLayer->SetOpacityBounds(result.bounds, true);
+    shownArea = result.bounds.translated(offset);
+    DataStorage::tRegion<int> changed = result.changed;
+    changed.translate(offset);
     area |= changed;
     DataStorage::ChannelSet channels = workspace->WorkingChannels();
     channels.addChannel(DataStorage::ChAlpha);
-    workspace->InvalidateLayer(layer->Id(), channels, area, true);
+    // The bounds are known already: the layer's cache is up to date.
+    workspace->InvalidateLayer(layer->Id(), channels, area, false);
     workspace->SendWorkSpaceChanges(WorkSpaceChangeFlags::fromInt(ShapesLayerChanges));
 }
 
@@ -549,8 +597,11 @@ void ShapesLayerUI::accept(bool ok)
     }
     if (!IsEditing())
         return;
+    // What is kept must be what is shown: the render under way is waited for.
+    if (ok && renderJob)
+        renderJob->WaitEndProcessing();
     transactionOpen = false;
-    const bool same = params == static_cast<const ShapesLayer*>(layer.get())->DataHolder()->params;
+    const bool same = !holder || holder->params == static_cast<const ShapesLayer*>(layer.get())->DataHolder()->params;
     holder = nullptr;
     editedLayer = nullptr;
     if (!ok || same)

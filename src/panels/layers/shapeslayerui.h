@@ -7,6 +7,9 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
+#include <memory>
+
 class QAbstractButton;
 class QToolButton;
 class Ui_ShapesLayerUIClass;
@@ -17,6 +20,7 @@ class RecentColors;
 
 namespace Nuvra::Document {
 
+class ShapesRenderJob;
 class WorkSpace;
 
 // The property panel of a shapes layer: the fill (none, a colour or a gradient with its type,
@@ -24,7 +28,9 @@ class WorkSpace;
 // The controls change the panel's own copy of the parameters; every change that really differs
 // is written into the layer and re-rendered at once, inside the transaction that start opens.
 // accept(true) keeps the edits as one undo step when they changed the layer, anything else rolls
-// them back, and so does a panel destroyed while still editing. GUI thread only.
+// them back, and so does a panel destroyed while still editing. The raster is rendered on a worker
+// thread and shown when it is done, so that a large layer never holds up the event loop; accept(true)
+// waits for the render under way, which it must keep. GUI thread only.
 class ShapesLayerUI : public QWidget
 {
     Q_OBJECT
@@ -36,6 +42,8 @@ public:
 
     // The panel's copy of the parameters.
     const ShapesLayer::sDataHolder::sParamsFill& Params() const noexcept { return params; }
+    // A render has been asked for and is not shown yet.
+    bool IsRendering() const;
 
 public slots:
     void start(Nuvra::Document::WorkSpace* workspace);
@@ -46,6 +54,7 @@ signals:
 
 private slots:
     void OnLayerInvalidate();
+    void OnRenderReport(int code, const void* data);
     void OnTabChanged(int index);
     void OnFillModeClicked();
     void OnSCColorSelected(Nuvra::DataStorage::ColorExchange colour);
@@ -87,7 +96,10 @@ private:
     ShapesLayer::sDataHolder* holder = nullptr;
     ShapesLayer* editedLayer = nullptr;
     ShapesLayer::sDataHolder::sParamsFill params;
-    LayerBufferMgr buffers;
+    LayerBufferMgr buffers; // the GUI thread's
+    std::unique_ptr<ShapesRenderJob> renderJob;
+    ShapesLayer::sDataHolder::sParamsFill requested; // of the last render asked for
+    RectT<int> shownArea; // the shown raster's opacity bounds in the document
     bool recentColorsUsed = false;
     bool transactionOpen = false;
     bool built = false;

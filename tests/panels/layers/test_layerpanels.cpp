@@ -116,11 +116,18 @@ struct ShapesSession
         shown = ws->Get<ShapesLayer>(LayerId);
         panel = std::make_unique<ShapesLayerUI>(shown.get());
         panel->start(ws.get());
+        settle();
         fake->layerInvalidations.clear();
     }
 
     const ShapesLayer& current() const { return *ws->Get<ShapesLayer>(LayerId); }
     template <class W> W* get(const char* name) { return child<W>(*panel, name); }
+    // Until the render asked for is shown.
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !panel->IsRendering(); }, 30000));
+        QCoreApplication::processEvents();
+    }
     void tab(int index) { get<QTabWidget>("tbFillMode")->setCurrentIndex(index); }
 
     FakeSceneGraph* fake = nullptr;
@@ -201,9 +208,11 @@ TEST(ShapesLayerUI, EditsReachTheLayer)
     gradient.fillMode = 2;
     ShapesSession s(gradient);
     emit s.get<QSpinBox>("vBgrGradientScale")->valueChanged(5);
+    s.settle();
     EXPECT_DOUBLE_EQ(s.panel->Params().scale, 0.10);
     EXPECT_DOUBLE_EQ(s.current().DataHolder()->params.scale, 0.10);
     emit s.get<QSpinBox>("vBgrGradientScale")->valueChanged(200);
+    s.settle();
     EXPECT_DOUBLE_EQ(s.panel->Params().scale, 1.50);
     EXPECT_DOUBLE_EQ(s.current().DataHolder()->params.scale, 1.50);
 
@@ -211,6 +220,7 @@ TEST(ShapesLayerUI, EditsReachTheLayer)
     s.get<QToolButton>("rbBgrSolidColor")->click();
     auto* palette = s.get<Nuvra::GUI::ColorPalette>("bgrColorPalette");
     emit palette->colorFinished(ColorExchange(QColor(10, 200, 90)));
+    s.settle();
     const std::vector<unsigned char> green = channelBytes(s.current().RasterPlane(), ChGreen);
     EXPECT_EQ(*std::max_element(green.begin(), green.end()), 200);
     EXPECT_EQ(s.current().DataHolder()->params.fillColor.GetQColor(nullptr), QColor(10, 200, 90));
@@ -226,6 +236,7 @@ TEST(ShapesLayerUI, EditsReachTheLayer)
     g.AddPoint(0.4f);
     edit->SetData(g);
     emit edit->dataChanged();
+    s.settle();
     ASSERT_EQ(s.current().DataHolder()->params.gradient.points.size(), 3u);
     EXPECT_EQ(s.current().DataHolder()->params.gradient.smoothness, 30);
     s.panel->accept(true);
@@ -237,10 +248,13 @@ TEST(ShapesLayerUI, ClickOnTheCheckedFillRendersNothing)
     ShapesSession s;
     const std::vector<unsigned char> before = channelBytes(s.current().RasterPlane(), ChRed);
     s.get<QToolButton>("rbBgrSolidColor")->click();
+    s.settle();
+    EXPECT_FALSE(s.panel->IsRendering()) << "nothing was asked for";
     EXPECT_TRUE(s.get<QToolButton>("rbBgrSolidColor")->isChecked());
     EXPECT_TRUE(s.fake->layerInvalidations.empty());
     EXPECT_EQ(channelBytes(s.current().RasterPlane(), ChRed), before);
     s.get<QToolButton>("rbBgrNone")->click();
+    s.settle();
     EXPECT_FALSE(s.get<QToolButton>("rbBgrSolidColor")->isChecked());
     ASSERT_EQ(s.fake->layerInvalidations.size(), 1u);
     EXPECT_TRUE(s.fake->layerInvalidations[0].channels.hasChannel(ChAlpha));
@@ -260,6 +274,7 @@ TEST(ShapesLayerUI, PenWidthThatWidensTheMarginMovesTheLayer)
     ASSERT_FALSE(oldArea.isEmpty());
     s.tab(1);
     emit s.get<Nuvra::GUI::Param>("vPenWidth")->finalizedValue(20);
+    s.settle();
     const PointT<int> newOffset = s.current().Offset();
     EXPECT_EQ(newOffset.x, oldOffset.x - 9);
     EXPECT_EQ(newOffset.y, oldOffset.y - 9);
@@ -274,6 +289,7 @@ TEST(ShapesLayerUI, PenWidthThatWidensTheMarginMovesTheLayer)
     // A width whose margin stays the same keeps the offset.
     s.fake->layerInvalidations.clear();
     emit s.get<Nuvra::GUI::Param>("vPenWidth")->finalizedValue(21);
+    s.settle();
     EXPECT_EQ(s.current().Offset(), newOffset);
     EXPECT_EQ(s.fake->layerInvalidations.size(), 1u);
 }
@@ -313,13 +329,16 @@ TEST(ShapesLayerUI, PenButtonsShowTheirTableIcons)
     s.tab(1);
     s.get<QToolButton>("rbPenSolidColor")->click();
     s.get<QToolButton>("btnPenCapStyle_2")->click();
+    s.settle();
     EXPECT_EQ(s.current().DataHolder()->params.capStyle, 32);
     EXPECT_EQ(s.get<QToolButton>("btnPenCapStyle")->property("nuvraIcon").toString(), "DocumentFilters/round_cap");
     s.get<QToolButton>("btnPenStyle_1")->click();
+    s.settle();
     EXPECT_EQ(s.current().DataHolder()->params.penStyle, 2);
     s.tab(0);
     s.get<QToolButton>("rbBgrGradient")->click();
     s.get<QToolButton>("btnBgrGradientType_4")->click();
+    s.settle();
     EXPECT_EQ(s.current().DataHolder()->params.gradientType, 4);
     EXPECT_EQ(s.get<QToolButton>("btnBgrGradientType")->property("nuvraIcon").toString(),
         "DocumentFilters/Gradient/gradient_diamond");
@@ -356,6 +375,7 @@ TEST(ShapesLayerUI, PalettePickingAndRecentColours)
         auto* palette = s.get<Nuvra::GUI::ColorPalette>("bgrColorPalette");
         auto* well = s.get<Nuvra::GUI::ColorWidget>("bnBgrSolidColor");
         emit palette->colorSelected(ColorExchange(QColor(0, 128, 255)));
+        s.settle();
         EXPECT_EQ(well->color().GetQColor(nullptr), QColor(0, 128, 255));
         EXPECT_EQ(s.panel->Params().fillColor.GetQColor(nullptr), QColor(220, 40, 30));
         EXPECT_TRUE(s.fake->layerInvalidations.empty());
