@@ -3,7 +3,9 @@
 
 #include "gui/color/gradientcontextui.h"
 #include "gui/color/gradientedit.h"
+#include "gui/color/colorpalette.h"
 #include "gui/color/colorwidget.h"
+#include "gui/color/recentcolors.h"
 #include "gui/popup/popupdialog.h"
 #include "style/stylemanager.h"
 
@@ -264,6 +266,32 @@ TEST(GradientEdit, StopPanelForEndAndInnerStops)
     EXPECT_FLOAT_EQ(e.points()[2].position, 1.0f);
     EXPECT_EQ(e.points()[2].opacity, 55);
     e.edit->Popup()->hide();
+}
+
+TEST(GradientEdit, StopPanelColoursAndTheirRecentRow)
+{
+    const QColor picked(10, 20, 200);
+    {
+        Editor e;
+        QSignalSpy changed(e.edit.get(), &GradientEdit::dataChanged);
+        e.edit->ExecContextUI(0, false);
+        GradientContextUI* panel = e.edit->ContextUI();
+        // Dragging over the spectrum shows the colour; only the release makes it the stop's.
+        emit panel->Palette()->colorSelected(ColorExchange(QColor(200, 10, 10)));
+        EXPECT_EQ(panel->Well()->color().GetQColor(nullptr), QColor(200, 10, 10));
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(e.points()[0].color.GetQColor(nullptr), QColor(Qt::black));
+        emit panel->Palette()->colorFinished(ColorExchange(picked));
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(e.points()[0].color.GetQColor(nullptr), picked);
+        EXPECT_EQ(panel->Recent()->well(0)->color().GetQColor(nullptr), picked);
+        e.edit->Popup()->hide();
+    }
+    // The row comes back from the settings in the next editor's panel.
+    Editor e;
+    e.edit->ExecContextUI(1, false);
+    ASSERT_GE(e.edit->ContextUI()->Recent()->used(), 1);
+    EXPECT_EQ(e.edit->ContextUI()->Recent()->well(0)->color().GetQColor(nullptr), picked);
 }
 
 // The strip's colour at each column, from a port of the interpolation to numpy: the neighbours

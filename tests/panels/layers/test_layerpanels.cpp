@@ -387,8 +387,8 @@ TEST(ShapesLayerUI, PalettePickingAndRecentColours)
         emit recent->ColorSelected(ColorExchange(QColor(0, 128, 255)));
         s.panel->accept(true);
     }
-    Nuvra::TSettings<QSettings> settings(&Nuvra::Platform::ApplicationSettings::store());
-    EXPECT_TRUE(settings.settings()->childGroups().contains(QStringLiteral("Gradient")));
+    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    EXPECT_GE(settings.value(QStringLiteral("Gradient/RecentColors/Count")).toInt(), 1);
     ShapesSession again;
     auto* recent = again.get<Nuvra::GUI::RecentColors>("penRecentColors");
     ASSERT_GE(recent->used(), 1);
