@@ -2892,4 +2892,93 @@ Please verify the correct file name was given.</source>
         <translation>インチ</translation>
     </message>
 </context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+</context>
+<context>
+    <name>ArtisticLayerUIClass</name>
+    <message>
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>トランジション</translation>
+    </message>
+</context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>シェイプの塗り</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>ディザ</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>レイヤーに整列</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>比率</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source> º</source>
+        <translation>°</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかさ</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>境界線</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+</context>
 </TS>

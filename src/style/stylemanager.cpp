@@ -107,6 +107,7 @@ void linkWidgetsToStyle(bool programStyle)
     hooks.styleScale = &linkedStyleScale;
     hooks.skinColor = &linkedSkinColor;
     hooks.iconByPrefix = &linkedIcon;
+    hooks.fakeDisabled = &StyleManager::SetFakeDisabled;
     GUI::StyleLink::installHooks(hooks);
     GUI::StyleLink::setUsingProgramStyle(programStyle);
 }

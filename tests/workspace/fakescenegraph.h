@@ -25,6 +25,7 @@ public:
         DataStorage::ChannelSet channels;
         bool withRegion;
         int index; // effects only
+        DataStorage::tRegion<int> region; // layers only, when given
     };
 
     std::vector<int> buildModes;
@@ -82,15 +83,15 @@ public:
     void InvalidateLayer(
         unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region) override
     {
-        layerInvalidations.push_back({ id, channels, region != nullptr, 0 });
+        layerInvalidations.push_back({ id, channels, region != nullptr, 0, region ? *region : DataStorage::tRegion<int>() });
     }
     void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) override
     {
-        effectInvalidations.push_back({ id, channels, false, index });
+        effectInvalidations.push_back({ id, channels, false, index, {} });
     }
     void InvalidateSelection(unsigned id, const DataStorage::tRegion<int>* region) override
     {
-        selectionInvalidations.push_back({ id, {}, region != nullptr, 0 });
+        selectionInvalidations.push_back({ id, {}, region != nullptr, 0, {} });
     }
     unsigned SetActiveSelection(unsigned id) override
     {

@@ -14,6 +14,14 @@ template <class Holder> class tGeneratedLayer : public Layer
 public:
     using DataHolderPtr = SharedPtr<Holder>;
 
+    // Makes the property panel of a layer of this kind; installed by the panels' library.
+    using PropertyUIFactory = QWidget* (*)(const Layer* layer);
+    static void SetPropertyUIFactory(PropertyUIFactory factory) noexcept { s_propertyUIFactory = factory; }
+    QWidget* MakePropertyUI(const void* /*context*/) const override
+    {
+        return s_propertyUIFactory ? s_propertyUIFactory(this) : nullptr;
+    }
+
     unsigned LayerTypeFlags() const override { return 0x06; }
     const DataStorage::PixelPlane& RasterPlane() const override
     {
@@ -46,6 +54,9 @@ protected:
     tGeneratedLayer(const tGeneratedLayer&) = default;
 
     DataHolderPtr m_data;
+
+private:
+    static inline PropertyUIFactory s_propertyUIFactory = nullptr;
 };
 
 } // namespace Nuvra::Document

@@ -52,6 +52,12 @@ double styleScale()
     return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
+void setFakeDisabled(QWidget* widget, int mode)
+{
+    if (g_hooks.fakeDisabled)
+        g_hooks.fakeDisabled(widget, mode);
+}
+
 int scaled(double length)
 {
     return int(std::lround(length * styleScale()));

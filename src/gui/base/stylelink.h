@@ -46,6 +46,7 @@ struct Hooks
     double (*styleScale)() = nullptr;
     QColor (*skinColor)(int id, const QColor& fallback) = nullptr;
     QIcon (*iconByPrefix)(const QString& name) = nullptr;
+    void (*fakeDisabled)(QWidget* widget, int mode) = nullptr;
 };
 
 void installHooks(const Hooks& hooks);
@@ -71,6 +72,10 @@ inline constexpr int MaxShapeIconSide = 512;
 void setNuvraShape(QWidget* widget, const char* shape);
 // The shape, the property "nuvraIcon" and the icon of that name.
 void setStyleIcon(QAbstractButton* button, const char* iconName, const char* shape);
+
+// Marks (mode 1) or unmarks (mode -1) a widget to look enabled while it is disabled; nothing
+// without the program's style.
+void setFakeDisabled(QWidget* widget, int mode);
 
 // Invalidates and re-activates the layouts of the widget and of all its descendants, so
 // that a following size hint is current.
