@@ -12,6 +12,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -21,6 +22,13 @@ class DataChannel;
 class PixelPlane;
 class ProgressData;
 } // namespace Nuvra::DataStorage
+
+namespace Nuvra::Document {
+class DocumentData;
+class Layer;
+class LayerGroup;
+struct ActiveLayers;
+} // namespace Nuvra::Document
 
 namespace Nuvra::Document::FileFormat {
 
@@ -72,6 +80,16 @@ struct PsdThumbnailInfo
     unsigned compressedSize = 0;
     unsigned short bitsPerPixel = 0;
     unsigned short planes = 0;
+};
+
+// One subpath of a vector mask: knots of six doubles (preceding control point x, y; anchor x, y;
+// leaving control point x, y) as fractions of the file's width and height, its create mode and
+// whether it is closed.
+struct ShapeKnots
+{
+    std::vector<std::array<double, 6>> knots;
+    int createMode = 0;
+    bool closed = true;
 };
 
 class PsdFileStruct : public BaseReadWrite
@@ -149,6 +167,52 @@ public:
     long long WriteList(const PContainerNode& node);
     long long WriteRawData(const PContainerNode& node);
 
+    // Layer records (psdlayerrecords.cpp). The readers keep every record, block and channel within
+    // `layerInfoEnd` (0: the end of the device) and throw "Damaged file!" for a length, count or
+    // rectangle beyond it or beyond the format's sides, and for channel data that do not decode
+    // within their stated length.
+    // The layer count and the records, appended to `layers`; the bytes consumed.
+    unsigned long long ReadLayerStruct();
+    // Every record's channel data into its entries; the sum of the channel lengths.
+    unsigned long long ReadLayerData();
+    // The global additional-information blocks within `size` bytes, 'Lr16' and 'Lr32' read as
+    // layer info; the bytes consumed.
+    unsigned long long ReadAdditionalLayerInfo(unsigned long long size);
+    // The layer info with its length (8-bit documents, RLE channels; empty otherwise), and the
+    // 'Lr16' or 'Lr32' block of deeper documents (ZIP with prediction); the bytes written.
+    unsigned long long WriteLayerInfo();
+    unsigned long long WriteAdditionalLayerInfo();
+    unsigned long long WriteLayerStruct();
+    unsigned WriteLayerMaskData(const PSDLayerStruct& record);
+    unsigned WriteLayerBlendingRanges(const PSDLayerStruct& record);
+    // Latin-1 with '?' for characters outside it, cut to 255 bytes: readers take this name in a
+    // one-byte encoding, and 'luni' keeps the whole name.
+    unsigned WriteLayerName(const QString& name);
+    unsigned WriteLayerTags(const PSDLayerStruct& record);
+
+    // Document layers from the records (psdlayerbuilder.cpp). BuildLayers walks `layers` bottom
+    // first with an explicit stack: a divider opens a group, a folder closes it; a folder at the
+    // top level or nesting deeper than MaxGroupDepth throws "Damaged file!".
+    static constexpr int MaxGroupDepth = 256;
+    void BuildLayers(DocumentData& document, ActiveLayers& active);
+    void GetLayerGroup(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, LayerGroup* group);
+    void GetRasterLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    bool GetShapesLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    bool GetAdjustmentLayer(
+        DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    // The mask of `channel` on the layer at the record's mask rectangle, inverted when the record
+    // asks to invert it when blending.
+    static void ReadMask(Layer& layer, const DocumentData& document, const ChannelStruct& channel,
+        const PSDLayerStruct& record);
+    // Tagged blocks of a record, the position after their length field.
+    void ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& record, unsigned length);
+    void ReadSolidColor(PSDLayerStruct& record, unsigned length);
+    void ReadGradient(PSDLayerStruct& record, unsigned length);
+    void ReadVectorStrokeContentData(PSDLayerStruct& record, unsigned length);
+    void ReadVectorStrokeData(PSDLayerStruct& record, unsigned length);
+    // The path of one subpath scaled to the file's size; null for no knots.
+    SharedPtr<Shape_Elements> CreateShape(ShapeKnots& knots) const;
+
     DataStorage::ColorSpace colorSpace = DataStorage::CsNone;
     DataStorage::ChannelType channelType = 0;
     unsigned short version;
@@ -180,12 +244,20 @@ public:
     bool mergedAlpha = false;
     bool readTextLayers = false;
     bool readShapeLayers = false;
+    unsigned long long layerInfoEnd = 0;
 
 private:
     QByteArray readID();
     // Throws "Damaged file!" when `bytes` pass the end of the device.
     void needBytes(unsigned long long bytes);
     long long writeID(QByteArray id, bool classID);
+    // Layer records.
+    unsigned long long recordLimit();
+    unsigned long long writeLayerInfoBody(ePSDCompression compression);
+    void readRecord(unsigned index, unsigned long long limit);
+    void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
+    void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record,
+        ActiveLayers& active, unsigned parent);
 
     std::unique_ptr<BaseProgressEngine> progressEngine;
     int m_descriptorDepth = 0;
