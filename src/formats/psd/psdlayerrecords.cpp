@@ -451,7 +451,7 @@ unsigned long long PsdFileStruct::WriteLayerStruct()
         check(PutChar(record.clipping));
         check(PutChar(record.flags));
         check(PutChar(0));
-        total += 16;
+        total += 12;
 
         const long long lengthAt = Position();
         check(WriteLong(0) == 4);

@@ -9,6 +9,7 @@
                                        canonical form below
   psd_reference.py layered-make DIR   layered files written with psd-tools' record classes, and
                                        psd-tools' reading of them (see layered_make)
+  psd_reference.py layered-list IN PREFIX   psd-tools' reading of IN as PREFIX.list, .layerN, .maskN
   psd_reference.py desc-make DIR       descriptors of layer blocks, written here and read back by
                                        psd-tools, as DIR/descN.bin
   psd_reference.py desc-canon IN OUT ...   psd-tools' parse of each descriptor IN in canonical form:
@@ -576,6 +577,9 @@ def main():
     if pairs and sys.argv[1] == 'engine-canon':
         from psd_tools.psd.engine_data import EngineData
         each_pair(lambda data: '\n'.join(canon(EngineData.frombytes(data), '', [])) + '\n', 'w')
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == 'layered-list':
+        listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))
         return
     if len(sys.argv) == 3 and sys.argv[1] == 'layered-make':
         layered_make(sys.argv[2])

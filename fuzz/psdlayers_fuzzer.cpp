@@ -1,0 +1,98 @@
+// libFuzzer harness of the PSD layer records and the document layers built from them, over whole
+// files: the header and the sections before the layer info are framed here as the tests frame
+// them, then the records, their channel data and the global blocks are read and turned into a
+// document, shapes layers included. Every failure must be a FileFormatError or exhausted memory;
+// nothing may crash, hang, recurse without bound or read outside a buffer.
+
+#include "document/activelayers.h"
+#include "document/documentdata.h"
+#include "formats/fileformaterror.h"
+#include "formats/psd/psdfilestruct.h"
+#include "quietmessages.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+using namespace Nuvra;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::FileFormat;
+
+void readAndBuild(PsdFileStruct& file)
+{
+    if (file.Read(4) != "8BPS")
+        return;
+    file.version = file.ReadWord();
+    if (file.version != PsdFileStruct::VersionPSD && file.version != PsdFileStruct::VersionPSB)
+        return;
+    file.Skip(6);
+    file.channelCount = file.ReadWord();
+    file.height = file.ReadLong();
+    file.width = file.ReadLong();
+    file.depth = file.ReadWord();
+    file.colorMode = file.ReadWord();
+    if (file.width == 0 || file.height == 0 || file.width > 300000 || file.height > 300000)
+        return;
+    static constexpr DataStorage::ColorSpace spaces[]
+        = { DataStorage::CsGray, DataStorage::CsGray, DataStorage::CsRGB, DataStorage::CsRGB, DataStorage::CsCMYK };
+    file.colorSpace = file.colorMode < 5 ? spaces[file.colorMode] : DataStorage::CsLab;
+    file.channelType = file.depth == 16 ? DataStorage::TypeU16
+        : file.depth == 32              ? DataStorage::TypeFloat
+                                        : DataStorage::TypeU8;
+    file.Skip(file.ReadLong());
+    file.Skip(file.ReadLong());
+    const bool psb = file.version == PsdFileStruct::VersionPSB;
+    const unsigned long long section = psb ? file.ReadLongLong() : file.ReadLong();
+    const unsigned long long sectionStart = static_cast<unsigned long long>(file.Position());
+    file.layerInfoEnd = sectionStart + section;
+    const unsigned long long info = psb ? file.ReadLongLong() : file.ReadLong();
+    const unsigned long long infoStart = static_cast<unsigned long long>(file.Position());
+    if (info != 0 && info <= section) {
+        file.layerInfoEnd = infoStart + info;
+        file.ReadLayerStruct();
+        file.ReadLayerData();
+        file.layerInfoEnd = sectionStart + section;
+        file.Seek(infoStart + info);
+    }
+    file.Skip(file.ReadLong());
+    const long long at = file.Position();
+    if (at >= 0 && static_cast<unsigned long long>(at) < sectionStart + section)
+        file.ReadAdditionalLayerInfo(sectionStart + section - static_cast<unsigned long long>(at));
+    file.readShapeLayers = true;
+
+    shared_ptr<DocumentData> doc(new DocumentData);
+    DocumentData* data = doc.ExclusiveData();
+    // A small document: the records' own rectangles may still be large.
+    data->SetChannelSet(DataStorage::ChannelSet::standardChannels(file.colorSpace, true));
+    data->SetChannelType(file.channelType);
+    data->SetSize(Nuvra::Detail::SizeT<int>(int(std::min(file.width, 4096u)), int(std::min(file.height, 4096u))));
+    ActiveLayers active;
+    file.BuildLayers(*data, active);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(Nuvra::Fuzz::quietMessages);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        PsdFileStruct file(&buffer, 1);
+        readAndBuild(file);
+    } catch (const FileFormatError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+}
