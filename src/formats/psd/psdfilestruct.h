@@ -165,7 +165,7 @@ public:
     // '8BIM' ends the walk quietly. Every block is left at its own end, so a reader that reads
     // less or a damaged block never shifts the walk.
     void ReadImageResources(unsigned long long offset, PContainerNode root);
-    // Records where the merged image starts; the layer records are skipped.
+    // Records where the merged image starts; the layer records are skipped unless readLayerRecords.
     void ReadLayerAndMaskInfo(unsigned long long offset);
     // The merged image at full size with a preview reduced by the factor the larger side asks
     // (`size` 512: the preview's longer side between `size` and twice it), or reduced by `factor`.
@@ -309,6 +309,8 @@ public:
     bool readTextLayers = false;
     bool readShapeLayers = false;
     unsigned long long layerInfoEnd = 0;
+    // ReadLayerAndMaskInfo reads the layer records and their channel data instead of skipping them.
+    bool readLayerRecords = false;
 
 private:
     QByteArray readID();

@@ -612,8 +612,12 @@ def layered_file(items, version):
     header = FileHeader(version=version, channels=3, height=LH, width=LW, depth=8, color_mode=3)
     info = LayerInfo(layer_count=len(items), layer_records=LayerRecords([r for r, _ in items]),
         channel_image_data=ChannelImageData([ChannelDataList(c) for _, c in items]))
-    psd = PSD(header=header, layer_and_mask_information=LayerAndMaskInformation(layer_info=info),
-        image_data=ImageData.new(header, color=128))
+    from psd_tools.psd.image_resources import ImageResource, ImageResources
+    # A version-info resource (1057), as every writer stores some resource.
+    version_info = struct.pack('>IB', 1, 1) + d_text('Fixture') + d_text('Fixture') + struct.pack('>I', 1)
+    resources = ImageResources([(1057, ImageResource(key=1057, data=version_info))])
+    psd = PSD(header=header, image_resources=resources,
+        layer_and_mask_information=LayerAndMaskInformation(layer_info=info), image_data=ImageData.new(header, color=128))
     stream = io.BytesIO()
     psd.write(stream)
     return stream.getvalue()
@@ -668,6 +672,21 @@ def layered_make(folder):
         with open(path, 'wb') as f:
             f.write(layered_file(layer_records(version, shapes=True), version))
         listing(path, folder, name)
+    # Thumbnail resources: JPEGs of 160 x 120 and 256 x 192, and data that is no JPEG.
+    rng = np.random.RandomState(23)
+    for name, size in (('thumb160', (160, 120)), ('thumb256', (256, 192)), ('thumbbad', None)):
+        if size:
+            stream = io.BytesIO()
+            Image.fromarray(rng.randint(0, 256, size=(size[1], size[0], 3)).astype(np.uint8)).save(
+                stream, 'JPEG', quality=80)
+            jpeg = stream.getvalue()
+        else:
+            size, jpeg = (160, 120), b'not a JPEG stream'
+        header = struct.pack('>IIIIIIHH', 1, size[0], size[1], (size[0] * 24 + 31) // 32 * 4,
+            (size[0] * 24 + 31) // 32 * 4 * size[1], len(jpeg), 24, 1)
+        data, _ = write_own(3, 8, 3, 1, resources=resource(1036, header + jpeg))
+        with open(os.path.join(folder, name + '.psd'), 'wb') as f:
+            f.write(data)
     path = os.path.join(folder, 'composite.psd')
     with open(path, 'wb') as f:
         f.write(layered_file(composite_records(1), 1))

@@ -14,16 +14,20 @@
 #include "document/layers/shapeslayer.h"
 #include "document/scenegraph/scenegraph.h"
 #include "formats/fileformaterror.h"
+#include "formats/psd/fileformatpsd.h"
 #include "formats/psd/psdfilestruct.h"
 #include "support/guiapplication.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace test_psdlayers {
@@ -75,6 +79,20 @@ struct Loaded
     shared_ptr<DocumentData> doc;
     QString error;
 };
+
+// Through the format object, as a load does.
+Loaded loadDocument(const QString& path, bool shapes)
+{
+    QFile device(path);
+    FileFormatPSD format;
+    format.OptionFlags = shapes ? FileFormatPSD::KeepLayerKinds : 0;
+    snapshots_t snapshots;
+    if (!format.LoadData(&device, snapshots, nullptr))
+        return { {}, format.LastError() };
+    if (snapshots.snapshots.size() != 1)
+        return { {}, QStringLiteral("not one snapshot") };
+    return { snapshots.snapshots[0].document, {} };
+}
 
 Loaded loadLayered(const QString& path, bool shapes)
 {
@@ -218,7 +236,8 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
     for (const QString& name : { QStringLiteral("tree"), QStringLiteral("tree_psb"), QStringLiteral("composite") }) {
         SCOPED_TRACE(name.toStdString());
         const QString file = path(name + (name == "tree_psb" ? ".psb" : ".psd"));
-        const Loaded loaded = loadLayered(file, true);
+      for (const auto& load : { loadLayered, loadDocument }) {
+        const Loaded loaded = load(file, true);
         ASSERT_TRUE(loaded.doc) << loaded.error.toStdString();
         const QStringList lines
             = QString::fromUtf8(Nuvra::Test::readWholeFile(path(name + ".list"))).split('\n', Qt::SkipEmptyParts);
@@ -293,6 +312,7 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
                 EXPECT_EQ(ours8, theirs8) << "band " << b;
             }
         }
+      }
     }
 }
 
@@ -362,7 +382,7 @@ TEST_F(PsdLayers, LayerKindsCarryTheirRecords)
 TEST_F(PsdLayers, CompositeEqualsPsdTools)
 {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const Loaded loaded = loadLayered(path("composite.psd"), false);
+    const Loaded loaded = loadDocument(path("composite.psd"), false);
     ASSERT_TRUE(loaded.doc) << loaded.error.toStdString();
     Nuvra::Document::Detail::cSceneGraph graph;
     graph.BuildTree(loaded.doc, 0, ActiveLayers(), Nuvra::Document::Detail::cSceneGraph::BuildNew);
@@ -388,6 +408,97 @@ TEST_F(PsdLayers, CompositeEqualsPsdTools)
         }
     }
     EXPECT_LE(worst, 2) << "at " << where % size_t(size.width) << ", " << where / size_t(size.width);
+}
+
+// The summary, the sizes offered and the thumbnails: the resource's JPEG as djpeg decodes what
+// exiftool extracts, or the merged image reduced.
+TEST_F(PsdLayers, InfoAndThumbnails)
+{
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    FileFormatPSD format;
+    struct Info
+    {
+        const char* file;
+        ImageInfoStruct info;
+    };
+    const Info infos[] = {
+        { "tree.psd", { 48, 40, 8, 3, CsRGB } },
+        { "tree_psb.psb", { 48, 40, 8, 3, CsRGB } },
+        { "thumb160.psd", { 13, 9, 8, 3, CsRGB } },
+    };
+    for (const Info& c : infos) {
+        SCOPED_TRACE(c.file);
+        QFile device(path(c.file));
+        ImageInfoStruct info;
+        ASSERT_TRUE(format.GetImageInfo(&device, info)) << format.LastError().toStdString();
+        EXPECT_EQ(info.width, c.info.width);
+        EXPECT_EQ(info.height, c.info.height);
+        EXPECT_EQ(info.bitsPerSample, c.info.bitsPerSample);
+        EXPECT_EQ(info.samplesPerPixel, c.info.samplesPerPixel);
+        EXPECT_EQ(info.colorSpace, c.info.colorSpace);
+    }
+    QBuffer notPsd;
+    notPsd.setData("8BPS\0\1\0\0\0\0\0\1rest");
+    ImageInfoStruct info;
+    EXPECT_FALSE(format.GetImageInfo(&notPsd, info)) << "a reserved byte set";
+    EXPECT_TRUE(format.GetThumbnailSizes(&notPsd).isEmpty());
+
+    struct Sizes
+    {
+        const char* file;
+        QList<QSize> sizes;
+    };
+    const Sizes sizes[] = {
+        { "thumb160.psd", { QSize(13, 9), QSize(160, 120) } },
+        { "thumb256.psd", { QSize(13, 9) } },
+        { "tree.psd", { QSize(48, 40) } },
+    };
+    for (const Sizes& c : sizes) {
+        QFile device(path(c.file));
+        EXPECT_EQ(format.GetThumbnailSizes(&device), c.sizes) << c.file;
+    }
+
+    struct Thumb
+    {
+        const char* file;
+        unsigned size;
+        bool fromResource;
+    };
+    const Thumb thumbs[] = {
+        { "thumb160.psd", 160, true },
+        { "thumb256.psd", 256, true },
+        { "thumb160.psd", 256, false }, // too small: the merged image
+        { "thumbbad.psd", 160, false }, // no JPEG: the merged image, no error
+    };
+    for (const Thumb& c : thumbs) {
+        SCOPED_TRACE(testing::Message() << c.file << " at " << c.size);
+        QFile device(path(c.file));
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&device, image, c.size, nullptr)) << format.LastError().toStdString();
+        if (!c.fromResource) {
+            EXPECT_EQ(image.width(), 13);
+            EXPECT_EQ(image.height(), 9);
+            continue;
+        }
+        QProcess exiftool;
+        exiftool.start("/usr/bin/exiftool", { "-b", "-PhotoshopThumbnail", path(c.file) });
+        ASSERT_TRUE(exiftool.waitForFinished(60000) && exiftool.exitCode() == 0) << "exiftool is needed";
+        const QByteArray jpeg = exiftool.readAllStandardOutput();
+        QProcess djpeg;
+        djpeg.start("/usr/bin/djpeg", { "-pnm" });
+        djpeg.write(jpeg);
+        djpeg.closeWriteChannel();
+        ASSERT_TRUE(djpeg.waitForFinished(60000) && djpeg.exitCode() == 0) << "djpeg is needed";
+        QImage reference;
+        ASSERT_TRUE(reference.loadFromData(djpeg.readAllStandardOutput(), "PPM"));
+        const QImage ours = image.convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(ours.size(), reference.size());
+        const QImage theirs = reference.convertToFormat(QImage::Format_RGB888);
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            differing += std::memcmp(ours.constScanLine(y), theirs.constScanLine(y), size_t(ours.width()) * 3) != 0;
+        EXPECT_EQ(differing, 0) << "rows";
+    }
 }
 
 } // namespace test_psdlayers
