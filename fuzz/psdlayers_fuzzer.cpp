@@ -1,16 +1,18 @@
-// libFuzzer harness of the PSD layer records and the document layers built from them, over whole
-// files: the header and the sections before the layer info are framed here as the tests frame
-// them, then the records, their channel data and the global blocks are read and turned into a
-// document, shapes layers included. Every failure must be a FileFormatError or exhausted memory;
-// nothing may crash, hang, recurse without bound or read outside a buffer.
+// libFuzzer harness of the PSD format object over whole files: its layered load (text and shape
+// layers kept), the merged plane with its thumbnail, the summary and the thumbnail; and the
+// layer records read and built without the format's section walk, framed here as the tests frame
+// them. Every failure must be the format's refusal or exhausted memory; nothing may crash, hang,
+// recurse without bound or read outside a buffer.
 
 #include "document/activelayers.h"
 #include "document/documentdata.h"
 #include "formats/fileformaterror.h"
+#include "formats/psd/fileformatpsd.h"
 #include "formats/psd/psdfilestruct.h"
 #include "quietmessages.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QByteArray>
 
 #include <cstddef>
@@ -86,6 +88,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    static FileFormatPSD* format = [] {
+        auto* made = new FileFormatPSD;
+        made->OptionFlags = FileFormatPSD::KeepLayerKinds;
+        return made;
+    }();
+    {
+        QBuffer device(&bytes);
+        snapshots_t snapshots;
+        format->LoadData(&device, snapshots, nullptr);
+    }
+    {
+        QBuffer device(&bytes);
+        DataStorage::PixelPlane plane;
+        ProfilePtr profile;
+        shared_ptr<MetaData> metadata(new MetaData);
+        QImage thumbnail;
+        format->LoadPlane(&device, plane, profile, metadata, &thumbnail, nullptr);
+    }
+    {
+        QBuffer device(&bytes);
+        ImageInfoStruct info;
+        format->GetImageInfo(&device, info);
+        format->GetThumbnailSizes(&device);
+        QImage image;
+        format->LoadThumbnail(&device, image, 160, nullptr);
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     try {

@@ -9,6 +9,7 @@
                                        canonical form below
   psd_reference.py layered-make DIR   layered files written with psd-tools' record classes, and
                                        psd-tools' reading of them (see layered_make)
+  psd_reference.py layered-bench OUT W H   ten RGB layers of W x H with RLE rows (for bench/)
   psd_reference.py layered-list IN PREFIX   psd-tools' reading of IN as PREFIX.list, .layerN, .maskN
   psd_reference.py desc-make DIR       descriptors of layer blocks, written here and read back by
                                        psd-tools, as DIR/descN.bin
@@ -698,6 +699,39 @@ def layered_make(folder):
         f.write(np.rint(np.clip(color, 0.0, 1.0) * 255.0).astype(np.uint8).tobytes())
 
 
+def layered_bench(path, width, height, count=10):
+    """A file of `count` RGB layers over the whole canvas, RLE rows, for the benchmarks: smooth
+    gradients with a band of noise, so that rows compress as photographs' do."""
+    from psd_tools.constants import BlendMode, ChannelID
+    from psd_tools.psd.layer_and_mask import ChannelData, ChannelInfo, LayerRecord
+    rng = np.random.RandomState(29)
+    yy, xx = np.mgrid[0:height, 0:width]
+    items = []
+    for i in range(count):
+        channels = []
+        for c, cid in enumerate((ChannelID.TRANSPARENCY_MASK, ChannelID.CHANNEL_0, ChannelID.CHANNEL_1,
+                ChannelID.CHANNEL_2)):
+            plane = ((xx * (c + 1) + yy * (i + 1)) // 16 % 256).astype(np.uint8)
+            band = slice(height // 3, height // 3 + max(1, height // 10))
+            plane[band] = rng.randint(0, 256, size=plane[band].shape).astype(np.uint8)
+            data = ChannelData(compression=Compression.RLE)
+            data.set_data(plane.tobytes(), width, height, 8, 1)
+            channels.append((cid, data))
+        record = LayerRecord(top=0, left=0, bottom=height, right=width,
+            channel_info=[ChannelInfo(id=cid, length=data._length) for cid, data in channels],
+            blend_mode=BlendMode.NORMAL, opacity=255, name='Layer %d' % (i + 1))
+        items.append((record, [data for _, data in channels]))
+    global LW, LH
+    saved = LW, LH
+    LW, LH = width, height
+    try:
+        data = layered_file(items, 1)
+    finally:
+        LW, LH = saved
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
 def each_pair(transform, mode):
     """transform(bytes of IN) written to OUT for every IN OUT pair of the arguments."""
     for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
@@ -726,6 +760,9 @@ def main():
         return
     if len(sys.argv) == 4 and sys.argv[1] == 'layered-list':
         listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))
+        return
+    if len(sys.argv) == 5 and sys.argv[1] == 'layered-bench':
+        layered_bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
         return
     if len(sys.argv) == 3 and sys.argv[1] == 'layered-make':
         layered_make(sys.argv[2])
