@@ -9,6 +9,7 @@
 #include "cmm/profile/cprofile.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/types.h"
+#include "datastorage/math/matrixdynamic.h"
 #include "document/scriptableptr.h"
 #include "formats/basereadwrite.h"
 #include "formats/psd/psdlayerstruct.h"
@@ -334,5 +335,9 @@ private:
     int m_descriptorDepth = 0;
     unsigned m_compression = ePSDRaw;
 };
+
+// (m00 x + m01 y, m10 x + m11 y) of a 2 x 2 matrix; any other shape throws MatrixError.
+Nuvra::Detail::PointT<double> operator*(
+    const Nuvra::MatrixDynamic<double>& m, const Nuvra::Detail::PointT<double>& p);
 
 } // namespace Nuvra::Document::FileFormat

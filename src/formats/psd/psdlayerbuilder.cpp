@@ -343,6 +343,13 @@ SharedPtr<Shape_Elements> PsdFileStruct::CreateShape(ShapeKnots& path) const
     return shape;
 }
 
+PointT<double> operator*(const MatrixDynamic<double>& m, const PointT<double>& p)
+{
+    if (m.rows() != 2 || m.columns() != 2)
+        throw MatrixError("Matrix operator* error");
+    return PointT<double>(m(0, 0) * p.x + m(0, 1) * p.y, m(1, 0) * p.x + m(1, 1) * p.y);
+}
+
 namespace {
 
 // The descriptor after its version; the position then goes to the block's end, whatever it read.

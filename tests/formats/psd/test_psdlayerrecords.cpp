@@ -450,4 +450,21 @@ TEST(PsdLayerRecords, WrittenRecordsReadBack)
     }
 }
 
+// The text builder's product of a 2 x 2 matrix and a point; other shapes are refused.
+TEST(PsdLayerRecords, MatrixTimesPoint)
+{
+    MatrixDynamic<double> m(2, 2);
+    m(0, 0) = 2.0;
+    m(0, 1) = -1.0;
+    m(1, 0) = 0.5;
+    m(1, 1) = 3.0;
+    const Nuvra::Detail::PointT<double> p = m * Nuvra::Detail::PointT<double>(4.0, 1.0);
+    EXPECT_DOUBLE_EQ(p.x, 7.0);
+    EXPECT_DOUBLE_EQ(p.y, 5.0);
+    for (const auto& [rows, columns] : { std::pair { 3, 3 }, std::pair { 2, 3 }, std::pair { 0, 0 } }) {
+        const MatrixDynamic<double> wrong(rows, columns);
+        EXPECT_THROW(wrong * Nuvra::Detail::PointT<double>(1.0, 1.0), MatrixError) << rows << " x " << columns;
+    }
+}
+
 } // namespace test_psdlayerrecords
