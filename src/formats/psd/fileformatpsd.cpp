@@ -1,6 +1,8 @@
 #include "formats/psd/fileformatpsd.h"
 
+#include "datastorage/outline/opacitybounds.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/metadatasection.h"
 #include "document/documentdata.h"
 #include "document/layercombiner.h"
 #include "document/layers/rasterlayer.h"
@@ -12,6 +14,8 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+
+#include <algorithm>
 
 #include <jpeglib.h>
 
@@ -362,6 +366,77 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, unsigned siz
         plane.setProfile(profile);
         return ThumbnailToQImage(image, plane, int(size));
     });
+}
+
+void FileFormatPSD::CollectFeatures(const PixelPlane& plane, const ProfilePtr& profile,
+    const shared_ptr<MetaData>& metadata, BaseCaps& present, LostFeatures& lost) const
+{
+    FileFormatBase::CollectFeatures(plane, profile, metadata, present, lost);
+    if (!metadata || !metadata->Root())
+        return;
+    const MetaDataSection& root = *metadata->Root();
+    if (root.Values().empty() && root.Sections().empty())
+        return;
+    static const QByteArray carried[] = { "EXIF", "IPTC", "XMP", "GPS", "STD", "TMP" };
+    bool specific = false;
+    for (const auto& section : root.Sections()) {
+        if (!section)
+            continue;
+        const QByteArray& name = section->Name();
+        if (std::find(std::begin(carried), std::end(carried), name) != std::end(carried))
+            continue;
+        // Guide lines travel in the file's own grid-and-guides resource.
+        if (name == "NUVRA" && section->Sections().empty()
+            && std::all_of(section->Values().begin(), section->Values().end(), [](const MetaDataSection::Entry& e) {
+                   return e.name == "GuidelinesHorz" || e.name == "GuidelinesVert";
+               }))
+            continue;
+        specific = true;
+    }
+    present.setFlag(CapNuvraSpecific, specific);
+    lost.setFlag(LostNuvraSpecific, specific);
+}
+
+void VisitPixelPlane(PSDLayerStruct& record, const PixelPlane& plane)
+{
+    record.layerId = 1;
+    record.name = QCoreApplication::translate("Document", "Layer %1").arg(QStringLiteral("1"));
+    RectT<int> rect = plane.rect();
+    record.offset = QPoint(0, 0);
+    record.nameSource = FourCC("layr");
+    record.flags = 0x08;
+    record.channels.clear();
+    const auto add = [&](short id, Channel code) {
+        ChannelStruct entry;
+        entry.id = id;
+        entry.channel = code;
+        SharedPtr<DataChannel> data(new DataChannel(SizeT<int>(rect.right - rect.left, rect.bottom - rect.top), plane.commonType()));
+        data.exclusiveData()->copy(*plane.channelReadOnly(code), rect, PointT<int>(0, 0));
+        entry.data = data;
+        record.channels.push_back(entry);
+    };
+    if (plane.hasChannel(ChAlpha)) {
+        rect = opacityBounds(*plane.channelReadOnly(ChAlpha), plane.rect());
+        add(-1, ChAlpha);
+    }
+    record.rect = { rect.left, rect.top, rect.right, rect.bottom };
+    short id = 0;
+    for (const Channel code : plane.channelSet(FilterColor))
+        add(id++, code);
+}
+
+void FileFormatPSD::FinalizeSaveOptions(
+    SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile, const shared_ptr<MetaData>& metadata) const
+{
+    FileFormatBase::FinalizeSaveOptions(options, plane, profile, metadata);
+    const BaseCaps kept = options->presentFeatures & options->usedFeatures;
+    if (!kept.testFlag(CapAlpha))
+        return;
+    auto* psd = static_cast<FileSaveOptionsPSD*>(options.get());
+    auto record = std::make_shared<PSDLayerStruct>();
+    VisitPixelPlane(*record, plane);
+    psd->layerRecords.push_back(record);
+    psd->activeLayers.insert(1);
 }
 
 SaveOptionsPtr FileFormatPSD::CreateNativeSaveOptions(

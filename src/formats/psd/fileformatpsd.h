@@ -9,6 +9,11 @@
 namespace Nuvra::Document::FileFormat {
 
 class PsdFileStruct;
+class PSDLayerStruct;
+
+// One layer record from a flat plane: the opacity bounds of its Alpha (the whole plane without
+// one), the Alpha and colour channels over them.
+void VisitPixelPlane(PSDLayerStruct& record, const PixelPlane& plane);
 
 class FileFormatPSD : public FileFormatBase
 {
@@ -33,6 +38,16 @@ public:
     bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
     QList<QSize> GetThumbnailSizes(QIODevice* device) const override;
     bool LoadThumbnail(QIODevice* device, QImage& image, unsigned size, ProgressData* progress) const override;
+
+    // Beyond the common collection: every metadata section that the file's resources do not carry
+    // is program-specific data, which the file loses.
+    using FileFormatBase::CollectFeatures;
+    void CollectFeatures(const PixelPlane& plane, const ProfilePtr& profile, const shared_ptr<MetaData>& metadata,
+        BaseCaps& present, LostFeatures& lost) const override;
+    // A plane with transparency kept is saved as one layer record as well.
+    using FileFormatBase::FinalizeSaveOptions;
+    void FinalizeSaveOptions(SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile,
+        const shared_ptr<MetaData>& metadata) const override;
 
     SaveOptionsPtr CreateNativeSaveOptions(
         ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;

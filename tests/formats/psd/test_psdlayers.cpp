@@ -501,4 +501,69 @@ TEST_F(PsdLayers, InfoAndThumbnails)
     }
 }
 
+// Program-specific data: the sections the file's resources do not carry.
+TEST(PsdFormat, ProgramSpecificData)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> values; // section path, value name
+        bool specific;
+    };
+    const Case cases[] = {
+        { "standard sections and guide lines",
+            { { "/STD", "Width" }, { "/EXIF", "Make" }, { "/NUVRA", "GuidelinesHorz" } }, false },
+        { "one more value beside the guide lines",
+            { { "/STD", "Width" }, { "/NUVRA", "GuidelinesVert" }, { "/NUVRA", "Other" } }, true },
+        { "a section of layer descriptors", { { "/SOLID", "x" } }, true },
+    };
+    FileFormatPSD format;
+    const PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeU8, SizeT<int>(4, 4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shared_ptr<MetaData> metadata(new MetaData);
+        for (const auto& [path, name] : c.values)
+            metadata.ExclusiveData()->rwGetSection(QString::fromLatin1(path)).ExclusiveData()->SetValue(
+                QString::fromLatin1(name), 1);
+        BaseCaps present;
+        LostFeatures lost;
+        format.CollectFeatures(plane, ProfilePtr(), metadata, present, lost);
+        EXPECT_EQ(present.testFlag(CapNuvraSpecific), c.specific);
+        EXPECT_EQ(lost.testFlag(LostNuvraSpecific), c.specific);
+    }
+}
+
+// A plane saved with its transparency becomes one record over the Alpha's opaque bounds.
+TEST(PsdFormat, PlaneRecord)
+{
+    struct Case
+    {
+        const char* what;
+        bool alpha;
+        PsdRect rect;
+        size_t channels;
+    };
+    const Case cases[] = {
+        { "with Alpha", true, { 2, 1, 5, 3 }, 4 },
+        { "without Alpha", false, { 0, 0, 8, 6 }, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelPlane plane(ChannelSet::standardChannels(CsRGB, c.alpha), TypeU8, SizeT<int>(8, 6));
+        if (c.alpha) {
+            const unsigned char clear = 0, opaque = 200;
+            plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &clear);
+            plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(2, 1, 5, 3), &opaque);
+        }
+        PSDLayerStruct record;
+        VisitPixelPlane(record, plane);
+        EXPECT_EQ(record.rect, c.rect);
+        EXPECT_EQ(record.name, "Layer 1");
+        ASSERT_EQ(record.channels.size(), c.channels);
+        EXPECT_EQ(record.channels.front().id, c.alpha ? -1 : 0);
+        for (const ChannelStruct& entry : record.channels)
+            EXPECT_EQ(entry.data->size(), SizeT<int>(c.rect.right - c.rect.left, c.rect.bottom - c.rect.top));
+    }
+}
+
 } // namespace test_psdlayers
