@@ -5,6 +5,7 @@
 // builds its own PsdFileStruct on the device it is given.
 
 #include "formats/fileformatbase.h"
+#include "formats/metadatatree.h"
 
 namespace Nuvra::Document::FileFormat {
 
