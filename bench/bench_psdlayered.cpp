@@ -134,7 +134,11 @@ void BM_Peer(benchmark::State& state, bool magick)
 
 } // namespace
 
-BENCHMARK(BM_Lentiko)->Name("psd_layers_10x_rgb8/lentiko")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Lentiko)
+    ->Name("psd_layers_10x_rgb8/lentiko")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Peer, convert, true)
     ->Name("psd_layers_10x_rgb8/imagemagick")
     ->Unit(benchmark::kMillisecond)

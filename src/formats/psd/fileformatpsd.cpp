@@ -2,10 +2,10 @@
 
 #include "datastorage/outline/opacitybounds.h"
 #include "datastorage/qimage/qimagebridge.h"
-#include "document/metadatasection.h"
 #include "document/documentdata.h"
 #include "document/layercombiner.h"
 #include "document/layers/rasterlayer.h"
+#include "document/metadatasection.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/psd/filesaveoptionspsd.h"
@@ -137,7 +137,6 @@ bool FileFormatPSD::CanLoadFile(QIODevice* device) const
     return true;
 }
 
-
 BaseCaps FileFormatPSD::FormatCaps() const
 {
     return CapSave | CapAlpha | CapProfile | CapExif | CapLayers;
@@ -180,8 +179,8 @@ void FileFormatPSD::addHints(PsdFileStruct& file, const PContainerNode& root)
     file.AddStdContainer(root);
 }
 
-bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile,
-    shared_ptr<MetaData>& metadata, QImage* thumbnail, ProgressData* progress) const
+bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+    QImage* thumbnail, ProgressData* progress) const
 {
     if (!CanLoadFile(device))
         return false;
@@ -249,8 +248,8 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, Progress
 
         ActiveLayers active;
         if (file.layers.empty()) {
-            SharedPtr<PixelPlane> plane(new PixelPlane(
-                ChannelSet::standardChannels(file.colorSpace, true), file.channelType, doc.GetSize()));
+            SharedPtr<PixelPlane> plane(
+                new PixelPlane(ChannelSet::standardChannels(file.colorSpace, true), file.channelType, doc.GetSize()));
             PixelPlane& pixels = *plane.exclusiveData();
             if (thumbnail.isNull()) {
                 PixelPlane preview;
@@ -410,7 +409,8 @@ void VisitPixelPlane(PSDLayerStruct& record, const PixelPlane& plane)
         ChannelStruct entry;
         entry.id = id;
         entry.channel = code;
-        SharedPtr<DataChannel> data(new DataChannel(SizeT<int>(rect.right - rect.left, rect.bottom - rect.top), plane.commonType()));
+        SharedPtr<DataChannel> data(
+            new DataChannel(SizeT<int>(rect.right - rect.left, rect.bottom - rect.top), plane.commonType()));
         data.exclusiveData()->copy(*plane.channelReadOnly(code), rect, PointT<int>(0, 0));
         entry.data = data;
         record.channels.push_back(entry);
@@ -425,8 +425,8 @@ void VisitPixelPlane(PSDLayerStruct& record, const PixelPlane& plane)
         add(id++, code);
 }
 
-void FileFormatPSD::FinalizeSaveOptions(
-    SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile, const shared_ptr<MetaData>& metadata) const
+void FileFormatPSD::FinalizeSaveOptions(SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile,
+    const shared_ptr<MetaData>& metadata) const
 {
     FileFormatBase::FinalizeSaveOptions(options, plane, profile, metadata);
     const BaseCaps kept = options->presentFeatures & options->usedFeatures;

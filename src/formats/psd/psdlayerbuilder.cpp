@@ -48,7 +48,8 @@ const ChannelStruct* findChannel(const PSDLayerStruct& record, Channel code)
 void setCombining(Layer& layer, const PSDLayerStruct& record, ChannelSet blend, bool blendIf)
 {
     for (const ChannelStruct& entry : record.channels)
-        if (entry.channel != ChMask && record.restrictedChannels.count(static_cast<unsigned>(static_cast<int>(entry.id))))
+        if (entry.channel != ChMask
+            && record.restrictedChannels.count(static_cast<unsigned>(static_cast<int>(entry.id))))
             blend.removeChannel(entry.channel);
     layer.SetBlendChannels(blend);
     shared_ptr<LayerCombiner> combiner(new LayerCombiner);
@@ -65,7 +66,8 @@ void setCombining(Layer& layer, const PSDLayerStruct& record, ChannelSet blend, 
 }
 
 // The mask, when the record has one, and the blend channels it leaves.
-ChannelSet maskAndChannels(Layer& layer, const DocumentData& document, const PSDLayerStruct& record, const ChannelStruct* mask)
+ChannelSet maskAndChannels(
+    Layer& layer, const DocumentData& document, const PSDLayerStruct& record, const ChannelStruct* mask)
 {
     ChannelSet blend = document.GetChannelSet();
     blend.removeChannel(ChMask);
@@ -142,8 +144,8 @@ void PsdFileStruct::GetRasterLayer(
         const unsigned short opaque16 = 65535;
         const float opaqueFloat = 1.0F;
         const void* opaque = channelType == TypeU8 ? static_cast<const void*>(&opaque8)
-            : channelType == TypeU16             ? static_cast<const void*>(&opaque16)
-                                                 : static_cast<const void*>(&opaqueFloat);
+            : channelType == TypeU16               ? static_cast<const void*>(&opaque16)
+                                                   : static_cast<const void*>(&opaqueFloat);
         DataChannel* alpha = pixels.channelWriteOnly(ChAlpha);
         alpha->fillRect(alpha->rect(), opaque);
     }
@@ -298,8 +300,7 @@ void PsdFileStruct::ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& reco
             if (paths.empty())
                 continue;
             // Stored y before x for each point; kept x before y.
-            paths.back().knots.push_back(
-                { fixed(6), fixed(2), fixed(14), fixed(10), fixed(22), fixed(18) });
+            paths.back().knots.push_back({ fixed(6), fixed(2), fixed(14), fixed(10), fixed(22), fixed(18) });
         }
     }
     Seek(start + length);
@@ -334,7 +335,8 @@ SharedPtr<Shape_Elements> PsdFileStruct::CreateShape(ShapeKnots& path) const
     SharedPtr<Shape_Elements> shape(new Shape_Elements);
     Shape_Elements& e = *shape.exclusiveData();
     e.SetCreateMode(static_cast<Shape_Elements::eCreateMode>(path.createMode));
-    const auto point = [](const std::array<double, 6>& k, int at) { return PointT<double>(k[size_t(at)], k[size_t(at) + 1]); };
+    const auto point
+        = [](const std::array<double, 6>& k, int at) { return PointT<double>(k[size_t(at)], k[size_t(at) + 1]); };
     e.moveTo(path.knots.front()[2], path.knots.front()[3]);
     for (size_t k = 1; k < path.knots.size(); ++k)
         e.cubicTo(point(path.knots[k - 1], 4), point(path.knots[k], 0), point(path.knots[k], 2));

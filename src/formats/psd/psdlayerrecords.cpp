@@ -58,10 +58,9 @@ void clampHalf(unsigned char* half) noexcept
 
 bool isAdjustmentKey(unsigned key) noexcept
 {
-    static constexpr unsigned keys[] = { FourCC("PtFl"), FourCC("blnc"), FourCC("blwh"), FourCC("brit"),
-        FourCC("curv"), FourCC("expA"), FourCC("grdm"), FourCC("hue "), FourCC("hue2"), FourCC("levl"),
-        FourCC("mixr"), FourCC("nvrt"), FourCC("phfl"), FourCC("post"), FourCC("selc"), FourCC("thrs"),
-        FourCC("vibA") };
+    static constexpr unsigned keys[] = { FourCC("PtFl"), FourCC("blnc"), FourCC("blwh"), FourCC("brit"), FourCC("curv"),
+        FourCC("expA"), FourCC("grdm"), FourCC("hue "), FourCC("hue2"), FourCC("levl"), FourCC("mixr"), FourCC("nvrt"),
+        FourCC("phfl"), FourCC("post"), FourCC("selc"), FourCC("thrs"), FourCC("vibA") };
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
@@ -304,7 +303,9 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
             needs(4);
             const unsigned flags = ReadLong();
             if (flags != 0)
-                record.locks = (flags & 0x80000000u) ? 16 : ((flags & 1) ? 4 : 0) | ((flags & 2) ? 2 : 0) | ((flags & 4) ? 1 : 0);
+                record.locks = (flags & 0x80000000u)
+                    ? 16
+                    : ((flags & 1) ? 4 : 0) | ((flags & 2) ? 2 : 0) | ((flags & 4) ? 1 : 0);
             break;
         }
         case FourCC("brst"):
@@ -348,7 +349,8 @@ unsigned long long PsdFileStruct::ReadLayerData()
                 damaged();
             Seek(at);
             const bool mask = entry.channel == ChMask || entry.channel == ChExtra;
-            const PsdRect& area = mask && !(entry.length >= 3 && record.maskRect.isEmpty()) ? record.maskRect : record.rect;
+            const PsdRect& area
+                = mask && !(entry.length >= 3 && record.maskRect.isEmpty()) ? record.maskRect : record.rect;
             const SizeT<int> size(std::max(0, area.right - area.left), std::max(0, area.bottom - area.top));
             SharedPtr<DataChannel> data(new DataChannel(size, channelType));
             if (!size.isEmpty()) {
@@ -375,8 +377,8 @@ unsigned long long PsdFileStruct::ReadLayerData()
 unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long size)
 {
     static constexpr unsigned longKeys[] = { FourCC("Alph"), FourCC("FEid"), FourCC("FMsk"), FourCC("FXid"),
-        FourCC("LMsk"), FourCC("Layr"), FourCC("Lr16"), FourCC("Lr32"), FourCC("Mt16"), FourCC("Mt32"),
-        FourCC("Mtrn"), FourCC("PxSD"), FourCC("lnk2") };
+        FourCC("LMsk"), FourCC("Layr"), FourCC("Lr16"), FourCC("Lr32"), FourCC("Mt16"), FourCC("Mt32"), FourCC("Mtrn"),
+        FourCC("PxSD"), FourCC("lnk2") };
     const unsigned long long start = static_cast<unsigned long long>(Position());
     const unsigned long long limit = recordLimit();
     if (start > limit || size > limit - start)
@@ -525,13 +527,13 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         if (!ok)
             throw FileFormatError::translated(WriteErrorText);
     };
-    const auto head = [&](const char (&key)[5], unsigned length) {
+    const auto head = [&](const char(&key)[5], unsigned length) {
         check(WriteLong(Signature8BIM) == 4);
         check(WriteLong(FourCC(key)) == 4);
         check(WriteLong(length) == 4);
         total += 12 + length;
     };
-    const auto value = [&](const char (&key)[5], unsigned v) {
+    const auto value = [&](const char(&key)[5], unsigned v) {
         head(key, 4);
         check(WriteLong(v) == 4);
     };
@@ -557,9 +559,9 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         check(WriteLong(Signature8BIM) == 4);
         check(WriteLong(BlendKeyOfMode(record.blendMode, true)) == 4);
     }
-    const unsigned protection = (record.locks & 16) ? 0x80000000u
-                                                    : ((record.locks & 4) ? 1u : 0u) | ((record.locks & 2) ? 2u : 0u)
-            | ((record.locks & 1) ? 4u : 0u);
+    const unsigned protection = (record.locks & 16)
+        ? 0x80000000u
+        : ((record.locks & 4) ? 1u : 0u) | ((record.locks & 2) ? 2u : 0u) | ((record.locks & 1) ? 4u : 0u);
     value("lspf", protection);
     if (!record.restrictedChannels.empty()) {
         head("brst", unsigned(4 * record.restrictedChannels.size()));

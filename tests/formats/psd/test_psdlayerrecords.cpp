@@ -162,11 +162,10 @@ TEST(PsdLayerRecords, DamagedRecordsAreRefused)
         { "a 'lsct' block without its type", [](Spec& s) { s.blocks = block("lsct", "ab"); }, "Damaged file!" },
         { "an inverted layer rectangle", [](Spec& s) { s.left = 10; }, "Damaged file!" },
         { "an oversized layer rectangle", [](Spec& s) { s.right = 40000; }, "Damaged file!" },
-        { "an inverted mask rectangle",
-            [](Spec& s) { s.mask = rect(0, 8, 4, 4) + QByteArray::fromHex("00000000"); }, "Damaged file!" },
-        { "an oversized mask rectangle",
-            [](Spec& s) { s.mask = rect(-20000, 0, 20000, 4) + QByteArray::fromHex("00000000"); },
+        { "an inverted mask rectangle", [](Spec& s) { s.mask = rect(0, 8, 4, 4) + QByteArray::fromHex("00000000"); },
             "Damaged file!" },
+        { "an oversized mask rectangle",
+            [](Spec& s) { s.mask = rect(-20000, 0, 20000, 4) + QByteArray::fromHex("00000000"); }, "Damaged file!" },
         { "a channel length beyond the section", [](Spec& s) { s.channelLengthDelta = 100000; }, "Damaged file!" },
         { "more channels than the format allows", [](Spec& s) { s.channels = 57; }, "Damaged file!" },
         { "more records than the bytes hold", [](Spec& s) { s.count = 20000; }, "Damaged file!" },
@@ -176,8 +175,8 @@ TEST(PsdLayerRecords, DamagedRecordsAreRefused)
                 s.channelBody = rleRows;
             },
             "Damaged file!" },
-        { "a raw channel shorter than its rectangle",
-            [](Spec& s) { s.channelBody = QByteArray(10, '\x80'); }, "Damaged file!" },
+        { "a raw channel shorter than its rectangle", [](Spec& s) { s.channelBody = QByteArray(10, '\x80'); },
+            "Damaged file!" },
         { "an unknown compression", [](Spec& s) { s.compression = 9; }, "Unsupported compression!" },
     };
     for (const Case& c : cases) {
@@ -265,7 +264,9 @@ TEST(PsdLayerRecords, FieldsRead)
             [](const PSDLayerStruct& r) { EXPECT_EQ(r.name, QString::fromUtf16(u"\u00fc\u2713A")); } },
         { "the Pascal name without 'luni'", [](Spec&) {}, [](const PSDLayerStruct& r) { EXPECT_EQ(r.name, "Lay"); } },
         { "a 'brst' block of two numbers", [&](Spec& s) { s.blocks = block("brst", brst); },
-            [](const PSDLayerStruct& r) { EXPECT_EQ(r.restrictedChannels, (std::set<unsigned> { 0, 2 })); } },
+            [](const PSDLayerStruct& r) {
+                EXPECT_EQ(r.restrictedChannels, (std::set<unsigned> { 0, 2 }));
+            } },
         { "'lsct' of 16 bytes: the type, not its key",
             [&](Spec& s) { s.blocks = block("lsct", lsct16) + block("lnsr", "shap"); },
             [](const PSDLayerStruct& r) {
@@ -275,7 +276,8 @@ TEST(PsdLayerRecords, FieldsRead)
             } },
         { "'lspf' all locked", [](Spec& s) { s.blocks = block("lspf", QByteArray::fromHex("80000000")); },
             [](const PSDLayerStruct& r) { EXPECT_EQ(r.locks, 16); } },
-        { "'lspf' transparency and position", [](Spec& s) { s.blocks = block("lspf", QByteArray::fromHex("00000005")); },
+        { "'lspf' transparency and position",
+            [](Spec& s) { s.blocks = block("lspf", QByteArray::fromHex("00000005")); },
             [](const PSDLayerStruct& r) { EXPECT_EQ(r.locks, 5); } },
         { "an adjustment key", [](Spec& s) { s.blocks = block("levl", QByteArray(4, '\0')); },
             [](const PSDLayerStruct& r) { EXPECT_EQ(r.adjustmentKey, FourCC("levl")); } },
@@ -328,7 +330,10 @@ TEST(PsdLayerRecords, WrittenRecordsReadBack)
     const Case cases[] = {
         { "Divider", 0.0F, 3, 2, "Divider", 0 },
         { "Plain", 1.0F, 0, 2, "Plain", 255 },
-        { QString::fromUtf16(u"Gr\u00fc\u00dfe \u2713"), 0.999F, 0, 2, "Gr\xfc\xdf" "e ?", 255 },
+        { QString::fromUtf16(u"Gr\u00fc\u00dfe \u2713"), 0.999F, 0, 2,
+            "Gr\xfc\xdf"
+            "e ?",
+            255 },
         { longName, 0.5F, 1, 1, QByteArray(150, '\xe9') + QByteArray(105, '?'), 128 },
         { "Rounded", 0.3F, 0, 2, "Rounded", 77 },
     };
@@ -440,8 +445,8 @@ TEST(PsdLayerRecords, WrittenRecordsReadBack)
         QString hex;
         for (const QChar ch : cases[i].name)
             hex += QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-        const auto found = std::find_if(lines.begin(), lines.end(),
-            [&](const QString& line) { return line.split('|').value(2) == hex; });
+        const auto found = std::find_if(
+            lines.begin(), lines.end(), [&](const QString& line) { return line.split('|').value(2) == hex; });
         ASSERT_NE(found, lines.end()) << cases[i].name.left(20).toStdString();
         const QStringList fields = found->split('|');
         EXPECT_EQ(fields.value(0), cases[i].sectionType == 1 ? "0" : i == 4 ? "0" : "1") << "depth";

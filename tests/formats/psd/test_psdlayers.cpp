@@ -40,40 +40,6 @@ using Nuvra::Detail::PointT;
 using Nuvra::Detail::RectT;
 using Nuvra::Detail::SizeT;
 
-// Header, colour-mode data and resources skipped; the records and channel data read and the
-// layer info's end kept as the readers' limit. The test's own framing.
-void readLayers(PsdFileStruct& file)
-{
-    file.Seek(4);
-    file.version = file.ReadWord();
-    file.Skip(6);
-    file.channelCount = file.ReadWord();
-    file.height = file.ReadLong();
-    file.width = file.ReadLong();
-    file.depth = file.ReadWord();
-    file.colorMode = file.ReadWord();
-    file.colorSpace = CsRGB;
-    file.channelType = TypeU8;
-    file.Skip(file.ReadLong());
-    file.Skip(file.ReadLong());
-    const bool psb = file.version == PsdFileStruct::VersionPSB;
-    psb ? file.ReadLongLong() : file.ReadLong();
-    const unsigned long long info = psb ? file.ReadLongLong() : file.ReadLong();
-    file.layerInfoEnd = static_cast<unsigned long long>(file.Position()) + info;
-    file.ReadLayerStruct();
-    file.ReadLayerData();
-}
-
-shared_ptr<DocumentData> newDocument(int width, int height)
-{
-    shared_ptr<DocumentData> doc(new DocumentData);
-    DocumentData* data = doc.ExclusiveData();
-    data->SetChannelSet(ChannelSet::standardChannels(CsRGB, true));
-    data->SetChannelType(TypeU8);
-    data->SetSize(SizeT<int>(width, height));
-    return doc;
-}
-
 struct Loaded
 {
     shared_ptr<DocumentData> doc;
@@ -92,25 +58,6 @@ Loaded loadDocument(const QString& path, bool shapes)
     if (snapshots.snapshots.size() != 1)
         return { {}, QStringLiteral("not one snapshot") };
     return { snapshots.snapshots[0].document, {} };
-}
-
-Loaded loadLayered(const QString& path, bool shapes)
-{
-    QFile device(path);
-    if (!device.open(QIODevice::ReadOnly))
-        return { {}, QStringLiteral("cannot open ") + path };
-    try {
-        PsdFileStruct file(&device, 1);
-        readLayers(file);
-        file.readShapeLayers = shapes;
-        shared_ptr<DocumentData> doc = newDocument(int(file.width), int(file.height));
-        ActiveLayers active;
-        file.BuildLayers(*doc.ExclusiveData(), active);
-        doc.ExclusiveData()->SetActiveLayers(active);
-        return { doc, {} };
-    } catch (const FileFormatError& e) {
-        return { {}, e.message() };
-    }
 }
 
 QString hexName(const QString& name)
@@ -164,7 +111,10 @@ Listed parseLine(const QString& line)
 
 QString line(const Listed& l)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(l.depth).arg(l.kind, l.name, l.box, l.visible, l.blend).arg(l.opacity);
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(l.depth)
+        .arg(l.kind, l.name, l.box, l.visible, l.blend)
+        .arg(l.opacity);
 }
 
 // Ours in psd-tools' order: top first, depth first.
@@ -229,15 +179,15 @@ protected:
 QTemporaryDir* PsdLayers::folder = nullptr;
 QString PsdLayers::error;
 
-// Tree, names, boxes, visibility, modes, opacities, masks and pixels equal psd-tools' listing.
+// Tree, names, boxes, visibility, modes, opacities, masks and pixels of the document the format
+// object loads equal psd-tools' listing.
 TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
 {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     for (const QString& name : { QStringLiteral("tree"), QStringLiteral("tree_psb"), QStringLiteral("composite") }) {
         SCOPED_TRACE(name.toStdString());
         const QString file = path(name + (name == "tree_psb" ? ".psb" : ".psd"));
-      for (const auto& load : { loadLayered, loadDocument }) {
-        const Loaded loaded = load(file, true);
+        const Loaded loaded = loadDocument(file, true);
         ASSERT_TRUE(loaded.doc) << loaded.error.toStdString();
         const QStringList lines
             = QString::fromUtf8(Nuvra::Test::readWholeFile(path(name + ".list"))).split('\n', Qt::SkipEmptyParts);
@@ -271,7 +221,8 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
                 EXPECT_GE(at.y + mask.height(), std::max(docSize.height, bottom));
                 EXPECT_EQ(layer->BlendChannels().hasChannel(ChMask), !disabled);
                 std::vector<unsigned char> expected = [&] {
-                    const QByteArray raw = Nuvra::Test::readWholeFile(path(QStringLiteral("%1.mask%2").arg(name).arg(i)));
+                    const QByteArray raw
+                        = Nuvra::Test::readWholeFile(path(QStringLiteral("%1.mask%2").arg(name).arg(i)));
                     return std::vector<unsigned char>(raw.begin(), raw.end());
                 }();
                 if (inverted)
@@ -312,7 +263,6 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
                 EXPECT_EQ(ours8, theirs8) << "band " << b;
             }
         }
-      }
     }
 }
 
@@ -320,7 +270,7 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
 TEST_F(PsdLayers, LayerKindsCarryTheirRecords)
 {
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const Loaded loaded = loadLayered(path("tree.psd"), true);
+    const Loaded loaded = loadDocument(path("tree.psd"), true);
     ASSERT_TRUE(loaded.doc) << loaded.error.toStdString();
     std::vector<std::pair<Listed, const Layer*>> ours;
     listOurs(*loaded.doc->GetRoot(), 0, ours);
@@ -370,7 +320,7 @@ TEST_F(PsdLayers, LayerKindsCarryTheirRecords)
     EXPECT_FLOAT_EQ(g.params.gradient.points[1].position, 1.0F);
 
     // Without the switch the shape records arrive as raster layers of their stored pixels.
-    const Loaded raster = loadLayered(path("tree.psd"), false);
+    const Loaded raster = loadDocument(path("tree.psd"), false);
     ASSERT_TRUE(raster.doc);
     std::vector<std::pair<Listed, const Layer*>> plain;
     listOurs(*raster.doc->GetRoot(), 0, plain);
@@ -465,8 +415,7 @@ TEST_F(PsdLayers, InfoAndThumbnails)
         bool fromResource;
     };
     const Thumb thumbs[] = {
-        { "thumb160.psd", 160, true },
-        { "thumb256.psd", 256, true },
+        { "thumb160.psd", 160, true }, { "thumb256.psd", 256, true },
         { "thumb160.psd", 256, false }, // too small: the merged image
         { "thumbbad.psd", 160, false }, // no JPEG: the merged image, no error
     };
@@ -523,8 +472,10 @@ TEST(PsdFormat, ProgramSpecificData)
         SCOPED_TRACE(c.what);
         shared_ptr<MetaData> metadata(new MetaData);
         for (const auto& [path, name] : c.values)
-            metadata.ExclusiveData()->rwGetSection(QString::fromLatin1(path)).ExclusiveData()->SetValue(
-                QString::fromLatin1(name), 1);
+            metadata.ExclusiveData()
+                ->rwGetSection(QString::fromLatin1(path))
+                .ExclusiveData()
+                ->SetValue(QString::fromLatin1(name), 1);
         BaseCaps present;
         LostFeatures lost;
         format.CollectFeatures(plane, ProfilePtr(), metadata, present, lost);

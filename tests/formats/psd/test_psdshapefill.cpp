@@ -116,8 +116,7 @@ TEST(PsdShapeFill, GradientStops)
         { "stops at 0 and 4096, opacity at the middle too",
             gradientDescriptor({ { 0, 255 }, { 4096, 0 } }, { { 0, 100 }, { 2048, 50 }, { 4096, 100 } }, 4096.0),
             { { 0.0F, true, true }, { 0.5F, false, true }, { 1.0F, true, true } }, 100 },
-        { "inner stops copied to the ends",
-            gradientDescriptor({ { 1024, 255 }, { 3072, 0 } }, {}, 4096.0),
+        { "inner stops copied to the ends", gradientDescriptor({ { 1024, 255 }, { 3072, 0 } }, {}, 4096.0),
             { { 0.0F, true, true }, { 0.25F, true, false }, { 0.75F, true, false }, { 1.0F, true, true } }, 100 },
         // Locations are on the fixed scale whatever 'Intr' says: it is the smoothness.
         { "a smoothness of half", gradientDescriptor({ { 0, 255 }, { 2048, 0 } }, {}, 2048.0),
@@ -201,7 +200,8 @@ TEST(PsdShapeFill, Strokes)
                 value(s, "strokeStyleResolution", 300.0);
             },
             [](const auto& p, const auto&) { EXPECT_EQ(p.penWidth, 12); } },
-        { "3 points without a resolution", [](const PContainerNode& s) { unit(s, "strokeStyleLineWidth", "#Pnt", 3.0); },
+        { "3 points without a resolution",
+            [](const PContainerNode& s) { unit(s, "strokeStyleLineWidth", "#Pnt", 3.0); },
             [](const auto& p, const auto&) { EXPECT_EQ(p.penWidth, 3); } },
         { "a width beyond the panel's range",
             [](const PContainerNode& s) { unit(s, "strokeStyleLineWidth", "#Pnt", 1e12); },
@@ -216,7 +216,9 @@ TEST(PsdShapeFill, Strokes)
                 EXPECT_EQ(p.dashPattern, (std::vector<float> { 4.02F, 2.0F }));
             } },
         { "a dash of 0", dashes({ 0.0, 3.0 }),
-            [](const auto& p, const auto&) { EXPECT_EQ(p.dashPattern, (std::vector<float> { 0.001F, 3.0F })); } },
+            [](const auto& p, const auto&) {
+                EXPECT_EQ(p.dashPattern, (std::vector<float> { 0.001F, 3.0F }));
+            } },
         { "dash dot dot", dashes({ 4, 2, 1, 2, 1, 2 }), [](const auto& p, const auto&) { EXPECT_EQ(p.penStyle, 5); } },
         { "caps, joins, opacity and switches",
             [](const PContainerNode& s) {

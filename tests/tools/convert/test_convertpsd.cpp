@@ -32,8 +32,9 @@ TEST(ConvertPsd, LayeredToolReadsTheMergedImageAsImageMagickDoes)
 {
     QTemporaryDir dir;
     const QString convert = "/usr/bin/convert";
-    for (const QStringList& made : { QStringList { "-size", "61x47", "plasma:fractal" },
-             QStringList { "-size", "40x30", "gradient:red-blue" }, QStringList { "-size", "9x5", "xc:gray50", "-colorspace", "Gray" } }) {
+    for (const QStringList& made :
+        { QStringList { "-size", "61x47", "plasma:fractal" }, QStringList { "-size", "40x30", "gradient:red-blue" },
+            QStringList { "-size", "9x5", "xc:gray50", "-colorspace", "Gray" } }) {
         SCOPED_TRACE(made.join(' ').toStdString());
         const QString psd = dir.filePath("x.psd");
         const QString png = dir.filePath("x.png");
