@@ -113,7 +113,7 @@ void BM_Peer(benchmark::State& state, bool magick)
             return QStringList { in, out };
         return QStringList { QStringLiteral("-c"),
             QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
-                           "[layer.numpy() for layer in PSDImage.open(sys.argv[1]).descendants()]"),
+                           "for layer in PSDImage.open(sys.argv[1]).descendants():\n    layer.numpy()"),
             in };
     };
     const QString program = magick ? QStringLiteral("/usr/bin/convert") : QStringLiteral("/usr/bin/python3");
