@@ -3,6 +3,8 @@
 // and ImageMagick ("convert x.psd x-%d.miff"). Every side runs as its own process, so that each
 // starts with fresh memory and its peak resident set is its own; the start-up (the same command on
 // an 8 x 8 file of ten layers) is subtracted from the times. CPU time is the figure compared.
+// Debian's ImageMagick policy caps its pixel cache at 256 MiB of memory and 1 GiB of disk, which
+// ten such layers pass: the peer runs with a policy of its own that lifts the caps.
 
 #include "document/snapshots.h"
 #include "formats/psd/fileformatpsd.h"
@@ -91,11 +93,13 @@ void BM_Lentiko(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const PeerTimes t = ours.run({});
+        PeerTimes t = Bench::runProgram(Bench::selfProgram(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, f.large) });
         if (!t.ok) {
             state.SkipWithError("the load failed");
             return;
         }
+        t.wallMs -= ours.startup().wallMs;
+        t.cpuMs -= ours.startup().cpuMs;
         report(state, t, ours);
     }
 }
@@ -117,7 +121,23 @@ void BM_Peer(benchmark::State& state, bool magick)
             in };
     };
     const QString program = magick ? QStringLiteral("/usr/bin/convert") : QStringLiteral("/usr/bin/python3");
-    const PeerProgram peer(program, args(f.tiny));
+    QStringList environment;
+    if (magick) {
+        QFile policy(f.folder.filePath(QStringLiteral("policy.xml")));
+        if (!policy.open(QIODevice::WriteOnly)
+            || policy.write("<policymap>\n"
+                            "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
+                            "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                            "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
+                            "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                            "</policymap>\n")
+                < 0) {
+            state.SkipWithError("cannot write the peer's policy");
+            return;
+        }
+        environment << QStringLiteral("MAGICK_CONFIGURE_PATH=") + f.folder.path();
+    }
+    const PeerProgram peer(program, args(f.tiny), environment);
     if (!peer.available()) {
         state.SkipWithError("peer missing");
         return;
