@@ -67,7 +67,8 @@ QString makeFile(int width, int height)
     PsdFileStruct writer(&file, 1);
     writer.colorSpace = DataStorage::CsRGB;
     writer.Seek(static_cast<unsigned long long>(file.size()));
-    writer.WriteImageResources(Document::shared_ptr<Document::MetaData>(), Document::FileFormat::PContainerNode(), false);
+    writer.WriteImageResources(
+        Document::shared_ptr<Document::MetaData>(), Document::FileFormat::PContainerNode(), false);
     writer.WriteLong(0);
     writer.WriteImage(plane, false, ePSDRLE, nullptr);
     return path;

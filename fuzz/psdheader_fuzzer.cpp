@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PContainerNode root;
         walk(file, root);
         file.AddStdContainer(root);
-        SmartPtr<Nuvra::CMM::cProfile> profile;
+        Nuvra::SmartPtr<Nuvra::CMM::cProfile> profile;
         file.LoadICCProfile(profile);
         writeBack(file, root);
         if (static_cast<unsigned long long>(file.width) * file.height > MaxPixels)

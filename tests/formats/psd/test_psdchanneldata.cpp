@@ -669,6 +669,12 @@ TEST(PsdPixelData, DamagedOrRefusedData)
              f.merged = be16(2) + QByteArray(64, '\0');
          }),
             none, "Read error!" },
+        { "cancelled inside the merged image", Whole, whole([](WholeFile&) {}),
+            [](PsdFileStruct& f, ProgressData& p) {
+                f.StartProgress(&p);
+                p.setCanceled();
+            },
+            "Canceled by user" },
         { "RGB file of two channels", Whole, whole([](WholeFile& f) { f.channels = 2; }), none, "Damaged file!" },
         { "indexed file without a palette", Whole, whole([](WholeFile& f) {
              f.mode = 2;
