@@ -587,6 +587,10 @@
         <translation>PsdFileStruct kann nicht angelegt werden!</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>Das Speichern von PSD-Dateien ist noch nicht verfügbar.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC-Fehler!</translation>
     </message>

@@ -587,6 +587,10 @@
         <translation>Can not create PsdFileStruct!</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>Saving PSD files is not available yet.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC error!</translation>
     </message>

@@ -587,6 +587,10 @@
         <translation>¡No se puede crear PsdFileStruct!</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>Guardar archivos PSD aún no está disponible.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>¡Error de CRC!</translation>
     </message>

@@ -587,6 +587,10 @@
         <translation>Impossible de créer PsdFileStruct !</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>L'enregistrement des fichiers PSD n'est pas encore disponible.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Erreur CRC !</translation>
     </message>

@@ -587,6 +587,10 @@
         <translation>Impossibile creare PsdFileStruct!</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>Il salvataggio dei file PSD non è ancora disponibile.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Errore CRC!</translation>
     </message>

@@ -587,6 +587,10 @@
         <translation>PsdFileStruct を作成できません！</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>PSD ファイルの保存はまだ利用できません。</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC エラー！</translation>
     </message>

@@ -587,6 +587,10 @@
         <translation>Não é possível criar PsdFileStruct!</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>Ainda não é possível salvar arquivos PSD.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Erro de CRC!</translation>
     </message>

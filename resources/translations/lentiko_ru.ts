@@ -587,6 +587,10 @@
         <translation>Не удаётся создать PsdFileStruct!</translation>
     </message>
     <message>
+        <source>Saving PSD files is not available yet.</source>
+        <translation>Сохранение файлов PSD пока недоступно.</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Ошибка CRC!</translation>
     </message>

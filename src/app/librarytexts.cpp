@@ -17,6 +17,7 @@ namespace {
     QT_TRANSLATE_NOOP("FileFormat", "Unsupported compression: %1"),
     QT_TRANSLATE_NOOP("FileFormat", "Unsupported compression!"),
     QT_TRANSLATE_NOOP("FileFormat", "Can not create PsdFileStruct!"),
+    QT_TRANSLATE_NOOP("FileFormat", "Saving PSD files is not available yet."),
     QT_TRANSLATE_NOOP("FileFormat", "CRC error!"),
     QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"),
     QT_TRANSLATE_NOOP("FileFormat", "Can not create TiffFileStruct!"),

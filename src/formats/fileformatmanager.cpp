@@ -8,6 +8,7 @@
 #include "formats/hdr/fileformathdr.h"
 #include "formats/jpeg/fileformatjpeg.h"
 #include "formats/png/fileformatpng.h"
+#include "formats/psd/fileformatpsd.h"
 #include "formats/raw/dng/fileformatdng.h"
 #include "formats/raw/nef/fileformatnef.h"
 #include "formats/raw/orf/fileformatorf.h"
@@ -239,6 +240,12 @@ FileFormatManager::FileFormatManager(eBuiltIn, QObject* parent)
     Init(false, false, false, false, false);
 }
 
+FileFormatManager::FileFormatManager(eLayered, QObject* parent)
+    : QObject(parent)
+{
+    Init(enabledNuvra(), true, enabledRAW(), enabledImages(), enabledHDR());
+}
+
 FileFormatManager::~FileFormatManager()
 {
     for (FileFormatBase* format : m_formats)
@@ -251,7 +258,10 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
         m_formats.reserve(ReservedFormats);
     // Each group's formats arrive with their own issues; a group that has none yet adds nothing.
     (void)nuvra;
-    (void)psd;
+    if (psd) {
+        AddFormat(std::make_unique<FileFormatPSD>());
+        AddFormat(std::make_unique<FileFormatPSB>());
+    }
     if (raw) {
         AddFormat(std::make_unique<FileFormatDng>());
         AddFormat(std::make_unique<FileFormatOrf>());

@@ -55,10 +55,13 @@ public:
     static constexpr size_t ReservedFormats = 20;
 
     enum eBuiltIn { WithoutBuiltInFormats };
+    // The layered formats on whatever the build switches say, for the tools.
+    enum eLayered { WithLayeredFormats };
 
     explicit FileFormatManager(QObject* parent = nullptr);
     // A registry of only the formats its owner adds, so that tests control the lookup tables.
     explicit FileFormatManager(eBuiltIn, QObject* parent = nullptr);
+    explicit FileFormatManager(eLayered, QObject* parent = nullptr);
     ~FileFormatManager() override;
 
     // Creates the formats of the enabled groups (native, PSD, raw, images, HDR) and connects

@@ -9,12 +9,14 @@
 #include "cmm/profile/cprofile.h"
 #include "datastorage/base/smartptr.h"
 #include "datastorage/base/types.h"
+#include "datastorage/math/matrixdynamic.h"
 #include "document/scriptableptr.h"
 #include "formats/basereadwrite.h"
 #include "formats/psd/psdlayerstruct.h"
 
 #include <QtCore/QByteArray>
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -26,8 +28,12 @@ class ProgressData;
 } // namespace Nuvra::DataStorage
 
 namespace Nuvra::Document {
+class DocumentData;
+class Layer;
+class LayerGroup;
 class MetaData;
-}
+struct ActiveLayers;
+} // namespace Nuvra::Document
 
 namespace Nuvra::Document::FileFormat {
 
@@ -79,6 +85,16 @@ struct PsdThumbnailInfo
     unsigned compressedSize = 0;
     unsigned short bitsPerPixel = 0;
     unsigned short planes = 0;
+};
+
+// One subpath of a vector mask: knots of six doubles (preceding control point x, y; anchor x, y;
+// leaving control point x, y) as fractions of the file's width and height, its create mode and
+// whether it is closed.
+struct ShapeKnots
+{
+    std::vector<std::array<double, 6>> knots;
+    int createMode = 0;
+    bool closed = true;
 };
 
 class PsdFileStruct : public BaseReadWrite
@@ -150,7 +166,7 @@ public:
     // '8BIM' ends the walk quietly. Every block is left at its own end, so a reader that reads
     // less or a damaged block never shifts the walk.
     void ReadImageResources(unsigned long long offset, PContainerNode root);
-    // Records where the merged image starts; the layer records are skipped.
+    // Records where the merged image starts; the layer records are skipped unless readLayerRecords.
     void ReadLayerAndMaskInfo(unsigned long long offset);
     // The merged image at full size with a preview reduced by the factor the larger side asks
     // (`size` 512: the preview's longer side between `size` and twice it), or reduced by `factor`.
@@ -216,6 +232,52 @@ public:
     long long WriteList(const PContainerNode& node);
     long long WriteRawData(const PContainerNode& node);
 
+    // Layer records (psdlayerrecords.cpp). The readers keep every record, block and channel within
+    // `layerInfoEnd` (0: the end of the device) and throw "Damaged file!" for a length, count or
+    // rectangle beyond it or beyond the format's sides, and for channel data that do not decode
+    // within their stated length.
+    // The layer count and the records, appended to `layers`; the bytes consumed.
+    unsigned long long ReadLayerStruct();
+    // Every record's channel data into its entries; the sum of the channel lengths.
+    unsigned long long ReadLayerData();
+    // The global additional-information blocks within `size` bytes, 'Lr16' and 'Lr32' read as
+    // layer info; the bytes consumed.
+    unsigned long long ReadAdditionalLayerInfo(unsigned long long size);
+    // The layer info with its length (8-bit documents, RLE channels; empty otherwise), and the
+    // 'Lr16' or 'Lr32' block of deeper documents (ZIP with prediction); the bytes written.
+    unsigned long long WriteLayerInfo();
+    unsigned long long WriteAdditionalLayerInfo();
+    unsigned long long WriteLayerStruct();
+    unsigned WriteLayerMaskData(const PSDLayerStruct& record);
+    unsigned WriteLayerBlendingRanges(const PSDLayerStruct& record);
+    // Latin-1 with '?' for characters outside it, cut to 255 bytes: readers take this name in a
+    // one-byte encoding, and 'luni' keeps the whole name.
+    unsigned WriteLayerName(const QString& name);
+    unsigned WriteLayerTags(const PSDLayerStruct& record);
+
+    // Document layers from the records (psdlayerbuilder.cpp). BuildLayers walks `layers` bottom
+    // first with an explicit stack: a divider opens a group, a folder closes it; a folder at the
+    // top level or nesting deeper than MaxGroupDepth throws "Damaged file!".
+    static constexpr int MaxGroupDepth = 256;
+    void BuildLayers(DocumentData& document, ActiveLayers& active);
+    void GetLayerGroup(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, LayerGroup* group);
+    void GetRasterLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    bool GetShapesLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    bool GetAdjustmentLayer(
+        DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    // The mask of `channel` on the layer at the record's mask rectangle, inverted when the record
+    // asks to invert it when blending.
+    static void ReadMask(Layer& layer, const DocumentData& document, const ChannelStruct& channel,
+        const PSDLayerStruct& record);
+    // Tagged blocks of a record, the position after their length field.
+    void ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& record, unsigned length);
+    void ReadSolidColor(PSDLayerStruct& record, unsigned length);
+    void ReadGradient(PSDLayerStruct& record, unsigned length);
+    void ReadVectorStrokeContentData(PSDLayerStruct& record, unsigned length);
+    void ReadVectorStrokeData(PSDLayerStruct& record, unsigned length);
+    // The path of one subpath scaled to the file's size; null for no knots.
+    SharedPtr<Shape_Elements> CreateShape(ShapeKnots& knots) const;
+
     DataStorage::ColorSpace colorSpace = DataStorage::CsNone;
     DataStorage::ChannelType channelType = 0;
     unsigned short version;
@@ -247,6 +309,9 @@ public:
     bool mergedAlpha = false;
     bool readTextLayers = false;
     bool readShapeLayers = false;
+    unsigned long long layerInfoEnd = 0;
+    // ReadLayerAndMaskInfo reads the layer records and their channel data instead of skipping them.
+    bool readLayerRecords = false;
 
 private:
     QByteArray readID();
@@ -258,10 +323,21 @@ private:
     // Throws "Damaged file!" when `bytes` pass the end of the device.
     void needBytes(unsigned long long bytes);
     long long writeID(QByteArray id, bool classID);
+    // Layer records.
+    unsigned long long recordLimit();
+    unsigned long long writeLayerInfoBody(ePSDCompression compression);
+    void readRecord(unsigned index, unsigned long long limit);
+    void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
+    void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record,
+        ActiveLayers& active, unsigned parent);
 
     std::unique_ptr<BaseProgressEngine> progressEngine;
     int m_descriptorDepth = 0;
     unsigned m_compression = ePSDRaw;
 };
+
+// (m00 x + m01 y, m10 x + m11 y) of a 2 x 2 matrix; any other shape throws MatrixError.
+Nuvra::Detail::PointT<double> operator*(
+    const Nuvra::MatrixDynamic<double>& m, const Nuvra::Detail::PointT<double>& p);
 
 } // namespace Nuvra::Document::FileFormat

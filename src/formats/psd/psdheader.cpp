@@ -223,12 +223,25 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
         needWithin(lengthBytes, end);
         const unsigned long long layerInfo = lengthBytes == 8 ? ReadLongLong() : ReadLong();
         needWithin(layerInfo, end);
-        Skip(static_cast<long long>(layerInfo));
+        const unsigned long long layerInfoStart = static_cast<unsigned long long>(Position());
+        if (readLayerRecords && layerInfo != 0) {
+            layerInfoEnd = layerInfoStart + layerInfo;
+            ReadLayerStruct();
+            ReadLayerData();
+        }
+        layerInfoEnd = end;
+        Seek(layerInfoStart + layerInfo);
         // The global layer mask information is optional at the section's end.
         if (static_cast<unsigned long long>(Position()) + 4 <= end) {
             const unsigned globalMask = ReadLong();
             needWithin(globalMask, end);
+            Skip(globalMask);
+            const unsigned long long at = static_cast<unsigned long long>(Position());
+            // 'Lr16' and 'Lr32' hold the records of deeper documents.
+            if (readLayerRecords && at < end)
+                ReadAdditionalLayerInfo(end - at);
         }
+        layerInfoEnd = 0;
     }
     layerAndMaskInfoEnd = end;
 }

@@ -9,6 +9,7 @@
 #include "datastorage/base/sharedptr.h"
 #include "datastorage/base/types.h"
 #include "datastorage/tiles/datachannel.h"
+#include "document/layers/shapeslayer.h"
 #include "formats/metadatatree.h"
 
 #include <QtCore/QPoint>
@@ -89,6 +90,8 @@ public:
     PContainerNode vectorStroke;
     unsigned char strokeEnabled = 1;
     unsigned char fillEnabled = 1;
+    // The paths, fill and pen of a shape or fill layer; set by the reader only for those.
+    SharedPtr<ShapesLayerData> shapes;
 
     static constexpr int DefaultBlendingRangeCount = 4;
 };

@@ -15,7 +15,7 @@ using namespace Nuvra::Document::FileFormat;
 int RunConvert(FileFormatManager& registry, const QStringList& arguments, QTextStream& errors)
 {
     if (arguments.size() != 2) {
-        errors << "usage: lentiko-convert IN OUT\n";
+        errors << "usage: lentiko-convert [--layered] IN OUT\n";
         return ConvertUsage;
     }
     const QString& in = arguments[0];

@@ -7,6 +7,10 @@
                                        DIR/engineN.txt
   psd_reference.py engine-canon IN OUT ...   psd-tools' parse of each EngineData text IN in the
                                        canonical form below
+  psd_reference.py layered-make DIR   layered files written with psd-tools' record classes, and
+                                       psd-tools' reading of them (see layered_make)
+  psd_reference.py layered-bench OUT W H   ten RGB layers of W x H with RLE rows (for bench/)
+  psd_reference.py layered-list IN PREFIX   psd-tools' reading of IN as PREFIX.list, .layerN, .maskN
   psd_reference.py desc-make DIR       descriptors of layer blocks, written here and read back by
                                        psd-tools, as DIR/descN.bin
   psd_reference.py res-make DIR        files with image resources (resolution, layer state and groups,
@@ -427,6 +431,307 @@ def d_canon(descriptor, path, lines):
     return lines
 
 
+LW, LH = 48, 40
+
+
+def fixed_point(value):
+    return struct.pack('>i', int(round(value * (1 << 24))))
+
+
+def vmsk(subpaths):
+    """Vector mask bytes: each subpath (closed, operation, knots of (x, y) anchors in fractions)."""
+    out = struct.pack('>II', 3, 0) + struct.pack('>H', 6) + b'\0' * 24
+    for closed, operation, anchors in subpaths:
+        out += struct.pack('>HHh', 0 if closed else 3, len(anchors), operation) + b'\0' * 20
+        for x, y in anchors:
+            point = fixed_point(y) + fixed_point(x)
+            out += struct.pack('>H', 1 if closed else 4) + point * 3
+    return out
+
+
+def d_block(descriptor):
+    return struct.pack('>I', 16) + descriptor
+
+
+def layer_records(version, shapes):
+    """(record, channel data) pairs bottom first: every kind of record the reader distinguishes."""
+    from psd_tools.constants import BlendMode, ChannelID, Tag
+    from psd_tools.psd.layer_and_mask import (ChannelData, ChannelInfo, LayerBlendingRanges, LayerFlags,
+        LayerRecord, MaskData, MaskFlags)
+    from psd_tools.psd.tagged_blocks import TaggedBlock, TaggedBlocks
+
+    rng = np.random.RandomState(11)
+    items = []
+
+    def add(name, rect=(0, 0, 0, 0), alpha=True, blend=b'norm', opacity=255, visible=True, mask=None,
+            ranges=None, blocks=(), pixels=True, luni=None):
+        left, top, right, bottom = rect
+        w, h = right - left, bottom - top
+        ids = ([ChannelID.TRANSPARENCY_MASK] if alpha else []) + [ChannelID.CHANNEL_0, ChannelID.CHANNEL_1,
+            ChannelID.CHANNEL_2]
+        channels = []
+        for i, cid in enumerate(ids):
+            data = ChannelData(compression=Compression.RLE if i % 2 else Compression.RAW)
+            values = rng.randint(0, 256, size=w * h).astype(np.uint8)
+            if cid == ChannelID.TRANSPARENCY_MASK:
+                values[::3] = 255
+            data.set_data(values.tobytes() if pixels else b'\0' * (w * h), w, h, 8, version)
+            channels.append((cid, data))
+        mask_data = None
+        if mask is not None:
+            (ml, mt, mr, mb), color, flags = mask
+            mask_data = MaskData(top=mt, left=ml, bottom=mb, right=mr, background_color=color,
+                flags=MaskFlags(**flags))
+            data = ChannelData(compression=Compression.RLE)
+            values = rng.randint(0, 256, size=(mr - ml) * (mb - mt)).astype(np.uint8)
+            data.set_data(values.tobytes(), mr - ml, mb - mt, 8, version)
+            channels.append((ChannelID.USER_LAYER_MASK, data))
+        tagged = TaggedBlocks()
+        for key, payload in blocks:
+            tagged[key] = TaggedBlock(key=key, data=payload)
+        if luni is not None:
+            units = luni.encode('utf-16-be')
+            tagged[Tag.UNICODE_LAYER_NAME] = TaggedBlock(key=Tag.UNICODE_LAYER_NAME,
+                data=struct.pack('>I', len(units) // 2) + units + b'\0' * (len(units) % 4))
+        blending = LayerBlendingRanges()
+        if ranges is not None:
+            blending = LayerBlendingRanges(composite_ranges=ranges, channel_ranges=[ranges] * 3)
+        record = LayerRecord(top=top, left=left, bottom=bottom, right=right,
+            channel_info=[ChannelInfo(id=cid, length=data._length) for cid, data in channels],
+            blend_mode=BlendMode(blend), opacity=opacity, flags=LayerFlags(visible=visible), mask_data=mask_data,
+            blending_ranges=blending, name=name, tagged_blocks=tagged)
+        items.append((record, [data for _, data in channels]))
+
+    def section(kind, blend=b'pass'):
+        payload = struct.pack('>I', kind) + (b'8BIM' + blend if kind != 3 else b'')
+        return (Tag.SECTION_DIVIDER_SETTING, payload)
+
+    red = v_objc('RGBC', [('Rd  ', v_doub(230.0)), ('Grn ', v_doub(20.0)), ('Bl  ', v_doub(40.0))])
+    add('Background', (0, 0, LW, LH), alpha=False)
+    add('Multiply', (4, 4, 30, 20), blend=b'mul ', opacity=200)
+    add('</Layer group>', blocks=[section(3)], alpha=True)
+    add('Hidden masked', (2, 3, 40, 30), visible=False,
+        mask=((-6, -4, 20, 18), 0, {}))
+    add('</Layer group>', blocks=[section(3)], alpha=True)
+    add('Blend If', (10, 8, 44, 38), opacity=128,
+        mask=((10, 12, 40, 36), 255, {'mask_disabled': True}),
+        ranges=[(0x1020, 0xC0F0), (0x0010, 0xFFFF)])
+    add('Invert', (0, 0, 0, 0), blocks=[(Tag.INVERT, b'')], pixels=False)
+    add('Closed', blocks=[section(2)], opacity=230)
+    add('Screen inverted mask', (20, -5, 52, 22), blend=b'scrn',
+        mask=((24, 2, 46, 30), 0, {'invert_mask': True}), luni='Screen \u00fc\u2713')
+    add('Open', blocks=[section(1, b'norm')], opacity=180)
+    if shapes:
+        add('Solid shape', (6, 20, 28, 36), blocks=[
+            (Tag.LAYER_NAME_SOURCE_SETTING, b'shap'),
+            (Tag.SOLID_COLOR_SHEET_SETTING, d_block(d_descriptor('null', [('Clr ', red)]))),
+            (Tag.VECTOR_STROKE_DATA, d_block(d_descriptor('strokeStyle', [
+                ('strokeEnabled', v_bool(1)), ('fillEnabled', v_bool(1)),
+                ('strokeStyleLineWidth', v_unit('#Pnt', 3.0)), ('strokeStyleResolution', v_doub(72.0)),
+                ('strokeStyleContent', v_objc('solidColorLayer', [('Clr ', red)])),
+                ('strokeStyleOpacity', v_unit('#Prc', 80.0))]))),
+            (Tag.VECTOR_MASK_SETTING1, vmsk([(True, 1, [(0.125, 0.5), (0.5, 0.5), (0.5, 0.875),
+                (0.125, 0.875)])])),
+        ])
+        stops = [v_objc('Clrt', [('Clr ', red), ('Type', v_enum('Clry', 'UsrS')), ('Lctn', v_long(at)),
+            ('Mdpn', v_long(50))]) for at in (0, 4096)]
+        add('Gradient shape', (26, 2, 46, 18), opacity=220, blocks=[
+            (Tag.LAYER_NAME_SOURCE_SETTING, b'cont'),
+            (Tag.GRADIENT_FILL_SETTING, d_block(d_descriptor('null', [
+                ('Grad', v_objc('Grdn', [('Nm  ', v_text('Red')), ('Intr', v_doub(4096.0)),
+                    ('Clrs', v_list(stops))])),
+                ('Type', v_enum('GrdT', 'Rdl ')), ('Angl', v_unit('#Ang', 45.0))]))),
+            (Tag.VECTOR_MASK_SETTING1, vmsk([(True, 1, [(0.55, 0.05), (0.95, 0.05), (0.95, 0.45)])])),
+        ])
+    return items
+
+
+def composite_records(version):
+    """Raster layers and groups in the modes both sides composite alike."""
+    from psd_tools.constants import BlendMode, ChannelID, Tag
+    from psd_tools.psd.layer_and_mask import (ChannelData, ChannelInfo, LayerFlags, LayerRecord, MaskData,
+        MaskFlags)
+    from psd_tools.psd.tagged_blocks import TaggedBlock, TaggedBlocks
+
+    rng = np.random.RandomState(17)
+    items = []
+
+    def add(name, rect=(0, 0, 0, 0), blend=b'norm', opacity=255, visible=True, mask=None, section=None,
+            alpha=True):
+        left, top, right, bottom = rect
+        w, h = right - left, bottom - top
+        ids = ([ChannelID.TRANSPARENCY_MASK] if alpha else []) + [ChannelID.CHANNEL_0, ChannelID.CHANNEL_1,
+            ChannelID.CHANNEL_2]
+        channels = []
+        for cid in ids:
+            data = ChannelData(compression=Compression.RLE)
+            if cid == ChannelID.TRANSPARENCY_MASK:
+                values = np.clip(rng.randint(-200, 400, size=w * h), 0, 255).astype(np.uint8)
+            else:
+                values = rng.randint(0, 256, size=w * h).astype(np.uint8)
+            data.set_data(values.tobytes(), w, h, 8, version)
+            channels.append((cid, data))
+        mask_data = None
+        if mask is not None:
+            (ml, mt, mr, mb), color = mask
+            mask_data = MaskData(top=mt, left=ml, bottom=mb, right=mr, background_color=color, flags=MaskFlags())
+            data = ChannelData(compression=Compression.RAW)
+            yy, xx = np.mgrid[0:mb - mt, 0:mr - ml]
+            data.set_data(((xx * 255) // max(1, mr - ml - 1)).astype(np.uint8).tobytes(), mr - ml, mb - mt, 8,
+                version)
+            channels.append((ChannelID.USER_LAYER_MASK, data))
+        tagged = TaggedBlocks()
+        if section is not None:
+            kind, key = section
+            payload = struct.pack('>I', kind) + (b'8BIM' + key if kind != 3 else b'')
+            tagged[Tag.SECTION_DIVIDER_SETTING] = TaggedBlock(key=Tag.SECTION_DIVIDER_SETTING, data=payload)
+        record = LayerRecord(top=top, left=left, bottom=bottom, right=right,
+            channel_info=[ChannelInfo(id=cid, length=data._length) for cid, data in channels],
+            blend_mode=BlendMode(blend), opacity=opacity, flags=LayerFlags(visible=visible), mask_data=mask_data,
+            name=name, tagged_blocks=tagged)
+        items.append((record, [data for _, data in channels]))
+
+    add('Background', (0, 0, LW, LH), alpha=False)
+    add('Normal', (-4, 6, 30, 34), opacity=190)
+    add('</Layer group>', section=(3, None))
+    add('Multiply masked', (8, -3, 44, 26), blend=b'mul ', mask=((-2, 4, 30, 30), 0))
+    add('Hidden', (0, 0, LW, LH), visible=False)
+    add('Screen', (14, 10, 46, 42), blend=b'scrn', opacity=160, mask=((20, 12, 50, 36), 255))
+    add('Pass', section=(1, b'pass'))
+    add('</Layer group>', section=(3, None))
+    add('Inside', (2, 2, 24, 20), blend=b'mul ')
+    add('Isolated', section=(2, b'norm'), opacity=200)
+    return items
+
+
+def layered_file(items, version):
+    from psd_tools.psd import PSD
+    from psd_tools.psd.header import FileHeader
+    from psd_tools.psd.image_data import ImageData
+    from psd_tools.psd.layer_and_mask import (ChannelDataList, ChannelImageData, LayerAndMaskInformation,
+        LayerInfo, LayerRecords)
+    header = FileHeader(version=version, channels=3, height=LH, width=LW, depth=8, color_mode=3)
+    info = LayerInfo(layer_count=len(items), layer_records=LayerRecords([r for r, _ in items]),
+        channel_image_data=ChannelImageData([ChannelDataList(c) for _, c in items]))
+    from psd_tools.psd.image_resources import ImageResource, ImageResources
+    # A version-info resource (1057), as every writer stores some resource.
+    version_info = struct.pack('>IB', 1, 1) + d_text('Fixture') + d_text('Fixture') + struct.pack('>I', 1)
+    resources = ImageResources([(1057, ImageResource(key=1057, data=version_info))])
+    psd = PSD(header=header, image_resources=resources,
+        layer_and_mask_information=LayerAndMaskInformation(layer_info=info), image_data=ImageData.new(header, color=128))
+    stream = io.BytesIO()
+    psd.write(stream)
+    return stream.getvalue()
+
+
+def listing(path, folder, name):
+    """psd-tools' layer tree, top first in each group: one line a layer,
+    depth|kind|name in UTF-16 hex|left,top,right,bottom or - for a group|visible|blend key|opacity|
+    mask as left,top,right,bottom,disabled,colour,inverted or -; NAME.layerN
+    with layer N's numpy() as bytes (rows of RGBA, or RGB for a layer without transparency) and
+    NAME.maskN with its mask's pixels."""
+    psd = PSDImage.open(path)
+    lines = []
+
+    def walk(group, depth):
+        for layer in reversed(list(group)):
+            index = len(lines)
+            mask = '-'
+            if layer.mask is not None and layer.mask.size[0] > 0:
+                m = layer.mask
+                mask = '%d,%d,%d,%d,%d,%d,%d' % (m.left, m.top, m.right, m.bottom, int(m.disabled),
+                    m.background_color, int(m._data.flags.invert_mask))
+                with open(os.path.join(folder, '%s.mask%d' % (name, index)), 'wb') as f:
+                    f.write(np.asarray(m.topil()).astype(np.uint8).tobytes())
+            kind = layer.kind
+            text = ''.join('%04x' % ord(c) for c in layer.name)
+            # A group's box is its children's: only records of other kinds have their own.
+            box = '-' if layer.is_group() else '%d,%d,%d,%d' % (layer.left, layer.top, layer.right, layer.bottom)
+            lines.append('%d|%s|%s|%s|%d|%s|%d|%s' % (depth, kind, text, box, int(layer.visible),
+                layer.blend_mode.value.decode('latin-1'), layer.opacity, mask))
+            if kind == 'pixel' and layer.width > 0 and layer.height > 0:
+                pixels = np.rint(layer.numpy() * 255.0).astype(np.uint8)
+                with open(os.path.join(folder, '%s.layer%d' % (name, index)), 'wb') as f:
+                    f.write(pixels.tobytes())
+            if layer.is_group():
+                walk(layer, depth + 1)
+
+    walk(psd, 0)
+    with open(os.path.join(folder, name + '.list'), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    return psd
+
+
+def layered_make(folder):
+    """tree.psd and tree.psb (groups open and closed, hidden layers, masks at negative and positive
+    offsets, disabled and inverted, Blend If, opacities, blend keys, an Invert layer and shape layers
+    with vector masks, solid, gradient and stroke descriptors), composite.psd (only raster layers and
+    groups in Normal, Multiply, Screen and Pass Through) and composite.rgb, psd-tools' composite()
+    as RGB rows rounded to nearest; each with its listing."""
+    for name, version in (('tree', 1), ('tree_psb', 2)):
+        path = os.path.join(folder, name + ('.psb' if version == 2 else '.psd'))
+        with open(path, 'wb') as f:
+            f.write(layered_file(layer_records(version, shapes=True), version))
+        listing(path, folder, name)
+    # Thumbnail resources: JPEGs of 160 x 120 and 256 x 192, and data that is no JPEG.
+    rng = np.random.RandomState(23)
+    for name, size in (('thumb160', (160, 120)), ('thumb256', (256, 192)), ('thumbbad', None)):
+        if size:
+            stream = io.BytesIO()
+            Image.fromarray(rng.randint(0, 256, size=(size[1], size[0], 3)).astype(np.uint8)).save(
+                stream, 'JPEG', quality=80)
+            jpeg = stream.getvalue()
+        else:
+            size, jpeg = (160, 120), b'not a JPEG stream'
+        header = struct.pack('>IIIIIIHH', 1, size[0], size[1], (size[0] * 24 + 31) // 32 * 4,
+            (size[0] * 24 + 31) // 32 * 4 * size[1], len(jpeg), 24, 1)
+        data, _ = write_own(3, 8, 3, 1, resources=resource(1036, header + jpeg))
+        with open(os.path.join(folder, name + '.psd'), 'wb') as f:
+            f.write(data)
+    path = os.path.join(folder, 'composite.psd')
+    with open(path, 'wb') as f:
+        f.write(layered_file(composite_records(1), 1))
+    psd = listing(path, folder, 'composite')
+    # composite()'s floats rounded to nearest: its image form truncates them.
+    from psd_tools.composite import composite
+    color, _, _ = composite(psd, force=True)
+    with open(os.path.join(folder, 'composite.rgb'), 'wb') as f:
+        f.write(np.rint(np.clip(color, 0.0, 1.0) * 255.0).astype(np.uint8).tobytes())
+
+
+def layered_bench(path, width, height, count=10):
+    """A file of `count` RGB layers over the whole canvas, RLE rows, for the benchmarks: smooth
+    gradients with a band of noise, so that rows compress as photographs' do."""
+    from psd_tools.constants import BlendMode, ChannelID
+    from psd_tools.psd.layer_and_mask import ChannelData, ChannelInfo, LayerRecord
+    rng = np.random.RandomState(29)
+    yy, xx = np.mgrid[0:height, 0:width]
+    items = []
+    for i in range(count):
+        channels = []
+        for c, cid in enumerate((ChannelID.TRANSPARENCY_MASK, ChannelID.CHANNEL_0, ChannelID.CHANNEL_1,
+                ChannelID.CHANNEL_2)):
+            plane = ((xx * (c + 1) + yy * (i + 1)) // 16 % 256).astype(np.uint8)
+            band = slice(height // 3, height // 3 + max(1, height // 10))
+            plane[band] = rng.randint(0, 256, size=plane[band].shape).astype(np.uint8)
+            data = ChannelData(compression=Compression.RLE)
+            data.set_data(plane.tobytes(), width, height, 8, 1)
+            channels.append((cid, data))
+        record = LayerRecord(top=0, left=0, bottom=height, right=width,
+            channel_info=[ChannelInfo(id=cid, length=data._length) for cid, data in channels],
+            blend_mode=BlendMode.NORMAL, opacity=255, name='Layer %d' % (i + 1))
+        items.append((record, [data for _, data in channels]))
+    global LW, LH
+    saved = LW, LH
+    LW, LH = width, height
+    try:
+        data = layered_file(items, 1)
+    finally:
+        LW, LH = saved
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
 def each_pair(transform, mode):
     """transform(bytes of IN) written to OUT for every IN OUT pair of the arguments."""
     for source, target in zip(sys.argv[2::2], sys.argv[3::2]):
@@ -452,6 +757,15 @@ def main():
     if pairs and sys.argv[1] == 'engine-canon':
         from psd_tools.psd.engine_data import EngineData
         each_pair(lambda data: '\n'.join(canon(EngineData.frombytes(data), '', [])) + '\n', 'w')
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == 'layered-list':
+        listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))
+        return
+    if len(sys.argv) == 5 and sys.argv[1] == 'layered-bench':
+        layered_bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == 'layered-make':
+        layered_make(sys.argv[2])
         return
     if len(sys.argv) == 3 and sys.argv[1] == 'desc-make':
         from psd_tools.psd.descriptor import Descriptor

@@ -1,0 +1,621 @@
+#include "formats/psd/psdfilestruct.h"
+
+#include "datastorage/base/progressdata.h"
+#include "formats/fileformaterror.h"
+#include "formats/psd/psdshapefill.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr const char* DamagedText = "Damaged file!";
+constexpr unsigned Signature8BIM = FourCC("8BIM");
+constexpr unsigned Signature8B64 = FourCC("8B64");
+// The most channels a record may list; the format allows 56.
+constexpr unsigned MaxRecordChannels = 56;
+
+[[noreturn]] void damaged()
+{
+    throw FileFormatError::translated(DamagedText);
+}
+
+// The largest side of a layer or mask rectangle: that of the format.
+long long maxSide(unsigned short version) noexcept
+{
+    return version == PsdFileStruct::VersionPSB ? 300000 : 30000;
+}
+
+// Top, left, bottom, right; inverted or oversized rectangles are damage.
+PsdRect readRect(PsdFileStruct& file)
+{
+    PsdRect rect;
+    rect.top = static_cast<int>(file.ReadLong());
+    rect.left = static_cast<int>(file.ReadLong());
+    rect.bottom = static_cast<int>(file.ReadLong());
+    rect.right = static_cast<int>(file.ReadLong());
+    const long long width = static_cast<long long>(rect.right) - rect.left;
+    const long long height = static_cast<long long>(rect.bottom) - rect.top;
+    if (width < 0 || height < 0 || width > maxSide(file.version) || height > maxSide(file.version))
+        damaged();
+    return rect;
+}
+
+void clampHalf(unsigned char* half) noexcept
+{
+    half[2] = std::min(half[2], half[3]);
+    half[1] = std::min(half[1], half[2]);
+    half[0] = std::min(half[0], half[1]);
+}
+
+bool isAdjustmentKey(unsigned key) noexcept
+{
+    static constexpr unsigned keys[] = { FourCC("PtFl"), FourCC("blnc"), FourCC("blwh"), FourCC("brit"), FourCC("curv"),
+        FourCC("expA"), FourCC("grdm"), FourCC("hue "), FourCC("hue2"), FourCC("levl"), FourCC("mixr"), FourCC("nvrt"),
+        FourCC("phfl"), FourCC("post"), FourCC("selc"), FourCC("thrs"), FourCC("vibA") };
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+bool isShapeSource(unsigned source) noexcept
+{
+    return source == FourCC("cont") || source == FourCC("shap");
+}
+
+// A Pascal name as UTF-8 when it is that, else one byte a character, as other writers store it.
+QString decodeName(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// The samples a channel block of `length` bytes can hold at most: raw data one a byte, RLE 128
+// from two bytes, Deflate about a thousand from one.
+bool plausibleChannel(unsigned long long length, unsigned compression, unsigned long long bytes) noexcept
+{
+    switch (compression) {
+    case ePSDRaw:
+        return bytes <= length;
+    case ePSDRLE:
+        return bytes / 64 <= length;
+    default:
+        return bytes / 1100 <= length;
+    }
+}
+
+} // namespace
+
+unsigned long long PsdFileStruct::recordLimit()
+{
+    const long long size = Size();
+    const unsigned long long end = size > 0 ? static_cast<unsigned long long>(size) : 0;
+    return layerInfoEnd != 0 ? std::min(layerInfoEnd, end) : end;
+}
+
+unsigned long long PsdFileStruct::ReadLayerStruct()
+{
+    const unsigned long long limit = recordLimit();
+    const unsigned long long start = static_cast<unsigned long long>(Position());
+    const int count = std::abs(static_cast<int>(static_cast<short>(ReadWord())));
+    if (count <= 0)
+        return 2;
+    // Every record takes 34 bytes at least.
+    if (start + 2 + static_cast<unsigned long long>(count) * 34 > limit)
+        damaged();
+    for (int i = 0; i < count; ++i) {
+        const size_t before = layers.size();
+        readRecord(unsigned(i), limit);
+        if (layers.size() == before)
+            break;
+    }
+    return static_cast<unsigned long long>(Position()) - start;
+}
+
+void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
+{
+    PSDLayerStruct record;
+    record.layerId = index;
+    record.rect = readRect(*this);
+    record.offset = QPoint(record.rect.left, record.rect.top);
+
+    const unsigned channelCount = ReadWord();
+    if (channelCount > MaxRecordChannels)
+        damaged();
+    bool background = true;
+    for (unsigned c = 0; c < channelCount; ++c) {
+        ChannelStruct entry;
+        entry.id = static_cast<short>(ReadWord());
+        entry.length = version == VersionPSB ? ReadLongLong() : ReadLong();
+        if (entry.length > limit)
+            damaged();
+        entry.channel = PsdChannelCode(entry.id, colorSpace);
+        if (entry.channel == ChAlpha)
+            background = false;
+        record.channels.push_back(entry);
+    }
+    if (background) {
+        record.locks = 5;
+        record.name = QCoreApplication::translate("Document", "Background");
+    }
+
+    // A record that does not carry the signature ends the list; those before it stay.
+    if (ReadLong() != Signature8BIM)
+        return;
+    record.blendMode = ReadBlendKey(ReadLong());
+    record.opacity = float(GetChar()) / 255.0F;
+    record.clipping = GetChar();
+    record.flags = GetChar();
+    GetChar();
+    if ((record.flags & 0x18) != 0x18)
+        record.nameSource = FourCC("layr");
+    if (record.flags & 0x01)
+        record.locks |= 4;
+    if (!(record.flags & 0x02))
+        record.state |= 1;
+
+    const unsigned long long extra = ReadLong();
+    const unsigned long long extraStart = static_cast<unsigned long long>(Position());
+    if (extra > limit || extraStart > limit - extra)
+        damaged();
+    const unsigned long long extraEnd = extraStart + extra;
+
+    if (extra < 4)
+        damaged();
+    const unsigned long long maskLength = ReadLong();
+    if (maskLength > extraEnd - static_cast<unsigned long long>(Position()))
+        damaged();
+    if (maskLength != 0) {
+        if (maskLength < 18)
+            damaged();
+        record.maskRect = readRect(*this);
+        record.maskColor = GetChar();
+        record.maskFlags = GetChar();
+        if (!(record.maskFlags & 0x01))
+            record.state |= 2;
+        Skip(static_cast<long long>(maskLength - 18));
+    }
+
+    if (extraEnd - static_cast<unsigned long long>(Position()) < 4)
+        damaged();
+    const unsigned long long rangesLength = ReadLong();
+    if (rangesLength > extraEnd - static_cast<unsigned long long>(Position()))
+        damaged();
+    if (rangesLength < 8) {
+        Skip(static_cast<long long>(rangesLength));
+    } else {
+        const QByteArray gray = Read(8);
+        if (gray.size() != 8)
+            throw FileFormatError::translated(ReadErrorText);
+        std::copy(gray.begin(), gray.end(), record.grayRanges.begin());
+        clampHalf(record.grayRanges.data());
+        clampHalf(record.grayRanges.data() + 4);
+        if (rangesLength % 8 != 0) {
+            Skip(static_cast<long long>(rangesLength - 8));
+        } else {
+            const size_t pairs = size_t(rangesLength / 8 - 1);
+            if (pairs > record.blendingRanges.size())
+                record.blendingRanges.resize(pairs);
+            for (size_t k = 0; k < pairs; ++k) {
+                unsigned char bytes[8];
+                if (ReadBuffer(bytes, 8) != 8)
+                    throw FileFormatError::translated(ReadErrorText);
+                clampHalf(bytes);
+                clampHalf(bytes + 4);
+                std::copy(bytes, bytes + 4, record.blendingRanges[k].source.begin());
+                std::copy(bytes + 4, bytes + 8, record.blendingRanges[k].destination.begin());
+            }
+        }
+    }
+
+    if (extraEnd <= static_cast<unsigned long long>(Position()))
+        damaged();
+    const unsigned nameLength = GetChar();
+    const unsigned nameField = (nameLength / 4) * 4 + 3;
+    if (nameField > extraEnd - static_cast<unsigned long long>(Position()))
+        damaged();
+    const QByteArray nameBytes = Read(nameField);
+    if (nameBytes.size() != qsizetype(nameField))
+        throw FileFormatError::translated(ReadErrorText);
+    if (!background)
+        record.name = decodeName(nameBytes.left(nameLength));
+
+    record.shapes = SharedPtr<ShapesLayerData>(new ShapesLayerData);
+    record.shapes.exclusiveData()->params.fillMode = 1;
+    const QByteArray ordinal = QByteArray::number(index);
+    record.textData->name = ordinal;
+    record.solidColor->name = ordinal;
+    record.gradient->name = ordinal;
+    record.vectorStroke->name = ordinal;
+
+    readRecordBlocks(record, extraEnd);
+    Seek(extraEnd);
+
+    ShapesLayerData& holder = *record.shapes.exclusiveData();
+    GetSolidColor(holder, record.solidColor);
+    GetGradient(holder, record.gradient);
+    GetVectorStrokeData(holder, record);
+    const bool shape = isShapeSource(record.nameSource);
+    if (shape) {
+        if (!record.fillEnabled)
+            holder.params.fillMode = 0;
+        holder.params.penEnabled = record.strokeEnabled;
+    }
+    if (!shape || holder.shapes->shapes.empty())
+        record.shapes = SharedPtr<ShapesLayerData>();
+    layers.push_back(std::move(record));
+}
+
+void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long end)
+{
+    while (end - static_cast<unsigned long long>(Position()) >= 12) {
+        if (ReadLong() != Signature8BIM)
+            return;
+        const unsigned key = ReadLong();
+        const unsigned length = ReadLong();
+        const unsigned long long blockStart = static_cast<unsigned long long>(Position());
+        if (length > end - blockStart)
+            damaged();
+        const auto needs = [&](unsigned long long bytes) {
+            if (bytes > length)
+                damaged();
+        };
+        switch (key) {
+        case FourCC("luni"): {
+            needs(4);
+            const unsigned long long units = ReadLong();
+            if (units > (length - 4) / 2)
+                damaged();
+            std::vector<unsigned short> text(static_cast<size_t>(units));
+            for (unsigned short& unit : text)
+                unit = ReadWord();
+            // Some writers end the name with a zero unit.
+            while (!text.empty() && text.back() == 0)
+                text.pop_back();
+            record.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data()), qsizetype(text.size()));
+            break;
+        }
+        case FourCC("lnsr"):
+            needs(4);
+            record.nameSource = ReadLong();
+            break;
+        case FourCC("lyid"): {
+            needs(4);
+            const unsigned id = ReadLong();
+            if (!selectedLayerIds.empty())
+                record.layerId = id;
+            break;
+        }
+        case FourCC("lsct"):
+            needs(4);
+            record.sectionType = ReadLong();
+            if (length == 12 && ReadLong() == Signature8BIM)
+                record.blendMode = ReadBlendKey(ReadLong());
+            break;
+        case FourCC("lspf"): {
+            needs(4);
+            const unsigned flags = ReadLong();
+            if (flags != 0)
+                record.locks = (flags & 0x80000000u)
+                    ? 16
+                    : ((flags & 1) ? 4 : 0) | ((flags & 2) ? 2 : 0) | ((flags & 4) ? 1 : 0);
+            break;
+        }
+        case FourCC("brst"):
+            for (unsigned i = 0; i < length / 4; ++i)
+                record.restrictedChannels.insert(ReadLong());
+            break;
+        case FourCC("SoCo"):
+            ReadSolidColor(record, length);
+            break;
+        case FourCC("GdFl"):
+            ReadGradient(record, length);
+            break;
+        case FourCC("vmsk"):
+        case FourCC("vsms"):
+            ReadVectorMask(*record.shapes.exclusiveData(), record, length);
+            break;
+        case FourCC("vscg"):
+            ReadVectorStrokeContentData(record, length);
+            break;
+        case FourCC("vstk"):
+            ReadVectorStrokeData(record, length);
+            break;
+        default:
+            if (isAdjustmentKey(key))
+                record.adjustmentKey = key;
+            break;
+        }
+        Seek(blockStart + length);
+    }
+}
+
+unsigned long long PsdFileStruct::ReadLayerData()
+{
+    const unsigned long long limit = recordLimit();
+    const unsigned long long start = static_cast<unsigned long long>(Position());
+    unsigned long long sum = 0;
+    for (PSDLayerStruct& record : layers) {
+        for (ChannelStruct& entry : record.channels) {
+            const unsigned long long at = start + sum;
+            if (entry.length > limit || at > limit - entry.length)
+                damaged();
+            Seek(at);
+            const bool mask = entry.channel == ChMask || entry.channel == ChExtra;
+            const PsdRect& area
+                = mask && !(entry.length >= 3 && record.maskRect.isEmpty()) ? record.maskRect : record.rect;
+            const SizeT<int> size(std::max(0, area.right - area.left), std::max(0, area.bottom - area.top));
+            SharedPtr<DataChannel> data(new DataChannel(size, channelType));
+            if (!size.isEmpty()) {
+                if (entry.length < 2)
+                    damaged();
+                const unsigned compression = ReadWord();
+                const unsigned long long bytes = static_cast<unsigned long long>(size.width) * unsigned(size.height)
+                    * unsigned(data->elementSize());
+                if (!plausibleChannel(entry.length - 2, compression, bytes))
+                    damaged();
+                Seek(at);
+                ReadChannel(*data.exclusiveData(), mask ? ChMask : entry.channel);
+                if (static_cast<unsigned long long>(Position()) > at + entry.length)
+                    damaged();
+            }
+            entry.data = data;
+            sum += entry.length;
+        }
+    }
+    Seek(start + sum);
+    return sum;
+}
+
+unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long size)
+{
+    static constexpr unsigned longKeys[] = { FourCC("Alph"), FourCC("FEid"), FourCC("FMsk"), FourCC("FXid"),
+        FourCC("LMsk"), FourCC("Layr"), FourCC("Lr16"), FourCC("Lr32"), FourCC("Mt16"), FourCC("Mt32"), FourCC("Mtrn"),
+        FourCC("PxSD"), FourCC("lnk2") };
+    const unsigned long long start = static_cast<unsigned long long>(Position());
+    const unsigned long long limit = recordLimit();
+    if (start > limit || size > limit - start)
+        damaged();
+    unsigned long long consumed = 0;
+    while (consumed < size) {
+        if (size - consumed < 12)
+            damaged();
+        const unsigned signature = ReadLong();
+        if (signature != Signature8BIM && signature != Signature8B64)
+            return consumed + 4;
+        const unsigned key = ReadLong();
+        unsigned long long length = 0;
+        if (version == VersionPSB && std::find(std::begin(longKeys), std::end(longKeys), key) != std::end(longKeys)) {
+            if (size - consumed < 16)
+                damaged();
+            length = ReadLongLong();
+            consumed += 16;
+        } else {
+            length = ReadLong();
+            consumed += 12;
+        }
+        if (length > size - consumed)
+            damaged();
+        const unsigned long long padded = std::min(size - consumed, (length + 3) / 4 * 4);
+        const unsigned long long blockStart = static_cast<unsigned long long>(Position());
+        if (key == FourCC("Lr16") || key == FourCC("Lr32")) {
+            const unsigned long long outer = layerInfoEnd;
+            layerInfoEnd = blockStart + length;
+            ReadLayerStruct();
+            ReadLayerData();
+            layerInfoEnd = outer;
+        }
+        Seek(blockStart + padded);
+        consumed += padded;
+    }
+    return consumed;
+}
+
+// Writing.
+
+unsigned long long PsdFileStruct::WriteLayerStruct()
+{
+    unsigned long long total = 0;
+    const auto check = [](bool ok) {
+        if (!ok)
+            throw FileFormatError::translated(WriteErrorText);
+    };
+    const short count = static_cast<short>(layers.size());
+    check(WriteWord(static_cast<unsigned short>(mergedAlpha ? -count : count)) == 2);
+    total += 2;
+    for (const PSDLayerStruct& record : layers) {
+        check(WriteLong(static_cast<unsigned>(record.rect.top)) == 4);
+        check(WriteLong(static_cast<unsigned>(record.rect.left)) == 4);
+        check(WriteLong(static_cast<unsigned>(record.rect.bottom)) == 4);
+        check(WriteLong(static_cast<unsigned>(record.rect.right)) == 4);
+        check(WriteWord(static_cast<unsigned short>(record.channels.size())) == 2);
+        total += 18;
+        for (const ChannelStruct& entry : record.channels) {
+            check(WriteWord(static_cast<unsigned short>(entry.id)) == 2);
+            if (version == VersionPSB)
+                check(WriteLongLong(entry.length) == 8);
+            else
+                check(WriteLong(static_cast<unsigned>(entry.length)) == 4);
+            total += version == VersionPSB ? 10 : 6;
+        }
+        check(WriteLong(Signature8BIM) == 4);
+        check(WriteLong(BlendKeyOfMode(record.blendMode, false)) == 4);
+        // Rounded, so that a value read back from its byte writes that byte again.
+        const float opacity = std::isnan(record.opacity) ? 0.0F : std::clamp(record.opacity, 0.0F, 1.0F);
+        check(PutChar(static_cast<unsigned char>(std::lround(opacity * 255.0F))));
+        check(PutChar(record.clipping));
+        check(PutChar(record.flags));
+        check(PutChar(0));
+        total += 12;
+
+        const long long lengthAt = Position();
+        check(WriteLong(0) == 4);
+        const unsigned long long extra = WriteLayerMaskData(record) + WriteLayerBlendingRanges(record)
+            + WriteLayerName(record.name) + WriteLayerTags(record);
+        const long long end = Position();
+        check(Seek(static_cast<unsigned long long>(lengthAt)));
+        check(WriteLong(static_cast<unsigned>(extra)) == 4);
+        check(Seek(static_cast<unsigned long long>(end)));
+        total += 4 + extra;
+    }
+    return total;
+}
+
+unsigned PsdFileStruct::WriteLayerMaskData(const PSDLayerStruct& record)
+{
+    const auto check = [](bool ok) {
+        if (!ok)
+            throw FileFormatError::translated(WriteErrorText);
+    };
+    if (record.maskRect.isEmpty()) {
+        check(WriteLong(0) == 4);
+        return 4;
+    }
+    check(WriteLong(20) == 4);
+    check(WriteLong(static_cast<unsigned>(record.maskRect.top)) == 4);
+    check(WriteLong(static_cast<unsigned>(record.maskRect.left)) == 4);
+    check(WriteLong(static_cast<unsigned>(record.maskRect.bottom)) == 4);
+    check(WriteLong(static_cast<unsigned>(record.maskRect.right)) == 4);
+    check(PutChar(record.maskColor));
+    check(PutChar(record.maskFlags));
+    check(WriteWord(0) == 2);
+    return 24;
+}
+
+unsigned PsdFileStruct::WriteLayerBlendingRanges(const PSDLayerStruct& record)
+{
+    unsigned char bytes[40] = {};
+    std::copy(record.grayRanges.begin(), record.grayRanges.end(), bytes);
+    for (size_t k = 0; k < 4; ++k) {
+        const BlendingRanges ranges = k < record.blendingRanges.size() ? record.blendingRanges[k] : BlendingRanges();
+        std::copy(ranges.source.begin(), ranges.source.end(), bytes + 8 + k * 8);
+        std::copy(ranges.destination.begin(), ranges.destination.end(), bytes + 12 + k * 8);
+    }
+    if (WriteLong(40) != 4 || WriteBuffer(bytes, 40) != 40)
+        throw FileFormatError::translated(WriteErrorText);
+    return 44;
+}
+
+unsigned PsdFileStruct::WriteLayerName(const QString& name)
+{
+    QByteArray bytes;
+    for (const QChar c : name) {
+        bytes.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
+        if (bytes.size() == 255)
+            break;
+    }
+    QByteArray field(1, char(bytes.size()));
+    field += bytes;
+    while (field.size() % 4 != 0)
+        field.append('\0');
+    if (WriteBuffer(reinterpret_cast<const unsigned char*>(field.constData()), field.size()) != field.size())
+        throw FileFormatError::translated(WriteErrorText);
+    return unsigned(field.size());
+}
+
+unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
+{
+    unsigned total = 0;
+    const auto check = [](bool ok) {
+        if (!ok)
+            throw FileFormatError::translated(WriteErrorText);
+    };
+    const auto head = [&](const char(&key)[5], unsigned length) {
+        check(WriteLong(Signature8BIM) == 4);
+        check(WriteLong(FourCC(key)) == 4);
+        check(WriteLong(length) == 4);
+        total += 12 + length;
+    };
+    const auto value = [&](const char(&key)[5], unsigned v) {
+        head(key, 4);
+        check(WriteLong(v) == 4);
+    };
+
+    const unsigned units = unsigned(record.name.size());
+    const unsigned luniLength = (2 * units + 7) / 4 * 4;
+    head("luni", luniLength);
+    check(WriteLong(units) == 4);
+    for (const QChar c : record.name)
+        check(WriteWord(c.unicode()) == 2);
+    for (unsigned fill = 4 + 2 * units; fill < luniLength; ++fill)
+        check(PutChar(0));
+
+    if (record.adjustmentKey == FourCC("nvrt"))
+        head("nvrt", 0);
+    value("lnsr", record.nameSource);
+    value("lyid", record.layerId);
+    if (record.sectionType == 3) {
+        value("lsct", 3);
+    } else if (record.sectionType != 0) {
+        head("lsct", 12);
+        check(WriteLong(record.sectionType) == 4);
+        check(WriteLong(Signature8BIM) == 4);
+        check(WriteLong(BlendKeyOfMode(record.blendMode, true)) == 4);
+    }
+    const unsigned protection = (record.locks & 16)
+        ? 0x80000000u
+        : ((record.locks & 4) ? 1u : 0u) | ((record.locks & 2) ? 2u : 0u) | ((record.locks & 1) ? 4u : 0u);
+    value("lspf", protection);
+    if (!record.restrictedChannels.empty()) {
+        head("brst", unsigned(4 * record.restrictedChannels.size()));
+        for (const unsigned channel : record.restrictedChannels)
+            check(WriteLong(channel) == 4);
+    }
+    return total;
+}
+
+unsigned long long PsdFileStruct::writeLayerInfoBody(ePSDCompression compression)
+{
+    const auto check = [](bool ok) {
+        if (!ok)
+            throw FileFormatError::translated(WriteErrorText);
+    };
+    const long long at = Position();
+    const auto writeLength = [&](unsigned long long length) {
+        check(version == VersionPSB ? WriteLongLong(length) == 8 : WriteLong(static_cast<unsigned>(length)) == 4);
+    };
+    const unsigned lengthBytes = version == VersionPSB ? 8 : 4;
+    writeLength(0);
+    if (layers.empty())
+        return lengthBytes;
+    // The first pass stores every channel's written length in its entry; the second writes the
+    // records again with them.
+    unsigned long long length = WriteLayerStruct() + WriteLayerData(compression);
+    for (; length % 4 != 0; ++length)
+        check(PutChar(0));
+    const long long end = Position();
+    check(Seek(static_cast<unsigned long long>(at)));
+    writeLength(length);
+    WriteLayerStruct();
+    check(Seek(static_cast<unsigned long long>(end)));
+    return lengthBytes + length;
+}
+
+unsigned long long PsdFileStruct::WriteLayerInfo()
+{
+    if (depth != 8) {
+        const bool ok = version == VersionPSB ? WriteLongLong(0) == 8 : WriteLong(0) == 4;
+        if (!ok)
+            throw FileFormatError::translated(WriteErrorText);
+        return version == VersionPSB ? 8 : 4;
+    }
+    return writeLayerInfoBody(ePSDRLE);
+}
+
+unsigned long long PsdFileStruct::WriteAdditionalLayerInfo()
+{
+    if (depth < 9 || layers.empty())
+        return 0;
+    if (WriteLong(Signature8BIM) != 4 || WriteLong(depth == 32 ? FourCC("Lr32") : FourCC("Lr16")) != 4)
+        throw FileFormatError::translated(WriteErrorText);
+    return 8 + writeLayerInfoBody(ePSDZipPrediction);
+}
+
+} // namespace Nuvra::Document::FileFormat
