@@ -305,8 +305,8 @@ int bandThreads(int bands, int tilesPerBand)
 
 template <class A, class B, class Src, class Dst>
 void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
-    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRectIn, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
-    ProgressData* progress, bool clamp)
+    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRectIn, const RectT<int>& dstRect,
+    const RectT<int>& bounds, const PointT<int>& offset, ProgressData* progress, bool clamp)
 {
     ProgressDataIsolation isolation(progress);
     const RectT<int> srcRect = srcRectIn & bounds & src->rect();
@@ -365,8 +365,8 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
         // With three passes the result is in bufferB, which TB_SetData reads.
         if constexpr (std::is_same_v<Dst, DataChannel>) {
             // One tile of the target's type; its tiles pass to the target as they are finished.
-            TB_SetData<B>(
-                dst, own.tile(dst->channelType()), divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+            TB_SetData<B>(dst, own.tile(dst->channelType()), divider, work, out, aux, tx, tiles, stride, offset,
+                dstRect, w, h, clamp);
         } else {
             TB_SetData<B>(dst, nullptr, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
         }
@@ -386,10 +386,10 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
             if (!band(tx, own))
                 stopped = true;
     };
-    // A helper that fails (out of memory) stops the others; the caller rethrows once all are done.
+    // A thread that fails (out of memory) stops the others; the caller rethrows once all are done.
     std::exception_ptr failure;
     std::mutex failureLock;
-    auto helper = [&](BandScratch& own) {
+    auto part = [&](BandScratch& own) {
         try {
             own.fit<A, B>(size, rows);
             worker(own);
@@ -400,22 +400,9 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
                 failure = std::current_exception();
         }
     };
-    auto caller = [&](BandScratch& own) {
-        if (&own != &scratch) {
-            helper(own);
-            return;
-        }
-        try {
-            worker(own);
-        } catch (...) {
-            stopped = true;
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    BandTeam::instance().run(bandThreads(tiles.width(), count), scratch,
-        [](void* context, BandScratch& own) { (*static_cast<decltype(caller)*>(context))(own); }, &caller);
+    BandTeam::instance().run(
+        bandThreads(tiles.width(), count), scratch,
+        [](void* context, BandScratch& own) { (*static_cast<decltype(part)*>(context))(own); }, &part);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -112,7 +112,7 @@ struct BandScratch
             aux.isolated.resize(rows);
             aux.values.resize(rows);
         }
-        tile(std::is_same_v<B, unsigned char> ? TypeU8
+        tile(std::is_same_v<B, unsigned char>       ? TypeU8
                 : std::is_same_v<B, unsigned short> ? TypeU16
                 : std::is_same_v<B, float>          ? TypeFloat
                                                     : TypeDouble);
@@ -162,7 +162,7 @@ void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int cou
 // The calling thread works with `scratch`, helpers with their own.
 template <class A, class B, class Src, class Dst>
 void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
-    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRect, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
-    ProgressData* progress, bool clamp);
+    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRect, const RectT<int>& dstRect,
+    const RectT<int>& bounds, const PointT<int>& offset, ProgressData* progress, bool clamp);
 
 } // namespace Nuvra::DataStorage::ns_cltBlur

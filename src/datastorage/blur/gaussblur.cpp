@@ -86,8 +86,8 @@ void blurChannel(const DataChannel* source, DataChannel* target, const DataChann
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    TB_VPass<T, float>(
-        source, &intermediate, weight, nullptr, alg.vertical, scratch, geo.g, intermediate.rect(), bounds, geo.o, progress, false);
+    TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, scratch, geo.g, intermediate.rect(),
+        bounds, geo.o, progress, false);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
@@ -224,8 +224,8 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         DataChannel* dst = target->channelReadWrite(c);
         const DataChannel* src = source == target ? dst : source->channelReadOnly(c);
         const DataChannel* weight = weighting ? source->channelReadOnly(ChAlpha) : nullptr;
-        blurChannel<T>(
-            src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, *scratch, progress, clamp);
+        blurChannel<T>(src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, *scratch,
+            progress, clamp);
     }
     if (progress && progress->isCanceled())
         return;

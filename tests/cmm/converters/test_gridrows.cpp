@@ -122,10 +122,10 @@ void ExpectSameAsLink(const GridCase& c, cGridRows::eInput built)
         for (int o = 0; o < OUT; ++o) {
             if (out[std::size_t(i) * OUT + std::size_t(o)] != expected[o]) {
                 ++mismatches;
-                ADD_FAILURE() << c.name << (INPUT == cGridRows::eInput::Lab ? ", Lab, " : ", RGB, ") << IN << " to " << OUT << " samples of " << sizeof(T) * 8
-                              << " bits, pixel (" << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ") sample "
-                              << o << ": " << int(out[std::size_t(i) * OUT + std::size_t(o)])
-                              << " != " << int(expected[o]);
+                ADD_FAILURE() << c.name << (INPUT == cGridRows::eInput::Lab ? ", Lab, " : ", RGB, ") << IN << " to "
+                              << OUT << " samples of " << sizeof(T) * 8 << " bits, pixel (" << int(p[0]) << ","
+                              << int(p[1]) << "," << int(p[2]) << ") sample " << o << ": "
+                              << int(out[std::size_t(i) * OUT + std::size_t(o)]) << " != " << int(expected[o]);
                 break;
             }
         }
