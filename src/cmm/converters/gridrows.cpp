@@ -235,7 +235,7 @@ cGridRows::cGridRows(const cLUT& link, unsigned inputFormat)
     const unsigned stages = link.Flags();
     const int points = link.GridPoints();
     if (!link.IsUsable() || link.InputChannels() != 3 || link.OutputChannels() != 3 || points < 2
-        || points > kMaxGridPoints || (stages != LUT_HAS_GRID && stages != (LUT_HAS_GRID | LUT_HAS_CURVES1)))
+        || points > kMaxGridPoints || (stages & ~unsigned(LUT_HAS_CURVES1 | LUT_HAS_CURVES2)) != LUT_HAS_GRID)
         return;
     const cIpol3D& ipol = link.Interpolator();
     m_domain = ipol.Domain();
@@ -245,6 +245,21 @@ cGridRows::cGridRows(const cLUT& link, unsigned inputFormat)
         for (int axis = 0; axis < 3; ++axis)
             m_curves[axis] = curves[axis].Table();
         m_curveIpol = curves[0].Ipol();
+    }
+    if (stages & LUT_HAS_CURVES2) {
+        // The output curves of every 16-bit grid result, and for 8-bit rows with the rounding
+        // to 8 bits folded in.
+        const cGammaTable* curves = link.Curves(2);
+        const cLinearIpol1D ipol = curves[0].Ipol();
+        for (int c = 0; c < 3; ++c) {
+            m_output16[c].resize(65536);
+            m_output8[c].resize(65536);
+            for (int w = 0; w < 65536; ++w) {
+                const unsigned short v = ipol.Eval016(static_cast<unsigned short>(w), curves[c].Data());
+                m_output16[c][std::size_t(w)] = v;
+                m_output8[c][std::size_t(w)] = static_cast<unsigned char>((std::uint32_t(v) * 255u + 32640u) >> 16);
+            }
+        }
     }
 
     // Input 0 varies slowest; a node is kNodeSamples samples apart instead of 3.
@@ -334,6 +349,10 @@ void cGridRows::Convert16(const unsigned short* in, unsigned short* out, int cou
             std::memcpy(last, in, sizeof last);
             result = Pack16(InterpolateAt(
                 nodes, m_tetrahedral, Locate16<INPUT>(0, in[0]), Locate16<INPUT>(1, in[1]), Locate16<INPUT>(2, in[2])));
+            if (!m_output16[0].empty())
+                result = std::uint64_t(m_output16[0][result & 0xFFFF])
+                    | std::uint64_t(m_output16[1][(result >> 16) & 0xFFFF]) << 16
+                    | std::uint64_t(m_output16[2][(result >> 32) & 0xFFFF]) << 32;
         }
         if constexpr (OUT_STEP == 4) {
             const std::uint64_t alpha = IN_STEP == 4 ? in[3] : 0xFFFF;
@@ -357,7 +376,14 @@ void cGridRows::Convert(const unsigned char* in, unsigned char* out, int count) 
         // Neighbouring pixels often share a colour.
         if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
             std::memcpy(last, in, sizeof last);
-            result = Pack8(InterpolateAt(nodes, m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]]));
+            const auto words = InterpolateAt(nodes, m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]]);
+            if (m_output8[0].empty()) {
+                result = Pack8(words);
+            } else {
+                const std::uint64_t w = Pack16(words);
+                result = std::uint32_t(m_output8[0][w & 0xFFFF]) | std::uint32_t(m_output8[1][(w >> 16) & 0xFFFF]) << 8
+                    | std::uint32_t(m_output8[2][(w >> 32) & 0xFFFF]) << 16;
+            }
         }
         if constexpr (OUT_STEP == 4) {
             const std::uint32_t alpha = IN_STEP == 4 ? in[3] : 255u;

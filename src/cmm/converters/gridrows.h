@@ -1,7 +1,7 @@
 #pragma once
 
-// Rows of 8-bit or 16-bit pixels through a 3-input, 3-output device link: optional input curves
-// and a 16-bit grid, interpolated tetrahedrally or trilinearly. Each result equals the link's
+// Rows of 8-bit or 16-bit pixels through a 3-input, 3-output device link: optional input curves,
+// a 16-bit grid, interpolated tetrahedrally or trilinearly, and optional output curves. Each result equals the link's
 // own evaluation (cLUT::Eval) on the pixel's 16-bit working values, rounded to the output's
 // samples as the pixel converters do: the row path is a faster way to the same samples, never
 // a different rounding. Inputs are RGB-like (8-bit code v read as v x 257) or Lab (v x 256, and
@@ -35,7 +35,7 @@ public:
     // Unusable.
     cGridRows() = default;
     // Usable for a link of 3 inputs and 3 outputs made of a grid of 2 to kMaxGridPoints points,
-    // with or without input curves, and nothing else (the link as it will be evaluated: its
+    // with or without input and output curves, and nothing else (the link as it will be evaluated: its
     // grid and curves are copied here). inputFormat, the pixel format the rows will mostly come
     // in, only decides what is tabulated: for 16-bit samples through input curves, the curves
     // over all 65536 samples of its encoding.
@@ -79,6 +79,10 @@ private:
     // The curves' results for every 16-bit sample of one encoding (empty when not tabulated).
     std::vector<unsigned short> m_curved16[3];
     eInput m_curved16Input = eInput::RGB;
+    // Output curves of every 16-bit grid result, as 16-bit samples and as rounded 8-bit codes
+    // (empty without them).
+    std::vector<unsigned short> m_output16[3];
+    std::vector<unsigned char> m_output8[3];
     std::vector<std::uint16_t> m_nodes;
 };
 

@@ -97,6 +97,15 @@ bool cMatrixShaper::CurveSet::assign(const cGammaTable* curves)
     return true;
 }
 
+bool cMatrixShaper::OutputCurves(cGammaTable out[3]) const
+{
+    if (!(m_flags & MTX_FROM_PCS) || (m_flags & MTX_TO_PCS) || m_curves.table[0].empty())
+        return false;
+    for (int c = 0; c < 3; ++c)
+        out[c].SetTable(m_curves.table[c]);
+    return true;
+}
+
 // ---- construction --------------------------------------------------------------------------
 
 cMatrixShaper::cMatrixShaper()

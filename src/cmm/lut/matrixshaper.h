@@ -69,6 +69,9 @@ public:
 
     QFlags<eMtxShaper_Flags> Flags() const { return m_flags; }
     const mat33fixed_t& Matrix() const { return m_matrix; }
+    // The three curves that follow the matrix of a shaper from the PCS; false (out untouched)
+    // for any other shaper or when they are linear.
+    bool OutputCurves(cGammaTable out[3]) const;
 
 private:
     friend class cMatrixShaper8;

@@ -9,6 +9,7 @@
 #include "cmm/xform/xform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,29 @@ int SampleDeviceLinkNode(const unsigned short* in, unsigned short* out, void* ca
 {
     static_cast<const cProcessing*>(cargo)->Do(in, out, 1);
     return 1;
+}
+
+// Output curves of a Lab to tone-curve RGB link: the grid holds linear light raised to
+// 1 / kPower and the curves carry it through the output's tone curve. A grid of output codes
+// bends most in the shadows, where interpolating it missed by two 8-bit codes; a grid of linear
+// light clips sharply at the gamut's edge, where interpolating it misses most out of gamut.
+void InstallToneOutputCurves(cLUT& lut, const cMatrixShaper& output)
+{
+    cGammaTable tone[3];
+    if (!output.OutputCurves(tone))
+        return;
+    constexpr int kEntries = 4096;
+    constexpr double kPower = 1.3;
+    cGammaTable curves[cLUT::kMaxChannels];
+    for (int c = 0; c < 3; ++c) {
+        std::vector<unsigned short> table(kEntries);
+        for (int i = 0; i < kEntries; ++i) {
+            const double linear = std::pow(double(i) / double(kEntries - 1), kPower);
+            table[std::size_t(i)] = tone[c].Eval(static_cast<unsigned short>(linear * 65535.0 + 0.5));
+        }
+        curves[c].SetTable(std::move(table));
+    }
+    lut.SetLinearTable(2, curves);
 }
 
 } // namespace
@@ -131,6 +155,9 @@ void cXForm::PrecalculateDeviceLink(cLUT& lut, QFlags<eXForm_Flags> flags) const
     if (!flags.testFlag(XFORM_NO_PRELINEARIZATION)) {
         const cProcessing* steps[1] = { &converter };
         lut.ComputePrelinearizationTables(steps, 1);
+        if (m_inputSpace == icSigLabData && m_outputSpace == icSigRgbData
+            && m_outputStage == &cXForm::PCStoShaperMatrix)
+            InstallToneOutputCurves(lut, m_outputShaper);
     }
 
     void* cargo = const_cast<cInternalProcessing*>(&converter);

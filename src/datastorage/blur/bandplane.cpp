@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -25,40 +26,51 @@ BandPlane::BandPlane(const SizeT<int>& size)
     , m_stride(size_t(m_width))
 {
     const size_t count = std::max<size_t>(1, m_stride * size_t(m_height));
-    auto block = std::make_unique<Block>();
-    block->bytes = count * sizeof(float);
+    Block block;
+    block.bytes = count * sizeof(float);
 #ifdef __linux__
-    if (block->bytes >= HugePageBytes) {
+    if (block.bytes >= HugePageBytes) {
         // Mapped zeroed and untouched, with room to start on a huge page boundary.
-        block->bytes += HugePageBytes;
-        void* p = mmap(nullptr, block->bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        block.bytes += HugePageBytes;
+        void* p = mmap(nullptr, block.bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        block->base = p;
-        block->mapped = true;
+        block.base = p;
+        block.mapped = true;
         const auto start = (reinterpret_cast<std::uintptr_t>(p) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
         m_data = reinterpret_cast<float*>(start);
-        madvise(m_data, block->bytes - HugePageBytes, MADV_HUGEPAGE); // a hint: refused, small pages serve
-        m_block.reset(block.release());
+        madvise(m_data, block.bytes - HugePageBytes, MADV_HUGEPAGE); // a hint: refused, small pages serve
+        m_block = block;
         return;
     }
 #endif
-    block->base = std::calloc(count, sizeof(float));
-    if (!block->base)
+    block.base = std::calloc(count, sizeof(float));
+    if (!block.base)
         throw std::bad_alloc();
-    m_data = static_cast<float*>(block->base);
-    m_block.reset(block.release());
+    m_data = static_cast<float*>(block.base);
+    m_block = block;
 }
 
-void BandPlane::Release::operator()(Block* b) const noexcept
+BandPlane::BandPlane(BandPlane&& other) noexcept
+    : m_width(other.m_width)
+    , m_height(other.m_height)
+    , m_tilesAcross(other.m_tilesAcross)
+    , m_stride(other.m_stride)
+    , m_block(std::exchange(other.m_block, Block {}))
+    , m_data(std::exchange(other.m_data, nullptr))
 {
+}
+
+BandPlane::~BandPlane()
+{
+    if (!m_block.base)
+        return;
 #ifdef __linux__
-    if (b->mapped)
-        munmap(b->base, b->bytes);
+    if (m_block.mapped)
+        munmap(m_block.base, m_block.bytes);
     else
 #endif
-        std::free(b->base);
-    delete b;
+        std::free(m_block.base);
 }
 
 RectT<int> BandPlane::tileSquare(int index) const noexcept

@@ -3,7 +3,6 @@
 #include "datastorage/base/geometry.h"
 
 #include <cstddef>
-#include <memory>
 
 // The blur's intermediate: one float plane in a single block, read and written by the band
 // engine through the few channel calls it uses. A channel would cost a fresh tile (allocation,
@@ -22,6 +21,11 @@ public:
 
     // Zeroed; throws std::bad_alloc when the block cannot be had.
     explicit BandPlane(const SizeT<int>& size);
+    BandPlane(BandPlane&& other) noexcept;
+    BandPlane(const BandPlane&) = delete;
+    BandPlane& operator=(const BandPlane&) = delete;
+    BandPlane& operator=(BandPlane&&) = delete;
+    ~BandPlane();
 
     RectT<int> rect() const noexcept { return RectT<int>(0, 0, m_width, m_height); }
     int tilesAcross() const noexcept { return m_tilesAcross; }
@@ -42,17 +46,13 @@ private:
         size_t bytes = 0;
         bool mapped = false;
     };
-    struct Release
-    {
-        void operator()(Block* b) const noexcept;
-    };
     RectT<int> tileSquare(int index) const noexcept;
 
     int m_width;
     int m_height;
     int m_tilesAcross;
     size_t m_stride;
-    std::unique_ptr<Block, Release> m_block;
+    Block m_block;
     float* m_data = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "datastorage/blur/boxpassengine.h"
 
+#include "datastorage/blur/bandteam.h"
+
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 
 namespace Nuvra::DataStorage::ns_cltBlur {
@@ -167,8 +168,7 @@ void TB_GetData(const Src* src, const DataChannel* premulWeight, const RectT<int
         TB_ActuallyGetData<T>(src, premulWeight, work, typed, RectT<int>(x0, y0, x1, y1), 0);
         return;
     }
-    std::vector<char> uniform(aux.uniform.begin(), aux.uniform.begin() + count);
-    ExpandMonotone(aux.skip, uniform, count, alg.supportTiles);
+    ExpandMonotone(aux.skip, aux.uniform, count, alg.supportTiles);
     ExpandMonotone(aux.isolated, aux.skip, count, alg.radiusTiles);
     for (int k = 0; k < count; ++k) {
         const RectT<int> tile = RectT<int>(x0, y0 + k * Side, x1, y0 + k * Side + Side) & RectT<int>(x0, y0, x1, y1);
@@ -279,32 +279,17 @@ void TB_SetData(Dst* dst, DataChannel* scratch, const DataChannel* divider, TB_I
 
 } // namespace
 
-namespace {
-
-// The buffers one thread needs for its bands.
-template <class A, class B> struct BandBuffers
+DataChannel* BandScratch::tile(int type)
 {
-    BandBuffers(size_t size, size_t rows)
-    {
-        // Uninitialised: every band element is written before it is read (the vector kernel's
-        // extra columns and rows may read leftovers, which never reach a channel).
-        work.bufferA.resize(size);
-        work.bufferB.resize(size);
-        if constexpr (!std::is_same_v<A, float>)
-            in.bufferA.resize(size), in.bufferB.resize(size);
-        if constexpr (!std::is_same_v<B, float>)
-            out.bufferA.resize(size), out.bufferB.resize(size);
-        aux.accumulator.resize(size);
-        aux.uniform.assign(rows, 0);
-        aux.skip.assign(rows, 0);
-        aux.isolated.assign(rows, 0);
-        aux.values.assign(rows, 0.0f);
-    }
-    TB_IOData<float> work;
-    TB_IOData<A> in;
-    TB_IOData<B> out;
-    TB_AuxData aux;
-};
+    if (type > TypeU8 || type < TypeDouble)
+        return nullptr;
+    std::unique_ptr<DataChannel>& square = tiles[-type - 1];
+    if (!square)
+        square = std::make_unique<DataChannel>(SizeT<int>(Side, Side), type);
+    return square.get();
+}
+
+namespace {
 
 // Threads for the bands of one pass: the pool's budget (so that callers can limit it), at most
 // one per band, and one when the pass is too small to pay for the threads.
@@ -320,9 +305,8 @@ int bandThreads(int bands, int tilesPerBand)
 
 template <class A, class B, class Src, class Dst>
 void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
-    const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
-    const RectT<int>& srcRectIn, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
-    ProgressData* progress, bool clamp)
+    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRectIn, const RectT<int>& dstRect,
+    const RectT<int>& bounds, const PointT<int>& offset, ProgressData* progress, bool clamp)
 {
     ProgressDataIsolation isolation(progress);
     const RectT<int> srcRect = srcRectIn & bounds & src->rect();
@@ -340,7 +324,11 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
     const int count = tiles.height();
 
     // One band: false when the record was cancelled (the band is then not written).
-    auto band = [&](int tx, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux) {
+    auto band = [&](int tx, BandScratch& own) {
+        TB_IOData<float>& work = own.work;
+        TB_IOData<A>& in = own.io<A>();
+        TB_IOData<B>& out = own.io<B>();
+        TB_AuxData& aux = own.aux;
         const int x0 = tx * Side, x1 = std::min(tx * Side + Side, bounds.right);
         const int y0 = tiles.top * Side, y1 = std::min(tiles.bottom * Side, bounds.bottom);
         const int w = x1 - x0, h = y1 - y0;
@@ -377,8 +365,8 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
         // With three passes the result is in bufferB, which TB_SetData reads.
         if constexpr (std::is_same_v<Dst, DataChannel>) {
             // One tile of the target's type; its tiles pass to the target as they are finished.
-            DataChannel scratch(SizeT<int>(Side, Side), dst->channelType());
-            TB_SetData<B>(dst, &scratch, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
+            TB_SetData<B>(dst, own.tile(dst->channelType()), divider, work, out, aux, tx, tiles, stride, offset,
+                dstRect, w, h, clamp);
         } else {
             TB_SetData<B>(dst, nullptr, divider, work, out, aux, tx, tiles, stride, offset, dstRect, w, h, clamp);
         }
@@ -387,51 +375,45 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
 
     // Bands are independent and write disjoint output tiles, so they may run on several threads
     // with identical results; each thread takes the next band until none is left.
+    const size_t size = size_t(Side) * size_t((std::max(bounds.width(), bounds.height()) + 3) / 4 * 4);
+    const RectT<int> boundTiles = tileRectOf(bounds);
+    const size_t rows = size_t(std::max(boundTiles.width(), boundTiles.height()));
+    scratch.fit<A, B>(size, rows);
     std::atomic<int> next { tiles.left };
     std::atomic<bool> stopped { false };
-    auto worker = [&](TB_IOData<float>& w, TB_IOData<A>& i, TB_IOData<B>& o, TB_AuxData& a) {
+    auto worker = [&](BandScratch& own) {
         for (int tx = next++; tx < tiles.right && !stopped.load(std::memory_order_relaxed); tx = next++)
-            if (!band(tx, w, i, o, a))
+            if (!band(tx, own))
                 stopped = true;
     };
-    const int threads = bandThreads(tiles.width(), count);
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    // A helper that fails (out of memory) stops the others; the caller rethrows after the joins.
+    // A thread that fails (out of memory) stops the others; the caller rethrows once all are done.
     std::exception_ptr failure;
     std::mutex failureLock;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([&] {
-            try {
-                BandBuffers<A, B> own(work.bufferA.size(), aux.uniform.size());
-                worker(own.work, own.in, own.out, own.aux);
-            } catch (...) {
-                stopped = true;
-                std::lock_guard<std::mutex> lock(failureLock);
+    auto part = [&](BandScratch& own) {
+        try {
+            own.fit<A, B>(size, rows);
+            worker(own);
+        } catch (...) {
+            stopped = true;
+            std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure)
                 failure = std::current_exception();
-            }
-        });
-    try {
-        worker(work, in, out, aux);
-    } catch (...) {
-        stopped = true;
-        for (std::thread& t : helpers)
-            t.join();
-        throw;
-    }
-    for (std::thread& t : helpers)
-        t.join();
+        }
+    };
+    BandTeam::instance().run(
+        bandThreads(tiles.width(), count), scratch,
+        [](void* context, BandScratch& own) { (*static_cast<decltype(part)*>(context))(own); }, &part);
     if (failure)
         std::rethrow_exception(failure);
 }
 
 #define NUVRA_BOX_PASSES(T)                                                                                            \
     template void TB_VPass<T, float, DataChannel, BandPlane>(const DataChannel*, BandPlane*, const DataChannel*,       \
-        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<T>&, TB_IOData<float>&, TB_AuxData&,       \
-        const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);             \
+        const DataChannel*, const TB_AlgData&, BandScratch&, const RectT<int>&, const RectT<int>&, const RectT<int>&,  \
+        const PointT<int>&, ProgressData*, bool);                                                                      \
     template void TB_VPass<float, T, BandPlane, DataChannel>(const BandPlane*, DataChannel*, const DataChannel*,       \
-        const DataChannel*, const TB_AlgData&, TB_IOData<float>&, TB_IOData<float>&, TB_IOData<T>&, TB_AuxData&,       \
-        const RectT<int>&, const RectT<int>&, const RectT<int>&, const PointT<int>&, ProgressData*, bool);
+        const DataChannel*, const TB_AlgData&, BandScratch&, const RectT<int>&, const RectT<int>&, const RectT<int>&,  \
+        const PointT<int>&, ProgressData*, bool);
 NUVRA_BOX_PASSES(unsigned char)
 NUVRA_BOX_PASSES(unsigned short)
 NUVRA_BOX_PASSES(float)

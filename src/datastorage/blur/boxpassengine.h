@@ -7,6 +7,7 @@
 
 #include <boost/align/aligned_allocator.hpp>
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -69,29 +70,64 @@ struct TB_AuxData
     std::vector<float> values; // the value of a uniform tile
 };
 
-// Work memory of one blur call, reused for every band, channel and direction. `size` holds one
-// band: 64 x (the larger side of the bounds rounded up to a multiple of 4).
-template <class T> struct TB_Cache
+// The work memory of one thread's bands, kept between passes and blurs: grown to the largest
+// band asked for and never shrunk. A band holds 64 x (the larger side of the bounds rounded up
+// to a multiple of 4) elements; every element is written before it is read.
+struct BandScratch
 {
-    TB_Cache(int size, const RectT<int>& tileRect)
-    {
-        const size_t n = size_t(size > 0 ? size : 0);
-        work.bufferA.assign(n, 0.0f);
-        work.bufferB.assign(n, 0.0f);
-        if constexpr (!std::is_same_v<T, float>) {
-            typed.bufferA.assign(n, T(0));
-            typed.bufferB.assign(n, T(0));
-        }
-        aux.accumulator.assign(n, 0.0f);
-        const size_t rows = size_t(std::max(tileRect.width(), tileRect.height()));
-        aux.uniform.assign(rows, 0);
-        aux.skip.assign(rows, 0);
-        aux.isolated.assign(rows, 0);
-        aux.values.assign(rows, 0.0f);
-    }
     TB_IOData<float> work;
-    TB_IOData<T> typed;
+    TB_IOData<unsigned char> u8;
+    TB_IOData<unsigned short> u16;
+    TB_IOData<double> f64;
     TB_AuxData aux;
+    // One 64 x 64 channel per element type, into which a finished square is written before its
+    // tile is handed to the target.
+    std::unique_ptr<DataChannel> tiles[4];
+
+    // The buffers of T; float samples live in the work buffers themselves.
+    template <class T> TB_IOData<T>& io() noexcept
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return work;
+        else if constexpr (std::is_same_v<T, unsigned char>)
+            return u8;
+        else if constexpr (std::is_same_v<T, unsigned short>)
+            return u16;
+        else
+            return f64;
+    }
+    // Room for bands of `size` elements over `rows` tile rows, read as A and written as B.
+    template <class A, class B> void fit(size_t size, size_t rows)
+    {
+        grow(work, size);
+        if (aux.accumulator.size() < size)
+            aux.accumulator.resize(size);
+        if constexpr (!std::is_same_v<A, float>)
+            grow(io<A>(), size);
+        if constexpr (!std::is_same_v<B, float>)
+            grow(io<B>(), size);
+        if (aux.uniform.size() < rows) {
+            aux.uniform.resize(rows);
+            aux.skip.resize(rows);
+            aux.isolated.resize(rows);
+            aux.values.resize(rows);
+        }
+        tile(std::is_same_v<B, unsigned char>       ? TypeU8
+                : std::is_same_v<B, unsigned short> ? TypeU16
+                : std::is_same_v<B, float>          ? TypeFloat
+                                                    : TypeDouble);
+    }
+    // The square of a channel type (TypeU8 .. TypeDouble), or null for any other type.
+    DataChannel* tile(int type);
+
+private:
+    template <class T> static void grow(TB_IOData<T>& io, size_t size)
+    {
+        if (io.bufferA.size() < size) {
+            io.bufferA.resize(size);
+            io.bufferB.resize(size);
+        }
+    }
 };
 
 // Tiles a pixel rectangle touches (coordinates not negative), at least one each way.
@@ -123,10 +159,10 @@ void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int cou
 // range (never wrapped); clamp also limits float targets to 0..1. A cancelled record stops after
 // the current tile; the band being computed is then not written.
 // Src and Dst: DataChannel or BandPlane (the intermediate), one of each.
+// The calling thread works with `scratch`, helpers with their own.
 template <class A, class B, class Src, class Dst>
 void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
-    const TB_AlgData& alg, TB_IOData<float>& work, TB_IOData<A>& in, TB_IOData<B>& out, TB_AuxData& aux,
-    const RectT<int>& srcRect, const RectT<int>& dstRect, const RectT<int>& bounds, const PointT<int>& offset,
-    ProgressData* progress, bool clamp);
+    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRect, const RectT<int>& dstRect,
+    const RectT<int>& bounds, const PointT<int>& offset, ProgressData* progress, bool clamp);
 
 } // namespace Nuvra::DataStorage::ns_cltBlur

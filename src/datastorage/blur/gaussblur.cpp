@@ -1,5 +1,6 @@
 #include "datastorage/blur/gaussblur.h"
 
+#include "datastorage/blur/bandteam.h"
 #include "datastorage/plane/planeops.h"
 
 #include <algorithm>
@@ -74,30 +75,24 @@ struct BlurGeometry
     PointT<int> o;
 };
 
-int cacheSize(const RectT<int>& bounds)
-{
-    const int side = std::max(bounds.width(), bounds.height());
-    return 64 * ((side + 3) / 4 * 4);
-}
-
 // The two directions of one channel: vertical box passes into the transposed intermediate, then
 // the intermediate's columns (the source's rows) back into the target.
 template <class T>
 void blurChannel(const DataChannel* source, DataChannel* target, const DataChannel* weight, const DataChannel* divider,
     const TB_AlgData2D& alg, const BlurGeometry& geo, const RectT<int>& bounds, BandPlane& intermediate,
-    TB_Cache<T>& cache, ProgressData* progress, bool clamp)
+    BandScratch& scratch, ProgressData* progress, bool clamp)
 {
     ProgressDataIsolation isolation(progress);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, cache.work, cache.typed, cache.work,
-        cache.aux, geo.g, intermediate.rect(), bounds, geo.o, progress, false);
+    TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, scratch, geo.g, intermediate.rect(),
+        bounds, geo.o, progress, false);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, cache.work, cache.work, cache.typed,
-        cache.aux, intermediate.rect(), geo.n, intermediate.rect(), PointT<int>(-geo.o.y, -geo.o.x), progress, clamp);
+    TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, scratch, intermediate.rect(), geo.n,
+        intermediate.rect(), PointT<int>(-geo.o.y, -geo.o.x), progress, clamp);
 }
 
 // The band engine takes its bands from the tile grid, so bounds must start on it: otherwise a
@@ -141,8 +136,8 @@ void Bluring_CLT(const DataChannel* source, DataChannel* target, const PointT<fl
     if (geo.n.isEmpty())
         return;
     BandPlane intermediate = intermediateOf(geo);
-    TB_Cache<T> cache(cacheSize(b), tileRectOf(b));
-    blurChannel<T>(source, target, nullptr, nullptr, alg, geo, b, intermediate, cache, progress, clamp);
+    ScratchLoan scratch;
+    blurChannel<T>(source, target, nullptr, nullptr, alg, geo, b, intermediate, *scratch, progress, clamp);
 }
 
 namespace {
@@ -219,7 +214,7 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         blurredAlpha.copy(*source->channelReadOnly(ChAlpha), geo.g, geo.g.topLeft());
         Bluring_CLT<float>(&blurredAlpha, &blurredAlpha, sigma, geo.n, b, progress, clamp);
     }
-    TB_Cache<T> cache(cacheSize(b), tileRectOf(b));
+    ScratchLoan scratch;
     for (Channel c : working) {
         ProgressData::setShare(progress, share);
         if (progress && progress->isCanceled())
@@ -229,8 +224,8 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         DataChannel* dst = target->channelReadWrite(c);
         const DataChannel* src = source == target ? dst : source->channelReadOnly(c);
         const DataChannel* weight = weighting ? source->channelReadOnly(ChAlpha) : nullptr;
-        blurChannel<T>(
-            src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, cache, progress, clamp);
+        blurChannel<T>(src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, *scratch,
+            progress, clamp);
     }
     if (progress && progress->isCanceled())
         return;

@@ -117,6 +117,9 @@ public:
             if (!m_bumpSlab || m_slabs[m_bumpSlab].bumped == m_blocksPerSlab) {
                 if (n > 0)
                     break;
+                // The free list gets room for every block there will be, so that giving blocks
+                // back never allocates (most of it is never touched).
+                m_warm.reserve((m_slabs.size() + 1) * m_blocksPerSlab);
                 m_bumpSlab = mapSlab();
                 m_slabs.emplace(m_bumpSlab, Slab {});
             }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Nuvra::Document {
@@ -73,9 +74,13 @@ RectT<int> ColorStroke::ExpandSourceBounds(const RectT<int>& rect, float scale) 
 void ColorStroke::Apply(const ChannelsDirty& dirty, const DataChannel& coverage, float scale, PixelPlane& result,
     RectT<int>& changed, const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>& buffers) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f)
-        p.Rescale(scale);
+    // Copied only when rescaled: a copy clones the combiner, which allocates.
+    std::optional<EffectParams> rescaled;
+    if (scale != 1.0f) {
+        rescaled.emplace(m_params);
+        rescaled->Rescale(scale);
+    }
+    const EffectParams& p = rescaled ? *rescaled : m_params;
     const tRegion<int> region = dirty.TotalDirty();
     switch (coverage.channelType()) {
     case TypeU8:

@@ -1,5 +1,7 @@
 #include "document/effects/dropshadow.h"
 
+#include <optional>
+
 namespace Nuvra::Document {
 
 using namespace Nuvra::DataStorage;
@@ -22,9 +24,13 @@ void DropShadow::EvalLayerDirty(const RectT<int>& bounds, const ChannelSet& chan
 void DropShadow::Apply(const ChannelsDirty& dirty, const DataChannel& coverage, float scale, PixelPlane& result,
     RectT<int>& changed, const std::atomic<unsigned>& cancel, tBufferMgr<PixelPlane>& buffers) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f)
-        p.Rescale(scale);
+    // Copied only when rescaled: a copy clones the combiner, which allocates.
+    std::optional<EffectParams> rescaled;
+    if (scale != 1.0f) {
+        rescaled.emplace(m_params);
+        rescaled->Rescale(scale);
+    }
+    const EffectParams& p = rescaled ? *rescaled : m_params;
     ShadowRender::RenderBelow(dirty, coverage, p.Offset(), p.size,
         ShadowRender::Choke { float(p.spread) * 0.01f, false }, p.color, result, changed, cancel, buffers);
 }

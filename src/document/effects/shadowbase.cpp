@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace Nuvra::Document {
 
@@ -79,8 +78,9 @@ namespace {
 // Maps every element of a float channel over a rectangle; a uniform tile wholly inside is mapped
 // once as its single value.
 // Returns false once the cancel word is seen, which is read at every element.
-bool mapChannel(DataChannel& ch, const RectT<int>& rect, const Choke& choke, std::vector<float>& row,
-    const std::atomic<unsigned>& cancel)
+// `row` holds a tile.
+bool mapChannel(
+    DataChannel& ch, const RectT<int>& rect, const Choke& choke, float* row, const std::atomic<unsigned>& cancel)
 {
     const RectT<int> r = rect & ch.rect();
     if (r.isEmpty())
@@ -97,14 +97,14 @@ bool mapChannel(DataChannel& ch, const RectT<int>& rect, const Choke& choke, std
                 continue;
             }
             const RectT<int> piece = r & square;
-            row.resize(std::size_t(piece.width()) * std::size_t(piece.height()));
-            getData(ch, piece, row.data(), unsigned(piece.width() * sizeof(float)));
-            for (float& v : row) {
+            const std::size_t count = std::size_t(piece.width()) * std::size_t(piece.height());
+            getData(ch, piece, row, unsigned(piece.width() * sizeof(float)));
+            for (std::size_t i = 0; i < count; ++i) {
                 if (cancel.load(std::memory_order_relaxed))
                     return false;
-                v = choke(v);
+                row[i] = choke(row[i]);
             }
-            setData(ch, piece, row.data(), unsigned(piece.width() * sizeof(float)));
+            setData(ch, piece, row, unsigned(piece.width() * sizeof(float)));
         }
     return true;
 }
@@ -145,7 +145,7 @@ bool Render(const tRegion<int>& target, PointT<int> offset, int size, const Chok
             RectT<int>(0, 0, box.width(), box.height()), nullptr, false);
     if (cancel.load())
         return false;
-    std::vector<float> row;
+    float* row = buffers.Get<float>(QStringLiteral("Choke_buf"), std::size_t(TileSide) * TileSide);
     for (const RectT<int>& r : local)
         if (!mapChannel(*k, r, choke, row, cancel))
             return false;

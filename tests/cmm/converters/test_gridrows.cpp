@@ -25,6 +25,8 @@ struct GridCase
     float curveGamma;
     // Value of output o at node n.
     std::function<std::uint16_t(int n, int o, std::mt19937& rng)> value;
+    // Output curves: gamma of the 1024-entry curves, 0 for none.
+    float outputGamma = 0.0f;
 };
 
 cLUT MakeLink(const GridCase& c)
@@ -42,6 +44,13 @@ cLUT MakeLink(const GridCase& c)
         for (int i = 0; i < 3; ++i)
             curves[i].Build(1024, 1, &gammas[i]);
         link.SetLinearTable(1, curves);
+    }
+    if (c.outputGamma > 0.0f) {
+        cGammaTable curves[cLUT::kMaxChannels];
+        const float gammas[3] = { 1.0f / c.outputGamma, c.outputGamma, 1.0f };
+        for (int i = 0; i < 3; ++i)
+            curves[i].Build(1024, 1, &gammas[i]);
+        link.SetLinearTable(2, curves);
     }
     return link;
 }
@@ -113,10 +122,10 @@ void ExpectSameAsLink(const GridCase& c, cGridRows::eInput built)
         for (int o = 0; o < OUT; ++o) {
             if (out[std::size_t(i) * OUT + std::size_t(o)] != expected[o]) {
                 ++mismatches;
-                ADD_FAILURE() << c.name << (INPUT == cGridRows::eInput::Lab ? ", Lab, " : ", RGB, ") << IN << " to " << OUT << " samples of " << sizeof(T) * 8
-                              << " bits, pixel (" << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << ") sample "
-                              << o << ": " << int(out[std::size_t(i) * OUT + std::size_t(o)])
-                              << " != " << int(expected[o]);
+                ADD_FAILURE() << c.name << (INPUT == cGridRows::eInput::Lab ? ", Lab, " : ", RGB, ") << IN << " to "
+                              << OUT << " samples of " << sizeof(T) * 8 << " bits, pixel (" << int(p[0]) << ","
+                              << int(p[1]) << "," << int(p[2]) << ") sample " << o << ": "
+                              << int(out[std::size_t(i) * OUT + std::size_t(o)]) << " != " << int(expected[o]);
                 break;
             }
         }
@@ -127,7 +136,7 @@ void ExpectSameAsLink(const GridCase& c, cGridRows::eInput built)
 
 // The row path regroups the interpolation's integer arithmetic; it must give the link's samples
 // on any grid, including the extreme ones where the regrouped sums come closest to overflow and
-// where the truncated quotients are negative, with and without input curves.
+// where the truncated quotients are negative, with and without input and output curves.
 TEST(GridRows, EqualsLinkEvaluation)
 {
     const auto random = [](int, int, std::mt19937& rng) { return std::uint16_t(rng()); };
@@ -149,6 +158,9 @@ TEST(GridRows, EqualsLinkEvaluation)
         { "trilinear, extremes at random", 5, false, 0.0f, extremes },
         { "trilinear, all white", 3, false, 0.0f, white },
         { "trilinear, near the top", 17, false, 0.0f, nearTop },
+        { "tetrahedral, random, 33 points, input and output curves", 33, true, 2.2f, random, 2.4f },
+        { "trilinear, random, 17 points, output curves", 17, false, 0.0f, random, 1.8f },
+        { "trilinear, extremes at random, output curves", 5, false, 0.0f, extremes, 2.4f },
     };
     using enum cGridRows::eInput;
     for (const GridCase& c : cases) {
@@ -179,7 +191,8 @@ TEST(GridRows, UnusableOnOtherLinks)
         { "grid", cLUT(17, 3, 3, true), true },
         { "trilinear grid", cLUT(17, 3, 3, false), true },
         { "input curves and grid", cLUT(17, 3, 3, false).SetLinearTable(1, curves), true },
-        { "output curves", cLUT(17, 3, 3, true).SetLinearTable(2, curves), false },
+        { "output curves", cLUT(17, 3, 3, true).SetLinearTable(2, curves), true },
+        { "input and output curves", cLUT(17, 3, 3, true).SetLinearTable(1, curves).SetLinearTable(2, curves), true },
         { "four outputs", cLUT(17, 3, 4, true), false },
         { "four inputs", cLUT(17, 4, 3, false), false },
         { "one point", cLUT(1, 3, 3, true), false },

@@ -452,6 +452,53 @@ TEST(Region, Assignment)
     EXPECT_EQ(reg.rects(), src.rects());
 }
 
+// A few rectangles live inside the region and longer lists on the heap: copies, moves and edits
+// across that boundary keep the exact list.
+TEST(Region, ListsAroundTheInlineRoomKeepTheirRectangles)
+{
+    auto spaced = [](int n, int y) {
+        Rects rects;
+        for (int i = 0; i < n; ++i)
+            rects.push_back({ i * 20, y, i * 20 + 10, y + 10 });
+        return rects;
+    };
+    for (int n : { 1, 7, 8, 9, 30 }) {
+        SCOPED_TRACE(::testing::Message() << n << " rectangles");
+        const Rects list = spaced(n, 0);
+        const Region reg = regionOf(list);
+        ASSERT_EQ(reg.rects(), list);
+        Region copy(reg);
+        EXPECT_EQ(copy.rects(), list);
+        Region moved(std::move(copy));
+        EXPECT_EQ(moved.rects(), list);
+        EXPECT_TRUE(copy.isEmpty());
+        // Assigned over a shorter and over a longer list, and moved over both.
+        for (int other : { 2, 40 }) {
+            Region target = regionOf(spaced(other, 100));
+            target = reg;
+            EXPECT_EQ(target.rects(), list);
+            Region source = reg;
+            Region into = regionOf(spaced(other, 100));
+            into = std::move(source);
+            EXPECT_EQ(into.rects(), list);
+            into.Include(IRect(0, 200, 5, 205));
+            Rects longer = list;
+            longer.push_back({ 0, 200, 5, 205 });
+            EXPECT_EQ(into.rects(), longer);
+            EXPECT_EQ(reg.rects(), list) << "the source is untouched";
+        }
+        // Cut from the front (the list closes up), then grown back; AlignTo rebuilds the list.
+        Region cut = reg;
+        cut.Exclude(IRect(0, 0, 10, 10));
+        EXPECT_EQ(cut.rects(), Rects(list.begin() + 1, list.end()));
+        cut.Include(IRect(0, 0, 10, 10));
+        EXPECT_EQ(pixelsOf(cut), pixelsOf(list));
+        Region aligned = reg;
+        aligned.AlignTo(5, false);
+        EXPECT_EQ(aligned.rects(), list);
+    }
+}
+
 TEST(Region, Intersects)
 {
     // L shape with a hole inside its bounding box at (10..20, 0..10).

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -171,6 +172,56 @@ TEST(GaussBlur, BandsOnSeveralThreadsGiveTheSameBytes)
     for (float& v : want)
         v = std::clamp(Ref::roundHalfAway(v), 0.0f, 255.0f);
     EXPECT_EQ(results[1], want);
+}
+
+// The work memory and the helper threads outlive a blur: blurs of other types and sizes one
+// after another (memory grown, then reused for less) and from several threads at once (one of
+// them has the helpers, the others work alone) still give the plain passes' bytes.
+TEST(GaussBlur, RepeatedAndConcurrentBlursGiveThePlainPassesBytes)
+{
+    struct Case
+    {
+        TypeCase type;
+        int w, h;
+        float sigma;
+    };
+    const Case cases[] = {
+        { Types[0], 1100, 420, 6.0f },
+        { Types[2], 130, 70, 2.0f },
+        { Types[1], 700, 900, 4.0f },
+        { Types[0], 90, 1300, 9.0f },
+        { Types[2], 1200, 300, 1.0f },
+    };
+    auto want = [](const Case& c, const std::vector<float>& src) {
+        std::vector<float> w = Ref::blur(src, c.w, c.h, c.sigma, c.sigma);
+        for (float& v : w)
+            v = c.type.type == TypeFloat ? Ref::clampUnit(v)
+                                         : std::clamp(Ref::roundHalfAway(v), 0.0f, c.type.scale - 1);
+        return w;
+    };
+    std::vector<std::vector<float>> sources, wanted;
+    for (const Case& c : cases) {
+        sources.push_back(noise(c.w, c.h, c.type.scale, unsigned(c.w + c.h)));
+        wanted.push_back(want(c, sources.back()));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " case " << i);
+            const Case& c = cases[i];
+            EXPECT_EQ(blurPlaneOfType(c.type, sources[i], c.w, c.h, c.sigma, true), wanted[i]);
+        }
+    std::vector<std::vector<float>> got(std::size(cases));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        threads.emplace_back([&, i] {
+            const Case& c = cases[i];
+            for (int k = 0; k < 3; ++k)
+                got[i] = blurPlaneOfType(c.type, sources[i], c.w, c.h, c.sigma, true);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got[i], wanted[i]) << "case " << i << " at once";
 }
 
 // The vector kernel gives the scalar kernel's bytes, transposing or not, also for band heights

@@ -172,13 +172,13 @@ TEST(ColourAdjustmentLayers, ConvertedThereAndBackAgreeWithTransicc)
             TypeU8 },
     };
     // Checked where the colour engine itself agrees with transicc within a code on these tones:
-    // its CMYK separation and its Lab input tables differ by up to 3 and 1.5 codes.
+    // its CMYK separation differs by up to 3 codes.
     struct Space
     {
         ColorSpace space;
         bool there, back;
     };
-    const Space spaces[] = { { CsCMYK, true, false }, { CsGray, true, true }, { CsLab, false, true } };
+    const Space spaces[] = { { CsCMYK, true, false }, { CsGray, true, true }, { CsLab, true, true } };
     for (const auto& [space, checkThere, checkBack] : spaces) {
         const QString profilePath = saved(space);
         const Adjustment::ProfilePtr profile = registry->Get(registry->ProfileName(space));
