@@ -91,12 +91,10 @@ constexpr int MotionGroupChannels = 4;
 constexpr std::size_t MotionGroupGridBytes = std::size_t(96) << 20;
 
 // Rasters of w x h values whose positions are clamped into them: the bilinear sample of both
-// resamplings, edge values repeated, at one position in each raster of a group. The rasters are
-// interleaved (the group's values of a pixel side by side): the resampling reads them along rotated
-// lines, and one cache line then serves every channel.
+// resamplings, edge values repeated, at one position in each raster of a group.
 template <class T> struct ClampedGroup
 {
-    const T* data;
+    const T* data[MotionGroupChannels];
     int count, left, top, width, height;
 
     void sample(float x, float y, float* values) const
@@ -109,13 +107,12 @@ template <class T> struct ClampedGroup
         const int i0 = std::clamp(i, 0, width - 1), i1 = std::clamp(i + 1, 0, width - 1);
         const int j0 = std::clamp(j, 0, height - 1), j1 = std::clamp(j + 1, 0, height - 1);
         const float w00 = (1.0f - fx) * (1.0f - fy), w01 = fx * (1.0f - fy), w10 = (1.0f - fx) * fy, w11 = fx * fy;
-        const size_t n = size_t(count);
-        const T* p00 = data + (size_t(j0) * size_t(width) + size_t(i0)) * n;
-        const T* p01 = data + (size_t(j0) * size_t(width) + size_t(i1)) * n;
-        const T* p10 = data + (size_t(j1) * size_t(width) + size_t(i0)) * n;
-        const T* p11 = data + (size_t(j1) * size_t(width) + size_t(i1)) * n;
-        for (size_t k = 0; k < n; ++k)
-            values[k] = w00 * float(p00[k]) + w01 * float(p01[k]) + w10 * float(p10[k]) + w11 * float(p11[k]);
+        const size_t o0 = size_t(j0) * size_t(width), o1 = size_t(j1) * size_t(width);
+        for (int k = 0; k < count; ++k) {
+            const T* r0 = data[k] + o0;
+            const T* r1 = data[k] + o1;
+            values[k] = w00 * float(r0[i0]) + w01 * float(r0[i1]) + w10 * float(r1[i0]) + w11 * float(r1[i1]);
+        }
     }
 };
 
@@ -153,38 +150,31 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         const auto source = std::make_unique_for_overwrite<T[]>(reachSize * size_t(count));
         const auto grid = std::make_unique_for_overwrite<float[]>(gridSize * size_t(count));
         const auto out = std::make_unique_for_overwrite<T[]>(outSize * size_t(count));
-        ClampedGroup<T> picture { source.get(), count, reach.left, reach.top, reach.width(), reach.height() };
-        ClampedGroup<float> blurredGrid { grid.get(), count, 0, 0, W, g.gridHeight };
-        if (count == 1) {
+        ClampedGroup<T> picture { {}, count, reach.left, reach.top, reach.width(), reach.height() };
+        ClampedGroup<float> blurredGrid { {}, count, 0, 0, W, g.gridHeight };
+        for (int k = 0; k < count; ++k) {
             if (canceled(progress))
                 return;
-            const DataChannel* in = src.channelReadOnly(codes[size_t(first)]);
+            const DataChannel* in = src.channelReadOnly(codes[size_t(first + k)]);
             if (!in)
                 return;
-            getData(*in, reach, source.get(), unsigned(reach.width() * sizeof(T)));
-        } else {
-            const auto one = std::make_unique_for_overwrite<T[]>(reachSize);
-            for (int k = 0; k < count; ++k) {
-                if (canceled(progress))
-                    return;
-                const DataChannel* in = src.channelReadOnly(codes[size_t(first + k)]);
-                if (!in)
-                    return;
-                getData(*in, reach, one.get(), unsigned(reach.width() * sizeof(T)));
-                const size_t w = size_t(reach.width());
-                parallelRows(reach.height(), MotionChunkLines, threads, [&](int begin, int end) {
-                    for (size_t i = size_t(begin) * w; i < size_t(end) * w; ++i)
-                        source[i * size_t(count) + size_t(k)] = one[i];
-                });
-            }
+            T* part = source.get() + reachSize * size_t(k);
+            getData(*in, reach, part, unsigned(reach.width() * sizeof(T)));
+            picture.data[k] = part;
+            blurredGrid.data[k] = grid.get() + gridSize * size_t(k);
         }
         parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
+            float* rows[MotionGroupChannels];
+            float v[MotionGroupChannels];
             for (int Y = begin; Y < end && !canceled(progress); ++Y) {
-                float* row = grid.get() + size_t(Y) * size_t(W) * size_t(count);
+                for (int k = 0; k < count; ++k)
+                    rows[k] = grid.get() + gridSize * size_t(k) + size_t(Y) * size_t(W);
                 const float dy = float(Y) - g.Yc;
                 for (int X = 0; X < W; ++X) {
                     const float dx = float(X) - g.Xc;
-                    picture.sample(g.xc + g.c * dx - g.sn * dy, g.yc + g.sn * dx + g.c * dy, row + size_t(X) * size_t(count));
+                    picture.sample(g.xc + g.c * dx - g.sn * dy, g.yc + g.sn * dx + g.c * dy, v);
+                    for (int k = 0; k < count; ++k)
+                        rows[k][X] = v[k];
                 }
                 if (progress)
                     progress->addDone(count);
@@ -193,21 +183,12 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         if (canceled(progress))
             return;
         parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
-            std::vector<float> line(static_cast<size_t>(W));
             std::vector<float> blurred(static_cast<size_t>(W));
             for (int Y = begin; Y < end && !canceled(progress); ++Y) {
-                float* row = grid.get() + size_t(Y) * size_t(W) * size_t(count);
                 for (int k = 0; k < count; ++k) {
-                    if (count == 1) {
-                        boxBlurRow(row, blurred.data(), W, g.radius);
-                        std::copy(blurred.begin(), blurred.end(), row);
-                        continue;
-                    }
-                    for (int X = 0; X < W; ++X)
-                        line[size_t(X)] = row[size_t(X) * size_t(count) + size_t(k)];
-                    boxBlurRow(line.data(), blurred.data(), W, g.radius);
-                    for (int X = 0; X < W; ++X)
-                        row[size_t(X) * size_t(count) + size_t(k)] = blurred[size_t(X)];
+                    float* row = grid.get() + gridSize * size_t(k) + size_t(Y) * size_t(W);
+                    boxBlurRow(row, blurred.data(), W, g.radius);
+                    std::copy(blurred.begin(), blurred.end(), row);
                 }
                 if (progress)
                     progress->addDone(count);

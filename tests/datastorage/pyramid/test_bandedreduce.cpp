@@ -101,6 +101,19 @@ const Case cases[] = {
     { "indexed_whole_level2", {}, TypeU8, { 520, 390 }, 1, true, 2, {} },
 };
 
+// Reads the region of the case's level: the levels up to it compute no tile beyond those counted
+// before, and the pixels are the reference's.
+void expectReadAsTheReference(const DataPyramid& p, const DataPyramid& reference, const Case& c,
+    const RectT<int>& region, const std::vector<long long>& computedBefore)
+{
+    const PixelFormat format = formatOf(c);
+    const Bytes got = readLevel(p, c.level, region, format);
+    for (int k = 1; k <= c.level; ++k)
+        EXPECT_EQ(p.level(k).computedTiles(), computedBefore[size_t(k)])
+            << "the read at level " << k << " found its tiles valid";
+    EXPECT_EQ(got, readLevel(reference, c.level, region, format));
+}
+
 } // namespace
 
 // The bands leave the same pixels the reads compute, and the reads that follow compute nothing.
@@ -114,11 +127,7 @@ TEST(BandedReduce, LevelsMatchTheReadsAndAreTakenOver)
         validateInBands(*banded, c.level, tRegion<int>(region), channelsOf(c));
         for (int k = 1; k < banded->levelCount(); ++k)
             EXPECT_EQ(banded->level(k).computedTiles(), 0) << "level " << k << " was reduced in bands";
-        const PixelFormat format = formatOf(c);
-        const Bytes got = readLevel(*banded, c.level, region, format);
-        for (int k = 1; k <= c.level; ++k)
-            EXPECT_EQ(banded->level(k).computedTiles(), 0) << "the read at level " << k << " found its tiles valid";
-        EXPECT_EQ(got, readLevel(*reference, c.level, region, format));
+        expectReadAsTheReference(*banded, *reference, c, region, std::vector<long long>(size_t(c.level + 1), 0));
     }
 }
 
@@ -183,20 +192,16 @@ TEST(BackgroundReduction, LevelsMatchTheReadsAndAreTakenOver)
             SCOPED_TRACE(std::string(c.name) + (finerValid ? " from level 1" : " from the base"));
             const std::unique_ptr<DataPyramid> p = make(c, 11);
             const std::unique_ptr<DataPyramid> reference = make(c, 11);
-            const PixelFormat format = formatOf(c);
             const RectT<int> region = c.region.isEmpty() ? p->level(c.level).rect() : c.region;
             if (finerValid)
-                readLevel(*p, 1, p->level(1).rect(), format);
-            const long long before = p->level(1).computedTiles();
+                readLevel(*p, 1, p->level(1).rect(), formatOf(c));
+            std::vector<long long> before(size_t(c.level + 1), 0);
+            before[1] = p->level(1).computedTiles();
             const std::shared_ptr<BackgroundReduction> r = reduceAndWait(*p, c.level, region, channelsOf(c));
             ASSERT_TRUE(r);
             EXPECT_EQ(r->level(), c.level);
             EXPECT_TRUE(r->adopt(*p));
-            const Bytes got = readLevel(*p, c.level, region, format);
-            EXPECT_EQ(p->level(1).computedTiles(), before);
-            for (int k = 2; k <= c.level; ++k)
-                EXPECT_EQ(p->level(k).computedTiles(), 0) << "the read at level " << k << " found its tiles valid";
-            EXPECT_EQ(got, readLevel(*reference, c.level, region, format));
+            expectReadAsTheReference(*p, *reference, c, region, before);
         }
 }
 
