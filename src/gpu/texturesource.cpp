@@ -445,7 +445,7 @@ tRegion<int> sTextureCacheEntry::PrepareData(
         for (const RectT<int>& r : held)
             region.Exclude(r);
         if (std::shared_ptr<BackgroundReduction> r
-            = BackgroundReduction::start(*pyramid, level, region, read, SourceBackgroundTiles)) {
+            = BackgroundReduction::start(*pyramid, level, region, read, backgroundTiles)) {
             tRegion<int> part = r->region();
             part.ClipTo(region);
             held |= part;

@@ -40,8 +40,9 @@ enum eTextureSourceMode : int { SourceDirect = 0, SourceConverted = 1, SourcePal
 inline constexpr int SourceRunPixels = 4096;
 inline constexpr int SourceTileSide = 64;
 // Coarser-level tiles from which a read's reduction runs on a thread of its own rather than in
-// the paint (about a megapixel read).
-inline constexpr long long SourceBackgroundTiles = 64;
+// the paint: below, about 4 megapixels read, it costs less than a frame on one core, and a frame
+// that waits for no report.
+inline constexpr long long SourceBackgroundTiles = 256;
 
 struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
 {
@@ -88,6 +89,8 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
     // The part of the level that reductions still running hold back.
     Nuvra::Detail::tRegion<int> ReducingRegion(int level) const;
 
+    // The tiles from which a reduction runs on a thread of its own.
+    long long backgroundTiles = SourceBackgroundTiles;
     // Reductions running on their own threads, taken over by the next PrepareData once ended.
     std::vector<std::shared_ptr<DataStorage::BackgroundReduction>> reductions;
 

@@ -272,6 +272,8 @@ TEST_F(TextureGrid, NodesWaitForALargeReductionThenShowItsPixels)
         auto reference = pictureRGB(20 * 128, 20 * 128, display);
         grid.MarkFullDirty(0);
         ASSERT_TRUE(grid.InitCache(pyramid.get(), rgbSet(), display));
+        // A batch of the queue is five nodes: 100 tiles of levels 1 and 2.
+        grid.cacheEntry()->backgroundTiles = 64;
         std::atomic<int> reports { 0 };
         grid.setOnReduced([&reports] { ++reports; });
         if (queued) {
