@@ -143,7 +143,7 @@ public:
     // limits above, or a length or count that passes the bytes left, is refused before anything
     // is allocated: "Bad File Format", "Unsupported color space!", "Unsupported bit depth!",
     // "Damaged file!" (no side, no channel, more than MaxChannels), "Image is too large!",
-    // "Read error!" (a section or block beyond the file, an empty resource section).
+    // "Read error!" (a section or block beyond the file).
     void ReadFileHeader();
     void ReadColorModeData(unsigned long long offset);
     // The resource blocks into the reading state and `root`; a block that does not start with

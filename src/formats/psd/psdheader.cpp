@@ -120,8 +120,7 @@ void PsdFileStruct::ReadImageResources(unsigned long long offset, PContainerNode
         throw FileFormatError::translated(ReadErrorText);
     const unsigned length = ReadLong();
     const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
-    if (length == 0)
-        throw FileFormatError::translated(ReadErrorText);
+    // An empty section is valid: the file then carries no resolution, profile or thumbnail.
     needWithin(length, size);
     const unsigned long long end = offset + 4 + length;
     imageResourcesEnd = end;

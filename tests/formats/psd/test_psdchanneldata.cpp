@@ -380,6 +380,28 @@ TEST(PsdFileStruct, PreviewFactorKeepsTheLongerSideNearTheSize)
         EXPECT_EQ(PsdFileStruct::PreviewFactor(c.width, c.height, c.size), c.factor) << c.width << "x" << c.height;
 }
 
+// Writers may leave the resource section empty; the merged image is read all the same.
+TEST(PsdSectionWalk, AnEmptyResourceSectionReadsTheMergedImage)
+{
+    using Nuvra::Test::be16;
+    using Nuvra::Test::be32;
+    Nuvra::Test::WholeFile f;
+    f.resources = be32(0);
+    f.merged = be16(0) + QByteArray(16 * 8 * 3, '\x40');
+    QByteArray bytes = f.bytes();
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    PsdFileStruct file(&buffer, 1);
+    walkSections(file, PContainerNode());
+    PixelPlane plane;
+    PixelPlane preview;
+    file.ReadImage(plane, preview, 512);
+    ASSERT_EQ(plane.size(), SizeT<int>(16, 8));
+    std::vector<std::uint8_t> red(16 * 8);
+    getData(*plane.channelReadOnly(ChRed), plane.rect(), red.data(), 16);
+    EXPECT_EQ(red, std::vector<std::uint8_t>(16 * 8, 0x40));
+}
+
 struct Memory
 {
     explicit Memory(const QByteArray& bytes = {}, unsigned short version = 1)
@@ -634,7 +656,6 @@ TEST(PsdPixelData, DamagedOrRefusedData)
             none, "Image is too large!" },
         { "colour mode data beyond the file", Whole, whole([](WholeFile& f) { f.colorModeData = be32(0xFFFFFFFF); }),
             none, "Read error!" },
-        { "empty resource section", Whole, whole([](WholeFile& f) { f.resources = be32(0); }), none, "Read error!" },
         { "resource section beyond the file", Whole,
             whole([](WholeFile& f) { f.resources = be32(0xFFFFFFF0) + f.resources; }), none, "Read error!" },
         { "resource size beyond the section", Whole,
