@@ -3,7 +3,9 @@
 //
 //  - FirstFrame/fit and FirstFrame/1:1: from a finished load (pyramid levels computed) to the
 //    first frame, and on to the frame that leaves no node to fill. Counters: first_ms (the first
-//    frame), complete_ms (until no node is left) and frames.
+//    frame), complete_ms (until no node is left) and frames. FirstFrame/fit-stale: the same at fit
+//    after the whole image changed, so that the coarser levels are reduced first (on their own
+//    threads: the frames before draw what is ready).
 //  - Pan/1:1: frames per second while the view scrolls by 16 view pixels per frame at 1:1
 //    (new nodes are uploaded within each frame's budget). Counter: fps.
 //  - OneTileChange: a 64 x 64 block of the image changes; time to the frame that shows it, and
@@ -16,11 +18,13 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24" build/release/bench/bench_fastviewport
 
 #include "gpu/fastviewport.h"
+#include "gpu/texturegrid.h"
 #include "gpu/texturesource.h"
 #include "gpu/virtualimage.h"
 
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/managercmm.h"
+#include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "support/qtplatform.h"
@@ -62,9 +66,9 @@ const PixelFormat& rgb8()
 }
 
 // Gradients and grain: no tile is uniform, as in a photograph.
-std::unique_ptr<DataPyramid> photo(const CMM::cProfile::ptr_t& profile)
+void paint(DataPyramid& image)
 {
-    auto pyramid = std::make_unique<DataPyramid>(rgb8(), SizeT<int>(Width, Height), profile);
+    DataPyramid* pyramid = &image;
     std::vector<unsigned char> row(std::size_t(Width) * 3 * 64);
     unsigned seed = 1;
     for (int y0 = 0; y0 < Height; y0 += 64) {
@@ -81,6 +85,12 @@ std::unique_ptr<DataPyramid> photo(const CMM::cProfile::ptr_t& profile)
         setData(*pyramid, RectT<int>(0, y0, Width, y0 + rows), row.data(), unsigned(Width * 3), rgb8());
     }
     pyramid->NotifyChanges();
+}
+
+std::unique_ptr<DataPyramid> photo(const CMM::cProfile::ptr_t& profile)
+{
+    auto pyramid = std::make_unique<DataPyramid>(rgb8(), SizeT<int>(Width, Height), profile);
+    paint(*pyramid);
     // The load is finished when every level exists.
     for (int l = 1; l < pyramid->levelCount(); ++l) {
         std::vector<unsigned char> one(3);
@@ -121,12 +131,27 @@ struct Fixture
         view->repaint();
         QCoreApplication::processEvents();
     }
+    // True while a reduction for the view runs on its own thread.
+    bool reducing() const
+    {
+        const GPU::sTextureCacheEntry* entry = item() ? item()->grid().cacheEntry() : nullptr;
+        if (!entry)
+            return false;
+        for (const auto& r : entry->reductions)
+            if (!r->finished())
+                return true;
+        return false;
+    }
     int framesUntilComplete()
     {
         int frames = 0;
         do {
             frame();
             ++frames;
+            // Nothing to draw until the reduction reports: wait for its event, as the window does.
+            while (item() && item()->grid().toFill() > 0 && item()->grid().toFill() == item()->grid().waiting()
+                && reducing())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         } while (item() && item()->grid().toFill() > 0 && frames < MaxFrames);
         return frames;
     }
@@ -145,10 +170,13 @@ Fixture& fixture()
 void FirstFrame(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const bool fit = state.range(0) == 0;
+    const bool fit = state.range(0) != 1;
+    const bool stale = state.range(0) == 2;
     double first = 0, complete = 0, frames = 0;
     for (auto _ : state) {
         f.view->Disconnect(f.image.get());
+        if (stale)
+            paint(*f.image);
         GPU::TextureCacheRegistry().clear();
         QElapsedTimer clock;
         clock.start();
@@ -168,9 +196,10 @@ void FirstFrame(benchmark::State& state)
     state.counters["frames"] = frames;
 }
 BENCHMARK(FirstFrame)
-    ->ArgName("fit_0_or_1to1_1")
+    ->ArgName("fit_0_or_1to1_1_or_fitstale_2")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

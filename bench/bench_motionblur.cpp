@@ -32,6 +32,7 @@
 #include <magick/MagickCore.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -197,6 +198,30 @@ BENCHMARK(BM_Blur)
 
 namespace {
 
+// The motion engine alone (Distance 50) at an angle along the rows and at 45 degrees, where the
+// resampling reads the picture along diagonals: min_ms and median_ms of five runs.
+void BM_MotionCore(benchmark::State& state)
+{
+    const int angle = int(state.range(0));
+    const int threads = int(state.range(1));
+    static const std::vector<std::uint8_t> pixels = photoLike();
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
+    setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
+    const int all = int(std::thread::hardware_concurrency());
+    std::vector<double> runs;
+    for (auto _ : state) {
+        PixelPlane target(source.channelSet(FilterAll), TypeU8, source.size());
+        const Clock::time_point t0 = Clock::now();
+        BlurMotionCore(source, target, tRegion<int>(source.rect()), 0, BlurMotionParams::sParams { angle, 50 }, nullptr,
+            threads > 0 ? threads : all);
+        runs.push_back(seconds(t0, Clock::now()) * 1e3);
+    }
+    std::sort(runs.begin(), runs.end());
+    state.counters["min_ms"] = runs.front();
+    state.counters["median_ms"] = runs[runs.size() / 2];
+}
+
 // The radial engine alone, for time and peak memory (run one case per process): tiled 1 keeps the
 // engine's threshold, so the 24-megapixel rectangle takes the tiled path; tiled 0 raises the
 // threshold above the picture's area, so it works in plain arrays.
@@ -219,6 +244,13 @@ void BM_RadialCore(benchmark::State& state)
 }
 
 } // namespace
+
+BENCHMARK(BM_MotionCore)
+    ->ArgNames({ "angle", "threads" })
+    ->ArgsProduct({ { 0, 45 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 BENCHMARK(BM_RadialCore)
     ->ArgNames({ "effect", "threads", "tiled" })

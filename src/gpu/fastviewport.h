@@ -22,6 +22,7 @@
 #include <QtGui/QFont>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -218,6 +219,10 @@ public:
     void Draw_Clipper_End();
     void Clipper_Stop();
     void Draw_Clipper(const tRegion<int>& region);
+
+    // A function that any thread may call to ask this view for a frame (on the window's thread);
+    // it does nothing once the view is gone.
+    std::function<void()> FrameRequest();
 
 public Q_SLOTS:
     void Repaint(int delay);

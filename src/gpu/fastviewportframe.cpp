@@ -8,6 +8,7 @@
 #include "gpu/ogl/context.h"
 #include "gpu/texturetools.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
@@ -57,6 +58,20 @@ void FastViewport::KillTimer()
         killTimer(m_timerId);
         m_timerId = 0;
     }
+}
+
+std::function<void()> FastViewport::FrameRequest()
+{
+    return [guard = QPointer<FastViewport>(this)] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [guard] {
+                    if (guard)
+                        guard->Repaint(1);
+                },
+                Qt::QueuedConnection);
+    };
 }
 
 void FastViewport::Repaint(int delay)

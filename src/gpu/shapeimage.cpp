@@ -180,6 +180,10 @@ bool cShapeImage::AddDirtyBackground(FastViewport* view, tRegion<int>& region, c
         m_notReady = false;
         return false;
     }
+    if (!m_frameRequest) {
+        m_frameRequest = true;
+        m_grid.setOnReduced(view->FrameRequest());
+    }
     const DataPyramid* pyramid = used();
     if (pyramid->levelCount() == 0
         || !m_grid.InitCache(pyramid, pyramid->level(0).channelSet(FilterColor | FilterExtra), view->displayProfile()))

@@ -50,6 +50,7 @@ private:
     RectT<double> m_rect;
     PointT<double> m_anchor;
     cTextureGrid m_grid;
+    bool m_frameRequest = false; // the grid asks the view for a frame when a reduction ends
     cVectorSelection m_outline;
 };
 

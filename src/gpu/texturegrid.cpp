@@ -473,22 +473,30 @@ void cTextureGrid::FillNodeTexture(
     node.flags = NodeFilled;
 }
 
-void cTextureGrid::fillAll(bool uniformTest)
+int cTextureGrid::fillAll(bool uniformTest)
 {
     tRegion<int> unfilled;
     for (int r = 0; r < m_nodes.rows(); ++r)
         for (int c = 0; c < m_nodes.columns(); ++c)
             if (!(m_nodes(r, c).flags & NodeFilled))
                 unfilled.Include(NodeImageRect(m_nodeRange.left + c, m_nodeRange.top + r));
-    m_cache->PrepareData(m_level, unfilled);
+    const tRegion<int> held = m_cache->PrepareData(m_level, unfilled, this, m_onReduced);
+    int filled = 0;
+    m_waiting = 0;
     for (int r = 0; r < m_nodes.rows(); ++r)
         for (int c = 0; c < m_nodes.columns(); ++c) {
             sNodeInfo& node = m_nodes(r, c);
             const RectT<int> part = NodeImageRect(m_nodeRange.left + c, m_nodeRange.top + r);
             if (part.isEmpty() || (node.flags & NodeFilled))
                 continue;
+            if (held.intersects(part)) {
+                ++m_waiting;
+                continue;
+            }
             FillNodeTexture(node, part, m_filterMin, m_filterMag, uniformTest);
+            ++filled;
         }
+    return filled;
 }
 
 int cTextureGrid::UpdateTextures(const RectT<int>& nodeRange, int level, const PointT<double>& scale,
@@ -498,29 +506,41 @@ int cTextureGrid::UpdateTextures(const RectT<int>& nodeRange, int level, const P
         return 0;
     const SizeT<int> size = m_cache->pyramid->level(level).size();
     InitGrid(nodeRange, RectT<int>(0, 0, size.width, size.height), level, scale, transform, filterMin, filterMag);
+    m_waiting = 0;
     if (m_toFill == 0)
         return 0;
 
     const long long start = now();
     if (m_queue.empty() || m_budget == -1) {
-        fillAll(uniformTest);
+        const int filled = fillAll(uniformTest);
         const long long elapsed = now() - start;
-        if (m_budget == -1 && elapsed > GridFrameMicroseconds)
-            m_budget = clampBudget((long long)m_toFill * GridFrameMicroseconds / elapsed);
-        m_toFill = 0;
+        if (m_budget == -1 && elapsed > GridFrameMicroseconds && filled > 0)
+            m_budget = clampBudget((long long)filled * GridFrameMicroseconds / elapsed);
+        m_toFill = m_waiting;
         return 0;
     }
 
+    // Nodes that wait for a running reduction go behind the others, so that the budget fills
+    // what can be filled meanwhile.
+    tRegion<int> reducing = m_cache->ReducingRegion(m_level);
+    if (!reducing.isEmpty())
+        std::stable_partition(m_queue.begin(), m_queue.end(),
+            [&](const sTexGenPriority& entry) { return !reducing.intersects(entry.rect); });
     const int n = std::min(int(m_queue.size()), m_budget);
     tRegion<int> batch;
     for (int i = 0; i < n; ++i)
         batch.Include(m_queue[std::size_t(i)].rect);
-    m_cache->PrepareData(m_level, batch);
-    for (int i = 0; i < n; ++i)
-        FillNodeTexture(
-            *m_queue[std::size_t(i)].node, m_queue[std::size_t(i)].rect, m_filterMin, m_filterMag, uniformTest);
+    const tRegion<int> held = m_cache->PrepareData(m_level, batch, this, m_onReduced);
+    std::vector<sTexGenPriority> waiting;
+    for (int i = 0; i < n; ++i) {
+        const sTexGenPriority& entry = m_queue[std::size_t(i)];
+        if (held.intersects(entry.rect))
+            waiting.push_back(entry);
+        else
+            FillNodeTexture(*entry.node, entry.rect, m_filterMin, m_filterMag, uniformTest);
+    }
     const long long elapsed = now() - start;
-    if (n == m_budget && elapsed != 0) {
+    if (n == m_budget && elapsed != 0 && waiting.empty()) {
         const int rate = clampBudget((long long)n * GridFrameMicroseconds / elapsed);
         if (m_budget / 2 <= rate && rate < m_budget)
             m_budget = (m_budget + rate) / 2;
@@ -528,7 +548,15 @@ int cTextureGrid::UpdateTextures(const RectT<int>& nodeRange, int level, const P
             m_budget = rate;
     }
     m_queue.erase(m_queue.begin(), m_queue.begin() + n);
-    m_toFill -= n;
+    m_toFill -= n - int(waiting.size());
+    if (!waiting.empty() || !reducing.isEmpty()) {
+        m_queue.insert(m_queue.end(), waiting.begin(), waiting.end());
+        // Nodes a reduction holds back are asked for again when it reports, not by this frame.
+        reducing = m_cache->ReducingRegion(m_level);
+        m_waiting = int(std::count_if(m_queue.begin(), m_queue.end(),
+            [&](const sTexGenPriority& entry) { return reducing.intersects(entry.rect); }));
+        return m_toFill - m_waiting;
+    }
     if (int(m_queue.size()) <= m_budget && m_toFill > m_budget * 3 / 2)
         CreateQueue(PointT<int>(0, 0));
     return m_toFill;

@@ -77,7 +77,11 @@ public:
     void CleanupGPU();
     void MarkFullDirty(int change);
     void MarkPartialDirty(int change);
-    // Nodes still to fill after this call.
+    // Has the nodes whose coarser-level pixels need a large reduction wait for it on a thread of its
+    // own; f is called on that thread when it ends (it should ask for a frame). Without, the
+    // update reduces them itself.
+    void setOnReduced(std::function<void()> f) { m_onReduced = std::move(f); }
+    // Nodes still to fill after this call that do not wait for a reduction.
     int UpdateTextures(const RectT<int>& nodeRange, int level, const PointT<double>& scale,
         const tAffineTransform<double>& transform, eTexFilter filterMin, eTexFilter filterMag, bool uniformTest);
     void AddDirtyBackground(tRegion<int>& region, const RectT<int>& clip) const;
@@ -90,6 +94,8 @@ public:
     const RectT<int>& imageRect() const noexcept { return m_imageRect; }
     int level() const noexcept { return m_level; }
     int toFill() const noexcept { return m_toFill; }
+    // Nodes of toFill() waiting for a reduction after the last update.
+    int waiting() const noexcept { return m_waiting; }
     int budget() const noexcept { return m_budget; }
     bool fullDirty() const noexcept { return m_fullDirty; }
     int changeNumber() const noexcept { return m_changeNumber; }
@@ -109,7 +115,8 @@ private:
     void CreateQueue(const PointT<int>& shift);
     void FillNodeTexture(
         sNodeInfo& node, const RectT<int>& rect, eTexFilter filterMin, eTexFilter filterMag, bool uniformTest);
-    void fillAll(bool uniformTest);
+    // Fills every unfilled node; answers how many were filled.
+    int fillAll(bool uniformTest);
     void scroll(MatrixDynamic<sNodeInfo>& old, const RectT<int>& oldRange, const RectT<int>& newRange);
     void relayout(MatrixDynamic<sNodeInfo>& old, const RectT<int>& newRange);
     long long now() const;
@@ -123,12 +130,14 @@ private:
     eTexFilter m_filterMag = TexNearest;
     MatrixDynamic<sNodeInfo> m_nodes;
     int m_toFill = 0;
+    int m_waiting = 0;
     std::vector<sTexGenPriority> m_queue;
     int m_budget = -1;
     bool m_fullDirty = true;
     int m_changeNumber = 0;
     SmartPtr<sCacheEntry> m_cache;
     std::function<long long()> m_clock;
+    std::function<void()> m_onReduced;
 };
 
 } // namespace Nuvra::GPU

@@ -118,6 +118,12 @@ sTextureCacheEntry::sTextureCacheEntry(const DataPyramid* source, const ChannelS
     InitData(0, set, display);
 }
 
+sTextureCacheEntry::~sTextureCacheEntry()
+{
+    for (const auto& r : reductions)
+        r->cancel();
+}
+
 void sTextureCacheEntry::setUnsupported()
 {
     textureFormat = TexNone;
@@ -391,16 +397,79 @@ bool sTextureCacheEntry::readConverted(const PyramidLevel& source, int level, co
     return true;
 }
 
-void sTextureCacheEntry::PrepareData(int level, const Nuvra::Detail::tRegion<int>& region)
+tRegion<int> sTextureCacheEntry::ReducingRegion(int level) const
 {
-    if (textureFormat == TexNone || !pyramid || level < 0 || level >= pyramid->levelCount() || region.isEmpty())
-        return;
-    // A coarser level the reads would reduce a tile at a time on this thread is reduced in bands.
+    tRegion<int> held;
+    for (const auto& r : reductions)
+        if (!r->finished() && r->level() == level && r->pyramid() == pyramid)
+            held |= r->region();
+    return held;
+}
+
+tRegion<int> sTextureCacheEntry::heldBack(
+    int level, const tRegion<int>& region, const void* owner, const std::function<void()>& onReduced)
+{
+    tRegion<int> held;
+    for (auto it = reductions.begin(); it != reductions.end();) {
+        BackgroundReduction& r = **it;
+        if (r.finished()) {
+            r.adopt(*pyramid);
+            it = reductions.erase(it);
+            continue;
+        }
+        if (r.level() == level && r.pyramid() == pyramid) {
+            tRegion<int> part = r.region();
+            part.ClipTo(region);
+            if (!part.isEmpty()) {
+                held |= part;
+                r.whenFinished(owner, onReduced);
+            }
+        }
+        ++it;
+    }
+    return held;
+}
+
+tRegion<int> sTextureCacheEntry::PrepareData(
+    int level, const tRegion<int>& asked, const void* owner, const std::function<void()>& onReduced)
+{
+    if (textureFormat == TexNone || !pyramid || level < 0 || level >= pyramid->levelCount() || asked.isEmpty())
+        return {};
     ChannelSet read = readFormat.channels();
     read |= layout.withoutSkips().channels();
-    validateInBands(*pyramid, level, region, read);
+    tRegion<int> held;
+    tRegion<int> region = asked;
+    if (onReduced) {
+        // The paint never waits for a large reduction: what it needs is left out until it ends.
+        held = heldBack(level, asked, owner, onReduced);
+        for (const RectT<int>& r : held)
+            region.Exclude(r);
+        if (std::shared_ptr<BackgroundReduction> r
+            = BackgroundReduction::start(*pyramid, level, region, read, backgroundTiles)) {
+            tRegion<int> part = r->region();
+            part.ClipTo(region);
+            held |= part;
+            for (const RectT<int>& p : part)
+                region.Exclude(p);
+            r->whenFinished(owner, onReduced);
+            reductions.push_back(std::move(r));
+        }
+        if (region.isEmpty())
+            return held;
+        // A small one costs less here than the start of threads to share it.
+        const PyramidLevel& source = pyramid->level(level);
+        if (level > pyramid->baseLevel())
+            for (const RectT<int>& r : region)
+                for (Channel c : read)
+                    if (source.hasChannel(c))
+                        source.ValidateData(r & source.rect(), c);
+    } else {
+        // A coarser level the reads would reduce a tile at a time on this thread is reduced in
+        // bands.
+        validateInBands(*pyramid, level, region, read);
+    }
     if (mode != SourceConverted || !converter || level >= converted.levelCount())
-        return;
+        return held;
     const PyramidLevel& source = pyramid->level(level);
     PyramidLevelPP& target = converted.level(level);
     const PixelFormat copyFormat = layout.withoutSkips();
@@ -408,7 +477,7 @@ void sTextureCacheEntry::PrepareData(int level, const Nuvra::Detail::tRegion<int
     tRegion<int> stale = target.dirty()[first] & (target.rect() & source.rect());
     stale.ClipTo(region);
     if (stale.isEmpty())
-        return;
+        return held;
     // Work in bands of one tile row, every piece of the region in that row together: no two
     // bands write one tile. The source is made current and the copy's channels its own here, so
     // that the threads only read the one and write the other.
@@ -436,6 +505,7 @@ void sTextureCacheEntry::PrepareData(int level, const Nuvra::Detail::tRegion<int
     uniformTiles += uniform.load();
     for (const RectT<int>& r : stale)
         target.dirty().Exclude(first, r);
+    return held;
 }
 
 void sTextureCacheEntry::readChannels(

@@ -21,9 +21,12 @@
 #include "datastorage/pyramid/processingpyramid.h"
 #include "gpu/texture2d.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace Nuvra::DataStorage {
+class BackgroundReduction;
 class DataPyramid;
 class PyramidLevel;
 } // namespace Nuvra::DataStorage
@@ -36,6 +39,10 @@ enum eTextureSourceMode : int { SourceDirect = 0, SourceConverted = 1, SourcePal
 // Pixels converted and filled per run of the converted copy's refresh.
 inline constexpr int SourceRunPixels = 4096;
 inline constexpr int SourceTileSide = 64;
+// Coarser-level tiles from which a read's reduction runs on a thread of its own rather than in
+// the paint: below, about 4 megapixels read, it costs less than a frame on one core, and a frame
+// that waits for no report.
+inline constexpr long long SourceBackgroundTiles = 256;
 
 struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
 {
@@ -43,6 +50,7 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
 
     sTextureCacheEntry(
         const DataStorage::DataPyramid* pyramid, const DataStorage::ChannelSet& channels, const ProfilePtr& display);
+    ~sTextureCacheEntry();
 
     // Decides texture format, layout, transform and mode for the channels and display profile.
     void InitData(int change, const DataStorage::ChannelSet& channels, const ProfilePtr& display);
@@ -50,8 +58,12 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
     bool GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch);
     // Converts the stale part of the region into the level's converted copy ahead of the reads,
     // a band of tiles at a time on several threads, so that the reads that follow only copy.
-    // Nothing to do unless the entry converts.
-    void PrepareData(int level, const Nuvra::Detail::tRegion<int>& region);
+    // Nothing to do unless the entry converts. With onReduced, a large reduction of coarser
+    // levels runs on a thread of its own instead: the answer is the part of the region it still
+    // holds back (read nothing there yet), and onReduced is called on that thread when it ends
+    // (owner names the caller: its later call replaces its earlier one). Without, nothing is.
+    Nuvra::Detail::tRegion<int> PrepareData(int level, const Nuvra::Detail::tRegion<int>& region,
+        const void* owner = nullptr, const std::function<void()>& onReduced = {});
     // Marks the converted copy stale over the source's changed region once per change number.
     void SourcePartialDirty(int change);
 
@@ -74,11 +86,22 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
     DataStorage::ChannelSet hidden; // colour channels of the source not asked for
     std::vector<unsigned char> neutralPixel; // one readFormat pixel that hidden channels read as
 
+    // The part of the level that reductions still running hold back.
+    Nuvra::Detail::tRegion<int> ReducingRegion(int level) const;
+
+    // The tiles from which a reduction runs on a thread of its own.
+    long long backgroundTiles = SourceBackgroundTiles;
+    // Reductions running on their own threads, taken over by the next PrepareData once ended.
+    std::vector<std::shared_ptr<DataStorage::BackgroundReduction>> reductions;
+
     // Inspection for tests: pixels the converter has been run over, tiles filled as one pixel.
     long long convertedPixels = 0;
     long long uniformTiles = 0;
 
 private:
+    // Takes the ended reductions over; the part of the region the running ones hold back.
+    Nuvra::Detail::tRegion<int> heldBack(
+        int level, const Nuvra::Detail::tRegion<int>& region, const void* owner, const std::function<void()>& onReduced);
     void chooseFormat(const DataStorage::PixelFormat& source, const DataStorage::ChannelSet& colours);
     void setUnsupported();
     bool readConverted(const DataStorage::PyramidLevel& source, int level, const RectT<int>& rect);

@@ -20,7 +20,8 @@ VirtualImage::VirtualImage(
     , m_effect(effect)
     , m_opacity(opacity)
 {
-    Q_UNUSED(view);
+    if (view)
+        m_grid.setOnReduced(view->FrameRequest());
     if (pyramid && pyramid->levelCount() > 0)
         m_channels = pyramid->level(0).channelSet(DataStorage::FilterColor | DataStorage::FilterExtra);
     checkMainPlaneOffset();

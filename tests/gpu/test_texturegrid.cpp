@@ -4,13 +4,17 @@
 #include "gpu/texturegrid.h"
 
 #include "cmm/profile/cprofile.h"
+#include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 
 #include "gpu/gpufixture.h"
 #include "support/testprofiles.h"
 
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace test_texturegrid {
 
@@ -255,6 +259,81 @@ TEST_F(TextureGrid, PartialChangesMarkOnlyTheNodesUnderThem)
     EXPECT_FALSE(grid.nodes()(0, 2).flags & cTextureGrid::NodeFilled);
     EXPECT_TRUE(grid.nodes()(0, 3).flags & cTextureGrid::NodeFilled);
     EXPECT_TRUE(grid.nodes()(1, 1).flags & cTextureGrid::NodeFilled);
+}
+
+// With a report function, the nodes whose coarser level needs a large reduction wait for it (on its
+// own thread) instead of the update, whether filled at once or from the queue; once reported,
+// their texels are those of the level the reads compute.
+TEST_F(TextureGrid, NodesWaitForALargeReductionThenShowItsPixels)
+{
+    for (const bool queued : { false, true }) {
+        SCOPED_TRACE(queued ? "queued" : "all at once");
+        auto pyramid = pictureRGB(20 * 128, 20 * 128, display);
+        auto reference = pictureRGB(20 * 128, 20 * 128, display);
+        grid.MarkFullDirty(0);
+        ASSERT_TRUE(grid.InitCache(pyramid.get(), rgbSet(), display));
+        // A batch of the queue is five nodes: 100 tiles of levels 1 and 2.
+        grid.cacheEntry()->backgroundTiles = 64;
+        std::atomic<int> reports { 0 };
+        grid.setOnReduced([&reports] { ++reports; });
+        if (queued) {
+            // A slow first fill of level 0 makes the budget the minimum, so that level 2 queues.
+            long long fakeNow = 0;
+            bool started = false;
+            grid.setClockForTesting([&] {
+                if (started)
+                    fakeNow += 1000000;
+                started = !started;
+                return fakeNow;
+            });
+            EXPECT_EQ(update(GPU::RectT<int>(0, 0, 2, 2)), 0);
+            ASSERT_EQ(grid.budget(), GPU::GridMinBudget);
+            grid.setClockForTesting([] { return 0LL; });
+        }
+        const GPU::RectT<int> range(0, 0, 5, 5); // level 2 is 640 x 640
+        int left = update(range, 2);
+        for (int i = 0; left > 0 && i < 25; ++i)
+            left = update(range, 2);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(grid.toFill(), 25);
+        EXPECT_EQ(grid.waiting(), 25);
+        const auto ended = [&] {
+            for (const auto& r : grid.cacheEntry()->reductions)
+                if (!r->finished())
+                    return false;
+            return true;
+        };
+        for (int i = 0; i < 60000 && !ended(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(reports.load(), int(grid.cacheEntry()->reductions.size()));
+        for (int i = 0; grid.toFill() > 0 && i < 25; ++i)
+            update(range, 2);
+        ASSERT_EQ(grid.toFill(), 0);
+        EXPECT_TRUE(grid.cacheEntry()->reductions.empty());
+        EXPECT_EQ(pyramid->level(1).computedTiles(), 0); // taken over, not reduced by the update
+
+        std::vector<unsigned char> want(640 * 640 * 3);
+        getData(reference->level(2), RectT<int>(0, 0, 640, 640), want.data(), 640 * 3, rgb8());
+        int mismatches = 0;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const std::vector<unsigned> texels
+                    = Nuvra::Test::readTexture(gl, grid.nodes()(r, c).texture->name(), 128, 128);
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x) {
+                        const unsigned char* p = &want[(std::size_t(r * 128 + y) * 640 + std::size_t(c * 128 + x)) * 3];
+                        const unsigned expected
+                            = 0xFF000000u | (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | unsigned(p[2]);
+                        mismatches += texels[std::size_t(y) * 128 + std::size_t(x)] != expected;
+                    }
+            }
+        EXPECT_EQ(mismatches, 0);
+        grid.setOnReduced({});
+        grid.CleanupGPU();
+        grid.ResetCacheEntry();
+        GPU::TextureCacheRegistry().clear();
+    }
 }
 
 TEST(TextureGridAlone, WithoutAnEntryNothingHappens)

@@ -4,8 +4,12 @@
 #include "datastorage/processing/parallelrows.h"
 #include "datastorage/pyramid/datapyramid.h"
 
+#include <QtCore/QThreadPool>
+
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -47,6 +51,43 @@ tRegion<int> invalidTiles(const PyramidLevel& level, const tRegion<int>& region,
         }
     }
     return stale;
+}
+
+// The tiles of each level from the base up to `level` still to compute for the region of level
+// `level`: each level's those its stale tiles above derive from.
+std::vector<tRegion<int>> staleLevels(
+    const DataPyramid& pyramid, int level, const tRegion<int>& region, const ChannelSet& channels)
+{
+    std::vector<tRegion<int>> stale(size_t(level + 1));
+    stale[size_t(level)] = invalidTiles(pyramid.level(level), region, channels);
+    for (int k = level - 1; k > pyramid.baseLevel(); --k) {
+        tRegion<int> below;
+        for (const RectT<int>& r : stale[size_t(k + 1)])
+            below.Include(RectT<int>(2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom) & pyramid.level(k).rect());
+        stale[size_t(k)] = invalidTiles(pyramid.level(k), below, channels);
+    }
+    return stale;
+}
+
+long long tileCount(const tRegion<int>& region)
+{
+    long long n = 0;
+    for (const RectT<int>& r : region)
+        n += (long long)((r.width() + Tile - 1) / Tile) * ((r.height() + Tile - 1) / Tile);
+    return n;
+}
+
+// Runs the reductions one or two at a time; each spreads its bands over the cores itself. Waits
+// for the running ones when the process ends.
+QThreadPool& reductionPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
 }
 
 } // namespace
@@ -121,18 +162,165 @@ void validateInBands(const DataPyramid& pyramid, int level, const tRegion<int>& 
     const int base = pyramid.baseLevel();
     if (level <= base || level >= pyramid.levelCount() || region.isEmpty())
         return;
-    // From the level down to the one above the base: the tiles still to compute, each level's
-    // those its stale tiles above derive from.
-    std::vector<tRegion<int>> stale(size_t(level + 1));
-    stale[size_t(level)] = invalidTiles(pyramid.level(level), region, channels);
-    for (int k = level - 1; k > base; --k) {
-        tRegion<int> below;
-        for (const RectT<int>& r : stale[size_t(k + 1)])
-            below.Include(RectT<int>(2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom) & pyramid.level(k).rect());
-        stale[size_t(k)] = invalidTiles(pyramid.level(k), below, channels);
-    }
+    const std::vector<tRegion<int>> stale = staleLevels(pyramid, level, region, channels);
     for (int k = base + 1; k <= level; ++k)
         reduceLevelInBands(pyramid, k, stale[size_t(k)], channels);
+}
+
+struct BackgroundReduction::Work
+{
+    std::vector<std::pair<Channel, SmartPtr<DataChannel>>> snapshot;
+    DataPyramid::PalettePtr palette;
+    int flags = 0;
+    int firstRow = 0; // the level's tile row of the first band
+    std::vector<PixelPlane> planes;
+    std::vector<DataPyramid> parts;
+    bool done = false;
+
+    // Band b in the pixels of the level `up` levels below the reduced one.
+    RectT<int> band(int b, int up) const
+    {
+        return RectT<int>(0, (firstRow + b) * Tile << up, std::numeric_limits<int>::max() / 2,
+            (firstRow + b + 1) * Tile << up);
+    }
+};
+
+BackgroundReduction::~BackgroundReduction() = default;
+
+std::shared_ptr<BackgroundReduction> BackgroundReduction::start(const DataPyramid& pyramid, int level,
+    const tRegion<int>& region, const ChannelSet& channels, long long minTiles)
+{
+    const int base = pyramid.baseLevel();
+    if (level <= base || level >= pyramid.levelCount() || region.isEmpty())
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> state(pyramid.stateMutex());
+    const std::vector<tRegion<int>> stale = staleLevels(pyramid, level, region, channels);
+    if (stale[size_t(level)].isEmpty())
+        return nullptr;
+    // The snapshot is the highest level below that is valid wherever the levels above read it.
+    int from = level - 1;
+    long long tiles = tileCount(stale[size_t(level)]);
+    for (; from > base && !stale[size_t(from)].isEmpty(); --from)
+        tiles += tileCount(stale[size_t(from)]);
+    if (tiles < minTiles)
+        return nullptr;
+    std::shared_ptr<BackgroundReduction> job(new BackgroundReduction);
+    job->m_pyramid = &pyramid;
+    job->m_level = level;
+    job->m_from = from;
+    job->m_region = stale[size_t(level)];
+    job->m_invalidations = pyramid.invalidations();
+    job->m_work = std::make_unique<Work>();
+    Work& w = *job->m_work;
+    for (Channel c : channels)
+        if (SmartPtr<DataChannel> channel = pyramid.level(from).sharedChannel(c)) {
+            // An object of the job's own: the pyramid's may be written while the job reads.
+            SmartPtr<DataChannel> own(new DataChannel(*channel));
+            w.snapshot.emplace_back(c, std::move(own));
+        }
+    if (w.snapshot.empty())
+        return nullptr;
+    w.palette = pyramid.palette();
+    // As the pyramid's own reads: by picking for a palette or without filtering, by averaging
+    // otherwise.
+    w.flags = pyramid.palette() ? 0 : pyramid.filteringFlags();
+    const RectT<int> bounds = job->m_region.BoundsBox();
+    w.firstRow = bounds.top / Tile;
+    const int bands = (bounds.bottom + Tile - 1) / Tile - w.firstRow;
+    w.planes.resize(size_t(bands));
+    w.parts.resize(size_t(bands));
+    reductionPool().start([job] { job->run(); });
+    return job;
+}
+
+void BackgroundReduction::run()
+{
+    Work& w = *m_work;
+    const int up = m_level - m_from;
+    try {
+        // Channel objects of each band's own, so that the bands share no lock.
+        for (PixelPlane& own : w.planes) {
+            own.setPalette(w.palette);
+            for (const auto& [c, channel] : w.snapshot)
+                own.addChannel(c, *channel);
+        }
+        parallelRows(int(w.planes.size()), 1, 0, [&](int begin, int end) {
+            for (int b = begin; b < end && m_cancel.load() == 0; ++b) {
+                DataPyramid part(w.planes[size_t(b)]);
+                part.setFilteringFlags(w.flags);
+                if (up < part.levelCount()) {
+                    const PyramidLevel& reduced = part.level(up);
+                    for (const RectT<int>& r : m_region) {
+                        const RectT<int> piece = r & w.band(b, 0) & reduced.rect();
+                        if (!piece.isEmpty())
+                            for (const auto& entry : w.snapshot)
+                                reduced.ValidateData(piece, entry.first);
+                    }
+                }
+                w.parts[size_t(b)].swap(part);
+            }
+        });
+        w.done = m_cancel.load() == 0;
+    } catch (const std::exception&) {
+        // Out of memory: the reads compute the tiles when they come.
+        w.done = false;
+    }
+    finish();
+}
+
+void BackgroundReduction::finish()
+{
+    std::vector<std::pair<const void*, std::function<void()>>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_listenersLock);
+        m_finished.store(true);
+        listeners.swap(m_listeners);
+    }
+    for (const auto& entry : listeners)
+        entry.second();
+}
+
+void BackgroundReduction::whenFinished(const void* owner, std::function<void()> f)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_listenersLock);
+        if (!m_finished.load()) {
+            for (auto& entry : m_listeners)
+                if (entry.first == owner) {
+                    entry.second = std::move(f);
+                    return;
+                }
+            m_listeners.emplace_back(owner, std::move(f));
+            return;
+        }
+    }
+    f();
+}
+
+bool BackgroundReduction::adopt(const DataPyramid& pyramid)
+{
+    if (!m_finished.load() || !m_work || !m_work->done || m_cancel.load() != 0 || &pyramid != m_pyramid)
+        return false;
+    const Work& w = *m_work;
+    const int up = m_level - m_from;
+    bool taken = false;
+    {
+        std::lock_guard<std::recursive_mutex> state(pyramid.stateMutex());
+        if (pyramid.invalidations() == m_invalidations && m_level < pyramid.levelCount()) {
+            // Finer levels first: a tile is taken only over valid finer ones. Validation is a read
+            // of the pyramid: its computed tiles are a cache.
+            for (int j = 1; j <= up; ++j) {
+                PyramidLevel& into = const_cast<PyramidLevel&>(pyramid.level(m_from + j));
+                for (size_t b = 0; b < w.parts.size(); ++b)
+                    if (j < w.parts[b].levelCount())
+                        for (const auto& entry : w.snapshot)
+                            into.AdoptValidTiles(w.parts[b].level(j), w.band(int(b), up - j), entry.first);
+            }
+            taken = true;
+        }
+    }
+    m_work.reset();
+    return taken;
 }
 
 } // namespace Nuvra::DataStorage

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,19 @@ const Case cases[] = {
     { "indexed_whole_level2", {}, TypeU8, { 520, 390 }, 1, true, 2, {} },
 };
 
+// Reads the region of the case's level: the levels up to it compute no tile beyond those counted
+// before, and the pixels are the reference's.
+void expectReadAsTheReference(const DataPyramid& p, const DataPyramid& reference, const Case& c,
+    const RectT<int>& region, const std::vector<long long>& computedBefore)
+{
+    const PixelFormat format = formatOf(c);
+    const Bytes got = readLevel(p, c.level, region, format);
+    for (int k = 1; k <= c.level; ++k)
+        EXPECT_EQ(p.level(k).computedTiles(), computedBefore[size_t(k)])
+            << "the read at level " << k << " found its tiles valid";
+    EXPECT_EQ(got, readLevel(reference, c.level, region, format));
+}
+
 } // namespace
 
 // The bands leave the same pixels the reads compute, and the reads that follow compute nothing.
@@ -112,11 +127,7 @@ TEST(BandedReduce, LevelsMatchTheReadsAndAreTakenOver)
         validateInBands(*banded, c.level, tRegion<int>(region), channelsOf(c));
         for (int k = 1; k < banded->levelCount(); ++k)
             EXPECT_EQ(banded->level(k).computedTiles(), 0) << "level " << k << " was reduced in bands";
-        const PixelFormat format = formatOf(c);
-        const Bytes got = readLevel(*banded, c.level, region, format);
-        for (int k = 1; k <= c.level; ++k)
-            EXPECT_EQ(banded->level(k).computedTiles(), 0) << "the read at level " << k << " found its tiles valid";
-        EXPECT_EQ(got, readLevel(*reference, c.level, region, format));
+        expectReadAsTheReference(*banded, *reference, c, region, std::vector<long long>(size_t(c.level + 1), 0));
     }
 }
 
@@ -148,6 +159,74 @@ TEST(BandedReduce, CancelTakesNothing)
     cancel.store(0);
     EXPECT_TRUE(reduceLevelInBands(*p, 1, tRegion<int>(p->level(1).rect()), channelsOf(c), &cancel));
     EXPECT_NE(p->level(1).tileValidity(0), 0u);
+}
+
+namespace {
+
+// Starts the reduction and waits for its end; null when it did not start.
+std::shared_ptr<BackgroundReduction> reduceAndWait(const DataPyramid& p, int level, const RectT<int>& region,
+    const ChannelSet& channels, const std::function<void()>& meanwhile = {})
+{
+    std::shared_ptr<BackgroundReduction> r = BackgroundReduction::start(p, level, tRegion<int>(region), channels, 0);
+    if (!r)
+        return r;
+    if (meanwhile)
+        meanwhile();
+    std::promise<void> ended;
+    r->whenFinished(&ended, [&ended] { ended.set_value(); });
+    EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(r->finished());
+    return r;
+}
+
+} // namespace
+
+// The reduction on its own thread leaves the pixels the reads compute, from the base or from a
+// finer level already valid, and the reads that follow compute nothing.
+TEST(BackgroundReduction, LevelsMatchTheReadsAndAreTakenOver)
+{
+    for (const bool finerValid : { false, true })
+        for (const Case& c : cases) {
+            if (finerValid && c.level < 2)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (finerValid ? " from level 1" : " from the base"));
+            const std::unique_ptr<DataPyramid> p = make(c, 11);
+            const std::unique_ptr<DataPyramid> reference = make(c, 11);
+            const RectT<int> region = c.region.isEmpty() ? p->level(c.level).rect() : c.region;
+            if (finerValid)
+                readLevel(*p, 1, p->level(1).rect(), formatOf(c));
+            std::vector<long long> before(size_t(c.level + 1), 0);
+            before[1] = p->level(1).computedTiles();
+            const std::shared_ptr<BackgroundReduction> r = reduceAndWait(*p, c.level, region, channelsOf(c));
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->level(), c.level);
+            EXPECT_TRUE(r->adopt(*p));
+            expectReadAsTheReference(*p, *reference, c, region, before);
+        }
+}
+
+// A change of the pyramid after the snapshot takes nothing over; the reads then compute the new
+// pixels. With the levels valid, or fewer tiles to do than asked, nothing starts.
+TEST(BackgroundReduction, ChangeSinceTheSnapshotTakesNothing)
+{
+    const Case& c = cases[0];
+    const std::unique_ptr<DataPyramid> p = make(c, 13);
+    const std::unique_ptr<DataPyramid> reference = make(c, 13);
+    const PixelFormat format = formatOf(c);
+    const Bytes block(std::size_t(200) * 100 * 3, 17);
+    const RectT<int> changed(300, 200, 500, 300);
+    const RectT<int> whole = p->level(c.level).rect();
+    const std::shared_ptr<BackgroundReduction> r = reduceAndWait(
+        *p, c.level, whole, channelsOf(c), [&] { setData(*p, changed, block.data(), 200 * 3, format); });
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->adopt(*p));
+    setData(*reference, changed, block.data(), 200 * 3, format);
+    EXPECT_EQ(readLevel(*p, c.level, whole, format), readLevel(*reference, c.level, whole, format));
+    EXPECT_FALSE(BackgroundReduction::start(*p, c.level, tRegion<int>(whole), channelsOf(c), 0));
+    setData(*p, changed, block.data(), 200 * 3, format);
+    // Level 3 over the change: 2 x 2 tiles of level 1, 1 x 2 of level 2 and one of level 3.
+    EXPECT_FALSE(BackgroundReduction::start(*p, c.level, tRegion<int>(whole), channelsOf(c), 8));
+    EXPECT_TRUE(BackgroundReduction::start(*p, c.level, tRegion<int>(whole), channelsOf(c), 7));
 }
 
 } // namespace test_bandedreduce
