@@ -1,11 +1,9 @@
 #include "document/adjustments/levelspresets.h"
 
-#include "datastorage/base/filesettings.h"
 #include "datastorage/plane/channelset.h"
+#include "document/adjustments/presetsfile.h"
 #include "platform/locations.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 
 #include <algorithm>
@@ -22,12 +20,6 @@ const QString ArrayKey = QStringLiteral("presets");
 const QString NameKey = QStringLiteral("Name");
 const QString ColorSpaceKey = QStringLiteral("ColorSpace");
 const QString ChannelsKey = QStringLiteral("Channels");
-
-SmartPtr<LevelsPresets>& instance()
-{
-    static SmartPtr<LevelsPresets> store;
-    return store;
-}
 
 // A value outside its range is brought into it, so that one bad number does not cost the rest of
 // the preset; a missing or unreadable one takes the identity's value.
@@ -109,35 +101,14 @@ QString LevelsPresets::DefaultFileName()
 
 QString LevelsPresets::AsideFileName(const QString& fileName)
 {
-    QString aside = fileName + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = fileName + QStringLiteral(".bak.%1").arg(n);
-    return aside;
+    return PresetsAsideFileName(fileName);
 }
 
 void LevelsPresets::Load()
 {
-    std::unique_ptr<ISettings> settings = OpenFileSettings(m_fileName);
-    if (!settings) {
-        qCritical("The Levels presets cannot be read: the settings format is not installed");
+    std::unique_ptr<ISettings> settings = OpenPresetsFile(m_fileName, "Levels");
+    if (!settings)
         return;
-    }
-    if (settings->status() == QSettings::FormatError) {
-        // The user's file stays where it can be recovered; the store starts empty.
-        settings.reset();
-        const QString aside = AsideFileName(m_fileName);
-        if (QFile::rename(m_fileName, aside))
-            qWarning("The Levels presets file \"%s\" cannot be read; it was moved to \"%s\"",
-                qUtf8Printable(m_fileName), qUtf8Printable(aside));
-        else
-            qWarning(
-                "The Levels presets file \"%s\" cannot be read and cannot be moved aside", qUtf8Printable(m_fileName));
-        return;
-    }
-    if (settings->status() != QSettings::NoError) {
-        qWarning("The Levels presets file \"%s\" cannot be read", qUtf8Printable(m_fileName));
-        return;
-    }
     settings->beginGroup(GroupKey);
     const int n = settings->beginReadArray(ArrayKey);
     for (int i = 0; i < n; ++i) {
@@ -156,47 +127,34 @@ void LevelsPresets::Load()
 
 bool LevelsPresets::Save()
 {
-    std::unique_ptr<ISettings> settings = OpenFileSettings(m_fileName);
-    if (!settings) {
-        m_lastError = QStringLiteral("the settings format is not installed");
-    } else if (!settings->isWritable()) {
-        m_lastError = QStringLiteral("the file is not writable");
-    } else {
-        settings->beginGroup(GroupKey);
-        settings->remove(QString());
-        if (!presets.empty()) {
-            settings->beginWriteArray(ArrayKey, int(presets.size()));
-            int i = 0;
-            for (const auto& [name, preset] : presets) {
-                settings->setArrayIndex(i++);
-                if (!preset->params.empty()) {
-                    settings->setValue(NameKey, name);
-                    preset->Save(*settings);
+    const bool saved = WritePresetsFile(
+        m_fileName, "Levels",
+        [this](ISettings& settings) {
+            settings.beginGroup(GroupKey);
+            settings.remove(QString());
+            if (!presets.empty()) {
+                settings.beginWriteArray(ArrayKey, int(presets.size()));
+                int i = 0;
+                for (const auto& [name, preset] : presets) {
+                    settings.setArrayIndex(i++);
+                    if (!preset->params.empty()) {
+                        settings.setValue(NameKey, name);
+                        preset->Save(settings);
+                    }
                 }
+                settings.endArray();
             }
-            settings->endArray();
-        }
-        settings->endGroup();
-        settings->sync();
-        if (settings->status() == QSettings::NoError) {
-            modified = false;
-            m_lastError.clear();
-            return true;
-        }
-        m_lastError = QStringLiteral("the file could not be written");
-    }
-    qCritical(
-        "The Levels presets were not saved to \"%s\": %s", qUtf8Printable(m_fileName), qUtf8Printable(m_lastError));
-    return false;
+            settings.endGroup();
+        },
+        m_lastError);
+    if (saved)
+        modified = false;
+    return saved;
 }
 
 QString LevelsPresets::GenPresetName()
 {
-    QString name;
-    do
-        name = QStringLiteral("Custom%1").arg(nameCounter++);
-    while (presets.count(name));
-    return name;
+    return FreePresetName(presets, nameCounter);
 }
 
 QString LevelsPresets::FindPresetName(const LevelsParamMap& params) const
@@ -242,34 +200,17 @@ void LevelsPresets::Remove(const QString& name)
 
 QMutex& LevelsPresets::Mutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return SharedPresets<LevelsPresets>::Mutex();
 }
 
 SmartPtr<LevelsPresets> LevelsPresets::Acquire()
 {
-    QMutexLocker lock(&Mutex());
-    SmartPtr<LevelsPresets>& store = instance();
-    if (!store) {
-        SmartPtr<LevelsPresets> made(new LevelsPresets);
-        made->Load();
-        store = made;
-    }
-    return store;
+    return SharedPresets<LevelsPresets>::Acquire();
 }
 
 void LevelsPresets::Release(SmartPtr<LevelsPresets>& reference)
 {
-    reference = nullptr;
-    SmartPtr<LevelsPresets> last;
-    {
-        QMutexLocker lock(&Mutex());
-        SmartPtr<LevelsPresets>& store = instance();
-        if (store && store->refCount() == 1)
-            last = std::move(store);
-    }
-    // Destroyed (and saved) outside the lock.
-    last = nullptr;
+    SharedPresets<LevelsPresets>::Release(reference);
 }
 
 } // namespace Nuvra::Document

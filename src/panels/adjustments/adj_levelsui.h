@@ -89,7 +89,9 @@ private slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+public:
+    // The composite of the layers below an adjustment layer at full size, for the eye droppers,
+    // and its histograms (the combined one of RGB or CMYK under the composite's key 0).
     struct Counted
     {
         DataStorage::PixelPlane plane;
@@ -97,6 +99,7 @@ private:
     };
     static Counted Count(const shared_ptr<DocumentData>& below);
 
+private:
     void SetupUI(bool withGroup) override;
     void ParamsToUI() override;
     void retranslateForm() override;

@@ -1,0 +1,972 @@
+#include "panels/adjustments/adj_curvesui.h"
+
+#include "datastorage/base/signalblocker.h"
+#include "dataview/imagewindow.h"
+#include "gpu/fastviewport.h"
+#include "gui/base/stylelink.h"
+#include "panels/adjustments/accoptionsdlg.h"
+#include "panels/adjustments/adj_thresholdui.h"
+#include "panels/adjustments/histogramdraw.h"
+#include "platform/applicationsettings.h"
+#include "platform/appvars.h"
+#include "workspace/workspace.h"
+
+#include "ui_adj_curvesui.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Nuvra::Document {
+
+using namespace DataStorage;
+using GUI::CurvesWidget;
+
+namespace {
+
+QWidget* makePanel(const AdjustLayer* layer)
+{
+    return new Adj_CurvesUI(layer);
+}
+
+[[maybe_unused]] const bool installed = (Adjustment::SetPropertyUIFactory(eAdjustCurves, &makePanel), true);
+
+const QString DefaultKey = QStringLiteral("Default");
+const QString CustomKey = QStringLiteral("Custom");
+const QString AutoSettingsGroup = QStringLiteral("Filters/Parameters/Curves");
+constexpr int MaxVisiblePresets = 50;
+constexpr float Near = 1e-6f;
+// The black and white points stay this far apart.
+constexpr float PointGap = 0.063f;
+
+// The panel that is changing the store: it does not follow its own notifications.
+Adj_CurvesUI* g_notifying = nullptr;
+
+QString ftr(const char* text)
+{
+    return QCoreApplication::translate("DocumentFilters", text);
+}
+
+struct ModeLook
+{
+    const char* tip;
+    const char* icon;
+    bool enabled;
+};
+
+const ModeLook ModeLooks[] = {
+    { "", "DocumentFilters/preset_save", false },
+    { QT_TRANSLATE_NOOP("DocumentFilters", "Delete custom preset"), "DocumentFilters/preset_delete", true },
+    { QT_TRANSLATE_NOOP("DocumentFilters", "Save custom preset"), "DocumentFilters/preset_save", true },
+    { QT_TRANSLATE_NOOP("DocumentFilters", "Cancel save custom preset"), "DocumentFilters/preset_delete", true },
+};
+
+CurvesParam identitySpline()
+{
+    CurvesParam p;
+    p.points = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+    return p;
+}
+
+// The components of a picked colour, one per channel of the working colour channels (L, A and B
+// for Lab), in 0..1.
+std::map<Channel, float> components(const ColorExchange& colour, const ChannelSet& s)
+{
+    ChannelSet format = s;
+    if (s.incompleteColorSpace() == CsLab) {
+        format = ChannelSet();
+        for (Channel c : { ChL, ChA, ChB })
+            format.addChannel(c);
+    }
+    float pixel[PixelFormat::MaxDescriptors] = {};
+    colour.ConvertTo(PixelFormat(format, TypeFloat), ColorExchange::ProfilePtr(), pixel);
+    std::map<Channel, float> v;
+    int i = 0;
+    for (Channel c : format) {
+        v[c] = std::isnan(pixel[i]) ? 0.0f : std::clamp(pixel[i], 0.0f, 1.0f);
+        ++i;
+    }
+    return v;
+}
+
+} // namespace
+
+Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer)
+    : AdjustmentPanel(layer, std::make_unique<Adjustment_Curves>())
+    , m_ui(new Ui_Adj_CurvesUIClass)
+{
+}
+
+Adj_CurvesUI::~Adj_CurvesUI()
+{
+    DisconnectControls();
+    if (m_activeDropper && m_previousTool && m_dropper.ConnectedWindow())
+        m_dropper.ConnectedWindow()->SetTool(m_previousTool);
+    // The count works on its own copy of the document and writes only into m_counted.
+    if (m_counter) {
+        m_counter->disconnect(this);
+        m_counter->wait();
+    }
+    if (m_presets) {
+        m_presets->disconnect(this);
+        CurvesPresets::Release(m_presets);
+    }
+    delete m_ui;
+}
+
+// --- Channels and curves
+
+ChannelSet Adj_CurvesUI::ColorChannels() const
+{
+    return workspace() ? workspace()->WorkingChannels().filter(FilterColor) : ChannelSet();
+}
+
+bool Adj_CurvesUI::HasComposite() const
+{
+    const ColorSpace cs = ColorChannels().colorSpace();
+    return cs == CsRGB || cs == CsCMYK;
+}
+
+int Adj_CurvesUI::CurveIndexOf(Channel c) const
+{
+    const auto it = m_curveIndex.find(c);
+    return it != m_curveIndex.end() ? it->second : -1;
+}
+
+Channel Adj_CurvesUI::FirstEditedChannel(const CurvesParamMap& m)
+{
+    if (m.empty())
+        return NoChannel;
+    const auto edited = std::find_if(m.begin(), m.end(), [](const auto& e) { return !e.second.IsIdentity(); });
+    return edited != m.end() ? edited->first : m.begin()->first;
+}
+
+QColor Adj_CurvesUI::ChannelCurveColor(Channel c, float alpha)
+{
+    switch (c) {
+    case ChRed:
+        return QColor::fromRgbF(0.9f, 0.1f, 0.0f, alpha);
+    case ChGreen:
+        return QColor::fromRgbF(0.2f, 0.7f, 0.0f, alpha);
+    case ChBlue:
+        return QColor::fromRgbF(0.0f, 0.0f, 1.0f, alpha);
+    case ChCyan:
+        return QColor::fromCmykF(1.0f, 0.0f, 0.0f, 0.2f, alpha);
+    case ChMagenta:
+        return QColor::fromCmykF(0.0f, 1.0f, 0.0f, 0.2f, alpha);
+    case ChYellow:
+        return QColor::fromCmykF(0.0f, 0.2f, 1.0f, 0.0f, alpha);
+    default:
+        return QColor::fromRgbF(0.0f, 0.0f, 0.0f, c < 12 ? alpha : 0.0f);
+    }
+}
+
+void Adj_CurvesUI::NormalizeCurveMap(const ChannelSet& channels, CurvesParamMap& m)
+{
+    if (channels.isEmpty())
+        return;
+    const auto composite = m.find(ChNone);
+    if (composite != m.end() && !composite->second.IsIdentity()) {
+        for (Channel c : channels)
+            m.try_emplace(c);
+        return;
+    }
+    for (auto it = m.begin(); it != m.end();)
+        it = it->first == ChNone || it->second.IsIdentity() ? m.erase(it) : std::next(it);
+}
+
+void Adj_CurvesUI::SetupUI(bool withGroup)
+{
+    m_ui->setupUi(this);
+    if (withGroup)
+        Adjustment::WrapWithGroup(this, eAdjustCurves, "1OnCurvesRestoreDefaults()");
+    m_ui->lblPresetError->hide();
+
+    m_presets = CurvesPresets::Acquire();
+    connect(m_presets.get(), &CurvesPresets::changed, this, &Adj_CurvesUI::OnPresets_changed);
+
+    m_ui->bnCustomAction->setEnabled(false);
+    GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, "DocumentFilters/preset_save", "None");
+    connect(m_ui->bnCustomAction, &QToolButton::clicked, this, &Adj_CurvesUI::OnBnCustomAction_clicked);
+    m_ui->cbPresets->setInsertPolicy(QComboBox::NoInsert);
+    m_ui->cbPresets->setDuplicatesEnabled(true);
+    FillPresets();
+    connect(m_ui->cbPresets, &QComboBox::activated, this, &Adj_CurvesUI::OnCbPresets_activated);
+    m_ui->cbPresets->installEventFilter(this);
+
+    CurvesWidget* box = m_ui->curveBox;
+    connect(box, &CurvesWidget::Resized, this, &Adj_CurvesUI::OnCurveBoxUpdateBackground);
+
+    const ChannelSet channels = ColorChannels();
+    const ColorSpace cs = channels.colorSpace();
+    m_ui->cbChannel->clear();
+    m_curveIndex.clear();
+    if (cs == CsRGB || cs == CsCMYK) {
+        m_channel = ChNone;
+        m_ui->cbChannel->addItem(QString::fromLatin1(cs == CsRGB ? "RGB" : "CMYK"), int(ChNone));
+        m_curveIndex[ChNone] = box->AddCurve(Qt::black, false);
+    } else {
+        m_channel = channels.isEmpty() ? NoChannel : *channels.begin();
+    }
+    for (Channel c : channels) {
+        m_ui->cbChannel->addItem(QString::fromLatin1(channelName(c)), int(c));
+        m_curveIndex[c] = box->AddCurve(ChannelCurveColor(c, 1.0f), false);
+    }
+    box->SetPointFigure(CurvesWidget::PF_SQUARE);
+
+    connect(m_ui->cbChannel, &QComboBox::currentIndexChanged, this, &Adj_CurvesUI::OnChannelsChanged);
+    connect(box, &CurvesWidget::ChangedByMouse, this, &Adj_CurvesUI::OnCurveBoxChanged);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*> { m_ui->btnSplineMode, m_ui->btnPenMode, m_ui->btnSmooth })
+        connect(b, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnCurvesBoxMode);
+    connect(m_ui->slRange, &GUI::RangeGradientSlider::valueChanged, this, &Adj_CurvesUI::OnCurvesSliderChanged);
+    GUI::StyleLink::setStyleIcon(m_ui->btnSplineMode, "DocumentFilters/Curves/spline_mode", "None");
+    GUI::StyleLink::setStyleIcon(m_ui->btnPenMode, "DocumentFilters/Curves/pen_mode", "None");
+
+    GUI::StyleLink::setStyleIcon(m_ui->btnWhitePoint, "DocumentFilters/white-eyedropper", "None");
+    GUI::StyleLink::setStyleIcon(m_ui->btnGrayPoint, "DocumentFilters/gray-eyedropper", "None");
+    GUI::StyleLink::setStyleIcon(m_ui->btnBlackPoint, "DocumentFilters/black-eyedropper", "None");
+    GUI::StyleLink::setStyleIcon(m_ui->btnAddPoint, "DocumentFilters/point-eyedropper", "None");
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*> { m_ui->btnWhitePoint, m_ui->btnBlackPoint, m_ui->btnAddPoint })
+        connect(b, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnEyeDropperBtns);
+    if (cs == CsRGB || cs == CsCMYK)
+        connect(m_ui->btnGrayPoint, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnEyeDropperBtns);
+    connect(&m_dropper, &DataView::EyeDropperTool::mousePress, this, &Adj_CurvesUI::OnClickColor);
+    connect(&m_dropper, &DataView::EyeDropperTool::colorSelected, this, &Adj_CurvesUI::OnSelectColor);
+    connect(&m_dropper, &DataView::EyeDropperTool::mouseRelease, this, &Adj_CurvesUI::OnReleaseColor);
+    connect(m_ui->btnAuto, &QPushButton::clicked, this, &Adj_CurvesUI::OnAutoBtns);
+    connect(m_ui->btnAutoOptions, &QPushButton::clicked, this, &Adj_CurvesUI::OnAutoBtns);
+    m_auto.Algorithm = AutoLevelsParam::NotRead;
+    m_setUp = true;
+}
+
+void Adj_CurvesUI::CopyParams(const Adjustment& from, Adjustment& to) const
+{
+    auto& target = static_cast<Adjustment_Curves&>(to).params;
+    target = static_cast<const Adjustment_Curves&>(from).params;
+    // The layer gets the curves as they apply; the panel keeps the user's own.
+    if (&to != &local())
+        NormalizeCurveMap(ColorChannels(), target);
+}
+
+void Adj_CurvesUI::StartExtra()
+{
+    const Channel first = FirstEditedChannel(params());
+    if (first != NoChannel && CurveIndexOf(first) >= 0)
+        m_channel = first;
+    cbPresetsSelectByKey(m_presets->FindPresetName(params()));
+    DetectCustomMode();
+    ParamsToUI();
+    if (!workspace() || !layer())
+        return;
+    const shared_ptr<DocumentData> below = Adj_ThresholdUI::DocumentBelow(workspace()->Document(), layer()->Id());
+    m_counter.reset(QThread::create([this, below] { m_counted = Adj_LevelsUI::Count(below); }));
+    connect(m_counter.get(), &QThread::finished, this, &Adj_CurvesUI::OnHistogramCounted);
+    m_counter->start();
+}
+
+void Adj_CurvesUI::OnHistogramCounted()
+{
+    m_source = m_counted.plane;
+    m_dropper.SetDataSource(&m_source);
+    if (m_statistics.empty())
+        m_statistics = std::move(m_counted.statistics);
+    m_images.clear();
+    UpdateHistogram();
+    emit HistogramReady();
+}
+
+void Adj_CurvesUI::ParamsToUI()
+{
+    if (!m_setUp)
+        return;
+    CurvesWidget* box = m_ui->curveBox;
+    {
+        SignalBlocker block(box);
+        for (const auto& [c, i] : m_curveIndex) {
+            const auto it = params().find(c);
+            const CurvesParam p = it != params().end() ? it->second : CurvesParam();
+            if (p.splineMode) {
+                box->SetMode(i, CurvesWidget::MODE_SPLINE);
+                box->SetSplinePoints(i, p.points);
+            } else {
+                box->SetMode(i, CurvesWidget::MODE_PEN);
+                box->SetCurvePoints(i, p.curve);
+            }
+            box->SetVisible(i, c == m_channel || !p.IsIdentity());
+            if (c == m_channel)
+                box->SetActiveCurve(i);
+        }
+    }
+    ParamsToUI_ByMode();
+}
+
+void Adj_CurvesUI::SyncSlider(const CurvesParam& p)
+{
+    GUI::RangeGradientSlider* slider = m_ui->slRange;
+    const bool identity = p.IsIdentity() || p.points.empty();
+    const float lo = identity ? 0.0f : p.points.front().x, hi = identity ? 1.0f : p.points.back().x;
+    SignalBlocker block(slider);
+    if (std::abs(lo - slider->getPos(0)) > Near)
+        slider->updSlider(0, lo, false);
+    if (std::abs(hi - slider->getPos(1)) > Near)
+        slider->updSlider(1, hi, false);
+}
+
+void Adj_CurvesUI::ParamsToUI_ByMode()
+{
+    const auto it = params().find(m_channel);
+    const CurvesParam p = it != params().end() ? it->second : CurvesParam();
+    {
+        SignalBlocker block(m_ui->cbChannel);
+        int index = m_ui->cbChannel->findData(int(m_channel));
+        if (index < 0)
+            index = 0;
+        if (index != m_ui->cbChannel->currentIndex())
+            m_ui->cbChannel->setCurrentIndex(index);
+    }
+    const bool sp = p.splineMode;
+    m_ui->btnSplineMode->setChecked(sp);
+    m_ui->btnPenMode->setChecked(!sp);
+    m_ui->btnSmooth->setEnabled(!sp);
+    GUI::RangeGradientSlider* slider = m_ui->slRange;
+    if (sp && slider->Points() == 2) {
+        SyncSlider(p);
+    } else {
+        SignalBlocker block(slider);
+        slider->setPointList(sp ? std::vector<float> { 0.0f, 1.0f } : std::vector<float> {});
+    }
+    slider->setEnabled(sp);
+    const bool rev = ColorChannels().incompleteColorSpace() == CsCMYK;
+    slider->setBrushColors(rev ? Qt::white : Qt::black, rev ? Qt::black : Qt::white);
+    m_ui->frame->SetReversed(rev);
+    m_ui->frame->UpdateBrush();
+    m_ui->btnBlackPoint->setEnabled(sp);
+    m_ui->btnWhitePoint->setEnabled(sp);
+    m_ui->btnAddPoint->setEnabled(sp);
+    m_ui->btnGrayPoint->setEnabled(sp && HasComposite());
+    emit ParamsToUICalled();
+}
+
+void Adj_CurvesUI::retranslateForm()
+{
+    m_ui->retranslateUi(this);
+    QComboBox* combo = m_ui->cbPresets;
+    if (combo->count() > 0) {
+        combo->setItemText(0, ftr("Default"));
+        combo->setItemText(combo->count() - 1, ftr("Custom"));
+    }
+}
+
+void Adj_CurvesUI::OnChannelsChanged(int index)
+{
+    m_channel = Channel(m_ui->cbChannel->itemData(index).toInt());
+    UpdateHistogram();
+    ParamsToUI();
+    emit DefferedUpdateIfClipped();
+}
+
+void Adj_CurvesUI::OnCurveBoxChanged(int i)
+{
+    if (i < 0 || i != CurveIndexOf(m_channel))
+        return;
+    CurvesParam& q = params()[m_channel];
+    CurvesWidget* box = m_ui->curveBox;
+    if (q.splineMode) {
+        q.points = box->GetSplinePoints(i);
+        if (m_ui->slRange->Points() == 2)
+            SyncSlider(q);
+    } else {
+        box->GetCurvePoints(i, q.curve);
+    }
+    SetCustomPreset(CPM_SAVE, true);
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnCurvesSliderChanged(int handle, float x)
+{
+    CurvesWidget* box = m_ui->curveBox;
+    const float a = handle != 0 ? box->ShiftLastPoint(x) : box->ShiftFirstPoint(x);
+    if (std::abs(a - x) > Near) {
+        SignalBlocker block(m_ui->slRange);
+        m_ui->slRange->updSlider(handle, a, false);
+    }
+}
+
+void Adj_CurvesUI::EndDropper()
+{
+    if (!m_activeDropper)
+        return;
+    m_activeDropper->setChecked(false);
+    if (DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr)
+        window->SetTool(m_previousTool);
+    m_activeDropper = nullptr;
+}
+
+void Adj_CurvesUI::OnCurvesBoxMode()
+{
+    QObject* from = sender();
+    const int index = CurveIndexOf(m_channel);
+    if (index < 0)
+        return;
+    if (from == m_ui->btnSmooth) {
+        m_ui->curveBox->Smooth(index);
+        return;
+    }
+    if (from != m_ui->btnSplineMode && from != m_ui->btnPenMode)
+        return;
+    auto* button = static_cast<QAbstractButton*>(from);
+    const bool pen = from == m_ui->btnPenMode;
+    CurvesParam& p = params()[m_channel];
+    if (p.splineMode == !pen) {
+        if (!button->isChecked())
+            button->setChecked(true);
+        return;
+    }
+    if (pen)
+        EndDropper();
+    p.splineMode = !pen;
+    ParamsToUI_ByMode();
+    m_ui->curveBox->SetMode(index, pen ? CurvesWidget::MODE_PEN : CurvesWidget::MODE_SPLINE);
+    emit DefferedUpdateIfClipped();
+}
+
+void Adj_CurvesUI::OnCurvesRestoreDefaults()
+{
+    if (params().empty())
+        return;
+    DefaultPreset();
+    params().clear();
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::UpdateHistogram()
+{
+    if (!m_setUp)
+        return;
+    QImage& image = m_images[m_channel];
+    if (image.isNull()) {
+        const auto statistic = std::find_if(
+            m_statistics.begin(), m_statistics.end(), [this](const auto& s) { return s.id() == m_channel; });
+        if (statistic != m_statistics.end() && !statistic->bins().empty()) {
+            const int frame = m_ui->curveBox->frameWidth();
+            const QSize size = m_ui->curveBox->size() - QSize(2 * frame, 2 * frame);
+            image = HistogramDraw(*statistic, size, ChannelCurveColor(m_channel, 0.3f));
+        }
+    }
+    m_ui->curveBox->SetBackgroundPixmap(QPixmap::fromImage(image));
+}
+
+void Adj_CurvesUI::OnCurveBoxUpdateBackground()
+{
+    m_images.clear();
+    UpdateHistogram();
+}
+
+bool Adj_CurvesUI::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_setUp && event->type() == QEvent::KeyPress
+        && (watched == m_ui->cbPresets || watched == m_ui->cbPresets->lineEdit())) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool cancel = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+            || (key->key() == Qt::Key_Period && key->modifiers() == Qt::ControlModifier);
+        const QLineEdit* edit = m_ui->cbPresets->lineEdit();
+        const bool focused = m_ui->cbPresets->hasFocus() || (edit && edit->hasFocus());
+        if (cancel && m_ui->cbPresets->isEditable() && focused) {
+            QTimer::singleShot(0, this, &Adj_CurvesUI::OnBnCustomAction_clicked);
+            event->accept();
+            return true;
+        }
+    }
+    return AdjustmentPanel::eventFilter(watched, event);
+}
+
+// --- Eye droppers
+
+void Adj_CurvesUI::OnEyeDropperBtns()
+{
+    DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr;
+    auto* button = qobject_cast<QAbstractButton*>(sender());
+    if (!window || !button)
+        return;
+    if (button == m_activeDropper) {
+        button->setChecked(false);
+        if (layer() && parentWidget())
+            parentWidget()->setProperty("IgnoreWidget", QVariant());
+        window->SetTool(m_previousTool);
+        m_activeDropper = nullptr;
+        return;
+    }
+    if (m_activeDropper) {
+        m_activeDropper->setChecked(false);
+    } else {
+        m_previousTool = window->Tool();
+        if (layer() && parentWidget())
+            parentWidget()->setProperty("IgnoreWidget", QVariant::fromValue(static_cast<QWidget*>(window)));
+    }
+    m_activeDropper = button;
+    button->setChecked(true);
+    window->SetTool(&m_dropper);
+    m_dropper.UpdateCursor(DataView::CursorShow);
+}
+
+void Adj_CurvesUI::PickPoint(
+    Dropper dropper, const ColorExchange& colour, const ChannelSet& s, Channel current, CurvesParamMap& map)
+{
+    const ColorSpace u = s.incompleteColorSpace();
+    std::map<Channel, float> v = components(colour, s);
+    if (dropper == GreyPoint) {
+        double sum = 0;
+        for (Channel c : s)
+            sum += double(v[c]) * v[c];
+        const float g = float(std::sqrt(sum / std::max(1, s.count())));
+        for (Channel c : s) {
+            CurvesParam& p = map[c];
+            PointT<float> a(0.0f, 0.0f), b(1.0f, 1.0f);
+            if (p.splineMode && !p.points.empty()) {
+                a = p.points.front();
+                b = p.points.back();
+            }
+            p = CurvesParam();
+            p.points = { a };
+            if (b.x - a.x > PointGap && std::abs(g) > Near && std::abs(g - 1.0f) > Near) {
+                const float w = v[c] < a.x + PointGap / 2 ? a.x + PointGap / 2 : std::min(b.x - PointGap / 2, v[c]);
+                const float t = (w - a.x) / (b.x - a.x);
+                const float k = (std::log(t) * 1.442695f) / (std::log(g) * -1.442695f);
+                const float x = float(double(a.x) + double(b.x - a.x) * std::pow(2.0, double(k)));
+                p.points.emplace_back(x, (a.y + b.y) * 0.5f);
+            }
+            p.points.push_back(b);
+        }
+        return;
+    }
+    ChannelSet targets;
+    std::map<Channel, float> d;
+    if (u == CsCMYK) {
+        if (current == ChBlack) {
+            targets.addChannel(ChBlack);
+        } else {
+            targets = s;
+            targets.removeChannel(ChBlack);
+        }
+        for (Channel c : targets)
+            d[c] = 1.0f - v[c];
+    } else if (u == CsRGB) {
+        targets = s;
+        if (s.colorSpace() == CsRGB)
+            targets.addChannel(ChNone);
+        d = v;
+    } else {
+        if (current == NoChannel)
+            return;
+        targets.addChannel(current);
+        d[current] = u == CsLab ? v[ChL] : v[current];
+    }
+    const bool black = dropper == BlackPoint;
+    for (Channel c : targets) {
+        CurvesParam& p = map[c];
+        if (c == ChNone) {
+            p = identitySpline();
+            continue;
+        }
+        const bool hasPoints = p.splineMode && !p.points.empty();
+        float x0, x1;
+        if (black) {
+            const float last = hasPoints ? p.points.back().x : 1.0f;
+            x0 = std::min(d[c], 1.0f - PointGap);
+            x1 = std::max(x0 + PointGap, last);
+        } else {
+            const float first = hasPoints ? p.points.front().x : 0.0f;
+            x1 = std::max(d[c], PointGap);
+            x0 = std::min(first, x1 - PointGap);
+        }
+        p = CurvesParam();
+        p.points = { { x0, 0.0f }, { x1, 1.0f } };
+    }
+}
+
+void Adj_CurvesUI::OnClickColor(ColorExchange colour, Nuvra::Detail::IPoint point)
+{
+    if (!workspace() || !workspace()->IsTransactionOpen() || !m_activeDropper)
+        return;
+    const ChannelSet s = ColorChannels();
+    if (m_activeDropper == m_ui->btnAddPoint) {
+        if (CurveIndexOf(m_channel) < 0)
+            return;
+        m_dragStartY = point.y;
+        std::map<Channel, float> v = components(colour, s);
+        float x = 0.0f;
+        if (m_channel != ChNone) {
+            x = v[m_channel];
+        } else if (s.incompleteColorSpace() == CsCMYK) {
+            x = std::sqrt((v[ChCyan] * v[ChCyan] + v[ChMagenta] * v[ChMagenta] + v[ChYellow] * v[ChYellow]) / 3.0f);
+        } else if (s.incompleteColorSpace() == CsRGB) {
+            float sum = 0.0f;
+            for (Channel c : s)
+                sum += v[c] * v[c];
+            x = std::sqrt(sum / 3.0f);
+        }
+        m_dragPointX = x;
+        m_dragPointY = m_ui->curveBox->GetSplineValue(x);
+        m_ui->curveBox->SetSplineValue(x, m_dragPointY);
+    } else {
+        const Dropper dropper = m_activeDropper == m_ui->btnBlackPoint ? BlackPoint
+            : m_activeDropper == m_ui->btnWhitePoint                   ? WhitePoint
+                                                                       : GreyPoint;
+        PickPoint(dropper, colour, s, m_channel, params());
+    }
+    SetCustomPreset(CPM_SAVE, true);
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnSelectColor(ColorExchange, Nuvra::Detail::IPoint point)
+{
+    DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr;
+    if (!window || !workspace()->IsTransactionOpen() || m_activeDropper != m_ui->btnAddPoint)
+        return;
+    const GPU::FastViewport* viewport = window->ActiveViewport();
+    const int h = viewport ? viewport->height() : 0;
+    if (h <= 0)
+        return;
+    const int dy = std::clamp(point.y - m_dragStartY, -h, h);
+    m_ui->curveBox->SetSplineValue(m_dragPointX, m_dragPointY - float(dy) / float(h));
+    SetCustomPreset(CPM_SAVE, true);
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnReleaseColor()
+{
+    if (layer() && parentWidget())
+        QTimer::singleShot(0, parentWidget(), [host = parentWidget()] { QMetaObject::invokeMethod(host, "Activate"); });
+}
+
+// --- Automatic correction
+
+void Adj_CurvesUI::OnAutoBtns()
+{
+    QObject* from = sender();
+    if (m_auto.Algorithm == AutoLevelsParam::NotRead) {
+        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+        settings.beginGroup(AutoSettingsGroup);
+        ACCOptionsDlg::RestoreParameters(settings, m_auto);
+        settings.endGroup();
+    }
+    if (from == m_ui->btnAuto) {
+        QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
+        return;
+    }
+    if (from != m_ui->btnAutoOptions)
+        return;
+    const CurvesParamMap before = params();
+    ACCOptionsDlg dialog(m_auto, this, true);
+    connect(&dialog, &ACCOptionsDlg::parametersChanged, this, &Adj_CurvesUI::OnGetAutoLevelsParams);
+    if (dialog.exec() != QDialog::Accepted) {
+        params() = before;
+        ParamsToUI();
+    } else if (dialog.SaveAsDefaults()) {
+        m_auto = dialog.Parameters();
+        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+        settings.beginGroup(AutoSettingsGroup);
+        ACCOptionsDlg::SaveParameters(settings, m_auto);
+        settings.endGroup();
+    }
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnGetAutoLevelsParams()
+{
+    const auto* dialog = qobject_cast<const ACCOptionsDlg*>(sender());
+    const AutoLevelsParam& options = dialog ? dialog->Parameters() : m_auto;
+    LevelsParamMap levels;
+    options.ToParams(ColorChannels(), m_statistics, levels);
+    params().clear();
+    for (const auto& [c, lp] : levels) {
+        CurvesParam p;
+        p.points = { { lp.SrcDark, lp.DstDark }, { lp.SrcLight, lp.DstLight } };
+        params()[c] = p;
+    }
+    ParamsToUI();
+    SetCustomPreset(CPM_SAVE, true);
+    emit DefferedUpdate();
+}
+
+// --- Presets
+
+void Adj_CurvesUI::SetVisibleItems()
+{
+    m_ui->cbPresets->setMaxVisibleItems(std::min(MaxVisiblePresets, std::max(1, m_ui->cbPresets->count())));
+}
+
+void Adj_CurvesUI::FillPresets()
+{
+    QComboBox* combo = m_ui->cbPresets;
+    SignalBlocker block(combo);
+    combo->clear();
+    const ColorSpace cs = ColorChannels().incompleteColorSpace();
+    combo->addItem(ftr("Default"), DefaultKey);
+    combo->insertSeparator(1);
+    const QBrush greyed = combo->palette().brush(QPalette::Disabled, QPalette::WindowText);
+    for (const auto& [name, preset] : m_presets->presets) {
+        combo->addItem(name, name);
+        if (preset->colorSpace != cs)
+            combo->setItemData(combo->count() - 1, greyed, Qt::ForegroundRole);
+    }
+    if (!m_presets->presets.empty())
+        combo->insertSeparator(combo->count());
+    combo->addItem(ftr("Custom"), CustomKey);
+    SetVisibleItems();
+}
+
+int Adj_CurvesUI::cbPresetsSelectByKey(const QString& key) const
+{
+    QComboBox* combo = m_ui->cbPresets;
+    int index;
+    if (key.isEmpty() || key == DefaultKey)
+        index = 0;
+    else if (key == CustomKey)
+        index = combo->count() - 1;
+    else
+        index = combo->findData(key);
+    if (index == combo->currentIndex())
+        return index;
+    if (index < 0)
+        index = combo->count() - 1;
+    combo->setCurrentIndex(index);
+    return index;
+}
+
+QString Adj_CurvesUI::cbPresetsGetKey(int index) const
+{
+    return index >= 0 ? m_ui->cbPresets->itemData(index).toString() : QString();
+}
+
+void Adj_CurvesUI::SetCustomPreset(eCustomPresetMode mode, bool selectCustom)
+{
+    QComboBox* combo = m_ui->cbPresets;
+    if (mode != m_mode) {
+        if (combo->isEditable()) {
+            GUI::StyleLink::setEditable(combo, false);
+            if (parentWidget() && parentWidget()->inherits("Nuvra::GUI::PopupDialog"))
+                QTimer::singleShot(0, parentWidget(),
+                    [host = parentWidget()] { QMetaObject::invokeMethod(host, "SetEnabledKeyboard"); });
+        }
+        m_mode = mode;
+        const ModeLook& look = ModeLooks[mode];
+        m_ui->bnCustomAction->setToolTip(*look.tip ? ftr(look.tip) : QString());
+        GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, look.icon, "None");
+        m_ui->bnCustomAction->setEnabled(look.enabled);
+        if (selectCustom) {
+            SignalBlocker block(combo);
+            cbPresetsSelectByKey(CustomKey);
+        }
+    } else if (selectCustom && combo->currentIndex() != combo->count() - 1) {
+        SignalBlocker block(combo);
+        cbPresetsSelectByKey(CustomKey);
+    }
+}
+
+void Adj_CurvesUI::DetectCustomMode()
+{
+    QComboBox* combo = m_ui->cbPresets;
+    const int index = combo->currentIndex();
+    eCustomPresetMode mode = m_mode;
+    if (index != combo->count() - 1) {
+        mode = index > 0 ? CPM_DELETE : CPM_NONE;
+    } else if (m_mode == CPM_SAVE) {
+        const auto it = m_presets->presets.find(cbPresetsGetKey(index));
+        mode = it != m_presets->presets.end() && it->second->colorSpace == ColorChannels().incompleteColorSpace()
+            ? CPM_SAVE
+            : CPM_DELETE;
+    }
+    SetCustomPreset(mode, false);
+}
+
+void Adj_CurvesUI::DefaultPreset()
+{
+    {
+        SignalBlocker block(m_ui->cbPresets);
+        cbPresetsSelectByKey(DefaultKey);
+    }
+    SetCustomPreset(CPM_NONE, false);
+}
+
+void Adj_CurvesUI::OnCbPresets_activated(int index)
+{
+    QComboBox* combo = m_ui->cbPresets;
+    if (combo->isEditable())
+        return;
+    if (index == combo->count() - 1) {
+        SetCustomPreset(m_mode == CPM_SAVE ? CPM_SAVE : CPM_NONE, false);
+        return;
+    }
+    if (index == 0) {
+        SetCustomPreset(CPM_NONE, false);
+        params().clear();
+    } else {
+        const auto it = m_presets->presets.find(cbPresetsGetKey(index));
+        if (it == m_presets->presets.end()) {
+            SetCustomPreset(CPM_NONE, true);
+            return;
+        }
+        if (it->second->colorSpace != ColorChannels().incompleteColorSpace()) {
+            SetCustomPreset(CPM_NONE, true);
+            QMessageBox::critical(combo, AppVars::applicationName(), ftr("Incompatible Color Space"), QMessageBox::Ok);
+            return;
+        }
+        params() = it->second->curves;
+        SetCustomPreset(CPM_DELETE, false);
+    }
+    const Channel first = FirstEditedChannel(params());
+    if (first != NoChannel && CurveIndexOf(first) >= 0)
+        m_channel = first;
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::SavePresets()
+{
+    if (m_presets->Save()) {
+        m_ui->lblPresetError->hide();
+        return;
+    }
+    m_ui->lblPresetError->setText(ftr("The presets could not be saved: %1").arg(m_presets->LastError()));
+    m_ui->lblPresetError->show();
+}
+
+void Adj_CurvesUI::OnBnCustomAction_clicked()
+{
+    QComboBox* combo = m_ui->cbPresets;
+    switch (m_mode) {
+    case CPM_DELETE: {
+        const QString key = cbPresetsGetKey(combo->currentIndex());
+        {
+            SignalBlocker block(combo);
+            combo->removeItem(combo->currentIndex());
+            SetCustomPreset(CPM_NONE, true);
+        }
+        g_notifying = this;
+        m_presets->Remove(key);
+        g_notifying = nullptr;
+        SavePresets();
+        break;
+    }
+    case CPM_SAVE: {
+        m_mode = CPM_EDIT;
+        m_ui->bnCustomAction->setToolTip(ftr(ModeLooks[CPM_EDIT].tip));
+        GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, ModeLooks[CPM_EDIT].icon, "None");
+        m_ui->bnCustomAction->setFocus();
+        GUI::StyleLink::setEditable(combo, true);
+        if (parentWidget() && parentWidget()->inherits("Nuvra::GUI::PopupDialog"))
+            QMetaObject::invokeMethod(parentWidget(), "SetIgnoreKeyboard");
+        if (QLineEdit* edit = combo->lineEdit()) {
+            edit->setCompleter(nullptr);
+            edit->setText(m_presets->GenPresetName());
+            edit->selectAll();
+            connect(
+                edit, &QLineEdit::returnPressed, this, &Adj_CurvesUI::OnCustomEditingFinished, Qt::UniqueConnection);
+            edit->installEventFilter(this);
+        }
+        combo->setFocus();
+        break;
+    }
+    case CPM_EDIT:
+        SetCustomPreset(CPM_SAVE, false);
+        break;
+    case CPM_NONE:
+        break;
+    }
+}
+
+void Adj_CurvesUI::OnCustomEditingFinished()
+{
+    QComboBox* combo = m_ui->cbPresets;
+    QLineEdit* edit = combo->lineEdit();
+    if (!edit || m_mode != CPM_EDIT)
+        return;
+    const QString name = edit->text();
+    if (name.isEmpty())
+        return;
+    if (name == DefaultKey || name == CustomKey) {
+        QMessageBox::critical(
+            edit, AppVars::applicationName(), ftr("Preset name \"%1\" reservied").arg(name), QMessageBox::Ok);
+        return;
+    }
+    const ChannelSet channels = ColorChannels();
+    CurvesParamMap v = params();
+    NormalizeCurveMap(channels, v);
+    for (auto it = v.begin(); it != v.end();)
+        it = it->second.IsIdentity() ? v.erase(it) : std::next(it);
+    if (v.empty()) {
+        SetCustomPreset(CPM_NONE, false);
+        return;
+    }
+    SmartPtr<CurvesPresets::Preset> preset(new CurvesPresets::Preset);
+    preset->colorSpace = channels.incompleteColorSpace();
+    preset->curves = v;
+    if (!m_presets->presets.count(name)) {
+        const auto after = m_presets->presets.upper_bound(name);
+        int position = combo->count() - 2;
+        if (after != m_presets->presets.end()) {
+            const int at = combo->findData(after->first);
+            if (at >= 0)
+                position = at;
+        }
+        SignalBlocker block(combo);
+        // An empty store has no separator before "Custom" yet.
+        if (m_presets->presets.empty()) {
+            combo->insertSeparator(combo->count() - 1);
+            position = combo->count() - 2;
+        }
+        combo->insertItem(position, name, name);
+        combo->setCurrentIndex(position);
+        SetVisibleItems();
+    } else {
+        SignalBlocker block(combo);
+        combo->setCurrentIndex(combo->findData(name));
+    }
+    g_notifying = this;
+    m_presets->Add(name, preset);
+    g_notifying = nullptr;
+    SetCustomPreset(CPM_DELETE, false);
+    SavePresets();
+}
+
+void Adj_CurvesUI::OnPresets_changed(QString name, int action)
+{
+    if (g_notifying == this)
+        return;
+    QComboBox* combo = m_ui->cbPresets;
+    const int i = combo->findData(name);
+    const bool selected = i >= 1 && i == combo->currentIndex();
+    if (action == 1) {
+        if (i < 0)
+            return;
+        SignalBlocker block(combo);
+        combo->removeItem(i);
+        if (selected) {
+            cbPresetsSelectByKey(CustomKey);
+            SetCustomPreset(CPM_NONE, true);
+        }
+        return;
+    }
+    if (action != 0)
+        return;
+    const QString key = selected ? name : cbPresetsGetKey(combo->currentIndex());
+    FillPresets();
+    {
+        SignalBlocker block(combo);
+        cbPresetsSelectByKey(key);
+    }
+    if (selected)
+        DetectCustomMode();
+}
+
+} // namespace Nuvra::Document
