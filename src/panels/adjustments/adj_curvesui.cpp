@@ -106,7 +106,7 @@ Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer)
 Adj_CurvesUI::~Adj_CurvesUI()
 {
     DisconnectControls();
-    if (m_activeDropper && m_previousTool && m_dropper.ConnectedWindow())
+    if (m_activeDropper && m_dropper.ConnectedWindow())
         m_dropper.ConnectedWindow()->SetTool(m_previousTool);
     // The count works on its own copy of the document and writes only into m_counted.
     if (m_counter) {

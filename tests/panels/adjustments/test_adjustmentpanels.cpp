@@ -359,6 +359,23 @@ TEST(HueSaturationPanel, OpensOnTheFirstChangedRangeAndEditsItsPositions)
     for (size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(slider->positions()[k], std::clamp(reds.positions[k] / (2 * Pi) + 0.5, 0.0, 1.0), 1e-6) << k;
 
+    // The picture of a hue range, with the range slider under the hue strip.
+    s.panel->resize(320, 190);
+    s.panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.panel.get()));
+    QCoreApplication::processEvents();
+    for (int scale : { 1, 2 }) {
+        QImage shot(s.panel->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(scale);
+        shot.fill(Qt::transparent);
+        s.panel->render(&shot);
+        const QString name = QStringLiteral("%1/adjustment-huesaturation-reds-%2.png")
+                                 .arg(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR))
+                                 .arg(scale * 100);
+        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+        EXPECT_TRUE(shot.save(name)) << name.toStdString();
+    }
+
     // A range edit reaches the shown range, in radians.
     slider->setPositions({ 0.1f, 0.2f, 0.3f, 0.4f });
     emit slider->defferedValueChanged();
