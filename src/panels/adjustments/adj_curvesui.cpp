@@ -7,6 +7,7 @@
 #include "panels/adjustments/accoptionsdlg.h"
 #include "panels/adjustments/adj_thresholdui.h"
 #include "panels/adjustments/histogramdraw.h"
+#include "panels/adjustments/presetslist.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "workspace/workspace.h"
@@ -37,35 +38,10 @@ QWidget* makePanel(const AdjustLayer* layer)
 
 [[maybe_unused]] const bool installed = (Adjustment::SetPropertyUIFactory(eAdjustCurves, &makePanel), true);
 
-const QString DefaultKey = QStringLiteral("Default");
-const QString CustomKey = QStringLiteral("Custom");
 const QString AutoSettingsGroup = QStringLiteral("Filters/Parameters/Curves");
-constexpr int MaxVisiblePresets = 50;
 constexpr float Near = 1e-6f;
 // The black and white points stay this far apart.
 constexpr float PointGap = 0.063f;
-
-// The panel that is changing the store: it does not follow its own notifications.
-Adj_CurvesUI* g_notifying = nullptr;
-
-QString ftr(const char* text)
-{
-    return QCoreApplication::translate("DocumentFilters", text);
-}
-
-struct ModeLook
-{
-    const char* tip;
-    const char* icon;
-    bool enabled;
-};
-
-const ModeLook ModeLooks[] = {
-    { "", "DocumentFilters/preset_save", false },
-    { QT_TRANSLATE_NOOP("DocumentFilters", "Delete custom preset"), "DocumentFilters/preset_delete", true },
-    { QT_TRANSLATE_NOOP("DocumentFilters", "Save custom preset"), "DocumentFilters/preset_save", true },
-    { QT_TRANSLATE_NOOP("DocumentFilters", "Cancel save custom preset"), "DocumentFilters/preset_delete", true },
-};
 
 CurvesParam identitySpline()
 {
@@ -186,19 +162,12 @@ void Adj_CurvesUI::SetupUI(bool withGroup)
     m_ui->setupUi(this);
     if (withGroup)
         Adjustment::WrapWithGroup(this, eAdjustCurves, "1OnCurvesRestoreDefaults()");
-    m_ui->lblPresetError->hide();
-
     m_presets = CurvesPresets::Acquire();
     connect(m_presets.get(), &CurvesPresets::changed, this, &Adj_CurvesUI::OnPresets_changed);
-
-    m_ui->bnCustomAction->setEnabled(false);
-    GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, "DocumentFilters/preset_save", "None");
-    connect(m_ui->bnCustomAction, &QToolButton::clicked, this, &Adj_CurvesUI::OnBnCustomAction_clicked);
-    m_ui->cbPresets->setInsertPolicy(QComboBox::NoInsert);
-    m_ui->cbPresets->setDuplicatesEnabled(true);
-    FillPresets();
+    m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this, StoreOfList(),
+        ColorChannels().incompleteColorSpace(), "DocumentFilters/preset_delete");
+    connect(m_list, &PresetsList::NameEntered, this, &Adj_CurvesUI::OnCustomEditingFinished);
     connect(m_ui->cbPresets, &QComboBox::activated, this, &Adj_CurvesUI::OnCbPresets_activated);
-    m_ui->cbPresets->installEventFilter(this);
 
     CurvesWidget* box = m_ui->curveBox;
     connect(box, &CurvesWidget::Resized, this, &Adj_CurvesUI::OnCurveBoxUpdateBackground);
@@ -259,8 +228,8 @@ void Adj_CurvesUI::StartExtra()
     const Channel first = FirstEditedChannel(params());
     if (first != NoChannel && CurveIndexOf(first) >= 0)
         m_channel = first;
-    cbPresetsSelectByKey(m_presets->FindPresetName(params()));
-    DetectCustomMode();
+    m_list->SelectByKey(m_presets->FindPresetName(params()));
+    m_list->DetectMode();
     ParamsToUI();
     if (!workspace() || !layer())
         return;
@@ -356,11 +325,8 @@ void Adj_CurvesUI::ParamsToUI_ByMode()
 void Adj_CurvesUI::retranslateForm()
 {
     m_ui->retranslateUi(this);
-    QComboBox* combo = m_ui->cbPresets;
-    if (combo->count() > 0) {
-        combo->setItemText(0, ftr("Default"));
-        combo->setItemText(combo->count() - 1, ftr("Custom"));
-    }
+    if (m_list)
+        m_list->Retranslate();
 }
 
 void Adj_CurvesUI::OnChannelsChanged(int index)
@@ -440,7 +406,7 @@ void Adj_CurvesUI::OnCurvesRestoreDefaults()
 {
     if (params().empty())
         return;
-    DefaultPreset();
+    m_list->SelectDefault();
     params().clear();
     ParamsToUI();
     emit DefferedUpdate();
@@ -467,24 +433,6 @@ void Adj_CurvesUI::OnCurveBoxUpdateBackground()
 {
     m_images.clear();
     UpdateHistogram();
-}
-
-bool Adj_CurvesUI::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_setUp && event->type() == QEvent::KeyPress
-        && (watched == m_ui->cbPresets || watched == m_ui->cbPresets->lineEdit())) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool cancel = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-            || (key->key() == Qt::Key_Period && key->modifiers() == Qt::ControlModifier);
-        const QLineEdit* edit = m_ui->cbPresets->lineEdit();
-        const bool focused = m_ui->cbPresets->hasFocus() || (edit && edit->hasFocus());
-        if (cancel && m_ui->cbPresets->isEditable() && focused) {
-            QTimer::singleShot(0, this, &Adj_CurvesUI::OnBnCustomAction_clicked);
-            event->accept();
-            return true;
-        }
-    }
-    return AdjustmentPanel::eventFilter(watched, event);
 }
 
 // --- Eye droppers
@@ -700,129 +648,38 @@ void Adj_CurvesUI::OnGetAutoLevelsParams()
 
 // --- Presets
 
-void Adj_CurvesUI::SetVisibleItems()
+PresetsList::Store Adj_CurvesUI::StoreOfList() const
 {
-    m_ui->cbPresets->setMaxVisibleItems(std::min(MaxVisiblePresets, std::max(1, m_ui->cbPresets->count())));
-}
-
-void Adj_CurvesUI::FillPresets()
-{
-    QComboBox* combo = m_ui->cbPresets;
-    SignalBlocker block(combo);
-    combo->clear();
-    const ColorSpace cs = ColorChannels().incompleteColorSpace();
-    combo->addItem(ftr("Default"), DefaultKey);
-    combo->insertSeparator(1);
-    const QBrush greyed = combo->palette().brush(QPalette::Disabled, QPalette::WindowText);
-    for (const auto& [name, preset] : m_presets->presets) {
-        combo->addItem(name, name);
-        if (preset->colorSpace != cs)
-            combo->setItemData(combo->count() - 1, greyed, Qt::ForegroundRole);
-    }
-    if (!m_presets->presets.empty())
-        combo->insertSeparator(combo->count());
-    combo->addItem(ftr("Custom"), CustomKey);
-    SetVisibleItems();
-}
-
-int Adj_CurvesUI::cbPresetsSelectByKey(const QString& key) const
-{
-    QComboBox* combo = m_ui->cbPresets;
-    int index;
-    if (key.isEmpty() || key == DefaultKey)
-        index = 0;
-    else if (key == CustomKey)
-        index = combo->count() - 1;
-    else
-        index = combo->findData(key);
-    if (index == combo->currentIndex())
-        return index;
-    if (index < 0)
-        index = combo->count() - 1;
-    combo->setCurrentIndex(index);
-    return index;
-}
-
-QString Adj_CurvesUI::cbPresetsGetKey(int index) const
-{
-    return index >= 0 ? m_ui->cbPresets->itemData(index).toString() : QString();
-}
-
-void Adj_CurvesUI::SetCustomPreset(eCustomPresetMode mode, bool selectCustom)
-{
-    QComboBox* combo = m_ui->cbPresets;
-    if (mode != m_mode) {
-        if (combo->isEditable()) {
-            GUI::StyleLink::setEditable(combo, false);
-            if (parentWidget() && parentWidget()->inherits("Nuvra::GUI::PopupDialog"))
-                QTimer::singleShot(0, parentWidget(),
-                    [host = parentWidget()] { QMetaObject::invokeMethod(host, "SetEnabledKeyboard"); });
-        }
-        m_mode = mode;
-        const ModeLook& look = ModeLooks[mode];
-        m_ui->bnCustomAction->setToolTip(*look.tip ? ftr(look.tip) : QString());
-        GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, look.icon, "None");
-        m_ui->bnCustomAction->setEnabled(look.enabled);
-        if (selectCustom) {
-            SignalBlocker block(combo);
-            cbPresetsSelectByKey(CustomKey);
-        }
-    } else if (selectCustom && combo->currentIndex() != combo->count() - 1) {
-        SignalBlocker block(combo);
-        cbPresetsSelectByKey(CustomKey);
-    }
-}
-
-void Adj_CurvesUI::DetectCustomMode()
-{
-    QComboBox* combo = m_ui->cbPresets;
-    const int index = combo->currentIndex();
-    eCustomPresetMode mode = m_mode;
-    if (index != combo->count() - 1) {
-        mode = index > 0 ? CPM_DELETE : CPM_NONE;
-    } else if (m_mode == CPM_SAVE) {
-        const auto it = m_presets->presets.find(cbPresetsGetKey(index));
-        mode = it != m_presets->presets.end() && it->second->colorSpace == ColorChannels().incompleteColorSpace()
-            ? CPM_SAVE
-            : CPM_DELETE;
-    }
-    SetCustomPreset(mode, false);
-}
-
-void Adj_CurvesUI::DefaultPreset()
-{
-    {
-        SignalBlocker block(m_ui->cbPresets);
-        cbPresetsSelectByKey(DefaultKey);
-    }
-    SetCustomPreset(CPM_NONE, false);
+    CurvesPresets* store = m_presets.get();
+    PresetsList::Store s;
+    s.names = [store] {
+        std::vector<std::pair<QString, int>> out;
+        for (const auto& [name, preset] : store->presets)
+            out.emplace_back(name, preset->colorSpace);
+        return out;
+    };
+    s.colorSpace = [store](const QString& name) {
+        const auto it = store->presets.find(name);
+        return it != store->presets.end() ? it->second->colorSpace : -1;
+    };
+    s.generateName = [store] { return store->GenPresetName(); };
+    s.remove = [store](const QString& name) { store->Remove(name); };
+    s.save = [store] { return store->Save(); };
+    s.lastError = [store] { return store->LastError(); };
+    return s;
 }
 
 void Adj_CurvesUI::OnCbPresets_activated(int index)
 {
-    QComboBox* combo = m_ui->cbPresets;
-    if (combo->isEditable())
+    switch (m_list->Activated(index)) {
+    case PresetsList::Keep:
         return;
-    if (index == combo->count() - 1) {
-        SetCustomPreset(m_mode == CPM_SAVE ? CPM_SAVE : CPM_NONE, false);
-        return;
-    }
-    if (index == 0) {
-        SetCustomPreset(CPM_NONE, false);
+    case PresetsList::ApplyDefault:
         params().clear();
-    } else {
-        const auto it = m_presets->presets.find(cbPresetsGetKey(index));
-        if (it == m_presets->presets.end()) {
-            SetCustomPreset(CPM_NONE, true);
-            return;
-        }
-        if (it->second->colorSpace != ColorChannels().incompleteColorSpace()) {
-            SetCustomPreset(CPM_NONE, true);
-            QMessageBox::critical(combo, AppVars::applicationName(), ftr("Incompatible Color Space"), QMessageBox::Ok);
-            return;
-        }
-        params() = it->second->curves;
-        SetCustomPreset(CPM_DELETE, false);
+        break;
+    case PresetsList::ApplyPreset:
+        params() = m_presets->presets.at(m_list->CurrentKey())->curves;
+        break;
     }
     const Channel first = FirstEditedChannel(params());
     if (first != NoChannel && CurveIndexOf(first) >= 0)
@@ -831,74 +688,11 @@ void Adj_CurvesUI::OnCbPresets_activated(int index)
     emit DefferedUpdate();
 }
 
-void Adj_CurvesUI::SavePresets()
-{
-    if (m_presets->Save()) {
-        m_ui->lblPresetError->hide();
-        return;
-    }
-    m_ui->lblPresetError->setText(ftr("The presets could not be saved: %1").arg(m_presets->LastError()));
-    m_ui->lblPresetError->show();
-}
-
-void Adj_CurvesUI::OnBnCustomAction_clicked()
-{
-    QComboBox* combo = m_ui->cbPresets;
-    switch (m_mode) {
-    case CPM_DELETE: {
-        const QString key = cbPresetsGetKey(combo->currentIndex());
-        {
-            SignalBlocker block(combo);
-            combo->removeItem(combo->currentIndex());
-            SetCustomPreset(CPM_NONE, true);
-        }
-        g_notifying = this;
-        m_presets->Remove(key);
-        g_notifying = nullptr;
-        SavePresets();
-        break;
-    }
-    case CPM_SAVE: {
-        m_mode = CPM_EDIT;
-        m_ui->bnCustomAction->setToolTip(ftr(ModeLooks[CPM_EDIT].tip));
-        GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, ModeLooks[CPM_EDIT].icon, "None");
-        m_ui->bnCustomAction->setFocus();
-        GUI::StyleLink::setEditable(combo, true);
-        if (parentWidget() && parentWidget()->inherits("Nuvra::GUI::PopupDialog"))
-            QMetaObject::invokeMethod(parentWidget(), "SetIgnoreKeyboard");
-        if (QLineEdit* edit = combo->lineEdit()) {
-            edit->setCompleter(nullptr);
-            edit->setText(m_presets->GenPresetName());
-            edit->selectAll();
-            connect(
-                edit, &QLineEdit::returnPressed, this, &Adj_CurvesUI::OnCustomEditingFinished, Qt::UniqueConnection);
-            edit->installEventFilter(this);
-        }
-        combo->setFocus();
-        break;
-    }
-    case CPM_EDIT:
-        SetCustomPreset(CPM_SAVE, false);
-        break;
-    case CPM_NONE:
-        break;
-    }
-}
-
 void Adj_CurvesUI::OnCustomEditingFinished()
 {
-    QComboBox* combo = m_ui->cbPresets;
-    QLineEdit* edit = combo->lineEdit();
-    if (!edit || m_mode != CPM_EDIT)
-        return;
-    const QString name = edit->text();
+    const QString name = m_list->NameToStore();
     if (name.isEmpty())
         return;
-    if (name == DefaultKey || name == CustomKey) {
-        QMessageBox::critical(
-            edit, AppVars::applicationName(), ftr("Preset name \"%1\" reservied").arg(name), QMessageBox::Ok);
-        return;
-    }
     const ChannelSet channels = ColorChannels();
     CurvesParamMap v = params();
     NormalizeCurveMap(channels, v);
@@ -911,62 +705,15 @@ void Adj_CurvesUI::OnCustomEditingFinished()
     SmartPtr<CurvesPresets::Preset> preset(new CurvesPresets::Preset);
     preset->colorSpace = channels.incompleteColorSpace();
     preset->curves = v;
-    if (!m_presets->presets.count(name)) {
-        const auto after = m_presets->presets.upper_bound(name);
-        int position = combo->count() - 2;
-        if (after != m_presets->presets.end()) {
-            const int at = combo->findData(after->first);
-            if (at >= 0)
-                position = at;
-        }
-        SignalBlocker block(combo);
-        // An empty store has no separator before "Custom" yet.
-        if (m_presets->presets.empty()) {
-            combo->insertSeparator(combo->count() - 1);
-            position = combo->count() - 2;
-        }
-        combo->insertItem(position, name, name);
-        combo->setCurrentIndex(position);
-        SetVisibleItems();
-    } else {
-        SignalBlocker block(combo);
-        combo->setCurrentIndex(combo->findData(name));
-    }
-    g_notifying = this;
-    m_presets->Add(name, preset);
-    g_notifying = nullptr;
+    m_list->ShowStored(name, m_presets->presets.count(name) > 0);
+    m_list->Change([&] { m_presets->Add(name, preset); });
     SetCustomPreset(CPM_DELETE, false);
-    SavePresets();
+    m_list->SaveStore();
 }
 
 void Adj_CurvesUI::OnPresets_changed(QString name, int action)
 {
-    if (g_notifying == this)
-        return;
-    QComboBox* combo = m_ui->cbPresets;
-    const int i = combo->findData(name);
-    const bool selected = i >= 1 && i == combo->currentIndex();
-    if (action == 1) {
-        if (i < 0)
-            return;
-        SignalBlocker block(combo);
-        combo->removeItem(i);
-        if (selected) {
-            cbPresetsSelectByKey(CustomKey);
-            SetCustomPreset(CPM_NONE, true);
-        }
-        return;
-    }
-    if (action != 0)
-        return;
-    const QString key = selected ? name : cbPresetsGetKey(combo->currentIndex());
-    FillPresets();
-    {
-        SignalBlocker block(combo);
-        cbPresetsSelectByKey(key);
-    }
-    if (selected)
-        DetectCustomMode();
+    m_list->OnStoreChanged(name, action);
 }
 
 } // namespace Nuvra::Document

@@ -8,6 +8,7 @@
 #include "document/adjustments/curvespresets.h"
 #include "panels/adjustments/adj_levelsui.h"
 #include "panels/adjustments/adjustmentpanel.h"
+#include "panels/adjustments/presetslist.h"
 
 #include <QtCore/QThread>
 #include <QtGui/QImage>
@@ -44,7 +45,10 @@ public:
     explicit Adj_CurvesUI(const AdjustLayer* layer);
     ~Adj_CurvesUI() override;
 
-    eCustomPresetMode CustomPresetMode() const noexcept { return m_mode; }
+    eCustomPresetMode CustomPresetMode() const noexcept
+    {
+        return m_list ? eCustomPresetMode(m_list->mode()) : CPM_NONE;
+    }
     Channel CurrentChannel() const noexcept { return m_channel; }
     const CurvesParamMap& Params() const { return curves().params; }
     // The editor's curve of a channel (0 the composite), -1 for one the editor does not hold.
@@ -73,7 +77,6 @@ signals:
 private slots:
     void OnPresets_changed(QString name, int action);
     void OnCbPresets_activated(int index);
-    void OnBnCustomAction_clicked();
     void OnCustomEditingFinished();
     void OnChannelsChanged(int index);
     void OnCurvesBoxMode();
@@ -89,9 +92,6 @@ private slots:
     void OnCurvesRestoreDefaults();
     void OnHistogramCounted();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void SetupUI(bool withGroup) override;
     void ParamsToUI() override;
@@ -101,15 +101,11 @@ private:
 
     void ParamsToUI_ByMode();
     void UpdateHistogram();
-    void FillPresets();
-    int cbPresetsSelectByKey(const QString& key) const;
-    QString cbPresetsGetKey(int index) const;
-    void DetectCustomMode();
-    void SetCustomPreset(eCustomPresetMode mode, bool selectCustom);
-    void DefaultPreset();
-    void SetVisibleItems();
-    // Writes the store after a change from this panel; a failure is shown in the panel.
-    void SavePresets();
+    void SetCustomPreset(eCustomPresetMode mode, bool selectCustom)
+    {
+        m_list->SetMode(PresetsList::Mode(mode), selectCustom);
+    }
+    PresetsList::Store StoreOfList() const;
     void EndDropper();
     void SyncSlider(const DataStorage::CurvesParam& p);
     DataStorage::ChannelSet ColorChannels() const;
@@ -121,7 +117,7 @@ private:
 
     Ui_Adj_CurvesUIClass* m_ui;
     Channel m_channel = NoChannel;
-    eCustomPresetMode m_mode = CPM_NONE;
+    PresetsList* m_list = nullptr;
     SmartPtr<CurvesPresets> m_presets;
     AutoLevelsParam m_auto;
     QAbstractButton* m_activeDropper = nullptr;
