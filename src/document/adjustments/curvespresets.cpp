@@ -4,8 +4,6 @@
 #include "document/adjustments/presetsfile.h"
 #include "platform/locations.h"
 
-#include <QtCore/QMutexLocker>
-
 #include <cmath>
 
 namespace Nuvra::Document {
@@ -15,8 +13,6 @@ using namespace DataStorage;
 namespace {
 
 const QString GroupKey = QStringLiteral("CurvesPreset");
-const QString ArrayKey = QStringLiteral("presets");
-const QString NameKey = QStringLiteral("Name");
 const QString ColorSpaceKey = QStringLiteral("ColorSpace");
 const QString ChannelsKey = QStringLiteral("Channels");
 const QString SplineModeKey = QStringLiteral("SplineMode");
@@ -139,52 +135,14 @@ QString CurvesPresets::DefaultFileName()
 
 void CurvesPresets::Load()
 {
-    std::unique_ptr<ISettings> settings = OpenPresetsFile(m_fileName, "Curves");
-    if (!settings)
-        return;
-    settings->beginGroup(GroupKey);
-    int n = settings->beginReadArray(ArrayKey);
-    if (n > MaxPresets) {
-        qWarning("The Curves presets file \"%s\" claims %d presets; the first %d are read", qUtf8Printable(m_fileName),
-            n, MaxPresets);
-        n = MaxPresets;
-    }
-    for (int i = 0; i < n; ++i) {
-        settings->setArrayIndex(i);
-        const QString name = settings->value(NameKey, QString()).toString();
-        if (name.isEmpty())
-            continue;
-        SmartPtr<Preset> preset(new Preset);
-        preset->Load(*settings);
-        if (!preset->curves.empty())
-            presets.emplace(name, preset); // of two items of one name the first stays
-    }
-    settings->endArray();
-    settings->endGroup();
+    if (std::unique_ptr<ISettings> settings = OpenPresetsFile(m_fileName, "Curves"))
+        ReadPresets<Preset>(*settings, GroupKey, "Curves", m_fileName, presets);
 }
 
 bool CurvesPresets::Save()
 {
     const bool saved = WritePresetsFile(
-        m_fileName, "Curves",
-        [this](ISettings& settings) {
-            settings.beginGroup(GroupKey);
-            settings.remove(QString());
-            if (!presets.empty()) {
-                settings.beginWriteArray(ArrayKey, int(presets.size()));
-                int i = 0;
-                for (const auto& [name, preset] : presets) {
-                    settings.setArrayIndex(i++);
-                    if (!preset->curves.empty()) {
-                        settings.setValue(NameKey, name);
-                        preset->Save(settings);
-                    }
-                }
-                settings.endArray();
-            }
-            settings.endGroup();
-        },
-        m_lastError);
+        m_fileName, "Curves", [this](ISettings& settings) { WritePresets(settings, GroupKey, presets); }, m_lastError);
     if (saved)
         modified = false;
     return saved;
@@ -197,33 +155,18 @@ QString CurvesPresets::GenPresetName()
 
 QString CurvesPresets::FindPresetName(const CurvesParamMap& curves) const
 {
-    if (curves.empty())
-        return QStringLiteral("Default");
-    for (const auto& [name, preset] : presets)
-        if (preset->curves == curves)
-            return name;
-    return QStringLiteral("Custom");
+    return MatchingPresetName(
+        presets, curves, [](const Preset& preset, const CurvesParamMap& values) { return preset.curves == values; });
 }
 
 void CurvesPresets::Add(const QString& name, SmartPtr<Preset>& preset)
 {
-    {
-        QMutexLocker lock(&Mutex());
-        presets[name] = preset;
-        modified = true;
-    }
-    emit changed(name, 0);
+    AddPreset(*this, name, preset);
 }
 
 void CurvesPresets::Remove(const QString& name)
 {
-    {
-        QMutexLocker lock(&Mutex());
-        if (!presets.erase(name))
-            return;
-        modified = true;
-    }
-    emit changed(name, 1);
+    RemovePreset(*this, name);
 }
 
 QMutex& CurvesPresets::Mutex()

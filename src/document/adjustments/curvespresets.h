@@ -23,9 +23,8 @@ class CurvesPresets : public QObject, public RefCounted<MultiThreadedLocks>
     Q_OBJECT
 
 public:
-    // Limits of the arrays read back: far more than an editor column count, and a bound on what a
-    // damaged size entry makes the reader walk.
-    static constexpr int MaxPresets = 10000;
+    // Limits of the curve arrays read back: far more than an editor column count, and a bound on
+    // what a damaged size entry makes the reader walk.
     static constexpr int MaxPoints = 1024;
     static constexpr int MaxValues = 65536;
 
@@ -34,6 +33,8 @@ public:
     public:
         int colorSpace = 0; // the ColorSpace of the document the preset was made for
         DataStorage::CurvesParamMap curves; // key 0 the composite; identity curves are not kept
+
+        bool Empty() const noexcept { return curves.empty(); }
 
         // Reads and writes one preset inside the current array item.
         void Load(const ISettings& settings);

@@ -4,8 +4,6 @@
 #include "document/adjustments/presetsfile.h"
 #include "platform/locations.h"
 
-#include <QtCore/QMutexLocker>
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +14,6 @@ using namespace DataStorage;
 namespace {
 
 const QString GroupKey = QStringLiteral("LevelsPreset");
-const QString ArrayKey = QStringLiteral("presets");
-const QString NameKey = QStringLiteral("Name");
 const QString ColorSpaceKey = QStringLiteral("ColorSpace");
 const QString ChannelsKey = QStringLiteral("Channels");
 
@@ -106,47 +102,14 @@ QString LevelsPresets::AsideFileName(const QString& fileName)
 
 void LevelsPresets::Load()
 {
-    std::unique_ptr<ISettings> settings = OpenPresetsFile(m_fileName, "Levels");
-    if (!settings)
-        return;
-    settings->beginGroup(GroupKey);
-    const int n = settings->beginReadArray(ArrayKey);
-    for (int i = 0; i < n; ++i) {
-        settings->setArrayIndex(i);
-        const QString name = settings->value(NameKey, QString()).toString();
-        if (name.isEmpty())
-            continue;
-        SmartPtr<Preset> preset(new Preset);
-        preset->Load(*settings);
-        if (!preset->params.empty())
-            presets.emplace(name, preset); // of two items of one name the first stays
-    }
-    settings->endArray();
-    settings->endGroup();
+    if (std::unique_ptr<ISettings> settings = OpenPresetsFile(m_fileName, "Levels"))
+        ReadPresets<Preset>(*settings, GroupKey, "Levels", m_fileName, presets);
 }
 
 bool LevelsPresets::Save()
 {
     const bool saved = WritePresetsFile(
-        m_fileName, "Levels",
-        [this](ISettings& settings) {
-            settings.beginGroup(GroupKey);
-            settings.remove(QString());
-            if (!presets.empty()) {
-                settings.beginWriteArray(ArrayKey, int(presets.size()));
-                int i = 0;
-                for (const auto& [name, preset] : presets) {
-                    settings.setArrayIndex(i++);
-                    if (!preset->params.empty()) {
-                        settings.setValue(NameKey, name);
-                        preset->Save(settings);
-                    }
-                }
-                settings.endArray();
-            }
-            settings.endGroup();
-        },
-        m_lastError);
+        m_fileName, "Levels", [this](ISettings& settings) { WritePresets(settings, GroupKey, presets); }, m_lastError);
     if (saved)
         modified = false;
     return saved;
@@ -159,43 +122,25 @@ QString LevelsPresets::GenPresetName()
 
 QString LevelsPresets::FindPresetName(const LevelsParamMap& params) const
 {
-    if (params.empty())
-        return QStringLiteral("Default");
-    for (const auto& [name, preset] : presets) {
-        const LevelsParamMap& m = preset->params;
-        if (m.empty() || m.size() != params.size())
-            continue;
-        bool equal = true;
-        for (auto a = m.begin(), b = params.begin(); a != m.end(); ++a, ++b)
-            if (a->first != b->first || !a->second.isEqual(b->second)) {
-                equal = false;
-                break;
-            }
-        if (equal)
-            return name;
-    }
-    return QStringLiteral("Custom");
+    return MatchingPresetName(presets, params, [](const Preset& preset, const LevelsParamMap& values) {
+        const LevelsParamMap& m = preset.params;
+        if (m.size() != values.size())
+            return false;
+        for (auto a = m.begin(), b = values.begin(); a != m.end(); ++a, ++b)
+            if (a->first != b->first || !a->second.isEqual(b->second))
+                return false;
+        return true;
+    });
 }
 
 void LevelsPresets::Add(const QString& name, SmartPtr<Preset>& preset)
 {
-    {
-        QMutexLocker lock(&Mutex());
-        presets[name] = preset;
-        modified = true;
-    }
-    emit changed(name, 0);
+    AddPreset(*this, name, preset);
 }
 
 void LevelsPresets::Remove(const QString& name)
 {
-    {
-        QMutexLocker lock(&Mutex());
-        if (!presets.erase(name))
-            return;
-        modified = true;
-    }
-    emit changed(name, 1);
+    RemovePreset(*this, name);
 }
 
 QMutex& LevelsPresets::Mutex()

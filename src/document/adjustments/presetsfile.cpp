@@ -30,8 +30,8 @@ std::unique_ptr<ISettings> OpenPresetsFile(const QString& fileName, const char* 
             qWarning("The %s presets file \"%s\" cannot be read; it was moved to \"%s\"", kind,
                 qUtf8Printable(fileName), qUtf8Printable(aside));
         else
-            qWarning("The %s presets file \"%s\" cannot be read and cannot be moved aside", kind,
-                qUtf8Printable(fileName));
+            qWarning(
+                "The %s presets file \"%s\" cannot be read and cannot be moved aside", kind, qUtf8Printable(fileName));
         return nullptr;
     }
     if (settings->status() != QSettings::NoError) {

@@ -139,8 +139,8 @@ void HueSaturationSlider::mousePressEvent(QMouseEvent* event)
     const float w = float(width());
     const float f = float(event->position().x()) / w;
     const float d = float(m_innerHandle.width() + 2) / w, e = 2.0f / w;
-    const float starts[4] = { m_positions[0] - d + e, m_positions[1] - d / 2, m_positions[2] - d / 2,
-        m_positions[3] - e };
+    const float starts[4]
+        = { m_positions[0] - d + e, m_positions[1] - d / 2, m_positions[2] - d / 2, m_positions[3] - e };
     m_grabbedHandle = -1;
     m_grabbedZone = -1;
     for (int k = 0; k < 4 && m_grabbedHandle < 0; ++k)

@@ -486,7 +486,7 @@ bool CurvesWidget::IsNearPoint()
         captureMax = int(W * p[1].x - 1.0f);
         return true;
     }
-    if (c < curveWidth && float(c) > p[n - 1].x * W) {
+    if (c<curveWidth&& float(c)> p[n - 1].x * W) {
         captured = int(n) - 1;
         captureMax = curveWidth - 1;
         captureMin = int(W * p[n - 2].x + 1.0f);
@@ -562,8 +562,7 @@ QRect CurvesWidget::LineFromPoints(int index, const QPoint& from, const QPoint& 
         const int span = to.x() - from.x();
         const int step = span > 0 ? 1 : -1;
         for (int k = 0; k != span + step; k += step)
-            put((long long)from.x() + k,
-                int((float(k) / float(span)) * float(to.y() - from.y()) + float(from.y())));
+            put((long long)from.x() + k, int((float(k) / float(span)) * float(to.y() - from.y()) + float(from.y())));
     }
     return rect();
 }

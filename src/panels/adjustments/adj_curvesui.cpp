@@ -164,8 +164,8 @@ void Adj_CurvesUI::SetupUI(bool withGroup)
         Adjustment::WrapWithGroup(this, eAdjustCurves, "1OnCurvesRestoreDefaults()");
     m_presets = CurvesPresets::Acquire();
     connect(m_presets.get(), &CurvesPresets::changed, this, &Adj_CurvesUI::OnPresets_changed);
-    m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this, StoreOfList(),
-        ColorChannels().incompleteColorSpace(), "DocumentFilters/preset_delete");
+    m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this,
+        PresetsList::StoreOf(m_presets.get()), ColorChannels().incompleteColorSpace(), "DocumentFilters/preset_delete");
     connect(m_list, &PresetsList::NameEntered, this, &Adj_CurvesUI::OnCustomEditingFinished);
     connect(m_ui->cbPresets, &QComboBox::activated, this, &Adj_CurvesUI::OnCbPresets_activated);
 
@@ -191,7 +191,8 @@ void Adj_CurvesUI::SetupUI(bool withGroup)
 
     connect(m_ui->cbChannel, &QComboBox::currentIndexChanged, this, &Adj_CurvesUI::OnChannelsChanged);
     connect(box, &CurvesWidget::ChangedByMouse, this, &Adj_CurvesUI::OnCurveBoxChanged);
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*> { m_ui->btnSplineMode, m_ui->btnPenMode, m_ui->btnSmooth })
+    for (QAbstractButton* b :
+        std::initializer_list<QAbstractButton*> { m_ui->btnSplineMode, m_ui->btnPenMode, m_ui->btnSmooth })
         connect(b, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnCurvesBoxMode);
     connect(m_ui->slRange, &GUI::RangeGradientSlider::valueChanged, this, &Adj_CurvesUI::OnCurvesSliderChanged);
     GUI::StyleLink::setStyleIcon(m_ui->btnSplineMode, "DocumentFilters/Curves/spline_mode", "None");
@@ -201,7 +202,8 @@ void Adj_CurvesUI::SetupUI(bool withGroup)
     GUI::StyleLink::setStyleIcon(m_ui->btnGrayPoint, "DocumentFilters/gray-eyedropper", "None");
     GUI::StyleLink::setStyleIcon(m_ui->btnBlackPoint, "DocumentFilters/black-eyedropper", "None");
     GUI::StyleLink::setStyleIcon(m_ui->btnAddPoint, "DocumentFilters/point-eyedropper", "None");
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*> { m_ui->btnWhitePoint, m_ui->btnBlackPoint, m_ui->btnAddPoint })
+    for (QAbstractButton* b :
+        std::initializer_list<QAbstractButton*> { m_ui->btnWhitePoint, m_ui->btnBlackPoint, m_ui->btnAddPoint })
         connect(b, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnEyeDropperBtns);
     if (cs == CsRGB || cs == CsCMYK)
         connect(m_ui->btnGrayPoint, &QAbstractButton::clicked, this, &Adj_CurvesUI::OnEyeDropperBtns);
@@ -647,27 +649,6 @@ void Adj_CurvesUI::OnGetAutoLevelsParams()
 }
 
 // --- Presets
-
-PresetsList::Store Adj_CurvesUI::StoreOfList() const
-{
-    CurvesPresets* store = m_presets.get();
-    PresetsList::Store s;
-    s.names = [store] {
-        std::vector<std::pair<QString, int>> out;
-        for (const auto& [name, preset] : store->presets)
-            out.emplace_back(name, preset->colorSpace);
-        return out;
-    };
-    s.colorSpace = [store](const QString& name) {
-        const auto it = store->presets.find(name);
-        return it != store->presets.end() ? it->second->colorSpace : -1;
-    };
-    s.generateName = [store] { return store->GenPresetName(); };
-    s.remove = [store](const QString& name) { store->Remove(name); };
-    s.save = [store] { return store->Save(); };
-    s.lastError = [store] { return store->LastError(); };
-    return s;
-}
 
 void Adj_CurvesUI::OnCbPresets_activated(int index)
 {

@@ -105,7 +105,6 @@ private:
     {
         m_list->SetMode(PresetsList::Mode(mode), selectCustom);
     }
-    PresetsList::Store StoreOfList() const;
     void EndDropper();
     void SyncSlider(const DataStorage::CurvesParam& p);
     DataStorage::ChannelSet ColorChannels() const;

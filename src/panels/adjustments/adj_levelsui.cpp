@@ -102,8 +102,8 @@ void Adj_LevelsUI::SetupUI(bool withGroup)
         Adjustment::WrapWithGroup(this, eAdjustLevels, "1OnLevelsRestoreDefaults()");
     m_presets = LevelsPresets::Acquire();
     connect(m_presets.get(), &LevelsPresets::changed, this, &Adj_LevelsUI::OnPresets_changed);
-    m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this, StoreOfList(),
-        ColorChannels().incompleteColorSpace(), "DocumentFilters/preset_save");
+    m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this,
+        PresetsList::StoreOf(m_presets.get()), ColorChannels().incompleteColorSpace(), "DocumentFilters/preset_save");
     connect(m_list, &PresetsList::NameEntered, this, &Adj_LevelsUI::OnCustomEditingFinished);
     connect(m_ui->cbPresets, &QComboBox::activated, this, &Adj_LevelsUI::OnCbPresets_activated);
 
@@ -543,27 +543,6 @@ void Adj_LevelsUI::OnLevelsRestoreDefaults()
 }
 
 // --- Presets
-
-PresetsList::Store Adj_LevelsUI::StoreOfList() const
-{
-    LevelsPresets* store = m_presets.get();
-    PresetsList::Store s;
-    s.names = [store] {
-        std::vector<std::pair<QString, int>> out;
-        for (const auto& [name, preset] : store->presets)
-            out.emplace_back(name, preset->colorSpace);
-        return out;
-    };
-    s.colorSpace = [store](const QString& name) {
-        const auto it = store->presets.find(name);
-        return it != store->presets.end() ? it->second->colorSpace : -1;
-    };
-    s.generateName = [store] { return store->GenPresetName(); };
-    s.remove = [store](const QString& name) { store->Remove(name); };
-    s.save = [store] { return store->Save(); };
-    s.lastError = [store] { return store->LastError(); };
-    return s;
-}
 
 void Adj_LevelsUI::OnCbPresets_activated(int index)
 {

@@ -115,7 +115,6 @@ private:
     {
         m_list->SetMode(PresetsList::Mode(mode), selectCustom);
     }
-    PresetsList::Store StoreOfList() const;
     void SelectFirstEffectiveChannel();
     DataStorage::ChannelSet ColorChannels() const;
     DataStorage::LevelsParam CurrentRecord() const;

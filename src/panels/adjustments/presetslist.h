@@ -41,6 +41,28 @@ public:
         std::function<QString()> lastError;
     };
 
+    // The store's view for a presets store: its map of named presets with their colour spaces,
+    // and its names, removal and writing.
+    template <class PresetStore> static Store StoreOf(PresetStore* store)
+    {
+        Store s;
+        s.names = [store] {
+            std::vector<std::pair<QString, int>> out;
+            for (const auto& [name, preset] : store->presets)
+                out.emplace_back(name, preset->colorSpace);
+            return out;
+        };
+        s.colorSpace = [store](const QString& name) {
+            const auto it = store->presets.find(name);
+            return it != store->presets.end() ? it->second->colorSpace : -1;
+        };
+        s.generateName = [store] { return store->GenPresetName(); };
+        s.remove = [store](const QString& name) { store->Remove(name); };
+        s.save = [store] { return store->Save(); };
+        s.lastError = [store] { return store->LastError(); };
+        return s;
+    }
+
     // workingSpace: the incomplete colour space of the panel's colour channels; namingIcon: the
     // button's icon while a name is typed.
     PresetsList(QComboBox* combo, QToolButton* action, QLabel* error, QWidget* panel, Store store, int workingSpace,

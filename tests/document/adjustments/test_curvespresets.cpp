@@ -101,7 +101,8 @@ TEST(CurvesPresets, SavedStoreReadsBackTheSameCurves)
     } // destroyed: saved
     EXPECT_EQ(written,
         "Lift cs1: (None) spline (0.00,0.10) (0.50,0.60) (1.00,1.00)\n"
-        "Split cs2: Red spline (0.00,0.00) (0.50,0.40) (1.00,1.00) Blue pen (0.00,0.00) (1.00,1.00) 0.00 0.25 0.50 1.00\n");
+        "Split cs2: Red spline (0.00,0.00) (0.50,0.40) (1.00,1.00) Blue pen (0.00,0.00) (1.00,1.00) 0.00 0.25 0.50 "
+        "1.00\n");
     CurvesPresets again(folder.file());
     again.Load();
     EXPECT_EQ(dump(again.presets), written);

@@ -28,8 +28,8 @@ protected:
     void press(int x) { QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(x, 4)); }
     void move(int x)
     {
-        QMouseEvent event(QEvent::MouseMove, QPointF(x, 4), slider.mapToGlobal(QPointF(x, 4)), Qt::NoButton,
-            Qt::LeftButton, {});
+        QMouseEvent event(
+            QEvent::MouseMove, QPointF(x, 4), slider.mapToGlobal(QPointF(x, 4)), Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(&slider, &event);
     }
     void release(int x) { QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(x, 4)); }

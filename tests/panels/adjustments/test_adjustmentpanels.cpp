@@ -351,8 +351,8 @@ TEST(HueSaturationPanel, OpensOnTheFirstChangedRangeAndEditsItsPositions)
     std::vector<std::string> names;
     for (int i = 0; i < mode->count(); ++i)
         names.push_back(mode->itemText(i).toStdString());
-    EXPECT_EQ(names,
-        (std::vector<std::string> { "Master", "Reds", "Yellows", "Greens", "Cyans", "Blues", "Magentas" }));
+    EXPECT_EQ(
+        names, (std::vector<std::string> { "Master", "Reds", "Yellows", "Greens", "Cyans", "Blues", "Magentas" }));
     EXPECT_EQ(mode->currentText(), QStringLiteral("Reds"));
     EXPECT_EQ(s.child<Nuvra::GUI::Param>("paramSaturation")->value(), 50);
     EXPECT_TRUE(slider->isOn());

@@ -181,8 +181,8 @@ void expectPoints(const Points& actual, const Points& expected)
 ColorExchange cmykColour(float c, float m, float y, float k)
 {
     const float pixel[] = { c, m, y, k };
-    return ColorExchange(PixelFormat(ChannelSet::standardChannels(CsCMYK, false), TypeFloat),
-        ColorExchange::ProfilePtr(), pixel);
+    return ColorExchange(
+        PixelFormat(ChannelSet::standardChannels(CsCMYK, false), TypeFloat), ColorExchange::ProfilePtr(), pixel);
 }
 
 ChannelSet channelsOf(std::initializer_list<Channel> list)
@@ -209,8 +209,8 @@ TEST(CurvesPanel, ChannelListsAndCurvesBySpace)
         { "RGB", CsRGB, {}, { "RGB", "Red", "Green", "Blue" }, { 0, 2, 3, 4 }, { 0, 1, 2, 3 }, true },
         { "Gray", CsGray, {}, { "Gray" }, { 1 }, { 0 }, false },
         { "Lab", CsLab, {}, { "L", "A", "B" }, { 9, 10, 11 }, { 0, 1, 2 }, false },
-        { "CMYK", CsCMYK, {}, { "CMYK", "Cyan", "Magenta", "Yellow", "Black" }, { 0, 5, 6, 7, 8 },
-            { 0, 1, 2, 3, 4 }, true },
+        { "CMYK", CsCMYK, {}, { "CMYK", "Cyan", "Magenta", "Yellow", "Black" }, { 0, 5, 6, 7, 8 }, { 0, 1, 2, 3, 4 },
+            true },
         { "Green and Blue of RGB", CsRGB, channelsOf({ ChGreen, ChBlue, ChAlpha }), { "Green", "Blue" }, { 3, 4 },
             { 0, 1 }, false },
     };
@@ -348,8 +348,8 @@ TEST(CurvesPanel, EyeDropperPoints)
         { "black point", { { Adj_CurvesUI::BlackPoint, dark } }, rgb, ChNone,
             { { ChNone, { { 0, 0 }, { 1, 1 } } }, { ChRed, { { 0.2f, 0 }, { 1, 1 } } },
                 { ChGreen, { { 0.3f, 0 }, { 1, 1 } } }, { ChBlue, { { 0.5f, 0 }, { 1, 1 } } } } },
-        { "black point near white", { { Adj_CurvesUI::BlackPoint, ColorExchange(QColor::fromRgbF(0.95f, 0.95f, 0.95f)) } },
-            rgb, ChNone,
+        { "black point near white",
+            { { Adj_CurvesUI::BlackPoint, ColorExchange(QColor::fromRgbF(0.95f, 0.95f, 0.95f)) } }, rgb, ChNone,
             { { ChNone, { { 0, 0 }, { 1, 1 } } }, { ChRed, { { 0.937f, 0 }, { 1, 1 } } },
                 { ChGreen, { { 0.937f, 0 }, { 1, 1 } } }, { ChBlue, { { 0.937f, 0 }, { 1, 1 } } } } },
         { "white point near black",
@@ -362,17 +362,16 @@ TEST(CurvesPanel, EyeDropperPoints)
             rgb, ChNone,
             { { ChNone, { { 0, 0 }, { 1, 1 } } }, { ChRed, { { 0.6f, 0 }, { 0.663f, 1 } } },
                 { ChGreen, { { 0.6f, 0 }, { 0.663f, 1 } } }, { ChBlue, { { 0.6f, 0 }, { 0.663f, 1 } } } } },
-        { "grey point on a neutral colour", { { Adj_CurvesUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.4f, 0.4f, 0.4f)) } },
-            rgb, ChNone,
+        { "grey point on a neutral colour",
+            { { Adj_CurvesUI::GreyPoint, ColorExchange(QColor::fromRgbF(0.4f, 0.4f, 0.4f)) } }, rgb, ChNone,
             { { ChRed, { { 0, 0 }, { 0.5f, 0.5f }, { 1, 1 } } }, { ChGreen, { { 0, 0 }, { 0.5f, 0.5f }, { 1, 1 } } },
                 { ChBlue, { { 0, 0 }, { 0.5f, 0.5f }, { 1, 1 } } } } },
-        { "grey point on white", { { Adj_CurvesUI::GreyPoint, ColorExchange(QColor::fromRgbF(1, 1, 1)) } }, rgb,
-            ChNone, { { ChRed, { { 0, 0 }, { 1, 1 } } }, { ChGreen, { { 0, 0 }, { 1, 1 } } }, { ChBlue, { { 0, 0 }, { 1, 1 } } } } },
-        { "CMYK Black alone",
-            { { Adj_CurvesUI::BlackPoint, cmykColour(0.1f, 0.2f, 0.3f, 0.4f) } }, cmyk, ChBlack,
+        { "grey point on white", { { Adj_CurvesUI::GreyPoint, ColorExchange(QColor::fromRgbF(1, 1, 1)) } }, rgb, ChNone,
+            { { ChRed, { { 0, 0 }, { 1, 1 } } }, { ChGreen, { { 0, 0 }, { 1, 1 } } },
+                { ChBlue, { { 0, 0 }, { 1, 1 } } } } },
+        { "CMYK Black alone", { { Adj_CurvesUI::BlackPoint, cmykColour(0.1f, 0.2f, 0.3f, 0.4f) } }, cmyk, ChBlack,
             { { ChBlack, { { 0.6f, 0 }, { 1, 1 } } } } },
-        { "CMYK without Black",
-            { { Adj_CurvesUI::BlackPoint, cmykColour(0.1f, 0.2f, 0.3f, 0.4f) } }, cmyk, ChNone,
+        { "CMYK without Black", { { Adj_CurvesUI::BlackPoint, cmykColour(0.1f, 0.2f, 0.3f, 0.4f) } }, cmyk, ChNone,
             { { ChCyan, { { 0.9f, 0 }, { 1, 1 } } }, { ChMagenta, { { 0.8f, 0 }, { 1, 1 } } },
                 { ChYellow, { { 0.7f, 0 }, { 1, 1 } } } } },
         { "Lab A from L", { { Adj_CurvesUI::BlackPoint, ColorExchange(Nuvra::CMM::sCIELab { 30.0, 10.0, -20.0 }) } },

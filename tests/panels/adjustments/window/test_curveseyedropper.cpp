@@ -110,7 +110,8 @@ TEST_F(CurvesEyeDropper, HistogramCountsTheCompositeBelow)
     };
     for (const Case& c : { Case { ChRed, 102 }, Case { ChGreen, 153 }, Case { ChBlue, 51 } }) {
         const auto& statistics = panel->Statistics();
-        const auto s = std::find_if(statistics.begin(), statistics.end(), [&](const auto& st) { return st.id() == c.channel; });
+        const auto s
+            = std::find_if(statistics.begin(), statistics.end(), [&](const auto& st) { return st.id() == c.channel; });
         ASSERT_NE(s, statistics.end()) << channelName(c.channel);
         ASSERT_EQ(s->bins().size(), 256u);
         EXPECT_EQ(s->bins()[size_t(c.bin)], Width * Height) << channelName(c.channel);
