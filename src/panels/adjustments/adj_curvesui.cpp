@@ -6,9 +6,9 @@
 #include "gui/base/stylelink.h"
 #include "panels/adjustments/accoptionsdlg.h"
 #include "panels/adjustments/adj_thresholdui.h"
+#include "panels/adjustments/dropperbuttons.h"
 #include "panels/adjustments/histogramdraw.h"
 #include "panels/adjustments/presetslist.h"
-#include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "workspace/workspace.h"
 
@@ -82,8 +82,7 @@ Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer)
 Adj_CurvesUI::~Adj_CurvesUI()
 {
     DisconnectControls();
-    if (m_activeDropper && m_dropper.ConnectedWindow())
-        m_dropper.ConnectedWindow()->SetTool(m_previousTool);
+    m_droppers.GiveBack(m_dropper);
     // The count works on its own copy of the document and writes only into m_counted.
     if (m_counter) {
         m_counter->disconnect(this);
@@ -368,12 +367,7 @@ void Adj_CurvesUI::OnCurvesSliderChanged(int handle, float x)
 
 void Adj_CurvesUI::EndDropper()
 {
-    if (!m_activeDropper)
-        return;
-    m_activeDropper->setChecked(false);
-    if (DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr)
-        window->SetTool(m_previousTool);
-    m_activeDropper = nullptr;
+    m_droppers.End(workspace() ? workspace()->ImageWindow() : nullptr);
 }
 
 void Adj_CurvesUI::OnCurvesBoxMode()
@@ -443,27 +437,8 @@ void Adj_CurvesUI::OnEyeDropperBtns()
 {
     DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr;
     auto* button = qobject_cast<QAbstractButton*>(sender());
-    if (!window || !button)
-        return;
-    if (button == m_activeDropper) {
-        button->setChecked(false);
-        if (layer() && parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant());
-        window->SetTool(m_previousTool);
-        m_activeDropper = nullptr;
-        return;
-    }
-    if (m_activeDropper) {
-        m_activeDropper->setChecked(false);
-    } else {
-        m_previousTool = window->Tool();
-        if (layer() && parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant::fromValue(static_cast<QWidget*>(window)));
-    }
-    m_activeDropper = button;
-    button->setChecked(true);
-    window->SetTool(&m_dropper);
-    m_dropper.UpdateCursor(DataView::CursorShow);
+    if (window && button)
+        m_droppers.Toggle(button, window, m_dropper, layer() ? parentWidget() : nullptr);
 }
 
 void Adj_CurvesUI::PickPoint(
@@ -543,10 +518,10 @@ void Adj_CurvesUI::PickPoint(
 
 void Adj_CurvesUI::OnClickColor(ColorExchange colour, Nuvra::Detail::IPoint point)
 {
-    if (!workspace() || !workspace()->IsTransactionOpen() || !m_activeDropper)
+    if (!workspace() || !workspace()->IsTransactionOpen() || !m_droppers.active)
         return;
     const ChannelSet s = ColorChannels();
-    if (m_activeDropper == m_ui->btnAddPoint) {
+    if (m_droppers.active == m_ui->btnAddPoint) {
         if (CurveIndexOf(m_channel) < 0)
             return;
         m_dragStartY = point.y;
@@ -566,9 +541,9 @@ void Adj_CurvesUI::OnClickColor(ColorExchange colour, Nuvra::Detail::IPoint poin
         m_dragPointY = m_ui->curveBox->GetSplineValue(x);
         m_ui->curveBox->SetSplineValue(x, m_dragPointY);
     } else {
-        const Dropper dropper = m_activeDropper == m_ui->btnBlackPoint ? BlackPoint
-            : m_activeDropper == m_ui->btnWhitePoint                   ? WhitePoint
-                                                                       : GreyPoint;
+        const Dropper dropper = m_droppers.active == m_ui->btnBlackPoint ? BlackPoint
+            : m_droppers.active == m_ui->btnWhitePoint                   ? WhitePoint
+                                                                         : GreyPoint;
         PickPoint(dropper, colour, s, m_channel, params());
     }
     SetCustomPreset(CPM_SAVE, true);
@@ -579,7 +554,7 @@ void Adj_CurvesUI::OnClickColor(ColorExchange colour, Nuvra::Detail::IPoint poin
 void Adj_CurvesUI::OnSelectColor(ColorExchange, Nuvra::Detail::IPoint point)
 {
     DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr;
-    if (!window || !workspace()->IsTransactionOpen() || m_activeDropper != m_ui->btnAddPoint)
+    if (!window || !workspace()->IsTransactionOpen() || m_droppers.active != m_ui->btnAddPoint)
         return;
     const GPU::FastViewport* viewport = window->ActiveViewport();
     const int h = viewport ? viewport->height() : 0;
@@ -603,12 +578,7 @@ void Adj_CurvesUI::OnReleaseColor()
 void Adj_CurvesUI::OnAutoBtns()
 {
     QObject* from = sender();
-    if (m_auto.Algorithm == AutoLevelsParam::NotRead) {
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
-        settings.beginGroup(AutoSettingsGroup);
-        ACCOptionsDlg::RestoreParameters(settings, m_auto);
-        settings.endGroup();
-    }
+    ACCOptionsDlg::ReadDefaultsOnce(AutoSettingsGroup, m_auto);
     if (from == m_ui->btnAuto) {
         QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
         return;
@@ -616,17 +586,9 @@ void Adj_CurvesUI::OnAutoBtns()
     if (from != m_ui->btnAutoOptions)
         return;
     const CurvesParamMap before = params();
-    ACCOptionsDlg dialog(m_auto, this, true);
-    connect(&dialog, &ACCOptionsDlg::parametersChanged, this, &Adj_CurvesUI::OnGetAutoLevelsParams);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!ACCOptionsDlg::Run(this, m_auto, AutoSettingsGroup, this, &Adj_CurvesUI::OnGetAutoLevelsParams)) {
         params() = before;
         ParamsToUI();
-    } else if (dialog.SaveAsDefaults()) {
-        m_auto = dialog.Parameters();
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
-        settings.beginGroup(AutoSettingsGroup);
-        ACCOptionsDlg::SaveParameters(settings, m_auto);
-        settings.endGroup();
     }
     emit DefferedUpdate();
 }

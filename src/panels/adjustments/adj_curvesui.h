@@ -8,6 +8,7 @@
 #include "document/adjustments/curvespresets.h"
 #include "panels/adjustments/adj_levelsui.h"
 #include "panels/adjustments/adjustmentpanel.h"
+#include "panels/adjustments/dropperbuttons.h"
 #include "panels/adjustments/presetslist.h"
 
 #include <QtCore/QThread>
@@ -119,8 +120,7 @@ private:
     PresetsList* m_list = nullptr;
     SmartPtr<CurvesPresets> m_presets;
     AutoLevelsParam m_auto;
-    QAbstractButton* m_activeDropper = nullptr;
-    DataView::AbstractTool* m_previousTool = nullptr;
+    DropperButtons m_droppers;
     DataView::EyeDropperTool m_dropper;
     int m_dragStartY = 0;
     float m_dragPointX = 0, m_dragPointY = 0;

@@ -7,9 +7,9 @@
 #include "gui/base/stylelink.h"
 #include "panels/adjustments/accoptionsdlg.h"
 #include "panels/adjustments/adj_thresholdui.h"
+#include "panels/adjustments/dropperbuttons.h"
 #include "panels/adjustments/histogramdraw.h"
 #include "panels/adjustments/presetslist.h"
-#include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "workspace/workspace.h"
 
@@ -56,8 +56,7 @@ Adj_LevelsUI::Adj_LevelsUI(const AdjustLayer* layer)
 Adj_LevelsUI::~Adj_LevelsUI()
 {
     DisconnectControls();
-    if (m_activeDropper && m_dropper.ConnectedWindow())
-        m_dropper.ConnectedWindow()->SetTool(m_previousTool);
+    m_droppers.GiveBack(m_dropper);
     // The count works on its own copy of the document and writes only into m_counted.
     if (m_counter) {
         m_counter->disconnect(this);
@@ -381,38 +380,19 @@ void Adj_LevelsUI::OnEyeDropperBtns()
 {
     DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr;
     auto* button = qobject_cast<QAbstractButton*>(sender());
-    if (!window || !button)
-        return;
-    if (button == m_activeDropper) {
-        button->setChecked(false);
-        if (layer() && parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant());
-        window->SetTool(m_previousTool);
-        m_activeDropper = nullptr;
-        return;
-    }
-    if (m_activeDropper) {
-        m_activeDropper->setChecked(false);
-    } else {
-        m_previousTool = window->Tool();
-        if (layer() && parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant::fromValue(static_cast<QWidget*>(window)));
-    }
-    m_activeDropper = button;
-    button->setChecked(true);
-    window->SetTool(&m_dropper);
-    m_dropper.UpdateCursor(DataView::CursorShow);
+    if (window && button)
+        m_droppers.Toggle(button, window, m_dropper, layer() ? parentWidget() : nullptr);
 }
 
 void Adj_LevelsUI::OnGetColor(ColorExchange colour)
 {
     if (layer() && parentWidget())
         QTimer::singleShot(0, parentWidget(), [host = parentWidget()] { QMetaObject::invokeMethod(host, "Activate"); });
-    if (!workspace() || !workspace()->IsTransactionOpen() || !m_activeDropper)
+    if (!workspace() || !workspace()->IsTransactionOpen() || !m_droppers.active)
         return;
-    const Dropper dropper = m_activeDropper == m_ui->btnBlackPoint ? BlackPoint
-        : m_activeDropper == m_ui->btnWhitePoint                   ? WhitePoint
-                                                                   : GreyPoint;
+    const Dropper dropper = m_droppers.active == m_ui->btnBlackPoint ? BlackPoint
+        : m_droppers.active == m_ui->btnWhitePoint                   ? WhitePoint
+                                                                     : GreyPoint;
     PickPoint(dropper, colour, ColorChannels(), m_current, params());
     SetCustomPreset(UnsavedValues, true);
     ParamsToUI();
@@ -493,12 +473,7 @@ void Adj_LevelsUI::PickPoint(
 void Adj_LevelsUI::OnAutoBtns()
 {
     QObject* from = sender();
-    if (m_auto.Algorithm == AutoLevelsParam::NotRead) {
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
-        settings.beginGroup(AutoSettingsGroup);
-        ACCOptionsDlg::RestoreParameters(settings, m_auto);
-        settings.endGroup();
-    }
+    ACCOptionsDlg::ReadDefaultsOnce(AutoSettingsGroup, m_auto);
     if (from == m_ui->btnAuto) {
         QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
         return;
@@ -506,17 +481,9 @@ void Adj_LevelsUI::OnAutoBtns()
     if (from != m_ui->btnAutoOptions)
         return;
     const LevelsParamMap before = params();
-    ACCOptionsDlg dialog(m_auto, this, true);
-    connect(&dialog, &ACCOptionsDlg::parametersChanged, this, &Adj_LevelsUI::OnGetAutoLevelsParams);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!ACCOptionsDlg::Run(this, m_auto, AutoSettingsGroup, this, &Adj_LevelsUI::OnGetAutoLevelsParams)) {
         params() = before;
         ParamsToUI();
-    } else if (dialog.SaveAsDefaults()) {
-        m_auto = dialog.Parameters();
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
-        settings.beginGroup(AutoSettingsGroup);
-        ACCOptionsDlg::SaveParameters(settings, m_auto);
-        settings.endGroup();
     }
     emit DefferedUpdate();
 }

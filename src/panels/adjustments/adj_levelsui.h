@@ -8,6 +8,7 @@
 #include "document/adjustments/levelspresets.h"
 #include "document/documentdata.h"
 #include "panels/adjustments/adjustmentpanel.h"
+#include "panels/adjustments/dropperbuttons.h"
 #include "panels/adjustments/presetslist.h"
 
 #include <QtCore/QThread>
@@ -129,8 +130,7 @@ private:
     PresetsList* m_list = nullptr;
     SmartPtr<LevelsPresets> m_presets;
     AutoLevelsParam m_auto;
-    QAbstractButton* m_activeDropper = nullptr;
-    DataView::AbstractTool* m_previousTool = nullptr;
+    DropperButtons m_droppers;
     DataView::EyeDropperTool m_dropper;
     std::vector<DataStorage::HistogramData::Statistic> m_statistics;
     std::map<Channel, QImage> m_images;
