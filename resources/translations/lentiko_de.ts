@@ -579,6 +579,14 @@
         <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Nicht unterstützte Komprimierung!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>PsdFileStruct kann nicht angelegt werden!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC-Fehler!</translation>
     </message>
@@ -1163,6 +1171,78 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Default</source>
         <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Skalierung der Oberfläche</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Design der Oberfläche</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>Anfangsgröße:</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>In Ansicht einpassen</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Größe des Vorschaufensters (Pixel)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>Striche:</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Hinweisfeld</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Unter dem Bildfenster</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Unter dem Einstellungsfeld</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Dateidialog des Systems verwenden</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Bedienleiste fixieren</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

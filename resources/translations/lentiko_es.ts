@@ -579,6 +579,14 @@
         <translation>Compresión no compatible: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>¡Compresión no compatible!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>¡No se puede crear PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>¡Error de CRC!</translation>
     </message>
@@ -1163,6 +1171,78 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Default</source>
         <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Escala de la interfaz</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Tema de la interfaz</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>Escala inicial:</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>Ajustar a la vista</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamaño de la ventana de vista previa (píxeles)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>Trazos:</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Panel de sugerencias</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Bajo la ventana de imagen</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Bajo el panel de ajustes</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Usar el diálogo de archivos del sistema</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Bloquear el panel de control</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>

@@ -579,6 +579,14 @@
         <translation>Compression non prise en charge : %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Compression non prise en charge !</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Impossible de créer PsdFileStruct !</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Erreur CRC !</translation>
     </message>
@@ -1163,6 +1171,78 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>Default</source>
         <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Échelle de l’interface</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Thème de l’interface</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>Échelle initiale :</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>Adapter à la vue</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100 %</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Taille de la fenêtre d’aperçu (pixels)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>Traits :</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Panneau des conseils</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Sous la fenêtre d’image</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Sous le panneau des réglages</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Utiliser la boîte de dialogue de fichiers du système</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Verrouiller le panneau de commande</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>

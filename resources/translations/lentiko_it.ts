@@ -579,6 +579,14 @@
         <translation>Compressione non supportata: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Compressione non supportata!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Impossibile creare PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Errore CRC!</translation>
     </message>
@@ -1163,6 +1171,78 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Default</source>
         <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Lingua</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Scala dell’interfaccia</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Tema dell’interfaccia</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>Scala iniziale:</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>Adatta alla vista</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Dimensione della finestra di anteprima (pixel)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>Tratti:</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Pannello dei suggerimenti</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Sotto la finestra dell’immagine</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Sotto il pannello delle impostazioni</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Nascondi</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Usa la finestra dei file del sistema</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Blocca il pannello di controllo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
     </message>
 </context>
 <context>

@@ -579,6 +579,14 @@
         <translation>対応していない圧縮方式: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>対応していない圧縮方式です！</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>PsdFileStruct を作成できません！</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC エラー！</translation>
     </message>
@@ -1163,6 +1171,78 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Default</source>
         <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>インターフェースの拡大率</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>インターフェースのテーマ</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>初期表示倍率:</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>ウィンドウに合わせる</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>プレビューウィンドウのサイズ (ピクセル)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>ストローク:</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>ヒントパネル</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>画像ウィンドウの下</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>設定パネルの下</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>非表示</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>OS のファイルダイアログを使う</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>コントロールパネルを固定</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>

@@ -579,6 +579,14 @@
         <translation>Compressão não suportada: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Compressão não suportada!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Não é possível criar PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Erro de CRC!</translation>
     </message>
@@ -1163,6 +1171,78 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Default</source>
         <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Escala da interface</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Tema da interface</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>Escala inicial:</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>Ajustar à vista</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamanho da janela de pré-visualização (pixels)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>Traços:</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Painel de dicas</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Abaixo da janela da imagem</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Abaixo do painel de ajustes</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Usar a caixa de diálogo de arquivos do sistema</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Travar o painel de controle</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>

@@ -579,6 +579,14 @@
         <translation>Неподдерживаемое сжатие: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Неподдерживаемое сжатие!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Не удаётся создать PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Ошибка CRC!</translation>
     </message>
@@ -1163,6 +1171,78 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Default</source>
         <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Interface Scale</source>
+        <translation>Масштаб интерфейса</translation>
+    </message>
+    <message>
+        <source>Interface Theme</source>
+        <translation>Тема интерфейса</translation>
+    </message>
+    <message>
+        <source>Initial Scale:</source>
+        <translation>Начальный масштаб:</translation>
+    </message>
+    <message>
+        <source>Fit to view</source>
+        <translation>По размеру окна</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Размер окна предпросмотра (пиксели)</translation>
+    </message>
+    <message>
+        <source>Strokes:</source>
+        <translation>Штрихи:</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message>
+        <source>Hints Panel</source>
+        <translation>Панель подсказок</translation>
+    </message>
+    <message>
+        <source>Under Image Window</source>
+        <translation>Под окном изображения</translation>
+    </message>
+    <message>
+        <source>Under Settings Panel</source>
+        <translation>Под панелью настроек</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Use OS File Dialog</source>
+        <translation>Системный диалог файлов</translation>
+    </message>
+    <message>
+        <source>Lock the Control Panel</source>
+        <translation>Закрепить панель управления</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>

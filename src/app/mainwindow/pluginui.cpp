@@ -12,6 +12,7 @@
 #include "dataview/navigator.h"
 #include "formats/fileformatmanager.h"
 #include "gui/progress/evalprogressbar.h"
+#include "print/printfiltercommon.h"
 #include "workspace/workspace.h"
 #include "workspace/workspacefilter.h"
 #include "gui/base/stylelink.h"
@@ -103,6 +104,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupButtons();
     setupProgressAndThreads();
     setupCrop();
+    setupPrintCommands();
 
     m_workSpace->SetImageWindow(ui->mainView);
     m_workSpace->SetNavigator(ui->mainNavigator);
@@ -127,7 +129,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupEvents();
 }
 
-void PluginUI::readWindowSettings()
+void PluginUI::applyHintsSetting()
 {
     const QString hints = settings().value(QLatin1String(ShowHintsKey), QStringLiteral("right")).toString();
     m_hintsPosition = hints == QLatin1String("right") ? HintsRight
@@ -137,6 +139,11 @@ void PluginUI::readWindowSettings()
     ui->line_3->setVisible(m_hintsPosition == HintsRight);
     ui->PLtextInfo_2->setVisible(m_hintsPosition == HintsLeft);
     ui->line_4->setVisible(m_hintsPosition == HintsLeft);
+}
+
+void PluginUI::readWindowSettings()
+{
+    applyHintsSetting();
     m_currentMode = settings().value(QLatin1String(CurrentModeKey), FirstMode).toInt();
     if (m_currentMode < FirstMode || m_currentMode > ModeCount)
         m_currentMode = FirstMode;
@@ -230,14 +237,13 @@ void PluginUI::setupButtons()
     connect(ui->btnLoadStrokes, &QToolButton::clicked, this, &PluginUI::my_btnLoadStrokes_clicked);
     m_actionSet->m_openAction->connect(ui->btnFileLoad, this, SLOT(my_btnFileLoad_clicked()));
     m_actionSet->m_saveAction->connect(ui->btnFileSave, this, SLOT(my_btnFileSave_clicked()));
-    // Printing comes with the print page; until then the button only follows its action.
-    m_actionSet->m_printAction->becomeDefaultFor(ui->btnPrint);
+    m_actionSet->m_printAction->connect(ui->btnPrint, this, SLOT(my_btnPrint_clicked()));
     m_actionSet->m_runAction->connect(ui->btnRun, this, SLOT(run()));
     if (m_actionSet->m_batchAction)
         m_actionSet->m_batchAction->connect(ui->btnBatch, this, SLOT(showBatch()));
     m_actionSet->m_aboutAction->becomeDefaultFor(ui->btnInfo);
     m_actionSet->m_helpAction->becomeDefaultFor(ui->btnHelp);
-    m_actionSet->m_preferencesAction->becomeDefaultFor(ui->btnOption);
+    m_actionSet->m_preferencesAction->connect(ui->btnOption, this, SLOT(showOption()));
 
     ui->btnShare->setEnabled(false);
     m_actionSet->m_openAction->setEnabled(true);
@@ -306,6 +312,8 @@ PluginUI::~PluginUI()
         m_cropThread = nullptr;
     }
     dropContextUI();
+    if (m_savedPrintView.active && m_printFilter)
+        ClosePrintPanel(*m_printFilter);
     if (NuvraApplication::instance())
         writeWindowSettings();
     m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());

@@ -10,8 +10,7 @@
 // waited for it, so an open or a close that was protecting an unsaved result does not go ahead.
 //
 // The result to save is the current mode's: the sharpening mode's full-size result, or the
-// workspace's composite in the blur modes. The print page is not in this build yet: its place in
-// the window stays empty.
+// workspace's composite in the blur modes; printing and publishing take the same result.
 
 #include "app/actions/lentikoactionset.h"
 #include "app/mainwindow/recentfiles.h"
@@ -31,6 +30,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -64,9 +64,15 @@ class SplitPanel;
 class ToolPalette;
 } // namespace Nuvra::GUI
 
+namespace Nuvra::Publish {
+class PublishDialog;
+}
+
 namespace Nuvra {
 
 class CropToolUI;
+class PrintFilterCommon;
+class PrinterBackend;
 class FileLoadThread;
 class FileSaveThread;
 class LentikoActionSet;
@@ -93,6 +99,8 @@ public:
     Document::WorkSpace& workSpace() const { return *m_workSpace; }
     LentikoActionSet& actionSet() const { return *m_actionSet; }
     int currentMode() const noexcept { return m_currentMode; }
+    // Where the hints go: 0 under the settings panel, 1 under the image window, 2 nowhere.
+    int hintsPosition() const noexcept { return m_hintsPosition; }
     DataUtils& dataUtils() noexcept { return m_dataUtils; }
     // The filter of a mode (1..5); any other mode yields the empty slot 0.
     const SmartPtr<Document::WorkSpaceFilter>& modeFilter(int mode) const noexcept
@@ -152,6 +160,8 @@ private slots:
 
 private:
     void readWindowSettings();
+    // The hint panels shown as "showHints" places them.
+    void applyHintsSetting();
     void setupTopBar();
     void setupRightColumn();
     void setupModes();
@@ -430,6 +440,41 @@ private:
     // Sets the busy flag and waits for a pending transaction; false (and nothing set) while
     // another file operation runs or without a document.
     bool startStrokeCommand();
+
+    // Printing, publishing and the preset files of the current mode. While the print panel is
+    // shown the window is in a print state: the busy flag is set, drops are refused, the top bar
+    // is disabled, the tool panel hidden and only help, about and the zoom keys work; closing the
+    // panel undoes each step.
+public:
+    using PublishDialogMaker = std::function<Publish::PublishDialog*(const QString& service, QWidget* parent)>;
+
+    PrintFilterCommon* printFilter() const noexcept { return m_printFilter; }
+    bool inPrintMode() const noexcept { return m_savedPrintView.active; }
+    // The printers the print panel is made with on the first print (the system's by default).
+    void setPrinterBackend(std::shared_ptr<PrinterBackend> printers) { m_printers = std::move(printers); }
+    // Who makes the publish dialog for a share-menu name (the publishers by default).
+    void setPublishDialogMaker(PublishDialogMaker maker) { m_makePublishDialog = std::move(maker); }
+    // What printing and publishing take: the sharpening result in the first mode, else the
+    // composite; null without one.
+    const DataStorage::DataPyramid* modeResultPyramid() const;
+
+public slots:
+    void my_btnPrint_clicked();
+    void my_PrintDlg_called();
+    void my_PrintDlg_closed();
+    void OnPublishClicked(const QString& service);
+    void my_btnLoadPresets_clicked();
+    void my_btnSavePresets_clicked();
+    // The preferences dialog, then the window brought in line with what changed.
+    void showOption();
+
+private:
+    void setupPrintCommands();
+
+    PrintFilterCommon* m_printFilter = nullptr;
+    std::shared_ptr<PrinterBackend> m_printers;
+    SavedCropView m_savedPrintView;
+    PublishDialogMaker m_makePublishDialog;
 };
 
 } // namespace Nuvra

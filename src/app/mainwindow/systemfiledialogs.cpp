@@ -1,9 +1,11 @@
 #include "app/mainwindow/systemfiledialogs.h"
 
+#include "app/mainwindow/optionsui.h"
 #include "filedialogs/filedialogwrappers.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
+#include "platform/appvars.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -189,7 +191,12 @@ std::unique_ptr<SaveFileDialog> SystemFileDialogFactory::CreateSaveDialog(QWidge
 
 bool systemFileDialogsChosen()
 {
-    return Platform::ApplicationSettings::store().value(QLatin1String(SystemFileDialogKey), false).toBool();
+    // The Preferences dialog keeps the choice in the maker-wide store; a choice in the
+    // application's store from before still counts while that one holds none.
+    const QSettings maker(QSettings::UserScope, AppVars::companyName());
+    if (maker.contains(QLatin1String(SystemFileDialogKey)))
+        return OptionsUI::readBool(maker, SystemFileDialogKey, false);
+    return OptionsUI::readBool(Platform::ApplicationSettings::store(), SystemFileDialogKey, false);
 }
 
 namespace {

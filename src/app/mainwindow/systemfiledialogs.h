@@ -22,7 +22,8 @@ public:
         const DataStorage::PixelPlane& plane) override;
 };
 
-// Whether "SystemFileDialog" is set in the application's store. GUI thread only.
+// Whether "SystemFileDialog" is set: in the maker-wide store, else in the application's. GUI
+// thread only.
 bool systemFileDialogsChosen();
 
 // The factory the main window gives its registry: for every dialog it reads the setting anew, so

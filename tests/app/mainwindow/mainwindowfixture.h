@@ -4,6 +4,7 @@
 // (the image window draws through OpenGL), HOME and the XDG folders in a temporary folder, and a
 // dialog factory that answers the open and save dialogs without showing them.
 
+#include "app/hotkeys.h"
 #include "app/mainwindow/pluginui.h"
 #include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace Nuvra::Test {
 
@@ -132,6 +134,54 @@ inline void onNextModal(std::function<void(QWidget*)> act)
         }
     });
     timer->start();
+}
+
+// Runs `act` on the next visible modal window of type T; other windows are left alone. The watch
+// ends when the returned handle goes, so that none outlives the step it belongs to.
+template <class T> std::unique_ptr<QTimer> onNext(std::function<void(T*)> act)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, t, [t, act] {
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+            t->stop();
+            act(modal);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+inline QAction* hotkeyAction(const s_actionDef& def)
+{
+    return def.action ? def.action : qobject_cast<QAction*>(def.object);
+}
+
+// The hot keys that work although they should not, or do not although they should, while only
+// those named `kept` are meant to.
+inline QStringList hotkeysWrongWhileOnly(const QStringList& kept)
+{
+    QStringList wrong;
+    for (const s_actionDef& def : hotKeyList) {
+        QAction* action = hotkeyAction(def);
+        if (!action || def.keys.isEmpty())
+            continue;
+        const QString name = QString::fromLatin1(def.name);
+        if (action->shortcuts().isEmpty() == kept.contains(name))
+            wrong << name;
+    }
+    return wrong;
+}
+
+// The hot keys that do not have their own keys.
+inline QStringList hotkeysNotRestored()
+{
+    QStringList wrong;
+    for (const s_actionDef& def : hotKeyList)
+        if (QAction* action = hotkeyAction(def); action && action->shortcuts() != def.keys)
+            wrong << QString::fromLatin1(def.name);
+    return wrong;
 }
 
 // A shown main window whose registry asks the scripted dialogs, and an open that waits until the

@@ -181,15 +181,9 @@ TEST_F(CropCommand, ACropAt30DegreesBecomesTheDocumentWithTheStrokeInPlace)
     EXPECT_EQ(ui.mainView->Tool(), &panel().frameTool());
     EXPECT_FALSE(ui.serviceTopPanel->isEnabled());
     EXPECT_FALSE(ui.toolsPanel->isEnabled());
-    for (const s_actionDef& def : hotKeyList) {
-        auto* action = def.action ? def.action : qobject_cast<QAction*>(def.object);
-        if (!action || def.keys.isEmpty())
-            continue;
-        const QString name = QString::fromLatin1(def.name);
-        const bool kept = name == QLatin1String("Help") || name == QLatin1String("About")
-            || name == QLatin1String("Zoom In") || name == QLatin1String("Zoom Out");
-        EXPECT_EQ(action->shortcuts().isEmpty(), !kept) << def.name;
-    }
+    EXPECT_EQ(Nuvra::Test::hotkeysWrongWhileOnly({ QStringLiteral("Help"), QStringLiteral("About"),
+                  QStringLiteral("Zoom In"), QStringLiteral("Zoom Out") }),
+        QStringList());
     s_CropOption option;
     option.angle = 30;
     option.size = DPoint(0.5, 0.5);
@@ -267,11 +261,7 @@ TEST_F(CropCommand, CancelRestoresTheDocumentTheFilterAndTheTool)
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_EQ(panel().cropTool().currentOption, s_CropOption());
     EXPECT_EQ(ui.stackedParams->currentWidget(), ui.pageParams);
-    for (const s_actionDef& def : hotKeyList) {
-        if (auto* action = def.action ? def.action : qobject_cast<QAction*>(def.object)) {
-            EXPECT_EQ(action->shortcuts(), def.keys) << def.name;
-        }
-    }
+    EXPECT_EQ(Nuvra::Test::hotkeysNotRestored(), QStringList());
     EXPECT_FALSE(PluginUI::fileOperationBusy());
     EXPECT_TRUE(window->acceptDrops());
 }

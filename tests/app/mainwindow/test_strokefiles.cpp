@@ -36,24 +36,8 @@ constexpr int WaitMs = 600000;
 
 using Codes = std::vector<std::uint8_t>;
 
-// Runs `act` on the next modal window of type T; other windows are left alone. The watch ends
-// when the returned handle goes, so that none outlives the step it belongs to.
 using Watch = std::unique_ptr<QTimer>;
-
-template <class T> Watch onNext(std::function<void(T*)> act)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, t, [t, act] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
-            t->stop();
-            act(modal);
-        }
-    });
-    timer->start();
-    return timer;
-}
+using Nuvra::Test::onNext;
 
 // The file dialog answers with `path` (cancelled when empty) and tells what it proposed.
 Watch answerFileDialog(const QString& path, QString* proposed = nullptr)

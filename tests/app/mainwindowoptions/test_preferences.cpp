@@ -1,0 +1,384 @@
+// The Preferences dialog and the main window after it: what an empty store shows, stored values of
+// the wrong type or out of range shown as their defaults or clamped and written back clamped,
+// Default with Cancel or OK, and the window following a changed scale, theme, lock, hint place,
+// preview size and stroke opacity at once.
+
+#include "app/mainwindow/mainwindowfixture.h"
+
+#include "app/mainwindow/optionsui.h"
+#include "app/mainwindow/systemfiledialogs.h"
+#include "filters/sharpen/lentiko.h"
+#include "gui/params/nuvraparam.h"
+#include "gui/rollup/rollupbar.h"
+#include "platform/applicationsettings.h"
+#include "platform/appvars.h"
+#include "support/criticalcapture.h"
+
+#include "ui_optionsui.h"
+#include "ui_pluginui.h"
+
+#include <QtCore/QSettings>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace test_preferences {
+
+using namespace Nuvra;
+
+const char* const AppKeys[] = { OptionsUI::StyleKey, OptionsUI::UIScaleKey, OptionsUI::InitZoomKey,
+    OptionsUI::PreviewSizeKey, OptionsUI::PenAlphaKey, OptionsUI::RecentCountKey, OptionsUI::LockPanelKey,
+    OptionsUI::ShowHintsKey };
+
+QSettings& appStore()
+{
+    return Platform::ApplicationSettings::store();
+}
+
+std::unique_ptr<QSettings> makerStore()
+{
+    return std::make_unique<QSettings>(QSettings::UserScope, AppVars::companyName());
+}
+
+std::map<QString, QVariant> storedValues()
+{
+    std::map<QString, QVariant> values;
+    for (const char* key : AppKeys)
+        values[QString::fromLatin1(key)] = appStore().value(QLatin1String(key));
+    values[QStringLiteral("maker/SystemFileDialog")] = makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey));
+    return values;
+}
+
+QString hintsShown(const Ui_OptionsUIClass& f)
+{
+    return f.btnHintRight->isChecked() ? QStringLiteral("right")
+        : f.btnHintLeft->isChecked()   ? QStringLiteral("left")
+        : f.btnHintHide->isChecked()   ? QStringLiteral("hide")
+                                       : QStringLiteral("none");
+}
+
+class Preferences : public Nuvra::Test::ShownMainWindow
+{
+protected:
+    void SetUp() override
+    {
+        ShownMainWindow::SetUp();
+        clearStores();
+    }
+    void TearDown() override
+    {
+        clearStores();
+        if (auto* app = NuvraApplication::instance())
+            app->switchLanguage(QStringLiteral("en"));
+        Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
+        ShownMainWindow::TearDown();
+    }
+    static void clearStores()
+    {
+        for (const char* key : AppKeys)
+            appStore().remove(QLatin1String(key));
+        makerStore()->remove(QLatin1String(OptionsUI::SystemFileDialogKey));
+    }
+    // Runs the Preferences command from its button; `act` works the dialog and closes it.
+    bool runPreferences(const std::function<void(OptionsUI&)>& act)
+    {
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (auto* dialog = qobject_cast<OptionsUI*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+                watch.stop();
+                opened = true;
+                act(*dialog);
+            }
+        });
+        watch.start();
+        window->form().btnOption->click();
+        return opened;
+    }
+    void screenshot(QWidget* widget, const char* name) const
+    {
+        const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+        QDir().mkpath(folder);
+        widget->grab().save(folder + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(Preferences, AnEmptyStoreShowsTheDefaults)
+{
+    OptionsUI dialog(window.get());
+    const Ui_OptionsUIClass& f = dialog.form();
+    EXPECT_EQ(f.themeCombo->currentData().toString(), QApplication::style()->objectName());
+    EXPECT_EQ(f.scaleCombo->currentIndex(), 0);
+    EXPECT_EQ(f.scaleCombo->currentData().toDouble(), 0.0);
+    EXPECT_TRUE(f.btnZoomFit->isChecked());
+    EXPECT_FALSE(f.btnZoom100->isChecked());
+    EXPECT_EQ(f.previewSize->intValue(), 500);
+    EXPECT_EQ(f.sliderOpacity->value(), 60);
+    EXPECT_EQ(f.spinBoxOpacity->value(), 60);
+    EXPECT_TRUE(f.widgetOpacity->isHidden());
+    EXPECT_EQ(f.sboxRecent->value(), 10);
+    EXPECT_FALSE(f.chkSystemDlg->isChecked());
+    EXPECT_TRUE(f.chkLockTopPanel->isChecked());
+    EXPECT_EQ(hintsShown(f), QStringLiteral("right"));
+    EXPECT_EQ(f.langCombo->currentData().toString(), NuvraApplication::instance()->currentLanguage());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(f.btnOk->isDefault());
+}
+
+// Each stored value, what the dialog shows for it and what OK writes back.
+TEST_F(Preferences, StoredValuesAreShownCheckedAndWrittenBackClamped)
+{
+    using Check = std::function<void(const Ui_OptionsUIClass&)>;
+    const struct
+    {
+        const char* key;
+        QVariant stored;
+        Check shown;
+        QVariant written;
+        bool reported; // a value of the wrong type is reported
+    } cases[] = {
+        { OptionsUI::PenAlphaKey, 0.1, [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 20); }, 0.2, false },
+        { OptionsUI::PenAlphaKey, 0.554, [](auto& f) { EXPECT_EQ(f.spinBoxOpacity->value(), 55); }, 0.55, false },
+        { OptionsUI::PenAlphaKey, 0.825, [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 83); }, 0.83, false },
+        { OptionsUI::PenAlphaKey, QStringLiteral("thick"), [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 60); },
+            0.6, true },
+        { OptionsUI::PenAlphaKey, QStringLiteral("nan"), [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 60); },
+            0.6, true },
+        { OptionsUI::RecentCountKey, 50, [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 30); }, 30, false },
+        { OptionsUI::RecentCountKey, 7, [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 7); }, 7, false },
+        { OptionsUI::RecentCountKey, -3, [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 5); }, 5, false },
+        { OptionsUI::RecentCountKey, QStringLiteral("many"), [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 10); },
+            10, true },
+        { OptionsUI::ShowHintsKey, QStringLiteral("hide"), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); },
+            QStringLiteral("hide"), false },
+        { OptionsUI::ShowHintsKey, QStringLiteral("Right"), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); },
+            QStringLiteral("hide"), false },
+        { OptionsUI::ShowHintsKey, QString(), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); },
+            QStringLiteral("hide"), false },
+        { OptionsUI::ShowHintsKey, QStringLiteral("left"), [](auto& f) { EXPECT_EQ(hintsShown(f), "left"); },
+            QStringLiteral("left"), false },
+        { OptionsUI::ShowHintsKey, QStringLiteral("right"), [](auto& f) { EXPECT_EQ(hintsShown(f), "right"); },
+            QStringLiteral("right"), false },
+        { OptionsUI::PreviewSizeKey, 5000, [](auto& f) { EXPECT_EQ(f.previewSize->intValue(), 1000); }, 1000, false },
+        { OptionsUI::PreviewSizeKey, 100, [](auto& f) { EXPECT_EQ(f.previewSize->intValue(), 200); }, 200, false },
+        { OptionsUI::PreviewSizeKey, QStringLiteral("big"), [](auto& f) { EXPECT_EQ(f.previewSize->intValue(), 500); },
+            500, true },
+        { OptionsUI::InitZoomKey, true, [](auto& f) { EXPECT_TRUE(f.btnZoom100->isChecked()); }, true, false },
+        { OptionsUI::InitZoomKey, QStringLiteral("perhaps"), [](auto& f) { EXPECT_TRUE(f.btnZoomFit->isChecked()); },
+            false, true },
+        { OptionsUI::LockPanelKey, false, [](auto& f) { EXPECT_FALSE(f.chkLockTopPanel->isChecked()); }, false, false },
+        { OptionsUI::LockPanelKey, QStringLiteral("2"), [](auto& f) { EXPECT_TRUE(f.chkLockTopPanel->isChecked()); },
+            true, true },
+        { OptionsUI::UIScaleKey, QStringLiteral("large"), [](auto& f) { EXPECT_EQ(f.scaleCombo->currentIndex(), 0); },
+            0.0, true },
+        { OptionsUI::UIScaleKey, 1.5, [](auto& f) { EXPECT_EQ(f.scaleCombo->currentData().toDouble(), 1.5); }, 1.5,
+            false },
+        { OptionsUI::StyleKey, QStringLiteral("NoSuchLook"),
+            [](auto& f) { EXPECT_EQ(f.themeCombo->currentData().toString(), QStringLiteral("NuvraStyle")); },
+            QStringLiteral("NuvraStyle"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored.toString().toStdString());
+        clearStores();
+        appStore().setValue(QLatin1String(c.key), c.stored);
+        Nuvra::Test::CriticalCapture critical;
+        OptionsUI dialog(window.get());
+        c.shown(dialog.form());
+        EXPECT_EQ(!critical.messages().isEmpty(), c.reported) << critical.messages().join(QLatin1Char('\n')).toStdString();
+        dialog.form().btnOk->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const QVariant written = appStore().value(QLatin1String(c.key));
+        if (c.written.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(written.toDouble(), c.written.toDouble());
+        else
+            EXPECT_EQ(written.toString(), c.written.toString());
+        if (c.key == std::string(OptionsUI::UIScaleKey))
+            Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")), 0);
+    }
+
+    // An unknown style name shows the style the program runs with, not the first of the list.
+    clearStores();
+    Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("DarkStyle")));
+    appStore().setValue(QLatin1String(OptionsUI::StyleKey), QStringLiteral("NoSuchLook"));
+    OptionsUI dialog(window.get());
+    EXPECT_EQ(dialog.form().themeCombo->currentData().toString(), QStringLiteral("DarkStyle"));
+    dialog.form().btnOk->click();
+    EXPECT_EQ(appStore().value(QLatin1String(OptionsUI::StyleKey)).toString(), QStringLiteral("DarkStyle"));
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("DarkStyle"));
+}
+
+TEST_F(Preferences, DefaultThenCancelStoresNothingDefaultThenOkStoresTheDefaults)
+{
+    NuvraApplication& app = *NuvraApplication::instance();
+    app.switchLanguage(QStringLiteral("de"));
+    Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("DarkStyle")));
+    const std::map<QString, QVariant> set = {
+        { OptionsUI::StyleKey, QStringLiteral("DarkStyle") },
+        { OptionsUI::InitZoomKey, true },
+        { OptionsUI::PreviewSizeKey, 800 },
+        { OptionsUI::PenAlphaKey, 0.3 },
+        { OptionsUI::RecentCountKey, 20 },
+        { OptionsUI::LockPanelKey, false },
+        { OptionsUI::ShowHintsKey, QStringLiteral("left") },
+    };
+    for (const auto& [key, value] : set)
+        appStore().setValue(key, value);
+    makerStore()->setValue(QLatin1String(OptionsUI::SystemFileDialogKey), true);
+    const std::map<QString, QVariant> before = storedValues();
+
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        OptionsUI dialog(window.get());
+        Ui_OptionsUIClass& f = dialog.form();
+        EXPECT_EQ(f.themeCombo->currentData().toString(), QStringLiteral("DarkStyle"));
+        EXPECT_EQ(f.langCombo->currentData().toString(), QStringLiteral("de"));
+        f.btnReset->click();
+        EXPECT_EQ(f.langCombo->currentData().toString(), QStringLiteral("en"));
+        EXPECT_EQ(f.themeCombo->currentData().toString(), QStringLiteral("NuvraStyle"));
+        EXPECT_EQ(f.scaleCombo->currentIndex(), 0);
+        EXPECT_TRUE(f.btnZoomFit->isChecked());
+        EXPECT_EQ(f.previewSize->intValue(), 500);
+        EXPECT_EQ(f.spinBoxOpacity->value(), 60);
+        EXPECT_EQ(f.sboxRecent->value(), 10);
+        EXPECT_FALSE(f.chkSystemDlg->isChecked());
+        EXPECT_TRUE(f.chkLockTopPanel->isChecked());
+        EXPECT_EQ(hintsShown(f), QStringLiteral("right"));
+        (ok ? f.btnOk : f.btnCancel)->click();
+        if (!ok) {
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(storedValues(), before);
+            EXPECT_EQ(app.currentLanguage(), QStringLiteral("de"));
+            EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("DarkStyle"));
+        }
+    }
+    EXPECT_EQ(app.currentLanguage(), QStringLiteral("en"));
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("NuvraStyle"));
+    const std::map<QString, QVariant> after = storedValues();
+    EXPECT_EQ(after.at(OptionsUI::StyleKey).toString(), QStringLiteral("NuvraStyle"));
+    EXPECT_EQ(after.at(OptionsUI::UIScaleKey).toDouble(), 0.0);
+    EXPECT_EQ(after.at(OptionsUI::InitZoomKey).toBool(), false);
+    EXPECT_EQ(after.at(OptionsUI::PreviewSizeKey).toInt(), 500);
+    EXPECT_DOUBLE_EQ(after.at(OptionsUI::PenAlphaKey).toDouble(), 0.6);
+    EXPECT_EQ(after.at(OptionsUI::RecentCountKey).toInt(), 10);
+    EXPECT_EQ(after.at(OptionsUI::LockPanelKey).toBool(), true);
+    EXPECT_EQ(after.at(OptionsUI::ShowHintsKey).toString(), QStringLiteral("right"));
+    EXPECT_EQ(after.at(QStringLiteral("maker/SystemFileDialog")).toBool(), false);
+}
+
+TEST_F(Preferences, TheWindowFollowsScaleAndThemeAtOnce)
+{
+    Ui::PluginUIClass& ui = window->form();
+    const double native = Style::StyleManager::StyleScale();
+    const double scale = native == 1.5 ? 2.0 : 1.5;
+    // A scale change applies the style anew at that scale; the panel is resized after a zero delay.
+    ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+        QComboBox* combo = dialog.form().scaleCombo;
+        combo->setCurrentIndex(combo->findData(scale));
+        dialog.form().btnOk->click();
+    }));
+    EXPECT_DOUBLE_EQ(Style::StyleManager::StyleScale(), scale);
+    QTest::qWait(20);
+    EXPECT_GE(ui.frameRight->width(), int(std::lround(270 * scale)));
+    EXPECT_EQ(ui.frameRight->minimumWidth(), ui.frameRight->maximumWidth());
+    const int width = ui.frameRight->minimumWidth();
+
+    // A theme change keeps the scale and leaves the panel's width alone; the window takes the new
+    // style's colours for its own lines.
+    const QColor lightLines = ui.line_2->palette().color(QPalette::Midlight);
+    ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+        QComboBox* combo = dialog.form().themeCombo;
+        combo->setCurrentIndex(combo->findData(QStringLiteral("DarkStyle")));
+        dialog.form().btnOk->click();
+    }));
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("DarkStyle"));
+    const QColor darkLines = QApplication::style()->standardPalette().color(QPalette::Active, QPalette::Midlight);
+    ASSERT_NE(darkLines, lightLines);
+    EXPECT_EQ(ui.line_2->palette().color(QPalette::Midlight), darkLines);
+    EXPECT_DOUBLE_EQ(Style::StyleManager::StyleScale(), scale);
+    QTest::qWait(20);
+    EXPECT_EQ(ui.frameRight->minimumWidth(), width);
+
+    // Cancel changes nothing.
+    ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+        QComboBox* combo = dialog.form().themeCombo;
+        combo->setCurrentIndex(combo->findData(QStringLiteral("NuvraStyle")));
+        dialog.form().btnCancel->click();
+    }));
+    EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("DarkStyle"));
+}
+
+TEST_F(Preferences, LockHintsPreviewSizeOpacityAndFileDialogsApplyAtOnce)
+{
+    Ui::PluginUIClass& ui = window->form();
+    auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(window->modeFilter(1).get());
+    ASSERT_NE(lentiko, nullptr);
+    EXPECT_FALSE(ui.topRollup->isRollupEnabled()) << "locked at start";
+    const struct
+    {
+        bool lock;
+        QRadioButton* Ui_OptionsUIClass::*hints;
+        int previewSize;
+        int opacity;
+        bool systemDialogs;
+        int hintsPosition;
+    } cases[] = {
+        { false, &Ui_OptionsUIClass::btnHintLeft, 700, 40, true, 1 },
+        { false, &Ui_OptionsUIClass::btnHintHide, 700, 40, false, 2 },
+        { true, &Ui_OptionsUIClass::btnHintRight, 300, 90, false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lock << " " << c.hintsPosition);
+        ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+            Ui_OptionsUIClass& f = dialog.form();
+            f.chkLockTopPanel->setChecked(c.lock);
+            (f.*c.hints)->setChecked(true);
+            f.previewSize->setIntValue(c.previewSize);
+            f.spinBoxOpacity->setValue(c.opacity);
+            f.chkSystemDlg->setChecked(c.systemDialogs);
+            f.btnOk->click();
+        }));
+        EXPECT_EQ(ui.topRollup->isRollupEnabled(), !c.lock);
+        EXPECT_EQ(window->hintsPosition(), c.hintsPosition);
+        EXPECT_EQ(ui.PLtextInfo->isVisibleTo(window.get()), c.hintsPosition == 0);
+        EXPECT_EQ(ui.line_3->isVisibleTo(window.get()), c.hintsPosition == 0);
+        EXPECT_EQ(ui.PLtextInfo_2->isVisibleTo(window.get()), c.hintsPosition == 1);
+        EXPECT_EQ(ui.line_4->isVisibleTo(window.get()), c.hintsPosition == 1);
+        // The sharpening filter keeps its own, narrower range.
+        using Document::Filters::Lentiko;
+        EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(),
+            std::clamp(c.previewSize, Lentiko::PreviewSizeMin, Lentiko::PreviewSizeMax));
+        EXPECT_DOUBLE_EQ(window->dataUtils().m_StrokeOpacity, c.opacity * 0.01);
+        EXPECT_EQ(systemFileDialogsChosen(), c.systemDialogs);
+        EXPECT_EQ(makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey)).toBool(), c.systemDialogs);
+    }
+}
+
+TEST_F(Preferences, ScreenshotsInEnglishAndRussian)
+{
+    NuvraApplication& app = *NuvraApplication::instance();
+    for (const char* language : { "en", "ru" }) {
+        SCOPED_TRACE(language);
+        app.switchLanguage(QString::fromLatin1(language));
+        OptionsUI dialog(window.get());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(50);
+        if (std::string(language) == "ru") {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Настройки"));
+            EXPECT_EQ(dialog.form().btnCancel->text(), QStringLiteral("Отмена"));
+        }
+        EXPECT_EQ(dialog.size().width() >= 420, true);
+        screenshot(&dialog, (std::string("preferences_") + language).c_str());
+        dialog.reject();
+    }
+}
+
+} // namespace test_preferences
