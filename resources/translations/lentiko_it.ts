@@ -2985,4 +2985,82 @@ Continuare?</translation>
         <translation>Larghezza</translation>
     </message>
 </context>
+<context>
+    <name>Adj_CurvesUIClass</name>
+    <message>
+        <source>Preset</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Canale</translation>
+    </message>
+    <message>
+        <source>Spline Mode</source>
+        <translation>Imposta punti</translation>
+    </message>
+    <message>
+        <source>Pen Mode</source>
+        <translation>Matita</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smussa</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Opzioni...</translation>
+    </message>
+</context>
+<context>
+    <name>Adj_HueSaturation</name>
+    <message>
+        <source>Master</source>
+        <translation>Tutti</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rossi</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gialli</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdi</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>Tonalità</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturazione</translation>
+    </message>
+    <message>
+        <source>Lighness</source>
+        <translation>Luminosità</translation>
+    </message>
+</context>
 </TS>

@@ -1,12 +1,8 @@
 #include "document/adjustments/levelspresets.h"
 
-#include "datastorage/base/filesettings.h"
 #include "datastorage/plane/channelset.h"
+#include "document/adjustments/presetsfile.h"
 #include "platform/locations.h"
-
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
-#include <QtCore/QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +14,8 @@ using namespace DataStorage;
 namespace {
 
 const QString GroupKey = QStringLiteral("LevelsPreset");
-const QString ArrayKey = QStringLiteral("presets");
-const QString NameKey = QStringLiteral("Name");
 const QString ColorSpaceKey = QStringLiteral("ColorSpace");
 const QString ChannelsKey = QStringLiteral("Channels");
-
-SmartPtr<LevelsPresets>& instance()
-{
-    static SmartPtr<LevelsPresets> store;
-    return store;
-}
 
 // A value outside its range is brought into it, so that one bad number does not cost the rest of
 // the preset; a missing or unreadable one takes the identity's value.
@@ -109,167 +97,65 @@ QString LevelsPresets::DefaultFileName()
 
 QString LevelsPresets::AsideFileName(const QString& fileName)
 {
-    QString aside = fileName + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = fileName + QStringLiteral(".bak.%1").arg(n);
-    return aside;
+    return PresetsAsideFileName(fileName);
 }
 
 void LevelsPresets::Load()
 {
-    std::unique_ptr<ISettings> settings = OpenFileSettings(m_fileName);
-    if (!settings) {
-        qCritical("The Levels presets cannot be read: the settings format is not installed");
-        return;
-    }
-    if (settings->status() == QSettings::FormatError) {
-        // The user's file stays where it can be recovered; the store starts empty.
-        settings.reset();
-        const QString aside = AsideFileName(m_fileName);
-        if (QFile::rename(m_fileName, aside))
-            qWarning("The Levels presets file \"%s\" cannot be read; it was moved to \"%s\"",
-                qUtf8Printable(m_fileName), qUtf8Printable(aside));
-        else
-            qWarning(
-                "The Levels presets file \"%s\" cannot be read and cannot be moved aside", qUtf8Printable(m_fileName));
-        return;
-    }
-    if (settings->status() != QSettings::NoError) {
-        qWarning("The Levels presets file \"%s\" cannot be read", qUtf8Printable(m_fileName));
-        return;
-    }
-    settings->beginGroup(GroupKey);
-    const int n = settings->beginReadArray(ArrayKey);
-    for (int i = 0; i < n; ++i) {
-        settings->setArrayIndex(i);
-        const QString name = settings->value(NameKey, QString()).toString();
-        if (name.isEmpty())
-            continue;
-        SmartPtr<Preset> preset(new Preset);
-        preset->Load(*settings);
-        if (!preset->params.empty())
-            presets.emplace(name, preset); // of two items of one name the first stays
-    }
-    settings->endArray();
-    settings->endGroup();
+    if (std::unique_ptr<ISettings> settings = OpenPresetsFile(m_fileName, "Levels"))
+        ReadPresets<Preset>(*settings, GroupKey, "Levels", m_fileName, presets);
 }
 
 bool LevelsPresets::Save()
 {
-    std::unique_ptr<ISettings> settings = OpenFileSettings(m_fileName);
-    if (!settings) {
-        m_lastError = QStringLiteral("the settings format is not installed");
-    } else if (!settings->isWritable()) {
-        m_lastError = QStringLiteral("the file is not writable");
-    } else {
-        settings->beginGroup(GroupKey);
-        settings->remove(QString());
-        if (!presets.empty()) {
-            settings->beginWriteArray(ArrayKey, int(presets.size()));
-            int i = 0;
-            for (const auto& [name, preset] : presets) {
-                settings->setArrayIndex(i++);
-                if (!preset->params.empty()) {
-                    settings->setValue(NameKey, name);
-                    preset->Save(*settings);
-                }
-            }
-            settings->endArray();
-        }
-        settings->endGroup();
-        settings->sync();
-        if (settings->status() == QSettings::NoError) {
-            modified = false;
-            m_lastError.clear();
-            return true;
-        }
-        m_lastError = QStringLiteral("the file could not be written");
-    }
-    qCritical(
-        "The Levels presets were not saved to \"%s\": %s", qUtf8Printable(m_fileName), qUtf8Printable(m_lastError));
-    return false;
+    const bool saved = WritePresetsFile(
+        m_fileName, "Levels", [this](ISettings& settings) { WritePresets(settings, GroupKey, presets); }, m_lastError);
+    if (saved)
+        modified = false;
+    return saved;
 }
 
 QString LevelsPresets::GenPresetName()
 {
-    QString name;
-    do
-        name = QStringLiteral("Custom%1").arg(nameCounter++);
-    while (presets.count(name));
-    return name;
+    return FreePresetName(presets, nameCounter);
 }
 
 QString LevelsPresets::FindPresetName(const LevelsParamMap& params) const
 {
-    if (params.empty())
-        return QStringLiteral("Default");
-    for (const auto& [name, preset] : presets) {
-        const LevelsParamMap& m = preset->params;
-        if (m.empty() || m.size() != params.size())
-            continue;
-        bool equal = true;
-        for (auto a = m.begin(), b = params.begin(); a != m.end(); ++a, ++b)
-            if (a->first != b->first || !a->second.isEqual(b->second)) {
-                equal = false;
-                break;
-            }
-        if (equal)
-            return name;
-    }
-    return QStringLiteral("Custom");
+    return MatchingPresetName(presets, params, [](const Preset& preset, const LevelsParamMap& values) {
+        const LevelsParamMap& m = preset.params;
+        if (m.size() != values.size())
+            return false;
+        for (auto a = m.begin(), b = values.begin(); a != m.end(); ++a, ++b)
+            if (a->first != b->first || !a->second.isEqual(b->second))
+                return false;
+        return true;
+    });
 }
 
 void LevelsPresets::Add(const QString& name, SmartPtr<Preset>& preset)
 {
-    {
-        QMutexLocker lock(&Mutex());
-        presets[name] = preset;
-        modified = true;
-    }
-    emit changed(name, 0);
+    AddPreset(*this, name, preset);
 }
 
 void LevelsPresets::Remove(const QString& name)
 {
-    {
-        QMutexLocker lock(&Mutex());
-        if (!presets.erase(name))
-            return;
-        modified = true;
-    }
-    emit changed(name, 1);
+    RemovePreset(*this, name);
 }
 
 QMutex& LevelsPresets::Mutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return SharedPresets<LevelsPresets>::Mutex();
 }
 
 SmartPtr<LevelsPresets> LevelsPresets::Acquire()
 {
-    QMutexLocker lock(&Mutex());
-    SmartPtr<LevelsPresets>& store = instance();
-    if (!store) {
-        SmartPtr<LevelsPresets> made(new LevelsPresets);
-        made->Load();
-        store = made;
-    }
-    return store;
+    return SharedPresets<LevelsPresets>::Acquire();
 }
 
 void LevelsPresets::Release(SmartPtr<LevelsPresets>& reference)
 {
-    reference = nullptr;
-    SmartPtr<LevelsPresets> last;
-    {
-        QMutexLocker lock(&Mutex());
-        SmartPtr<LevelsPresets>& store = instance();
-        if (store && store->refCount() == 1)
-            last = std::move(store);
-    }
-    // Destroyed (and saved) outside the lock.
-    last = nullptr;
+    SharedPresets<LevelsPresets>::Release(reference);
 }
 
 } // namespace Nuvra::Document

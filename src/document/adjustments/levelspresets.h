@@ -33,6 +33,8 @@ public:
         int colorSpace = 0; // the ColorSpace of the document the preset was made for
         DataStorage::LevelsParamMap params; // identity records are not kept
 
+        bool Empty() const noexcept { return params.empty(); }
+
         // Reads and writes one preset inside the current array item.
         void Load(const ISettings& settings);
         void Save(ISettings& settings) const;

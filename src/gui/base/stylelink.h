@@ -20,6 +20,7 @@ namespace Nuvra::GUI {
 
 // Skin colours that the widgets ask for (the skin's own numbering).
 enum class SkinColor : int {
+    ChartGrid = 7,
     RangeGradientSlider1 = 12,
     RangeGradientSlider2 = 13,
     ColorPalette1 = 15,

@@ -1,5 +1,7 @@
 #include "panels/adjustments/accoptionsdlg.h"
 
+#include "platform/applicationsettings.h"
+
 #include "ui_accoptionsdlg.h"
 
 #include <QtCore/QEvent>
@@ -125,6 +127,24 @@ void ACCOptionsDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QTimer::singleShot(0, this, &ACCOptionsDlg::OnParamChanged_Private);
+}
+
+void ACCOptionsDlg::ReadDefaultsOnce(const QString& group, AutoLevelsParam& parameters)
+{
+    if (parameters.Algorithm != AutoLevelsParam::NotRead)
+        return;
+    TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+    settings.beginGroup(group);
+    RestoreParameters(settings, parameters);
+    settings.endGroup();
+}
+
+void ACCOptionsDlg::WriteDefaults(const QString& group, const AutoLevelsParam& parameters)
+{
+    TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+    settings.beginGroup(group);
+    SaveParameters(settings, parameters);
+    settings.endGroup();
 }
 
 } // namespace Nuvra::Document

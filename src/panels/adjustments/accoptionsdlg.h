@@ -31,6 +31,28 @@ public:
     static void SaveParameters(ISettings& settings, const AutoLevelsParam& parameters);
     static void RestoreParameters(const ISettings& settings, AutoLevelsParam& parameters);
 
+    // A panel's options, read from its group of the application settings unless they were read
+    // already (the algorithm is not AutoLevelsParam::NotRead).
+    static void ReadDefaultsOnce(const QString& group, AutoLevelsParam& parameters);
+    // Runs the dialog over a panel; every option change runs the receiver's slot. True when it
+    // was accepted; with "Save as defaults" checked the parameters become the dialog's and are
+    // written to the group.
+    template <class Receiver>
+    static bool Run(QWidget* parent, AutoLevelsParam& parameters, const QString& group, Receiver* receiver,
+        void (Receiver::*onChange)())
+    {
+        ACCOptionsDlg dialog(parameters, parent, true);
+        connect(&dialog, &ACCOptionsDlg::parametersChanged, receiver, onChange);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (dialog.SaveAsDefaults()) {
+            parameters = dialog.Parameters();
+            WriteDefaults(group, parameters);
+        }
+        return true;
+    }
+    static void WriteDefaults(const QString& group, const AutoLevelsParam& parameters);
+
 signals:
     void parametersChanged();
 

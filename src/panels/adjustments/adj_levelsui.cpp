@@ -7,8 +7,9 @@
 #include "gui/base/stylelink.h"
 #include "panels/adjustments/accoptionsdlg.h"
 #include "panels/adjustments/adj_thresholdui.h"
+#include "panels/adjustments/dropperbuttons.h"
 #include "panels/adjustments/histogramdraw.h"
-#include "platform/applicationsettings.h"
+#include "panels/adjustments/presetslist.h"
 #include "platform/appvars.h"
 #include "workspace/workspace.h"
 
@@ -37,32 +38,7 @@ QWidget* makePanel(const AdjustLayer* layer)
 
 [[maybe_unused]] const bool installed = (Adjustment::SetPropertyUIFactory(eAdjustLevels, &makePanel), true);
 
-const QString DefaultKey = QStringLiteral("Default");
-const QString CustomKey = QStringLiteral("Custom");
 const QString AutoSettingsGroup = QStringLiteral("Filters/Parameters/Levels");
-constexpr int MaxVisiblePresets = 50;
-
-// The panel that is changing the store: it does not follow its own notifications.
-Adj_LevelsUI* g_notifying = nullptr;
-
-QString ftr(const char* text)
-{
-    return QCoreApplication::translate("DocumentFilters", text);
-}
-
-struct ModeLook
-{
-    const char* tip;
-    const char* icon;
-    bool enabled;
-};
-
-const ModeLook ModeLooks[] = {
-    { "", "DocumentFilters/preset_save", false },
-    { QT_TRANSLATE_NOOP("DocumentFilters", "Delete custom preset"), "DocumentFilters/preset_delete", true },
-    { QT_TRANSLATE_NOOP("DocumentFilters", "Save custom preset"), "DocumentFilters/preset_save", true },
-    { QT_TRANSLATE_NOOP("DocumentFilters", "Cancel save custom preset"), "DocumentFilters/preset_save", true },
-};
 
 float greyPosition(float dark, float light, float gamma)
 {
@@ -80,8 +56,7 @@ Adj_LevelsUI::Adj_LevelsUI(const AdjustLayer* layer)
 Adj_LevelsUI::~Adj_LevelsUI()
 {
     DisconnectControls();
-    if (m_activeDropper && m_dropper.ConnectedWindow())
-        m_dropper.ConnectedWindow()->SetTool(m_previousTool);
+    m_droppers.GiveBack(m_dropper);
     // The count works on its own copy of the document and writes only into m_counted.
     if (m_counter) {
         m_counter->disconnect(this);
@@ -124,20 +99,12 @@ void Adj_LevelsUI::SetupUI(bool withGroup)
     m_ui->setupUi(this);
     if (withGroup)
         Adjustment::WrapWithGroup(this, eAdjustLevels, "1OnLevelsRestoreDefaults()");
-    m_ui->lblPresetError->hide();
-
     m_presets = LevelsPresets::Acquire();
     connect(m_presets.get(), &LevelsPresets::changed, this, &Adj_LevelsUI::OnPresets_changed);
-
-    m_ui->bnCustomAction->setEnabled(false);
-    GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, "DocumentFilters/preset_save", "None");
-    connect(m_ui->bnCustomAction, &QToolButton::clicked, this, &Adj_LevelsUI::OnBnCustomAction_clicked);
-
-    m_ui->cbPresets->setInsertPolicy(QComboBox::NoInsert);
-    m_ui->cbPresets->setDuplicatesEnabled(true);
-    FillPresets();
+    m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this,
+        PresetsList::StoreOf(m_presets.get()), ColorChannels().incompleteColorSpace(), "DocumentFilters/preset_save");
+    connect(m_list, &PresetsList::NameEntered, this, &Adj_LevelsUI::OnCustomEditingFinished);
     connect(m_ui->cbPresets, &QComboBox::activated, this, &Adj_LevelsUI::OnCbPresets_activated);
-    m_ui->cbPresets->installEventFilter(this);
 
     const ChannelSet channels = ColorChannels();
     const ColorSpace space = channels.colorSpace();
@@ -213,8 +180,8 @@ void Adj_LevelsUI::SelectFirstEffectiveChannel()
 void Adj_LevelsUI::StartExtra()
 {
     SelectFirstEffectiveChannel();
-    cbPresetsSelectByKey(m_presets->FindPresetName(params()));
-    DetectCustomMode();
+    m_list->SelectByKey(m_presets->FindPresetName(params()));
+    m_list->DetectMode();
     ParamsToUI();
     UpdateHistogram();
     if (!workspace() || !layer())
@@ -325,11 +292,8 @@ void Adj_LevelsUI::RefreshSpinboxes()
 void Adj_LevelsUI::retranslateForm()
 {
     m_ui->retranslateUi(this);
-    QComboBox* combo = m_ui->cbPresets;
-    if (combo->count() > 0) {
-        combo->setItemText(0, ftr("Default"));
-        combo->setItemText(combo->count() - 1, ftr("Custom"));
-    }
+    if (m_list)
+        m_list->Retranslate();
 }
 
 void Adj_LevelsUI::MoveGreyHandle(float gamma)
@@ -406,18 +370,6 @@ bool Adj_LevelsUI::eventFilter(QObject* watched, QEvent* event)
     if (m_setUp && watched == m_ui->lblHistView && event->type() == QEvent::Resize) {
         m_images.clear();
         UpdateHistogram();
-    } else if (m_setUp && event->type() == QEvent::KeyPress
-        && (watched == m_ui->cbPresets || watched == m_ui->cbPresets->lineEdit())) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool cancel = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-            || (key->key() == Qt::Key_Period && key->modifiers() == Qt::ControlModifier);
-        const QLineEdit* edit = m_ui->cbPresets->lineEdit();
-        const bool focused = m_ui->cbPresets->hasFocus() || (edit && edit->hasFocus());
-        if (cancel && m_ui->cbPresets->isEditable() && focused) {
-            QTimer::singleShot(0, this, &Adj_LevelsUI::OnBnCustomAction_clicked);
-            event->accept();
-            return true;
-        }
     }
     return AdjustmentPanel::eventFilter(watched, event);
 }
@@ -428,38 +380,19 @@ void Adj_LevelsUI::OnEyeDropperBtns()
 {
     DataView::ImageWindow* window = workspace() ? workspace()->ImageWindow() : nullptr;
     auto* button = qobject_cast<QAbstractButton*>(sender());
-    if (!window || !button)
-        return;
-    if (button == m_activeDropper) {
-        button->setChecked(false);
-        if (layer() && parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant());
-        window->SetTool(m_previousTool);
-        m_activeDropper = nullptr;
-        return;
-    }
-    if (m_activeDropper) {
-        m_activeDropper->setChecked(false);
-    } else {
-        m_previousTool = window->Tool();
-        if (layer() && parentWidget())
-            parentWidget()->setProperty("IgnoreWidget", QVariant::fromValue(static_cast<QWidget*>(window)));
-    }
-    m_activeDropper = button;
-    button->setChecked(true);
-    window->SetTool(&m_dropper);
-    m_dropper.UpdateCursor(DataView::CursorShow);
+    if (window && button)
+        m_droppers.Toggle(button, window, m_dropper, layer() ? parentWidget() : nullptr);
 }
 
 void Adj_LevelsUI::OnGetColor(ColorExchange colour)
 {
     if (layer() && parentWidget())
         QTimer::singleShot(0, parentWidget(), [host = parentWidget()] { QMetaObject::invokeMethod(host, "Activate"); });
-    if (!workspace() || !workspace()->IsTransactionOpen() || !m_activeDropper)
+    if (!workspace() || !workspace()->IsTransactionOpen() || !m_droppers.active)
         return;
-    const Dropper dropper = m_activeDropper == m_ui->btnBlackPoint ? BlackPoint
-        : m_activeDropper == m_ui->btnWhitePoint                   ? WhitePoint
-                                                                   : GreyPoint;
+    const Dropper dropper = m_droppers.active == m_ui->btnBlackPoint ? BlackPoint
+        : m_droppers.active == m_ui->btnWhitePoint                   ? WhitePoint
+                                                                     : GreyPoint;
     PickPoint(dropper, colour, ColorChannels(), m_current, params());
     SetCustomPreset(UnsavedValues, true);
     ParamsToUI();
@@ -540,12 +473,7 @@ void Adj_LevelsUI::PickPoint(
 void Adj_LevelsUI::OnAutoBtns()
 {
     QObject* from = sender();
-    if (m_auto.Algorithm == AutoLevelsParam::NotRead) {
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
-        settings.beginGroup(AutoSettingsGroup);
-        ACCOptionsDlg::RestoreParameters(settings, m_auto);
-        settings.endGroup();
-    }
+    ACCOptionsDlg::ReadDefaultsOnce(AutoSettingsGroup, m_auto);
     if (from == m_ui->btnAuto) {
         QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
         return;
@@ -553,17 +481,9 @@ void Adj_LevelsUI::OnAutoBtns()
     if (from != m_ui->btnAutoOptions)
         return;
     const LevelsParamMap before = params();
-    ACCOptionsDlg dialog(m_auto, this, true);
-    connect(&dialog, &ACCOptionsDlg::parametersChanged, this, &Adj_LevelsUI::OnGetAutoLevelsParams);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!ACCOptionsDlg::Run(this, m_auto, AutoSettingsGroup, this, &Adj_LevelsUI::OnGetAutoLevelsParams)) {
         params() = before;
         ParamsToUI();
-    } else if (dialog.SaveAsDefaults()) {
-        m_auto = dialog.Parameters();
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
-        settings.beginGroup(AutoSettingsGroup);
-        ACCOptionsDlg::SaveParameters(settings, m_auto);
-        settings.endGroup();
     }
     emit DefferedUpdate();
 }
@@ -583,7 +503,7 @@ void Adj_LevelsUI::OnLevelsRestoreDefaults()
 {
     if (params().empty())
         return;
-    DefaultPreset();
+    m_list->SelectDefault();
     params().clear();
     ParamsToUI();
     emit DefferedUpdate();
@@ -591,204 +511,28 @@ void Adj_LevelsUI::OnLevelsRestoreDefaults()
 
 // --- Presets
 
-void Adj_LevelsUI::SetVisibleItems()
-{
-    m_ui->cbPresets->setMaxVisibleItems(std::min(MaxVisiblePresets, std::max(1, m_ui->cbPresets->count())));
-}
-
-void Adj_LevelsUI::FillPresets()
-{
-    QComboBox* combo = m_ui->cbPresets;
-    SignalBlocker block(combo);
-    combo->clear();
-    const ColorSpace cs = ColorChannels().incompleteColorSpace();
-    combo->addItem(ftr("Default"), DefaultKey);
-    combo->insertSeparator(1);
-    const QBrush greyed = combo->palette().brush(QPalette::Disabled, QPalette::WindowText);
-    for (const auto& [name, preset] : m_presets->presets) {
-        combo->addItem(name, name);
-        if (preset->colorSpace != cs)
-            combo->setItemData(combo->count() - 1, greyed, Qt::ForegroundRole);
-    }
-    if (!m_presets->presets.empty())
-        combo->insertSeparator(combo->count());
-    combo->addItem(ftr("Custom"), CustomKey);
-    SetVisibleItems();
-}
-
-int Adj_LevelsUI::cbPresetsSelectByKey(const QString& key) const
-{
-    QComboBox* combo = m_ui->cbPresets;
-    int index;
-    if (key.isEmpty() || key == DefaultKey)
-        index = 0;
-    else if (key == CustomKey)
-        index = combo->count() - 1;
-    else {
-        index = combo->findData(key);
-        if (index < 0)
-            index = combo->count() - 1;
-    }
-    if (index != combo->currentIndex())
-        combo->setCurrentIndex(index);
-    return index;
-}
-
-QString Adj_LevelsUI::cbPresetsGetKey(int index) const
-{
-    return index >= 0 ? m_ui->cbPresets->itemData(index).toString() : QString();
-}
-
-void Adj_LevelsUI::SetCustomPreset(eCustomPresetMode mode, bool selectCustom)
-{
-    QComboBox* combo = m_ui->cbPresets;
-    if (mode != m_mode) {
-        if (combo->isEditable()) {
-            GUI::StyleLink::setEditable(combo, false);
-            if (parentWidget() && parentWidget()->inherits("Nuvra::GUI::PopupDialog"))
-                QTimer::singleShot(0, parentWidget(),
-                    [host = parentWidget()] { QMetaObject::invokeMethod(host, "SetEnabledKeyboard"); });
-        }
-        m_mode = mode;
-        const ModeLook& look = ModeLooks[mode];
-        m_ui->bnCustomAction->setToolTip(*look.tip ? ftr(look.tip) : QString());
-        GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, look.icon, "None");
-        m_ui->bnCustomAction->setEnabled(look.enabled);
-        if (selectCustom) {
-            SignalBlocker block(combo);
-            cbPresetsSelectByKey(CustomKey);
-        }
-    } else if (selectCustom && combo->currentIndex() != combo->count() - 1) {
-        SignalBlocker block(combo);
-        cbPresetsSelectByKey(CustomKey);
-    }
-}
-
-void Adj_LevelsUI::DetectCustomMode()
-{
-    QComboBox* combo = m_ui->cbPresets;
-    const int index = combo->currentIndex();
-    eCustomPresetMode mode = m_mode;
-    if (index != combo->count() - 1) {
-        mode = index > 0 ? PresetSelected : NothingToSave;
-    } else if (m_mode == UnsavedValues) {
-        const auto it = m_presets->presets.find(cbPresetsGetKey(index));
-        mode = it != m_presets->presets.end() && it->second->colorSpace == ColorChannels().incompleteColorSpace()
-            ? UnsavedValues
-            : PresetSelected;
-    }
-    SetCustomPreset(mode, false);
-}
-
-void Adj_LevelsUI::DefaultPreset()
-{
-    {
-        SignalBlocker block(m_ui->cbPresets);
-        cbPresetsSelectByKey(DefaultKey);
-    }
-    SetCustomPreset(NothingToSave, false);
-}
-
 void Adj_LevelsUI::OnCbPresets_activated(int index)
 {
-    QComboBox* combo = m_ui->cbPresets;
-    if (combo->isEditable())
+    switch (m_list->Activated(index)) {
+    case PresetsList::Keep:
         return;
-    if (index == combo->count() - 1) {
-        SetCustomPreset(m_mode == UnsavedValues ? UnsavedValues : NothingToSave, false);
-        return;
-    }
-    if (index == 0) {
-        SetCustomPreset(NothingToSave, false);
+    case PresetsList::ApplyDefault:
         params().clear();
-    } else {
-        const auto it = m_presets->presets.find(cbPresetsGetKey(index));
-        if (it == m_presets->presets.end()) {
-            SetCustomPreset(NothingToSave, true);
-            return;
-        }
-        if (it->second->colorSpace != ColorChannels().incompleteColorSpace()) {
-            SetCustomPreset(NothingToSave, true);
-            QMessageBox::critical(combo, AppVars::applicationName(), ftr("Incompatible Color Space"), QMessageBox::Ok);
-            return;
-        }
-        params() = it->second->params;
-        SetCustomPreset(PresetSelected, false);
+        break;
+    case PresetsList::ApplyPreset:
+        params() = m_presets->presets.at(m_list->CurrentKey())->params;
+        break;
     }
     SelectFirstEffectiveChannel();
     ParamsToUI();
     emit DefferedUpdate();
 }
 
-void Adj_LevelsUI::SavePresets()
-{
-    if (m_presets->Save()) {
-        m_ui->lblPresetError->hide();
-        return;
-    }
-    m_ui->lblPresetError->setText(ftr("The presets could not be saved: %1").arg(m_presets->LastError()));
-    m_ui->lblPresetError->show();
-}
-
-void Adj_LevelsUI::OnBnCustomAction_clicked()
-{
-    QComboBox* combo = m_ui->cbPresets;
-    switch (m_mode) {
-    case PresetSelected: {
-        const QString key = cbPresetsGetKey(combo->currentIndex());
-        {
-            SignalBlocker block(combo);
-            combo->removeItem(combo->currentIndex());
-            SetCustomPreset(NothingToSave, true);
-        }
-        g_notifying = this;
-        m_presets->Remove(key);
-        g_notifying = nullptr;
-        SavePresets();
-        break;
-    }
-    case UnsavedValues: {
-        m_mode = NamingPreset;
-        m_ui->bnCustomAction->setToolTip(ftr(ModeLooks[NamingPreset].tip));
-        GUI::StyleLink::setStyleIcon(m_ui->bnCustomAction, ModeLooks[NamingPreset].icon, "None");
-        m_ui->bnCustomAction->setFocus();
-        GUI::StyleLink::setEditable(combo, true);
-        if (parentWidget() && parentWidget()->inherits("Nuvra::GUI::PopupDialog"))
-            QMetaObject::invokeMethod(parentWidget(), "SetIgnoreKeyboard");
-        QLineEdit* edit = combo->lineEdit();
-        if (edit) {
-            edit->setCompleter(nullptr);
-            edit->setText(m_presets->GenPresetName());
-            edit->selectAll();
-            connect(
-                edit, &QLineEdit::returnPressed, this, &Adj_LevelsUI::OnCustomEditingFinished, Qt::UniqueConnection);
-            edit->installEventFilter(this);
-        }
-        combo->setFocus();
-        break;
-    }
-    case NamingPreset:
-        SetCustomPreset(UnsavedValues, false);
-        break;
-    case NothingToSave:
-        break;
-    }
-}
-
 void Adj_LevelsUI::OnCustomEditingFinished()
 {
-    QComboBox* combo = m_ui->cbPresets;
-    QLineEdit* edit = combo->lineEdit();
-    if (!edit || m_mode != NamingPreset)
-        return;
-    const QString name = edit->text();
+    const QString name = m_list->NameToStore();
     if (name.isEmpty())
         return;
-    if (name == DefaultKey || name == CustomKey) {
-        QMessageBox::critical(
-            edit, AppVars::applicationName(), ftr("Preset name \"%1\" reservied").arg(name), QMessageBox::Ok);
-        return;
-    }
     LevelsParamMap v = params();
     ChannelSet c = ColorChannels();
     if (c.incompleteColorSpace() == CsCMYK)
@@ -800,74 +544,18 @@ void Adj_LevelsUI::OnCustomEditingFinished()
         SetCustomPreset(NothingToSave, false);
         return;
     }
-    const int existing = combo->findText(name);
-    if (existing < 0) {
-        const auto after = m_presets->presets.lower_bound(name);
-        int position = combo->count() - 2;
-        if (after != m_presets->presets.end()) {
-            const int at = combo->findData(after->first);
-            if (at >= 0)
-                position = at;
-        }
-        {
-            SignalBlocker block(combo);
-            // An empty store has no separator before "Custom" yet.
-            if (m_presets->presets.empty()) {
-                combo->insertSeparator(combo->count() - 1);
-                position = combo->count() - 2;
-            }
-            combo->insertItem(position, name, name);
-            combo->setCurrentIndex(position);
-            SetVisibleItems();
-        }
-        SmartPtr<LevelsPresets::Preset> preset(new LevelsPresets::Preset);
-        preset->colorSpace = c.incompleteColorSpace();
-        preset->params = v;
-        g_notifying = this;
-        m_presets->Add(name, preset);
-        g_notifying = nullptr;
-    } else {
-        {
-            SignalBlocker block(combo);
-            combo->setCurrentIndex(existing);
-        }
-        const auto it = m_presets->presets.find(name);
-        if (it != m_presets->presets.end()) {
-            it->second->colorSpace = c.incompleteColorSpace();
-            it->second->params = v;
-            m_presets->modified = true;
-        }
-    }
+    SmartPtr<LevelsPresets::Preset> preset(new LevelsPresets::Preset);
+    preset->colorSpace = c.incompleteColorSpace();
+    preset->params = v;
+    m_list->ShowStored(name, m_presets->presets.count(name) > 0);
+    m_list->Change([&] { m_presets->Add(name, preset); });
     SetCustomPreset(PresetSelected, false);
-    SavePresets();
+    m_list->SaveStore();
 }
 
 void Adj_LevelsUI::OnPresets_changed(QString name, int action)
 {
-    if (g_notifying == this)
-        return;
-    QComboBox* combo = m_ui->cbPresets;
-    const int b = combo->findData(name);
-    const bool current = b >= 1 && b == combo->currentIndex();
-    if (action == 1) {
-        if (b < 0)
-            return;
-        SignalBlocker block(combo);
-        combo->removeItem(b);
-        if (current) {
-            cbPresetsSelectByKey(CustomKey);
-            SetCustomPreset(NothingToSave, true);
-        }
-        return;
-    }
-    const QString key = current ? name : cbPresetsGetKey(combo->currentIndex());
-    FillPresets();
-    {
-        SignalBlocker block(combo);
-        cbPresetsSelectByKey(key);
-    }
-    if (current)
-        DetectCustomMode();
+    m_list->OnStoreChanged(name, action);
 }
 
 } // namespace Nuvra::Document

@@ -8,6 +8,8 @@
 #include "document/adjustments/levelspresets.h"
 #include "document/documentdata.h"
 #include "panels/adjustments/adjustmentpanel.h"
+#include "panels/adjustments/dropperbuttons.h"
+#include "panels/adjustments/presetslist.h"
 
 #include <QtCore/QThread>
 #include <QtGui/QImage>
@@ -37,10 +39,10 @@ public:
     using Channel = DataStorage::Channel;
     // The state of the custom-preset button.
     enum eCustomPresetMode : int {
-        NothingToSave = 0,
-        PresetSelected = 1, // the button deletes the selected preset
-        UnsavedValues = 2, // the button starts naming a new preset
-        NamingPreset = 3, // the preset combo edits a name; the button cancels
+        NothingToSave = PresetsList::NothingToSave,
+        PresetSelected = PresetsList::PresetSelected, // the button deletes the selected preset
+        UnsavedValues = PresetsList::UnsavedValues, // the button starts naming a new preset
+        NamingPreset = PresetsList::NamingPreset, // the preset combo edits a name; the button cancels
     };
     // Handles of the input slider closer than this are pushed apart.
     static constexpr float MinHandleGap = 0.01f;
@@ -48,7 +50,10 @@ public:
     explicit Adj_LevelsUI(const AdjustLayer* layer);
     ~Adj_LevelsUI() override;
 
-    eCustomPresetMode CustomPresetMode() const noexcept { return m_mode; }
+    eCustomPresetMode CustomPresetMode() const noexcept
+    {
+        return m_list ? eCustomPresetMode(m_list->mode()) : NothingToSave;
+    }
     Channel CurrentChannel() const noexcept { return m_current; }
     const DataStorage::LevelsParamMap& Params() const { return levels().params; }
     const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const noexcept { return m_statistics; }
@@ -75,7 +80,6 @@ public slots:
 private slots:
     void OnPresets_changed(QString name, int action);
     void OnCbPresets_activated(int index);
-    void OnBnCustomAction_clicked();
     void OnCustomEditingFinished();
     void OnParameterChanged();
     void OnChannelsChanged(int index);
@@ -89,7 +93,9 @@ private slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+public:
+    // The composite of the layers below an adjustment layer at full size, for the eye droppers,
+    // and its histograms (the combined one of RGB or CMYK under the composite's key 0).
     struct Counted
     {
         DataStorage::PixelPlane plane;
@@ -97,6 +103,7 @@ private:
     };
     static Counted Count(const shared_ptr<DocumentData>& below);
 
+private:
     void SetupUI(bool withGroup) override;
     void ParamsToUI() override;
     void retranslateForm() override;
@@ -105,15 +112,10 @@ private:
 
     void RefreshSpinboxes();
     void UpdateHistogram();
-    void FillPresets();
-    int cbPresetsSelectByKey(const QString& key) const;
-    QString cbPresetsGetKey(int index) const;
-    void DetectCustomMode();
-    void SetCustomPreset(eCustomPresetMode mode, bool selectCustom);
-    void DefaultPreset();
-    void SetVisibleItems();
-    // Writes the store after a change from this panel; a failure is shown in the panel.
-    void SavePresets();
+    void SetCustomPreset(eCustomPresetMode mode, bool selectCustom)
+    {
+        m_list->SetMode(PresetsList::Mode(mode), selectCustom);
+    }
     void SelectFirstEffectiveChannel();
     DataStorage::ChannelSet ColorChannels() const;
     DataStorage::LevelsParam CurrentRecord() const;
@@ -125,11 +127,10 @@ private:
 
     Ui_Adj_LevelsUIClass* m_ui;
     Channel m_current = 25;
-    eCustomPresetMode m_mode = NothingToSave;
+    PresetsList* m_list = nullptr;
     SmartPtr<LevelsPresets> m_presets;
     AutoLevelsParam m_auto;
-    QAbstractButton* m_activeDropper = nullptr;
-    DataView::AbstractTool* m_previousTool = nullptr;
+    DropperButtons m_droppers;
     DataView::EyeDropperTool m_dropper;
     std::vector<DataStorage::HistogramData::Statistic> m_statistics;
     std::map<Channel, QImage> m_images;

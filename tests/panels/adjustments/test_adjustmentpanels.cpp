@@ -3,6 +3,7 @@
 
 #include "panels/adjustments/adj_blackandwhiteui.h"
 #include "panels/adjustments/adj_brightnesscontrastui.h"
+#include "panels/adjustments/adj_huesaturationui.h"
 #include "panels/adjustments/adj_posterizeui.h"
 #include "panels/adjustments/adj_thresholdui.h"
 
@@ -12,6 +13,7 @@
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
 #include "gui/color/graymixer.h"
+#include "gui/color/huesaturationslider.h"
 #include "gui/color/huesaturationwidget.h"
 #include "gui/params/param.h"
 #include "support/isolatedhome.h"
@@ -23,12 +25,14 @@
 #include <QtGui/QMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -145,6 +149,8 @@ std::vector<Kind> kinds()
                 mixer->setParams(p);
             },
             1.25, 0.5 },
+        { "huesaturation", [] { return new Adjustment_HueSaturation; },
+            [](Session& s, double v) { s.child<Nuvra::GUI::Param>("paramSaturation")->setValue(int(v)); }, 40, 0 },
     };
 }
 
@@ -325,6 +331,73 @@ TEST(BlackAndWhitePanel, DragsWriteOnceAndColorationStaysHidden)
     EXPECT_GT(written->params.tintSaturation, 0.0f);
     EXPECT_EQ(written->params.coloration, 37.6f) << "the hidden value is kept as the document holds it";
     EXPECT_FALSE(coloration->isVisible());
+    s.frame()->accept(true);
+    EXPECT_EQ(stepNames(*s.ws), OneStep);
+}
+
+TEST(HueSaturationPanel, OpensOnTheFirstChangedRangeAndEditsItsPositions)
+{
+    constexpr double Pi = 3.14159265358979323846;
+    auto* made = new Adjustment_HueSaturation;
+    auto& reds = made->params.ranges[Adjustment_HueSaturation::Reds];
+    reds.saturation = 0.5f;
+    Session s(made);
+    s.frame()->start(s.ws.get());
+    auto* panel = qobject_cast<Adj_HueSaturationUI*>(s.panel.get());
+    ASSERT_TRUE(panel);
+    auto* mode = s.child<QComboBox>("cbMode");
+    auto* slider = s.child<Nuvra::GUI::HueSaturationSlider>("rangeSelector");
+    ASSERT_TRUE(mode && slider);
+    std::vector<std::string> names;
+    for (int i = 0; i < mode->count(); ++i)
+        names.push_back(mode->itemText(i).toStdString());
+    EXPECT_EQ(
+        names, (std::vector<std::string> { "Master", "Reds", "Yellows", "Greens", "Cyans", "Blues", "Magentas" }));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Reds"));
+    EXPECT_EQ(s.child<Nuvra::GUI::Param>("paramSaturation")->value(), 50);
+    EXPECT_TRUE(slider->isOn());
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(slider->positions()[k], std::clamp(reds.positions[k] / (2 * Pi) + 0.5, 0.0, 1.0), 1e-6) << k;
+
+    // The picture of a hue range, with the range slider under the hue strip.
+    s.panel->resize(320, 190);
+    s.panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.panel.get()));
+    QCoreApplication::processEvents();
+    for (int scale : { 1, 2 }) {
+        QImage shot(s.panel->size() * scale, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(scale);
+        shot.fill(Qt::transparent);
+        s.panel->render(&shot);
+        const QString name = QStringLiteral("%1/adjustment-huesaturation-reds-%2.png")
+                                 .arg(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR))
+                                 .arg(scale * 100);
+        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+        EXPECT_TRUE(shot.save(name)) << name.toStdString();
+    }
+
+    // A range edit reaches the shown range, in radians.
+    slider->setPositions({ 0.1f, 0.2f, 0.3f, 0.4f });
+    emit slider->defferedValueChanged();
+    QCoreApplication::processEvents();
+    const auto* written = qobject_cast<const Adjustment_HueSaturation*>(s.current());
+    ASSERT_TRUE(written);
+    EXPECT_NEAR(written->params.ranges[Adjustment_HueSaturation::Reds].positions[0], 0.1 * 2 * Pi - Pi, 1e-6);
+    EXPECT_NEAR(written->params.ranges[Adjustment_HueSaturation::Reds].positions[3], 0.4 * 2 * Pi - Pi, 1e-6);
+
+    // Master hides the range, and a range report then changes nothing.
+    mode->setCurrentIndex(0);
+    EXPECT_FALSE(slider->isOn());
+    const std::size_t writes = s.writes();
+    emit slider->defferedValueChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.writes(), writes);
+
+    // A Master saturation of -1 draws the result strip at saturation 1 - 1/sqrt(2), not grey.
+    s.child<Nuvra::GUI::Param>("paramSaturation")->setValue(-100);
+    ASSERT_FALSE(panel->ResultColors().isNull());
+    const QColor strip = panel->ResultColors().pixelColor(100, 4);
+    EXPECT_NEAR(strip.hslSaturationF(), 1.0 - 0.70710677, 0.01);
     s.frame()->accept(true);
     EXPECT_EQ(stepNames(*s.ws), OneStep);
 }
