@@ -216,9 +216,9 @@ BlockFileStruct::Table BlockFileStruct::ReadTable()
             feed(length, 4);
             n -= 8;
         }
-        // Lengths and offsets stay within what a view can cover (judged after the CRC, so that a
+        // Offsets stay within what a signed 64-bit position holds (judged after the CRC, so that a
         // changed byte reads as the CRC error it is).
-        if (length > m_size || sum > m_size)
+        if (length > static_cast<unsigned long long>(std::numeric_limits<long long>::max()) - sum)
             outOfRange = true;
         table.push_back({ word & TagBits, static_cast<long long>(sum), static_cast<long long>(length) });
         sum += length;

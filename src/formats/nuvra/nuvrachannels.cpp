@@ -111,8 +111,9 @@ unsigned long long tileSlots(unsigned width, unsigned height)
 
 // ---- writing --------------------------------------------------------------------------------------
 
-void NuvraFileStruct::writeVarint(unsigned value, long& bytes)
+long NuvraFileStruct::WriteVarint(unsigned value)
 {
+    long bytes = 0;
     do {
         unsigned char b = value & 0x7F;
         value >>= 7;
@@ -121,6 +122,7 @@ void NuvraFileStruct::writeVarint(unsigned value, long& bytes)
         PutChar(b);
         ++bytes;
     } while (value);
+    return bytes;
 }
 
 long NuvraFileStruct::WritePixelPlane(const PixelPlane& plane)
@@ -169,7 +171,7 @@ long NuvraFileStruct::WriteDataChannel(const DataChannel& channel)
             m_numbers.emplace(tile, number);
             m_pending.push_back({ TilePtr(const_cast<TileDescriptor*>(tile)), code });
         }
-        writeVarint(number, bytes);
+        bytes += WriteVarint(number);
     }
     return bytes;
 }
@@ -291,7 +293,7 @@ std::vector<std::pair<long long, eCodecType>> BlockFileStruct::IndexTiles(const 
                 throw FileFormatError::translated(DamagedFileText);
             code = eCodecType(c);
         }
-        const long long base = static_cast<long long>(block.m_start - m_start);
+        const long long base = static_cast<long long>(block.m_start);
         for (;;) {
             const long long at = block.Position();
             if (at >= block.Size())

@@ -133,6 +133,8 @@ public:
     // Every pending tile, one block per run of one codec; an entry (30, length) per block.
     long WriteTiles(TagEntries& entries, DataStorage::ProgressData* progress);
     unsigned int WriteTile(const TilePtr& tile);
+    // A tile number, 7 bits a byte from the lowest, bit 7 set on all bytes but the last.
+    long WriteVarint(unsigned value);
     // Tiles numbered so far.
     std::size_t PendingTileCount() const noexcept { return m_pending.size(); }
 
@@ -160,7 +162,6 @@ private:
     };
 
     long writeValueElements(int code, const QVariantList& elements);
-    void writeVarint(unsigned value, long& bytes);
 
     std::map<const DataStorage::TileDescriptor*, unsigned> m_numbers;
     std::vector<PendingTile> m_pending;
