@@ -218,11 +218,13 @@ bool BlockFileStruct::ReadMetaData(TilesDump& dump, shared_ptr<MetaData>& metada
     const Table table = ReadTable();
     Seek(0);
     PContainerNode root(ReadByteArray());
+    // Child offsets count from the byte after the root's name.
+    const long long base = Position();
     bool any = false;
     for (const TableElement& e : table) {
         if (e.length == 0)
             continue;
-        BlockFileStruct view(*this, 0, e);
+        BlockFileStruct view(*this, base, e);
         if (e.tag == TagMetaDataValue)
             any = view.ReadMetaDataValue(dump, root) || any;
         else if (e.tag == TagMetaDataSection)
@@ -243,6 +245,7 @@ bool BlockFileStruct::ReadMetaDataSection(TilesDump& dump, const PContainerNode&
     const Table table = ReadTable();
     Seek(0);
     const QByteArray name = ReadByteArray();
+    const long long base = Position();
     PContainerNode container = parent.GetSubContainer(name);
     const bool attach = container->dataNodes.empty() && container->subContainers.empty() && container->attributes.isEmpty();
     if (attach)
@@ -251,7 +254,7 @@ bool BlockFileStruct::ReadMetaDataSection(TilesDump& dump, const PContainerNode&
     for (const TableElement& e : table) {
         if (e.tag != TagMetaDataValue && e.tag != TagMetaDataSection)
             continue;
-        BlockFileStruct view(*this, 0, e);
+        BlockFileStruct view(*this, base, e);
         if (e.tag == TagMetaDataValue)
             any = view.ReadMetaDataValue(dump, container) || any;
         else

@@ -110,9 +110,11 @@ def channel_bytes(data, start, end, tiles):
 
 
 def walk_meta(data, start, end):
+    # Children count from the byte after the block's name.
+    base = data.index(b"\0", start) + 1
     for tag, offset, length in read_table(data, start, end):
         if tag == SECTION and length:
-            walk_meta(data, start, start + offset + length)
+            walk_meta(data, base + offset, base + offset + length)
 
 
 def read(path):

@@ -14,6 +14,7 @@
 #include "support/jpegtools.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -93,9 +94,24 @@ struct FileContents
     std::size_t tileRecords = 0;
 };
 
+// With NUVRA_SEED_DIR set, every input a test reads is also written there (behind the harness's
+// choice byte), as seeds of the native format's fuzzer.
+inline void keepSeed(char choice, const QByteArray& data)
+{
+    const QByteArray dir = qgetenv("NUVRA_SEED_DIR");
+    if (dir.isEmpty())
+        return;
+    const QByteArray seed = choice + data;
+    QFile file(QString::fromLocal8Bit(dir) + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(seed);
+}
+
 inline FileContents readFile(const QByteArray& data)
 {
     using namespace Document::FileFormat::NuvraFormat;
+    keepSeed(0, data);
     FileContents contents;
     MemoryReader in(data);
     try {
