@@ -171,6 +171,7 @@ TEST(NuvraPlanes, UniformChannelsAreSingleValues)
         EXPECT_EQ(out.bytes.mid(4, c.record).toHex(),
             (QByteArray::fromHex("2c01000064000000") + char(c.type) + 'M' + c.value).toHex());
         EXPECT_EQ(out.file->PendingTileCount(), 0u);
+        Nuvra::Test::keepSeed(3, out.bytes.mid(4, c.record));
         const Nuvra::Test::FileContents back = Nuvra::Test::readFile(Nuvra::Test::writePlaneFile(plane));
         ASSERT_EQ(back.error, QString());
         const DataChannel& read = *back.planes[0].channelReadOnly(ChGray);

@@ -181,6 +181,7 @@ TEST(NuvraStrings, TextsByteStringsAndTextBlocks)
         EXPECT_EQ(textBytes, 2 * (text.size() + 1));
         out.file->WriteBuffer(text.toUtf8().constData());
         const long blockBytes = out.file->WriteTextBlock(text);
+        Nuvra::Test::keepSeed(5, out.bytes.right(blockBytes));
         EXPECT_EQ(out.bytes.size(), textBytes + text.toUtf8().size() + 1 + blockBytes);
         // The writer's codec is its own again after the block.
         EXPECT_EQ(out.file->WriteCodecCode(), CodecZipPredictor);

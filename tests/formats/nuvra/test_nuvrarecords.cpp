@@ -73,6 +73,7 @@ TEST(NuvraColour, RecordsAndReadBack)
         SCOPED_TRACE(c.name);
         MemoryWriter out;
         EXPECT_EQ(out.file->WriteColor(c.colour), c.length);
+        Nuvra::Test::keepSeed(1, out.bytes);
         EXPECT_EQ(out.bytes.size(), c.length);
         EXPECT_EQ(out.bytes.left(c.head.size()).toHex(), c.head.toHex());
         MemoryReader in(out.bytes);
@@ -161,6 +162,7 @@ TEST(NuvraLayerHeader, BytesAndApplication)
         record->active = true;
         MemoryWriter out;
         EXPECT_EQ(out.file->WriteLayerHeader(record), n.length);
+        Nuvra::Test::keepSeed(4, out.bytes);
         EXPECT_EQ(LayerHeaderSize(n.name.size()), n.length);
         EXPECT_EQ(out.bytes.size(), n.length);
         const qsizetype e = 2 * n.name.size() + 6;
@@ -385,6 +387,7 @@ TEST(NuvraMetaData, BadValueCodesAreSkipped)
     long metaBytes = long(meta.file->WriteBuffer("/"));
     meta.file->WriteBuffer(reinterpret_cast<const unsigned char*>(block.bytes.constData()), sectionBytes);
     metaBytes += sectionBytes + long(meta.file->WriteTagsTable({ { NuvraFormat::TagMetaDataSection, sectionBytes } }));
+    Nuvra::Test::keepSeed(2, meta.bytes);
     MemoryReader in(meta.bytes);
     BlockFileStruct view = in.view();
     TilesDump dump(view);
