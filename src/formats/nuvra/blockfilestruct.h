@@ -38,6 +38,7 @@ class ProgressData;
 namespace Nuvra::Document {
 class LayerCombiner;
 class MetaData;
+class MetaDataSection;
 } // namespace Nuvra::Document
 
 namespace Nuvra::Document::FileFormat {
@@ -164,5 +165,9 @@ private:
     // Each decoded tile, held by a one-tile channel of its element size.
     std::map<unsigned, SmartPtr<DataStorage::DataChannel>> m_loaded;
 };
+
+// Merges the source tree into the destination: sub-sections by name (made when missing, copied
+// before they change), then the values by name (a value of the same name is replaced).
+void CopyMeta(MetaDataSection& destination, const shared_ptr<MetaDataSection>& source);
 
 } // namespace Nuvra::Document::FileFormat

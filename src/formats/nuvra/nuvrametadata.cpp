@@ -345,6 +345,21 @@ bool BlockFileStruct::ReadMetaDataValue(TilesDump& dump, const PContainerNode& p
     return true;
 }
 
+void CopyMeta(MetaDataSection& destination, const shared_ptr<MetaDataSection>& source)
+{
+    if (!source)
+        return;
+    for (const shared_ptr<MetaDataSection>& child : source->Sections()) {
+        if (!child)
+            continue;
+        shared_ptr<MetaDataSection>& target = destination.rwGetSection(QString::fromLatin1(child->Name()));
+        if (MetaDataSection* own = target ? target.ExclusiveData() : nullptr)
+            CopyMeta(*own, child);
+    }
+    for (const MetaDataSection::Entry& entry : source->Values())
+        destination.SetValue(entry.name, entry.value);
+}
+
 void BlockFileStruct::ReadThumbnail(TilesDump& dump, QImage& image, int size)
 {
     DataStorage::PixelPlane plane;

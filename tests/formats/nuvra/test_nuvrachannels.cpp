@@ -291,3 +291,30 @@ TEST(NuvraChannels, OlderRecordForms)
 }
 
 } // namespace test_nuvrachannels
+
+namespace test_nuvrachannels {
+
+TEST(NuvraChannels, OpaqueElementsFailTheSave)
+{
+    // Three-byte elements have no tile form: neither their tiles nor their single value are
+    // written as if they could be read back.
+    for (bool uniform : { true, false }) {
+        PixelPlane plane(ChannelSet { ChExtra }, 3, SizeT<int>(100, 70));
+        if (!uniform) {
+            QByteArray bytes(100 * 70 * 3, '\0');
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = char(i * 7);
+            setData(*plane.channelWriteOnly(ChExtra), plane.rect(), bytes.constData(), 300);
+        }
+        MemoryWriter out;
+        QString error;
+        try {
+            out.file->WritePixelPlane(plane);
+        } catch (const FileFormatError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, QStringLiteral("Channels of this element type cannot be stored.")) << uniform;
+    }
+}
+
+} // namespace test_nuvrachannels

@@ -109,16 +109,14 @@ TEST(NuvraColour, ProfilesAndIndexedColours)
     MemoryReader inB(b.bytes);
     EXPECT_EQ(inB.view().ReadColor().colorSpace(), CsLab);
     // An indexed colour has no record of its own: what is written must be readable, an RGB colour.
-    const ColorExchange indexed = colourOf(ChannelSet { ChRed, ChGreen, ChBlue }, { 0.0f, 0.0f, 0.0f });
-    ColorExchange asIndexed(PixelFormat(ChannelSet::standardChannels(CsIndexed, false), TypeFloat), {}, nullptr);
-    if (asIndexed.colorSpace() == CsIndexed) {
-        MemoryWriter c;
-        c.file->WriteColor(asIndexed);
-        MemoryReader inC(c.bytes);
-        EXPECT_EQ(errorOf([&] { inC.view().ReadColor(); }), QString());
-        EXPECT_EQ(c.bytes.at(1), char(CsRGB));
-    }
-    (void)indexed;
+    const float index = 3.0f;
+    const ColorExchange indexed(PixelFormat(ChannelSet::standardChannels(CsIndexed, false), TypeFloat), {}, &index);
+    ASSERT_EQ(indexed.colorSpace(), CsIndexed);
+    MemoryWriter c;
+    EXPECT_EQ(c.file->WriteColor(indexed), 14);
+    EXPECT_EQ(c.bytes.at(1), char(CsRGB));
+    MemoryReader inC(c.bytes);
+    EXPECT_EQ(errorOf([&] { inC.view().ReadColor(); }), QString());
 }
 
 TEST(NuvraColour, RefusedRecords)
@@ -366,6 +364,20 @@ TEST(NuvraMetaData, TreesRoundTrip)
     long written = -1;
     roundTrip(scratch, true, nullptr, &written);
     EXPECT_EQ(written, 0);
+}
+
+TEST(NuvraMetaData, CopyMetaMergesTrees)
+{
+    MetaDataSection target;
+    target.rwGetSection("NUVRA/Keep").ExclusiveData()->SetValue("a", 1);
+    target.rwGetSection("NUVRA").ExclusiveData()->SetValue("b", 1);
+    MetaData source;
+    source.rwGetSection("NUVRA/New").ExclusiveData()->SetValue("c", 3);
+    source.rwGetSection("NUVRA").ExclusiveData()->SetValue("b", 2);
+    CopyMeta(target, source.Root());
+    EXPECT_EQ(target.GetSection("NUVRA/Keep")->GetValue("a"), QVariant(1));
+    EXPECT_EQ(target.GetSection("NUVRA/New")->GetValue("c"), QVariant(3));
+    EXPECT_EQ(target.GetSection("NUVRA")->GetValue("b"), QVariant(2));
 }
 
 TEST(NuvraMetaData, BadValueCodesAreSkipped)
