@@ -32,6 +32,17 @@ using Document::FileFormat::NuvraFileStruct;
 using Document::FileFormat::TagEntries;
 using Document::FileFormat::TilesDump;
 
+// The text of the FileFormatError that f throws; empty when it throws none.
+inline QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const FileFormatError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
 // A writer over a growing buffer.
 struct MemoryWriter
 {

@@ -11,22 +11,13 @@
 namespace test_nuvracontainer {
 
 using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::errorOf;
 using Nuvra::Test::MemoryReader;
 using Nuvra::Test::MemoryWriter;
 
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const FileFormatError& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 // A table written by the writer, then read back from a view of exactly its bytes.

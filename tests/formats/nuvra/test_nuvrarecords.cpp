@@ -29,18 +29,9 @@ using namespace Nuvra;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::errorOf;
 using Nuvra::Test::MemoryReader;
 using Nuvra::Test::MemoryWriter;
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const FileFormatError& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 ColorExchange colourOf(const ChannelSet& set, std::initializer_list<float> components,
     const ColorExchange::ProfilePtr& profile = {})
