@@ -12,7 +12,12 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 
+#include <QtCore/QBuffer>
+
+#include <algorithm>
 #include <bit>
+#include <exception>
+#include <thread>
 #include <cstring>
 #include <limits>
 
@@ -193,6 +198,45 @@ long NuvraFileStruct::WriteMonotoneDataChannel(const DataChannel& channel)
     return bytes + writeElement(*this, value, size);
 }
 
+namespace {
+
+// Tiles are encoded on several threads in batches of this many, then written in number order.
+constexpr std::size_t EncodeBatch = 512;
+
+// The encoded unit of one tile with the codec of that code; empty for a uniform tile, whose
+// record holds its value instead.
+QByteArray encodeTile(const DataStorage::TilePtr& tile, eCodecType code)
+{
+    const int k = tile->elementSize();
+    if (!storableSize(k) || tile->monotoneState() != 0)
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BaseReadWrite owner(&buffer, BaseReadWrite::LittleEndian);
+    owner.SetCodec(MakeNuvraCodec(code, &owner));
+    TileLocker locker(tile);
+    const void* data = tile->data();
+    switch (k) {
+    case 1:
+        owner.WriteEncoded(static_cast<const unsigned char*>(data), TileElements);
+        break;
+    case 2:
+        owner.WriteEncoded(static_cast<const unsigned short*>(data), TileElements);
+        break;
+    case 4:
+        owner.WriteEncoded(static_cast<const float*>(data), TileElements);
+        break;
+    default:
+        owner.WriteEncoded(static_cast<const double*>(data), TileElements);
+        break;
+    }
+    buffer.close();
+    return bytes;
+}
+
+} // namespace
+
 long NuvraFileStruct::WriteTiles(TagEntries& entries, DataStorage::ProgressData* progress)
 {
     DataStorage::ProgressDataIsolation isolation(progress);
@@ -200,24 +244,70 @@ long NuvraFileStruct::WriteTiles(TagEntries& entries, DataStorage::ProgressData*
     helper.setEstimate(int(std::min<std::size_t>(m_pending.size(), std::numeric_limits<int>::max())));
     if (m_pending.empty())
         return 0;
+    // Each tile's unit is self-contained, so the units of a batch are encoded side by side; the
+    // file gets the same bytes as from one thread.
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<QByteArray> units;
     long long open = 0;
     eCodecType current = CodecNone;
-    for (const PendingTile& pending : m_pending) {
-        if (open && pending.code != current) {
-            entries.emplace_back(TagTiles, open);
-            open = 0;
+    for (std::size_t first = 0; first < m_pending.size(); first += EncodeBatch) {
+        const std::size_t count = std::min(EncodeBatch, m_pending.size() - first);
+        units.assign(count, QByteArray());
+        std::vector<std::exception_ptr> failures(workers);
+        auto work = [&](std::size_t w) {
+            try {
+                for (std::size_t i = w; i < count; i += workers)
+                    units[i] = encodeTile(m_pending[first + i].tile, m_pending[first + i].code);
+            } catch (...) {
+                failures[w] = std::current_exception();
+            }
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t w = 1; w < workers; ++w)
+                threads.emplace_back(work, w);
+            work(0);
         }
-        if (!open) {
-            SetWriteCodec(pending.code);
-            PutChar(static_cast<unsigned char>(pending.code));
-            open = 1;
-            current = pending.code;
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        for (std::size_t i = 0; i < count; ++i) {
+            const PendingTile& pending = m_pending[first + i];
+            if (open && pending.code != current) {
+                entries.emplace_back(TagTiles, open);
+                open = 0;
+            }
+            if (!open) {
+                SetWriteCodec(pending.code);
+                PutChar(static_cast<unsigned char>(pending.code));
+                open = 1;
+                current = pending.code;
+            }
+            open += writeTileRecord(pending.tile, units[i]);
+            helper.NextStep();
         }
-        open += WriteTile(pending.tile);
-        helper.NextStep();
     }
     entries.emplace_back(TagTiles, open);
     return 0;
+}
+
+unsigned int NuvraFileStruct::writeTileRecord(const TilePtr& tile, const QByteArray& unit)
+{
+    const int k = tile->elementSize();
+    if (!storableSize(k))
+        throw FileFormatError::translated(UnstorableChannelText);
+    if (unit.isEmpty()) {
+        WriteWord(static_cast<unsigned short>(k));
+        unsigned char value[8] = {};
+        tile->getMonotoneValue(value);
+        return unsigned(2 + writeElement(*this, value, k));
+    }
+    // A length the record cannot hold, or one that reads as a uniform tile, has no stored form.
+    if (unit.size() > 0xFFFF || unit.size() == k)
+        throw FileFormatError::translated(TileTooLargeText);
+    WriteWord(static_cast<unsigned short>(unit.size()));
+    WriteBuffer(reinterpret_cast<const unsigned char*>(unit.constData()), unit.size());
+    return unsigned(2 + unit.size());
 }
 
 unsigned int NuvraFileStruct::WriteTile(const TilePtr& tile)

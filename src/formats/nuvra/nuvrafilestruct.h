@@ -162,6 +162,8 @@ private:
     };
 
     long writeValueElements(int code, const QVariantList& elements);
+    // One tile record: the encoded unit, or the tile's value when the unit is empty.
+    unsigned int writeTileRecord(const TilePtr& tile, const QByteArray& unit);
 
     std::map<const DataStorage::TileDescriptor*, unsigned> m_numbers;
     std::vector<PendingTile> m_pending;
