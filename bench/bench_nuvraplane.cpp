@@ -5,7 +5,9 @@
 //
 // tiffcp runs as a program: its start-up (the same command on a one-pixel TIFF) is measured and
 // subtracted. It reads its uncompressed input from the page cache; we write from a tiled plane in
-// memory. Both write to a file in the same temporary folder, one thread each, zlib's default level.
+// memory. Both write to a file in the same temporary folder at zlib's default level, each at its
+// fastest thread setting: tiffcp on one thread, our tile writer encoding on up to eight; both read
+// on one thread.
 
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
