@@ -6,7 +6,7 @@
 //   3  a data-channel record, then the older form;
 //   4  a layer header and an effect's blend settings;
 //   5  a text block.
-// The rest is the input of that reader. Every failure must be a FileFormatError (or a refused
+// The rest is the input of that reader; channels are limited to a million pixels. Every failure must be a FileFormatError (or a refused
 // allocation); nothing may crash, hang, leak or read outside a buffer.
 
 #include "datastorage/plane/pixelplane.h"
@@ -32,12 +32,17 @@ using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::Document;
 using namespace Nuvra::DataStorage;
 
+// A channel record of a few bytes may stand for a whole uniform channel, so that the time of a
+// read follows the channels' sides and not the file's size: they are kept small here (1024 x 1024).
+constexpr unsigned long long PixelLimit = 1ull << 20;
+
 void wholeFile(NuvraFileStruct& file, long long size)
 {
     file.ReadSignature();
     BlockFileStruct tiles(&file, 8, static_cast<unsigned long long>(size) - 8);
     const BlockFileStruct::Table table = tiles.ReadTable();
     TilesDump dump(tiles);
+    dump.pixelLimit = PixelLimit;
     dump.IndexTiles(table);
     for (const BlockFileStruct::TableElement& e : table) {
         if (e.length == 0)
@@ -69,6 +74,7 @@ void run(NuvraFileStruct& file, unsigned char choice, long long size)
     }
     BlockFileStruct view(&file, 0, static_cast<unsigned long long>(size));
     TilesDump dump(view);
+    dump.pixelLimit = PixelLimit;
     switch (choice) {
     case 1:
         for (int i = 0; i < 64; ++i)

@@ -158,6 +158,9 @@ public:
     std::size_t TileCount() const noexcept { return m_list.size(); }
     BlockFileStruct& tileView() noexcept { return m_view; }
 
+    // The largest channel (width x height) this load makes; larger ones are damage.
+    unsigned long long pixelLimit = NuvraFormat::MaxChannelPixels;
+
 private:
     BlockFileStruct& m_view;
     int m_code = -1; // none installed yet

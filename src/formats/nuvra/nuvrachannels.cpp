@@ -501,7 +501,7 @@ void BlockFileStruct::readChannel(
         uniform = static_cast<unsigned long long>(size) == m_size - 9;
     else
         uniform = GetChar() == 'M';
-    if (static_cast<unsigned long long>(width) * height > MaxChannelPixels || width > unsigned(DataChannel::MaxSide)
+    if (static_cast<unsigned long long>(width) * height > dump.pixelLimit || width > unsigned(DataChannel::MaxSide)
         || height > unsigned(DataChannel::MaxSide))
         throw FileFormatError::translated(DamagedFileText);
     const unsigned long long numbers = tileSlots(width, height);
@@ -516,8 +516,7 @@ void BlockFileStruct::readChannel(
         helper.setEstimate(1);
         unsigned char value[8] = {};
         readElement(*this, value, size);
-        for (int i = 0; i < fresh.tileCount(); ++i)
-            fresh.tileFill(i, value);
+        fresh.fillRect(fresh.rect(), value);
         helper.NextStep();
     } else {
         const int n = fresh.tileCount();

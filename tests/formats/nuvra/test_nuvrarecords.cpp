@@ -311,6 +311,8 @@ TEST(NuvraMetaData, TreesRoundTrip)
     m->rwGetSection("NUVRA/Sub").ExclusiveData()->SetValue("One", QVariantList { 9 });
     m->rwGetSection("NUVRA/Sub").ExclusiveData()->SetValue("Float", QVariant::fromValue(0.25f));
     m->rwGetSection("NUVRA/Sub").ExclusiveData()->SetValue("Text", QStringLiteral("Ünï"));
+    m->rwGetSection("NUVRA/Sub").ExclusiveData()->SetValue("Char", QChar(u'A'));
+    m->rwGetSection("NUVRA/Sub").ExclusiveData()->SetValue("Colour", QColor(0, 255, 0));
     m->rwGetSection("NUVRA/Sub").ExclusiveData()->SetValue("Names", QStringList { QStringLiteral("a") });
     m->rwGetSection("EXIF").ExclusiveData()->SetValue("Make", QByteArray("cam"));
     m->rwGetSection("TMP").ExclusiveData()->SetValue("x", 1);
@@ -338,6 +340,8 @@ TEST(NuvraMetaData, TreesRoundTrip)
         EXPECT_EQ(sub->GetValue("Float").metaType().id(), QMetaType::Float);
         EXPECT_EQ(sub->GetValue("Float").toFloat(), 0.25f);
         EXPECT_EQ(sub->GetValue("Text"), QVariant(QStringLiteral("Ünï")));
+        EXPECT_EQ(sub->GetValue("Char"), QVariant(65)); // a character reads back as its code
+        EXPECT_EQ(sub->GetValue("Colour").value<QColor>(), QColor(0, 255, 0));
         EXPECT_FALSE(back->IsExistSection("TMP"));
         EXPECT_FALSE(back->IsExistSection("STD"));
         EXPECT_EQ(back->IsExistSection("EXIF"), withExif);
