@@ -133,7 +133,9 @@ long NuvraFileStruct::WriteVarint(unsigned value)
 long NuvraFileStruct::WritePixelPlane(const PixelPlane& plane)
 {
     const DataStorage::ChannelSet set = plane.channelSet(DataStorage::FilterAll);
-    if (set.isEmpty())
+    // A plane without pixels has no channel record a reader could take (its records would be
+    // empty): like a plane without channels, it is not written.
+    if (set.isEmpty() || plane.width() <= 0 || plane.height() <= 0)
         return 0;
     unsigned mask = 0;
     for (int code = 0; code < DataStorage::ChannelCodeCount; ++code)
@@ -505,6 +507,9 @@ void BlockFileStruct::readChannel(
         || height > unsigned(DataChannel::MaxSide))
         throw FileFormatError::translated(DamagedFileText);
     const unsigned long long numbers = tileSlots(width, height);
+    // A thin channel has far more tile slots than pixels would suggest: bound them as well.
+    if (numbers > dump.pixelLimit / 1024 + 4)
+        throw FileFormatError::translated(DamagedFileText);
     // Every tile number takes at least one byte.
     if (!uniform && numbers > static_cast<unsigned long long>(Remaining()))
         throw FileFormatError::translated(ReadBeyondText);

@@ -246,6 +246,8 @@ def write(folder):
                   "Damaged file!"))
     huge = plane(0x4, [uniform_channel(0x7FFFFF00, 0x7FFFFF00, -1, b"\1")])
     cases.append(("pixel_limit", document([(FLAT, huge)]), "Damaged file!"))
+    thin = plane(0x4, [uniform_channel(0x7FFFFF00, 1, -1, b"\1")])
+    cases.append(("tile_slot_limit", document([(FLAT, thin)]), "Damaged file!"))
     few = plane(0x4, [tiled_channel(4000, 4000, -1, [0, 0, 0])])
     cases.append(("tile_count", document([(FLAT, few), (TILES, good_tiles)]), "Read beyond of file!"))
     beyond = plane(0x4, [tiled_channel(10, 10, -1, [5])])

@@ -294,6 +294,15 @@ TEST(NuvraChannels, OlderRecordForms)
 
 namespace test_nuvrachannels {
 
+TEST(NuvraChannels, PlanesWithoutPixelsAreNotWritten)
+{
+    for (const SizeT<int> size : { SizeT<int>(0, 0), SizeT<int>(10, 0) }) {
+        MemoryWriter out;
+        EXPECT_EQ(out.file->WritePixelPlane(PixelPlane(ChannelSet { ChGray }, TypeU8, size)), 0);
+        EXPECT_TRUE(out.bytes.isEmpty());
+    }
+}
+
 TEST(NuvraChannels, OpaqueElementsFailTheSave)
 {
     // Three-byte elements have no tile form: neither their tiles nor their single value are

@@ -16,6 +16,7 @@
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 
+#include <QtCore/QBuffer>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
@@ -432,6 +433,39 @@ TEST(NuvraThumbnail, WrittenPlaneAndSizes)
     EXPECT_NEAR(centre.red(), 10, 3);
     EXPECT_NEAR(centre.green(), 200, 3);
     EXPECT_NEAR(centre.blue(), 30, 3);
+}
+
+TEST(NuvraThumbnail, OlderJpegThumbnails)
+{
+    // Older files carry the preview as a JPEG stream; its size is reported after the flat image's.
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 90));
+    QByteArray jpeg;
+    QBuffer sink(&jpeg);
+    sink.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&sink, "JPEG", 95));
+    PixelPlane flat(ChannelSet { ChGray }, TypeU8, SizeT<int>(500, 400));
+    const QByteArray file = Nuvra::Test::writeFile([&](NuvraFileStruct& f, TagEntries& entries) {
+        entries.emplace_back(NuvraFormat::TagFlatImage, f.WritePixelPlane(flat));
+        f.WriteBuffer(reinterpret_cast<const unsigned char*>(jpeg.constData()), jpeg.size());
+        entries.emplace_back(NuvraFormat::TagJpegThumbnail, jpeg.size());
+    });
+    MemoryReader in(file);
+    BlockFileStruct top(in.file.get(), 10, qulonglong(file.size() - 10));
+    EXPECT_EQ(top.GetSizesOfImages(), (std::list<SizeT<int>> { SizeT<int>(500, 400), SizeT<int>(48, 32) }));
+    const BlockFileStruct::Table table = top.ReadTable();
+    BlockFileStruct block(top, 0, *BlockFileStruct::FindFirst(table, NuvraFormat::TagJpegThumbnail));
+    QImage back;
+    block.ReadThumbnailJpeg(back, 256);
+    ASSERT_EQ(back.size(), QSize(48, 32));
+    EXPECT_NEAR(back.pixelColor(24, 16).red(), 200, 6);
+    EXPECT_NEAR(back.pixelColor(24, 16).blue(), 90, 6);
+    // A cut stream is damage, not a partial picture read past the block.
+    QByteArray cut = file;
+    BlockFileStruct::TableElement shorter = *BlockFileStruct::FindFirst(table, NuvraFormat::TagJpegThumbnail);
+    shorter.length = 20;
+    BlockFileStruct head(top, 0, shorter);
+    EXPECT_FALSE(errorOf([&] { head.ReadThumbnailJpeg(back, 256); }).isEmpty());
 }
 
 } // namespace test_nuvrarecords
