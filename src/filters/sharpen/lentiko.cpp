@@ -236,9 +236,10 @@ void Lentiko::OnConnectImageWindow()
     window->SetImagePivotZoom(pivot, zoom, true);
     m_previewTool->setEnabled(false, false);
     // Zero-delay, so the window has settled; by then the user may have pressed Run, whose job
-    // the first preview would cancel, or even have its result, which the preview would hide.
-    QTimer::singleShot(0, this, [this] {
-        if (m_jobKind != JobWholeImage && !m_fullResult)
+    // the first preview would cancel, or even have its result, which the preview would hide, or
+    // have left the mode: its palette shares the pens, which the other mode's window now uses.
+    QTimer::singleShot(0, this, [this, window] {
+        if (ImageWindow() == window && m_jobKind != JobWholeImage && !m_fullResult)
             switchToPreview();
     });
 }

@@ -10,6 +10,7 @@
 #include "app/actions/lentikoactionset.h"
 #include "datastorage/tiles/datachannel.h"
 #include "dataview/imagewindow.h"
+#include "dataview/tools/pentool.h"
 #include "filters/motion/blurmotioncore.h"
 #include "filters/motion/blurradialcore.h"
 #include "filters/focus/focusblurcores.h"
@@ -267,6 +268,7 @@ void releaseParam(QWidget* panel, const char* name, int value)
 PixelPlane lentikoEngine(Document::WorkSpaceFilter* filter, const PixelPlane&)
 {
     auto* lentiko = dynamic_cast<ParvexLentiko*>(filter);
+    EXPECT_EQ(lentiko->jobOptions().alg.DetFine, 35) << "the change reached the job";
     const PixelPlane source(lentiko->sourcePyramid());
     PixelPlane target(source);
     EXPECT_TRUE(LentikoCore(DataStorage::RectT<int>(source.size()), source, target, lentiko->jobOptions(), nullptr));
@@ -318,7 +320,9 @@ const ModeCase kModes[] = {
         [](QWidget* panel) {
             auto* detail = panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"));
             ASSERT_TRUE(detail);
-            detail->setIntValue(35);
+            // Typed and confirmed as the user would: a programmatic set reports nothing.
+            detail->spinBox()->setValue(35);
+            emit detail->spinBox()->editingFinished();
         },
         lentikoEngine },
 };
@@ -531,6 +535,23 @@ TEST_F(Modes, RunStraightAfterChoosingAModeIsNotCancelledByItsFirstPreview)
         QTest::qWait(2 * ThreadFilterUI::DeferredUpdateMs);
         EXPECT_TRUE(window->modeHasFullResult() && idle()) << state();
     }
+}
+
+// A pen picked at once after leaving Lentiko, before that mode's zero-delay set-up step in the
+// window has run: the step of a mode that has left the window leaves the shared tools alone.
+TEST_F(Modes, APenPickedStraightAfterLeavingLentikoStaysPicked)
+{
+    // The window starts in the mode the last one kept; without a photo a switch attaches nothing.
+    switchTo(1);
+    ASSERT_TRUE(load(photo(160, 120)));
+    switchTo(4);
+    window->toolDefs().at(DataUtils::RedPen).action->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    QTest::qWait(2 * ThreadFilterUI::DeferredUpdateMs);
+    const DataUtils::s_toolDef* checked = window->checkedToolDef();
+    EXPECT_TRUE(checked && checked->id == DataUtils::RedPen) << "the red pen is still checked";
+    EXPECT_EQ(window->form().mainView->Tool(), static_cast<DataView::AbstractTool*>(window->dataUtils().m_PenTool));
+    switchTo(PluginUI::FirstMode);
 }
 
 // The window keeps turning while modes switch and a full-size result is computed on a
