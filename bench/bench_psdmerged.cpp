@@ -1,9 +1,12 @@
 // The merged image of a 24-megapixel 8-bit RGB PSD with RLE rows (the photo-like image of
-// bench/support, written by our own writer), read in full with a preview reduced 16 times, beside
+// bench/support, written by our own writer), read as a load reads it: the section walk, then the
+// image in full with its preview (a longer side of 512 to 1024 pixels), beside
 // ImageMagick's "convert x.psd[0] x.tif" and psd-tools' numpy(), both run as programs with their
 // start-up (the same command on a 1 x 1 file) subtracted. CPU time is the figure compared.
 
 #include "datastorage/plane/pixelplane.h"
+#include "document/metadata.h"
+#include "formats/fileformaterror.h"
 #include "formats/psd/psdfilestruct.h"
 #include "support/peerprogram.h"
 #include "support/photoimage.h"
@@ -21,7 +24,7 @@ namespace {
 using namespace Nuvra;
 using namespace Nuvra::Document::FileFormat;
 
-constexpr int PreviewFactor = 16;
+constexpr unsigned PreviewSize = 512;
 
 QTemporaryDir& folder()
 {
@@ -46,10 +49,11 @@ QByteArray be32(unsigned v)
 QByteArray header(int width, int height)
 {
     return "8BPS" + be16(1) + QByteArray(6, '\0') + be16(3) + be32(unsigned(height)) + be32(unsigned(width)) + be16(8)
-        + be16(3) + be32(0) + be32(0) + be32(0);
+        + be16(3) + be32(0);
 }
 
-// The file's path, written once: the header, empty sections, then the merged image in RLE.
+// The file's path, written once: the header, the resources our writer writes without metadata, an
+// empty layer section, then the merged image in RLE.
 QString makeFile(int width, int height)
 {
     const QString path = folder().filePath(QStringLiteral("photo-%1x%2.psd").arg(width).arg(height));
@@ -63,11 +67,12 @@ QString makeFile(int width, int height)
     PsdFileStruct writer(&file, 1);
     writer.colorSpace = DataStorage::CsRGB;
     writer.Seek(static_cast<unsigned long long>(file.size()));
+    writer.WriteImageResources(
+        Document::shared_ptr<Document::MetaData>(), Document::FileFormat::PContainerNode(), false);
+    writer.WriteLong(0);
     writer.WriteImage(plane, false, ePSDRLE, nullptr);
     return path;
 }
-
-constexpr long long MergedStart = 26 + 12;
 
 void BM_Lentiko(benchmark::State& state)
 {
@@ -81,23 +86,18 @@ void BM_Lentiko(benchmark::State& state)
             return;
         }
         PsdFileStruct psd(&file, 1);
-        psd.width = Bench::PhotoWidth;
-        psd.height = Bench::PhotoHeight;
-        psd.channelCount = 3;
-        psd.depth = 8;
-        psd.colorMode = 3;
-        psd.colorSpace = DataStorage::CsRGB;
-        psd.channelType = DataStorage::TypeU8;
-        psd.Seek(MergedStart);
-        psd.SetCodec(psd.ReadWord());
-        psd.Skip(3LL * Bench::PhotoHeight * 2);
-        const DataStorage::ChannelSet set = DataStorage::ChannelSet::standardChannels(DataStorage::CsRGB, true);
-        DataStorage::PixelPlane plane(
-            set, DataStorage::TypeU8, DataStorage::SizeT<int>(Bench::PhotoWidth, Bench::PhotoHeight));
-        DataStorage::PixelPlane preview(set, DataStorage::TypeU8,
-            DataStorage::SizeT<int>((Bench::PhotoWidth + PreviewFactor - 1) / PreviewFactor,
-                (Bench::PhotoHeight + PreviewFactor - 1) / PreviewFactor));
-        psd.ReadMergedImage(plane, preview, PreviewFactor, false);
+        DataStorage::PixelPlane plane;
+        DataStorage::PixelPlane preview;
+        try {
+            psd.ReadFileHeader();
+            psd.ReadColorModeData(26);
+            psd.ReadImageResources(psd.colorModeDataEnd, PContainerNode());
+            psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+            psd.ReadImage(plane, preview, PreviewSize);
+        } catch (const FileFormatError& error) {
+            state.SkipWithError(error.message().toStdString().c_str());
+            return;
+        }
         benchmark::DoNotOptimize(plane.width());
         cpu += Bench::processCpuMs() - before;
     }

@@ -579,6 +579,14 @@
         <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Nicht unterstützte Komprimierung!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>PsdFileStruct kann nicht angelegt werden!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC-Fehler!</translation>
     </message>

@@ -579,6 +579,14 @@
         <translation>Unsupported compression: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Unsupported compression!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Can not create PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC error!</translation>
     </message>

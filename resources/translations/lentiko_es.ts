@@ -579,6 +579,14 @@
         <translation>Compresión no compatible: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>¡Compresión no compatible!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>¡No se puede crear PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>¡Error de CRC!</translation>
     </message>

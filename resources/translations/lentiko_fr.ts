@@ -579,6 +579,14 @@
         <translation>Compression non prise en charge : %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Compression non prise en charge !</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Impossible de créer PsdFileStruct !</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Erreur CRC !</translation>
     </message>

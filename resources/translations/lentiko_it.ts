@@ -579,6 +579,14 @@
         <translation>Compressione non supportata: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Compressione non supportata!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Impossibile creare PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Errore CRC!</translation>
     </message>

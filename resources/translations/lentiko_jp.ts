@@ -579,6 +579,14 @@
         <translation>対応していない圧縮方式: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>対応していない圧縮方式です！</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>PsdFileStruct を作成できません！</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>CRC エラー！</translation>
     </message>

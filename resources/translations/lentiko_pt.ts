@@ -579,6 +579,14 @@
         <translation>Compressão não suportada: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Compressão não suportada!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Não é possível criar PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Erro de CRC!</translation>
     </message>

@@ -579,6 +579,14 @@
         <translation>Неподдерживаемое сжатие: %1</translation>
     </message>
     <message>
+        <source>Unsupported compression!</source>
+        <translation>Неподдерживаемое сжатие!</translation>
+    </message>
+    <message>
+        <source>Can not create PsdFileStruct!</source>
+        <translation>Не удаётся создать PsdFileStruct!</translation>
+    </message>
+    <message>
         <source>CRC error!</source>
         <translation>Ошибка CRC!</translation>
     </message>

@@ -15,6 +15,8 @@ namespace {
     QT_TRANSLATE_NOOP("FileFormat", "Memory insufficient."),
     QT_TRANSLATE_NOOP("FileFormat", "The image size cannot be stored in a JPEG file."),
     QT_TRANSLATE_NOOP("FileFormat", "Unsupported compression: %1"),
+    QT_TRANSLATE_NOOP("FileFormat", "Unsupported compression!"),
+    QT_TRANSLATE_NOOP("FileFormat", "Can not create PsdFileStruct!"),
     QT_TRANSLATE_NOOP("FileFormat", "CRC error!"),
     QT_TRANSLATE_NOOP("FileFormat", "Can not create JpegFileStruct!"),
     QT_TRANSLATE_NOOP("FileFormat", "Can not create TiffFileStruct!"),

@@ -127,7 +127,11 @@ void WorkJobContext::StopJobContext()
         qFatal("WorkJobContext::StopJobContext inside one of the job's reports: the worker waits for it");
     m_worker->StopThread();
     m_reports->setOpen(false);
+    // Its reports are dropped from now on, so the running job has nothing left to finish for.
+    const bool wasCanceled = m_progress.isCanceled();
+    m_progress.setCanceled(true);
     m_worker->wait();
+    m_progress.setCanceled(wasCanceled);
 }
 
 void WorkJobContext::RunJob()

@@ -77,9 +77,10 @@ public:
     // for where it cannot wait).
     virtual void SetEnableJobContext(bool enable);
 
-    // Tells the worker to stop and waits until its thread has ended. Reports not yet handled and
-    // those sent from now on are dropped: their receiver may be going away. Fatal when called
-    // where the job cannot end: from inside one of its reports or under the job lock.
+    // Tells the worker to stop, cancels the running job through the progress record and waits
+    // until its thread has ended; the record's cancel flag is then as it was before. Reports not
+    // yet handled and those sent from now on are dropped: their receiver may be going away. Fatal
+    // when called where the job cannot end: from inside one of its reports or under the job lock.
     void StopJobContext();
 
     // The running job's progress and cancellation record, reset before each job unless flat.

@@ -6,7 +6,10 @@
 // of pixel data. PSB shares every reader and writer; `version` (1 PSD, 2 PSB) sets the widths of
 // lengths and of the RLE row byte counts. One structure lives for one load or save, on its thread.
 
+#include "cmm/profile/cprofile.h"
+#include "datastorage/base/smartptr.h"
 #include "datastorage/base/types.h"
+#include "document/scriptableptr.h"
 #include "formats/basereadwrite.h"
 #include "formats/psd/psdlayerstruct.h"
 
@@ -21,6 +24,10 @@ class DataChannel;
 class PixelPlane;
 class ProgressData;
 } // namespace Nuvra::DataStorage
+
+namespace Nuvra::Document {
+class MetaData;
+}
 
 namespace Nuvra::Document::FileFormat {
 
@@ -123,6 +130,66 @@ public:
     // without data is the compression word 0 alone.
     unsigned long long WriteLayerData(ePSDCompression code);
 
+    // The largest side of each version, the largest pixel count and channel count a header may
+    // give: a header is checked against them before anything is allocated.
+    static constexpr unsigned MaxSidePSD = 30000;
+    static constexpr unsigned MaxSidePSB = 300000;
+    static constexpr unsigned long long MaxPixels = 1ull << 30;
+    static constexpr unsigned MaxChannels = 56;
+    // Whether the first 12 bytes are a PSD (version 1) or PSB (version 2) signature.
+    static bool IsSignature(const QByteArray& first12) noexcept;
+
+    // Reading, in file order, each from the end the one before recorded. A header outside the
+    // limits above, or a length or count that passes the bytes left, is refused before anything
+    // is allocated: "Bad File Format", "Unsupported color space!", "Unsupported bit depth!",
+    // "Damaged file!" (no side, no channel, more than MaxChannels), "Image is too large!",
+    // "Read error!" (a section or block beyond the file).
+    void ReadFileHeader();
+    void ReadColorModeData(unsigned long long offset);
+    // The resource blocks into the reading state and `root`; a block that does not start with
+    // '8BIM' ends the walk quietly. Every block is left at its own end, so a reader that reads
+    // less or a damaged block never shifts the walk.
+    void ReadImageResources(unsigned long long offset, PContainerNode root);
+    // Records where the merged image starts; the layer records are skipped.
+    void ReadLayerAndMaskInfo(unsigned long long offset);
+    // The merged image at full size with a preview reduced by the factor the larger side asks
+    // (`size` 512: the preview's longer side between `size` and twice it), or reduced by `factor`.
+    void ReadImage(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned size);
+    void ReadScaledImage(DataStorage::PixelPlane& plane, unsigned factor);
+    // The factor of a preview of at most about `size` pixels on the longer side.
+    static unsigned PreviewFactor(unsigned width, unsigned height, unsigned size) noexcept;
+    bool LoadICCProfile(SmartPtr<CMM::cProfile>& profile) const;
+    // "STD": resolution, size and the maker, model, author and copyright of "/TMP/IFD0".
+    void AddStdContainer(PContainerNode root) const;
+
+    // Resource readers; `size` is the block's data size without its fill byte, and each reads
+    // within it.
+    void ReadLayerGroups(unsigned size);
+    void ReadIPTC(PContainerNode root, unsigned size);
+    void ReadGuideLines(PContainerNode root, unsigned size);
+    void ReadThumbnailInfo(unsigned size);
+    void ReadAlphaIdentifiers(unsigned size);
+    void ReadEXIF(PContainerNode root, unsigned size);
+    void ReadXMP(PContainerNode root, unsigned size);
+    void ReadActiveLayers(unsigned size);
+
+    // The image resource section: its length, then the blocks in this order, the layer state and
+    // the selection only `withLayers`; each writer answers the bytes it wrote, 0 when it left its
+    // block out.
+    unsigned long long WriteImageResources(
+        const shared_ptr<MetaData>& meta, const PContainerNode& exif, bool withLayers);
+    unsigned WriteResolutionInfo();
+    unsigned WriteLayerState();
+    unsigned WriteIPTC(const shared_ptr<MetaData>& meta);
+    unsigned WriteGuideLines(const shared_ptr<MetaData>& meta);
+    unsigned WriteURL();
+    unsigned WriteThumbnail();
+    unsigned WriteProfile();
+    unsigned WriteAlphaIdentifiers();
+    unsigned WriteEXIF(const PContainerNode& exif);
+    unsigned WriteXMP(const shared_ptr<MetaData>& meta);
+    unsigned WriteActiveLayers();
+
     // Descriptors: typed key/value trees of layer blocks. A descriptor becomes a container named
     // by its class ID holding its items by key ID: 'TEXT', 'bool' (int), 'doub', 'long'
     // (unsigned) as data nodes; 'Objc' a container holding the nested descriptor; 'UntF' a
@@ -183,6 +250,11 @@ public:
 
 private:
     QByteArray readID();
+    // One resource block: '8BIM', id, empty name, size, data and its fill byte; the bytes written.
+    unsigned writeResource(unsigned short id, const QByteArray& data);
+    // Throws "Read error!" unless `bytes` lie between the position and `end`.
+    void needWithin(unsigned long long bytes, unsigned long long end);
+    void readMergedStart(bool& alpha);
     // Throws "Damaged file!" when `bytes` pass the end of the device.
     void needBytes(unsigned long long bytes);
     long long writeID(QByteArray id, bool classID);

@@ -30,6 +30,7 @@
 #include <QtWidgets/QSpinBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -101,7 +102,13 @@ private:
         auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!window || !window->isVisible())
             return;
+        // A window pressed before may still show while its press unwinds (the question over a
+        // file dialog returns into the dialog's accept, which then closes it): it is waited for.
+        const bool closing = std::find(m_pressed.begin(), m_pressed.end(), window) != m_pressed.end()
+            && m_clock.elapsed() <= ModalTimeoutMs;
         if (m_next == m_steps.size()) {
+            if (closing)
+                return;
             ADD_FAILURE() << "unexpected " << nameOf(kindOf(window)) << " \"" << window->windowTitle().toStdString()
                           << "\"";
             window->reject();
@@ -109,6 +116,8 @@ private:
         }
         const Step& step = m_steps[m_next];
         if (kindOf(window) != step.kind) {
+            if (closing)
+                return;
             ADD_FAILURE() << "step " << m_next << " expected the " << nameOf(step.kind) << ", the "
                           << nameOf(kindOf(window)) << " came";
             m_next = m_steps.size();
@@ -116,6 +125,7 @@ private:
             return;
         }
         if (Press press = step.act(window)) {
+            m_pressed.emplace_back(window);
             ++m_next;
             m_clock.restart();
             m_pressing = true;
@@ -133,6 +143,7 @@ private:
     }
 
     std::vector<Step> m_steps;
+    std::vector<QPointer<QDialog>> m_pressed;
     size_t m_next = 0;
     bool m_pressing = false;
     QElapsedTimer m_clock;

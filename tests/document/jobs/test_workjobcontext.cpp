@@ -333,6 +333,32 @@ TEST_F(WorkJobs, StoppingDropsTheBlockedReportAndTheContextStartsAgain)
     ASSERT_TRUE(processUntil([&] { return receiver.results() == std::vector<int> { 80 }; }));
 }
 
+// A stop drops the job's reports, so the job is told to end: a window closing or a mode leaving
+// never waits for a long job to finish on its own. A record the caller keeps (flat) is left as
+// it was before the stop.
+TEST_F(WorkJobs, StoppingCancelsTheRunningJobAndLeavesTheCancelFlagAsItWas)
+{
+    for (bool flat : { false, true }) {
+        SCOPED_TRACE(flat ? "flat" : "nested");
+        std::atomic<bool> endedByCancel { false };
+        context.onEval = [&](TestContext& job) {
+            QDeadlineTimer deadline(20000);
+            while (!job.progress().isCanceled() && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            endedByCancel = job.progress().isCanceled();
+        };
+        context.progress().setFlat(flat);
+        context.evalStarted = false;
+        init(true);
+        fill(1);
+        ASSERT_TRUE(processUntil([&] { return context.evalStarted.load(); }));
+        context.StopJobContext();
+        EXPECT_TRUE(endedByCancel.load());
+        EXPECT_FALSE(context.progress().isCanceled());
+        context.onEval = nullptr;
+    }
+}
+
 TEST_F(WorkJobs, AReportToADestroyedReceiverReleasesTheWorker)
 {
     auto gone = std::make_unique<Receiver>();

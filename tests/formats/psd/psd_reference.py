@@ -9,6 +9,11 @@
                                        canonical form below
   psd_reference.py desc-make DIR       descriptors of layer blocks, written here and read back by
                                        psd-tools, as DIR/descN.bin
+  psd_reference.py res-make DIR        files with image resources (resolution, layer state and groups,
+                                       IPTC, guides, thumbnail, ICC, alpha identifiers, EXIF, XMP,
+                                       selection) as DIR/resN.psd, each read back by psd-tools
+  psd_reference.py res-canon IN OUT ...   psd-tools' parse of the image resources of each file IN,
+                                       one "name=value" line a resource, sorted: see res_canon
   psd_reference.py desc-canon IN OUT ...   psd-tools' parse of each descriptor IN in canonical form:
                                        path/key=kind:value lines as for EngineData, nested descriptors
                                        under their class ID, list elements under 0, 1, ...; kinds u
@@ -65,8 +70,10 @@ def samples(depth, channels, seed):
     return values.tobytes()
 
 
-def write_own(mode, depth, channels, compression, version=1, palette=b'', resources=b'', data=None, check=True):
-    """A whole file with an empty layer section."""
+def write_own(mode, depth, channels, compression, version=1, palette=b'', resources=None, data=None, check=True):
+    """A whole file with an empty layer section; without resources, one of 72 pixels per inch."""
+    if resources is None:
+        resources = resource(1005, struct.pack('>IHHIHH', 72 << 16, 1, 1, 72 << 16, 1, 1))
     if data is None:
         data = samples(depth, channels, seed=depth * 131 + channels * 7 + compression + mode)
     rows = channels * H
@@ -86,6 +93,126 @@ def write_own(mode, depth, channels, compression, version=1, palette=b'', resour
 def resource(key, payload):
     block = b'8BIM' + struct.pack('>H', key) + b'\0\0' + struct.pack('>I', len(payload)) + payload
     return block + (b'\0' if len(payload) % 2 else b'')
+
+
+def named_resource(key, name, payload):
+    """A block with a Pascal name, padded to an even total."""
+    field = bytes([len(name)]) + name
+    if len(field) % 2:
+        field += b'\0'
+    block = b'8BIM' + struct.pack('>H', key) + field + struct.pack('>I', len(payload)) + payload
+    return block + (b'\0' if len(payload) % 2 else b'')
+
+
+ICC_PATH = '/usr/share/color/icc/Gray.icc'
+
+
+def exif_block():
+    """A big-endian TIFF stream whose first directory names maker, model, artist and copyright."""
+    entries = [(0x010F, b'Example Maker\0'), (0x0110, b'Model 7\0'), (0x013B, b'Ann Example\0'),
+        (0x8298, b'(c) 2026 Example\0')]
+    data_at = 8 + 2 + 12 * len(entries) + 4
+    head, data = b'', b''
+    for tag, value in entries:
+        if len(value) <= 4:
+            head += struct.pack('>HHI', tag, 2, len(value)) + value.ljust(4, b'\0')
+        else:
+            head += struct.pack('>HHII', tag, 2, len(value), data_at + len(data))
+            data += value + (b'\0' if len(value) % 2 else b'')
+    return b'MM\0\x2a' + struct.pack('>I', 8) + struct.pack('>H', len(entries)) + head + b'\0\0\0\0' + data
+
+
+def iptc_block():
+    out = b''
+    for dataset, value in ((5, b'Harbour at dusk'), (80, b'Ann Example'), (120, b'Boats, gulls (and) rain')):
+        out += b'\x1c\x02' + bytes([dataset]) + struct.pack('>H', len(value)) + value
+    return out
+
+
+XMP_PACKET = (b'<?xpacket begin="\xef\xbb\xbf" id="W5M0MpCehiHzreSzNTczkc9d"?>'
+    b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+    b'<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:format>image/x-layered</dc:format>'
+    b'</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end="w"?>')
+
+
+def thumbnail_block():
+    stream = io.BytesIO()
+    Image.fromarray(np.random.RandomState(11).randint(0, 256, size=(6, 10, 3)).astype(np.uint8), 'RGB').save(
+        stream, 'JPEG')
+    jpeg = stream.getvalue()
+    row = (10 * 24 + 31) // 32 * 4
+    return struct.pack('>6I2H', 1, 10, 6, row, row * 6, len(jpeg), 24, 1) + jpeg
+
+
+def resource_files():
+    with open(ICC_PATH, 'rb') as f:
+        icc = f.read()
+    guides = struct.pack('>4I', 1, 576, 576, 4) + struct.pack('>IB', 3200, 1) + struct.pack('>IB', 8016, 1) + \
+        struct.pack('>IB', 384, 0) + struct.pack('>iB', -32, 0)
+    full = b''.join((
+        resource(1005, struct.pack('>IHHIHH', 300 << 16, 1, 1, 300 << 16, 1, 1)),
+        resource(1024, struct.pack('>H', 2)),
+        resource(1026, struct.pack('>3H', 0, 1, 1)),
+        resource(1028, iptc_block()),
+        resource(1032, guides),
+        named_resource(4000, b'a', b'odd'),
+        named_resource(4001, b'', b'\x01\x02'),
+        resource(1036, thumbnail_block()),
+        resource(1039, icc),
+        resource(1046, struct.pack('>H', 17)),
+        resource(1053, struct.pack('>2I', 9, 5)),
+        resource(1058, exif_block()),
+        resource(1060, XMP_PACKET),
+        resource(1069, struct.pack('>HII', 2, 11, 7)),
+    ))
+    # A thumbnail block shorter than its header (psd-tools refuses it), then resolution per
+    # centimetre and a second XMP packet that replaces the first.
+    short = b''.join((
+        resource(1036, b'\0' * 20),
+        resource(1005, struct.pack('>IHHIHH', int(round(118.11 * 65536)), 2, 2, 300 << 16, 1, 1)),
+        resource(1060, b'<first/>'),
+        resource(1060, XMP_PACKET),
+    ))
+    for resources, readable in ((full, True), (short, False)):
+        data, _ = write_own(3, 8, 3, 0, resources=resources, check=readable)
+        yield data, readable
+
+
+def res_canon(data):
+    """psd-tools' reading of the resources: one line a resource."""
+    import hashlib
+    from psd_tools.constants import Resource as R
+    record = PSD.read(io.BytesIO(data))
+    res = record.image_resources
+    lines = []
+    md5 = lambda b: hashlib.md5(b).hexdigest()
+    for key in res:
+        block = res[key]
+        value = block.data
+        key = int(getattr(key, 'value', key))
+        if key == R.RESOLUTION_INFO:
+            lines.append('1005=%d %d %d %d' % (value.horizontal, value.horizontal_unit, value.vertical,
+                value.vertical_unit))
+        elif key == R.LAYER_STATE_INFO:
+            lines.append('1024=%d' % value.value)
+        elif key == R.LAYER_GROUP_INFO:
+            lines.append('1026=' + '|'.join('%d' % v for v in value))
+        elif key == R.GRID_AND_GUIDES_INFO:
+            across = ''.join('%g;' % (struct.unpack('>i', struct.pack('>I', p))[0] / 32.0) for p, d in value.data if d)
+            down = ''.join('%g;' % (struct.unpack('>i', struct.pack('>I', p))[0] / 32.0) for p, d in value.data if not d)
+            lines.append('1032=%s %s' % (across, down))
+        elif key == R.THUMBNAIL_RESOURCE:
+            lines.append('1036=%d %d %d %d %d %d %d %s' % (value.fmt, value.width, value.height, value.row,
+                value.total_size, value.bits, value.planes, md5(value.data)))
+        elif key == R.INDEXED_COLOR_TABLE_COUNT:
+            lines.append('1046=%d' % value.value)
+        elif key == R.ALPHA_IDENTIFIERS:
+            lines.append('1053=' + '|'.join('%d' % v for v in sorted(set(value))))
+        elif key == R.LAYER_SELECTION_IDS:
+            lines.append('1069=' + '|'.join('%d' % v for v in sorted(set(value))))
+        elif key in (1028, 1035, 1039, 1058, 1060):
+            lines.append('%d=%s' % (key, md5(value)))
+    return '\n'.join(sorted(lines)) + '\n'
 
 
 def magick(path, mode, depth):
@@ -333,6 +460,16 @@ def main():
             with open(os.path.join(sys.argv[2], 'desc%d.bin' % i), 'wb') as f:
                 f.write(data)
         return
+    if len(sys.argv) == 3 and sys.argv[1] == 'res-make':
+        for i, (data, readable) in enumerate(resource_files()):
+            if readable:
+                res_canon(data)
+            with open(os.path.join(sys.argv[2], 'res%d.psd' % i), 'wb') as f:
+                f.write(data)
+        return
+    if pairs and sys.argv[1] == 'res-canon':
+        each_pair(res_canon, 'w')
+        return
     if pairs and sys.argv[1] == 'desc-canon':
         from psd_tools.psd.descriptor import Descriptor
 
@@ -382,7 +519,9 @@ def main():
     for compression in range(4):
         for mode, channels, alpha in ((1, 1, 0), (3, 3, 0), (3, 4, 1), (4, 5, 1), (9, 3, 0)):
             for depth in (16, 32):
-                data, planes = write_own(mode, depth, channels, compression)
+                # Alpha identifier 0 marks the merged image's transparency.
+                data, planes = write_own(mode, depth, channels, compression,
+                    resources=resource(1053, struct.pack('>I', 0)) if alpha else None)
                 put('own%d_m%d_n%d_c%d' % (depth, mode, channels, compression), data, planes, alpha)
     # psd-tools packs no 1-bit rows with prediction and unpacks 1-bit RLE rows short: ImageMagick is
     # the reference of the RLE file.

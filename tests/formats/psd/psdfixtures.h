@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtCore/QtEndian>
 
 #include "formats/metadatatree.h"
 
@@ -82,6 +83,58 @@ inline void frameMergedImage(Document::FileFormat::PsdFileStruct& file)
     const unsigned long long layers = file.version == 2 ? file.ReadLongLong() : file.ReadLong();
     file.Skip(static_cast<long long>(layers));
 }
+
+inline QByteArray be16(unsigned v)
+{
+    char b[2];
+    qToBigEndian(quint16(v), b);
+    return QByteArray(b, 2);
+}
+
+inline QByteArray be32(unsigned v)
+{
+    char b[4];
+    qToBigEndian(quint32(v), b);
+    return QByteArray(b, 4);
+}
+
+inline QByteArray be64(unsigned long long v)
+{
+    char b[8];
+    qToBigEndian(quint64(v), b);
+    return QByteArray(b, 8);
+}
+
+// A whole file; each part as stored, lengths included.
+struct WholeFile
+{
+    unsigned short version = 1;
+    unsigned channels = 3;
+    unsigned height = 8;
+    unsigned width = 16;
+    unsigned depth = 8;
+    unsigned mode = 3;
+    QByteArray colorModeData = be32(0);
+    QByteArray resources = resourceBlock(1005, be32(72 << 16) + be16(1) + be16(1) + be32(72 << 16) + be16(1) + be16(1));
+    QByteArray layers; // empty: a zero length of the version's width
+    QByteArray merged;
+
+    static QByteArray resourceBlock(unsigned id, const QByteArray& data)
+    {
+        QByteArray block = QByteArray("8BIM") + be16(id) + be16(0) + be32(unsigned(data.size())) + data;
+        return data.size() % 2 ? block + QByteArray(1, '\0') : block;
+    }
+    static QByteArray section(const QByteArray& blocks) { return be32(unsigned(blocks.size())) + blocks; }
+
+    QByteArray bytes() const
+    {
+        QByteArray out = QByteArray("8BPS") + be16(version) + QByteArray(6, '\0') + be16(channels) + be32(height)
+            + be32(width) + be16(depth) + be16(mode) + colorModeData;
+        out += resources.startsWith("8BIM") ? section(resources) : resources;
+        out += layers.isNull() ? (version == 2 ? be64(0) : be32(0)) : layers;
+        return out + merged;
+    }
+};
 
 // The canonical lines of psd_reference.py for a metadata tree: kinds b, i, u, f (6 digits),
 // d (17 digits), s (UTF-16 units in hex), w (bytes).

@@ -313,6 +313,95 @@ TEST_F(PsdFixtures, WrittenMergedImageReadsBackInPsdTools)
     }
 }
 
+// The sections walked in file order, as a load does; the merged image's start.
+void walkSections(PsdFileStruct& file, const PContainerNode& root)
+{
+    file.ReadFileHeader();
+    file.ReadColorModeData(26);
+    file.ReadImageResources(file.colorModeDataEnd, root);
+    file.ReadLayerAndMaskInfo(file.imageResourcesEnd);
+}
+
+TEST_F(PsdFixtures, SectionWalkReadsTheMergedImage)
+{
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.name.toStdString());
+        QByteArray bytes = fixture.file;
+        QBuffer framedBuffer(&bytes);
+        framedBuffer.open(QIODevice::ReadOnly);
+        PsdFileStruct framed(&framedBuffer, 1);
+        Nuvra::Test::frameMergedImage(framed);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        PsdFileStruct file(&buffer, 1);
+        walkSections(file, PContainerNode());
+        EXPECT_EQ(file.layerAndMaskInfoEnd, static_cast<unsigned long long>(framed.Position()));
+        EXPECT_EQ(file.version, framed.version);
+        EXPECT_EQ(file.colorSpace, framed.colorSpace);
+        EXPECT_EQ(file.channelType, framed.channelType);
+        EXPECT_EQ(file.paletteRed, framed.paletteRed);
+        EXPECT_EQ(file.mergedAlpha, fixture.alpha);
+        std::vector<Channel> codes;
+        const auto expected = expectedChannels(file, fixture.planes, file.mergedAlpha, codes);
+        // Preview size 4 on 13 x 9 pixels: every second row and column.
+        for (const unsigned size : { 512U, 4U }) {
+            PixelPlane plane;
+            PixelPlane preview;
+            file.ReadImage(plane, preview, size);
+            const unsigned factor = PsdFileStruct::PreviewFactor(file.width, file.height, size);
+            EXPECT_EQ(factor, size == 4 ? 2U : 1U);
+            expectPlane(plane, expected, codes, 1, file.width, QStringLiteral("full"));
+            expectPlane(preview, expected, codes, factor, file.width, QStringLiteral("preview"));
+        }
+        PixelPlane scaled;
+        file.ReadScaledImage(scaled, 3);
+        EXPECT_EQ(scaled.width(), 5);
+        expectPlane(scaled, expected, codes, 3, file.width, QStringLiteral("reduced"));
+    }
+}
+
+TEST(PsdFileStruct, PreviewFactorKeepsTheLongerSideNearTheSize)
+{
+    struct Case
+    {
+        unsigned width, height, size, factor;
+    };
+    const Case cases[] = {
+        { 1000, 800, 512, 1 },
+        { 1024, 800, 512, 2 },
+        { 3000, 2000, 512, 4 },
+        { 2000, 3000, 512, 4 },
+        { 6000, 4000, 512, 8 },
+        { 300000, 10, 512, 32 },
+        { 1, 1, 512, 1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PsdFileStruct::PreviewFactor(c.width, c.height, c.size), c.factor) << c.width << "x" << c.height;
+}
+
+// Writers may leave the resource section empty; the merged image is read all the same.
+TEST(PsdSectionWalk, AnEmptyResourceSectionReadsTheMergedImage)
+{
+    using Nuvra::Test::be16;
+    using Nuvra::Test::be32;
+    Nuvra::Test::WholeFile f;
+    f.resources = be32(0);
+    f.merged = be16(0) + QByteArray(16 * 8 * 3, '\x40');
+    QByteArray bytes = f.bytes();
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    PsdFileStruct file(&buffer, 1);
+    walkSections(file, PContainerNode());
+    PixelPlane plane;
+    PixelPlane preview;
+    file.ReadImage(plane, preview, 512);
+    ASSERT_EQ(plane.size(), SizeT<int>(16, 8));
+    std::vector<std::uint8_t> red(16 * 8);
+    getData(*plane.channelReadOnly(ChRed), plane.rect(), red.data(), 16);
+    EXPECT_EQ(red, std::vector<std::uint8_t>(16 * 8, 0x40));
+}
+
 struct Memory
 {
     explicit Memory(const QByteArray& bytes = {}, unsigned short version = 1)
@@ -468,12 +557,10 @@ QByteArray zlibOf(const QByteArray& data)
     return out;
 }
 
-QByteArray be16(unsigned v)
-{
-    char b[2];
-    qToBigEndian(quint16(v), b);
-    return QByteArray(b, 2);
-}
+using Nuvra::Test::be16;
+using Nuvra::Test::be32;
+using Nuvra::Test::be64;
+using Nuvra::Test::WholeFile;
 
 TEST(PsdPixelData, DamagedOrRefusedData)
 {
@@ -486,7 +573,7 @@ TEST(PsdPixelData, DamagedOrRefusedData)
     for (qsizetype i = damaged.size() / 2; i < damaged.size(); ++i)
         damaged[i] = char(0xA5 ^ i);
 
-    enum Target { LayerChannel, Merged };
+    enum Target { LayerChannel, Merged, Whole };
     struct Case
     {
         const char* what;
@@ -495,6 +582,14 @@ TEST(PsdPixelData, DamagedOrRefusedData)
         std::function<void(PsdFileStruct&, ProgressData&)> setup;
         const char* message; // null: any message (zlib's own text)
     };
+    // A whole file changed by `edit`, read section by section and then its merged image.
+    auto whole = [](const std::function<void(WholeFile&)>& edit) {
+        WholeFile f;
+        f.merged = be16(0) + QByteArray(16 * 8 * 3, '\x40');
+        edit(f);
+        return f.bytes();
+    };
+    const QByteArray selection = WholeFile::resourceBlock(1069, be16(3) + be32(1) + be32(2));
     auto rgb = [](unsigned channels) {
         return [channels](PsdFileStruct& f, ProgressData&) {
             f.colorSpace = CsRGB;
@@ -535,6 +630,78 @@ TEST(PsdPixelData, DamagedOrRefusedData)
         { "merged image cut short", Merged, samples + samples + samples, rgb(4), "Read error!" },
         { "indexed 16-bit", Merged, samples + samples, indexed(16, true), "Damaged file!" },
         { "indexed without a palette", Merged, samples, indexed(8, false), "Damaged file!" },
+        { "signature 8BPX", Whole, whole([](WholeFile&) {}).replace(0, 4, "8BPX"), none, "Bad File Format" },
+        { "colour mode 7", Whole, whole([](WholeFile& f) { f.mode = 7; }), none, "Unsupported color space!" },
+        { "colour mode 10", Whole, whole([](WholeFile& f) { f.mode = 10; }), none, "Unsupported color space!" },
+        { "colour mode 5 at depth 4", Whole, whole([](WholeFile& f) {
+             f.mode = 5;
+             f.depth = 4;
+         }),
+            none, "Unsupported color space!" },
+        { "depth 4", Whole, whole([](WholeFile& f) { f.depth = 4; }), none, "Unsupported bit depth!" },
+        { "width 0", Whole, whole([](WholeFile& f) { f.width = 0; }), none, "Damaged file!" },
+        { "height 0", Whole, whole([](WholeFile& f) { f.height = 0; }), none, "Damaged file!" },
+        { "no channel", Whole, whole([](WholeFile& f) { f.channels = 0; }), none, "Damaged file!" },
+        { "57 channels", Whole, whole([](WholeFile& f) { f.channels = 57; }), none, "Damaged file!" },
+        { "PSD width 30001", Whole, whole([](WholeFile& f) { f.width = 30001; }), none, "Image is too large!" },
+        { "PSB height 300001", Whole, whole([](WholeFile& f) {
+             f.version = 2;
+             f.height = 300001;
+         }),
+            none, "Image is too large!" },
+        { "PSB of 40000 x 40000 pixels", Whole, whole([](WholeFile& f) {
+             f.version = 2;
+             f.width = f.height = 40000;
+         }),
+            none, "Image is too large!" },
+        { "colour mode data beyond the file", Whole, whole([](WholeFile& f) { f.colorModeData = be32(0xFFFFFFFF); }),
+            none, "Read error!" },
+        { "resource section beyond the file", Whole,
+            whole([](WholeFile& f) { f.resources = be32(0xFFFFFFF0) + f.resources; }), none, "Read error!" },
+        { "resource size beyond the section", Whole,
+            whole([](WholeFile& f) { f.resources = QByteArray("8BIM") + be16(1039) + be16(0) + be32(0xFFFFFFFF); }),
+            none, "Read error!" },
+        { "resource name beyond the section", Whole,
+            whole([](WholeFile& f) { f.resources = QByteArray("8BIM") + be16(1039) + QByteArray("\xFF", 1) + "ab"; }),
+            none, "Read error!" },
+        { "selection count beyond its block", Whole, whole([selection](WholeFile& f) { f.resources += selection; }),
+            none, "Damaged file!" },
+        { "PSD layer section beyond the file", Whole, whole([](WholeFile& f) { f.layers = be32(0xFFFFFFF0); }), none,
+            "Read error!" },
+        { "PSB layer section length that wraps", Whole, whole([](WholeFile& f) {
+             f.version = 2;
+             f.layers = be64(0xFFFFFFFFFFFFFFF8ULL);
+         }),
+            none, "Read error!" },
+        { "layer information beyond its section", Whole,
+            whole([](WholeFile& f) { f.layers = be32(8) + be32(0x7FFFFFFF) + be32(0); }), none, "Read error!" },
+        { "merged image compression 4", Whole, whole([](WholeFile& f) { f.merged.replace(0, 2, be16(4)); }), none,
+            "Unsupported compression!" },
+        { "merged image RLE table beyond the file", Whole,
+            whole([](WholeFile& f) { f.merged = be16(1) + QByteArray(20, '\0'); }), none, "Read error!" },
+        // Refused before a plane of 30000 x 30000 pixels is made.
+        { "raw merged image far too short", Whole, whole([](WholeFile& f) {
+             f.width = f.height = 30000;
+             f.merged = be16(0) + QByteArray(64, '\0');
+         }),
+            none, "Read error!" },
+        { "zip merged image far too short", Whole, whole([](WholeFile& f) {
+             f.width = f.height = 30000;
+             f.merged = be16(2) + QByteArray(64, '\0');
+         }),
+            none, "Read error!" },
+        { "cancelled inside the merged image", Whole, whole([](WholeFile&) {}),
+            [](PsdFileStruct& f, ProgressData& p) {
+                f.StartProgress(&p);
+                p.setCanceled();
+            },
+            "Canceled by user" },
+        { "RGB file of two channels", Whole, whole([](WholeFile& f) { f.channels = 2; }), none, "Damaged file!" },
+        { "indexed file without a palette", Whole, whole([](WholeFile& f) {
+             f.mode = 2;
+             f.channels = 1;
+         }),
+            none, "Damaged file!" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -550,6 +717,11 @@ TEST(PsdPixelData, DamagedOrRefusedData)
             if (c.target == LayerChannel) {
                 DataChannel channel(SizeT<int>(16, 8), TypeU8);
                 file.ReadChannel(channel, ChRed);
+            } else if (c.target == Whole) {
+                walkSections(file, PContainerNode());
+                PixelPlane plane;
+                PixelPlane preview;
+                file.ReadImage(plane, preview, 512);
             } else {
                 const bool alpha = QByteArray(c.what).contains("alpha") || QByteArray(c.what).contains("short");
                 PixelPlane plane(

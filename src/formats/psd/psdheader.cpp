@@ -1,0 +1,345 @@
+// The top-level walk of a PSD or PSB file: header, colour-mode data, image-resource blocks, the
+// framing of the layer and mask section, and the merged image with its set-up. Every length and
+// count comes from outside: each is checked against the bytes left before it is used, in 64 bits,
+// and the header against the side, channel and pixel limits before anything is allocated.
+
+#include "formats/psd/psdfilestruct.h"
+
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelplane.h"
+#include "formats/fileformaterror.h"
+
+#include <QtCore/QIODevice>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr unsigned PsdSignature = 0x38425053; // "8BPS"
+constexpr unsigned PsdResourceSignature = 0x3842494D; // "8BIM"
+
+// The colour space of each colour mode; 0 for the modes that are refused.
+constexpr ColorSpace PsdModeSpaces[] = { CsGray, CsGray, CsRGB, CsRGB, CsCMYK, 0, 0, 0, CsGray, CsLab };
+
+// The largest ratio of raw to coded bytes zlib reaches is about 1032; a merged image whose coded
+// bytes cannot hold its rows at any ratio is short, and refusing it early keeps a small file from
+// allocating a huge plane.
+constexpr unsigned long long PsdZlibLargestRatio = 1100;
+
+void psdCheckGeometry(const PsdFileStruct& file)
+{
+    if (file.channelCount < 1 || file.channelCount > PsdFileStruct::MaxChannels || file.width < 1 || file.height < 1)
+        throw FileFormatError::translated("Damaged file!");
+    const unsigned side
+        = file.version == PsdFileStruct::VersionPSB ? PsdFileStruct::MaxSidePSB : PsdFileStruct::MaxSidePSD;
+    if (file.width > side || file.height > side
+        || static_cast<unsigned long long>(file.width) * file.height > PsdFileStruct::MaxPixels)
+        throw FileFormatError::translated("Image is too large!");
+}
+
+} // namespace
+
+bool PsdFileStruct::IsSignature(const QByteArray& first12) noexcept
+{
+    if (first12.size() < 12 || std::memcmp(first12.constData(), "8BPS", 4) != 0 || first12[4] != 0
+        || (first12[5] != 1 && first12[5] != 2))
+        return false;
+    return std::all_of(first12.begin() + 6, first12.begin() + 12, [](char c) { return c == 0; });
+}
+
+void PsdFileStruct::needWithin(unsigned long long bytes, unsigned long long end)
+{
+    const long long position = Position();
+    if (position < 0 || static_cast<unsigned long long>(position) > end
+        || bytes > end - static_cast<unsigned long long>(position))
+        throw FileFormatError::translated(ReadErrorText);
+}
+
+void PsdFileStruct::ReadFileHeader()
+{
+    if (!Seek(0) || ReadLong() != PsdSignature)
+        throw FileFormatError::translated(BadFileFormatText);
+    version = ReadWord();
+    if (!Skip(6))
+        throw FileFormatError::translated(ReadErrorText);
+    channelCount = ReadWord();
+    height = ReadLong();
+    width = ReadLong();
+    depth = ReadWord();
+    colorMode = ReadWord();
+    if (colorMode >= std::size(PsdModeSpaces) || PsdModeSpaces[colorMode] == 0)
+        throw FileFormatError::translated("Unsupported color space!");
+    switch (depth) {
+    case 1:
+    case 8:
+        channelType = TypeU8;
+        break;
+    case 16:
+        channelType = TypeU16;
+        break;
+    case 32:
+        channelType = TypeFloat;
+        break;
+    default:
+        throw FileFormatError::translated("Unsupported bit depth!");
+    }
+    colorSpace = PsdModeSpaces[colorMode];
+    psdCheckGeometry(*this);
+}
+
+void PsdFileStruct::ReadColorModeData(unsigned long long offset)
+{
+    if (!Seek(offset))
+        throw FileFormatError::translated(ReadErrorText);
+    const unsigned length = ReadLong();
+    const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
+    needWithin(length, size);
+    colorModeDataEnd = offset + 4 + length;
+    if (length == 0)
+        return;
+    const QByteArray data = Read(length);
+    if (data.size() != qsizetype(length))
+        throw FileFormatError::translated(ReadErrorText);
+    if (length == 768) {
+        paletteRed.assign(data.begin(), data.begin() + 256);
+        paletteGreen.assign(data.begin() + 256, data.begin() + 512);
+        paletteBlue.assign(data.begin() + 512, data.end());
+    } else {
+        colorModeData.assign(data.begin(), data.end());
+    }
+}
+
+void PsdFileStruct::ReadImageResources(unsigned long long offset, PContainerNode root)
+{
+    if (!Seek(offset))
+        throw FileFormatError::translated(ReadErrorText);
+    const unsigned length = ReadLong();
+    const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
+    // An empty section is valid: the file then carries no resolution, profile or thumbnail.
+    needWithin(length, size);
+    const unsigned long long end = offset + 4 + length;
+    imageResourcesEnd = end;
+    for (;;) {
+        const unsigned long long at = static_cast<unsigned long long>(Position());
+        if (at >= end || end - at < 4 || ReadLong() != PsdResourceSignature)
+            break;
+        needWithin(3, end);
+        const unsigned id = ReadWord();
+        const unsigned nameBytes = GetChar() | 1U;
+        needWithin(nameBytes + 4ULL, end);
+        Skip(nameBytes);
+        const unsigned dataSize = ReadLong();
+        needWithin(dataSize, end);
+        const unsigned long long start = static_cast<unsigned long long>(Position());
+        // A last block may lack its fill byte.
+        const unsigned long long next = std::min(start + dataSize + (dataSize & 1U), end);
+        switch (id) {
+        case 1005:
+            if (dataSize >= 16) {
+                const double horizontal = ReadLong() / 65536.0;
+                const unsigned horizontalUnit = ReadWord();
+                ReadWord();
+                double vertical = ReadLong() / 65536.0;
+                const unsigned verticalUnit = ReadWord();
+                ReadWord();
+                if (verticalUnit == 1 && horizontalUnit != 1)
+                    vertical /= 2.54;
+                else if (horizontalUnit == 1 && verticalUnit != 1)
+                    vertical *= 2.54;
+                resolutionX = horizontal;
+                resolutionY = vertical;
+                resolutionUnit = horizontalUnit == 1 ? 2 : 3;
+            }
+            break;
+        case 1024:
+            if (dataSize >= 2)
+                targetLayerIndex = static_cast<short>(ReadWord());
+            break;
+        case 1026:
+            ReadLayerGroups(dataSize);
+            break;
+        case 1028:
+            ReadIPTC(root, dataSize);
+            break;
+        case 1032:
+            ReadGuideLines(root, dataSize);
+            break;
+        case 1036:
+            ReadThumbnailInfo(dataSize);
+            break;
+        case 1039: {
+            // The profile without the block's fill byte: its own header gives its size.
+            const QByteArray profile = Read(dataSize);
+            if (profile.size() != qsizetype(dataSize))
+                throw FileFormatError::translated(ReadErrorText);
+            iccProfile = profile;
+            break;
+        }
+        case 1046:
+            if (dataSize >= 2)
+                indexedColorCount = static_cast<short>(ReadWord());
+            break;
+        case 1047:
+            if (dataSize >= 2)
+                transparencyIndex = static_cast<short>(ReadWord());
+            break;
+        case 1053:
+            ReadAlphaIdentifiers(dataSize);
+            break;
+        case 1058:
+        case 1059:
+            ReadEXIF(root, dataSize);
+            break;
+        case 1060:
+            ReadXMP(root, dataSize);
+            break;
+        case 1069:
+            ReadActiveLayers(dataSize);
+            break;
+        default:
+            break;
+        }
+        if (!Seek(next))
+            throw FileFormatError::translated(ReadErrorText);
+    }
+    mergedAlpha = transparencyIndex >= 0 || alphaIds.count(0) != 0;
+}
+
+void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
+{
+    if (!Seek(offset))
+        throw FileFormatError::translated(ReadErrorText);
+    const unsigned lengthBytes = version == VersionPSB ? 8 : 4;
+    const unsigned long long length = lengthBytes == 8 ? ReadLongLong() : ReadLong();
+    const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
+    needWithin(length, size);
+    const unsigned long long end = offset + lengthBytes + length;
+    if (length != 0) {
+        needWithin(lengthBytes, end);
+        const unsigned long long layerInfo = lengthBytes == 8 ? ReadLongLong() : ReadLong();
+        needWithin(layerInfo, end);
+        Skip(static_cast<long long>(layerInfo));
+        // The global layer mask information is optional at the section's end.
+        if (static_cast<unsigned long long>(Position()) + 4 <= end) {
+            const unsigned globalMask = ReadLong();
+            needWithin(globalMask, end);
+        }
+    }
+    layerAndMaskInfoEnd = end;
+}
+
+unsigned PsdFileStruct::PreviewFactor(unsigned width, unsigned height, unsigned size) noexcept
+{
+    for (unsigned shift = 1, factor = 1; factor < 32; ++shift, factor *= 2)
+        if ((width >> shift) < size && (height >> shift) < size)
+            return factor;
+    return 32;
+}
+
+void PsdFileStruct::readMergedStart(bool& alpha)
+{
+    if (layerAndMaskInfoEnd == 0 || !Seek(layerAndMaskInfoEnd))
+        throw FileFormatError::translated(ReadErrorText);
+    psdCheckGeometry(*this);
+    const unsigned code = ReadWord();
+    if (!SetCodec(code))
+        throw FileFormatError::translated("Unsupported compression!");
+    alpha = mergedAlpha;
+    const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
+    const bool indexed = colorMode == 2;
+    const unsigned long long planes = indexed
+        ? 1
+        : static_cast<unsigned>(ChannelSet::standardChannels(colorSpace, false).count()) + (alpha ? 1U : 0U);
+    // Fewer channels than the plane needs is the reader's refusal; bound what it would read.
+    const unsigned long long rows = std::min<unsigned long long>(planes, channelCount) * height;
+    const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
+    unsigned long long least = 0;
+    switch (code) {
+    case ePSDRaw:
+        least = rows * rowBytes;
+        break;
+    case ePSDRLE: {
+        const unsigned long long table
+            = static_cast<unsigned long long>(channelCount) * height * (version == VersionPSB ? 4 : 2);
+        needWithin(table, size);
+        Skip(static_cast<long long>(table));
+        // A PackBits run codes at most 128 bytes in 2.
+        least = rows * ((rowBytes + 127) / 128 * 2);
+        break;
+    }
+    default:
+        least = rows * rowBytes / PsdZlibLargestRatio;
+        break;
+    }
+    needWithin(least, size);
+}
+
+void PsdFileStruct::ReadImage(PixelPlane& plane, PixelPlane& preview, unsigned size)
+{
+    bool alpha = false;
+    readMergedStart(alpha);
+    const unsigned factor = PreviewFactor(width, height, size);
+    const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);
+    plane = PixelPlane(channels, channelType, SizeT<int>(int(width), int(height)));
+    preview = PixelPlane(
+        channels, channelType, SizeT<int>(int((width + factor - 1) / factor), int((height + factor - 1) / factor)));
+    ReadMergedImage(plane, preview, factor, alpha);
+}
+
+void PsdFileStruct::ReadScaledImage(PixelPlane& plane, unsigned factor)
+{
+    if (factor == 0)
+        qFatal("PsdFileStruct::ReadScaledImage: a factor of 0");
+    bool alpha = false;
+    readMergedStart(alpha);
+    plane = PixelPlane(ChannelSet::standardChannels(colorSpace, true), channelType,
+        SizeT<int>(int((width + factor - 1) / factor), int((height + factor - 1) / factor)));
+    ReadMergedImage(plane, factor, alpha);
+}
+
+bool PsdFileStruct::LoadICCProfile(SmartPtr<CMM::cProfile>& profile) const
+{
+    if (iccProfile.isEmpty())
+        return false;
+    profile = SmartPtr<CMM::cProfile>(new CMM::cProfile);
+    return profile->Load(
+        reinterpret_cast<const unsigned char*>(iccProfile.constData()), static_cast<unsigned long>(iccProfile.size()));
+}
+
+void PsdFileStruct::AddStdContainer(PContainerNode root) const
+{
+    const PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
+    // TIFF text ends with its zero byte.
+    const auto text = [&ifd0](const char* name) {
+        QString value = ifd0.GetDataNode(QByteArray(name)).GetValue(0).toString();
+        const qsizetype zero = value.indexOf(QChar(0));
+        if (zero >= 0)
+            value.truncate(zero);
+        return value.trimmed();
+    };
+    const QString make = text("Make");
+    const QString model = text("Model");
+    const QString artist = text("Artist");
+    const QString copyright = text("Copyright");
+    const PContainerNode std = root.GetOrAddSubContainer("STD");
+    std.AddNode(PDataNode("XResolution", resolutionX));
+    std.AddNode(PDataNode("YResolution", resolutionY));
+    std.AddNode(PDataNode("ResolutionUnit", resolutionUnit));
+    std.AddNode(PDataNode("Width", width));
+    std.AddNode(PDataNode("Height", height));
+    const auto add = [&std](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            std.AddNode(PDataNode(name, value));
+    };
+    add("Make", make);
+    add("Model", model);
+    add("Author", artist);
+    add("Copyright", copyright);
+}
+
+} // namespace Nuvra::Document::FileFormat
