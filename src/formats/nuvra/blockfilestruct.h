@@ -1,0 +1,176 @@
+#pragma once
+
+// The bounded reader view of one block of a native file.
+//
+// A view covers [start, start + size) of its parent (the file's NuvraFileStruct or another view),
+// in its own coordinates from 0. Every read through it, scalar, buffer or codec, stops at its end:
+// a scalar read that would pass it throws "Read beyond of file!", a buffer read delivers only what
+// lies inside. A view installs its codecs on itself, so that a decoder cannot read past the block
+// either. All views of a file share the device and its position: a reader seeks its view before
+// reading after another view was used.
+//
+// Every count read from a file is checked against the bytes the view still holds and against the
+// format's limits before anything is allocated.
+
+#include "formats/basereadwrite.h"
+#include "formats/metadatatree.h"
+#include "formats/nuvra/nuvrafilestruct.h"
+#include "formats/nuvra/nuvralayerstruct.h"
+
+#include "datastorage/base/geometry.h"
+#include "datastorage/tiles/datachannel.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <list>
+#include <map>
+#include <vector>
+
+class QImage;
+
+namespace Nuvra::DataStorage {
+class ColorExchange;
+class PixelPlane;
+class ProgressData;
+} // namespace Nuvra::DataStorage
+
+namespace Nuvra::Document {
+class LayerCombiner;
+class MetaData;
+class MetaDataSection;
+} // namespace Nuvra::Document
+
+namespace Nuvra::Document::FileFormat {
+
+class TilesDump;
+
+class BlockFileStruct : public BaseReadWrite
+{
+public:
+    struct TableElement
+    {
+        unsigned int tag = 0;
+        long long offset = 0; // from the data base of the enclosing record
+        long long length = 0;
+    };
+    using Table = std::vector<TableElement>;
+
+    // start is pulled back to the parent's last byte, size cut to what the parent holds; an empty
+    // result throws "Invalid block size!".
+    BlockFileStruct(BaseReadWrite* parent, unsigned long long start, unsigned long long size);
+    // A view over a table element of this view whose records begin at `base`.
+    BlockFileStruct(BlockFileStruct& parent, long long base, const TableElement& element);
+    ~BlockFileStruct() override;
+
+    long long Size() override;
+    long long Position() override;
+    bool Seek(unsigned long long pos) override;
+    unsigned char GetChar() override;
+    unsigned short ReadWord() override;
+    unsigned int ReadLong() override;
+    unsigned long long ReadLongLong() override;
+    float ReadFloat() override;
+    double ReadDouble() override;
+    using BaseReadWrite::GetChar;
+    using BaseReadWrite::ReadDouble;
+    using BaseReadWrite::ReadFloat;
+    using BaseReadWrite::ReadLong;
+    using BaseReadWrite::ReadLongLong;
+    using BaseReadWrite::ReadWord;
+
+    // Buffer reads deliver at most what lies between the position and the view's end.
+    long long ReadBuffer(unsigned char* data, long long count) override;
+    long long ReadBuffer(unsigned short* data, long long count) override;
+    long long ReadBuffer(uint24* data, long long count) override;
+    long long ReadBuffer(unsigned int* data, long long count) override;
+    long long ReadBuffer(unsigned long long* data, long long count) override;
+    long long ReadBuffer(float16* data, long long count) override;
+    long long ReadBuffer(float24* data, long long count) override;
+    long long ReadBuffer(float* data, long long count) override;
+    long long ReadBuffer(double* data, long long count) override;
+    long long ReadBuffer(unsigned char* data, long long count, unsigned long long& pos) override;
+
+    // Bytes between the position and the end.
+    long long Remaining();
+
+    // ---- container
+    Table ReadTable();
+    QString ReadText();
+    QByteArray ReadByteArray();
+    QString ReadTextBlock();
+    // The first element with the tag, or null.
+    static const TableElement* FindFirst(const Table& table, unsigned tag);
+    // The k-th element with the tag (counting that tag only), or null.
+    static const TableElement* FindNth(const Table& table, unsigned tag, int k);
+
+    // ---- tiles and channels
+    void ReadPixelPlane(TilesDump& dump, DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    void ReadDataChannel(TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress);
+    void ReadDataChannelOld(TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress);
+    // On the tile view: decodes tile `number` of the list into the tile that `access` opened.
+    void ReadTile(const std::vector<std::pair<long long, eCodecType>>& list, DataStorage::DataChannel::TileReadWrite& access,
+        unsigned int number);
+    // On the view of the file from byte 8: the position and code of every tile record.
+    std::vector<std::pair<long long, eCodecType>> IndexTiles(const Table& table);
+
+    // ---- records
+    DataStorage::ColorExchange ReadColor();
+    PNuvraLayerStruct ReadLayerHeader();
+    shared_ptr<LayerCombiner> ReadLayerCombiner(const LayerCombiner* current);
+
+    // ---- metadata and thumbnails
+    bool ReadMetaData(TilesDump& dump, shared_ptr<MetaData>& metadata);
+    bool ReadMetaDataSection(TilesDump& dump, const PContainerNode& parent, int depth = 1);
+    bool ReadMetaDataValue(TilesDump& dump, const PContainerNode& parent);
+    void ReadThumbnail(TilesDump& dump, QImage& image, int size);
+    void ReadThumbnailJpeg(QImage& image, int size);
+    SizeT<int> GetThumbnailSize();
+    // On the view of the top-level blocks (from byte 10).
+    std::list<SizeT<int>> GetSizesOfImages();
+
+private:
+    void needBytes(unsigned long long count);
+    template <class T> long long boundedRead(T* data, long long count);
+    template <class T> T boundedValue();
+    // From the view's start, or inline at the current position (a metadata value).
+    void readChannel(
+        TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress, bool old, bool fromStart);
+    unsigned readVarint();
+
+    BaseReadWrite* m_parent;
+    unsigned long long m_start;
+    unsigned long long m_size;
+};
+
+// The reader state of one load: where every tile record stands, and the tiles already decoded,
+// so that a tile shared by several channels is decoded once and shared again.
+class TilesDump
+{
+public:
+    // tileView: the view of the file from byte 8, through which every tile is read.
+    explicit TilesDump(BlockFileStruct& tileView);
+
+    // Indexes the tile blocks of the top-level table (offsets from its data base `base`).
+    void IndexTiles(const BlockFileStruct::Table& table);
+    void ReadTile(DataStorage::DataChannel& channel, int slot, unsigned int number);
+
+    std::size_t TileCount() const noexcept { return m_list.size(); }
+    BlockFileStruct& tileView() noexcept { return m_view; }
+
+    // The largest channel (width x height) this load makes; larger ones are damage.
+    unsigned long long pixelLimit = NuvraFormat::MaxChannelPixels;
+
+private:
+    BlockFileStruct& m_view;
+    int m_code = -1; // none installed yet
+    std::vector<std::pair<long long, eCodecType>> m_list;
+    // Each decoded tile, held by a one-tile channel of its element size.
+    std::map<unsigned, SmartPtr<DataStorage::DataChannel>> m_loaded;
+};
+
+// Merges the source tree into the destination: sub-sections by name (made when missing, copied
+// before they change), then the values by name (a value of the same name is replaced).
+void CopyMeta(MetaDataSection& destination, const shared_ptr<MetaDataSection>& source);
+
+} // namespace Nuvra::Document::FileFormat
