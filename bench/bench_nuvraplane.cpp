@@ -126,7 +126,7 @@ bool writeRawTiff(const QString& name, int width, int height, const unsigned sho
         out.WriteLong(dataAt + unsigned(s) * rowsPerStrip * rowBytes);
     for (int s = 0; s < strips; ++s)
         out.WriteLong(unsigned(std::min(rowsPerStrip, height - s * rowsPerStrip)) * rowBytes);
-    out.WriteBuffer(data, (long long)(width) * height * 4);
+    out.WriteBuffer(data, (long long)(width)*height * 4);
     return file.flush();
 }
 
@@ -194,8 +194,8 @@ void BM_Tiffcp16_ZipPredictor_Write(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const Bench::PeerTimes t = tiffcp().run(
-            { QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
+        const Bench::PeerTimes t
+            = tiffcp().run({ QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
         state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
     }
     state.counters["bytes_out"] = double(QFile(path("zip.tif")).size());
@@ -208,11 +208,12 @@ void BM_Tiffcp16_ZipPredictor_Read(benchmark::State& state)
         state.SkipWithError("tiffcp (libtiff-tools) is not installed");
         return;
     }
-    Bench::runProgram(QStringLiteral("tiffcp"), { QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
+    Bench::runProgram(
+        QStringLiteral("tiffcp"), { QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
     for (auto _ : state) {
         // Decoding the Deflate strips, writing them uncompressed to a scratch file.
-        const Bench::PeerTimes t = tiffcp().run(
-            { QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"), path("back.tif") });
+        const Bench::PeerTimes t
+            = tiffcp().run({ QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"), path("back.tif") });
         state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
     }
 }

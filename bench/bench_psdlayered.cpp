@@ -93,7 +93,8 @@ void BM_Lentiko(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        PeerTimes t = Bench::runProgram(Bench::selfProgram(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, f.large) });
+        PeerTimes t
+            = Bench::runProgram(Bench::selfProgram(), {}, { QStringLiteral("%1=%2").arg(ChildVariable, f.large) });
         if (!t.ok) {
             state.SkipWithError("the load failed");
             return;

@@ -1,10 +1,10 @@
 // The shapes layer panel's edits on a 4000 x 4000 shapes layer: the longest gap between two turns of
 // the GUI thread's event loop while a run of edits is made through the panel's controls (fill
 // colour, opacity, gradient fill, gradient type, stroke on, stroke width), each edit re-rendering
-// the layer on the panel's render thread and showing it when done. A 10 ms timer marks the loop's turns; the edits are queued one
-// after another from the loop. The workspace's scene graph is the tests' recording one: without an
-// image view the real one composites on the GUI thread, which the program never does, and that would
-// hide the panel's own share. No peer: this measures our interface's latency, not an algorithm.
+// the layer on the panel's render thread and showing it when done. A 10 ms timer marks the loop's turns; the edits are
+// queued one after another from the loop. The workspace's scene graph is the tests' recording one: without an image
+// view the real one composites on the GUI thread, which the program never does, and that would hide the panel's own
+// share. No peer: this measures our interface's latency, not an algorithm.
 //
 // Counters: max_gap_ms (the longest gap of the run until the last render is shown, worst over the
 // iterations), edit_ms (the mean time of one edit's slot on the GUI thread), longest_event_ms and

@@ -6,8 +6,8 @@
 //   3  a data-channel record, then the older form;
 //   4  a layer header and an effect's blend settings;
 //   5  a text block.
-// The rest is the input of that reader; channels are limited to a million pixels. Every failure must be a FileFormatError (or a refused
-// allocation); nothing may crash, hang, leak or read outside a buffer.
+// The rest is the input of that reader; channels are limited to a million pixels. Every failure must be a
+// FileFormatError (or a refused allocation); nothing may crash, hang, leak or read outside a buffer.
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"

@@ -100,8 +100,8 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
 
 private:
     // Takes the ended reductions over; the part of the region the running ones hold back.
-    Nuvra::Detail::tRegion<int> heldBack(
-        int level, const Nuvra::Detail::tRegion<int>& region, const void* owner, const std::function<void()>& onReduced);
+    Nuvra::Detail::tRegion<int> heldBack(int level, const Nuvra::Detail::tRegion<int>& region, const void* owner,
+        const std::function<void()>& onReduced);
     void chooseFormat(const DataStorage::PixelFormat& source, const DataStorage::ChannelSet& colours);
     void setUnsupported();
     bool readConverted(const DataStorage::PyramidLevel& source, int level, const RectT<int>& rect);

@@ -83,7 +83,8 @@ public:
     void InvalidateLayer(
         unsigned id, const DataStorage::ChannelSet& channels, const DataStorage::tRegion<int>* region) override
     {
-        layerInvalidations.push_back({ id, channels, region != nullptr, 0, region ? *region : DataStorage::tRegion<int>() });
+        layerInvalidations.push_back(
+            { id, channels, region != nullptr, 0, region ? *region : DataStorage::tRegion<int>() });
     }
     void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels) override
     {

@@ -122,8 +122,7 @@ OptionsUI::OptionsUI(QWidget* parent)
     QPalette grey = f.line->palette();
     grey.setColor(QPalette::All, QPalette::WindowText, QColor(LineGrey, LineGrey, LineGrey));
     f.line->setPalette(grey);
-    f.grpHints->setStyleSheet(
-        QStringLiteral("QGroupBox { font-weight: bold; }QGroupBox * { font-weight: normal; }"));
+    f.grpHints->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }QGroupBox * { font-weight: normal; }"));
     retranslate();
 
     if (auto* app = NuvraApplication::instance())
@@ -138,8 +137,8 @@ OptionsUI::OptionsUI(QWidget* parent)
     (readBool(store, InitZoomKey, false) ? f.btnZoom100 : f.btnZoomFit)->setChecked(true);
     f.previewSize->setIntRange(MinPreviewSize, MaxPreviewSize);
     f.previewSize->setSteps(PreviewSizeStep);
-    f.previewSize->setIntValue(std::clamp(readInt(store, PreviewSizeKey, DefaultPreviewSize), MinPreviewSize,
-        MaxPreviewSize));
+    f.previewSize->setIntValue(
+        std::clamp(readInt(store, PreviewSizeKey, DefaultPreviewSize), MinPreviewSize, MaxPreviewSize));
 
     f.widgetOpacity->hide();
     f.sliderOpacity->setRange(MinOpacity, MaxOpacity);
@@ -154,12 +153,12 @@ OptionsUI::OptionsUI(QWidget* parent)
 
     f.sboxRecent->setRange(MinRecentCount, MaxRecentCount);
     f.sboxRecent->setSingleStep(RecentCountStep);
-    f.sboxRecent->setValue(std::clamp(readInt(store, RecentCountKey, DefaultRecentCount), MinRecentCount,
-        MaxRecentCount));
+    f.sboxRecent->setValue(
+        std::clamp(readInt(store, RecentCountKey, DefaultRecentCount), MinRecentCount, MaxRecentCount));
     f.chkSystemDlg->setChecked(readBool(*makerStore(), SystemFileDialogKey, false));
     f.chkLockTopPanel->setChecked(readBool(store, LockPanelKey, true));
     const QString hints = readString(store, ShowHintsKey, QStringLiteral("right"));
-    (hints == QLatin1String("right") ? f.btnHintRight
+    (hints == QLatin1String("right")         ? f.btnHintRight
             : hints == QLatin1String("left") ? f.btnHintLeft
                                              : f.btnHintHide)
         ->setChecked(true);

@@ -36,9 +36,9 @@ void PluginUI::showOption()
     if (scale != scaleBefore)
         QTimer::singleShot(0, this, &PluginUI::resizeParamPanel);
 
-    const int previewSize = std::clamp(
-        OptionsUI::readInt(store, OptionsUI::PreviewSizeKey, OptionsUI::DefaultPreviewSize),
-        OptionsUI::MinPreviewSize, OptionsUI::MaxPreviewSize);
+    const int previewSize
+        = std::clamp(OptionsUI::readInt(store, OptionsUI::PreviewSizeKey, OptionsUI::DefaultPreviewSize),
+            OptionsUI::MinPreviewSize, OptionsUI::MaxPreviewSize);
     if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get()))
         if (lentiko->getParamValue(Document::Filters::Lentiko::ParamPreviewSize).toInt() != previewSize)
             lentiko->setParamValue(Document::Filters::Lentiko::ParamPreviewSize, previewSize);

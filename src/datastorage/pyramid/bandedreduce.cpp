@@ -180,15 +180,15 @@ struct BackgroundReduction::Work
     // Band b in the pixels of the level `up` levels below the reduced one.
     RectT<int> band(int b, int up) const
     {
-        return RectT<int>(0, (firstRow + b) * Tile << up, std::numeric_limits<int>::max() / 2,
-            (firstRow + b + 1) * Tile << up);
+        return RectT<int>(
+            0, (firstRow + b) * Tile << up, std::numeric_limits<int>::max() / 2, (firstRow + b + 1) * Tile << up);
     }
 };
 
 BackgroundReduction::~BackgroundReduction() = default;
 
-std::shared_ptr<BackgroundReduction> BackgroundReduction::start(const DataPyramid& pyramid, int level,
-    const tRegion<int>& region, const ChannelSet& channels, long long minTiles)
+std::shared_ptr<BackgroundReduction> BackgroundReduction::start(
+    const DataPyramid& pyramid, int level, const tRegion<int>& region, const ChannelSet& channels, long long minTiles)
 {
     const int base = pyramid.baseLevel();
     if (level <= base || level >= pyramid.levelCount() || region.isEmpty())

@@ -40,8 +40,8 @@ class BackgroundReduction
 public:
     // Snapshot here, the work on a worker thread. Null when fewer than minTiles tiles of the
     // levels need computing over the region (in the level's pixels).
-    static std::shared_ptr<BackgroundReduction> start(const DataPyramid& pyramid, int level,
-        const tRegion<int>& region, const ChannelSet& channels, long long minTiles);
+    static std::shared_ptr<BackgroundReduction> start(const DataPyramid& pyramid, int level, const tRegion<int>& region,
+        const ChannelSet& channels, long long minTiles);
 
     BackgroundReduction(const BackgroundReduction&) = delete;
     BackgroundReduction& operator=(const BackgroundReduction&) = delete;

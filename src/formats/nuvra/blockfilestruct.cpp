@@ -28,10 +28,10 @@ BlockFileStruct::BlockFileStruct(BaseReadWrite* parent, unsigned long long start
 
 BlockFileStruct::BlockFileStruct(BlockFileStruct& parent, long long base, const TableElement& element)
     : BlockFileStruct(&parent,
-          base < 0 || element.offset < 0 || element.offset > std::numeric_limits<long long>::max() - base
-              ? std::numeric_limits<unsigned long long>::max()
-              : static_cast<unsigned long long>(base + element.offset),
-          static_cast<unsigned long long>(element.length))
+        base < 0 || element.offset < 0 || element.offset > std::numeric_limits<long long>::max() - base
+            ? std::numeric_limits<unsigned long long>::max()
+            : static_cast<unsigned long long>(base + element.offset),
+        static_cast<unsigned long long>(element.length))
 {
 }
 
@@ -65,7 +65,8 @@ long long BlockFileStruct::Remaining()
 void BlockFileStruct::needBytes(unsigned long long count)
 {
     const long long pos = Position();
-    if (pos < 0 || static_cast<unsigned long long>(pos) > m_size || count > m_size - static_cast<unsigned long long>(pos))
+    if (pos < 0 || static_cast<unsigned long long>(pos) > m_size
+        || count > m_size - static_cast<unsigned long long>(pos))
         throw FileFormatError::translated(ReadBeyondText);
 }
 
@@ -176,8 +177,8 @@ long long BlockFileStruct::ReadBuffer(unsigned char* data, long long count, unsi
     if (pos >= m_size)
         return 0;
     unsigned long long parentPos = pos + m_start;
-    const long long got = m_parent->ReadBuffer(
-        data, std::min<long long>(count, static_cast<long long>(m_size - pos)), parentPos);
+    const long long got
+        = m_parent->ReadBuffer(data, std::min<long long>(count, static_cast<long long>(m_size - pos)), parentPos);
     if (got > 0)
         pos += static_cast<unsigned long long>(got);
     return got;

@@ -109,8 +109,8 @@ public:
     void ReadDataChannel(TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress);
     void ReadDataChannelOld(TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress);
     // On the tile view: decodes tile `number` of the list into the tile that `access` opened.
-    void ReadTile(const std::vector<std::pair<long long, eCodecType>>& list, DataStorage::DataChannel::TileReadWrite& access,
-        unsigned int number);
+    void ReadTile(const std::vector<std::pair<long long, eCodecType>>& list,
+        DataStorage::DataChannel::TileReadWrite& access, unsigned int number);
     // On the view of the file from byte 8: the position and code of every tile record.
     std::vector<std::pair<long long, eCodecType>> IndexTiles(const Table& table);
 
@@ -134,8 +134,8 @@ private:
     template <class T> long long boundedRead(T* data, long long count);
     template <class T> T boundedValue();
     // From the view's start, or inline at the current position (a metadata value).
-    void readChannel(
-        TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress, bool old, bool fromStart);
+    void readChannel(TilesDump& dump, DataStorage::DataChannel& channel, DataStorage::ProgressData* progress, bool old,
+        bool fromStart);
     unsigned readVarint();
 
     BaseReadWrite* m_parent;

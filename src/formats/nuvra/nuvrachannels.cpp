@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <exception>
-#include <thread>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -147,7 +147,8 @@ long NuvraFileStruct::WritePixelPlane(const PixelPlane& plane)
         if (!set.hasChannel(code))
             continue;
         const DataChannel* channel = plane.channelReadOnly(code);
-        const long written = channel->isMonotone(nullptr) ? WriteMonotoneDataChannel(*channel) : WriteDataChannel(*channel);
+        const long written
+            = channel->isMonotone(nullptr) ? WriteMonotoneDataChannel(*channel) : WriteDataChannel(*channel);
         entries.emplace_back(TagChannel, written);
         bytes += written;
     }
@@ -427,8 +428,8 @@ void TilesDump::ReadTile(DataChannel& channel, int slot, unsigned int number)
         m_code = int(code);
     }
     {
-        DataChannel::TileReadWrite access(&channel, slot, DataChannel::TileReadWrite::QuickProbe,
-            DataChannel::TileReadWrite::WholeTile);
+        DataChannel::TileReadWrite access(
+            &channel, slot, DataChannel::TileReadWrite::QuickProbe, DataChannel::TileReadWrite::WholeTile);
         m_view.ReadTile(m_list, access, number);
     }
     SmartPtr<DataChannel> keep(new DataChannel(SizeT<int>(64, 64), channel.channelType()));

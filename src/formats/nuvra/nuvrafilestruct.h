@@ -22,8 +22,8 @@
 
 #include "datastorage/base/smartptr.h"
 #include "datastorage/tiles/tiledescriptor.h"
-#include "document/scriptableptr.h"
 #include "document/metadatasection.h"
+#include "document/scriptableptr.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -48,7 +48,6 @@ class MetaData;
 namespace Nuvra::Document::FileFormat {
 
 class PNuvraLayerStruct;
-
 
 namespace NuvraFormat {
 

@@ -247,7 +247,8 @@ bool BlockFileStruct::ReadMetaDataSection(TilesDump& dump, const PContainerNode&
     const QByteArray name = ReadByteArray();
     const long long base = Position();
     PContainerNode container = parent.GetSubContainer(name);
-    const bool attach = container->dataNodes.empty() && container->subContainers.empty() && container->attributes.isEmpty();
+    const bool attach
+        = container->dataNodes.empty() && container->subContainers.empty() && container->attributes.isEmpty();
     if (attach)
         container->name = name;
     bool any = false;

@@ -50,8 +50,8 @@ ColorExchange storedColour(const ColorExchange& colour)
     }
     if (space == DataStorage::CsNone || !colour.profile() || standardProfileOf(colour))
         return colour;
-    ColorExchange lab(
-        DataStorage::PixelFormat(DataStorage::ChannelSet::standardChannels(DataStorage::CsLab, true), DataStorage::TypeFloat),
+    ColorExchange lab(DataStorage::PixelFormat(
+                          DataStorage::ChannelSet::standardChannels(DataStorage::CsLab, true), DataStorage::TypeFloat),
         ColorExchange::ProfilePtr(), nullptr);
     colour.ConvertTo(lab);
     return lab;
@@ -116,7 +116,8 @@ ColorExchange BlockFileStruct::ReadColor()
     const bool alpha = Position() - p < static_cast<long long>(length);
     if (alpha)
         components[n] = ReadFloat();
-    const DataStorage::ChannelSet set = DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpace(space), alpha);
+    const DataStorage::ChannelSet set
+        = DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpace(space), alpha);
     return ColorExchange(floatFormat(set), ColorExchange::ProfilePtr(), components);
 }
 

@@ -267,8 +267,8 @@ public:
         DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
     // The mask of `channel` on the layer at the record's mask rectangle, inverted when the record
     // asks to invert it when blending.
-    static void ReadMask(Layer& layer, const DocumentData& document, const ChannelStruct& channel,
-        const PSDLayerStruct& record);
+    static void ReadMask(
+        Layer& layer, const DocumentData& document, const ChannelStruct& channel, const PSDLayerStruct& record);
     // Tagged blocks of a record, the position after their length field.
     void ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& record, unsigned length);
     void ReadSolidColor(PSDLayerStruct& record, unsigned length);
@@ -328,8 +328,8 @@ private:
     unsigned long long writeLayerInfoBody(ePSDCompression compression);
     void readRecord(unsigned index, unsigned long long limit);
     void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
-    void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record,
-        ActiveLayers& active, unsigned parent);
+    void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record, ActiveLayers& active,
+        unsigned parent);
 
     std::unique_ptr<BaseProgressEngine> progressEngine;
     int m_descriptorDepth = 0;
@@ -337,7 +337,6 @@ private:
 };
 
 // (m00 x + m01 y, m10 x + m11 y) of a 2 x 2 matrix; any other shape throws MatrixError.
-Nuvra::Detail::PointT<double> operator*(
-    const Nuvra::MatrixDynamic<double>& m, const Nuvra::Detail::PointT<double>& p);
+Nuvra::Detail::PointT<double> operator*(const Nuvra::MatrixDynamic<double>& m, const Nuvra::Detail::PointT<double>& p);
 
 } // namespace Nuvra::Document::FileFormat

@@ -107,7 +107,8 @@ void GradientContextUI::PointToUI()
     writeBlocked(m_opacityCheck, [this](QCheckBox* c) { c->setChecked(point.opacityEnabled); });
     writeBlocked(m_well, [this](ColorWidget* w) { w->setColor(point.color); });
     writeBlocked(m_opacitySpin, [this](QSpinBox* s) { s->setValue(point.opacity); });
-    writeBlocked(m_positionSpin, [this](QSpinBox* s) { s->setValue(int(std::lround(double(point.position) * 100.0))); });
+    writeBlocked(
+        m_positionSpin, [this](QSpinBox* s) { s->setValue(int(std::lround(double(point.position) * 100.0))); });
     UpdateEnabled();
 }
 

@@ -127,12 +127,14 @@ void DrawGradient(QPainter& painter, const QWidget* widget, const GradientData& 
                 ++o;
             int low = 0;
             int high = 0;
-            neighbours(points, o, t, allColour, [](const GradientPoint& p) { return p.colorEnabled; }, low, high);
+            neighbours(
+                points, o, t, allColour, [](const GradientPoint& p) { return p.colorEnabled; }, low, high);
             const float f = blendFactor(points, low, high, t, s);
             const QColor& a = colours[size_t(low)];
             const QColor& b = colours[size_t(high)];
             c = QColor(mix(a.red(), b.red(), f), mix(a.green(), b.green(), f), mix(a.blue(), b.blue(), f));
-            neighbours(points, o, t, allOpacity, [](const GradientPoint& p) { return p.opacityEnabled; }, low, high);
+            neighbours(
+                points, o, t, allOpacity, [](const GradientPoint& p) { return p.opacityEnabled; }, low, high);
             const float fa = blendFactor(points, low, high, t, s);
             c.setAlpha(mix(colours[size_t(low)].alpha(), colours[size_t(high)].alpha(), fa));
         }

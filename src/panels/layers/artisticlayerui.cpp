@@ -20,8 +20,7 @@ QWidget* makeArtisticPanel(const Layer* layer)
     return artistic ? new ArtisticLayerUI(artistic) : nullptr;
 }
 
-[[maybe_unused]] const bool artisticPanelInstalled
-    = (ArtisticLayer::SetPropertyUIFactory(&makeArtisticPanel), true);
+[[maybe_unused]] const bool artisticPanelInstalled = (ArtisticLayer::SetPropertyUIFactory(&makeArtisticPanel), true);
 
 } // namespace
 

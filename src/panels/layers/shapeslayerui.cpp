@@ -51,13 +51,16 @@ const char* const PenStyleIcons[] = {
     "DocumentFilters/stroke_dash_dot_dot",
 };
 const int PenStyleValues[] = { 1, 2, 3, 4, 5 };
-const char* const CapIcons[] = { "DocumentFilters/flat_cap", "DocumentFilters/square_cap", "DocumentFilters/round_cap" };
+const char* const CapIcons[]
+    = { "DocumentFilters/flat_cap", "DocumentFilters/square_cap", "DocumentFilters/round_cap" };
 const int CapValues[] = { 0, 16, 32 };
-const char* const JoinIcons[] = { "DocumentFilters/miter_join", "DocumentFilters/bevel_join", "DocumentFilters/round_join" };
+const char* const JoinIcons[]
+    = { "DocumentFilters/miter_join", "DocumentFilters/bevel_join", "DocumentFilters/round_join" };
 const int JoinValues[] = { 0, 64, 128 };
 
 // The icon of the table row holding the value; a value without a row keeps the button's icon.
-template <size_t N> void showTableIcon(QAbstractButton* button, const char* const (&icons)[N], const int (&values)[N], int value)
+template <size_t N>
+void showTableIcon(QAbstractButton* button, const char* const (&icons)[N], const int (&values)[N], int value)
 {
     for (size_t i = 0; i < N; ++i) {
         if (values[i] == value) {
@@ -215,8 +218,8 @@ void ShapesLayerUI::SetupUI()
     form->vBgrGradientRotate->setDecimals(2);
     Retranslate();
 
-    for (QToolButton* b : { form->rbBgrNone, form->rbBgrSolidColor, form->rbBgrGradient, form->rbPenNone,
-             form->rbPenSolidColor })
+    for (QToolButton* b :
+        { form->rbBgrNone, form->rbBgrSolidColor, form->rbBgrGradient, form->rbPenNone, form->rbPenSolidColor })
         connect(b, &QToolButton::clicked, this, &ShapesLayerUI::OnFillModeClicked);
     connect(form->btnDefaultsBgr, &QPushButton::clicked, this, &ShapesLayerUI::OnBgrDefaults);
     connect(form->btnDefaultsPen, &QPushButton::clicked, this, &ShapesLayerUI::OnPenDefaults);
@@ -290,16 +293,16 @@ void ShapesLayerUI::EnabledByFillMode() const
         return;
     if (form->tbFillMode->currentIndex() == 1) {
         const bool pen = params.penEnabled != 0;
-        for (QWidget* w : std::initializer_list<QWidget*> { form->penColorPalette, form->bnPenSolidColor,
-                 form->penRecentColors, form->vPenWidth, form->btnPenCapStyle, form->btnPenJoinStyle,
-                 form->btnPenStyle })
+        for (QWidget* w :
+            std::initializer_list<QWidget*> { form->penColorPalette, form->bnPenSolidColor, form->penRecentColors,
+                form->vPenWidth, form->btnPenCapStyle, form->btnPenJoinStyle, form->btnPenStyle })
             w->setEnabled(pen);
         return;
     }
     const bool solid = params.fillMode == 1;
     const bool gradient = params.fillMode != 0 && params.fillMode != 1;
-    for (QWidget* w : std::initializer_list<QWidget*> { form->bgrColorPalette, form->bnBgrSolidColor,
-             form->bgrRecentColors })
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { form->bgrColorPalette, form->bnBgrSolidColor, form->bgrRecentColors })
         w->setEnabled(solid);
     for (QWidget* w : std::initializer_list<QWidget*> { form->bgrGradientEdit, form->btnBgrGradientType,
              form->btnBgrReverse, form->chBgrDither, form->chBgrLayerAlign, form->sBgrGradientScale,

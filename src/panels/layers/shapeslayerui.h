@@ -83,7 +83,8 @@ private:
     void EnabledByFillMode() const;
     bool IsEditing() const;
     // A popup of icon entries for the button; each entry's click goes to the slot.
-    void MakePopup(QToolButton* button, const char* const* icons, int count, bool square, void (ShapesLayerUI::*slot)());
+    void MakePopup(
+        QToolButton* button, const char* const* icons, int count, bool square, void (ShapesLayerUI::*slot)());
     GUI::RecentColors* TabRecentColors(int tab) const;
     // Stores the value and asks for a re-render unless it equals the copy's.
     template <class T> void Edit(T& field, const T& value);

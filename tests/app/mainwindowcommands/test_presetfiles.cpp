@@ -159,12 +159,12 @@ TEST_F(PresetFiles, ClashingNamesFollowTheChosenOption)
         QStringList expected; // user presets after
         int replacedMarker; // the marker the name "Kept" ends with, 0: not checked
     } cases[] = {
-        { "Replace moves the replaced preset to the end",
-            { OnClash::Replace, false, {} }, { "Kept", "Other" }, { "Kept" }, { "Other", "Kept" }, 7 },
+        { "Replace moves the replaced preset to the end", { OnClash::Replace, false, {} }, { "Kept", "Other" },
+            { "Kept" }, { "Other", "Kept" }, 7 },
         { "Rename and Add keeps both", { OnClash::Rename, false, {} }, { "Kept", "Other" }, { "Kept" },
             { "Kept", "Other", "Kept (1)" }, 1 },
-        { "a built-in name is renamed under Replace", { OnClash::Replace, false, {} }, { "Other" },
-            { builtInName }, { "Other", builtInName + " (1)" }, 0 },
+        { "a built-in name is renamed under Replace", { OnClash::Replace, false, {} }, { "Other" }, { builtInName },
+            { "Other", builtInName + " (1)" }, 0 },
         { "a built-in name is renamed under Rename", { OnClash::Rename, false, {} }, {}, { builtInName },
             { builtInName + " (1)" }, 0 },
         { "Delete all before import", { OnClash::Replace, true, {} }, { "Kept", "Other" }, { "New" }, { "New" }, 0 },

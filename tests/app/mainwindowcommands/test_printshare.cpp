@@ -32,9 +32,9 @@
 namespace test_printshare {
 
 using namespace Nuvra;
-using Nuvra::Test::LoopGapMeter;
 using Nuvra::Detail::DPoint;
 using Nuvra::Detail::SizeT;
+using Nuvra::Test::LoopGapMeter;
 
 constexpr int WaitMs = 600000;
 constexpr qint64 LongestGapMs = 100;
@@ -278,15 +278,17 @@ TEST_F(PrintShare, TenPrintsMakeOnePanelAndLeaveNoConnectionBehind)
     }
     EXPECT_EQ(window->findChildren<PrintFilterCommon*>().size(), 1);
     // Nothing of the views still reaches the panel once it is closed.
-    for (QObject* source : std::initializer_list<QObject*> { window->form().mainView->MasterViewport(),
-             window->form().mainNavigator->Viewport() }) {
+    for (QObject* source : std::initializer_list<QObject*> {
+             window->form().mainView->MasterViewport(), window->form().mainNavigator->Viewport() }) {
         if (source) {
             EXPECT_FALSE(QObject::disconnect(source, nullptr, filter, nullptr));
         }
     }
     // The close is connected exactly once.
-    EXPECT_TRUE(QObject::disconnect(filter, &PrintFilterCore::CloseClicked, window.get(), &PluginUI::my_PrintDlg_closed));
-    EXPECT_FALSE(QObject::disconnect(filter, &PrintFilterCore::CloseClicked, window.get(), &PluginUI::my_PrintDlg_closed));
+    EXPECT_TRUE(
+        QObject::disconnect(filter, &PrintFilterCore::CloseClicked, window.get(), &PluginUI::my_PrintDlg_closed));
+    EXPECT_FALSE(
+        QObject::disconnect(filter, &PrintFilterCore::CloseClicked, window.get(), &PluginUI::my_PrintDlg_closed));
 }
 
 TEST_F(PrintShare, ShareOpensTheServiceDialogOnTheCurrentResult)
@@ -421,8 +423,8 @@ TEST_F(PrintShare, PrintAndShareWaitForTheFullResultWhileTheWindowTurns)
         EXPECT_EQ(DataStorage::PixelPlane(sharpening().resultPyramid()).size(), SizeT<int>(2400, 1600));
         EXPECT_FALSE(PluginUI::fileOperationBusy());
         RecordProperty(std::string(c.name) + "_wait_gap_ms", int(gap));
-        std::printf("%s: longest event-loop gap while the result was made %lld ms\n", c.name,
-            static_cast<long long>(gap));
+        std::printf(
+            "%s: longest event-loop gap while the result was made %lld ms\n", c.name, static_cast<long long>(gap));
         if (LoopGapMeter::Comparable) {
             EXPECT_LT(gap, LongestGapMs);
         }

@@ -32,9 +32,9 @@ namespace test_preferences {
 
 using namespace Nuvra;
 
-const char* const AppKeys[] = { OptionsUI::StyleKey, OptionsUI::UIScaleKey, OptionsUI::InitZoomKey,
-    OptionsUI::PreviewSizeKey, OptionsUI::PenAlphaKey, OptionsUI::RecentCountKey, OptionsUI::LockPanelKey,
-    OptionsUI::ShowHintsKey };
+const char* const AppKeys[]
+    = { OptionsUI::StyleKey, OptionsUI::UIScaleKey, OptionsUI::InitZoomKey, OptionsUI::PreviewSizeKey,
+          OptionsUI::PenAlphaKey, OptionsUI::RecentCountKey, OptionsUI::LockPanelKey, OptionsUI::ShowHintsKey };
 
 QSettings& appStore()
 {
@@ -51,7 +51,8 @@ std::map<QString, QVariant> storedValues()
     std::map<QString, QVariant> values;
     for (const char* key : AppKeys)
         values[QString::fromLatin1(key)] = appStore().value(QLatin1String(key));
-    values[QStringLiteral("maker/SystemFileDialog")] = makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey));
+    values[QStringLiteral("maker/SystemFileDialog")]
+        = makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey));
     return values;
 }
 
@@ -92,7 +93,8 @@ protected:
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            if (auto* dialog = qobject_cast<OptionsUI*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<OptionsUI*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
                 watch.stop();
                 opened = true;
                 act(*dialog);
@@ -150,19 +152,19 @@ TEST_F(Preferences, StoredValuesAreShownCheckedAndWrittenBackClamped)
         { OptionsUI::PenAlphaKey, 0.825, [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 83); }, 0.83, false },
         { OptionsUI::PenAlphaKey, QStringLiteral("thick"), [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 60); },
             0.6, true },
-        { OptionsUI::PenAlphaKey, QStringLiteral("nan"), [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 60); },
-            0.6, true },
+        { OptionsUI::PenAlphaKey, QStringLiteral("nan"), [](auto& f) { EXPECT_EQ(f.sliderOpacity->value(), 60); }, 0.6,
+            true },
         { OptionsUI::RecentCountKey, 50, [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 30); }, 30, false },
         { OptionsUI::RecentCountKey, 7, [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 7); }, 7, false },
         { OptionsUI::RecentCountKey, -3, [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 5); }, 5, false },
-        { OptionsUI::RecentCountKey, QStringLiteral("many"), [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 10); },
-            10, true },
+        { OptionsUI::RecentCountKey, QStringLiteral("many"), [](auto& f) { EXPECT_EQ(f.sboxRecent->value(), 10); }, 10,
+            true },
         { OptionsUI::ShowHintsKey, QStringLiteral("hide"), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); },
             QStringLiteral("hide"), false },
         { OptionsUI::ShowHintsKey, QStringLiteral("Right"), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); },
             QStringLiteral("hide"), false },
-        { OptionsUI::ShowHintsKey, QString(), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); },
-            QStringLiteral("hide"), false },
+        { OptionsUI::ShowHintsKey, QString(), [](auto& f) { EXPECT_EQ(hintsShown(f), "hide"); }, QStringLiteral("hide"),
+            false },
         { OptionsUI::ShowHintsKey, QStringLiteral("left"), [](auto& f) { EXPECT_EQ(hintsShown(f), "left"); },
             QStringLiteral("left"), false },
         { OptionsUI::ShowHintsKey, QStringLiteral("right"), [](auto& f) { EXPECT_EQ(hintsShown(f), "right"); },
@@ -192,7 +194,8 @@ TEST_F(Preferences, StoredValuesAreShownCheckedAndWrittenBackClamped)
         Nuvra::Test::CriticalCapture critical;
         OptionsUI dialog(window.get());
         c.shown(dialog.form());
-        EXPECT_EQ(!critical.messages().isEmpty(), c.reported) << critical.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(!critical.messages().isEmpty(), c.reported)
+            << critical.messages().join(QLatin1Char('\n')).toStdString();
         dialog.form().btnOk->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         const QVariant written = appStore().value(QLatin1String(c.key));

@@ -42,7 +42,8 @@ void fillChannel(DataChannel& channel, unsigned seed)
     for (int y = 0; y < channel.height(); ++y) {
         for (int x = 0; x < channel.width(); ++x) {
             double v = x < 64 ? double(random() % 1000) / 1000.0 : x < 128 ? 0.25 : double(x + y) / 512.0;
-            unsigned char* e = reinterpret_cast<unsigned char*>(bytes.data()) + (qsizetype(y) * channel.width() + x) * size;
+            unsigned char* e
+                = reinterpret_cast<unsigned char*>(bytes.data()) + (qsizetype(y) * channel.width() + x) * size;
             switch (channel.channelType()) {
             case TypeU8: {
                 const unsigned char b = (unsigned char)(v * 255);
@@ -135,11 +136,13 @@ TEST(NuvraPlanes, RoundTripOfEveryTypeWithUniformAndSharedTiles)
         // has none); a shared tile is read back as one tile object.
         std::set<const TileDescriptor*> distinct;
         for (Channel ch : { ChRed, ChGreen, ChBlue })
-            for (int i = 0; !plane.channelReadOnly(ch)->isMonotone(nullptr) && i < plane.channelReadOnly(ch)->tileCount(); ++i)
+            for (int i = 0;
+                 !plane.channelReadOnly(ch)->isMonotone(nullptr) && i < plane.channelReadOnly(ch)->tileCount(); ++i)
                 distinct.insert(plane.channelReadOnly(ch)->pointer_by_number(i));
         EXPECT_EQ(back.tileRecords, distinct.size());
         for (int i = 0; i < read.channelReadOnly(ChRed)->tileCount(); ++i)
-            EXPECT_EQ(read.channelReadOnly(ChRed)->pointer_by_number(i), read.channelReadOnly(ChAlpha)->pointer_by_number(i));
+            EXPECT_EQ(
+                read.channelReadOnly(ChRed)->pointer_by_number(i), read.channelReadOnly(ChAlpha)->pointer_by_number(i));
         // The independent reader walks every table, checks every CRC and decodes the same planes
         // (codec 2 and the others but the lossy one).
         const QByteArray reference = Nuvra::Test::referenceRead(file);
@@ -193,7 +196,9 @@ TEST(NuvraTiles, RecordsNumbersAndBlocks)
     MemoryWriter out;
     EXPECT_EQ(out.file->WriteTile(TilePtr(bytes.pointer_by_number(0))), 3u);
     EXPECT_EQ(out.file->WriteTile(TilePtr(floats.pointer_by_number(0))), 6u);
-    EXPECT_EQ(out.bytes.toHex(), QByteArray("010009" "04000000003f"));
+    EXPECT_EQ(out.bytes.toHex(),
+        QByteArray("010009"
+                   "04000000003f"));
 
     // Tile numbers as varints.
     const struct
@@ -265,7 +270,8 @@ TEST(NuvraTiles, OneBlockPerRunOfACodec)
         ASSERT_EQ(back.planes.size(), 2u);
         EXPECT_EQ(back.planes[1].size(), thumbnail.size());
         if (image == CodecZipPredictor) {
-            EXPECT_EQ(channelBytes(*back.planes[0].channelReadOnly(ChRed)), channelBytes(*plane.channelReadOnly(ChRed)));
+            EXPECT_EQ(
+                channelBytes(*back.planes[0].channelReadOnly(ChRed)), channelBytes(*plane.channelReadOnly(ChRed)));
         }
     }
 }

@@ -66,7 +66,8 @@ TEST(NuvraTagTable, ByteFormsAndReadBack)
         }
         // The CRC is zlib's over the entry bytes; the size word counts the CRC word.
         ASSERT_EQ(bytes.size(), entryBytes + 8);
-        const unsigned crc = entryBytes ? unsigned(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(entryBytes))) : 0u;
+        const unsigned crc
+            = entryBytes ? unsigned(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(entryBytes))) : 0u;
         EXPECT_EQ(bytes.mid(entryBytes, 4), QByteArray(reinterpret_cast<const char*>(&crc), 4));
         const unsigned size = unsigned(entryBytes + 4);
         EXPECT_EQ(bytes.right(4), QByteArray(reinterpret_cast<const char*>(&size), 4));
@@ -74,7 +75,9 @@ TEST(NuvraTagTable, ByteFormsAndReadBack)
     // The long form is chosen by the length alone: bit 31 of the tag word marks it.
     QByteArray bytes;
     roundTrip({ { 0x800001, (long long)(big) } }, &bytes);
-    EXPECT_EQ(bytes.left(12).toHex(), QByteArray("01008080" "0000000001000000"));
+    EXPECT_EQ(bytes.left(12).toHex(),
+        QByteArray("01008080"
+                   "0000000001000000"));
     roundTrip({ { 25, 0xFFFFFFFFll } }, &bytes);
     EXPECT_EQ(bytes.left(8).toHex(), QByteArray("19000000ffffffff"));
 }
@@ -163,8 +166,8 @@ TEST(NuvraView, OpeningRules)
 
 TEST(NuvraStrings, TextsByteStringsAndTextBlocks)
 {
-    const QString texts[] = { QString(), QStringLiteral("Layer 1"), QStringLiteral("Ünïcödé \U0001F600"),
-        QString(5000, QChar(u'x')) };
+    const QString texts[]
+        = { QString(), QStringLiteral("Layer 1"), QStringLiteral("Ünïcödé \U0001F600"), QString(5000, QChar(u'x')) };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.left(20).toStdString());
         MemoryWriter out;

@@ -15,7 +15,8 @@ TEST(NuvraMalformed, EveryCaseIsRefusedWithItsText)
 {
     QTemporaryDir dir;
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/nuvra/nuvra_reference.py"), QStringLiteral("write"), dir.path() });
+        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/nuvra/nuvra_reference.py"), QStringLiteral("write"),
+            dir.path() });
     ASSERT_TRUE(run.ok) << "nuvra_reference.py write (python3): " << run.err.toStdString();
     int cases = 0;
     for (const QByteArray& line : run.out.split('\n')) {

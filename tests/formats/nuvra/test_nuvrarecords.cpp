@@ -34,8 +34,8 @@ using Nuvra::Test::errorOf;
 using Nuvra::Test::MemoryReader;
 using Nuvra::Test::MemoryWriter;
 
-ColorExchange colourOf(const ChannelSet& set, std::initializer_list<float> components,
-    const ColorExchange::ProfilePtr& profile = {})
+ColorExchange colourOf(
+    const ChannelSet& set, std::initializer_list<float> components, const ColorExchange::ProfilePtr& profile = {})
 {
     std::vector<float> pixel(components);
     return ColorExchange(PixelFormat(set, TypeFloat), profile, pixel.data());
@@ -157,7 +157,11 @@ TEST(NuvraLayerHeader, BytesAndApplication)
         EXPECT_EQ(out.bytes.size(), n.length);
         const qsizetype e = 2 * n.name.size() + 6;
         EXPECT_EQ(out.bytes.mid(e + 24, 4).toHex(), QByteArray("1c000000"));
-        EXPECT_EQ(out.bytes.right(9).toHex(), QByteArray("00" "00ffff" "000affff" "01"));
+        EXPECT_EQ(out.bytes.right(9).toHex(),
+            QByteArray("00"
+                       "00ffff"
+                       "000affff"
+                       "01"));
         MemoryReader in(out.bytes);
         const PNuvraLayerStruct back = in.view().ReadLayerHeader();
         EXPECT_EQ(back->id, 7u);
@@ -241,7 +245,9 @@ TEST(NuvraMetaData, ValueBlockBytes)
     } cases[] = {
         { "true", QVariant(true), "010001" },
         { "5", QVariant(5), "060005000000" },
-        { "list of three", QVariant(QVariantList { 1, 2, 3 }), "06800300" "010000000200000003000000" },
+        { "list of three", QVariant(QVariantList { 1, 2, 3 }),
+            "06800300"
+            "010000000200000003000000" },
         { "unsigned", QVariant(7u), "070007000000" },
         { "char", QVariant(QChar(u'A')), "020041" },
         { "double", QVariant(0.5), "0b00000000000000e03f" },
@@ -249,7 +255,9 @@ TEST(NuvraMetaData, ValueBlockBytes)
         { "bytes", QVariant(QByteArray("ab")), "0d00616200" },
         { "string", QVariant(QStringLiteral("ab")), "0e00610062000000" },
         { "empty string", QVariant(QString()), "0e000000" },
-        { "colour", QVariant(QColor(255, 0, 0)), "0f000e02" "0000803f0000000000000000" },
+        { "colour", QVariant(QColor(255, 0, 0)),
+            "0f000e02"
+            "0000803f0000000000000000" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,7 +398,8 @@ TEST(NuvraMetaData, BadValueCodesAreSkipped)
     NuvraFileStruct& b = *block.file;
     long sectionBytes = long(b.WriteBuffer("S"));
     b.WriteBuffer(reinterpret_cast<const unsigned char*>(out.bytes.constData()), good + bad);
-    sectionBytes += good + bad + long(b.WriteTagsTable({ { NuvraFormat::TagMetaDataValue, good }, { NuvraFormat::TagMetaDataValue, bad } }));
+    sectionBytes += good + bad
+        + long(b.WriteTagsTable({ { NuvraFormat::TagMetaDataValue, good }, { NuvraFormat::TagMetaDataValue, bad } }));
     Nuvra::Test::MemoryWriter meta;
     long metaBytes = long(meta.file->WriteBuffer("/"));
     meta.file->WriteBuffer(reinterpret_cast<const unsigned char*>(block.bytes.constData()), sectionBytes);

@@ -1,10 +1,10 @@
 // The gradient strip editor: adding, dragging and removing stops with the mouse, the stop panel,
 // and the strip's colours against a numpy port of the interpolation.
 
-#include "gui/color/gradientcontextui.h"
-#include "gui/color/gradientedit.h"
 #include "gui/color/colorpalette.h"
 #include "gui/color/colorwidget.h"
+#include "gui/color/gradientcontextui.h"
+#include "gui/color/gradientedit.h"
 #include "gui/color/recentcolors.h"
 #include "gui/popup/popupdialog.h"
 #include "style/stylemanager.h"
@@ -384,11 +384,11 @@ TEST(DrawGradient, StripAgainstNumpyPort)
         QJsonArray stops;
         for (const GradientPoint& p : c.gradient.points) {
             const QColor q = p.color.GetQColor(nullptr);
-            stops.append(QJsonArray { double(p.position), p.colorEnabled, p.opacityEnabled, p.opacity, q.red(),
-                q.green(), q.blue() });
+            stops.append(QJsonArray {
+                double(p.position), p.colorEnabled, p.opacityEnabled, p.opacity, q.red(), q.green(), q.blue() });
         }
-        job.append(QJsonObject { { "stops", stops }, { "smooth", c.gradient.smoothness }, { "width", Width },
-            { "enabled", c.enabled } });
+        job.append(QJsonObject {
+            { "stops", stops }, { "smooth", c.gradient.smoothness }, { "width", Width }, { "enabled", c.enabled } });
     }
     QByteArray answer;
     ASSERT_TRUE(runPythonOracle("numpy", QString::fromLatin1(StripPort), QJsonDocument(job).toJson(), answer));

@@ -7,11 +7,11 @@
 #include "datastorage/base/settings.h"
 #include "document/layers/layergroup.h"
 #include "document/snapshots.h"
+#include "gui/color/colorbutton.h"
 #include "gui/color/colorpalette.h"
 #include "gui/color/colorwidget.h"
 #include "gui/color/gradientedit.h"
 #include "gui/color/recentcolors.h"
-#include "gui/color/colorbutton.h"
 #include "gui/params/nuvraparam.h"
 #include "gui/params/param.h"
 #include "platform/applicationsettings.h"
@@ -85,7 +85,7 @@ template <class W> W* child(QWidget& panel, const char* name)
 double covered(const tRegion<int>& region, const RectT<int>& r)
 {
     long long inside = 0;
-    for (const RectT<int>& part : region & r)
+    for (const RectT<int>& part : region& r)
         inside += (long long)part.width() * part.height();
     return r.isEmpty() ? 1.0 : double(inside) / (double(r.width()) * r.height());
 }
@@ -109,8 +109,8 @@ struct ShapesSession
         fake = graph.get();
         ws = std::make_unique<WorkSpace>(std::move(graph));
         LayerBufferMgr mgr;
-        std::unique_ptr<ShapesLayer> made = Nuvra::Test::makeShapesLayer(
-            { rectPath(40, 30, 100, 80) }, params, mgr, PointT<int>(40, 30), DocSize);
+        std::unique_ptr<ShapesLayer> made
+            = Nuvra::Test::makeShapesLayer({ rectPath(40, 30, 100, 80) }, params, mgr, PointT<int>(40, 30), DocSize);
         made->SetId(LayerId);
         load(*ws, shared_ptr<Layer>(made.release()));
         shown = ws->Get<ShapesLayer>(LayerId);
@@ -163,7 +163,8 @@ template <class Session, size_t N> void expectSteps(const StepCase<Session> (&ca
 TEST(ShapesLayerUI, UndoStepOnlyForARealChange)
 {
     using Case = StepCase<ShapesSession>;
-    const auto opacity = [](ShapesSession& s, int v) { emit s.get<Nuvra::GUI::Param>("vBgrOpacity")->finalizedValue(v); };
+    const auto opacity
+        = [](ShapesSession& s, int v) { emit s.get<Nuvra::GUI::Param>("vBgrOpacity")->finalizedValue(v); };
     const Case cases[] = {
         { "no change", [](ShapesSession&) {}, true, OpenOnly },
         { "an opacity change", [&](ShapesSession& s) { opacity(s, 40); }, true, OneShapesStep },
@@ -193,10 +194,11 @@ TEST(ShapesLayerUI, UndoStepOnlyForARealChange)
                 s.get<QDoubleSpinBox>("vBgrGradientRotate")->setValue(0);
             },
             true, OpenOnly },
-        { "the stroke switched on", [](ShapesSession& s) {
-             s.tab(1);
-             s.get<QToolButton>("rbPenSolidColor")->click();
-         },
+        { "the stroke switched on",
+            [](ShapesSession& s) {
+                s.tab(1);
+                s.get<QToolButton>("rbPenSolidColor")->click();
+            },
             true, OneShapesStep },
     };
     expectSteps(cases);
@@ -445,8 +447,7 @@ struct ArtisticSession
     int at(Channel c, int x, int y) const
     {
         unsigned char v = 0;
-        Nuvra::DataStorage::getData(
-            *data().raster.channelReadOnly(c), RectT<int>(x, y, x + 1, y + 1), &v, 1);
+        Nuvra::DataStorage::getData(*data().raster.channelReadOnly(c), RectT<int>(x, y, x + 1, y + 1), &v, 1);
         return v;
     }
     template <class W> W* get(const char* name) { return child<W>(*panel, name); }
@@ -512,8 +513,7 @@ TEST(ArtisticLayerUI, UndoStepOnlyForARealChange)
         { "a colour", [](ArtisticSession& s) { s.get<colorButton>("btnColor1")->setColor(int(0xff102030u)); }, true,
             OneArtisticStep },
         { "a colour, cancelled",
-            [](ArtisticSession& s) { s.get<colorButton>("btnColor1")->setColor(int(0xff102030u)); }, false,
-            OpenOnly },
+            [](ArtisticSession& s) { s.get<colorButton>("btnColor1")->setColor(int(0xff102030u)); }, false, OpenOnly },
         { "a colour changed back",
             [](ArtisticSession& s) {
                 s.get<colorButton>("btnColor1")->setColor(int(0xff102030u));
