@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <thread>
 #include <vector>
@@ -61,6 +62,14 @@ std::vector<std::uint8_t> photoLike()
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of all the process's threads so far.
+double processCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double seconds(Clock::time_point a, Clock::time_point b)
 {
@@ -243,6 +252,44 @@ void BM_RadialCore(benchmark::State& state)
     state.counters["core_ms"] = coreTime / double(state.iterations()) * 1e3;
 }
 
+// The engines on what a mode's preview computes at 1:1 in a 1920 x 1080 view: that area in the
+// middle of the photo at level 0, with the preview benchmark's settings (Motion Blur at 45 degrees,
+// Distance 50; Radial Blur zoom and spin at strength 20, centred), on 4 threads (the cores of the
+// machine the goals are set for) and on all: min_ms and median_ms of seven runs, and cpu_ms, the
+// median processor time of all threads per run (what the work costs whatever the machine's load).
+void BM_PreviewCore(benchmark::State& state)
+{
+    const Effect effect = Effect(state.range(0));
+    const int threads = state.range(1) > 0 ? int(state.range(1)) : int(std::thread::hardware_concurrency());
+    static const std::vector<std::uint8_t> pixels = photoLike();
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    PixelPlane source(rgb, TypeU8, SizeT<int>(Width, Height));
+    setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
+    const int left = (Width - 1920) / 2, top = (Height - 1080) / 2;
+    const tRegion<int> view(RectT<int>(left, top, left + 1920, top + 1080));
+    std::vector<double> runs, cpu;
+    for (auto _ : state) {
+        PixelPlane target(rgb, TypeU8, source.size());
+        const double cpu0 = processCpuMs();
+        const Clock::time_point t0 = Clock::now();
+        if (effect == Linear) {
+            BlurMotionCore(source, target, view, 0, BlurMotionParams::sParams { 45, 50 }, nullptr, threads);
+        } else {
+            BlurRadialParams::sParams p;
+            p.ZoomMode = effect == Zoom;
+            p.AmountDark = p.AmountLight = 20;
+            BlurRadialCore(source, target, view, 0, p, nullptr, source.size(), PointT<int>(0, 0), threads);
+        }
+        runs.push_back(seconds(t0, Clock::now()) * 1e3);
+        cpu.push_back(processCpuMs() - cpu0);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["min_ms"] = runs.front();
+    state.counters["median_ms"] = runs[runs.size() / 2];
+    state.counters["cpu_ms"] = cpu[cpu.size() / 2];
+}
+
 } // namespace
 
 BENCHMARK(BM_MotionCore)
@@ -250,6 +297,13 @@ BENCHMARK(BM_MotionCore)
     ->ArgsProduct({ { 0, 45 }, { 1, 0 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
+    ->UseRealTime();
+
+BENCHMARK(BM_PreviewCore)
+    ->ArgNames({ "effect", "threads" })
+    ->ArgsProduct({ { Linear, Zoom, Spin }, { 4, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
     ->UseRealTime();
 
 BENCHMARK(BM_RadialCore)

@@ -1,54 +1,19 @@
 #include "datastorage/blur/bandplane.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace Nuvra::DataStorage::ns_cltBlur {
-
-namespace {
-
-constexpr size_t HugePageBytes = size_t(2) << 20;
-
-} // namespace
 
 BandPlane::BandPlane(const SizeT<int>& size)
     : m_width(std::max(0, size.width))
     , m_height(std::max(0, size.height))
     , m_tilesAcross((m_width + Side - 1) / Side)
     , m_stride(size_t(m_width))
+    , m_block(std::max<size_t>(1, m_stride * size_t(m_height)) * sizeof(float))
+    , m_data(static_cast<float*>(m_block.data()))
 {
-    const size_t count = std::max<size_t>(1, m_stride * size_t(m_height));
-    Block block;
-    block.bytes = count * sizeof(float);
-#ifdef __linux__
-    if (block.bytes >= HugePageBytes) {
-        // Mapped zeroed and untouched, with room to start on a huge page boundary.
-        block.bytes += HugePageBytes;
-        void* p = mmap(nullptr, block.bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        block.base = p;
-        block.mapped = true;
-        const auto start = (reinterpret_cast<std::uintptr_t>(p) + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-        m_data = reinterpret_cast<float*>(start);
-        madvise(m_data, block.bytes - HugePageBytes, MADV_HUGEPAGE); // a hint: refused, small pages serve
-        m_block = block;
-        return;
-    }
-#endif
-    block.base = std::calloc(count, sizeof(float));
-    if (!block.base)
-        throw std::bad_alloc();
-    m_data = static_cast<float*>(block.base);
-    m_block = block;
 }
 
 BandPlane::BandPlane(BandPlane&& other) noexcept
@@ -56,21 +21,9 @@ BandPlane::BandPlane(BandPlane&& other) noexcept
     , m_height(other.m_height)
     , m_tilesAcross(other.m_tilesAcross)
     , m_stride(other.m_stride)
-    , m_block(std::exchange(other.m_block, Block {}))
+    , m_block(std::move(other.m_block))
     , m_data(std::exchange(other.m_data, nullptr))
 {
-}
-
-BandPlane::~BandPlane()
-{
-    if (!m_block.base)
-        return;
-#ifdef __linux__
-    if (m_block.mapped)
-        munmap(m_block.base, m_block.bytes);
-    else
-#endif
-        std::free(m_block.base);
 }
 
 RectT<int> BandPlane::tileSquare(int index) const noexcept

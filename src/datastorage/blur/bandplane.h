@@ -1,17 +1,17 @@
 #pragma once
 
 #include "datastorage/base/geometry.h"
+#include "datastorage/blur/scratchblock.h"
 
 #include <cstddef>
 
 // The blur's intermediate: one float plane in a single block, read and written by the band
 // engine through the few channel calls it uses. A channel would cost a fresh tile (allocation,
 // first-touch faults and a copy of the shared zero tile) for each of its 64 x 64 squares, all
-// made on one thread, and a copy in and out of the tiles per band. Here the block comes zeroed
-// from the system without being touched, so its pages are first touched by the band threads
-// that write them; large blocks ask for huge pages, since first touching a fresh small page
-// costs far more than writing it (about 20 us against 0.05 us on a virtual machine). Uniform squares are found on
-// demand with the channel's rule: every element inside the plane bytewise equal to the first.
+// made on one thread, and a copy in and out of the tiles per band. Here the block is a scratch
+// block, whose pages are first touched by the band threads that write them. Uniform squares are
+// found on demand with the channel's rule: every element inside the plane bytewise equal to the
+// first.
 namespace Nuvra::DataStorage::ns_cltBlur {
 
 class BandPlane
@@ -25,7 +25,6 @@ public:
     BandPlane(const BandPlane&) = delete;
     BandPlane& operator=(const BandPlane&) = delete;
     BandPlane& operator=(BandPlane&&) = delete;
-    ~BandPlane();
 
     RectT<int> rect() const noexcept { return RectT<int>(0, 0, m_width, m_height); }
     int tilesAcross() const noexcept { return m_tilesAcross; }
@@ -39,20 +38,13 @@ public:
     void fillRect(const RectT<int>& rect, const void* value) noexcept;
 
 private:
-    // The block as the system gave it, released as a whole.
-    struct Block
-    {
-        void* base = nullptr;
-        size_t bytes = 0;
-        bool mapped = false;
-    };
     RectT<int> tileSquare(int index) const noexcept;
 
     int m_width;
     int m_height;
     int m_tilesAcross;
     size_t m_stride;
-    Block m_block;
+    ScratchBlock m_block;
     float* m_data = nullptr;
 };
 

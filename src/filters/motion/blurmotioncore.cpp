@@ -2,17 +2,22 @@
 
 #include "filters/motion/blurchannels.h"
 
+#include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/parallelrows.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace Nuvra::Document::Filters {
@@ -116,6 +121,263 @@ template <class T> struct ClampedGroup
     }
 };
 
+// One grid line's cells [x0, x1) sampled from the picture: the line lies dy = Y - Yc from the
+// grid's centre; rows[k] is the line in channel k's grid.
+template <class T>
+void forwardCells(const MotionGrid& g, const ClampedGroup<T>& picture, float dy, int x0, int x1, float* const* rows)
+{
+    float v[MotionGroupChannels];
+    for (int X = x0; X < x1; ++X) {
+        const float dx = float(X) - g.Xc;
+        picture.sample(g.xc + g.c * dx - g.sn * dy, g.yc + g.sn * dx + g.c * dy, v);
+        for (int k = 0; k < picture.count; ++k)
+            rows[k][X] = v[k];
+    }
+}
+
+// One line of the rectangle r, columns [c0, c1), read back from the blurred grid: the line lies
+// dy = y - yc from the rectangle's centre; lines[k] is the line in channel k's result.
+template <class T>
+void backPixels(
+    const MotionGrid& g, const ClampedGroup<float>& grid, int left, float dy, int c0, int c1, T* const* lines)
+{
+    float v[MotionGroupChannels];
+    for (int col = c0; col < c1; ++col) {
+        const float dx = float(left + col) - g.xc;
+        grid.sample(g.Xc + g.c * dx + g.sn * dy, g.Yc - g.sn * dx + g.c * dy, v);
+        for (int k = 0; k < grid.count; ++k)
+            lines[k][col] = MotionType<T>::store(v[k]);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same two loops eight elements at a time with AVX2: the same float operations in the same
+// order on every element (the products with dy are the scalar ones, clamps are compares and
+// selections), so the results are those of the loops above bit for bit. Rasters are addressed
+// with 32-bit offsets, so the callers take these only for rasters below 2^31 elements; an 8- or
+// 16-bit raster is read in 32-bit words and needs MotionGatherPadding elements after its end.
+constexpr size_t MotionGatherPadding = 4;
+
+template <class T> __attribute__((target("avx2"))) inline __m256 gatherElements(const T* base, __m256i index)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm256_i32gather_ps(base, index, 4);
+    } else {
+        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, int(sizeof(T)));
+        const __m256i mask = _mm256_set1_epi32(std::is_same_v<T, std::uint8_t> ? 0xff : 0xffff);
+        return _mm256_cvtepi32_ps(_mm256_and_si256(words, mask));
+    }
+}
+
+// ClampedGroup::sample for eight positions.
+template <class T>
+__attribute__((target("avx2"))) inline void sampleEight(
+    const ClampedGroup<T>& raster, __m256 x, __m256 y, __m256* values)
+{
+    const __m256 fi = _mm256_floor_ps(x), fj = _mm256_floor_ps(y);
+    const __m256 fx = _mm256_sub_ps(x, fi), fy = _mm256_sub_ps(y, fj);
+    const __m256 minusOne = _mm256_set1_ps(-1.0f);
+    const __m256i i = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(fi, minusOne),
+                                           _mm256_set1_ps(float(raster.left + raster.width)))),
+        _mm256_set1_epi32(raster.left));
+    const __m256i j = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(fj, minusOne),
+                                           _mm256_set1_ps(float(raster.top + raster.height)))),
+        _mm256_set1_epi32(raster.top));
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    const __m256i lastI = _mm256_set1_epi32(raster.width - 1), lastJ = _mm256_set1_epi32(raster.height - 1);
+    const __m256i i0 = _mm256_min_epi32(_mm256_max_epi32(i, zero), lastI);
+    const __m256i i1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(i, one), zero), lastI);
+    const __m256i j0 = _mm256_min_epi32(_mm256_max_epi32(j, zero), lastJ);
+    const __m256i j1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(j, one), zero), lastJ);
+    const __m256 unit = _mm256_set1_ps(1.0f);
+    const __m256 gx = _mm256_sub_ps(unit, fx), gy = _mm256_sub_ps(unit, fy);
+    const __m256 w00 = _mm256_mul_ps(gx, gy), w01 = _mm256_mul_ps(fx, gy), w10 = _mm256_mul_ps(gx, fy),
+                 w11 = _mm256_mul_ps(fx, fy);
+    const __m256i width = _mm256_set1_epi32(raster.width);
+    const __m256i o0 = _mm256_mullo_epi32(j0, width), o1 = _mm256_mullo_epi32(j1, width);
+    const __m256i a = _mm256_add_epi32(o0, i0), b = _mm256_add_epi32(o0, i1);
+    const __m256i c = _mm256_add_epi32(o1, i0), d = _mm256_add_epi32(o1, i1);
+    for (int k = 0; k < raster.count; ++k) {
+        const T* base = raster.data[k];
+        __m256 v = _mm256_mul_ps(w00, gatherElements(base, a));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w01, gatherElements(base, b)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w10, gatherElements(base, c)));
+        values[k] = _mm256_add_ps(v, _mm256_mul_ps(w11, gatherElements(base, d)));
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256 lanePositions(int first)
+{
+    return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+template <class T>
+__attribute__((target("avx2"))) void forwardCellsAvx2(
+    const MotionGrid& g, const ClampedGroup<T>& picture, float dy, int x0, int x1, float* const* rows)
+{
+    const __m256 Xc = _mm256_set1_ps(g.Xc), xc = _mm256_set1_ps(g.xc), yc = _mm256_set1_ps(g.yc);
+    const __m256 c = _mm256_set1_ps(g.c), sn = _mm256_set1_ps(g.sn);
+    const __m256 snDy = _mm256_set1_ps(g.sn * dy), cDy = _mm256_set1_ps(g.c * dy);
+    __m256 v[MotionGroupChannels];
+    int X = x0;
+    for (; X + 8 <= x1; X += 8) {
+        const __m256 dx = _mm256_sub_ps(lanePositions(X), Xc);
+        const __m256 x = _mm256_sub_ps(_mm256_add_ps(xc, _mm256_mul_ps(c, dx)), snDy);
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(yc, _mm256_mul_ps(sn, dx)), cDy);
+        sampleEight(picture, x, y, v);
+        for (int k = 0; k < picture.count; ++k)
+            _mm256_storeu_ps(rows[k] + X, v[k]);
+    }
+    forwardCells(g, picture, dy, X, x1, rows);
+}
+
+// MotionType::store for eight values: the float store's NaN and clamps as selections, so that
+// -0 stays -0 as std::clamp leaves it.
+template <class T> __attribute__((target("avx2"))) inline void storeEight(T* out, __m256 v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        const __m256 zero = _mm256_setzero_ps(), unit = _mm256_set1_ps(1.0f);
+        __m256 r = _mm256_blendv_ps(v, zero, _mm256_cmp_ps(v, zero, _CMP_LT_OQ));
+        r = _mm256_blendv_ps(r, unit, _mm256_cmp_ps(unit, v, _CMP_LT_OQ));
+        _mm256_storeu_ps(out, _mm256_blendv_ps(r, zero, _mm256_cmp_ps(v, v, _CMP_UNORD_Q)));
+    } else {
+        // roundAway: the truncation plus one away from zero when the dropped fraction is a half or
+        // more; then the clamp into the type's range.
+        const __m256 t = _mm256_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256 sign = _mm256_and_ps(v, _mm256_set1_ps(-0.0f));
+        const __m256 away = _mm256_add_ps(t, _mm256_or_ps(_mm256_set1_ps(1.0f), sign));
+        const __m256 fraction = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(v, t));
+        const __m256 rounded = _mm256_blendv_ps(t, away, _mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OQ));
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 top = _mm256_set1_ps(std::is_same_v<T, std::uint8_t> ? 255.0f : 65535.0f);
+        __m256 r = _mm256_blendv_ps(rounded, zero, _mm256_cmp_ps(rounded, zero, _CMP_LT_OQ));
+        r = _mm256_blendv_ps(r, top, _mm256_cmp_ps(top, rounded, _CMP_LT_OQ));
+        const __m256i n = _mm256_cvttps_epi32(r);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(n), _mm256_extracti128_si256(n, 1));
+        if constexpr (std::is_same_v<T, std::uint8_t>)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
+    }
+}
+
+template <class T>
+__attribute__((target("avx2"))) void backPixelsAvx2(
+    const MotionGrid& g, const ClampedGroup<float>& grid, int left, float dy, int c0, int c1, T* const* lines)
+{
+    const __m256 Xc = _mm256_set1_ps(g.Xc), Yc = _mm256_set1_ps(g.Yc), xc = _mm256_set1_ps(g.xc);
+    const __m256 c = _mm256_set1_ps(g.c), sn = _mm256_set1_ps(g.sn);
+    const __m256 snDy = _mm256_set1_ps(g.sn * dy), cDy = _mm256_set1_ps(g.c * dy);
+    __m256 v[MotionGroupChannels];
+    int col = c0;
+    for (; col + 8 <= c1; col += 8) {
+        const __m256 dx = _mm256_sub_ps(lanePositions(left + col), xc);
+        const __m256 x = _mm256_add_ps(_mm256_add_ps(Xc, _mm256_mul_ps(c, dx)), snDy);
+        const __m256 y = _mm256_add_ps(_mm256_sub_ps(Yc, _mm256_mul_ps(sn, dx)), cDy);
+        sampleEight(grid, x, y, v);
+        for (int k = 0; k < grid.count; ++k)
+            storeEight(lines[k] + col, v[k]);
+    }
+    backPixels(g, grid, left, dy, col, c1, lines);
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#else
+constexpr size_t MotionGatherPadding = 0;
+bool haveAvx2()
+{
+    return false;
+}
+#endif
+
+// The loops a pass takes: the AVX2 ones where the processor has them and the rasters are
+// addressable with 32-bit offsets.
+template <class T> struct MotionLoops
+{
+    decltype(&forwardCells<T>) forward = forwardCells<T>;
+    decltype(&backPixels<T>) back = backPixels<T>;
+
+    MotionLoops(size_t sourceElements, size_t gridElements)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        constexpr size_t Limit = size_t(1) << 31;
+        if (haveAvx2() && sourceElements < Limit && gridElements < Limit) {
+            forward = forwardCellsAvx2<T>;
+            back = backPixelsAvx2<T>;
+        }
+#else
+        (void)sourceElements;
+        (void)gridElements;
+#endif
+    }
+};
+
+// Box averages of radius r along `count` rows of `width` values, edge values repeated, in lockstep:
+// each row's running sum takes boxBlurRow's steps in its order, and the rows' independent sums
+// keep the floating-point units busy where a single row waits on its own additions.
+template <int N> void boxBlurRows(float* const* rows, float* const* outs, int width, int r)
+{
+    const int last = width - 1;
+    const float divisor = float(2 * r + 1);
+    float sum[N];
+    for (int k = 0; k < N; ++k) {
+        const float* row = rows[k];
+        sum[k] = float(r) * row[0];
+        for (int j = 0; j <= r; ++j)
+            sum[k] += row[std::min(j, last)];
+        outs[k][0] = sum[k] / divisor;
+    }
+    // Where neither end of the window is clamped, the indices need no bounds.
+    const int inner = std::clamp(r + 1, 1, width), innerEnd = std::clamp(last - r + 1, inner, width);
+    const auto edgeStep = [&](int x) {
+        for (int k = 0; k < N; ++k) {
+            sum[k] += rows[k][std::min(x + r, last)];
+            sum[k] -= rows[k][std::max(x - r - 1, 0)];
+            outs[k][x] = sum[k] / divisor;
+        }
+    };
+    int x = 1;
+    for (; x < inner; ++x)
+        edgeStep(x);
+    for (; x < innerEnd; ++x)
+        for (int k = 0; k < N; ++k) {
+            sum[k] += rows[k][x + r];
+            sum[k] -= rows[k][x - r - 1];
+            outs[k][x] = sum[k] / divisor;
+        }
+    for (; x < width; ++x)
+        edgeStep(x);
+}
+
+void boxBlurGroup(float* const* rows, float* const* outs, int count, int width, int r)
+{
+    if (width <= 0)
+        return;
+    switch (count) {
+    case 1:
+        boxBlurRows<1>(rows, outs, width, r);
+        break;
+    case 2:
+        boxBlurRows<2>(rows, outs, width, r);
+        break;
+    case 3:
+        boxBlurRows<3>(rows, outs, width, r);
+        break;
+    default:
+        boxBlurRows<MotionGroupChannels>(rows, outs, width, r);
+        break;
+    }
+}
+
+// Columns of one strip of a resampling pass: a block of lines walks the columns a strip at a
+// time, so that the diagonal reads of a turned grid stay within a few cache lines and pages
+// instead of crossing the whole raster on every line.
+constexpr int MotionStripColumns = 64;
+
 template <class T>
 void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, const ChannelSet& set,
     ProgressData* progress, float angle, float d, int threads)
@@ -143,13 +405,13 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
 
     for (int first = 0; first < channels; first += group) {
         const int count = std::min(group, channels - first);
-        // Every element is written before it is read, so the buffers are not zeroed: on a large
-        // preview that took the job 100 ms or more in which it could not see a cancel, and the
-        // window that asked for the next job waited for it. The pages are touched by the parallel
-        // passes.
-        const auto source = std::make_unique_for_overwrite<T[]>(reachSize * size_t(count));
-        const auto grid = std::make_unique_for_overwrite<float[]>(gridSize * size_t(count));
-        const auto out = std::make_unique_for_overwrite<T[]>(outSize * size_t(count));
+        // Every element is written before it is read. Scratch blocks are neither zeroed nor
+        // touched here: on a large preview that took the job 100 ms or more in which it could not
+        // see a cancel, and their pages are first touched by the parallel passes, on huge pages.
+        const ScratchArray<T> source(reachSize * size_t(count) + MotionGatherPadding);
+        const ScratchArray<float> grid(gridSize * size_t(count));
+        const MotionLoops<T> loops(source.size(), grid.size());
+        const ScratchArray<T> out(outSize * size_t(count));
         ClampedGroup<T> picture { {}, count, reach.left, reach.top, reach.width(), reach.height() };
         ClampedGroup<float> blurredGrid { {}, count, 0, 0, W, g.gridHeight };
         for (int k = 0; k < count; ++k) {
@@ -158,38 +420,36 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
             const DataChannel* in = src.channelReadOnly(codes[size_t(first + k)]);
             if (!in)
                 return;
-            T* part = source.get() + reachSize * size_t(k);
+            T* part = source.data() + reachSize * size_t(k);
             getData(*in, reach, part, unsigned(reach.width() * sizeof(T)));
             picture.data[k] = part;
-            blurredGrid.data[k] = grid.get() + gridSize * size_t(k);
+            blurredGrid.data[k] = grid.data() + gridSize * size_t(k);
         }
+        // Each block of grid lines is sampled and then box-averaged while it is still in the cache.
         parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
             float* rows[MotionGroupChannels];
-            float v[MotionGroupChannels];
+            for (int x0 = 0; x0 < W && !canceled(progress); x0 += MotionStripColumns) {
+                const int x1 = std::min(W, x0 + MotionStripColumns);
+                for (int Y = begin; Y < end; ++Y) {
+                    for (int k = 0; k < count; ++k)
+                        rows[k] = grid.data() + gridSize * size_t(k) + size_t(Y) * size_t(W);
+                    loops.forward(g, picture, float(Y) - g.Yc, x0, x1, rows);
+                }
+            }
+            if (canceled(progress))
+                return;
+            if (progress)
+                progress->addDone(count * (end - begin));
+            std::vector<float> blurred(size_t(W) * size_t(count));
+            float* outs[MotionGroupChannels];
+            for (int k = 0; k < count; ++k)
+                outs[k] = blurred.data() + size_t(W) * size_t(k);
             for (int Y = begin; Y < end && !canceled(progress); ++Y) {
                 for (int k = 0; k < count; ++k)
-                    rows[k] = grid.get() + gridSize * size_t(k) + size_t(Y) * size_t(W);
-                const float dy = float(Y) - g.Yc;
-                for (int X = 0; X < W; ++X) {
-                    const float dx = float(X) - g.Xc;
-                    picture.sample(g.xc + g.c * dx - g.sn * dy, g.yc + g.sn * dx + g.c * dy, v);
-                    for (int k = 0; k < count; ++k)
-                        rows[k][X] = v[k];
-                }
-                if (progress)
-                    progress->addDone(count);
-            }
-        });
-        if (canceled(progress))
-            return;
-        parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
-            std::vector<float> blurred(static_cast<size_t>(W));
-            for (int Y = begin; Y < end && !canceled(progress); ++Y) {
-                for (int k = 0; k < count; ++k) {
-                    float* row = grid.get() + gridSize * size_t(k) + size_t(Y) * size_t(W);
-                    boxBlurRow(row, blurred.data(), W, g.radius);
-                    std::copy(blurred.begin(), blurred.end(), row);
-                }
+                    rows[k] = grid.data() + gridSize * size_t(k) + size_t(Y) * size_t(W);
+                boxBlurGroup(rows, outs, count, W, g.radius);
+                for (int k = 0; k < count; ++k)
+                    std::copy(outs[k], outs[k] + W, rows[k]);
                 if (progress)
                     progress->addDone(count);
             }
@@ -198,26 +458,22 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
             return;
         parallelRows(r.height(), MotionChunkLines, threads, [&](int begin, int end) {
             T* lines[MotionGroupChannels];
-            float v[MotionGroupChannels];
-            for (int row = begin; row < end && !canceled(progress); ++row) {
-                for (int k = 0; k < count; ++k)
-                    lines[k] = out.get() + outSize * size_t(k) + size_t(row) * size_t(r.width());
-                const float dy = float(r.top + row) - g.yc;
-                for (int col = 0; col < r.width(); ++col) {
-                    const float dx = float(r.left + col) - g.xc;
-                    blurredGrid.sample(g.Xc + g.c * dx + g.sn * dy, g.Yc - g.sn * dx + g.c * dy, v);
+            for (int c0 = 0; c0 < r.width() && !canceled(progress); c0 += MotionStripColumns) {
+                const int c1 = std::min(r.width(), c0 + MotionStripColumns);
+                for (int row = begin; row < end; ++row) {
                     for (int k = 0; k < count; ++k)
-                        lines[k][col] = MotionType<T>::store(v[k]);
+                        lines[k] = out.data() + outSize * size_t(k) + size_t(row) * size_t(r.width());
+                    loops.back(g, blurredGrid, r.left, float(r.top + row) - g.yc, c0, c1, lines);
                 }
-                if (progress)
-                    progress->addDone(count);
             }
+            if (progress && !canceled(progress))
+                progress->addDone(count * (end - begin));
         });
         if (canceled(progress))
             return;
         for (int k = 0; k < count; ++k)
             if (DataChannel* target = dst.channelReadWrite(codes[size_t(first + k)]))
-                setData(*target, r, out.get() + outSize * size_t(k), unsigned(r.width() * sizeof(T)));
+                setData(*target, r, out.data() + outSize * size_t(k), unsigned(r.width() * sizeof(T)));
     }
 }
 

@@ -4,6 +4,7 @@
 // and the rectangle's set-up.
 
 #include "datastorage/base/progressdata.h"
+#include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/channelset.h"
 #include "filters/motion/blurradialcore.h"
 
@@ -46,9 +47,11 @@ template <class T> struct RadialWork
     float cxf = 0, cyf = 0;
     double cx = 0, cy = 0;
     std::vector<float> cosT, sinT;
-    std::vector<T> pixels; // S on the way in, K on the way out
-    std::vector<float> grid; // nR x nA cells of nc values
-    std::vector<float> luma; // nR x nA
+    // Scratch blocks: every element is written before it is read, and their pages are first
+    // touched by the threads of the stage that writes them.
+    DataStorage::ScratchArray<T> pixels; // S on the way in, K on the way out
+    DataStorage::ScratchArray<float> grid; // nR x nA cells of nc values
+    DataStorage::ScratchArray<float> luma; // nR x nA
 
     float* cell(int row, int column)
     {
@@ -91,8 +94,12 @@ inline RadialBackCell radialBackCell(const RadialGrid& g, float dx, float dy, bo
         const float fa = std::floor(a);
         c.wa1 = a - fa;
         c.wa0 = 1.0f - c.wa1;
-        c.c0 = int(fa) % g.nA;
-        c.c0 = c.c0 < 0 ? c.c0 + g.nA : c.c0;
+        // The angle lies within a turn or just past it: a subtraction replaces the division.
+        c.c0 = int(fa);
+        if (c.c0 >= g.nA && c.c0 < 2 * g.nA)
+            c.c0 -= g.nA;
+        else if (c.c0 < 0 || c.c0 >= g.nA)
+            c.c0 = c.c0 % g.nA < 0 ? c.c0 % g.nA + g.nA : c.c0 % g.nA;
         c.c1 = c.c0 + 1 == g.nA ? 0 : c.c0 + 1;
     } else {
         const float ac = std::clamp(a, float(g.f), float(g.e - 2));
