@@ -4,11 +4,15 @@
 #include "datastorage/tiles/datachannel.h"
 #include "filters/framework/premultiplyalpha.h"
 
+#include <atomic>
+
 namespace Nuvra::Document::Filters {
 
 using namespace DataStorage;
 
 namespace {
+
+std::atomic<bool> wideLoops { true };
 
 bool canceled(const ProgressData* progress)
 {
@@ -16,6 +20,16 @@ bool canceled(const ProgressData* progress)
 }
 
 } // namespace
+
+bool Detail::wideLoopsAllowed()
+{
+    return wideLoops.load(std::memory_order_relaxed);
+}
+
+void Detail::allowWideLoops(bool allowed)
+{
+    wideLoops.store(allowed, std::memory_order_relaxed);
+}
 
 bool BlurChannels(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& work, const tRegion<int>& premultiplied,
     ProgressData* progress, const BlurChannelsPass& pass)

@@ -14,6 +14,13 @@
 
 namespace Nuvra::Document::Filters {
 
+namespace Detail {
+// Whether the engines may take their AVX2 loops where the processor has them: true unless a test
+// turned them off to compare them with the plain loops. Not for product code.
+bool wideLoopsAllowed();
+void allowWideLoops(bool allowed);
+} // namespace Detail
+
 // One rectangle of planes of element type `type` (float for the premultiplied planes), the
 // channels in `set`.
 using BlurChannelsPass = std::function<void(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,

@@ -1,6 +1,7 @@
 #include "filters/motion/blurmotioncore.h"
 
 #include "filters/motion/blurchannels.h"
+#include "filters/motion/widegather.h"
 
 #include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/planeops.h"
@@ -8,10 +9,6 @@
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -154,20 +151,7 @@ void backPixels(
 // The same two loops eight elements at a time with AVX2: the same float operations in the same
 // order on every element (the products with dy are the scalar ones, clamps are compares and
 // selections), so the results are those of the loops above bit for bit. Rasters are addressed
-// with 32-bit offsets, so the callers take these only for rasters below 2^31 elements; an 8- or
-// 16-bit raster is read in 32-bit words and needs MotionGatherPadding elements after its end.
-constexpr size_t MotionGatherPadding = 4;
-
-template <class T> __attribute__((target("avx2"))) inline __m256 gatherElements(const T* base, __m256i index)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return _mm256_i32gather_ps(base, index, 4);
-    } else {
-        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, int(sizeof(T)));
-        const __m256i mask = _mm256_set1_epi32(std::is_same_v<T, std::uint8_t> ? 0xff : 0xffff);
-        return _mm256_cvtepi32_ps(_mm256_and_si256(words, mask));
-    }
-}
+// with 32-bit offsets, so the callers take these only for rasters below 2^31 elements.
 
 // ClampedGroup::sample for eight positions.
 template <class T>
@@ -199,10 +183,10 @@ __attribute__((target("avx2"))) inline void sampleEight(
     const __m256i c = _mm256_add_epi32(o1, i0), d = _mm256_add_epi32(o1, i1);
     for (int k = 0; k < raster.count; ++k) {
         const T* base = raster.data[k];
-        __m256 v = _mm256_mul_ps(w00, gatherElements(base, a));
-        v = _mm256_add_ps(v, _mm256_mul_ps(w01, gatherElements(base, b)));
-        v = _mm256_add_ps(v, _mm256_mul_ps(w10, gatherElements(base, c)));
-        values[k] = _mm256_add_ps(v, _mm256_mul_ps(w11, gatherElements(base, d)));
+        __m256 v = _mm256_mul_ps(w00, gatherFloats(base, a));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w01, gatherFloats(base, b)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w10, gatherFloats(base, c)));
+        values[k] = _mm256_add_ps(v, _mm256_mul_ps(w11, gatherFloats(base, d)));
     }
 }
 
@@ -281,17 +265,6 @@ __attribute__((target("avx2"))) void backPixelsAvx2(
     backPixels(g, grid, left, dy, col, c1, lines);
 }
 
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-#else
-constexpr size_t MotionGatherPadding = 0;
-bool haveAvx2()
-{
-    return false;
-}
 #endif
 
 // The loops a pass takes: the AVX2 ones where the processor has them and the rasters are
@@ -305,7 +278,7 @@ template <class T> struct MotionLoops
     {
 #if defined(__x86_64__) || defined(__i386__)
         constexpr size_t Limit = size_t(1) << 31;
-        if (haveAvx2() && sourceElements < Limit && gridElements < Limit) {
+        if (hasAvx2() && Detail::wideLoopsAllowed() && sourceElements < Limit && gridElements < Limit) {
             forward = forwardCellsAvx2<T>;
             back = backPixelsAvx2<T>;
         }
@@ -408,7 +381,7 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         // Every element is written before it is read. Scratch blocks are neither zeroed nor
         // touched here: on a large preview that took the job 100 ms or more in which it could not
         // see a cancel, and their pages are first touched by the parallel passes, on huge pages.
-        const ScratchArray<T> source(reachSize * size_t(count) + MotionGatherPadding);
+        const ScratchArray<T> source(reachSize * size_t(count) + WideGatherPadding);
         const ScratchArray<float> grid(gridSize * size_t(count));
         const MotionLoops<T> loops(source.size(), grid.size());
         const ScratchArray<T> out(outSize * size_t(count));

@@ -4,11 +4,13 @@
 
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "filters/motion/blurradialcore.h"
 #include "datastorage/processing/parallelrows.h"
+#include "filters/motion/blurchannels.h"
+#include "filters/motion/blurradialcore.h"
 #include "filters/motion/radialkernel.h"
 #include "filters/motion/radialkernellarge.h"
 #include "filters/motion/radialwork.h"
+#include "filters/motion/widegather.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +18,6 @@
 #include <numbers>
 #include <type_traits>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace Nuvra::Document::Filters {
 
@@ -60,26 +58,6 @@ template <class T> inline void radialSampleCell(RadialWork<T>& w, int row, float
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// An 8- or 16-bit source is read in 32-bit words: this many elements follow it.
-inline constexpr size_t RadialGatherPadding = 4;
-
-inline bool radialHasAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-
-template <class T> __attribute__((target("avx2"))) inline __m256 radialGather(const T* base, __m256i index)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return _mm256_i32gather_ps(base, index, 4);
-    } else {
-        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, int(sizeof(T)));
-        const __m256i mask = _mm256_set1_epi32(std::is_same_v<T, std::uint8_t> ? 0xff : 0xffff);
-        return _mm256_cvtepi32_ps(_mm256_and_si256(words, mask));
-    }
-}
-
 // radialSampleCell for the eight cells from column j, when all of them fall inside S for the
 // bilinear sample: the same float operations in the same order, eight at a time. False (nothing
 // written) when one of them does not; the source must have fewer than 2^31 elements.
@@ -115,10 +93,10 @@ template <class T> __attribute__((target("avx2"))) bool radialSampleEight(Radial
     const int kept = std::min(nc, 4);
     for (int c = 0; c < nc; ++c) {
         const T* base = w.pixels.data() + c;
-        __m256 v = _mm256_mul_ps(w00, radialGather(base, i00));
-        v = _mm256_add_ps(v, _mm256_mul_ps(w10, radialGather(base, i10)));
-        v = _mm256_add_ps(v, _mm256_mul_ps(w01, radialGather(base, i01)));
-        v = _mm256_add_ps(v, _mm256_mul_ps(w11, radialGather(base, i11)));
+        __m256 v = _mm256_mul_ps(w00, gatherFloats(base, i00));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w10, gatherFloats(base, i10)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w01, gatherFloats(base, i01)));
+        v = _mm256_add_ps(v, _mm256_mul_ps(w11, gatherFloats(base, i11)));
         if (c < kept) {
             _mm256_store_ps(values[c], v);
         } else {
@@ -149,8 +127,6 @@ template <class T> __attribute__((target("avx2"))) void radialSampleStripAvx2(Ra
     for (; j < j1; ++j)
         radialSampleCell(w, row, rho, j);
 }
-#else
-inline constexpr size_t RadialGatherPadding = 0;
 #endif
 
 template <class T> void radialSampleStrip(RadialWork<T>& w, int row, int j0, int j1)
@@ -167,7 +143,7 @@ template <class T> void radialSample(RadialWork<T>& w, DataStorage::ProgressData
     auto strip = radialSampleStrip<T>;
 #if defined(__x86_64__) || defined(__i386__)
     const DataStorage::RectT<int>& S = w.g.source;
-    if (radialHasAvx2()
+    if (hasAvx2() && Detail::wideLoopsAllowed()
         && size_t(S.width()) * size_t(S.height()) * size_t(w.nc) + size_t(S.width() + 1) * size_t(w.nc)
             < (size_t(1) << 31))
         strip = radialSampleStripAvx2<T>;
@@ -428,7 +404,7 @@ template <class T> void radialBack(RadialWork<T>& w, DataStorage::ProgressData* 
     const int nc = w.nc, kw = w.k.width();
     auto strip = radialBackStrip<T>;
 #if defined(__x86_64__) || defined(__i386__)
-    if (radialHasAvx2() && w.grid.size() < (size_t(1) << 31))
+    if (hasAvx2() && Detail::wideLoopsAllowed() && w.grid.size() < (size_t(1) << 31))
         strip = radialBackStripAvx2<T>;
 #endif
     DataStorage::parallelRows(w.k.height(), RadialChunkLines, threads, [&](int first, int end) {
@@ -489,7 +465,7 @@ void radialKernel(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& d
     const RectT<int>& S = g.source;
     w.pixels = ScratchArray<T>(
         std::max(size_t(S.width()) * size_t(S.height()), size_t(w.k.width()) * size_t(w.k.height())) * size_t(w.nc)
-        + RadialGatherPadding);
+        + WideGatherPadding);
     getData(src, S, w.pixels.data(), unsigned(size_t(S.width()) * pixelBytes), format);
     w.grid = ScratchArray<float>(size_t(g.nR) * size_t(g.nA) * size_t(w.nc));
     w.luma = ScratchArray<float>(size_t(g.nR) * size_t(g.nA));

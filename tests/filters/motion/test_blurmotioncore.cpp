@@ -1,5 +1,7 @@
 #include "filters/motion/blurmotioncore.h"
 
+#include "filters/motion/blurchannels.h"
+
 #include "support/cancellatency.h"
 #include "support/planefixtures.h"
 
@@ -378,6 +380,47 @@ TEST(BlurMotionCore, ChannelsTogetherMatchEachAlone)
             c.core(src, alone, c.rect, ChannelSet { ch }, nullptr, c.angle, c.distance, 3);
             EXPECT_EQ(channelValues(together, ch), channelValues(alone, ch)) << "channel " << int(ch);
         }
+    }
+}
+
+// The AVX2 loops (where the processor has them) and the plain loops give the same planes, bit for
+// bit: rasters whose widths leave a tail of fewer than eight elements, every element type, the
+// premultiplied path of a varying Alpha, and a region of two rectangles.
+TEST(BlurMotionCore, WideLoopsMatchPlainLoops)
+{
+    const ChannelSet gray { ChGray };
+    const struct
+    {
+        const char* name;
+        ChannelType type;
+        const ChannelSet* set;
+        int angle, distance, level;
+    } cases[] = {
+        { "8-bit along the rows", TypeU8, &Rgb, 0, 9, 0 },
+        { "8-bit diagonal", TypeU8, &Rgb, 45, 50, 0 },
+        { "8-bit steep, level 1", TypeU8, &Rgb, 100, 33, 1 },
+        { "8-bit grey", TypeU8, &gray, 17, 12, 0 },
+        { "16-bit", TypeU16, &Rgb, 135, 21, 0 },
+        { "float", TypeFloat, &Rgb, 160, 40, 0 },
+        { "varying Alpha", TypeU8, &Rgba, 30, 15, 0 },
+    };
+    const auto busy = [](Channel c, int x, int y) {
+        return c == ChAlpha ? 0.2 + 0.8 * ((x * 5 + y * 3) % 17) / 16.0 : ((x * 7 + y * 11 + c * 5) % 31) / 30.0;
+    };
+    tRegion<int> region(RectT<int>(7, 5, 190, 120));
+    region |= tRegion<int>(RectT<int>(0, 100, 60, 131));
+    for (const auto& c : cases) {
+        const PixelPlane src = makePlane(*c.set, c.type, 203, 131, busy);
+        BlurMotionParams::sParams p;
+        p.Angle = c.angle;
+        p.Distance = c.distance;
+        PixelPlane wide(*c.set, c.type, src.size()), plain(*c.set, c.type, src.size());
+        ASSERT_TRUE(BlurMotionCore(src, wide, region, c.level, p, nullptr)) << c.name;
+        Detail::allowWideLoops(false);
+        const bool done = BlurMotionCore(src, plain, region, c.level, p, nullptr);
+        Detail::allowWideLoops(true);
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_EQ(planeValues(wide), planeValues(plain)) << c.name;
     }
 }
 

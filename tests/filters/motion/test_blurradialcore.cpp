@@ -1,5 +1,7 @@
 #include "filters/motion/blurradialcore.h"
 
+#include "filters/motion/blurchannels.h"
+
 #include "support/cancellatency.h"
 #include "support/planefixtures.h"
 
@@ -724,6 +726,47 @@ TEST(BlurRadialCore, TiledProgressAndCancel)
                     EXPECT_LT(progress.units(), total);
                 }
             }
+    }
+}
+
+// The AVX2 loops (where the processor has them) and the plain loops give the same planes, bit for
+// bit: full turns and partial grids (the centre outside the rectangle, above it, on its left
+// where the angles wrap), cells at the source's edge, every element type and a region of two
+// rectangles.
+TEST(BlurRadialCore, WideLoopsMatchPlainLoops)
+{
+    const ChannelSet gray { ChGray };
+    const struct
+    {
+        const char* name;
+        ChannelType type;
+        const ChannelSet* set;
+        bool zoom;
+        int dark, light;
+        double cx, cy;
+    } cases[] = {
+        { "zoom, centred", TypeU8, &Rgb, true, 20, 20, 0, 0 },
+        { "spin, centred", TypeU8, &Rgb, false, 20, 12, 0, 0 },
+        { "zoom, centre off the picture", TypeU8, &Rgb, true, 35, 9, 150, -70 },
+        { "spin, centre above", TypeU8, &Rgb, false, 14, 30, 10, 95 },
+        { "spin, centre on the left", TypeU8, &Rgb, false, 7, 7, -100, 5 },
+        { "grey", TypeU8, &gray, true, 50, 5, 33, 21 },
+        { "16-bit", TypeU16, &Rgb, false, 25, 40, -20, -30 },
+        { "float", TypeFloat, &Rgb, true, 60, 15, 40, 10 },
+        { "varying Alpha", TypeU8, &Rgba, false, 18, 18, 0, 0 },
+    };
+    tRegion<int> region(RectT<int>(9, 4, 190, 117));
+    region |= tRegion<int>(RectT<int>(0, 100, 45, 131));
+    for (const auto& c : cases) {
+        const PixelPlane src = makePlane(*c.set, c.type, 203, 131, busy);
+        const BlurRadialParams::sParams p = params(c.zoom, c.dark, c.light, c.cx, c.cy);
+        PixelPlane wide(*c.set, c.type, src.size()), plain(*c.set, c.type, src.size());
+        ASSERT_TRUE(blur(src, wide, region, p)) << c.name;
+        Detail::allowWideLoops(false);
+        const bool done = blur(src, plain, region, p);
+        Detail::allowWideLoops(true);
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_EQ(planeValues(wide), planeValues(plain)) << c.name;
     }
 }
 
