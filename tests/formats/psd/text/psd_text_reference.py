@@ -4,6 +4,8 @@
 inspect IN OUT.json   every type layer of IN as psd-tools reads it: text, transform, box or point,
                       paragraph and style runs with their keys, the font set; the stored pixels of
                       layer N go to OUT.json.layerN (rows of RGBA bytes).
+seeds IN FOLDER       the type-tool block payload of every type layer of IN as IN stores it, as
+                      FOLDER/layerN.tysh.
 rewrite IN OUT        IN saved again by psd-tools with its own engine-data writer after changing, in
                       every type layer: each style run's FontSize + 10, one character moved from the
                       last style run to the first (when there are two or more), and every paragraph's
@@ -11,6 +13,7 @@ rewrite IN OUT        IN saved again by psd-tools with its own engine-data write
 """
 
 import json
+import struct
 import sys
 
 import numpy as np
@@ -98,9 +101,24 @@ def rewrite(source, target):
     psd.save(target)
 
 
+def seeds(source, folder):
+    """The blocks' bytes as the file holds them, found by their key."""
+    with open(source, 'rb') as f:
+        data = f.read()
+    index, at = 0, data.find(b'8BIMTySh')
+    while at >= 0:
+        length = struct.unpack('>I', data[at + 8:at + 12])[0]
+        with open('%s/layer%d.tysh' % (folder, index), 'wb') as f:
+            f.write(data[at + 12:at + 12 + length])
+        index += 1
+        at = data.find(b'8BIMTySh', at + 12 + length)
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == 'inspect':
         inspect(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 4 and sys.argv[1] == 'seeds':
+        seeds(sys.argv[2], sys.argv[3])
     elif len(sys.argv) == 4 and sys.argv[1] == 'rewrite':
         rewrite(sys.argv[2], sys.argv[3])
     else:

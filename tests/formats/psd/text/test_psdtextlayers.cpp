@@ -18,6 +18,7 @@
 #include <QtCore/QtEndian>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QFontInfo>
@@ -289,6 +290,39 @@ TEST(PsdTextLayers, FontsByPostScriptName)
         EXPECT_EQ(font.weight(), c.weight);
         EXPECT_EQ(font.style() != QFont::StyleNormal, c.italic);
         EXPECT_EQ(runsOf(*made.holder->document).front().format.font().family(), QString::fromLatin1(c.family));
+    }
+}
+
+TEST(PsdTextLayers, AntiAliasAndBoxText)
+{
+    const struct
+    {
+        const char* what;
+        QVariant antialias; // invalid: the key removed
+        bool wanted;
+    } cases[] = {
+        { "3", 3, true },
+        { "1", 1, true },
+        { "0", 0, false },
+        { "absent keeps the holder's own", QVariant(), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SharedPtr<Nuvra::Test::Holder> h
+            = makeHolder({ { "Boxed", charFormat("DejaVu Sans", 12) } }, {}, { 72, 72 }, SizeT<int>(90, 50));
+        const PContainerNode tree = writtenTree(*h, { 0, 0 });
+        const PContainerNode engine = tree.FindContainer("TxLr/EngineData/EngineDict");
+        if (c.antialias.isValid())
+            setValue(engine, "AntiAlias", c.antialias);
+        else
+            engine->dataNodes.erase(std::remove_if(engine->dataNodes.begin(), engine->dataNodes.end(),
+                                        [](const PDataNode& d) { return d->name == "AntiAlias"; }),
+                engine->dataNodes.end());
+        const TextFromType made = build(tree);
+        ASSERT_TRUE(made.holder);
+        EXPECT_EQ(made.holder->antialias, c.wanted);
+        EXPECT_EQ(made.holder->blockSize, SizeT<int>(90, 50));
+        EXPECT_EQ(made.holder->document->textWidth(), 90.0);
     }
 }
 
@@ -635,7 +669,9 @@ TEST(PsdTextLayers, Screenshot)
     QTemporaryDir folder;
     const std::vector<TextRecord> layers = fileLayers();
     const SizeT<int> size(400, 200);
-    const QString path = folder.filePath("text.psd");
+    // Kept beside the picture: the file it shows.
+    const QString path = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/psd_text_layers.psd");
+    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
     ASSERT_TRUE(Nuvra::Test::writeFile(path, Nuvra::Test::textLayerFile(size, layers)));
     const QString error = Nuvra::Test::runTextReference({ "inspect", path, folder.filePath("text.json") });
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
