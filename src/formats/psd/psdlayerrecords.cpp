@@ -329,7 +329,9 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
             ReadVectorStrokeData(record, length);
             break;
         case FourCC("TySh"):
-            ReadLayerTextData(record, length);
+            // Only a load that keeps text layers needs the type data.
+            if (readTextLayers)
+                ReadLayerTextData(record, length);
             break;
         default:
             if (isAdjustmentKey(key))

@@ -86,6 +86,23 @@ inline Document::FileFormat::PContainerNode writtenTree(const Holder& holder, co
     return Document::FileFormat::ReadTypeToolPayload(Document::FileFormat::TypeToolPayload(holder, at));
 }
 
+inline Document::FileFormat::PContainerNode engineDict(const Document::FileFormat::PContainerNode& tree)
+{
+    return tree.FindContainer("TxLr/EngineData/EngineDict");
+}
+
+// The style sheet data of a style run, the paragraph properties of a paragraph run.
+inline Document::FileFormat::PContainerNode styleData(const Document::FileFormat::PContainerNode& tree, int run)
+{
+    return engineDict(tree).FindContainer("StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
+}
+
+inline Document::FileFormat::PContainerNode paragraphProperties(const Document::FileFormat::PContainerNode& tree, int run)
+{
+    return engineDict(tree).FindContainer(
+        "ParagraphRun/RunArray/[" + QByteArray::number(run) + "]/ParagraphSheet/Properties");
+}
+
 inline void put16(QByteArray& out, unsigned v)
 {
     out.append(char((v >> 8) & 0xFF));

@@ -39,6 +39,8 @@ using Nuvra::Detail::SizeT;
 using Nuvra::Test::charFormat;
 using Nuvra::Test::makeHolder;
 using Nuvra::Test::TextRecord;
+using Nuvra::Test::paragraphProperties;
+using Nuvra::Test::styleData;
 using Nuvra::Test::writtenTree;
 
 // One style run of the document: its text and format, merged over fragments of equal format.
@@ -73,18 +75,6 @@ std::vector<Qt::Alignment> alignmentsOf(const QTextDocument& d)
 void setValue(const PContainerNode& c, const char* key, const QVariant& v)
 {
     c.AddNode(PDataNode(key, v));
-}
-
-PContainerNode styleData(const PContainerNode& tree, int run)
-{
-    return tree.FindContainer(
-        "TxLr/EngineData/EngineDict/StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
-}
-
-PContainerNode paragraphProperties(const PContainerNode& tree, int run)
-{
-    return tree.FindContainer("TxLr/EngineData/EngineDict/ParagraphRun/RunArray/[" + QByteArray::number(run)
-        + "]/ParagraphSheet/Properties");
 }
 
 void setTransform(const PContainerNode& tree, std::initializer_list<double> values)
