@@ -123,8 +123,10 @@ struct TextRecord
 };
 
 // An 8-bit RGB file of that size whose layers are the text records, each with the pixels of its
-// rendered raster and its type-tool block, written by our record writer.
-inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vector<TextRecord>& layers)
+// rendered raster and its type-tool block, written by our record writer; `change` may alter each
+// record (by its index) before it is written.
+inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vector<TextRecord>& layers,
+    const std::function<void(Document::FileFormat::PSDLayerStruct&, size_t)>& change = {})
 {
     using namespace Document::FileFormat;
     using namespace DataStorage;
@@ -163,6 +165,8 @@ inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vecto
             record.channels.push_back(entry);
         }
         BuildTextLayerDescriptor(record, h);
+        if (change)
+            change(record, out.layers.size());
         out.layers.push_back(record);
     }
     out.WriteLayerInfo();
