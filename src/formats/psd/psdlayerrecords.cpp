@@ -568,27 +568,12 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         ? 0x80000000u
         : ((record.locks & 4) ? 1u : 0u) | ((record.locks & 2) ? 2u : 0u) | ((record.locks & 1) ? 4u : 0u);
     value("lspf", protection);
+    if (!record.textDescriptor.isNew())
+        total += WriteTypeToolBlock(record.textDescriptor);
     if (!record.restrictedChannels.empty()) {
         head("brst", unsigned(4 * record.restrictedChannels.size()));
         for (const unsigned channel : record.restrictedChannels)
             check(WriteLong(channel) == 4);
-    }
-    if (!record.textDescriptor.isNew()) {
-        check(WriteLong(Signature8BIM) == 4);
-        check(WriteLong(FourCC("TySh")) == 4);
-        const long long lengthAt = Position();
-        check(WriteLong(0) == 4);
-        unsigned long long length = WriteTypeToolData(record.textDescriptor);
-        // Readers step over blocks in whole words.
-        for (; length % 4 != 0; ++length)
-            check(PutChar(0));
-        if (length > 0xFFFFFFFFULL)
-            throw FileFormatError::translated(WriteErrorText);
-        const long long end = Position();
-        check(Seek(static_cast<unsigned long long>(lengthAt)));
-        check(WriteLong(static_cast<unsigned>(length)) == 4);
-        check(Seek(static_cast<unsigned long long>(end)));
-        total += 12 + unsigned(length);
     }
     return total;
 }
