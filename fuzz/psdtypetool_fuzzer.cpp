@@ -18,6 +18,13 @@
 #include <cstdlib>
 #include <new>
 
+// Qt's font engines keep the fallback patterns that fontconfig gives them beyond their own life;
+// only Qt's frames are named, so that a leak of our own font lookups is still found.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QFontEngineMultiFontConfig\nleak:QFontconfigDatabase\n";
+}
+
 using namespace Nuvra;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
