@@ -328,6 +328,11 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
         case FourCC("vstk"):
             ReadVectorStrokeData(record, length);
             break;
+        case FourCC("TySh"):
+            // Only a load that keeps text layers needs the type data.
+            if (readTextLayers)
+                ReadLayerTextData(record, length);
+            break;
         default:
             if (isAdjustmentKey(key))
                 record.adjustmentKey = key;
@@ -563,6 +568,8 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         ? 0x80000000u
         : ((record.locks & 4) ? 1u : 0u) | ((record.locks & 2) ? 2u : 0u) | ((record.locks & 1) ? 4u : 0u);
     value("lspf", protection);
+    if (!record.textDescriptor.isNew())
+        total += WriteTypeToolBlock(record.textDescriptor);
     if (!record.restrictedChannels.empty()) {
         head("brst", unsigned(4 * record.restrictedChannels.size()));
         for (const unsigned channel : record.restrictedChannels)
