@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -568,6 +569,36 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         for (const unsigned channel : record.restrictedChannels)
             check(WriteLong(channel) == 4);
     }
+    if (record.nameSource != FourCC("shap") || !record.shapes)
+        return total;
+    // A block whose payload the writer sizes: its length is filled in afterwards, and the payload
+    // is padded to an even length as readers step over blocks.
+    const auto block = [&](const char(&key)[5], const std::function<unsigned()>& payload) {
+        check(WriteLong(Signature8BIM) == 4);
+        check(WriteLong(FourCC(key)) == 4);
+        const long long lengthAt = Position();
+        check(WriteLong(0) == 4);
+        unsigned length = payload();
+        if (length % 2 != 0) {
+            check(PutChar(0));
+            ++length;
+        }
+        const long long end = Position();
+        check(Seek(static_cast<unsigned long long>(lengthAt)));
+        check(WriteLong(length) == 4);
+        check(Seek(static_cast<unsigned long long>(end)));
+        total += 12 + length;
+    };
+    const ShapesLayerData& holder = *record.shapes;
+    if (holder.params.fillMode == 2)
+        block("GdFl", [&] { return WriteGradient(record); });
+    else
+        block("SoCo", [&] { return WriteSolidColor(holder.params.fillColor); });
+    // Without 'vstk' a reader takes the default pen with the fill on: a shape without fill keeps it.
+    if (!IsDefaultStroke(holder.params) || holder.params.fillMode == 0)
+        block("vstk", [&] { return WriteVectorStrokeData(record); });
+    if (!holder.shapes->shapes.empty())
+        block("vmsk", [&] { return WriteVectorMask(record); });
     return total;
 }
 
