@@ -121,7 +121,9 @@ void PsdLayerVisitor::VisitLayer(PSDLayerStruct& record, const Layer* layer)
     const Layer::MaskHolder& mask = layer->Mask();
     if (!mask)
         return;
-    const RectT<int> bounds = opacityBounds(*mask, mask->rect());
+    RectT<int> bounds = opacityBounds(*mask, mask->rect());
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)
+        bounds = RectT<int>(0, 0, 0, 0);
     const SizeT<int> size(std::max(0, bounds.right - bounds.left), std::max(0, bounds.bottom - bounds.top));
     record.maskRect = psdRect(shifted(bounds, layer->MaskOffset()));
     record.channels.push_back(entry(-2, ChMask, 0, copied(*mask, bounds, size, channelType)));

@@ -63,7 +63,8 @@ PContainerNode exifTree(const FileSaveOptionsPSD& options, const SaveFacts& fact
         return tree;
     const PContainerNode ifd0("IFD0");
     MetaDataSectionToNodeContainer(ifd0, options.metadata->GetSection("/TMP/IFD0"));
-    for (const PDataNode& node : FirstExifDirectory(facts)->dataNodes)
+    const PContainerNode own = FirstExifDirectory(facts);
+    for (const PDataNode& node : own->dataNodes)
         ifd0.AddNode(node);
     const ProfilePtr& profile = options.data.profile();
     const bool sRGB = profile ? DescribesSRGB(profile) : rgb;
@@ -83,7 +84,7 @@ void PsdFileStruct::WriteColorModeData()
         return;
     }
     WriteLong(74);
-    WriteBuffer("hdrt");
+    WriteLong(FourCC("hdrt"));
     WriteLong(3);
     WriteFloat(0.5F);
     WriteLong(2);
@@ -207,7 +208,7 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progre
                 ++channels;
         file.channelCount = channels;
 
-        file.WriteBuffer("8BPS");
+        file.WriteLong(FourCC("8BPS"));
         file.WriteWord(file.version);
         const unsigned char reserved[6] = {};
         file.WriteBuffer(reserved, 6);
