@@ -13,6 +13,8 @@ packages=(
     libxcb1-dev
     # the credential store of the publishing dialogs
     libsecret-1-dev
+    # PostScript names of font faces
+    libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     # the OpenGL views' text font (metric-compatible with the one they were designed with)

@@ -292,6 +292,14 @@ public:
     void ReadGradient(PSDLayerStruct& record, unsigned length);
     void ReadVectorStrokeContentData(PSDLayerStruct& record, unsigned length);
     void ReadVectorStrokeData(PSDLayerStruct& record, unsigned length);
+    // The type-tool block into the record's textData ("TxLr", "warp", "Transform", "Rectangle");
+    // contents that run past the block throw "Damaged file!".
+    void ReadLayerTextData(PSDLayerStruct& record, unsigned length);
+    // A text layer from the record's textData; false, and nothing added, for type that a text
+    // layer cannot hold.
+    bool GetTextLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
+    // The type-tool block's contents from a filled text container; the bytes written.
+    unsigned long long WriteTypeToolData(const PContainerNode& text);
     // The path of one subpath scaled to the file's size; null for no knots.
     SharedPtr<Shape_Elements> CreateShape(ShapeKnots& knots) const;
 

@@ -10,7 +10,11 @@
 #include "document/layers/layerbuffers.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
+#include "document/layers/textlayer.h"
 #include "formats/fileformaterror.h"
+#include "formats/psd/psdtypetool.h"
+
+#include <QtCore/QCoreApplication>
 
 #include <QtGui/QImage>
 
@@ -112,6 +116,8 @@ void PsdFileStruct::BuildLayers(DocumentData& document, ActiveLayers& active)
             GetLayerGroup(document, record, active, static_cast<LayerGroup*>(slot.ExclusiveData()));
             continue;
         }
+        if (readTextLayers && GetTextLayer(document, record, active, parent))
+            continue;
         if (readShapeLayers && GetShapesLayer(document, record, active, parent))
             continue;
         if (GetAdjustmentLayer(document, record, active, parent))
@@ -240,6 +246,37 @@ bool PsdFileStruct::GetAdjustmentLayer(
     setCommon(layer, record, eBoundsDirty | eMaskBoundsEmpty, true);
     const ChannelSet blend = maskAndChannels(layer, document, record, findChannel(record, ChMask));
     setCombining(layer, record, blend, true);
+    shared_ptr<Layer> added(holder);
+    addLayer(document, added, record, active, parent);
+    return true;
+}
+
+bool PsdFileStruct::GetTextLayer(
+    DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent)
+{
+    const PointT<int> position = record.offset ? PointT<int>(record.offset->x(), record.offset->y())
+                                               : PointT<int>(record.rect.left, record.rect.top);
+    TextFromType made = TextLayerDataFromType(record.textData, PointT<double>(resolutionX, resolutionY), position);
+    if (!made.holder)
+        return false;
+    shared_ptr<TextLayer> holder(new TextLayer);
+    TextLayer& layer = *holder.ExclusiveData();
+    setCommon(layer, record, 0, false);
+    const ChannelSet blend = maskAndChannels(layer, document, record, findChannel(record, ChMask));
+    setCombining(layer, record, blend, true);
+    layer.SetOffset(made.offset);
+
+    TextLayerData& data = *made.holder.exclusiveData();
+    data.raster
+        = PixelPlane(document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.cursorPosition = -1;
+    data.UpdateRasterPlane(tRegion<int>(), document.GetSize(), context, nullptr);
+    // The document was made on the reader's thread, which ends: it goes to the thread that will
+    // own the layer.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        data.HandOver(app->thread());
+    layer.SetDataHolder(made.holder);
     shared_ptr<Layer> added(holder);
     addLayer(document, added, record, active, parent);
     return true;

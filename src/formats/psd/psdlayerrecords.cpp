@@ -329,6 +329,9 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
         case FourCC("vstk"):
             ReadVectorStrokeData(record, length);
             break;
+        case FourCC("TySh"):
+            ReadLayerTextData(record, length);
+            break;
         default:
             if (isAdjustmentKey(key))
                 record.adjustmentKey = key;
@@ -569,26 +572,28 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         for (const unsigned channel : record.restrictedChannels)
             check(WriteLong(channel) == 4);
     }
-    if (record.nameSource != FourCC("shap") || !record.shapes)
-        return total;
-    // A block whose payload the writer sizes: its length is filled in afterwards, and the payload
-    // is padded to an even length as readers step over blocks.
-    const auto block = [&](const char(&key)[5], const std::function<unsigned()>& payload) {
+    // A block whose payload its writer sizes: the length is filled in afterwards, the payload
+    // padded to whole words, as readers step over blocks.
+    const auto block = [&](const char(&key)[5], const std::function<unsigned long long()>& payload) {
         check(WriteLong(Signature8BIM) == 4);
         check(WriteLong(FourCC(key)) == 4);
         const long long lengthAt = Position();
         check(WriteLong(0) == 4);
-        unsigned length = payload();
-        if (length % 2 != 0) {
+        unsigned long long length = payload();
+        for (; length % 4 != 0; ++length)
             check(PutChar(0));
-            ++length;
-        }
+        if (length > 0xFFFFFFFFULL)
+            throw FileFormatError::translated(WriteErrorText);
         const long long end = Position();
         check(Seek(static_cast<unsigned long long>(lengthAt)));
-        check(WriteLong(length) == 4);
+        check(WriteLong(static_cast<unsigned>(length)) == 4);
         check(Seek(static_cast<unsigned long long>(end)));
-        total += 12 + length;
+        total += 12 + unsigned(length);
     };
+    if (!record.textDescriptor.isNew())
+        block("TySh", [&] { return WriteTypeToolData(record.textDescriptor); });
+    if (record.nameSource != FourCC("shap") || !record.shapes)
+        return total;
     const ShapesLayerData& holder = *record.shapes;
     if (holder.params.fillMode == 2)
         block("GdFl", [&] { return WriteGradient(record); });

@@ -85,6 +85,8 @@ public:
     unsigned sectionType = 0; // 'lsct': 0 other, 1 open folder, 2 closed folder, 3 divider
     unsigned adjustmentKey = 0;
     PContainerNode textData;
+    // Written as the record's type-tool block when not empty.
+    PContainerNode textDescriptor;
     PContainerNode solidColor;
     PContainerNode gradient;
     PContainerNode vectorStroke;

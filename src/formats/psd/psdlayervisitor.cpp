@@ -11,6 +11,7 @@
 #include "document/layers/rasterlayer.h"
 #include "document/layers/shapeslayer.h"
 #include "document/layers/textlayer.h"
+#include "formats/psd/psdtypetool.h"
 
 #include <algorithm>
 
@@ -266,8 +267,11 @@ void PsdLayerVisitor::VisitTextLayer(const TextLayer* layer)
     // The rendered text as pixels; the type-tool data join them when text is kept as type.
     PSDLayerStruct record;
     record.flags = 0x08;
-    if (visitGenerated(record, layer))
-        records.push_back(std::move(record));
+    if (!visitGenerated(record, layer))
+        return;
+    if (textAsType && layer->DataHolder())
+        BuildTextLayerDescriptor(record, *layer->DataHolder());
+    records.push_back(std::move(record));
 }
 
 void PsdLayerVisitor::VisitAdjustLayer(const AdjustLayer* layer)

@@ -24,12 +24,15 @@
 #include "formats/psd/psdfilestruct.h"
 #include "formats/psd/psdlayervisitor.h"
 #include "formats/psd/psdshapefill.h"
+#include "formats/fileformatmanager.h"
+#include "support/cancelatstep.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
 #include "support/jpegtools.h"
 #include "support/planefixtures.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -1136,6 +1139,31 @@ TEST(PsdSave, ColourSpaceWithoutModeIsRefused)
     EXPECT_FALSE(format.Save(options, nullptr));
     EXPECT_EQ(format.LastError(), "Unsupported color space!");
     EXPECT_TRUE(bytes.isEmpty());
+}
+
+// A save cancelled while the merged image is written fails with its text and leaves the file that
+// was at the target as it was, with nothing beside it.
+TEST(PsdSave, CancelledSaveKeepsTheTarget)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    FileFormatManager registry(FileFormatManager::WithLayeredFormats);
+    registry.SetSilentMode(true);
+    for (const char* extension : { "psd", "psb" }) {
+        SCOPED_TRACE(extension);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("photo.") + extension);
+        const QByteArray old = "the user's file";
+        ASSERT_TRUE(Nuvra::Test::writeFile(target, old));
+        const PixelPlane plane = Nuvra::Test::makePlane(ChannelSet::standardChannels(CsRGB, false), TypeU8, 300, 200,
+            [](Channel c, int x, int y) { return double((x + y * 3 + int(c)) % 256) / 255.0; });
+        const SaveOptionsPtr options = registry.GetNativeSaveOptions(target, plane, shared_ptr<MetaData>(new MetaData));
+        ASSERT_TRUE(options);
+        Nuvra::Test::CancelAtStep progress(20);
+        EXPECT_FALSE(registry.Save(options, &progress));
+        EXPECT_EQ(registry.lastError, "Canceled by user");
+        EXPECT_EQ(Nuvra::Test::readWholeFile(target), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("photo.") + extension });
+    }
 }
 
 } // namespace test_psdsave
