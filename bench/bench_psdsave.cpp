@@ -6,13 +6,12 @@
 // rows time reading and writing; the save rows subtract each side's reading alone (our open; the
 // peer writing to null:), so that only the writing is compared. CPU time is the figure compared,
 // and the file sizes are counted.
-// Debian's ImageMagick policy caps its pixel cache at 256 MiB of memory and 1 GiB of disk, which
-// ten such layers pass: the peer runs with a policy of its own that lifts the caps.
 
 #include "document/snapshots.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/psd/fileformatpsd.h"
 #include "support/peerprogram.h"
+#include "support/psdbenchfiles.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -100,35 +99,13 @@ QStringList miffs(const QString& folder, const QString& stem)
     return paths;
 }
 
-QString policyFolder(Files& f)
-{
-    QFile policy(f.folder.filePath(QStringLiteral("policy.xml")));
-    if (!policy.open(QIODevice::WriteOnly)
-        || policy.write("<policymap>\n"
-                        "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
-                        "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
-                        "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
-                        "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
-                        "</policymap>\n")
-            < 0)
-        return {};
-    return f.folder.path();
-}
-
 Files& files()
 {
     static Files f = [] {
         Files made;
         made.large = made.folder.filePath(QStringLiteral("layers.psd"));
         made.tiny = made.folder.filePath(QStringLiteral("tiny.psd"));
-        const auto write = [](const QString& path, int w, int h) {
-            QProcess python;
-            python.start(QStringLiteral("/usr/bin/python3"),
-                { QStringLiteral(NUVRA_PSD_SCRIPT), QStringLiteral("layered-bench"), path, QString::number(w),
-                    QString::number(h) });
-            return python.waitForFinished(-1) && python.exitCode() == 0;
-        };
-        const QString policy = policyFolder(made);
+        const QString policy = Bench::writeMagickPolicy(made.folder.path());
         const auto split = [&](const QString& psd, const QString& stem) {
             QProcess convert;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -137,7 +114,7 @@ Files& files()
             convert.start(QStringLiteral("/usr/bin/convert"), { psd, made.folder.filePath(stem + "-%d.miff") });
             return convert.waitForFinished(-1) && convert.exitCode() == 0;
         };
-        made.ok = !policy.isEmpty() && write(made.large, Width, Height) && write(made.tiny, 8, 8)
+        made.ok = !policy.isEmpty() && Bench::writeLayeredPsd(made.large, Width, Height) && Bench::writeLayeredPsd(made.tiny, 8, 8)
             && split(made.large, QStringLiteral("large")) && split(made.tiny, QStringLiteral("tiny"));
         made.largeMiffs = miffs(made.folder.path(), QStringLiteral("large"));
         made.tinyMiffs = miffs(made.folder.path(), QStringLiteral("tiny"));
