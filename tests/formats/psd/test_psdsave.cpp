@@ -11,6 +11,7 @@
 #include "document/layercombiner.h"
 #include "document/layercombinerfilter.h"
 #include "document/layers/adjustlayer.h"
+#include "document/layers/artisticlayer.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/layers/shapes/shapesfixture.h"
@@ -258,15 +259,17 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_EQ(value, 0);
                 EXPECT_EQ(r.channels[1].data->size(), (SizeT<int>(W, H)));
             } },
-        { "an empty shapes layer writes nothing and uses its number",
+        { "empty shapes and artistic layers write nothing and use their numbers",
             [](Doc& d) {
                 const unsigned empty = d.shapes("Empty", {}, Params());
+                shared_ptr<ArtisticLayer> artistic(new ArtisticLayer);
+                d.add(artistic);
                 d.raster("After", {}, { 4, 4 });
                 d.activeLayers.ids = { empty };
             },
             [](const PsdLayerVisitor& v, Doc& d) {
                 ASSERT_EQ(v.records.size(), 1u);
-                EXPECT_EQ(v.records[0].layerId, 2u);
+                EXPECT_EQ(v.records[0].layerId, 3u);
                 EXPECT_EQ(v.activeRecords, (std::set<unsigned> { 1 })) << d.activeLayers.ids.size();
             } },
         { "a Levels layer writes nothing; an Invert layer with a mask only its mask",
@@ -942,8 +945,21 @@ TEST(PsdSave, LayeredDocumentsReadBack)
         ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
         const int depth = v.type == TypeU16 ? 16 : 8;
 
-        // The sections: 'Lr16' with ZIP with prediction for 16 bits, the version's lengths.
+        // The sections: 'Lr16' with ZIP with prediction for 16 bits, the version's lengths; the
+        // layer and mask section's length leads to the merged image's RLE word.
         EXPECT_EQ(be16At(first.bytes, 4), v.version);
+        {
+            const QByteArray& b = first.bytes;
+            qsizetype at = 26;
+            at += 4 + be32At(b, at);
+            at += 4 + be32At(b, at);
+            const quint64 length = v.version == 2
+                ? qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(b.constData() + at))
+                : quint64(unsigned(be32At(b, at)));
+            at += v.version == 2 ? 8 : 4;
+            ASSERT_LE(qsizetype(at + length + 2), b.size());
+            EXPECT_EQ(be16At(b, at + qsizetype(length)), unsigned(ePSDRLE));
+        }
         unsigned compression = 0;
         const std::vector<PSDLayerStruct> records = fileRecords(first.bytes, &compression);
         EXPECT_EQ(first.bytes.contains("8BIMLr16"), depth == 16);
