@@ -1,5 +1,5 @@
 // Saving a 10-layer 6000 x 4000 8-bit RGB document as a layered PSD beside ImageMagick writing the
-// same layers ("convert x-*.miff x.psd"). The document comes from the 10-layer file the fixture
+// same layers ("convert x-*.miff -compress RLE x.psd": RLE rows, as ours). The document comes from the 10-layer file the fixture
 // script writes: our child opens it (layers and merged image) and saves it; ImageMagick's inputs are
 // that file's merged image and layers as MIFF files. Each side runs as its own process with fresh
 // memory; its start-up (the same command on an 8 x 8 file of ten layers) is subtracted. The whole
@@ -195,14 +195,15 @@ void BM_Magick(benchmark::State& state, bool saveOnly)
     const QString out = f.folder.filePath(QStringLiteral("magick.psd"));
     const QStringList environment { QStringLiteral("MAGICK_CONFIGURE_PATH=") + f.folder.path() };
     const QString program = QStringLiteral("/usr/bin/convert");
-    const PeerProgram peer(program, f.tinyMiffs + QStringList { f.folder.filePath(QStringLiteral("tiny-magick.psd")) },
-        environment);
+    const QStringList rle { QStringLiteral("-compress"), QStringLiteral("RLE") };
+    const PeerProgram peer(
+        program, f.tinyMiffs + rle + QStringList { f.folder.filePath(QStringLiteral("tiny-magick.psd")) }, environment);
     if (!peer.available()) {
         state.SkipWithError("peer missing");
         return;
     }
     for (auto _ : state) {
-        const PeerTimes whole = peer.run(f.largeMiffs + QStringList { out });
+        const PeerTimes whole = peer.run(f.largeMiffs + rle + QStringList { out });
         if (!whole.ok) {
             state.SkipWithError("peer failed");
             return;
