@@ -300,6 +300,8 @@ public:
     bool GetTextLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
     // The type-tool block's contents from a filled text container; the bytes written.
     unsigned long long WriteTypeToolData(const PContainerNode& text);
+    // The whole 'TySh' block (key, length, contents padded to whole words); the bytes written.
+    unsigned WriteTypeToolBlock(const PContainerNode& text);
     // The path of one subpath scaled to the file's size; null for no knots.
     SharedPtr<Shape_Elements> CreateShape(ShapeKnots& knots) const;
 

@@ -330,7 +330,9 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
             ReadVectorStrokeData(record, length);
             break;
         case FourCC("TySh"):
-            ReadLayerTextData(record, length);
+            // Only a load that keeps text layers needs the type data.
+            if (readTextLayers)
+                ReadLayerTextData(record, length);
             break;
         default:
             if (isAdjustmentKey(key))
@@ -567,6 +569,8 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         ? 0x80000000u
         : ((record.locks & 4) ? 1u : 0u) | ((record.locks & 2) ? 2u : 0u) | ((record.locks & 1) ? 4u : 0u);
     value("lspf", protection);
+    if (!record.textDescriptor.isNew())
+        total += WriteTypeToolBlock(record.textDescriptor);
     if (!record.restrictedChannels.empty()) {
         head("brst", unsigned(4 * record.restrictedChannels.size()));
         for (const unsigned channel : record.restrictedChannels)
@@ -590,8 +594,6 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         check(Seek(static_cast<unsigned long long>(end)));
         total += 12 + unsigned(length);
     };
-    if (!record.textDescriptor.isNew())
-        block("TySh", [&] { return WriteTypeToolData(record.textDescriptor); });
     if (record.nameSource != FourCC("shap") || !record.shapes)
         return total;
     const ShapesLayerData& holder = *record.shapes;

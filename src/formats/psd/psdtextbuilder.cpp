@@ -61,16 +61,28 @@ std::optional<bool> booleanOf(const PContainerNode& c, const char* key)
     return v.toBool();
 }
 
-// The container at the path when every step exists.
-std::optional<PContainerNode> existing(const PContainerNode& from, const QByteArray& path)
+std::optional<PContainerNode> child(const PContainerNode& from, const QByteArray& name)
 {
-    PContainerNode at = from;
+    const auto& subs = from->subContainers;
+    const auto it = std::find_if(subs.begin(), subs.end(), [&](const PContainerNode& c) { return c->name == name; });
+    if (it == subs.end())
+        return std::nullopt;
+    return *it;
+}
+
+// Element i of an array of dictionaries, then the path below it, when every step exists. The
+// parser names elements "[i]" in order, so the element is looked for at its position first.
+std::optional<PContainerNode> runElement(const PContainerNode& array, size_t i, const QByteArray& path)
+{
+    const QByteArray name = "[" + QByteArray::number(qulonglong(i)) + "]";
+    const auto& subs = array->subContainers;
+    std::optional<PContainerNode> at = i < subs.size() && subs[i]->name == name ? subs[i] : child(array, name);
+    if (path.isEmpty())
+        return at;
     for (const QByteArray& step : path.split('/')) {
-        const auto& subs = at->subContainers;
-        const auto it = std::find_if(subs.begin(), subs.end(), [&](const PContainerNode& c) { return c->name == step; });
-        if (it == subs.end())
+        if (!at)
             return std::nullopt;
-        at = *it;
+        at = child(*at, step);
     }
     return at;
 }
@@ -274,8 +286,10 @@ TextFromType TextLayerDataFromType(
     const PContainerNode fontSet = text.FindContainer("EngineData/ResourceDict/FontSet");
     std::vector<QFont> fonts;
     for (size_t i = 0; i < fontSet->subContainers.size(); ++i) {
-        const PContainerNode entry = fontSet.GetSubContainer("[" + QByteArray::number(qulonglong(i)) + "]");
-        const QVariant name = entry.GetDataNode(QByteArray("Name")).GetValue(0);
+        const std::optional<PContainerNode> entry = runElement(fontSet, i, QByteArray());
+        if (!entry)
+            continue;
+        const QVariant name = entry->GetDataNode(QByteArray("Name")).GetValue(0);
         if (name.typeId() == QMetaType::QString)
             fonts.push_back(fontOfPostScriptName(name.toString()));
     }
@@ -296,12 +310,13 @@ TextFromType TextLayerDataFromType(
     // Paragraph runs.
     const PContainerNode paragraphRun = engine.FindContainer("ParagraphRun");
     const PDataNode paragraphLengths = paragraphRun.GetDataNode(QByteArray("RunLengthArray"));
+    const PContainerNode paragraphArray = paragraphRun.GetSubContainer(QByteArray("RunArray"));
     std::vector<long long> paragraphLength;
     std::vector<QTextBlockFormat> paragraphFormat;
     int firstJustification = 0;
     for (size_t i = 0; i < paragraphLengths->values.size(); ++i) {
         const std::optional<PContainerNode> properties
-            = existing(paragraphRun, "RunArray/[" + QByteArray::number(qulonglong(i)) + "]/ParagraphSheet/Properties");
+            = runElement(paragraphArray, i, "ParagraphSheet/Properties");
         if (!properties)
             return refused;
         QTextBlockFormat format;
@@ -344,12 +359,12 @@ TextFromType TextLayerDataFromType(
         return refused;
     const PContainerNode styleRun = engine.FindContainer("StyleRun");
     const PDataNode styleLengths = styleRun.GetDataNode(QByteArray("RunLengthArray"));
+    const PContainerNode styleArray = styleRun.GetSubContainer(QByteArray("RunArray"));
     std::vector<long long> styleLength;
     std::vector<QTextCharFormat> styleFormat;
     std::optional<double> shift;
     for (size_t i = 0; i < styleLengths->values.size(); ++i) {
-        const std::optional<PContainerNode> found
-            = existing(styleRun, "RunArray/[" + QByteArray::number(qulonglong(i)) + "]/StyleSheet/StyleSheetData");
+        const std::optional<PContainerNode> found = runElement(styleArray, i, "StyleSheet/StyleSheetData");
         if (!found)
             return refused;
         const PContainerNode& s = *found;

@@ -165,6 +165,29 @@ unsigned long long PsdFileStruct::WriteTypeToolData(const PContainerNode& text)
     return bytes + 16;
 }
 
+unsigned PsdFileStruct::WriteTypeToolBlock(const PContainerNode& text)
+{
+    const auto check = [](bool ok) {
+        if (!ok)
+            throw FileFormatError::translated(WriteErrorText);
+    };
+    check(WriteLong(FourCC("8BIM")) == 4);
+    check(WriteLong(FourCC("TySh")) == 4);
+    const long long lengthAt = Position();
+    check(WriteLong(0) == 4);
+    unsigned long long length = WriteTypeToolData(text);
+    // Readers step over blocks in whole words.
+    for (; length % 4 != 0; ++length)
+        check(PutChar(0));
+    if (length > 0xFFFFFFF0ULL)
+        throw FileFormatError::translated(WriteErrorText);
+    const long long end = Position();
+    check(Seek(static_cast<unsigned long long>(lengthAt)));
+    check(WriteLong(static_cast<unsigned>(length)) == 4);
+    check(Seek(static_cast<unsigned long long>(end)));
+    return 12 + unsigned(length);
+}
+
 void PsdFileStruct::ReadLayerTextData(PSDLayerStruct& record, unsigned length)
 {
     const unsigned long long start = static_cast<unsigned long long>(Position());

@@ -86,6 +86,23 @@ inline Document::FileFormat::PContainerNode writtenTree(const Holder& holder, co
     return Document::FileFormat::ReadTypeToolPayload(Document::FileFormat::TypeToolPayload(holder, at));
 }
 
+inline Document::FileFormat::PContainerNode engineDict(const Document::FileFormat::PContainerNode& tree)
+{
+    return tree.FindContainer("TxLr/EngineData/EngineDict");
+}
+
+// The style sheet data of a style run, the paragraph properties of a paragraph run.
+inline Document::FileFormat::PContainerNode styleData(const Document::FileFormat::PContainerNode& tree, int run)
+{
+    return engineDict(tree).FindContainer("StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
+}
+
+inline Document::FileFormat::PContainerNode paragraphProperties(const Document::FileFormat::PContainerNode& tree, int run)
+{
+    return engineDict(tree).FindContainer(
+        "ParagraphRun/RunArray/[" + QByteArray::number(run) + "]/ParagraphSheet/Properties");
+}
+
 inline void put16(QByteArray& out, unsigned v)
 {
     out.append(char((v >> 8) & 0xFF));
@@ -106,8 +123,10 @@ struct TextRecord
 };
 
 // An 8-bit RGB file of that size whose layers are the text records, each with the pixels of its
-// rendered raster and its type-tool block, written by our record writer.
-inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vector<TextRecord>& layers)
+// rendered raster and its type-tool block, written by our record writer; `change` may alter each
+// record (by its index) before it is written.
+inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vector<TextRecord>& layers,
+    const std::function<void(Document::FileFormat::PSDLayerStruct&, size_t)>& change = {})
 {
     using namespace Document::FileFormat;
     using namespace DataStorage;
@@ -146,6 +165,8 @@ inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vecto
             record.channels.push_back(entry);
         }
         BuildTextLayerDescriptor(record, h);
+        if (change)
+            change(record, out.layers.size());
         out.layers.push_back(record);
     }
     out.WriteLayerInfo();

@@ -18,6 +18,9 @@ using Nuvra::Detail::PointT;
 using Nuvra::Detail::SizeT;
 using Nuvra::Test::charFormat;
 using Nuvra::Test::makeHolder;
+using Nuvra::Test::engineDict;
+using Nuvra::Test::paragraphProperties;
+using Nuvra::Test::styleData;
 using Nuvra::Test::writtenTree;
 
 // Descriptor reals are doubles; the engine data's are read as floats.
@@ -35,22 +38,6 @@ std::vector<float> floats(const PDataNode& node)
     for (const QVariant& v : node->values)
         out.push_back(v.toFloat());
     return out;
-}
-
-PContainerNode engineDict(const PContainerNode& tree)
-{
-    return tree.FindContainer("TxLr/EngineData/EngineDict");
-}
-
-PContainerNode styleData(const PContainerNode& tree, int run)
-{
-    return engineDict(tree).FindContainer("StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
-}
-
-PContainerNode paragraphProperties(const PContainerNode& tree, int run)
-{
-    return engineDict(tree).FindContainer(
-        "ParagraphRun/RunArray/[" + QByteArray::number(run) + "]/ParagraphSheet/Properties");
 }
 
 QVariant valueAt(const PContainerNode& c, const char* key)

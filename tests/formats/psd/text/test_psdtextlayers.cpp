@@ -39,6 +39,8 @@ using Nuvra::Detail::SizeT;
 using Nuvra::Test::charFormat;
 using Nuvra::Test::makeHolder;
 using Nuvra::Test::TextRecord;
+using Nuvra::Test::paragraphProperties;
+using Nuvra::Test::styleData;
 using Nuvra::Test::writtenTree;
 
 // One style run of the document: its text and format, merged over fragments of equal format.
@@ -73,18 +75,6 @@ std::vector<Qt::Alignment> alignmentsOf(const QTextDocument& d)
 void setValue(const PContainerNode& c, const char* key, const QVariant& v)
 {
     c.AddNode(PDataNode(key, v));
-}
-
-PContainerNode styleData(const PContainerNode& tree, int run)
-{
-    return tree.FindContainer(
-        "TxLr/EngineData/EngineDict/StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
-}
-
-PContainerNode paragraphProperties(const PContainerNode& tree, int run)
-{
-    return tree.FindContainer("TxLr/EngineData/EngineDict/ParagraphRun/RunArray/[" + QByteArray::number(run)
-        + "]/ParagraphSheet/Properties");
 }
 
 void setTransform(const PContainerNode& tree, std::initializer_list<double> values)
@@ -586,6 +576,52 @@ TEST(PsdTextLayers, OurFileReadByPsdToolsAndByUs)
         EXPECT_NEAR(back.angle, wrote.holder->angle, 1e-3);
         EXPECT_LE(std::abs(found->layer->Offset().x - wrote.position.x), 1);
         EXPECT_LE(std::abs(found->layer->Offset().y - wrote.position.y), 1);
+    }
+}
+
+// Vertical text and runs scaled sideways stay raster layers of the pixels the file stores.
+TEST(PsdTextLayers, TypeThatCannotBeTextStaysPixels)
+{
+    QTemporaryDir folder;
+    const std::vector<TextRecord> layers = fileLayers();
+    const QString path = folder.filePath("pixels.psd");
+    const QByteArray bytes = Nuvra::Test::textLayerFile({ 400, 200 }, layers, [](PSDLayerStruct& record, size_t index) {
+        if (index == 0)
+            record.textDescriptor.FindContainer("TxLr/Ornt").AddNode(PDataNode("Ornt", QByteArray("Vrtc")));
+        if (index == 2)
+            // The tree as built names array elements by position alone.
+            setValue(record.textDescriptor.FindContainer(
+                         "TxLr/EngineData/EngineDict/StyleRun/RunArray/1/StyleSheet/StyleSheetData"),
+                "HorizontalScale", 1.2);
+    });
+    ASSERT_TRUE(Nuvra::Test::writeFile(path, bytes));
+    QString loadError;
+    const shared_ptr<DocumentData> doc = load(path, loadError);
+    ASSERT_TRUE(doc) << loadError.toStdString();
+    for (size_t i = 0; i < layers.size(); ++i) {
+        SCOPED_TRACE(layers[i].name.toStdString());
+        const Layer* found = nullptr;
+        for (const shared_ptr<Layer>& child : doc->GetRoot()->Children())
+            if (child->Name() == layers[i].name)
+                found = child.get();
+        ASSERT_TRUE(found);
+        if (i == 1) {
+            EXPECT_EQ(found->LayerType(), eTextLayer);
+            continue;
+        }
+        ASSERT_EQ(found->LayerType(), eRasterLayer);
+        const PixelPlane& stored = layers[i].holder->raster;
+        const PixelPlane& read = static_cast<const RasterLayer*>(found)->RasterPlane();
+        ASSERT_EQ(read.size(), stored.size());
+        EXPECT_EQ(found->Offset().x, layers[i].position.x);
+        EXPECT_EQ(found->Offset().y, layers[i].position.y);
+        for (const Channel code : { ChAlpha, ChRed, ChGreen, ChBlue }) {
+            std::vector<unsigned char> a(size_t(stored.width()) * size_t(stored.height()));
+            std::vector<unsigned char> b(a.size());
+            getData(*stored.channelReadOnly(code), stored.rect(), a.data(), unsigned(stored.width()));
+            getData(*read.channelReadOnly(code), read.rect(), b.data(), unsigned(read.width()));
+            EXPECT_EQ(a, b) << "channel " << int(code);
+        }
     }
 }
 
