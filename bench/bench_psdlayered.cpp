@@ -9,6 +9,7 @@
 #include "document/snapshots.h"
 #include "formats/psd/fileformatpsd.h"
 #include "support/peerprogram.h"
+#include "support/psdbenchfiles.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -58,14 +59,7 @@ Files& files()
         Files made;
         made.large = made.folder.filePath(QStringLiteral("layers.psd"));
         made.tiny = made.folder.filePath(QStringLiteral("tiny.psd"));
-        const auto write = [](const QString& path, int w, int h) {
-            QProcess python;
-            python.start(QStringLiteral("/usr/bin/python3"),
-                { QStringLiteral(NUVRA_PSD_SCRIPT), QStringLiteral("layered-bench"), path, QString::number(w),
-                    QString::number(h) });
-            return python.waitForFinished(-1) && python.exitCode() == 0;
-        };
-        made.ok = write(made.large, Width, Height) && write(made.tiny, 8, 8);
+        made.ok = Bench::writeLayeredPsd(made.large, Width, Height) && Bench::writeLayeredPsd(made.tiny, 8, 8);
         return made;
     }();
     return f;
@@ -124,15 +118,7 @@ void BM_Peer(benchmark::State& state, bool magick)
     const QString program = magick ? QStringLiteral("/usr/bin/convert") : QStringLiteral("/usr/bin/python3");
     QStringList environment;
     if (magick) {
-        QFile policy(f.folder.filePath(QStringLiteral("policy.xml")));
-        if (!policy.open(QIODevice::WriteOnly)
-            || policy.write("<policymap>\n"
-                            "  <policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>\n"
-                            "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
-                            "  <policy domain=\"resource\" name=\"area\" value=\"1GP\"/>\n"
-                            "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
-                            "</policymap>\n")
-                < 0) {
+        if (Bench::writeMagickPolicy(f.folder.path()).isEmpty()) {
             state.SkipWithError("cannot write the peer's policy");
             return;
         }

@@ -60,6 +60,8 @@ const SaveCase Cases[] = {
     { "tiff-lzw", "tif", &tiffCompression<FileSaveOptionsTiff::CompressionLZW> },
     { "tiff-deflate", "tif", &tiffCompression<FileSaveOptionsTiff::CompressionDeflate> },
     { "tiff-jpeg", "tif", &tiffCompression<FileSaveOptionsTiff::CompressionJpeg> },
+    { "psd", "psd", nullptr },
+    { "psb", "psb", nullptr },
 };
 
 const SaveCase* caseNamed(const QByteArray& name)
@@ -107,7 +109,8 @@ struct Saver
         return buffer.data();
     }
 
-    FileFormatManager registry;
+    // With the layered formats, which the application keeps off, so that their saves are proved too.
+    FileFormatManager registry { FileFormatManager::WithLayeredFormats };
     PixelPlane plane = busyPlane();
     shared_ptr<MetaData> metadata { new MetaData };
 };

@@ -13,6 +13,7 @@
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/progresshelper.h"
+#include "formats/savefacts.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -28,21 +29,6 @@ using namespace DataStorage;
 
 namespace {
 
-constexpr unsigned ExifColorSpaceSRGB = 1;
-constexpr unsigned ExifColorSpaceUncalibrated = 0xFFFF;
-
-struct SaveFacts
-{
-    double xResolution = 72;
-    double yResolution = 72;
-    unsigned unit = 2;
-    QDateTime created;
-    QByteArray make;
-    QByteArray model;
-    QByteArray author;
-    QByteArray copyright;
-};
-
 ColorSpace spaceOfCode(int code)
 {
     return code == FileSaveOptionsJpeg::ColorCodeGray ? CsGray
@@ -56,70 +42,6 @@ UINT16 densityOf(double resolution)
     if (!(resolution > 0))
         return 0;
     return static_cast<UINT16>(std::min(std::floor(resolution), 65535.0));
-}
-
-SaveFacts saveFacts(const shared_ptr<MetaData>& metadata)
-{
-    SaveFacts facts;
-    facts.xResolution = facts.yResolution = ScreenResolutionSetting();
-    if (!metadata)
-        return facts;
-    const shared_ptr<MetaDataSection>& std = metadata->GetSection("/STD");
-    if (!std)
-        return facts;
-    if (std->IsExistValue("XResolution") && std->IsExistValue("YResolution") && std->IsExistValue("ResolutionUnit")) {
-        facts.xResolution = std->GetValue("XResolution").toDouble();
-        facts.yResolution = std->GetValue("YResolution").toDouble();
-        facts.unit = std->GetValue("ResolutionUnit").toUInt();
-    }
-    facts.created = std->GetValue("CreationDate").toDateTime();
-    facts.make = std->GetValue("Make").toString().toLocal8Bit();
-    facts.model = std->GetValue("Model").toString().toLocal8Bit();
-    facts.author = std->GetValue("Author").toString().toLocal8Bit();
-    facts.copyright = std->GetValue("Copyright").toString().toLocal8Bit();
-    return facts;
-}
-
-bool describesSRGB(const ProfilePtr& profile)
-{
-    const QString* description = profile->Tag<QString>(CMM::icSigProfileDescriptionTag);
-    return description && description->startsWith(QLatin1String("sRGB"));
-}
-
-PContainerNode firstDirectory(const SaveFacts& facts)
-{
-    PContainerNode ifd0("IFD0");
-    const auto bytes = [&](const char* name, const QByteArray& value) {
-        if (!value.isEmpty())
-            ifd0.AddNode(PDataNode(name, value));
-    };
-    bytes("Make", facts.make);
-    bytes("Model", facts.model);
-    ifd0.AddNode(PDataNode("Orientation", 1u));
-    ifd0.AddNode(PDataNode("Software", QString::fromLatin1(NuvraSoftware)));
-    ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
-    ifd0.AddNode(PDataNode("XResolution", facts.xResolution));
-    ifd0.AddNode(PDataNode("YResolution", facts.yResolution));
-    ifd0.AddNode(PDataNode("ResolutionUnit", facts.unit));
-    bytes("Artist", facts.author);
-    bytes("Copyright", facts.copyright);
-    return ifd0;
-}
-
-PContainerNode exifDirectory(const FileSaveOptionsJpeg& options, const SaveFacts& facts)
-{
-    PContainerNode exif("EXIF");
-    if (options.metadata)
-        MetaDataSectionToNodeContainer(exif, options.metadata->GetSection("/EXIF"));
-    exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
-    exif.AddNode(PDataNode("PixelXDimension", options.data.width()));
-    exif.AddNode(PDataNode("PixelYDimension", options.data.height()));
-    const ProfilePtr& profile = options.data.profile();
-    const bool sRGB = profile ? describesSRGB(profile) : options.colorCode == FileSaveOptionsJpeg::ColorCodeRGB;
-    exif.AddNode(PDataNode("ColorSpace", sRGB ? ExifColorSpaceSRGB : ExifColorSpaceUncalibrated));
-    if (facts.created.isValid())
-        exif.AddNode(PDataNode("DateTimeOriginal", facts.created));
-    return exif;
 }
 
 PContainerNode thumbnailDirectory(const PixelPlane& plane)
@@ -137,9 +59,11 @@ PContainerNode thumbnailDirectory(const PixelPlane& plane)
 // The EXIF, XMP and IPTC markers. Blocks too large for one marker are left out with a warning.
 void writeMetadataMarkers(JpegFileStruct& jpeg, const FileSaveOptionsJpeg& options, const SaveFacts& facts, bool exifOn)
 {
-    const PContainerNode ifd0 = firstDirectory(facts);
+    const PContainerNode ifd0 = FirstExifDirectory(facts);
     if (exifOn) {
-        ifd0.AddNode(exifDirectory(options, facts));
+        const ProfilePtr& profile = options.data.profile();
+        const bool sRGB = profile ? DescribesSRGB(profile) : options.colorCode == FileSaveOptionsJpeg::ColorCodeRGB;
+        ifd0.AddNode(ExifDirectory(options.metadata, facts, options.data.width(), options.data.height(), sRGB));
         PContainerNode gps("GPS");
         MetaDataSectionToNodeContainer(gps, options.metadata->GetSection("GPS"));
         ifd0.AddNode(gps);
@@ -231,7 +155,7 @@ bool FileFormatJpeg::write(const FileSaveOptionsJpeg& options, ProgressData* pro
     jpeg.SetQuality(static_cast<int>(std::min(options.quality, FileSaveOptionsJpeg::MaxQuality)));
     c->write_Adobe_marker = TRUE;
 
-    const SaveFacts facts = saveFacts(options.metadata);
+    const SaveFacts facts = CollectSaveFacts(options.metadata);
     c->density_unit = facts.unit == 2 ? 1 : 2;
     c->X_density = densityOf(facts.xResolution);
     c->Y_density = densityOf(facts.yResolution);

@@ -117,6 +117,8 @@ public:
     // The JPEG stream of an EXIF thumbnail of the plane: at most ExifThumbnailSize on the longer
     // side, over white, quality 90.
     static QByteArray MakeThumbnail(const DataStorage::PixelPlane& plane);
+    // The same at most `size` on the longer side and at `quality`; `made` receives its size.
+    static QByteArray MakeThumbnail(const DataStorage::PixelPlane& plane, int size, int quality, SizeT<int>* made);
 
     jpeg_decompress_struct* decompress() const noexcept { return m_decompress.get(); }
     jpeg_compress_struct* compress() const noexcept { return m_compress.get(); }

@@ -113,8 +113,13 @@ void JpegFileStruct::WriteIPTC(const shared_ptr<MetaData>& metadata)
 
 QByteArray JpegFileStruct::MakeThumbnail(const PixelPlane& plane)
 {
+    return MakeThumbnail(plane, ExifThumbnailSize, 90, nullptr);
+}
+
+QByteArray JpegFileStruct::MakeThumbnail(const PixelPlane& plane, int size, int quality, SizeT<int>* made)
+{
     QImage image;
-    ThumbnailToQImage(image, plane, ExifThumbnailSize);
+    ThumbnailToQImage(image, plane, size);
     PixelPlane rgb;
     QImage2DataStorage(rgb, image, false, true);
     FileFormatBase::UniteWithWhite(rgb);
@@ -133,7 +138,7 @@ QByteArray JpegFileStruct::MakeThumbnail(const PixelPlane& plane)
     c->X_density = 72;
     c->Y_density = 72;
     c->optimize_coding = TRUE;
-    writer.SetQuality(90);
+    writer.SetQuality(quality);
     writer.StartCompress(1);
     const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(rgb.width()) * 3);
@@ -144,6 +149,8 @@ QByteArray JpegFileStruct::MakeThumbnail(const PixelPlane& plane)
     }
     writer.FinishCompress();
     buffer.close();
+    if (made)
+        *made = SizeT<int>(rgb.width(), rgb.height());
     return buffer.data();
 }
 

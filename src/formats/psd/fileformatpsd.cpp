@@ -451,10 +451,4 @@ SaveOptionsPtr FileFormatPSD::CreateSaveOptions(
     return SaveOptionsPtr(new FileSaveOptionsPSD(this, space, type, present, lost, Version(), true));
 }
 
-bool FileFormatPSD::Save(const SaveOptionsPtr&, ProgressData*) const
-{
-    SetLastError(QCoreApplication::translate("FileFormat", "Saving PSD files is not available yet."));
-    return false;
-}
-
 } // namespace Nuvra::Document::FileFormat

@@ -45,8 +45,10 @@ public:
     using FileFormatBase::CollectFeatures;
     void CollectFeatures(const PixelPlane& plane, const ProfilePtr& profile, const shared_ptr<MetaData>& metadata,
         BaseCaps& present, LostFeatures& lost) const override;
+    // A document's layer records from its active snapshot, when layers or transparency are kept;
+    // text and shapes layers keep their kinds with KeepLayerKinds.
+    void FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const override;
     // A plane with transparency kept is saved as one layer record as well.
-    using FileFormatBase::FinalizeSaveOptions;
     void FinalizeSaveOptions(SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile,
         const shared_ptr<MetaData>& metadata) const override;
 
@@ -54,7 +56,9 @@ public:
         ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;
     SaveOptionsPtr CreateSaveOptions(
         ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;
-    // Writing comes with the layer visitor; until then a save is refused with its text.
+    // The header, colour-mode data, image resources, layer and mask section and merged image (PSD
+    // for 8-bit, ZIP with prediction in 'Lr16'/'Lr32' for deeper records); a colour space without a
+    // PSD mode is refused before anything is written.
     bool Save(const SaveOptionsPtr& options, ProgressData* progress) const override;
 
     unsigned OptionFlags = 0;

@@ -7,6 +7,7 @@
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "formats/codecs/basecodec.h"
 #include "formats/codecs/packbits.h"
 #include "formats/fileformaterror.h"
@@ -384,15 +385,21 @@ void encodeChannel(PsdFileStruct& file, const DataChannel& channel, bool invert,
     const std::function<void()>& step)
 {
     const unsigned w = unsigned(channel.width());
-    std::vector<T> row(w);
-    for (int y = 0; y < channel.height(); ++y) {
-        getData(channel, RectT<int>(0, y, int(w), y + 1), row.data(), unsigned(w * sizeof(T)));
-        for (T& v : row)
-            v = PsdSamples<T>::save(v, invert);
-        const int written = file.WriteEncoded(row.data(), w);
-        counts.push_back(written > 0 ? unsigned(written) : 0U);
-        if (step)
-            step();
+    // A band of one tile row at a time, so that each tile is opened once per band, not per row.
+    const int bandRows = std::max(1, std::min(TileSide, channel.height()));
+    std::vector<T> band(size_t(w) * size_t(bandRows));
+    for (int top = 0; top < channel.height(); top += bandRows) {
+        const int rows = std::min(bandRows, channel.height() - top);
+        getData(channel, RectT<int>(0, top, int(w), top + rows), band.data(), unsigned(w * sizeof(T)));
+        for (int r = 0; r < rows; ++r) {
+            T* row = band.data() + size_t(r) * w;
+            for (unsigned x = 0; x < w; ++x)
+                row[x] = PsdSamples<T>::save(row[x], invert);
+            const int written = file.WriteEncoded(row, w);
+            counts.push_back(written > 0 ? unsigned(written) : 0U);
+            if (step)
+                step();
+        }
     }
 }
 

@@ -254,6 +254,23 @@ public:
     // one-byte encoding, and 'luni' keeps the whole name.
     unsigned WriteLayerName(const QString& name);
     unsigned WriteLayerTags(const PSDLayerStruct& record);
+    // Payloads of a shapes record's blocks (psdshapewriter.cpp); `shapes` must be set for all but
+    // the solid colour.
+    unsigned WriteSolidColor(const DataStorage::ColorExchange& colour);
+    unsigned WriteGradient(const PSDLayerStruct& record);
+    unsigned WriteVectorStrokeData(const PSDLayerStruct& record);
+    // The 'vmsk' payload: the header records, then one subpath per figure of every path at its
+    // document place, padded to a multiple of 4.
+    unsigned WriteVectorMask(const PSDLayerStruct& record);
+    // The subpaths of one path mapped by `toDocument`; a figure without a segment is left out.
+    unsigned WriteElements(const Shape_Elements* path, const tAffineTransform<double>& toDocument);
+
+    // Saving (psdsave.cpp): the colour-mode data (the toning block of 32-bit files), the
+    // thumbnail resource's JPEG and header, and the layer and mask section; each section's length
+    // is back-patched.
+    void WriteColorModeData();
+    void MakeThumbnail(const DataStorage::PixelPlane& plane);
+    unsigned long long WriteLayerAndMaskInfo();
 
     // Document layers from the records (psdlayerbuilder.cpp). BuildLayers walks `layers` bottom
     // first with an explicit stack: a divider opens a group, a folder closes it; a folder at the
@@ -338,6 +355,8 @@ private:
     unsigned long long writeLayerInfoBody(ePSDCompression compression);
     void readRecord(unsigned index, unsigned long long limit);
     void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
+    unsigned writeFigure(const std::vector<PointT<double>>& points, size_t segments,
+        const Shape_Elements::Element& first, const Shape_Elements::Element& last, int operation);
     void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record, ActiveLayers& active,
         unsigned parent);
 

@@ -204,18 +204,22 @@ void PsdFileStruct::ReadMask(
     SharedPtr<DataChannel> mask(new DataChannel(SizeT<int>(width, height), TypeU8));
     DataChannel& m = *mask.exclusiveData();
     m.fillRect(m.rect(), &background);
-    if (channel.data && channel.data->channelType() == TypeU8 && !channel.data->size().isEmpty()) {
-        const SizeT<int> dataSize = channel.data->size();
+    // Masks of deeper files are stored at the file's depth; ours are 8-bit.
+    SharedPtr<DataChannel> data = channel.data;
+    if (data && data->channelType() != TypeU8)
+        data = SharedPtr<DataChannel>(new DataChannel(*data, TypeU8));
+    if (data && !data->size().isEmpty()) {
+        const SizeT<int> dataSize = data->size();
         if (invert) {
             std::vector<unsigned char> bytes(size_t(dataSize.width) * size_t(dataSize.height));
-            getData(*channel.data, channel.data->rect(), bytes.data(), unsigned(dataSize.width));
+            getData(*data, data->rect(), bytes.data(), unsigned(dataSize.width));
             for (unsigned char& v : bytes)
                 v = static_cast<unsigned char>(255 - v);
             DataChannel inverted(dataSize, TypeU8);
             setData(inverted, inverted.rect(), bytes.data(), unsigned(dataSize.width));
             m.copy(inverted, inverted.rect(), PointT<int>(std::max(rect.left, 0), std::max(rect.top, 0)));
         } else {
-            m.copy(*channel.data, channel.data->rect(), PointT<int>(std::max(rect.left, 0), std::max(rect.top, 0)));
+            m.copy(*data, data->rect(), PointT<int>(std::max(rect.left, 0), std::max(rect.top, 0)));
         }
     }
     layer.SetMask(mask);

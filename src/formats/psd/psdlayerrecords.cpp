@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -575,6 +576,36 @@ unsigned PsdFileStruct::WriteLayerTags(const PSDLayerStruct& record)
         for (const unsigned channel : record.restrictedChannels)
             check(WriteLong(channel) == 4);
     }
+    // A block whose payload its writer sizes: the length is filled in afterwards, the payload
+    // padded to whole words, as readers step over blocks.
+    const auto block = [&](const char(&key)[5], const std::function<unsigned long long()>& payload) {
+        check(WriteLong(Signature8BIM) == 4);
+        check(WriteLong(FourCC(key)) == 4);
+        const long long lengthAt = Position();
+        check(WriteLong(0) == 4);
+        unsigned long long length = payload();
+        for (; length % 4 != 0; ++length)
+            check(PutChar(0));
+        if (length > 0xFFFFFFFFULL)
+            throw FileFormatError::translated(WriteErrorText);
+        const long long end = Position();
+        check(Seek(static_cast<unsigned long long>(lengthAt)));
+        check(WriteLong(static_cast<unsigned>(length)) == 4);
+        check(Seek(static_cast<unsigned long long>(end)));
+        total += 12 + unsigned(length);
+    };
+    if (record.nameSource != FourCC("shap") || !record.shapes)
+        return total;
+    const ShapesLayerData& holder = *record.shapes;
+    if (holder.params.fillMode == 2)
+        block("GdFl", [&] { return WriteGradient(record); });
+    else
+        block("SoCo", [&] { return WriteSolidColor(holder.params.fillColor); });
+    // Without 'vstk' a reader takes the default pen with the fill on: a shape without fill keeps it.
+    if (!IsDefaultStroke(holder.params) || holder.params.fillMode == 0)
+        block("vstk", [&] { return WriteVectorStrokeData(record); });
+    if (!holder.shapes->shapes.empty())
+        block("vmsk", [&] { return WriteVectorMask(record); });
     return total;
 }
 

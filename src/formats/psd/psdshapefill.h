@@ -25,4 +25,14 @@ void GetGradient(ShapesLayerData& holder, const PContainerNode& descriptor);
 // Sets the pen defaults first; reads the record's stroke descriptor and its two switches.
 void GetVectorStrokeData(ShapesLayerData& holder, PSDLayerStruct& record);
 
+// Writing: the descriptor trees that the readers above take back.
+// The 'Clr ' item of a colour in its own space; without an object outside Gray, RGB, CMYK and Lab.
+PContainerNode PutColor(const DataStorage::ColorExchange& colour);
+// The 'GdFl' descriptor: the gradient's options, its colour and transparency stops by location.
+PContainerNode GradientDescriptor(const ShapesLayerData::sParamsFill& params);
+// The 'vstk' descriptor at `resolution` pixels per inch (72 when it is not a positive number).
+PContainerNode StrokeDescriptor(const ShapesLayerData::sParamsFill& params, double resolution);
+// Enabled, one pixel wide, solid, flat, mitred, opaque black: what a record without 'vstk' reads as.
+bool IsDefaultStroke(const ShapesLayerData::sParamsFill& params);
+
 } // namespace Nuvra::Document::FileFormat

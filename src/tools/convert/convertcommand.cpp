@@ -1,16 +1,51 @@
 #include "tools/convert/convertcommand.h"
 
+#include "document/snapshots.h"
+#include "formats/fileformatbase.h"
 #include "formats/fileformaterror.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "platform/filenames.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTextStream>
+
+#include <algorithm>
 
 namespace Nuvra::Tools {
 
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
+
+namespace {
+
+// A target that keeps layers from a source whose format reads them as a document: options with the
+// document's layers over the merged plane. Null otherwise, and the plane alone is saved.
+SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, const QString& out, const PixelPlane& plane)
+{
+    const unsigned side = unsigned(std::max(plane.width(), plane.height()));
+    const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, side, true);
+    const FileFormatBase* source = registry.GetCodec(ExtensionOfPath(in), FileFormatManager::ActionLoad, side, false);
+    if (!target || !source || !target->FormatCaps().testFlag(CapLayers))
+        return {};
+    QFile file(in);
+    snapshots_t snapshots;
+    if (!source->LoadData(&file, snapshots, nullptr) || snapshots.snapshots.empty())
+        return {};
+    BaseCaps present;
+    LostFeatures lost;
+    target->CollectFeatures(snapshots, plane, present, lost);
+    SaveOptionsPtr options = target->CreateNativeSaveOptions(
+        plane.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra).colorSpace(), plane.colorChannelType(), plane.size(), present, lost);
+    if (!options)
+        return {};
+    options->targetPath = out;
+    options->targetDevice = nullptr;
+    target->FinalizeSaveOptions(options, snapshots, plane);
+    return options;
+}
+
+} // namespace
 
 int RunConvert(FileFormatManager& registry, const QStringList& arguments, QTextStream& errors)
 {
@@ -37,7 +72,9 @@ int RunConvert(FileFormatManager& registry, const QStringList& arguments, QTextS
         errors << "lentiko-convert: " << in << ": " << registry.lastError << "\n";
         return ConvertFailed;
     }
-    const SaveOptionsPtr options = registry.GetNativeSaveOptions(out, plane, metadata);
+    SaveOptionsPtr options = layeredOptions(registry, in, out, plane);
+    if (!options)
+        options = registry.GetNativeSaveOptions(out, plane, metadata);
     if (!options) {
         errors << "lentiko-convert: " << out << ": " << Translate(BadFileFormatText) << "\n";
         return ConvertFailed;

@@ -11,6 +11,13 @@
                                        psd-tools' reading of them (see layered_make)
   psd_reference.py layered-bench OUT W H   ten RGB layers of W x H with RLE rows (for bench/)
   psd_reference.py layered-list IN PREFIX   psd-tools' reading of IN as PREFIX.list, .layerN, .maskN
+  psd_reference.py saved-list IN PREFIX   the same, and PREFIX.blocks: one line a fill, stroke or
+                                       vector-mask item of a layer, NAME|SoCo|line, NAME|GdFl|line,
+                                       NAME|vstk|line in the desc-canon form, and NAME|vmsk|N|closed|
+                                       operation|knots for each subpath N, knots as preceding, anchor,
+                                       leaving, each y,x (17 digits), joined by ';'
+  psd_reference.py magick IN MODE DEPTH OUT   ImageMagick's decode of IN[0] as rows of MODE
+                                       (1 gray, 3 rgb, 4 cmyk) samples of DEPTH bits, big-endian
   psd_reference.py desc-make DIR       descriptors of layer blocks, written here and read back by
                                        psd-tools, as DIR/descN.bin
   psd_reference.py res-make DIR        files with image resources (resolution, layer state and groups,
@@ -662,6 +669,27 @@ def listing(path, folder, name):
     return psd
 
 
+def saved_blocks(path, out):
+    from psd_tools.constants import Tag
+    psd = PSDImage.open(path)
+    lines = []
+    for layer in psd.descendants():
+        name = ''.join('%04x' % ord(c) for c in layer.name)
+        blocks = layer.tagged_blocks
+        for tag, key in ((Tag.SOLID_COLOR_SHEET_SETTING, 'SoCo'), (Tag.GRADIENT_FILL_SETTING, 'GdFl'),
+                (Tag.VECTOR_STROKE_DATA, 'vstk')):
+            if blocks is not None and tag in blocks:
+                descriptor = blocks.get_data(tag)
+                for line in d_canon(descriptor, '/' + d_key(descriptor.classID), []):
+                    lines.append('%s|%s|%s' % (name, key, line))
+        if layer.has_vector_mask():
+            for n, subpath in enumerate(layer.vector_mask.paths):
+                knots = ';'.join(','.join('%.17g' % v for v in (k.preceding + k.anchor + k.leaving)) for k in subpath)
+                lines.append('%s|vmsk|%d|%d|%d|%s' % (name, n, int(subpath.is_closed()), subpath.operation, knots))
+    with open(out, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
 def layered_make(folder):
     """tree.psd and tree.psb (groups open and closed, hidden layers, masks at negative and positive
     offsets, disabled and inverted, Blend If, opacities, blend keys, an Invert layer and shape layers
@@ -760,6 +788,19 @@ def main():
         return
     if len(sys.argv) == 4 and sys.argv[1] == 'layered-list':
         listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == 'saved-list':
+        listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))
+        saved_blocks(sys.argv[2], sys.argv[3] + '.blocks')
+        return
+    if len(sys.argv) == 6 and sys.argv[1] == 'magick':
+        form = {1: 'gray', 3: 'rgb', 4: 'cmyk'}[int(sys.argv[3])]
+        out = subprocess.run([CONVERT, sys.argv[2] + '[0]', '-depth', sys.argv[4], '-endian', 'MSB', form + ':-'],
+            capture_output=True)
+        if out.returncode != 0:
+            sys.exit('convert failed on %s: %s' % (sys.argv[2], out.stderr.decode(errors='replace')))
+        with open(sys.argv[5], 'wb') as f:
+            f.write(out.stdout)
         return
     if len(sys.argv) == 5 and sys.argv[1] == 'layered-bench':
         layered_bench(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))

@@ -1,5 +1,6 @@
 // lentiko-convert --layered reads PSD files: the merged image of a file ImageMagick wrote from one
-// image converts to exactly what ImageMagick reads as its first image. A missing tool fails.
+// image converts to exactly what ImageMagick reads as its first image; and writes PSD and PSB files
+// with the layers of a layered source, as psd-tools lists them. A missing tool fails.
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -49,6 +50,40 @@ TEST(ConvertPsd, LayeredToolReadsTheMergedImageAsImageMagickDoes)
     }
     // Without the switch the tool knows no layered format.
     EXPECT_NE(run(NUVRA_CONVERT_PROGRAM, { dir.filePath("x.psd"), dir.filePath("y.png") }), QString());
+}
+
+QStringList listed(const QString& path, const QString& prefix)
+{
+    const QString script = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/psd/psd_reference.py");
+    const QString error = run("/usr/bin/python3", { script, "layered-list", path, prefix });
+    if (!error.isEmpty())
+        return { error };
+    QFile file(prefix + ".list");
+    if (!file.open(QIODevice::ReadOnly))
+        return { "no listing" };
+    QStringList lines;
+    // Depth, name, visibility, blend key and opacity: the kinds of shape layers become pixels.
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('|');
+        lines << QStringList { f.value(0), f.value(2), f.value(4), f.value(5), f.value(6) }.join('|');
+    }
+    return lines;
+}
+
+TEST(ConvertPsd, LayeredToolWritesTheLayersOfALayeredSource)
+{
+    QTemporaryDir dir;
+    const QString script = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/psd/psd_reference.py");
+    ASSERT_EQ(run("/usr/bin/python3", { script, "layered-make", dir.path() }), QString());
+    const QString source = dir.filePath("tree.psd");
+    const QStringList expected = listed(source, dir.filePath("source"));
+    ASSERT_GT(expected.size(), 3) << expected.join('\n').toStdString();
+    for (const char* extension : { "psd", "psb" }) {
+        SCOPED_TRACE(extension);
+        const QString out = dir.filePath(QStringLiteral("out.") + extension);
+        ASSERT_EQ(run(NUVRA_CONVERT_PROGRAM, { "--layered", source, out }), QString());
+        EXPECT_EQ(listed(out, dir.filePath(QStringLiteral("out_") + extension)), expected);
+    }
 }
 
 } // namespace test_convertpsd

@@ -1,0 +1,263 @@
+// Saving PSD and PSB files: the options of a document save (its layer records), and the file's
+// sections in order, each length written as a placeholder and filled in once its section is out.
+
+#include "formats/psd/fileformatpsd.h"
+
+#include "datastorage/plane/channelset.h"
+#include "document/documentdata.h"
+#include "document/layers/layergroup.h"
+#include "document/metadatasection.h"
+#include "document/snapshots.h"
+#include "formats/fileformaterror.h"
+#include "formats/jpeg/jpegfilestruct.h"
+#include "formats/metadatatreeconvert.h"
+#include "formats/psd/filesaveoptionspsd.h"
+#include "formats/psd/psdfilestruct.h"
+#include "formats/psd/psdlayervisitor.h"
+#include "formats/savefacts.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+
+#include <limits>
+
+namespace Nuvra::Document::FileFormat {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr int ThumbnailSide = 160;
+constexpr int ThumbnailQuality = 100;
+
+unsigned short modeOfSpace(ColorSpace space) noexcept
+{
+    switch (space) {
+    case CsGray:
+        return 1;
+    case CsRGB:
+        return 3;
+    case CsCMYK:
+        return 4;
+    case CsLab:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+QByteArray profileBytes(const ProfilePtr& profile)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    if (!profile || !profile->Save(buffer))
+        return QByteArray();
+    return buffer.data();
+}
+
+// The EXIF tree of the save: empty unless EXIF is kept.
+PContainerNode exifTree(const FileSaveOptionsPSD& options, const SaveFacts& facts, bool rgb)
+{
+    PContainerNode tree;
+    if (!options.metadata)
+        return tree;
+    const PContainerNode ifd0("IFD0");
+    MetaDataSectionToNodeContainer(ifd0, options.metadata->GetSection("/TMP/IFD0"));
+    const PContainerNode own = FirstExifDirectory(facts);
+    for (const PDataNode& node : own->dataNodes)
+        ifd0.AddNode(node);
+    const ProfilePtr& profile = options.data.profile();
+    const bool sRGB = profile ? DescribesSRGB(profile) : rgb;
+    ifd0.AddNode(ExifDirectory(options.metadata, facts, options.data.width(), options.data.height(), sRGB));
+    const PContainerNode gps("GPS");
+    MetaDataSectionToNodeContainer(gps, options.metadata->GetSection("GPS"));
+    ifd0.AddNode(gps);
+    return ifd0;
+}
+
+} // namespace
+
+void PsdFileStruct::WriteColorModeData()
+{
+    if (depth != 32) {
+        WriteLong(0);
+        return;
+    }
+    WriteLong(74);
+    WriteLong(FourCC("hdrt"));
+    WriteLong(3);
+    WriteFloat(0.5F);
+    WriteLong(2);
+    WriteLong(8);
+    for (const char c : QByteArray("Default"))
+        WriteWord(static_cast<unsigned char>(c));
+    WriteWord(0);
+    WriteWord(2);
+    WriteWord(2);
+    WriteLong(0);
+    WriteWord(255);
+    WriteWord(255);
+    WriteWord(257);
+    WriteLong(0);
+    WriteLong(0);
+    WriteFloat(16.0F);
+    WriteLong(1);
+    WriteFloat(0.0F);
+    WriteFloat(1.0F);
+}
+
+void PsdFileStruct::MakeThumbnail(const PixelPlane& plane)
+{
+    SizeT<int> size;
+    thumbnailData = JpegFileStruct::MakeThumbnail(plane, ThumbnailSide, ThumbnailQuality, &size);
+    if (thumbnailData.isEmpty())
+        return;
+    thumbnailInfo.format = 1;
+    thumbnailInfo.width = unsigned(size.width);
+    thumbnailInfo.height = unsigned(size.height);
+    thumbnailInfo.rowBytes = (unsigned(size.width) * 3 + 3) / 4 * 4;
+    thumbnailInfo.totalSize = thumbnailInfo.rowBytes * unsigned(size.height);
+    thumbnailInfo.compressedSize = unsigned(thumbnailData.size());
+    thumbnailInfo.bitsPerPixel = 24;
+    thumbnailInfo.planes = 1;
+}
+
+unsigned long long PsdFileStruct::WriteLayerAndMaskInfo()
+{
+    const long long start = Position();
+    const unsigned lengthBytes = version == VersionPSB ? 8 : 4;
+    if (version == VersionPSB)
+        WriteLongLong(0);
+    else
+        WriteLong(0);
+    unsigned long long length = WriteLayerInfo();
+    length += WriteLong(0); // global layer mask information
+    length += WriteAdditionalLayerInfo();
+    if (version != VersionPSB && length > std::numeric_limits<unsigned>::max())
+        throw FileFormatError::translated("Image is too large!");
+    const long long end = Position();
+    if (start < 0 || !Seek(static_cast<unsigned long long>(start)))
+        throw FileFormatError::translated(SeekErrorText);
+    if (version == VersionPSB)
+        WriteLongLong(length);
+    else
+        WriteLong(static_cast<unsigned>(length));
+    if (!Seek(static_cast<unsigned long long>(end)))
+        throw FileFormatError::translated(SeekErrorText);
+    return lengthBytes + length;
+}
+
+void FileFormatPSD::FinalizeSaveOptions(
+    SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const
+{
+    FileFormatBase::FinalizeSaveOptions(options, snapshots, plane);
+    if (snapshots.snapshots.empty())
+        return;
+    const size_t index = snapshots.active < 0 || size_t(snapshots.active) >= snapshots.snapshots.size()
+        ? snapshots.snapshots.size() - 1
+        : size_t(snapshots.active);
+    const SnapshotInfo& snapshot = snapshots.snapshots[index];
+    const DocumentData* document = snapshot.document.get();
+    if (!document)
+        return;
+    const BaseCaps kept = options->presentFeatures & options->usedFeatures;
+    if (!kept.testFlag(CapLayers) && !kept.testFlag(CapAlpha))
+        return;
+    const bool kinds = (OptionFlags & KeepLayerKinds) != 0;
+    const SizeT<int> size = document->GetSize();
+    PsdLayerVisitor visitor(document->GetChannelSet(), RectT<int>(0, 0, size.width, size.height),
+        snapshot.ActiveLayers(), document->GetChannelType(), document->GetProfile(), kinds, kinds);
+    if (const LayerGroup* root = document->GetRoot().get())
+        root->Accept(&visitor);
+    auto* psd = static_cast<FileSaveOptionsPSD*>(options.get());
+    psd->layerRecords.clear();
+    for (PSDLayerStruct& record : visitor.records)
+        psd->layerRecords.push_back(std::make_shared<PSDLayerStruct>(std::move(record)));
+    psd->activeLayers = std::move(visitor.activeRecords);
+}
+
+bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progress) const
+{
+    const auto* options = dynamic_cast<const FileSaveOptionsPSD*>(saveOptions.get());
+    if (!options) {
+        SetLastError(Translate(UnknownExceptionText));
+        return false;
+    }
+    const PixelPlane& plane = options->data;
+    const BaseCaps used = options->presentFeatures & options->usedFeatures;
+    const bool alpha = used.testFlag(CapAlpha);
+    const ColorSpace space = plane.channelSet(FilterColor).colorSpace();
+    const unsigned short mode = modeOfSpace(space);
+    if (mode == 0) {
+        // Refused before anything is written, with the reader's text for such a file.
+        SetLastError(Translate("Unsupported color space!"));
+        return false;
+    }
+    return guarded("FileFormatPSD::Save() ", [&] {
+        PsdFileStruct file(options->targetDevice, options->version);
+        file.colorSpace = space;
+        file.channelType = plane.colorChannelType();
+        file.colorMode = mode;
+        file.depth = options->bitsPerSample;
+        file.width = unsigned(plane.width());
+        file.height = unsigned(plane.height());
+        unsigned short channels = 0;
+        for (const Channel c : plane.channelSet(FilterAll))
+            if (plane.channelSet(FilterColor).hasChannel(c)
+                || (alpha && (c == ChAlpha || c == ChMask || c == ChSelection || c == ChExtra)))
+                ++channels;
+        file.channelCount = channels;
+
+        file.WriteLong(FourCC("8BPS"));
+        file.WriteWord(file.version);
+        const unsigned char reserved[6] = {};
+        file.WriteBuffer(reserved, 6);
+        file.WriteWord(file.channelCount);
+        file.WriteLong(file.height);
+        file.WriteLong(file.width);
+        file.WriteWord(file.depth);
+        file.WriteWord(file.colorMode);
+        file.WriteColorModeData();
+
+        const SaveFacts facts = CollectSaveFacts(options->metadata);
+        file.resolutionX = facts.xResolution;
+        file.resolutionY = facts.yResolution;
+        file.resolutionUnit = facts.unit;
+        const PContainerNode exif
+            = used.testFlag(CapExif) ? exifTree(*options, facts, space == CsRGB) : PContainerNode();
+
+        ProfilePtr profile = used.testFlag(CapProfile) ? plane.profile() : ProfilePtr();
+        if (!profile)
+            profile = StandardProfile(space);
+        file.iccProfile = profileBytes(profile);
+        file.MakeThumbnail(plane);
+
+        const bool layers = used.testFlag(CapLayers) || alpha;
+        if (layers) {
+            for (const std::shared_ptr<PSDLayerStruct>& record : options->layerRecords)
+                if (record)
+                    file.layers.push_back(*record);
+            file.selectedLayerIds = options->activeLayers;
+        }
+        if (alpha) {
+            file.alphaIds.insert(0);
+            file.mergedAlpha = true;
+        }
+        file.WriteImageResources(options->metadata, exif, layers);
+        file.WriteLayerAndMaskInfo();
+        switch (file.depth) {
+        case 32:
+            file.WriteImage(plane, alpha, ePSDRaw, progress);
+            break;
+        case 16:
+        case 8:
+            file.WriteImage(plane, alpha, ePSDRLE, progress);
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+}
+
+} // namespace Nuvra::Document::FileFormat
