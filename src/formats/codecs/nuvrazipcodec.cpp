@@ -4,6 +4,7 @@
 #include "formats/codecs/typedrows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -147,6 +148,87 @@ int NuvraZipPredCodec::EncodeRow(const float* row, int count)
 int NuvraZipPredCodec::EncodeRow(const double* row, int count)
 {
     return encodeTile(row, count);
+}
+
+NuvraZipUnits::~NuvraZipUnits()
+{
+    if (m_deflateInput >= 0)
+        deflateEnd(&m_deflate);
+    if (m_inflateReady)
+        inflateEnd(&m_inflate);
+}
+
+bool NuvraZipUnits::Encode(bool predictor, const unsigned char* bytes, int size, QByteArray& unit)
+{
+    if (size <= 0 || size >= (1 << 30))
+        return false;
+    const unsigned char* input = bytes;
+    int n = size;
+    if (predictor) {
+        m_tile.resize(std::size_t(size) + 1);
+        m_tile[0] = 0;
+        std::memcpy(m_tile.data() + 1, bytes, std::size_t(size));
+        input = m_tile.data();
+        n = size + 1;
+    }
+    // A stream of this size fills the window from its start and never slides it: what lies beyond
+    // its data is then what the first stream of the state found there.
+    constexpr int Window = 1 << MAX_WBITS;
+    constexpr int LookAhead = 258;
+    const bool keep = n + LookAhead <= Window;
+    if (m_deflateInput >= 0 && (m_deflateInput != n || !keep)) {
+        deflateEnd(&m_deflate);
+        m_deflateInput = -1;
+    }
+    if (m_deflateInput < 0) {
+        m_deflate = z_stream {};
+        if (deflateInit(&m_deflate, Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
+        m_deflateInput = n;
+    } else if (deflateReset(&m_deflate) != Z_OK) {
+        return false;
+    }
+    unit.resize(qsizetype(deflateBound(&m_deflate, uLong(n))));
+    m_deflate.next_in = const_cast<unsigned char*>(input);
+    m_deflate.avail_in = uInt(n);
+    m_deflate.next_out = reinterpret_cast<unsigned char*>(unit.data());
+    m_deflate.avail_out = uInt(unit.size());
+    const int result = deflate(&m_deflate, Z_FINISH);
+    const bool ended = result == Z_STREAM_END;
+    if (ended)
+        unit.resize(qsizetype(m_deflate.total_out));
+    if (!ended || !keep) {
+        deflateEnd(&m_deflate);
+        m_deflateInput = -1;
+    }
+    return ended;
+}
+
+bool NuvraZipUnits::Decode(bool predictor, const unsigned char* unit, int unitSize, unsigned char* out, int size)
+{
+    if (unitSize <= 0 || size <= 0)
+        return false;
+    if (!m_inflateReady) {
+        m_inflate = z_stream {};
+        if (inflateInit(&m_inflate) != Z_OK)
+            return false;
+        m_inflateReady = true;
+    } else if (inflateReset(&m_inflate) != Z_OK) {
+        return false;
+    }
+    m_inflate.next_in = const_cast<unsigned char*>(unit);
+    m_inflate.avail_in = uInt(unitSize);
+    if (predictor) {
+        // The header byte, whatever its value.
+        unsigned char header = 0;
+        m_inflate.next_out = &header;
+        m_inflate.avail_out = 1;
+        if (inflate(&m_inflate, Z_SYNC_FLUSH) != Z_OK || m_inflate.avail_out != 0)
+            return false;
+    }
+    m_inflate.next_out = out;
+    m_inflate.avail_out = uInt(size);
+    return inflate(&m_inflate, Z_FINISH) == Z_STREAM_END && m_inflate.avail_out == 0;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs
