@@ -152,7 +152,7 @@ int NuvraZipPredCodec::EncodeRow(const double* row, int count)
 
 NuvraZipUnits::~NuvraZipUnits()
 {
-    if (m_deflateInput >= 0)
+    if (m_deflateReady)
         deflateEnd(&m_deflate);
     if (m_inflateReady)
         inflateEnd(&m_inflate);
@@ -171,20 +171,12 @@ bool NuvraZipUnits::Encode(bool predictor, const unsigned char* bytes, int size,
         input = m_tile.data();
         n = size + 1;
     }
-    // A stream of this size fills the window from its start and never slides it: what lies beyond
-    // its data is then what the first stream of the state found there.
-    constexpr int Window = 1 << MAX_WBITS;
-    constexpr int LookAhead = 258;
-    const bool keep = n + LookAhead <= Window;
-    if (m_deflateInput >= 0 && (m_deflateInput != n || !keep)) {
-        deflateEnd(&m_deflate);
-        m_deflateInput = -1;
-    }
-    if (m_deflateInput < 0) {
+    // A reset state is a fresh one (zlib promises the same as ending it and starting anew).
+    if (!m_deflateReady) {
         m_deflate = z_stream {};
         if (deflateInit(&m_deflate, Z_DEFAULT_COMPRESSION) != Z_OK)
             return false;
-        m_deflateInput = n;
+        m_deflateReady = true;
     } else if (deflateReset(&m_deflate) != Z_OK) {
         return false;
     }
@@ -193,15 +185,10 @@ bool NuvraZipUnits::Encode(bool predictor, const unsigned char* bytes, int size,
     m_deflate.avail_in = uInt(n);
     m_deflate.next_out = reinterpret_cast<unsigned char*>(unit.data());
     m_deflate.avail_out = uInt(unit.size());
-    const int result = deflate(&m_deflate, Z_FINISH);
-    const bool ended = result == Z_STREAM_END;
-    if (ended)
-        unit.resize(qsizetype(m_deflate.total_out));
-    if (!ended || !keep) {
-        deflateEnd(&m_deflate);
-        m_deflateInput = -1;
-    }
-    return ended;
+    if (deflate(&m_deflate, Z_FINISH) != Z_STREAM_END)
+        return false;
+    unit.resize(qsizetype(m_deflate.total_out));
+    return true;
 }
 
 bool NuvraZipUnits::Decode(bool predictor, const unsigned char* unit, int unitSize, unsigned char* out, int size)
@@ -218,17 +205,17 @@ bool NuvraZipUnits::Decode(bool predictor, const unsigned char* unit, int unitSi
     }
     m_inflate.next_in = const_cast<unsigned char*>(unit);
     m_inflate.avail_in = uInt(unitSize);
-    if (predictor) {
-        // The header byte, whatever its value.
-        unsigned char header = 0;
-        m_inflate.next_out = &header;
-        m_inflate.avail_out = 1;
-        if (inflate(&m_inflate, Z_SYNC_FLUSH) != Z_OK || m_inflate.avail_out != 0)
-            return false;
-    }
-    m_inflate.next_out = out;
-    m_inflate.avail_out = uInt(size);
-    return inflate(&m_inflate, Z_FINISH) == Z_STREAM_END && m_inflate.avail_out == 0;
+    // One call with room to spare: zlib's fast loop then decodes the whole unit, and a stream that
+    // goes on beyond the tile shows in the count.
+    const std::size_t header = predictor ? 1 : 0;
+    const std::size_t expected = header + std::size_t(size);
+    m_tile.resize(expected + 512);
+    m_inflate.next_out = m_tile.data();
+    m_inflate.avail_out = uInt(m_tile.size());
+    if (inflate(&m_inflate, Z_FINISH) != Z_STREAM_END || m_inflate.total_out != expected)
+        return false;
+    std::memcpy(out, m_tile.data() + header, std::size_t(size));
+    return true;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs

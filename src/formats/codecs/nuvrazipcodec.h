@@ -83,10 +83,8 @@ private:
 // Whole tiles as units of the two zip codecs, in memory and for a file in the machine's byte order:
 // Encode gives the bytes that EncodeRow writes for a tile, Decode accepts a unit exactly when
 // DecodeRow would deliver the whole tile from those bytes and gives the same elements. The zlib
-// states are kept from one unit to the next and reset in between, so that nothing carries over; a
-// deflate state is kept only for units of one size that never slide its window, since zlib reads a
-// little beyond the data of a stream's end and must find there what a fresh state holds. One
-// thread uses an object.
+// states are kept from one unit to the next and reset in between, so that nothing carries over.
+// One thread uses an object.
 class NuvraZipUnits
 {
 public:
@@ -104,7 +102,7 @@ public:
 
 private:
     z_stream m_deflate {};
-    int m_deflateInput = -1; // the input size of the kept deflate state, -1 for none
+    bool m_deflateReady = false;
     z_stream m_inflate {};
     bool m_inflateReady = false;
     std::vector<unsigned char> m_tile;
