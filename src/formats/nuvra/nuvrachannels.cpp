@@ -335,7 +335,7 @@ long NuvraFileStruct::WriteMonotoneDataChannel(const DataChannel& channel)
 namespace {
 
 // Tiles encoded ahead of the one being written.
-constexpr std::size_t EncodeWindow = 2048;
+constexpr std::size_t EncodeWindow = 1024;
 
 // The encoded unit of one tile with the codec of that code; empty for a uniform tile, whose
 // record holds its value instead.
@@ -493,7 +493,7 @@ namespace {
 // Tile slots of a channel whose numbers are read at once.
 constexpr std::size_t ReadBatch = 65536;
 // Encoded records read ahead of the tile being settled.
-constexpr std::size_t ReadWindow = 2048;
+constexpr std::size_t ReadWindow = 1024;
 
 } // namespace
 
@@ -668,7 +668,10 @@ void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::pair<int,
         if (number >= m_list.size() || m_loaded.count(number) || scheduled.count(number))
             return;
         try {
-            if (!m_view.Seek(static_cast<unsigned long long>(m_list[number].first)) || m_view.Remaining() < 2)
+            // Records mostly follow each other: a seek to where the device stands would only drop
+            // what it has read ahead.
+            const long long at = m_list[number].first;
+            if ((m_view.Position() != at && !m_view.Seek(static_cast<unsigned long long>(at))) || m_view.Remaining() < 2)
                 return;
             const unsigned short n = m_view.ReadWord();
             if (n == k || n > m_view.Remaining())
