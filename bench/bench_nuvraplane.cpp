@@ -6,8 +6,9 @@
 // tiffcp runs as a program: its start-up (the same command on a one-pixel TIFF) is measured and
 // subtracted. It reads its uncompressed input from the page cache; we write from a tiled plane in
 // memory. Both write to a file in the same temporary folder at zlib's default level, each at its
-// fastest thread setting: tiffcp on one thread, our tile writer encoding on up to eight; both read
-// on one thread.
+// fastest thread setting: tiffcp on one thread, our tile writer and reader on as many as the
+// machine has (up to 16). Counters: cpu_ms, the CPU time (user + system) of all threads per
+// iteration, beside the wall time; the read rows check that the pixels came back.
 
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
@@ -171,8 +172,10 @@ const Bench::PeerProgram& tiffcp()
 void BM_Native16_Write(benchmark::State& state)
 {
     plane();
+    const double cpu = Bench::processCpuMs();
     for (auto _ : state)
         writeNative(path("plane.nuvra"));
+    state.counters["cpu_ms"] = (Bench::processCpuMs() - cpu) / double(state.iterations());
     state.counters["bytes_out"] = double(QFile(path("plane.nuvra")).size());
     state.counters["ratio"] = RawBytes / double(QFile(path("plane.nuvra")).size());
 }
@@ -180,11 +183,23 @@ void BM_Native16_Write(benchmark::State& state)
 void BM_Native16_Read(benchmark::State& state)
 {
     writeNative(path("plane.nuvra"));
+    {
+        PixelPlane read;
+        readNative(path("plane.nuvra"), read);
+        std::vector<unsigned short> back(samples().size());
+        getData(read, read.rect(), back.data(), unsigned(Width * 8), read.pixelFormat(FilterAll));
+        if (back != samples()) {
+            state.SkipWithError("the pixels read differ from those written");
+            return;
+        }
+    }
+    const double cpu = Bench::processCpuMs();
     for (auto _ : state) {
         PixelPlane read;
         readNative(path("plane.nuvra"), read);
         benchmark::DoNotOptimize(read.width());
     }
+    state.counters["cpu_ms"] = (Bench::processCpuMs() - cpu) / double(state.iterations());
 }
 
 void BM_Tiffcp16_ZipPredictor_Write(benchmark::State& state)
@@ -193,11 +208,14 @@ void BM_Tiffcp16_ZipPredictor_Write(benchmark::State& state)
         state.SkipWithError("tiffcp (libtiff-tools) is not installed");
         return;
     }
+    double cpu = 0;
     for (auto _ : state) {
         const Bench::PeerTimes t
             = tiffcp().run({ QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
         state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
+        cpu += t.cpuMs;
     }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.counters["bytes_out"] = double(QFile(path("zip.tif")).size());
     state.counters["ratio"] = RawBytes / double(QFile(path("zip.tif")).size());
 }
@@ -210,12 +228,15 @@ void BM_Tiffcp16_ZipPredictor_Read(benchmark::State& state)
     }
     Bench::runProgram(
         QStringLiteral("tiffcp"), { QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
+    double cpu = 0;
     for (auto _ : state) {
         // Decoding the Deflate strips, writing them uncompressed to a scratch file.
         const Bench::PeerTimes t
             = tiffcp().run({ QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"), path("back.tif") });
         state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
+        cpu += t.cpuMs;
     }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "formats/codecs/typedrows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
@@ -147,6 +148,74 @@ int NuvraZipPredCodec::EncodeRow(const float* row, int count)
 int NuvraZipPredCodec::EncodeRow(const double* row, int count)
 {
     return encodeTile(row, count);
+}
+
+NuvraZipUnits::~NuvraZipUnits()
+{
+    if (m_deflateReady)
+        deflateEnd(&m_deflate);
+    if (m_inflateReady)
+        inflateEnd(&m_inflate);
+}
+
+bool NuvraZipUnits::Encode(bool predictor, const unsigned char* bytes, int size, QByteArray& unit)
+{
+    if (size <= 0 || size >= (1 << 30))
+        return false;
+    const unsigned char* input = bytes;
+    int n = size;
+    if (predictor) {
+        m_tile.resize(std::size_t(size) + 1);
+        m_tile[0] = 0;
+        std::memcpy(m_tile.data() + 1, bytes, std::size_t(size));
+        input = m_tile.data();
+        n = size + 1;
+    }
+    // A reset state is a fresh one (zlib promises the same as ending it and starting anew).
+    if (!m_deflateReady) {
+        m_deflate = z_stream {};
+        if (deflateInit(&m_deflate, Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
+        m_deflateReady = true;
+    } else if (deflateReset(&m_deflate) != Z_OK) {
+        return false;
+    }
+    unit.resize(qsizetype(deflateBound(&m_deflate, uLong(n))));
+    m_deflate.next_in = const_cast<unsigned char*>(input);
+    m_deflate.avail_in = uInt(n);
+    m_deflate.next_out = reinterpret_cast<unsigned char*>(unit.data());
+    m_deflate.avail_out = uInt(unit.size());
+    if (deflate(&m_deflate, Z_FINISH) != Z_STREAM_END)
+        return false;
+    unit.resize(qsizetype(m_deflate.total_out));
+    return true;
+}
+
+bool NuvraZipUnits::Decode(bool predictor, const unsigned char* unit, int unitSize, unsigned char* out, int size)
+{
+    if (unitSize <= 0 || size <= 0)
+        return false;
+    if (!m_inflateReady) {
+        m_inflate = z_stream {};
+        if (inflateInit(&m_inflate) != Z_OK)
+            return false;
+        m_inflateReady = true;
+    } else if (inflateReset(&m_inflate) != Z_OK) {
+        return false;
+    }
+    m_inflate.next_in = const_cast<unsigned char*>(unit);
+    m_inflate.avail_in = uInt(unitSize);
+    // One call with room to spare: zlib's fast loop then decodes the whole unit, and a stream that
+    // goes on beyond the tile shows in the count.
+    const std::size_t header = predictor ? 1 : 0;
+    const std::size_t expected = header + std::size_t(size);
+    m_tile.resize(expected + 512);
+    m_inflate.next_out = m_tile.data();
+    m_inflate.avail_out = uInt(m_tile.size());
+    if (inflate(&m_inflate, Z_FINISH) != Z_STREAM_END || m_inflate.total_out != expected)
+        return false;
+    std::memcpy(out, m_tile.data() + header, std::size_t(size));
+    return true;
 }
 
 } // namespace Nuvra::Document::FileFormat::Codecs

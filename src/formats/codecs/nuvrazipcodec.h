@@ -19,6 +19,10 @@
 #include "formats/codecs/basecodec.h"
 #include "formats/codecs/zlibstream.h"
 
+#include <QtCore/QByteArray>
+
+#include <zlib.h>
+
 #include <vector>
 
 namespace Nuvra::Document::FileFormat::Codecs {
@@ -73,6 +77,34 @@ private:
     template <class T> int encodeTile(const T* row, int count);
 
     // The header byte and the tile's bytes.
+    std::vector<unsigned char> m_tile;
+};
+
+// Whole tiles as units of the two zip codecs, in memory and for a file in the machine's byte order:
+// Encode gives the bytes that EncodeRow writes for a tile, Decode accepts a unit exactly when
+// DecodeRow would deliver the whole tile from those bytes and gives the same elements. The zlib
+// states are kept from one unit to the next and reset in between, so that nothing carries over.
+// One thread uses an object.
+class NuvraZipUnits
+{
+public:
+    NuvraZipUnits() = default;
+    ~NuvraZipUnits();
+    NuvraZipUnits(const NuvraZipUnits&) = delete;
+    NuvraZipUnits& operator=(const NuvraZipUnits&) = delete;
+
+    // The unit of size bytes (with predictor, NuvraZipPredCodec's: a header byte 0 first); false
+    // when zlib fails.
+    bool Encode(bool predictor, const unsigned char* bytes, int size, QByteArray& unit);
+    // The size bytes of the unit (after its header byte with predictor) into out; true when the
+    // unit holds exactly those and ends there, check value and all.
+    bool Decode(bool predictor, const unsigned char* unit, int unitSize, unsigned char* out, int size);
+
+private:
+    z_stream m_deflate {};
+    bool m_deflateReady = false;
+    z_stream m_inflate {};
+    bool m_inflateReady = false;
     std::vector<unsigned char> m_tile;
 };
 

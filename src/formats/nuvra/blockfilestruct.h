@@ -23,6 +23,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <vector>
@@ -154,6 +155,10 @@ public:
     // Indexes the tile blocks of the top-level table (offsets from its data base `base`).
     void IndexTiles(const BlockFileStruct::Table& table);
     void ReadTile(DataStorage::DataChannel& channel, int slot, unsigned int number);
+    // The tiles of several slots, {slot, number} each, as ReadTile would read them one after the
+    // other (the same tiles, the same first failure), with step() after each slot.
+    void ReadTiles(DataStorage::DataChannel& channel, const std::vector<std::pair<int, unsigned>>& wanted,
+        const std::function<void()>& step);
 
     std::size_t TileCount() const noexcept { return m_list.size(); }
     BlockFileStruct& tileView() noexcept { return m_view; }
@@ -162,6 +167,9 @@ public:
     unsigned long long pixelLimit = NuvraFormat::MaxChannelPixels;
 
 private:
+    // Keeps the tile just decoded into the channel's slot, so that its number is decoded once.
+    void keepTile(unsigned int number, const DataStorage::DataChannel& channel, int slot);
+
     BlockFileStruct& m_view;
     int m_code = -1; // none installed yet
     std::vector<std::pair<long long, eCodecType>> m_list;

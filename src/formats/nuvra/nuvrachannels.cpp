@@ -4,6 +4,7 @@
 #include "formats/nuvra/nuvrafilestruct.h"
 
 #include "formats/codecs/basecodec.h"
+#include "formats/codecs/nuvrazipcodec.h"
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
 
@@ -16,10 +17,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -112,6 +119,130 @@ unsigned long long tileSlots(unsigned width, unsigned height)
     return ((static_cast<unsigned long long>(width) + 63) / 64) * ((static_cast<unsigned long long>(height) + 63) / 64);
 }
 
+// Threads that encode or decode tiles, the caller's own among them.
+std::size_t tileThreads()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+}
+
+// Units of work numbered from 0, done on worker threads in the order the caller hands them over
+// and waited for by the caller, who keeps their inputs and results: unit i in slot i % window,
+// handed over only when the unit `window` places before it is done with. Each worker takes the
+// next unit when it is done with one, so that a thread the system holds back delays one unit, not
+// a share of them. Without worker threads the caller does each unit when it waits for it. work
+// gets the unit and the number of the thread doing it (0 for the caller, below `threads` for the
+// workers), for state of its own; it must not throw. Destroying the object stops and joins the workers once their current unit is done.
+class OrderedWork
+{
+public:
+    OrderedWork(std::size_t threads, std::size_t window, std::function<void(std::size_t, std::size_t)> work)
+        : m_work(std::move(work))
+        , m_finished(window, 0)
+    {
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                m_threads.emplace_back([this, t] { run(t); });
+            } catch (const std::system_error&) {
+                break; // fewer threads do the same work
+            }
+        }
+    }
+    ~OrderedWork()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_threads.clear();
+    }
+    OrderedWork(const OrderedWork&) = delete;
+    OrderedWork& operator=(const OrderedWork&) = delete;
+
+    // Units handed over so far.
+    std::size_t submitted() const noexcept { return m_count; }
+
+    void submit()
+    {
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_submitted = ++m_count;
+            // Waking a thread costs more than a unit: only for some work waiting.
+            wake = m_idle > 0 && m_submitted - m_started >= WakeBacklog;
+        }
+        if (wake)
+            m_wake.notify_one();
+    }
+
+    void wait(std::size_t unit)
+    {
+        std::unique_lock lock(m_mutex);
+        auto done = [&] { return m_finished[unit % m_finished.size()] == unit + 1; };
+        if (m_threads.empty()) {
+            while (!done())
+                runOne(lock, 0);
+            return;
+        }
+        if (done())
+            return;
+        // Too little work waiting may have woken nobody.
+        if (m_idle > 0 && m_started < m_submitted)
+            m_wake.notify_all();
+        m_waitingFor = unit + 1;
+        m_done.wait(lock, done);
+        m_waitingFor = 0;
+    }
+
+private:
+    // The caller's own thread is kept for what only it can do (the device): it hands work over
+    // and waits.
+    static constexpr std::size_t WakeBacklog = 16;
+
+    // Under the lock, which it lets go while it works.
+    void runOne(std::unique_lock<std::mutex>& lock, std::size_t thread)
+    {
+        const std::size_t unit = m_started++;
+        lock.unlock();
+        m_work(unit, thread);
+        lock.lock();
+        m_finished[unit % m_finished.size()] = unit + 1;
+    }
+
+    void run(std::size_t thread)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_wake.wait(lock, [&] { return m_stop || m_started < m_submitted; });
+            --m_idle;
+            if (m_stop)
+                return;
+            const std::size_t unit = m_started;
+            runOne(lock, thread);
+            if (m_waitingFor == unit + 1)
+                m_done.notify_one();
+            // More waiting than this thread will soon take: another one helps.
+            if (m_idle > 0 && m_submitted - m_started >= 2 * WakeBacklog)
+                m_wake.notify_one();
+        }
+    }
+
+    const std::function<void(std::size_t, std::size_t)> m_work;
+    std::size_t m_count = 0; // the caller's
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::size_t m_submitted = 0;
+    std::size_t m_started = 0;
+    std::size_t m_idle = 0;
+    std::size_t m_waitingFor = 0; // unit + 1 the caller sleeps on, or 0
+    // Unit + 1 of the last unit done in each slot.
+    std::vector<std::size_t> m_finished;
+    bool m_stop = false;
+    std::vector<std::jthread> m_threads;
+};
+
 } // namespace
 
 // ---- writing --------------------------------------------------------------------------------------
@@ -203,16 +334,23 @@ long NuvraFileStruct::WriteMonotoneDataChannel(const DataChannel& channel)
 
 namespace {
 
-// Tiles are encoded on several threads in batches of this many, then written in number order.
-constexpr std::size_t EncodeBatch = 512;
+// Tiles encoded ahead of the one being written.
+constexpr std::size_t EncodeWindow = 1024;
 
 // The encoded unit of one tile with the codec of that code; empty for a uniform tile, whose
 // record holds its value instead.
-QByteArray encodeTile(const DataStorage::TilePtr& tile, eCodecType code)
+QByteArray encodeTile(const DataStorage::TilePtr& tile, eCodecType code, Codecs::NuvraZipUnits& zip)
 {
     const int k = tile->elementSize();
     if (!storableSize(k) || tile->monotoneState() != 0)
         return QByteArray();
+    // The zip codecs' units straight from the tile's memory, the file's order being the machine's.
+    if ((code == CodecZip || code == CodecZipPredictor) && std::endian::native == std::endian::little) {
+        TileLocker locker(tile);
+        QByteArray unit;
+        if (zip.Encode(code == CodecZipPredictor, static_cast<const unsigned char*>(tile->data()), TileElements * k, unit))
+            return unit;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -247,48 +385,41 @@ long NuvraFileStruct::WriteTiles(TagEntries& entries, DataStorage::ProgressData*
     helper.setEstimate(int(std::min<std::size_t>(m_pending.size(), std::numeric_limits<int>::max())));
     if (m_pending.empty())
         return 0;
-    // Each tile's unit is self-contained, so the units of a batch are encoded side by side; the
-    // file gets the same bytes as from one thread.
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<QByteArray> units;
+    // Each tile's unit is self-contained, so the units are encoded side by side a bounded number
+    // ahead of the one being written; the file gets the same bytes as from one thread.
+    std::vector<QByteArray> units(std::min(EncodeWindow, m_pending.size()));
+    std::vector<std::exception_ptr> failures(units.size());
+    const std::size_t threads = std::min(tileThreads(), m_pending.size());
+    std::unique_ptr<Codecs::NuvraZipUnits[]> zips(new Codecs::NuvraZipUnits[threads]);
+    OrderedWork work(threads, units.size(), [&](std::size_t i, std::size_t thread) {
+        try {
+            units[i % units.size()] = encodeTile(m_pending[i].tile, m_pending[i].code, zips[thread]);
+        } catch (...) {
+            failures[i % units.size()] = std::current_exception();
+        }
+    });
     long long open = 0;
     eCodecType current = CodecNone;
-    for (std::size_t first = 0; first < m_pending.size(); first += EncodeBatch) {
-        const std::size_t count = std::min(EncodeBatch, m_pending.size() - first);
-        units.assign(count, QByteArray());
-        std::vector<std::exception_ptr> failures(workers);
-        auto work = [&](std::size_t w) {
-            try {
-                for (std::size_t i = w; i < count; i += workers)
-                    units[i] = encodeTile(m_pending[first + i].tile, m_pending[first + i].code);
-            } catch (...) {
-                failures[w] = std::current_exception();
-            }
-        };
-        {
-            std::vector<std::jthread> threads;
-            for (std::size_t w = 1; w < workers; ++w)
-                threads.emplace_back(work, w);
-            work(0);
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        while (work.submitted() < m_pending.size() && work.submitted() < i + units.size())
+            work.submit();
+        work.wait(i);
+        if (failures[i % units.size()])
+            std::rethrow_exception(failures[i % units.size()]);
+        const QByteArray unit = std::exchange(units[i % units.size()], QByteArray());
+        const PendingTile& pending = m_pending[i];
+        if (open && pending.code != current) {
+            entries.emplace_back(TagTiles, open);
+            open = 0;
         }
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-        for (std::size_t i = 0; i < count; ++i) {
-            const PendingTile& pending = m_pending[first + i];
-            if (open && pending.code != current) {
-                entries.emplace_back(TagTiles, open);
-                open = 0;
-            }
-            if (!open) {
-                SetWriteCodec(pending.code);
-                PutChar(static_cast<unsigned char>(pending.code));
-                open = 1;
-                current = pending.code;
-            }
-            open += writeTileRecord(pending.tile, units[i]);
-            helper.NextStep();
+        if (!open) {
+            SetWriteCodec(pending.code);
+            PutChar(static_cast<unsigned char>(pending.code));
+            open = 1;
+            current = pending.code;
         }
+        open += writeTileRecord(pending.tile, unit);
+        helper.NextStep();
     }
     entries.emplace_back(TagTiles, open);
     return 0;
@@ -356,6 +487,15 @@ unsigned int NuvraFileStruct::WriteTile(const TilePtr& tile)
 }
 
 // ---- reading --------------------------------------------------------------------------------------
+
+namespace {
+
+// Tile slots of a channel whose numbers are read at once.
+constexpr std::size_t ReadBatch = 65536;
+// Encoded records read ahead of the tile being settled.
+constexpr std::size_t ReadWindow = 1024;
+
+} // namespace
 
 unsigned BlockFileStruct::readVarint()
 {
@@ -432,9 +572,146 @@ void TilesDump::ReadTile(DataChannel& channel, int slot, unsigned int number)
             &channel, slot, DataChannel::TileReadWrite::QuickProbe, DataChannel::TileReadWrite::WholeTile);
         m_view.ReadTile(m_list, access, number);
     }
+    keepTile(number, channel, slot);
+}
+
+void TilesDump::keepTile(unsigned int number, const DataChannel& channel, int slot)
+{
     SmartPtr<DataChannel> keep(new DataChannel(SizeT<int>(64, 64), channel.channelType()));
     keep->tileCopy(0, channel, slot);
     m_loaded.emplace(number, keep);
+}
+
+namespace {
+
+// The encoded record of a tile read ahead, decoded on a worker thread straight into the tile that
+// the reading thread opened for it.
+struct TileJob
+{
+    eCodecType code = CodecNone;
+    QByteArray bytes;
+    std::unique_ptr<DataChannel::TileReadWrite> access;
+    void* data = nullptr;
+    bool decoded = false;
+};
+
+// Decodes one unit from its bytes alone; false when it needs more (a stream that runs on past
+// its record) or fails, so that the caller reads it again the usual way.
+bool decodeFromRecord(TileJob& job, int type, unsigned short byteOrder, Codecs::NuvraZipUnits& zip) noexcept
+{
+    const bool machineOrder = (byteOrder == BaseReadWrite::BigEndian) == (std::endian::native == std::endian::big);
+    if ((job.code == CodecZip || job.code == CodecZipPredictor) && machineOrder && DataStorage::isNumericType(type))
+        return zip.Decode(job.code == CodecZipPredictor, reinterpret_cast<const unsigned char*>(job.bytes.constData()),
+            int(job.bytes.size()), static_cast<unsigned char*>(job.data),
+            TileElements * DataStorage::elementSize(type));
+    try {
+        QBuffer buffer(&job.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        BaseReadWrite owner(&buffer, byteOrder);
+        std::shared_ptr<Codecs::BaseCodec> codec = MakeNuvraCodec(job.code, &owner);
+        if (!codec)
+            return false;
+        owner.SetCodec(std::move(codec));
+        int got = 0;
+        switch (type) {
+        case DataStorage::TypeU8:
+            got = owner.ReadDecoded(static_cast<unsigned char*>(job.data), TileElements);
+            break;
+        case DataStorage::TypeU16:
+            got = owner.ReadDecoded(static_cast<unsigned short*>(job.data), TileElements);
+            break;
+        case DataStorage::TypeFloat:
+            got = owner.ReadDecoded(static_cast<float*>(job.data), TileElements);
+            break;
+        case DataStorage::TypeDouble:
+            got = owner.ReadDecoded(static_cast<double*>(job.data), TileElements);
+            break;
+        default:
+            return false;
+        }
+        return got == TileElements;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::pair<int, unsigned>>& wanted,
+    const std::function<void()>& step)
+{
+    // The device serves one thread: the encoded records are read here, in order and a bounded
+    // number ahead, and decoded on worker threads from memory. Whatever the fast way does not
+    // settle, a shared or uniform tile, a damaged or unusual record, is read the usual way, in slot
+    // order, so that a file gives the same tiles and the same error as when every tile is read in
+    // turn.
+    const int k = channel.elementSize();
+    const unsigned short order = m_view.byteOrder;
+    const int type = channel.channelType();
+    std::vector<TileJob> jobs(std::min<std::size_t>(ReadWindow, std::max<std::size_t>(wanted.size(), 1)));
+    const std::size_t threads = std::clamp<std::size_t>(wanted.size(), 1, tileThreads());
+    std::unique_ptr<Codecs::NuvraZipUnits[]> zips(new Codecs::NuvraZipUnits[threads]);
+    OrderedWork work(threads, jobs.size(), [&](std::size_t j, std::size_t thread) {
+        TileJob& job = jobs[j % jobs.size()];
+        job.decoded = decodeFromRecord(job, type, order, zips[thread]);
+    });
+    // The job of each slot read ahead (its unit), or none.
+    std::vector<std::size_t> jobOf;
+    std::set<unsigned> scheduled;
+    constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
+    std::size_t ahead = 0;
+    std::size_t consumed = 0; // units whose slot was settled
+    auto readAhead = [&] {
+        const std::size_t i = ahead++;
+        const unsigned number = wanted[i].second;
+        jobOf.push_back(None);
+        if (number >= m_list.size() || m_loaded.count(number) || scheduled.count(number))
+            return;
+        try {
+            // Records mostly follow each other: a seek to where the device stands would only drop
+            // what it has read ahead.
+            const long long at = m_list[number].first;
+            if ((m_view.Position() != at && !m_view.Seek(static_cast<unsigned long long>(at))) || m_view.Remaining() < 2)
+                return;
+            const unsigned short n = m_view.ReadWord();
+            if (n == k || n > m_view.Remaining())
+                return;
+            TileJob& job = jobs[work.submitted() % jobs.size()];
+            job.code = m_list[number].second;
+            job.decoded = false;
+            job.bytes.resize(n);
+            if (m_view.ReadBuffer(reinterpret_cast<unsigned char*>(job.bytes.data()), n) != n)
+                return;
+            // Opened here, so that the workers touch no shared state.
+            job.access = std::make_unique<DataChannel::TileReadWrite>(&channel, wanted[i].first,
+                DataChannel::TileReadWrite::QuickProbe, DataChannel::TileReadWrite::WholeTile);
+            job.data = job.access->data();
+            jobOf.back() = work.submitted();
+            scheduled.insert(number);
+            work.submit();
+        } catch (const FileFormatError&) {
+            // Read again in turn, where the failure counts.
+        }
+    };
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        while (ahead < wanted.size() && work.submitted() < consumed + jobs.size())
+            readAhead();
+        const std::size_t unit = jobOf[i];
+        if (unit != None) {
+            work.wait(unit);
+            TileJob& job = jobs[unit % jobs.size()];
+            job.access.reset();
+            job.bytes = QByteArray();
+            if (job.decoded)
+                keepTile(wanted[i].second, channel, wanted[i].first);
+            else
+                ReadTile(channel, wanted[i].first, wanted[i].second);
+            consumed = unit + 1;
+        } else {
+            ReadTile(channel, wanted[i].first, wanted[i].second);
+        }
+        step();
+    }
 }
 
 void BlockFileStruct::ReadTile(
@@ -528,14 +805,26 @@ void BlockFileStruct::readChannel(
         const int n = fresh.tileCount();
         helper.setEstimate(n);
         long long next = Position();
-        for (int i = 0; i < n; ++i) {
-            // Reading a tile moves the shared device elsewhere.
-            if (!Seek(static_cast<unsigned long long>(next)))
-                throw FileFormatError::translated(ReadBeyondText);
-            const unsigned number = readVarint();
-            next = Position();
-            dump.ReadTile(fresh, i, number);
-            helper.NextStep();
+        // Tiles go in batches, so that their records can be decoded side by side within a bounded
+        // memory. A number that cannot be read ends the channel after the tiles before it.
+        std::vector<std::pair<int, unsigned>> wanted;
+        for (int first = 0; first < n; first += int(ReadBatch)) {
+            wanted.clear();
+            std::exception_ptr failure;
+            try {
+                // Reading tiles moves the shared device elsewhere.
+                if (!Seek(static_cast<unsigned long long>(next)))
+                    throw FileFormatError::translated(ReadBeyondText);
+                for (int i = first; i < std::min(n, first + int(ReadBatch)); ++i) {
+                    wanted.emplace_back(i, readVarint());
+                    next = Position();
+                }
+            } catch (const FileFormatError&) {
+                failure = std::current_exception();
+            }
+            dump.ReadTiles(fresh, wanted, [&] { helper.NextStep(); });
+            if (failure)
+                std::rethrow_exception(failure);
         }
         // What follows an inline record is read from here.
         Seek(static_cast<unsigned long long>(next));

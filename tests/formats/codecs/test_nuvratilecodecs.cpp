@@ -219,6 +219,122 @@ TEST(NuvraZipCodec, AgreesWithPythonZlib)
     }
 }
 
+// zlib's own stream of the bytes at its default level.
+QByteArray zlibDeflated(const QByteArray& plain)
+{
+    QByteArray out(qsizetype(compressBound(uLong(plain.size()))), '\0');
+    uLongf size = uLongf(out.size());
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+            uLong(plain.size()), Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// Whole tiles as units in memory, one object for a run of tiles of changing sizes and contents:
+// the same bytes as the codec writes for each tile alone, read back to the same elements.
+TEST(NuvraZipUnits, SameUnitsAsTheCodecs)
+{
+    std::mt19937 random(11);
+    auto noisy = [&]<class T>(std::vector<T> tile) {
+        // Repeats throughout and up to the end, where zlib looks past the data for its longest match.
+        for (std::size_t i = 0; i < tile.size(); ++i)
+            if (random() % 3 == 0 || i > tile.size() - 300)
+                tile[i] = tile[i / 2 + random() % 4];
+        return tile;
+    };
+    for (Kind kind : { Zip, ZipPredictor }) {
+        struct Unit
+        {
+            QByteArray plain;
+            QByteArray codec;
+        };
+        std::vector<Unit> run;
+        auto add = [&]<class T>(const std::vector<T>& tile) {
+            int result = 0;
+            run.push_back({ asBytes(tile), encodeTile(kind, tile, BaseReadWrite::LittleEndian, &result) });
+        };
+        add(noisy(smoothTile<unsigned short>(1)));
+        add(noisy(smoothTile<unsigned char>(2)));
+        add(noisy(smoothTile<unsigned char>(3)));
+        add(smoothTile<float>(4));
+        add(noisy(smoothTile<unsigned short>(5)));
+        add(noisy(smoothTile<double>(6)));
+        add(noisy(smoothTile<double>(7)));
+        add(std::vector<unsigned short>(Tile, 9));
+        add(noisy(smoothTile<unsigned short>(8)));
+        add(noisy(smoothTile<float>(9)));
+        Codecs::NuvraZipUnits units;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const std::string name = std::to_string(kind) + "/" + std::to_string(i);
+            const QByteArray& plain = run[i].plain;
+            QByteArray unit;
+            ASSERT_TRUE(units.Encode(kind == ZipPredictor, reinterpret_cast<const unsigned char*>(plain.constData()),
+                int(plain.size()), unit))
+                << name;
+            EXPECT_EQ(unit, run[i].codec) << name;
+            QByteArray back(plain.size(), '\x55');
+            EXPECT_TRUE(units.Decode(kind == ZipPredictor, reinterpret_cast<const unsigned char*>(unit.constData()),
+                int(unit.size()), reinterpret_cast<unsigned char*>(back.data()), int(back.size())))
+                << name;
+            EXPECT_EQ(back, plain) << name;
+        }
+    }
+}
+
+TEST(NuvraZipUnits, RefusedUnits)
+{
+    const std::vector<unsigned short> tile = smoothTile<unsigned short>(12);
+    const int bytes = Tile * 2;
+    for (Kind kind : { Zip, ZipPredictor }) {
+        const QByteArray plain = (kind == ZipPredictor ? QByteArray(1, '\0') : QByteArray()) + asBytes(tile);
+        const QByteArray unit = zlibDeflated(plain);
+        auto flipped = [&](qsizetype at) {
+            QByteArray damaged = unit;
+            damaged[at] = char(damaged[at] ^ 0x21);
+            return damaged;
+        };
+        const struct
+        {
+            const char* what;
+            QByteArray unit;
+            bool accepted;
+        } cases[] = {
+            { "whole", unit, true },
+            { "with bytes after its end", unit + "tail", true },
+            { "cut in half", unit.left(unit.size() / 2), false },
+            { "without its last byte", unit.left(unit.size() - 1), false },
+            { "a flipped check value", flipped(unit.size() - 1), false },
+            { "a flipped byte inside", flipped(unit.size() / 2), false },
+            { "one element short", zlibDeflated(plain.left(plain.size() - 2)), false },
+            { "one element more", zlibDeflated(plain + "ab"), false },
+            { "empty", QByteArray(), false },
+        };
+        Codecs::NuvraZipUnits units;
+        for (const auto& c : cases) {
+            std::vector<unsigned short> out(Tile, 7);
+            EXPECT_EQ(units.Decode(kind == ZipPredictor, reinterpret_cast<const unsigned char*>(c.unit.constData()),
+                          int(c.unit.size()), reinterpret_cast<unsigned char*>(out.data()), bytes),
+                c.accepted)
+                << kind << ": " << c.what;
+            if (c.accepted) {
+                EXPECT_EQ(out, tile) << kind << ": " << c.what;
+            }
+            // The codec reading the same bytes agrees.
+            Memory memory(c.unit);
+            std::unique_ptr<BaseCodec> codec = makeCodec(kind, &memory.owner);
+            int got = 0;
+            try {
+                got = codec->DecodeRow(out.data(), Tile);
+            } catch (const FileFormatError&) {
+                got = -1;
+            }
+            EXPECT_EQ(got == Tile, c.accepted) << kind << ": " << c.what;
+        }
+    }
+}
+
 // The coefficient bytes of a lossy tile.
 template <class T> QByteArray lossyCoefficients(const std::vector<T>& tile)
 {

@@ -5,11 +5,15 @@
 
 #include "formats/nuvra/nuvratestfile.h"
 
+#include "datastorage/base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +277,78 @@ TEST(NuvraTiles, OneBlockPerRunOfACodec)
             EXPECT_EQ(
                 channelBytes(*back.planes[0].channelReadOnly(ChRed)), channelBytes(*plane.channelReadOnly(ChRed)));
         }
+    }
+}
+
+// A progress record that asks to cancel once `after` units are done.
+class CancelAfter : public ProgressData
+{
+public:
+    explicit CancelAfter(int after)
+        : m_after(after)
+    {
+    }
+    void addDone() override
+    {
+        ProgressData::addDone();
+        if (++m_count >= m_after)
+            setCanceled();
+    }
+
+private:
+    int m_after;
+    int m_count = 0;
+};
+
+int runningThreads()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+TEST(NuvraTiles, CancelWhileWritingTiles)
+{
+    // 10 x 8 tiles in each of four channels, cancelled at the first, in the middle and near the
+    // last: the save ends with the cancel text, stops there, leaves the target as it was and no
+    // encoding thread behind.
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeU16, SizeT<int>(640, 512));
+    std::mt19937 random(5);
+    for (Channel c : plane.channelSet(FilterAll)) {
+        std::vector<unsigned short> noise(640 * 512);
+        for (unsigned short& v : noise)
+            v = static_cast<unsigned short>(random());
+        setData(*plane.channelWriteOnly(c), plane.rect(), noise.data(), 640 * 2);
+    }
+    const QByteArray whole = Nuvra::Test::writePlaneFile(plane);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("picture.nuvra"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the picture before");
+    }
+    const int before = runningThreads();
+    for (int after : { 1, 160, 319 }) {
+        SCOPED_TRACE(after);
+        CancelAfter progress(after);
+        QSaveFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        NuvraFileStruct out(&file);
+        out.WriteBuffer(reinterpret_cast<const unsigned char*>(NuvraFormat::Signature), 8);
+        out.WriteWord(0);
+        TagEntries entries;
+        entries.emplace_back(NuvraFormat::TagFlatImage, out.WritePixelPlane(plane));
+        ASSERT_EQ(out.PendingTileCount(), 320u);
+        const QString error = Nuvra::Test::errorOf([&] { out.WriteTiles(entries, &progress); });
+        EXPECT_EQ(error, QStringLiteral("Canceled by user"));
+        EXPECT_TRUE(progress.isCanceled());
+        EXPECT_LT(out.Position(), whole.size()) << "the tiles after the cancel are not written";
+        EXPECT_LE(runningThreads(), before);
+        file.cancelWriting();
+        EXPECT_FALSE(file.commit());
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the picture before"));
     }
 }
 
