@@ -360,6 +360,7 @@ void ReadArtisticLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& doc
     shared_ptr<Layer> owner(layer);
     ApplyLayerHeader(*layer, record);
     const long long base = view.Position();
+    CheckLayerBlockSize(view, table, base);
     SharedPtr<ArtisticLayerData> data(record->artisticData);
     ArtisticLayerData* d = data.exclusiveData();
 
@@ -431,6 +432,7 @@ void ReadAdjustLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& docum
     shared_ptr<Layer> owner(layer);
     ApplyLayerHeader(*layer, record);
     const long long base = view.Position();
+    CheckLayerBlockSize(view, table, base);
     if (record->adjustment) {
         const BlockFileStruct::TableElement* e = BlockFileStruct::FindFirst(table, Tags::AdjustmentParams);
         if (e && e->length > 0) {

@@ -165,6 +165,9 @@ bool ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, Docume
 void NeedItems(BlockFileStruct& view, unsigned long long count, unsigned long long bytes);
 
 // ---- steps every layer reader shares; `base` is where the block's entries begin
+// A layer block is its header, its entries and its table, nothing more: a block whose parts do not
+// add up to its size (one cut short inside a consistent file) throws "Damaged file!".
+void CheckLayerBlockSize(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base);
 // The mask from entry 26 (or entry 5 in the old record when acceptOld), with its thumbnail; false
 // when the block holds none.
 bool ReadLayerMask(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base, TilesDump& dump,

@@ -28,6 +28,20 @@ void NeedItems(BlockFileStruct& view, unsigned long long count, unsigned long lo
         throw FileFormatError::translated(NuvraFormat::ReadBeyondText);
 }
 
+void CheckLayerBlockSize(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base)
+{
+    unsigned long long used = static_cast<unsigned long long>(base) + 8;
+    for (const BlockFileStruct::TableElement& e : table) {
+        const unsigned long long length = static_cast<unsigned long long>(e.length);
+        used += (length >> 32 ? 12 : 8);
+        if (length > static_cast<unsigned long long>(view.Size()) || used + length < used)
+            ThrowDamagedFile();
+        used += length;
+    }
+    if (used != static_cast<unsigned long long>(view.Size()))
+        ThrowDamagedFile();
+}
+
 bool ReadLayerMask(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base, TilesDump& dump,
     Layer& layer, bool acceptOld, DataStorage::ProgressData* progress)
 {
