@@ -25,6 +25,7 @@
 
 namespace Nuvra::DataStorage {
 class GradientData;
+class PixelPlane;
 struct GradientOverlayPolar;
 class ProgressData;
 } // namespace Nuvra::DataStorage
@@ -174,6 +175,17 @@ bool ReadLayerMask(BlockFileStruct& view, const BlockFileStruct::Table& table, l
     Layer& layer, bool acceptOld, DataStorage::ProgressData* progress);
 // The effects of the first effects entry, appended to the layer in order.
 void ReadLayerEffectsEntry(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base, Layer& layer);
+// The start of a typed reader: the block's table, the header (by the kind's reader) applied to the
+// new layer, and where the entries begin; a block whose parts miss its size is refused.
+struct TypedLayerStart
+{
+    BlockFileStruct::Table table;
+    PNuvraLayerStruct record;
+    long long base = 0;
+};
+TypedLayerStart StartTypedLayer(BlockFileStruct& view, PNuvraLayerStruct (*readHeader)(BlockFileStruct&), Layer& layer);
+// A plane of the document's channels, type and profile without pixels, for a generated raster.
+DataStorage::PixelPlane EmptyRasterOf(const DocumentData& document);
 // Inserts at the front of the parent with a fresh id; the id joins the active list when asked.
 unsigned InsertReadLayer(
     DocumentData& document, ActiveLayers& active, shared_ptr<Layer> layer, unsigned parentId, bool makeActive);

@@ -496,12 +496,12 @@ long long WriteShapesLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct&
 void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* /*progress*/)
 {
-    const BlockFileStruct::Table table = view.ReadTable();
-    view.Seek(0);
-    const PNuvraLayerStruct record = ReadTextLayerHeader(view);
     auto* layer = new TextLayer;
     shared_ptr<Layer> owner(layer);
-    ApplyLayerHeader(*layer, record);
+    const TypedLayerStart start = StartTypedLayer(view, ReadTextLayerHeader, *layer);
+    const BlockFileStruct::Table& table = start.table;
+    const PNuvraLayerStruct& record = start.record;
+    const long long base = start.base;
     SharedPtr<TextLayerData> data(record->textData);
     TextLayerData* d = data.exclusiveData();
     QTextDocument& text = *d->document;
@@ -513,8 +513,6 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
     text.setDocumentMargin(0);
     if (d->blockSize.width > 0 && d->blockSize.height > 0)
         text.setTextWidth(d->blockSize.width);
-    const long long base = view.Position();
-    CheckLayerBlockSize(view, table, base);
 
     if (const BlockFileStruct::TableElement* e = BlockFileStruct::FindFirst(table, Tags::Font)) {
         BlockFileStruct entry(view, base, *e);
@@ -534,8 +532,7 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
     ReadLayerEffectsEntry(view, table, base, *layer);
     text.setUndoRedoEnabled(true);
 
-    DataStorage::PixelPlane empty(
-        document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
+    DataStorage::PixelPlane empty = EmptyRasterOf(document);
     d->raster.swap(empty);
     QAbstractTextDocumentLayout::PaintContext context;
     d->UpdateRasterPlane(tRegion<int>(), document.GetSize(), context, nullptr);
@@ -546,14 +543,12 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
 void ReadShapesLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* progress)
 {
-    const BlockFileStruct::Table table = view.ReadTable();
-    view.Seek(0);
-    const PNuvraLayerStruct record = ReadShapesLayerHeader(view);
     auto* layer = new ShapesLayer;
     shared_ptr<Layer> owner(layer);
-    ApplyLayerHeader(*layer, record);
-    const long long base = view.Position();
-    CheckLayerBlockSize(view, table, base);
+    const TypedLayerStart start = StartTypedLayer(view, ReadShapesLayerHeader, *layer);
+    const BlockFileStruct::Table& table = start.table;
+    const PNuvraLayerStruct& record = start.record;
+    const long long base = start.base;
     SharedPtr<ShapesLayerData> data(record->shapesData);
     ShapesLayerData* d = data.exclusiveData();
 
@@ -581,8 +576,7 @@ void ReadShapesLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& docum
         ReadShapes(entry, d->shapes);
     }
 
-    DataStorage::PixelPlane empty(
-        document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
+    DataStorage::PixelPlane empty = EmptyRasterOf(document);
     d->raster.swap(empty);
     LayerBufferMgr buffers;
     d->UpdateRasterPlane(tRegion<int>(), document.GetSize(), layer->Offset(), buffers, nullptr);

@@ -5,6 +5,7 @@
 
 #include "formats/fileformaterror.h"
 
+#include "datastorage/plane/pixelplane.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/documentdata.h"
 #include "document/effects/layereffect.h"
@@ -74,6 +75,24 @@ void ReadLayerEffectsEntry(BlockFileStruct& view, const BlockFileStruct::Table& 
     ReadLayerEffects(record, effects);
     for (const shared_ptr<LayerEffect>& effect : effects)
         layer.AddEffect(effect, -1);
+}
+
+TypedLayerStart StartTypedLayer(BlockFileStruct& view, PNuvraLayerStruct (*readHeader)(BlockFileStruct&), Layer& layer)
+{
+    TypedLayerStart start;
+    start.table = view.ReadTable();
+    view.Seek(0);
+    start.record = readHeader(view);
+    ApplyLayerHeader(layer, start.record);
+    start.base = view.Position();
+    CheckLayerBlockSize(view, start.table, start.base);
+    return start;
+}
+
+DataStorage::PixelPlane EmptyRasterOf(const DocumentData& document)
+{
+    return DataStorage::PixelPlane(
+        document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
 }
 
 unsigned InsertReadLayer(
