@@ -69,8 +69,22 @@ snapshots_t twoSnapshots()
     return snapshots;
 }
 
+// With NUVRA_FORMAT_SEED_DIR set, every whole file a test loads is also written there, as seeds of
+// the format object's fuzzer.
+void keepFormatSeed(const QByteArray& data)
+{
+    const QByteArray dir = qgetenv("NUVRA_FORMAT_SEED_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile file(QString::fromLocal8Bit(dir) + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
+
 bool loadData(const QByteArray& bytes, snapshots_t& out, QString* error = nullptr)
 {
+    keepFormatSeed(bytes);
     QByteArray data = bytes;
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);
