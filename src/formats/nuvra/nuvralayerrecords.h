@@ -151,14 +151,8 @@ void ReadArtisticLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& doc
 void ReadAdjustLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* progress);
 
-// ---- by the record's or the entry's tag, for the layer tree
-// The typed header of a text, shapes, artistic or adjustment record; otherwise the common one.
-long long WriteTypedLayerHeader(NuvraFileStruct& file, const PNuvraLayerStruct& record);
-// The sub-blocks of whatever typed content the record holds.
-long long WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& record, TagEntries& entries);
-// Reads a typed layer block of that tag; false (nothing read) for a tag of no typed kind.
-bool ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
-    ActiveLayers& active, unsigned parentId, DataStorage::ProgressData* progress);
+// The choice by tag (WriteTypedLayerHeader, WriteTypedLayerBlocks, ReadTypedLayer) and the
+// effects block of every layer kind are in nuvratypedlayers.h, for the layer tree.
 
 // ---- checks of the readers
 [[noreturn]] void ThrowDamagedFile();

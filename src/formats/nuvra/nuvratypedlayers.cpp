@@ -1,6 +1,8 @@
 // What every layer reader shares (mask, effects, insertion) and the choice of a typed kind's
 // header, sub-blocks and reader by tag.
 
+#include "formats/nuvra/nuvratypedlayers.h"
+
 #include "formats/nuvra/nuvralayerrecords.h"
 
 #include "formats/fileformaterror.h"
@@ -120,38 +122,53 @@ long long WriteTypedLayerHeader(NuvraFileStruct& file, const PNuvraLayerStruct& 
     }
 }
 
-long long WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& record, TagEntries& entries)
+void WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& record, const SubBlockSink& add)
 {
-    long long bytes = 0;
+    // Each kind's writer enters only what must stand in the table (the adjustment's entry and the
+    // artistic marker even when empty).
+    TagEntries entries;
     if (record->artisticData)
-        bytes += WriteArtisticLayerBlocks(file, record, entries);
+        WriteArtisticLayerBlocks(file, record, entries);
     if (record->textData)
-        bytes += WriteTextLayerBlocks(file, record, entries);
+        WriteTextLayerBlocks(file, record, entries);
     if (record->shapesData)
-        bytes += WriteShapesLayerBlocks(file, record, entries);
+        WriteShapesLayerBlocks(file, record, entries);
     if (record->adjustment)
-        bytes += WriteAdjustLayerBlocks(file, record, entries);
-    return bytes;
+        WriteAdjustLayerBlocks(file, record, entries);
+    for (const auto& [tag, length] : entries)
+        add(tag, length, true);
 }
 
-bool ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
+long long WriteLayerEffectsBlock(NuvraFileStruct& file, const std::vector<shared_ptr<LayerEffect>>& effects)
+{
+    return WriteLayerEffects(file, effects);
+}
+
+std::vector<shared_ptr<LayerEffect>> ReadLayerEffectsBlock(BlockFileStruct& view)
+{
+    LayerEffects effects;
+    ReadLayerEffects(view, effects);
+    return effects;
+}
+
+void ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
     ActiveLayers& active, unsigned parentId, DataStorage::ProgressData* progress)
 {
     switch (tag) {
     case Tags::TextLayer:
         ReadTextLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     case Tags::ShapesLayer:
         ReadShapesLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     case Tags::ArtisticLayer:
         ReadArtisticLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     case Tags::AdjustLayer:
         ReadAdjustLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
