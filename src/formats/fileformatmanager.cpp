@@ -7,6 +7,7 @@
 #include "formats/filesaveoptionsbase.h"
 #include "formats/hdr/fileformathdr.h"
 #include "formats/jpeg/fileformatjpeg.h"
+#include "formats/nuvra/fileformatnuvra.h"
 #include "formats/png/fileformatpng.h"
 #include "formats/psd/fileformatpsd.h"
 #include "formats/raw/dng/fileformatdng.h"
@@ -243,7 +244,7 @@ FileFormatManager::FileFormatManager(eBuiltIn, QObject* parent)
 FileFormatManager::FileFormatManager(eLayered, QObject* parent)
     : QObject(parent)
 {
-    Init(enabledNuvra(), true, enabledRAW(), enabledImages(), enabledHDR());
+    Init(true, true, enabledRAW(), enabledImages(), enabledHDR());
 }
 
 FileFormatManager::~FileFormatManager()
@@ -257,7 +258,8 @@ void FileFormatManager::Init(bool nuvra, bool psd, bool raw, bool images, bool h
     if (m_formats.capacity() < ReservedFormats)
         m_formats.reserve(ReservedFormats);
     // Each group's formats arrive with their own issues; a group that has none yet adds nothing.
-    (void)nuvra;
+    if (nuvra)
+        AddFormat(std::make_unique<FileFormatNuvra>());
     if (psd) {
         AddFormat(std::make_unique<FileFormatPSD>());
         AddFormat(std::make_unique<FileFormatPSB>());

@@ -55,7 +55,7 @@ public:
     static constexpr size_t ReservedFormats = 20;
 
     enum eBuiltIn { WithoutBuiltInFormats };
-    // The layered formats on whatever the build switches say, for the tools.
+    // The layered formats (native and PSD) switched on, for the tools.
     enum eLayered { WithLayeredFormats };
 
     explicit FileFormatManager(QObject* parent = nullptr);

@@ -13,6 +13,7 @@
 // format's limits before anything is allocated.
 
 #include "formats/basereadwrite.h"
+#include "formats/formatfeatures.h"
 #include "formats/metadatatree.h"
 #include "formats/nuvra/nuvrafilestruct.h"
 #include "formats/nuvra/nuvralayerstruct.h"
@@ -30,6 +31,10 @@
 
 class QImage;
 
+namespace Nuvra::CMM {
+class cProfile;
+}
+
 namespace Nuvra::DataStorage {
 class ColorExchange;
 class PixelPlane;
@@ -37,7 +42,12 @@ class ProgressData;
 } // namespace Nuvra::DataStorage
 
 namespace Nuvra::Document {
+struct ActiveLayers;
+class DocumentData;
+class Layer;
 class LayerCombiner;
+class Selection;
+struct snapshots_t;
 class MetaData;
 class MetaDataSection;
 } // namespace Nuvra::Document
@@ -129,8 +139,39 @@ public:
     SizeT<int> GetThumbnailSize();
     // On the view of the top-level blocks (from byte 10).
     std::list<SizeT<int>> GetSizesOfImages();
+    // On the view from byte 8: a preview no larger than size.
+    bool LoadThumbnail(QImage& image, int size);
+
+    // ---- layer tree and selections
+    // Reads the group block of this view and every block below it into the group parentId (0: the
+    // document's root); depth counts the groups above.
+    void ReadLayerGroup(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+        DataStorage::ProgressData* progress, int depth = 0);
+    void ReadRasterLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+        DataStorage::ProgressData* progress);
+    void ReadSelection(TilesDump& dump, Selection& selection);
+
+    // ---- snapshots and profiles
+    void ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DataStorage::ProgressData* progress);
+    void ReadSnapshot(TilesDump& dump, SmartPtr<CMM::cProfile>& profile, shared_ptr<MetaData>& metadata);
+    bool ReadSnapshotInfo(ImageInfoStruct& info);
+    bool ReadProfile(SmartPtr<CMM::cProfile>& profile);
+    // The resolution record: x, y per unit, and the unit (2 inch, 3 centimetre).
+    bool ReadResolution(double& x, double& y, unsigned& unit);
+
+    // ---- the file, on the view from byte 8
+    // The largest channel (width x height) that the loads below make; larger ones are damage.
+    unsigned long long pixelLimit = NuvraFormat::MaxChannelPixels;
+    void ReadBlocks(DataStorage::PixelPlane& plane, SmartPtr<CMM::cProfile>& profile, shared_ptr<MetaData>& metadata,
+        QImage* thumbnail, DataStorage::ProgressData* progress);
+    void ReadBlocks(snapshots_t& snapshots, DataStorage::ProgressData* progress);
+    bool ReadMetaInfo(shared_ptr<MetaData>& metadata, SizeT<int>& size);
+    bool GetImageInfo(ImageInfoStruct& info);
 
 private:
+    // The mask (tag 26, or 5 in old files) and the effects of a layer block.
+    void readMaskAndEffects(TilesDump& dump, const Table& table, long long base, Layer& layer,
+        DataStorage::ProgressData* progress, bool& maskRead);
     void needBytes(unsigned long long count);
     template <class T> long long boundedRead(T* data, long long count);
     template <class T> T boundedValue();

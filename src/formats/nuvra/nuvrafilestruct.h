@@ -34,6 +34,10 @@
 
 class QImage;
 
+namespace Nuvra::CMM {
+class cProfile;
+}
+
 namespace Nuvra::DataStorage {
 class ColorExchange;
 class DataChannel;
@@ -43,11 +47,13 @@ class ProgressData;
 
 namespace Nuvra::Document {
 class MetaData;
-}
+class Selection;
+} // namespace Nuvra::Document
 
 namespace Nuvra::Document::FileFormat {
 
 class PNuvraLayerStruct;
+class SnapshotStruct;
 
 namespace NuvraFormat {
 
@@ -66,14 +72,23 @@ enum : unsigned {
     TagSnapshotMetaData = 0x800004,
     TagMetaDataSection = 0x800005,
     TagLayerGroup = 0x800006,
+    TagRasterLayer = 0x800007,
+    TagReservedLayer = 0x800008,
+    TagTextLayer = 0x800009,
+    TagAdjustLayer = 0x80000a,
+    TagShapesLayer = 0x80000b,
+    TagArtisticLayer = 0x80000c,
     TagSnapshot = 0x80000D,
     TagSelection = 0x80000E,
     TagMetaData = 0x80000F,
     TagLayerEffects = 0x800010,
     TagThumbnail = 0x800013,
+    // The document's resolution in a snapshot; readers that do not know it pass it over.
+    TagResolution = 0x800014,
     TagChannelOld = 2,
     TagProfile = 3,
     TagMetaDataValue = 4,
+    TagLayerMaskOld = 5,
     TagTilesOld = 13,
     TagChannel = 25,
     TagLayerMask = 26,
@@ -90,6 +105,8 @@ inline constexpr const char* UnstorableChannelText = "Channels of this element t
 inline constexpr const char* TileTooLargeText = "An encoded tile does not fit its record.";
 
 // Limits of what a reader allocates for counts found in a file.
+// Groups nested deeper than this are damage.
+inline constexpr int MaxLayerDepth = 64;
 inline constexpr unsigned long long MaxChannelPixels = 1ull << 32;
 inline constexpr int MaxMetaDataDepth = 64;
 // A text block decodes to at most this many bytes.
@@ -144,6 +161,15 @@ public:
     long WriteMetaData(const shared_ptr<MetaData>& metadata, bool withExif);
     long WriteMetaDataSection(const shared_ptr<MetaDataSection>& section);
     long WriteMetaDataValue(const MetaDataSection::Entry& entry);
+
+    // ---- layer tree, selections, snapshots
+    // One layer block and, below it, its children's blocks.
+    long long WriteLayer(const PNuvraLayerStruct& layer);
+    long WriteSelection(const shared_ptr<Selection>& selection);
+    long WriteSnapshot(const SnapshotStruct& snapshot, bool exif, bool profile);
+    long WriteProfile(const SmartPtr<CMM::cProfile>& profile);
+    // The document's resolution from its "/STD" section; 0 without a complete record there.
+    long WriteResolution(const shared_ptr<MetaData>& metadata);
 
     // Names of the metadata values that have no stored form and were left out, in the order met
     // ("section/…/name"); the save reports them.

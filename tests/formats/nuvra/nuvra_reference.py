@@ -77,7 +77,8 @@ def decode_tile(data, pos, code, size):
         if predictor not in (0,):
             raise Bad("predictor %d" % predictor)
     else:
-        raise Bad("lossy tiles have no exact reference")
+        # Lossy tiles have no exact reference: their stored bytes stand for them.
+        return hashlib.sha256(body).digest() * (4096 * size // 32)
     if len(raw) != 4096 * size:
         raise Bad("tile length")
     return bytes(raw)
@@ -117,6 +118,49 @@ def walk_meta(data, start, end):
             walk_meta(data, base + offset, base + offset + length)
 
 
+SNAPSHOT, SELECTION, SNAPSHOT_META, LAYER_PLANE, MASK = 0x80000D, 0x80000E, 0x800004, 0x800002, 26
+LAYERS = range(0x800006, 0x80000D)
+
+
+def children_base(data, start, end, entries):
+    """Where the children of a block begin: its entries end where its table starts."""
+    (size,) = struct.unpack_from("<I", data, end - 4)
+    return end - 4 - size - sum(length for _, _, length in entries)
+
+
+def walk_plane(data, start, end, tiles, label):
+    (mask,) = struct.unpack_from("<I", data, start)
+    entries = read_table(data, start, end)
+    codes = [c for c in range(25) if mask & (1 << c)]
+    for code, (etag, eoff, elen) in zip(codes, entries):
+        w, h, t, digest = channel_bytes(data, start + 4 + eoff, start + 4 + eoff + elen, tiles)
+        print("channel %s %d %d %d %d %s" % (label, code, w, h, t, digest))
+
+
+def walk_block(data, start, end, tiles, depth):
+    """A layer, selection or snapshot block: its table, then every child block it holds."""
+    if depth > 64:
+        raise Bad("nesting")
+    entries = read_table(data, start, end)
+    base = children_base(data, start, end, entries)
+    if base < start:
+        raise Bad("children before the block")
+    for tag, offset, length in entries:
+        cstart, cend = base + offset, base + offset + length
+        if not length:
+            continue
+        if tag == LAYER_PLANE:
+            walk_plane(data, cstart, cend, tiles, "layer")
+        elif tag in (MASK, CHANNEL):
+            w, h, t, digest = channel_bytes(data, cstart, cend, tiles)
+            print("channel %s 0 %d %d %d %s" % ("mask" if tag == MASK else "selection", w, h, t, digest))
+        elif tag == SNAPSHOT_META:
+            walk_meta(data, cstart, cend)
+        elif tag in LAYERS or tag == SELECTION:
+            print("block %x" % tag)
+            walk_block(data, cstart, cend, tiles, depth + 1)
+
+
 def read(path):
     data = open(path, "rb").read()
     if data[:8] != SIGNATURE:
@@ -146,6 +190,9 @@ def read(path):
                 print("channel %x %d %d %d %d %s" % (tag, code, w, h, t, digest))
         elif tag == META:
             walk_meta(data, start, end)
+        elif tag == SNAPSHOT:
+            print("snapshot")
+            walk_block(data, start, end, tiles, 0)
 
 
 # ---- writer of malformed files ------------------------------------------------------------------

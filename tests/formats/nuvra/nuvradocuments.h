@@ -1,0 +1,288 @@
+#pragma once
+
+// Documents for the native format's whole-file tests, built in code, saved and loaded through the
+// format object in memory, and compared field by field.
+
+#include "formats/nuvra/fileformatnuvra.h"
+#include "formats/nuvra/filesaveoptionsnuvra.h"
+
+#include "cmm/xform/managercmm.h"
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/plane/planeops.h"
+#include "document/documentdata.h"
+#include "document/layercombiner.h"
+#include "document/layercombinerfilter.h"
+#include "document/layers/layergroup.h"
+#include "document/layers/rasterlayer.h"
+#include "document/metadata.h"
+#include "document/metadatasection.h"
+#include "document/scenegraph/scenegraph.h"
+#include "document/selection/selection.h"
+#include "document/snapshots.h"
+
+#include "support/planefixtures.h"
+
+#include <QtCore/QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace Nuvra::Test::NuvraDocuments {
+
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::FileFormat;
+
+inline SmartPtr<PixelPlane> pattern(const ChannelSet& set, ChannelType type, int w, int h, int seed)
+{
+    return SmartPtr<PixelPlane>(new PixelPlane(makePlane(set, type, w, h, [seed](Channel c, int x, int y) {
+        if (c == ChAlpha)
+            return ((x / 5 + y / 3 + seed) % 4) / 3.0;
+        return ((x * (3 + int(c)) + y * 7 + seed * 11) % 97) / 96.0;
+    })));
+}
+
+inline SmartPtr<DataChannel> maskChannel(int w, int h, int seed)
+{
+    PixelPlane plane = makePlane(ChannelSet::standardChannels(CsGray, false), TypeU8, w, h,
+        [seed](Channel, int x, int y) { return ((x + 2 * y + seed) % 17) / 16.0; });
+    return SmartPtr<DataChannel>(new DataChannel(*plane.channelReadOnly(ChGray)));
+}
+
+inline shared_ptr<LayerCombiner> combiner(LayerCombiner::eMode mode, float opacity)
+{
+    auto* c = new LayerCombiner;
+    c->SetMode(mode);
+    c->SetOpacityCoeff(opacity);
+    return shared_ptr<LayerCombiner>(c);
+}
+
+struct RasterSpec
+{
+    QString name;
+    PointT<int> offset;
+    SizeT<int> size;
+    int seed = 0;
+    LayerCombiner::eMode mode = LayerCombiner::Normal;
+    float opacity = 1.0f;
+    bool withMask = false;
+    bool blendIf = false;
+    unsigned locks = 0;
+    bool visible = true;
+};
+
+inline shared_ptr<Layer> raster(const DocumentData& doc, const RasterSpec& s)
+{
+    auto* layer = new RasterLayer;
+    layer->SetName(s.name);
+    layer->SetOffset(s.offset);
+    layer->SetPlane(RasterLayer::PlaneHolder(
+        pattern(doc.GetChannelSet(), doc.GetChannelType(), s.size.width, s.size.height, s.seed)));
+    layer->SetCombiner(combiner(s.mode, s.opacity));
+    layer->SetBlendChannels(doc.GetChannelSet());
+    layer->SetLayerLocks(LayerLocks::fromInt(s.locks));
+    if (!s.visible)
+        layer->SetState(LayerState::fromInt(layer->State().toInt() & ~unsigned(eLayerVisible)));
+    if (s.withMask) {
+        layer->SetMaskOffset(PointT<int>(s.offset.x + 3, s.offset.y - 2));
+        layer->SetMask(Layer::MaskHolder(maskChannel(s.size.width - 4, s.size.height + 3, s.seed)));
+    }
+    if (s.blendIf) {
+        LayerCombinerFilterHolder filter(new LayerCombinerFilter);
+        LayerCombinerFilter* own = filter.exclusiveData();
+        own->SetThisLayer({ 10, 40, 200, 250 });
+        own->SetUnderLayer({ 0, 30, 220, 255 });
+        layer->SetCombinerFilter(filter);
+    }
+    return shared_ptr<Layer>(layer);
+}
+
+inline shared_ptr<Layer> group(const DocumentData& doc, const QString& name, LayerCombiner::eMode mode, float opacity)
+{
+    auto* g = new LayerGroup;
+    g->SetName(name);
+    g->SetCombiner(combiner(mode, opacity));
+    g->SetBlendChannels(doc.GetChannelSet());
+    return shared_ptr<Layer>(g);
+}
+
+inline shared_ptr<DocumentData> emptyDocument(const SizeT<int>& size, ChannelType type, const ChannelSet& set)
+{
+    shared_ptr<DocumentData> version(new DocumentData);
+    DocumentData* data = version.ExclusiveData();
+    data->SetChannelSet(set);
+    data->SetChannelType(type);
+    data->SetSize(size);
+    data->SetProfile(FileFormatBase::StandardProfile(set.colorSpace()));
+    data->SetMetaData(shared_ptr<MetaData>(new MetaData));
+    return version;
+}
+
+// Adds the layer at the top of the group parentId; its id.
+inline unsigned add(DocumentData& doc, shared_ptr<Layer> layer, unsigned parentId)
+{
+    return doc.internalAddLayer(layer, parentId, 0, eInsertBefore);
+}
+
+inline shared_ptr<Selection> selection(const QString& name, const PointT<int>& offset, int w, int h, int seed,
+    bool locked)
+{
+    shared_ptr<Selection> s(new Selection);
+    Selection* own = s.ExclusiveData();
+    own->SetName(name);
+    own->SetOffset(offset);
+    own->SetRaster(Selection::RasterHolder(maskChannel(w, h, seed)));
+    own->SetLocked(locked);
+    return s;
+}
+
+// The saved bytes of the snapshots, with the options changed by `tweak` before the save.
+inline QByteArray save(const snapshots_t& snapshots, const PixelPlane& flat,
+    const std::function<void(FileSaveOptionsNuvra&)>& tweak = {})
+{
+    const FileFormatNuvra format;
+    const DocumentData& doc = *snapshots.snapshots.front().document;
+    SaveOptionsPtr options = format.CreateNativeSaveOptions(doc.GetChannelSet().colorSpace(), doc.GetChannelType(),
+        doc.GetSize(), BaseCaps::fromInt(CapAlpha | CapProfile | CapExif | CapLayers | CapSnapshots), {});
+    format.FinalizeSaveOptions(options, snapshots, flat);
+    auto& nuvra = static_cast<FileSaveOptionsNuvra&>(*options);
+    nuvra.SetUsedProfile(true);
+    nuvra.SetUsedExif(true);
+    if (tweak)
+        tweak(nuvra);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    nuvra.targetDevice = &device;
+    if (!format.Save(options, nullptr))
+        ADD_FAILURE() << "save: " << format.LastError().toStdString();
+    return bytes;
+}
+
+// The composite of a document version, as the views show it.
+inline PixelPlane composite(const shared_ptr<DocumentData>& doc)
+{
+    Document::Detail::cSceneGraph graph;
+    graph.BuildTree(doc, 0, ActiveLayers(), Document::Detail::cSceneGraph::BuildNew);
+    graph.Validate(1);
+    EXPECT_TRUE(graph.IsValidated());
+    const ChannelSet set = doc->GetChannelSet();
+    PixelPlane result(set, doc->GetChannelType(), doc->GetSize());
+    copy(result, graph.CompositePyramid(), set, result.rect(), PointT<int>(0, 0));
+    return result;
+}
+
+inline bool sameChannel(const DataChannel* a, const DataChannel* b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->size() != b->size() || a->elementSize() != b->elementSize())
+        return false;
+    PixelPlane pa(*a, ChGray);
+    PixelPlane pb(*b, ChGray);
+    return planeValues(pa) == planeValues(pb);
+}
+
+inline QByteArray profileBytes(const SmartPtr<CMM::cProfile>& profile)
+{
+    QByteArray bytes;
+    if (!profile)
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    profile->Save(buffer);
+    return bytes;
+}
+
+// Every stored field of two layers and, below them, of their children in order.
+inline void expectSameLayer(const Layer& a, const Layer& b, const QString& path)
+{
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(a.LayerType(), b.LayerType());
+    EXPECT_EQ(a.Name(), b.Name());
+    // The bounds bits are caches, worked out again after a load.
+    const unsigned kept = eLayerVisible | eLayerStateReserved | eLayerEffectsVisible;
+    EXPECT_EQ(a.State().toInt() & kept, b.State().toInt() & kept);
+    EXPECT_EQ(a.Locks().toInt(), b.Locks().toInt());
+    EXPECT_EQ(a.Offset(), b.Offset());
+    EXPECT_EQ(a.MaskOffset(), b.MaskOffset());
+    EXPECT_TRUE(a.BlendChannels() == b.BlendChannels());
+    // The root's own settings are the document's and not stored.
+    if (a.Id() != 0 || b.Id() != 0) {
+        ASSERT_TRUE(a.Combiner() && b.Combiner());
+        EXPECT_EQ(a.Combiner()->Mode(), b.Combiner()->Mode());
+        EXPECT_EQ(a.Combiner()->Opacity(), b.Combiner()->Opacity());
+    }
+    const bool filterA = bool(a.CombinerFilter());
+    EXPECT_EQ(filterA, bool(b.CombinerFilter()));
+    if (filterA && b.CombinerFilter()) {
+        EXPECT_TRUE(a.CombinerFilter()->ThisLayer() == b.CombinerFilter()->ThisLayer());
+        EXPECT_TRUE(a.CombinerFilter()->UnderLayer() == b.CombinerFilter()->UnderLayer());
+    }
+    EXPECT_TRUE(sameChannel(a.Mask().data(), b.Mask().data())) << "mask";
+    EXPECT_EQ(a.Effects().size(), b.Effects().size());
+    const PixelPlane& pa = a.RasterPlane();
+    const PixelPlane& pb = b.RasterPlane();
+    EXPECT_EQ(pa.size(), pb.size());
+    EXPECT_TRUE(pa.channelSet(FilterAll) == pb.channelSet(FilterAll));
+    if (pa.size() == pb.size() && pa.channelSet(FilterAll) == pb.channelSet(FilterAll))
+        EXPECT_TRUE(planeValues(pa) == planeValues(pb)) << "pixels";
+    const auto* ga = qobject_cast<const LayerGroup*>(&a);
+    const auto* gb = qobject_cast<const LayerGroup*>(&b);
+    ASSERT_EQ(bool(ga), bool(gb));
+    if (!ga)
+        return;
+    ASSERT_EQ(ga->Children().size(), gb->Children().size());
+    for (std::size_t i = 0; i < ga->Children().size(); ++i)
+        expectSameLayer(*ga->Children()[i], *gb->Children()[i], path + QLatin1Char('/') + ga->Children()[i]->Name());
+}
+
+// Positions of the active layers in a depth-first walk, so that versions with other ids compare.
+inline std::vector<int> activePositions(const DocumentData& doc, const ActiveLayers& active)
+{
+    std::vector<unsigned> order;
+    std::function<void(const LayerGroup&)> walk = [&](const LayerGroup& g) {
+        for (const shared_ptr<Layer>& child : g.Children()) {
+            order.push_back(child->Id());
+            if (const auto* sub = qobject_cast<const LayerGroup*>(child.get()))
+                walk(*sub);
+        }
+    };
+    walk(*doc.GetRoot());
+    std::vector<int> positions;
+    for (unsigned id : active.ids)
+        positions.push_back(int(std::find(order.begin(), order.end(), id) - order.begin()));
+    return positions;
+}
+
+inline void expectSameDocument(const SnapshotInfo& a, const SnapshotInfo& b)
+{
+    const DocumentData& da = *a.document;
+    const DocumentData& db = *b.document;
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(da.GetSize(), db.GetSize());
+    EXPECT_TRUE(da.GetChannelSet() == db.GetChannelSet());
+    EXPECT_EQ(da.GetChannelType(), db.GetChannelType());
+    EXPECT_EQ(profileBytes(da.GetProfile()), profileBytes(db.GetProfile()));
+    expectSameLayer(*da.GetRoot(), *db.GetRoot(), QStringLiteral("root"));
+    EXPECT_EQ(activePositions(da, a.ActiveLayers()), activePositions(db, b.ActiveLayers()));
+    ASSERT_EQ(da.GetSelections().size(), db.GetSelections().size());
+    int activeA = -1, activeB = -1;
+    for (std::size_t i = 0; i < da.GetSelections().size(); ++i) {
+        const Selection& sa = *da.GetSelections()[i];
+        const Selection& sb = *db.GetSelections()[i];
+        EXPECT_EQ(sa.Name(), sb.Name());
+        EXPECT_EQ(sa.IsLocked(), sb.IsLocked());
+        EXPECT_EQ(sa.Offset(), sb.Offset());
+        EXPECT_TRUE(sameChannel(sa.Raster().data(), sb.Raster().data())) << "selection " << i;
+        if (sa.Id() == da.GetActiveSelectionId())
+            activeA = int(i);
+        if (sb.Id() == db.GetActiveSelectionId())
+            activeB = int(i);
+    }
+    EXPECT_EQ(activeA, activeB);
+}
+
+} // namespace Nuvra::Test::NuvraDocuments

@@ -1,0 +1,408 @@
+// Whole native documents through the format object: every snapshot with its layer tree,
+// selections, metadata, resolution and profile comes back as it was saved, composites included;
+// the loads' choices of the current snapshot, the thumbnail, the one-layer form of a flat image;
+// group nesting bounded; every truncation of a saved file refused with a text.
+
+#include "nuvradocuments.h"
+#include "nuvratestfile.h"
+
+#include "formats/nuvra/blockfilestruct.h"
+#include "formats/nuvra/nuvralayervisitor.h"
+#include "support/isolatedhome.h"
+
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+namespace test_nuvradocument {
+
+using namespace Nuvra::Test;
+using namespace Nuvra::Test::NuvraDocuments;
+using namespace Nuvra::Document::FileFormat::NuvraFormat;
+
+const SizeT<int> DocSize(150, 90);
+const ChannelSet RGBA = ChannelSet::standardChannels(CsRGB, true);
+
+// Nested groups, masked raster layers with Blend If, hidden and locked layers, two selections,
+// metadata and a resolution; `variant` changes the tree so that two snapshots differ.
+shared_ptr<DocumentData> richDocument(int variant, ChannelType type = TypeU16)
+{
+    shared_ptr<DocumentData> version = emptyDocument(DocSize, type, RGBA);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "Background", { 0, 0 }, DocSize, 1 }), 0);
+    const unsigned outer = add(doc, group(doc, "Outer", LayerCombiner::PassThrough, 1.0f), 0);
+    add(doc, raster(doc, { "Masked", { -7, 12 }, { 90, 70 }, 2, LayerCombiner::Multiply, 0.75f, true, true }), outer);
+    const unsigned inner = add(doc, group(doc, "Inner", LayerCombiner::Normal, 0.5f), outer);
+    add(doc, raster(doc, { "Deep", { 40, 30 }, { 130, 64 }, 3, LayerCombiner::Screen, 1.0f, false, true, 0x04 }), inner);
+    add(doc, raster(doc, { "Hidden", { 5, 5 }, { 20, 20 }, 4, LayerCombiner::Normal, 1.0f, true, false, 0, false }),
+        inner);
+    if (variant == 1) {
+        add(doc, raster(doc, { "Second only", { 100, -10 }, { 64, 64 }, 5, LayerCombiner::Overlay, 0.3f }), 0);
+        add(doc, group(doc, "Empty group", LayerCombiner::PassThrough, 1.0f), outer);
+    }
+    ActiveLayers active;
+    active.ids = { outer + 1, inner };
+    doc.SetActiveLayers(active);
+
+    shared_ptr<Selection> first = selection("Sel A", { 4, 6 }, 60, 40, 1, false);
+    shared_ptr<Selection> second = selection("Sel B", { -3, 20 }, 80, 30, 2, true);
+    const unsigned a = doc.AddSelection(first, 0, eInsertBefore);
+    const unsigned b = doc.AddSelection(second, a, eInsertAfter);
+    doc.SetActiveSelection(variant == 0 ? b : a);
+
+    MetaData& meta = *doc.rwMetaData().ExclusiveData();
+    meta.rwGetSection("/NUVRA").ExclusiveData()->SetValue("Note", QStringLiteral("kept %1").arg(variant));
+    meta.rwGetSection("/EXIF").ExclusiveData()->SetValue("Artist", QStringLiteral("someone"));
+    MetaDataSection& std = *meta.rwGetSection("/STD").ExclusiveData();
+    std.SetValue("XResolution", 300.0);
+    std.SetValue("YResolution", 150.0);
+    std.SetValue("ResolutionUnit", 2);
+    return version;
+}
+
+snapshots_t twoSnapshots()
+{
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back({ richDocument(0), QStringLiteral("First") });
+    snapshots.snapshots.push_back({ richDocument(1), QStringLiteral("Zweite – ü") });
+    snapshots.active = 0;
+    return snapshots;
+}
+
+// With NUVRA_FORMAT_SEED_DIR set, every whole file a test loads is also written there, as seeds of
+// the format object's fuzzer.
+void keepFormatSeed(const QByteArray& data)
+{
+    const QByteArray dir = qgetenv("NUVRA_FORMAT_SEED_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile file(QString::fromLocal8Bit(dir) + QLatin1Char('/')
+        + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+}
+
+bool loadData(const QByteArray& bytes, snapshots_t& out, QString* error = nullptr)
+{
+    keepFormatSeed(bytes);
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    const FileFormatNuvra format;
+    const bool ok = format.LoadData(&device, out, nullptr);
+    if (error)
+        *error = format.LastError();
+    return ok;
+}
+
+class NuvraDocument : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Nuvra::Test::ensureIsolatedGuiApplication(); }
+};
+
+TEST_F(NuvraDocument, TwoSnapshotsComeBackFieldByFieldAndPixelForPixel)
+{
+    const snapshots_t saved = twoSnapshots();
+    const PixelPlane flat = composite(saved.snapshots[0].document);
+    const QByteArray bytes = save(saved, flat);
+    snapshots_t loaded;
+    QString error;
+    ASSERT_TRUE(loadData(bytes, loaded, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.snapshots.size(), 2u);
+    EXPECT_EQ(loaded.active, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        expectSameDocument(saved.snapshots[i], loaded.snapshots[i]);
+        const PixelPlane before = composite(saved.snapshots[i].document);
+        const PixelPlane after = composite(loaded.snapshots[i].document);
+        EXPECT_TRUE(planeValues(before) == planeValues(after)) << "composite";
+        const MetaData& meta = *loaded.snapshots[i].document->GetMetaData();
+        EXPECT_EQ(meta.GetSection("/NUVRA")->GetValue("Note").toString(), QStringLiteral("kept %1").arg(i));
+        EXPECT_EQ(meta.GetSection("/EXIF")->GetValue("Artist").toString(), QStringLiteral("someone"));
+        // The resolution is stored with the document, not reset to the screen's.
+        EXPECT_EQ(meta.GetSection("/STD")->GetValue("XResolution").toDouble(), 300.0);
+        EXPECT_EQ(meta.GetSection("/STD")->GetValue("YResolution").toDouble(), 150.0);
+        EXPECT_EQ(meta.GetSection("/STD")->GetValue("ResolutionUnit").toInt(), 2);
+        EXPECT_EQ(loaded.snapshots[i].document->MetaData_GetDPI(), (PointT<double>(300.0, 150.0)));
+    }
+    // The flat plane and the thumbnail.
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    const FileFormatNuvra format;
+    PixelPlane plane;
+    ProfilePtr profile;
+    shared_ptr<MetaData> metadata(new MetaData);
+    QImage thumbnail;
+    ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, &thumbnail, nullptr))
+        << format.LastError().toStdString();
+    EXPECT_TRUE(planeValues(plane) == planeValues(flat));
+    EXPECT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(metadata->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("Nuvra"));
+    EXPECT_EQ(metadata->GetSection("/STD")->GetValue("Width").toUInt(), 150u);
+    EXPECT_EQ(metadata->GetSection("/STD")->GetValue("XResolution").toDouble(), 300.0);
+    // An independent reader walks every table of the file and decodes its planes.
+    const QByteArray walked = referenceRead(bytes);
+    EXPECT_TRUE(walked.contains("channel 800001")) << walked.toStdString();
+    EXPECT_EQ(walked.count("snapshot\n"), 2);
+    EXPECT_EQ(walked.count("block 80000e\n"), 4);
+    EXPECT_GE(walked.count("block 800006\n"), 4);
+    EXPECT_GE(walked.count("channel layer"), 4 * 8);
+    EXPECT_GE(walked.count("channel mask"), 4);
+    EXPECT_EQ(walked.count("channel selection"), 4);
+}
+
+TEST_F(NuvraDocument, ReadersRestoreOrderActiveLayersAndFreshIds)
+{
+    shared_ptr<DocumentData> version = emptyDocument({ 64, 64 }, TypeU8, RGBA);
+    DocumentData& doc = *version.ExclusiveData();
+    const unsigned b = add(doc, raster(doc, { "B", { 0, 0 }, { 64, 64 }, 1 }), 0);
+    add(doc, raster(doc, { "A", { 0, 0 }, { 64, 64 }, 2 }), 0);
+    ActiveLayers active;
+    active.ids = { b };
+    doc.SetActiveLayers(active);
+    // The tree as recorded: children from the last of the list to the first.
+    NuvraLayerVisitor visitor(doc.GetActiveLayers());
+    doc.GetRoot()->Accept(&visitor);
+    ASSERT_EQ(visitor.root->children.size(), 2u);
+    EXPECT_EQ(visitor.root->children[0]->name, QStringLiteral("B"));
+    EXPECT_TRUE(visitor.root->children[0]->active);
+    EXPECT_FALSE(visitor.root->children[1]->active);
+
+    snapshots_t saved;
+    saved.snapshots.push_back({ version, QString() });
+    snapshots_t loaded;
+    ASSERT_TRUE(loadData(save(saved, composite(version)), loaded));
+    const DocumentData& back = *loaded.snapshots[0].document;
+    ASSERT_EQ(back.GetRoot()->Children().size(), 2u);
+    EXPECT_EQ(back.GetRoot()->Children()[0]->Name(), QStringLiteral("A"));
+    EXPECT_EQ(back.GetRoot()->Children()[1]->Name(), QStringLiteral("B"));
+    ASSERT_EQ(loaded.snapshots[0].ActiveLayers().ids.size(), 1u);
+    EXPECT_EQ(loaded.snapshots[0].ActiveLayers().ids[0], back.GetRoot()->Children()[1]->Id());
+    EXPECT_EQ(loaded.active, 0);
+}
+
+// The uint16 after the signature names the current snapshot.
+QByteArray withIndex(QByteArray bytes, unsigned short index)
+{
+    bytes[8] = char(index & 0xFF);
+    bytes[9] = char(index >> 8);
+    return bytes;
+}
+
+TEST_F(NuvraDocument, AnIndexOutOfRangeIsTakenByEachEntryPointAsItsOwn)
+{
+    const snapshots_t saved = twoSnapshots();
+    const QByteArray bytes = withIndex(save(saved, composite(saved.snapshots[0].document)), 5);
+    const FileFormatNuvra format;
+    snapshots_t loaded;
+    ASSERT_TRUE(loadData(bytes, loaded));
+    EXPECT_EQ(loaded.active, -1);
+    // The last snapshot then counts as current and gets the file hints.
+    EXPECT_TRUE(loaded.snapshots.back().document->GetMetaData()->IsExistSection("/TMP/FileHints"));
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    PixelPlane plane;
+    ProfilePtr profile;
+    shared_ptr<MetaData> metadata(new MetaData);
+    ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_EQ(metadata->GetSection("/NUVRA")->GetValue("Note").toString(), QStringLiteral("kept 0"));
+    ImageInfoStruct info;
+    EXPECT_FALSE(format.GetImageInfo(&device, info));
+    shared_ptr<MetaData> meta(new MetaData);
+    EXPECT_TRUE(format.LoadMetaInfo(&device, meta));
+    EXPECT_EQ(meta->GetSection("/NUVRA")->GetValue("Note").toString(), QStringLiteral("kept 0"));
+
+    ASSERT_TRUE(format.GetImageInfo(&device, info) == false);
+    const QByteArray second = withIndex(bytes, 1);
+    QByteArray d2 = second;
+    QBuffer device2(&d2);
+    device2.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(format.GetImageInfo(&device2, info));
+    EXPECT_EQ(info.width, 150);
+    EXPECT_EQ(info.height, 90);
+    EXPECT_EQ(info.bitsPerSample, 16);
+    EXPECT_EQ(info.samplesPerPixel, 4);
+    EXPECT_EQ(info.colorSpace, int(CsRGB));
+}
+
+TEST_F(NuvraDocument, TheThumbnailIsMadeFromTheFlatPlaneOrLeftOut)
+{
+    shared_ptr<DocumentData> version = emptyDocument({ 300, 200 }, TypeU8, RGBA);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "L", { 0, 0 }, { 300, 200 }, 1 }), 0);
+    snapshots_t saved;
+    saved.snapshots.push_back({ version, QString() });
+    const PixelPlane flat = composite(version);
+    const FileFormatNuvra format;
+    for (const bool wanted : { true, false }) {
+        SCOPED_TRACE(wanted);
+        QByteArray bytes = save(saved, flat, [&](FileSaveOptionsNuvra& o) {
+            o.thumbnailWanted = wanted;
+            o.thumbnail = QImage();
+        });
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        const QList<QSize> sizes = format.GetThumbnailSizes(&device);
+        ASSERT_EQ(sizes.size(), wanted ? 2 : 1);
+        EXPECT_EQ(sizes[0], QSize(300, 200));
+        if (wanted)
+            EXPECT_EQ(std::max(sizes[1].width(), sizes[1].height()), 256);
+        PixelPlane plane;
+        ProfilePtr profile;
+        shared_ptr<MetaData> metadata(new MetaData);
+        QImage thumbnail;
+        ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, &thumbnail, nullptr));
+        EXPECT_EQ(thumbnail.isNull(), !wanted);
+        QImage small;
+        ASSERT_TRUE(format.LoadThumbnail(&device, small, 64, nullptr)) << format.LastError().toStdString();
+        EXPECT_EQ(std::max(small.width(), small.height()), 64);
+        // A request beyond the stored thumbnail is made from the flat plane.
+        QImage large;
+        ASSERT_TRUE(format.LoadThumbnail(&device, large, 280, nullptr));
+        EXPECT_EQ(std::max(large.width(), large.height()), 280);
+    }
+}
+
+TEST_F(NuvraDocument, AFlatPlaneIsSavedAsOneRasterLayer)
+{
+    const PixelPlane flat = *pattern(RGBA, TypeU8, 77, 41, 9);
+    const FileFormatNuvra format;
+    SaveOptionsPtr options = format.CreateNativeSaveOptions(CsRGB, TypeU8, flat.size(), BaseCaps(), {});
+    format.FinalizeSaveOptions(options, flat, FileFormatBase::StandardProfile(CsRGB), shared_ptr<MetaData>());
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->targetDevice = &out;
+    ASSERT_TRUE(format.Save(options, nullptr)) << format.LastError().toStdString();
+    snapshots_t loaded;
+    ASSERT_TRUE(loadData(bytes, loaded));
+    ASSERT_EQ(loaded.snapshots.size(), 1u);
+    EXPECT_EQ(loaded.snapshots[0].name, QString());
+    const DocumentData& doc = *loaded.snapshots[0].document;
+    EXPECT_TRUE(doc.GetSelections().empty());
+    ASSERT_EQ(doc.GetRoot()->Children().size(), 1u);
+    const Layer& layer = *doc.GetRoot()->Children()[0];
+    EXPECT_EQ(layer.LayerType(), eRasterLayer);
+    EXPECT_TRUE(planeValues(layer.RasterPlane()) == planeValues(flat));
+}
+
+TEST_F(NuvraDocument, WithoutTheProfileFeatureSnapshotsLoadWithTheWorkingProfile)
+{
+    for (const ColorSpace space : { CsRGB, CsGray, CsCMYK, CsLab }) {
+        SCOPED_TRACE(int(space));
+        const ChannelSet set = ChannelSet::standardChannels(space, true);
+        shared_ptr<DocumentData> version = emptyDocument({ 40, 30 }, TypeU8, set);
+        DocumentData& doc = *version.ExclusiveData();
+        add(doc, raster(doc, { "L", { 0, 0 }, { 40, 30 }, 1 }), 0);
+        snapshots_t saved;
+        saved.snapshots.push_back({ version, QString() });
+        const QByteArray bytes = save(saved, *pattern(set, TypeU8, 40, 30, 1), [](FileSaveOptionsNuvra& o) {
+            o.SetUsedProfile(false);
+        });
+        snapshots_t loaded;
+        ASSERT_TRUE(loadData(bytes, loaded));
+        const ProfilePtr& profile = loaded.snapshots[0].document->GetProfile();
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profileBytes(profile), profileBytes(FileFormatBase::StandardProfile(space)));
+    }
+}
+
+TEST_F(NuvraDocument, SnapshotDescriptionsReportTheirSampleDepth)
+{
+    struct Case
+    {
+        ChannelType type;
+        int bits;
+    };
+    for (const Case c : { Case { TypeU8, 8 }, Case { TypeU16, 16 }, Case { TypeFloat, 32 } }) {
+        SCOPED_TRACE(c.bits);
+        shared_ptr<DocumentData> version = emptyDocument({ 20, 10 }, c.type, RGBA);
+        DocumentData& doc = *version.ExclusiveData();
+        add(doc, raster(doc, { "L", { 0, 0 }, { 20, 10 }, 1 }), 0);
+        snapshots_t saved;
+        saved.snapshots.push_back({ version, QString() });
+        QByteArray bytes = save(saved, *pattern(RGBA, c.type, 20, 10, 1));
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        ImageInfoStruct info;
+        const FileFormatNuvra format;
+        ASSERT_TRUE(format.GetImageInfo(&device, info));
+        EXPECT_EQ(info.bitsPerSample, c.bits);
+        snapshots_t loaded;
+        ASSERT_TRUE(loadData(bytes, loaded));
+        expectSameDocument(saved.snapshots[0], loaded.snapshots[0]);
+    }
+}
+
+// A chain of `depth` groups below the root, a raster layer in the deepest.
+shared_ptr<DocumentData> nested(int depth)
+{
+    shared_ptr<DocumentData> version = emptyDocument({ 8, 8 }, TypeU8, RGBA);
+    DocumentData& doc = *version.ExclusiveData();
+    unsigned parent = 0;
+    for (int i = 0; i < depth; ++i)
+        parent = add(doc, group(doc, QString::number(i), LayerCombiner::PassThrough, 1.0f), parent);
+    add(doc, raster(doc, { "leaf", { 0, 0 }, { 8, 8 }, 1 }), parent);
+    return version;
+}
+
+TEST_F(NuvraDocument, GroupsNestBelowADepthLimit)
+{
+    struct Case
+    {
+        int depth;
+        bool loads;
+    };
+    for (const Case c : { Case { 1, true }, Case { 63, true }, Case { 64, false }, Case { 300, false } }) {
+        SCOPED_TRACE(c.depth);
+        snapshots_t saved;
+        saved.snapshots.push_back({ nested(c.depth), QString() });
+        snapshots_t loaded;
+        QString error;
+        EXPECT_EQ(loadData(save(saved, *pattern(RGBA, TypeU8, 8, 8, 1)), loaded, &error), c.loads);
+        if (!c.loads)
+            EXPECT_EQ(error, QStringLiteral("Damaged file!"));
+    }
+}
+
+TEST_F(NuvraDocument, EveryTruncationFailsWithAText)
+{
+    shared_ptr<DocumentData> version = emptyDocument({ 70, 20 }, TypeU8, RGBA);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "A", { 0, 0 }, { 70, 20 }, 1, LayerCombiner::Normal, 1.0f, true, true }), 0);
+    const unsigned g = add(doc, group(doc, "G", LayerCombiner::Normal, 0.5f), 0);
+    add(doc, raster(doc, { "B", { 3, 2 }, { 20, 10 }, 2 }), g);
+    shared_ptr<Selection> s = selection("S", { 1, 1 }, 30, 10, 1, true);
+    doc.AddSelection(s, 0, eInsertBefore);
+    doc.rwMetaData().ExclusiveData()->rwGetSection("/NUVRA").ExclusiveData()->SetValue("k", 1);
+    snapshots_t saved;
+    saved.snapshots.push_back({ version, QStringLiteral("S") });
+    const QByteArray bytes = save(saved, composite(version));
+    const FileFormatNuvra format;
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        QByteArray cut = bytes.left(n);
+        {
+            snapshots_t loaded;
+            QString error;
+            ASSERT_FALSE(loadData(cut, loaded, &error)) << n;
+            ASSERT_FALSE(error.isEmpty()) << n;
+        }
+        QBuffer device(&cut);
+        device.open(QIODevice::ReadOnly);
+        PixelPlane plane;
+        ProfilePtr profile;
+        shared_ptr<MetaData> metadata(new MetaData);
+        QImage thumbnail;
+        ASSERT_FALSE(format.LoadPlane(&device, plane, profile, metadata, &thumbnail, nullptr)) << n;
+        ASSERT_FALSE(format.LastError().isEmpty()) << n;
+        QImage image;
+        ASSERT_FALSE(format.LoadThumbnail(&device, image, 64, nullptr)) << n;
+        ImageInfoStruct info;
+        ASSERT_FALSE(format.GetImageInfo(&device, info)) << n;
+    }
+}
+
+} // namespace test_nuvradocument
