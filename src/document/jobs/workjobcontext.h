@@ -42,7 +42,7 @@ public:
     // How often a waiting thread looks at the worker's state between reports.
     static constexpr std::chrono::milliseconds PollInterval { 10 };
     // Longest the application's thread waits for a job running nothing but the job's reports.
-    static constexpr std::chrono::milliseconds QuietWait { 50 };
+    static constexpr std::chrono::milliseconds QuietWait { 100 };
     // Longest a wait goes on once the application was told to quit and the job cancelled.
     static constexpr std::chrono::milliseconds QuitWait { 1000 };
 

@@ -464,7 +464,8 @@ TEST_F(WorkJobs, AWaitForALongJobKeepsTheLoopTurningAndClosingTheWindowEndsIt)
         EXPECT_EQ(ended, c.ended);
         EXPECT_TRUE(otherEventRan) << "the event loop turned during the wait";
         ASSERT_TRUE(meter);
-        EXPECT_LT(meter->longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
+        // The window stands still for the quiet wait at most, then turns as usual.
+        EXPECT_LT(meter->longestMs(), WorkJobContext::QuietWait.count() + Nuvra::Test::LoopGapMeter::limitMs(100));
         if (c.closeWindow) {
             const qint64 limit = c.ended ? 1000 : WorkJobContext::QuitWait.count() + 500;
             EXPECT_GE(closeToReturnMs, 0) << "the window was closed during the wait";
