@@ -2,6 +2,13 @@
 
 #include "document/jobs/workthread.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+
 namespace Nuvra::Document {
 
 WorkJobContext::WorkJobContext()
@@ -78,18 +85,60 @@ bool WorkJobContext::JobInProcessing() const
     return (!filling && m_worker->pending()) || (!m_worker->waiting() && (!filling || m_worker->running()));
 }
 
-void WorkJobContext::WaitEndProcessing()
+bool WorkJobContext::WaitEndProcessing()
 {
     if (!m_worker || QThread::currentThread() == m_worker.get())
-        return;
+        return true;
+    if (m_reports->onReceiverThread() && m_reports->delivering())
+        return true;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return WaitQuietly(std::nullopt);
+    if (WaitQuietly(QuietWait))
+        return true;
+    return WaitTurningEvents(this, m_alive);
+}
+
+bool WorkJobContext::WaitQuietly(std::optional<std::chrono::milliseconds> bound)
+{
     const bool deliverHere = m_reports->onReceiverThread();
-    if (deliverHere && m_reports->delivering())
-        return;
+    const QDeadlineTimer deadline = bound ? QDeadlineTimer(*bound) : QDeadlineTimer(QDeadlineTimer::Forever);
     while (JobInProcessing()) {
         if (deliverHere && m_reports->deliverPending())
             continue;
-        m_reports->waitForReport(PollInterval);
+        if (deadline.hasExpired())
+            return false;
+        const auto left = std::chrono::milliseconds(deadline.remainingTime());
+        m_reports->waitForReport(deadline.isForever() ? PollInterval : std::min(PollInterval, left));
     }
+    return true;
+}
+
+bool WorkJobContext::WaitTurningEvents(WorkJobContext* context, std::weak_ptr<void> alive)
+{
+    // The job's reports reach their postbox through this loop as through the outer one.
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(PollInterval);
+    bool ended = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (alive.expired() || !context->JobInProcessing()) {
+            ended = true;
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (ended || alive.expired())
+        return true;
+    // Only a quit ends the loop otherwise (it ends every loop of this thread, and a new one at
+    // once): nobody is left to want the result.
+    context->m_progress.setCanceled(true);
+    if (context->WaitQuietly(QuitWait))
+        return true;
+    qCritical("A background job did not end %lld ms after it was cancelled for the quit",
+        static_cast<long long>(QuitWait.count()));
+    return false;
 }
 
 bool WorkJobContext::IsEnabledJobContext() const

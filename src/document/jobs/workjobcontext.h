@@ -13,7 +13,11 @@
 // Reports (SendSignalToGUI) block the worker until the receiver has handled them, so a report's
 // data may point into the context. A thread that waits for the job (WaitEndProcessing,
 // SetEnableJobContext(false)) handles the job's own reports meanwhile and runs no other event:
-// nothing else re-enters the caller in the middle of what it is doing.
+// nothing else re-enters the caller in the middle of what it is doing. On the application's
+// thread that quiet wait lasts at most QuietWait; a job still running then is waited for with
+// the event loop turning (user input held back), so the window keeps painting and can be
+// closed. A quit asked for meanwhile cancels the job through the progress record and ends the
+// wait at most QuitWait later, also for a job that does not look at its cancel flag.
 //
 // A derived class stops the job (StopJobContext) in its own destructor: by the time this base's
 // destructor runs, a job still running would be using a destroyed object.
@@ -26,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Nuvra::Document {
 
@@ -36,6 +41,10 @@ class WorkJobContext
 public:
     // How often a waiting thread looks at the worker's state between reports.
     static constexpr std::chrono::milliseconds PollInterval { 10 };
+    // Longest the application's thread waits for a job running nothing but the job's reports.
+    static constexpr std::chrono::milliseconds QuietWait { 100 };
+    // Longest a wait goes on once the application was told to quit and the job cancelled.
+    static constexpr std::chrono::milliseconds QuitWait { 1000 };
 
     WorkJobContext(const WorkJobContext&) = delete;
     WorkJobContext& operator=(const WorkJobContext&) = delete;
@@ -67,14 +76,15 @@ public:
 
     // Waits until no job is in processing, handling the job's reports meanwhile. Returns at once
     // without a worker, on the worker thread, and inside one of this context's reports (the job
-    // is waiting for that report to end).
-    void WaitEndProcessing();
+    // is waiting for that report to end). On the application's thread the event loop turns after
+    // QuietWait (see above). False when a quit ended the wait with the job still running.
+    bool WaitEndProcessing();
 
     bool IsEnabledJobContext() const;
 
     // Enabling wakes the worker, which then prepares a job even without new data. Disabling
     // returns once the running job has ended and its reports are handled (see WaitEndProcessing
-    // for where it cannot wait).
+    // for where it cannot wait and for a quit during the wait).
     virtual void SetEnableJobContext(bool enable);
 
     // Tells the worker to stop, cancels the running job through the progress record and waits
@@ -105,6 +115,12 @@ private:
     void RunJob();
     // Worker thread: it went to sleep or ends, so a waiting thread looks again.
     void WorkerAsleep();
+    // Waits handling only the job's reports, until the job ends or `bound` has passed (none:
+    // without end); whether the job ended.
+    bool WaitQuietly(std::optional<std::chrono::milliseconds> bound);
+    // The application's thread, after the quiet wait: turns the event loop until the job ends,
+    // or cancels it on a quit. `alive` expires with the context, which an event may destroy.
+    static bool WaitTurningEvents(WorkJobContext* context, std::weak_ptr<void> alive);
 
     std::unique_ptr<WorkThread> m_worker;
     // The thread inside DoFillJobData, null when none.
@@ -113,6 +129,8 @@ private:
     std::shared_ptr<JobReportChannel> m_reports;
     // Lives on the receiver's thread; posted reports are delivered there.
     std::unique_ptr<JobReportPostbox> m_postbox;
+    // Expires when the context is destroyed.
+    std::shared_ptr<void> m_alive { std::make_shared<int>(0) };
 };
 
 } // namespace Nuvra::Document

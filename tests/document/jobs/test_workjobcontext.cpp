@@ -1,10 +1,15 @@
 #include "document/jobs/workjobcontext.h"
 
 #include "support/guiapplication.h"
+#include "support/loopgapmeter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +360,121 @@ TEST_F(WorkJobs, StoppingCancelsTheRunningJobAndLeavesTheCancelFlagAsItWas)
         context.StopJobContext();
         EXPECT_TRUE(endedByCancel.load());
         EXPECT_FALSE(context.progress().isCanceled());
+        context.onEval = nullptr;
+    }
+}
+
+// A window that ends the application when it is closed, as the main window does.
+class QuittingWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        QCoreApplication::quit();
+    }
+};
+
+// A job longer than the quiet wait is waited for with the event loop turning: the window keeps
+// painting, and closing it cancels the job and ends the wait instead of holding the window.
+TEST_F(WorkJobs, AWaitForALongJobKeepsTheLoopTurningAndClosingTheWindowEndsIt)
+{
+    enum class Job { EndsAfter400Ms, RunsUntilCancelled, IgnoresItsCancel };
+    enum class Wait { ForTheEnd, ByDisabling };
+    struct Case
+    {
+        const char* name;
+        Job job;
+        Wait wait;
+        bool closeWindow;
+        bool ended; // what the wait returns
+        bool cancelled; // whether the job saw its cancel flag
+    };
+    const Case cases[] = {
+        { "job ending on its own, waited for", Job::EndsAfter400Ms, Wait::ForTheEnd, false, true, false },
+        { "job ending on its own, disabled", Job::EndsAfter400Ms, Wait::ByDisabling, false, true, false },
+        { "endless job, waited for, window closed", Job::RunsUntilCancelled, Wait::ForTheEnd, true, true, true },
+        { "endless job, disabled, window closed", Job::RunsUntilCancelled, Wait::ByDisabling, true, true, true },
+        { "job ignoring its cancel, window closed", Job::IgnoresItsCancel, Wait::ForTheEnd, true, false, true },
+    };
+    constexpr int CloseAfterMs = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> release { false };
+        std::atomic<bool> sawCancel { false };
+        context.onEval = [&](TestContext& job) {
+            QElapsedTimer clock;
+            clock.start();
+            QDeadlineTimer deadline(20000);
+            while (!release.load() && !deadline.hasExpired()) {
+                sawCancel = sawCancel.load() || job.progress().isCanceled();
+                if (c.job == Job::EndsAfter400Ms && clock.elapsed() >= 400)
+                    break;
+                if (c.job == Job::RunsUntilCancelled && job.progress().isCanceled())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        receiver.reports.clear();
+        context.evalStarted = false;
+        init(true);
+        fill(3);
+        ASSERT_TRUE(processUntil([&] { return context.evalStarted.load(); }));
+
+        QuittingWindow window;
+        window.resize(64, 64);
+        window.show();
+        bool otherEventRan = false;
+        bool ended = false;
+        bool returned = false;
+        QElapsedTimer sinceClose;
+        qint64 closeToReturnMs = -1;
+        std::unique_ptr<Nuvra::Test::LoopGapMeter> meter;
+        QTimer::singleShot(0, [&] {
+            meter = std::make_unique<Nuvra::Test::LoopGapMeter>();
+            QMetaObject::invokeMethod(
+                &receiver, [&] { otherEventRan = true; }, Qt::QueuedConnection);
+            if (c.closeWindow) {
+                QTimer::singleShot(CloseAfterMs, &window, [&] {
+                    sinceClose.start();
+                    window.close();
+                });
+            }
+            if (c.wait == Wait::ForTheEnd) {
+                ended = context.WaitEndProcessing();
+            } else {
+                context.SetEnableJobContext(false);
+                ended = !context.JobInProcessing();
+            }
+            returned = true;
+            if (sinceClose.isValid())
+                closeToReturnMs = sinceClose.elapsed();
+            if (!c.closeWindow)
+                QCoreApplication::quit();
+        });
+        // Ends the loop of a wait that never returns, so that the case fails instead of hanging.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(15000);
+        QCoreApplication::exec();
+        guard.stop();
+
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_TRUE(otherEventRan) << "the event loop turned during the wait";
+        ASSERT_TRUE(meter);
+        // The window stands still for the quiet wait at most, then turns as usual.
+        EXPECT_LT(meter->longestMs(), WorkJobContext::QuietWait.count() + Nuvra::Test::LoopGapMeter::limitMs(100));
+        if (c.closeWindow) {
+            const qint64 limit = c.ended ? 1000 : WorkJobContext::QuitWait.count() + 500;
+            EXPECT_GE(closeToReturnMs, 0) << "the window was closed during the wait";
+            EXPECT_LT(closeToReturnMs, limit) << "closing the window ends the wait";
+        }
+        release = true;
+        context.WaitEndProcessing();
+        EXPECT_EQ(sawCancel.load(), c.cancelled);
+        EXPECT_EQ(receiver.results(), std::vector<int> { 30 }) << "the job's last report is handled";
         context.onEval = nullptr;
     }
 }
