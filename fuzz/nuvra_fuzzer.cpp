@@ -5,7 +5,10 @@
 //   2  a metadata block (its data-channel values read through the tile index of the same bytes);
 //   3  a data-channel record, then the older form;
 //   4  a layer header and an effect's blend settings;
-//   5  a text block.
+//   5  a text block;
+//   6  an effects block;
+//   7  a whole file whose top-level blocks are read as typed layer blocks (text, shapes,
+//      artistic, adjustment) into a document.
 // The rest is the input of that reader; channels are limited to a million pixels. Every failure must be a
 // FileFormatError (or a refused allocation); nothing may crash, hang, leak or read outside a buffer.
 
@@ -16,10 +19,16 @@
 #include "formats/fileformaterror.h"
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvrafilestruct.h"
+#include "formats/nuvra/nuvralayerrecords.h"
+#include "document/activelayers.h"
+#include "document/effects/layereffect.h"
+#include "document/documentdata.h"
+#include "datastorage/plane/channelset.h"
 #include "quietmessages.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -66,10 +75,46 @@ void wholeFile(NuvraFileStruct& file, long long size)
     top.GetSizesOfImages();
 }
 
+// Text layers lay their text out with the platform's fonts.
+void ensureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "nuvra_fuzzer";
+    static char* argv[] = { name, nullptr };
+    new QGuiApplication(argc, argv);
+}
+
+void typedLayers(NuvraFileStruct& file, long long size)
+{
+    ensureGuiApplication();
+    BlockFileStruct tiles(&file, 8, static_cast<unsigned long long>(size) - 8);
+    const BlockFileStruct::Table table = tiles.ReadTable();
+    TilesDump dump(tiles);
+    dump.pixelLimit = PixelLimit;
+    dump.IndexTiles(table);
+    DocumentData document;
+    document.SetChannelSet(ChannelSet::standardChannels(CsRGB, true));
+    document.SetSize(Nuvra::Detail::SizeT<int>(64, 48));
+    ActiveLayers active;
+    for (const BlockFileStruct::TableElement& e : table) {
+        if (e.length == 0 || e.tag == NuvraFormat::TagTiles)
+            continue;
+        BlockFileStruct view(tiles, 2, e);
+        ReadTypedLayer(view, e.tag, dump, document, active, 0, nullptr);
+    }
+}
+
 void run(NuvraFileStruct& file, unsigned char choice, long long size)
 {
     if (choice == 0) {
         wholeFile(file, size);
+        return;
+    }
+    if (choice == 7) {
+        typedLayers(file, size);
         return;
     }
     BlockFileStruct view(&file, 0, static_cast<unsigned long long>(size));
@@ -105,6 +150,11 @@ void run(NuvraFileStruct& file, unsigned char choice, long long size)
         view.ReadLayerCombiner(current.get());
         break;
     }
+    case 6: {
+        std::vector<shared_ptr<LayerEffect>> effects;
+        ReadLayerEffects(view, effects);
+        break;
+    }
     default:
         view.ReadTextBlock();
         break;
@@ -119,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
     if (size < 1 || size > (1u << 20))
         return 0;
-    const unsigned char choice = data[0] % 6;
+    const unsigned char choice = data[0] % 8;
     QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

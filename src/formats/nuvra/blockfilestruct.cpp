@@ -191,6 +191,9 @@ BlockFileStruct::Table BlockFileStruct::ReadTable()
     Seek(m_size - 4);
     unsigned n = ReadLong();
     // The table cannot reach before the view: the entries then stand where the size word says.
+    // The size counts at least the CRC; a smaller one is no table (a block cut short).
+    if (n < 4)
+        throw FileFormatError::translated(DamagedFileText);
     if (static_cast<unsigned long long>(n) + 4 > m_size)
         throw FileFormatError::translated(ReadBeyondText);
     Seek(m_size - n - 4);

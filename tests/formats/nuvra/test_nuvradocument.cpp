@@ -36,6 +36,16 @@ shared_ptr<DocumentData> richDocument(int variant, ChannelType type = TypeU16)
     add(doc, raster(doc, { "Deep", { 40, 30 }, { 130, 64 }, 3, LayerCombiner::Screen, 1.0f, false, true, 0x04 }), inner);
     add(doc, raster(doc, { "Hidden", { 5, 5 }, { 20, 20 }, 4, LayerCombiner::Normal, 1.0f, true, false, 0, false }),
         inner);
+    {
+        shared_ptr<Layer>& masked = doc.rwRoot().ExclusiveData()->rwGetChild(outer + 1);
+        for (const shared_ptr<LayerEffect>& effect : everyEffect())
+            masked.ExclusiveData()->AddEffect(effect, -1);
+        shared_ptr<Layer>& innerGroup = doc.rwRoot().ExclusiveData()->rwGetChild(inner);
+        innerGroup.ExclusiveData()->AddEffect(everyEffect()[1], -1);
+    }
+    const unsigned adjustments = add(doc, group(doc, "Adjustments", LayerCombiner::PassThrough, 1.0f), 0);
+    for (const shared_ptr<Layer>& layer : everyAdjustment(doc))
+        add(doc, layer, adjustments);
     if (variant == 1) {
         add(doc, raster(doc, { "Second only", { 100, -10 }, { 64, 64 }, 5, LayerCombiner::Overlay, 0.3f }), 0);
         add(doc, group(doc, "Empty group", LayerCombiner::PassThrough, 1.0f), outer);
@@ -248,8 +258,9 @@ TEST_F(NuvraDocument, TheThumbnailIsMadeFromTheFlatPlaneOrLeftOut)
         const QList<QSize> sizes = format.GetThumbnailSizes(&device);
         ASSERT_EQ(sizes.size(), wanted ? 2 : 1);
         EXPECT_EQ(sizes[0], QSize(300, 200));
-        if (wanted)
+        if (wanted) {
             EXPECT_EQ(std::max(sizes[1].width(), sizes[1].height()), 256);
+        }
         PixelPlane plane;
         ProfilePtr profile;
         shared_ptr<MetaData> metadata(new MetaData);
@@ -363,8 +374,9 @@ TEST_F(NuvraDocument, GroupsNestBelowADepthLimit)
         snapshots_t loaded;
         QString error;
         EXPECT_EQ(loadData(save(saved, *pattern(RGBA, TypeU8, 8, 8, 1)), loaded, &error), c.loads);
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(error, QStringLiteral("Damaged file!"));
+        }
     }
 }
 
