@@ -20,6 +20,7 @@
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvrafilestruct.h"
 #include "formats/nuvra/nuvralayerrecords.h"
+#include "formats/nuvra/nuvratypedlayers.h"
 #include "document/activelayers.h"
 #include "document/effects/layereffect.h"
 #include "document/documentdata.h"

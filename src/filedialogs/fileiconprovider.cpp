@@ -30,7 +30,7 @@ int jobRank(const DataContainer& job, int wantedSize, const QString& shownFolder
 {
     const auto wanted = job.sizes.find(wantedSize);
     const bool hasWanted = wanted != job.sizes.end() && wanted->second;
-    return (job.fileInfo.absolutePath() == shownFolder ? 0 : 4) + (hasWanted ? 2 : 0) + (job.visible ? 0 : 1);
+    return (job.folder == shownFolder ? 0 : 4) + (hasWanted ? 2 : 0) + (job.visible ? 0 : 1);
 }
 
 const QBrush& checkerBrush()
@@ -200,7 +200,7 @@ void FileIconProvider::MoveToBegin(const QStringList& paths)
         QList<PDataContainer> rest;
         rest.reserve(jobQueue.size());
         for (const PDataContainer& job : std::as_const(jobQueue)) {
-            const auto it = wanted.constFind(job->fileInfo.absoluteFilePath());
+            const auto it = wanted.constFind(job->path);
             if (it != wanted.constEnd() && !found[size_t(*it)])
                 found[size_t(*it)] = job;
             else
@@ -217,7 +217,7 @@ void FileIconProvider::MoveToBegin(const QStringList& paths)
             const bool allDecoded = !job->sizes.empty()
                 && std::all_of(job->sizes.begin(), job->sizes.end(), [](const auto& size) { return size.second; });
             if (allDecoded) {
-                const QString path = job->fileInfo.absoluteFilePath();
+                const QString path = job->path;
                 pendingIcons.erase(path);
                 finished << path;
             } else {
@@ -262,7 +262,7 @@ bool FileIconProvider::PrepareJobData()
     if (jobQueue.isEmpty())
         return false;
     currentJob = jobQueue.takeFirst();
-    const QString path = currentJob->fileInfo.absoluteFilePath();
+    const QString path = currentJob->path;
     currentPath = QString(path.constData(), path.size());
     return true;
 }
@@ -270,7 +270,7 @@ bool FileIconProvider::PrepareJobData()
 void FileIconProvider::GetSizes(
     const FileFormatManager& registry, const PDataContainer& job, DataStorage::ProgressData* progress)
 {
-    const QList<QSize> offered = registry.GetThumbnailSizes(job->fileInfo.absoluteFilePath(), progress);
+    const QList<QSize> offered = registry.GetThumbnailSizes(job->path, progress);
     for (auto it = offered.crbegin(); it != offered.crend(); ++it) {
         const int side = std::max(it->width(), it->height());
         if (side >= FileDialogMaxThumbnailSize) {
@@ -321,7 +321,7 @@ void FileIconProvider::EvalJob()
             return;
         }
         result.size = size;
-        decoded = registry->LoadThumbnail(job->fileInfo.absoluteFilePath(), result.image, unsigned(size), record);
+        decoded = registry->LoadThumbnail(job->path, result.image, unsigned(size), record);
         if (JobAbandoned())
             return;
         // Readers decode at the nearest reduction at least as large as asked: the cache keeps
@@ -355,7 +355,7 @@ void FileIconProvider::AddPixmap(const PDataContainer& job, const QPixmap& pixma
     }
     if (key == 0)
         return;
-    const auto it = pendingIcons.find(job->fileInfo.absoluteFilePath());
+    const auto it = pendingIcons.find(job->path);
     if (it != pendingIcons.end())
         it->second->pixmaps[key] = pixmap.copy();
     job->sizes[key] = true;

@@ -43,11 +43,20 @@ using PIconPropertyes = std::shared_ptr<IconPropertyes>;
 
 struct DataContainer
 {
-    explicit DataContainer(const QString& path = QString())
-        : fileInfo(QString(path.constData(), path.size()))
+    // A copy of its own, never shared with the caller's string: the worker reads it.
+    static QString absoluteCopy(const QString& file)
+    {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        return QString(path.constData(), path.size());
+    }
+    explicit DataContainer(const QString& file = QString())
+        : path(absoluteCopy(file))
+        , folder(QFileInfo(path).absolutePath())
     {
     }
-    QFileInfo fileInfo;
+    // Worked out once: the queue is walked under its lock at every paint of the view.
+    const QString path; // absolute
+    const QString folder; // absolute path of the folder holding it
     std::map<int, bool> sizes; // offered sizes; true once decoded and cached
     bool visible = false;
 };

@@ -94,6 +94,25 @@ QString NuvraFolderNode::VisibleChildName(int position) const
     return visibleChildren.at(position);
 }
 
+int NuvraFolderNode::VisibleLocation(const QString& name) const
+{
+    // `visibleChildren` is edited in place by the model, so a stored position is trusted only
+    // while it still names `name`; otherwise the table is rebuilt from the list once.
+    const auto held = [&]() -> int {
+        const auto it = m_visiblePositions.constFind(name);
+        if (it == m_visiblePositions.cend() || *it >= visibleChildren.size() || visibleChildren.at(*it) != name)
+            return -1;
+        return *it;
+    };
+    if (const int position = held(); position >= 0)
+        return position;
+    m_visiblePositions.clear();
+    m_visiblePositions.reserve(visibleChildren.size());
+    for (int i = int(visibleChildren.size()) - 1; i >= 0; --i)
+        m_visiblePositions.insert(visibleChildren.at(i), i); // ends with each name's first position
+    return held();
+}
+
 bool NuvraFolderNode::Contains(const QString& name) const
 {
     return findEntry(name) >= 0;

@@ -92,7 +92,9 @@ public:
     PFileSystemNode Child(const QString& name) const override;
     QString VisibleChildName(int position) const override;
     int VisibleCount() const override { return int(visibleChildren.size()); }
-    int VisibleLocation(const QString& name) const override { return int(visibleChildren.indexOf(name)); }
+    // The first position of `name` in `visibleChildren`, or -1. Looked up at every update of a
+    // row, so positions are kept in a table that is checked at each hit and rebuilt when stale.
+    int VisibleLocation(const QString& name) const override;
     bool Contains(const QString& name) const override;
 
     // Replaces an entry of the same name; appends at the end of `children`.
@@ -114,6 +116,8 @@ private:
 
     // Key of each child's name (EqualFiles::Key) to its entry's position in `children`.
     QHash<QString, qsizetype> m_index;
+    // Name to its first position in `visibleChildren`, as of the last rebuild.
+    mutable QHash<QString, int> m_visiblePositions;
 };
 
 class NuvraRootNode : public NuvraFolderNode

@@ -502,7 +502,7 @@ TEST_F(FileDialog, ScrollingThroughALargeFolderOfPhotosKeepsTheWindowResponsive)
     // The last cells get their thumbnails.
     ASSERT_TRUE(processUntil([&] { return lastShown; }, 120000));
     RecordProperty("LongestEventLoopGapMs", int(meter.longestMs()));
-    EXPECT_LT(meter.longestMs(), 100);
+    EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
     QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
     EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-photos.png")));
 }

@@ -353,13 +353,12 @@ long long WriteAdjustLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct&
 void ReadArtisticLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* progress)
 {
-    const BlockFileStruct::Table table = view.ReadTable();
-    view.Seek(0);
-    const PNuvraLayerStruct record = ReadArtisticLayerHeader(view);
     auto* layer = new ArtisticLayer;
     shared_ptr<Layer> owner(layer);
-    ApplyLayerHeader(*layer, record);
-    const long long base = view.Position();
+    const TypedLayerStart start = StartTypedLayer(view, ReadArtisticLayerHeader, *layer);
+    const BlockFileStruct::Table& table = start.table;
+    const PNuvraLayerStruct& record = start.record;
+    const long long base = start.base;
     SharedPtr<ArtisticLayerData> data(record->artisticData);
     ArtisticLayerData* d = data.exclusiveData();
 
@@ -424,13 +423,12 @@ void ReadArtisticLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& doc
 void ReadAdjustLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* /*progress*/)
 {
-    const BlockFileStruct::Table table = view.ReadTable();
-    view.Seek(0);
-    PNuvraLayerStruct record = ReadAdjustLayerHeader(view);
     auto* layer = new AdjustLayer;
     shared_ptr<Layer> owner(layer);
-    ApplyLayerHeader(*layer, record);
-    const long long base = view.Position();
+    const TypedLayerStart start = StartTypedLayer(view, ReadAdjustLayerHeader, *layer);
+    const BlockFileStruct::Table& table = start.table;
+    const PNuvraLayerStruct& record = start.record;
+    const long long base = start.base;
     if (record->adjustment) {
         const BlockFileStruct::TableElement* e = BlockFileStruct::FindFirst(table, Tags::AdjustmentParams);
         if (e && e->length > 0) {

@@ -61,90 +61,76 @@ template <class Effect> Effect* readHead(BlockFileStruct& view, Effect* effect, 
     return effect;
 }
 
-shared_ptr<LayerEffect> ReadEffectColorOverlay(BlockFileStruct& view)
+// A new effect of the kind: the head, then the integer fields in their stored order. Distances
+// beyond what the panels set would drive allocations in the renderers: they are clamped to their
+// ranges, in-range values stay exactly.
+template <class Effect, class... Fields> Effect* readKind(BlockFileStruct& view, shared_ptr<LayerEffect>& owner, Fields... fields)
 {
-    auto* effect = new ColorOverlay;
-    shared_ptr<LayerEffect> owner(effect);
-    readHead(view, effect, effect->rwParams().color);
-    return owner;
-}
-
-template <class Shadow> shared_ptr<LayerEffect> readShadow(BlockFileStruct& view, int Shadow::EffectParams::*hardness)
-{
-    auto* effect = new Shadow;
-    shared_ptr<LayerEffect> owner(effect);
+    auto* effect = new Effect;
+    owner = shared_ptr<LayerEffect>(effect);
     auto& p = effect->rwParams();
     readHead(view, effect, p.color);
-    p.distance = readInt(view);
-    p.angle = readInt(view);
-    p.*hardness = readInt(view);
-    p.size = readInt(view);
-    // Distances beyond what the panels set drive allocations in the renderers: clamped to their
-    // ranges, in-range values stay exactly.
+    ((p.*fields = readInt(view)), ...);
     effect->RescaleParameters(1.0f);
+    return effect;
+}
+
+shared_ptr<LayerEffect> ReadEffectColorOverlay(BlockFileStruct& view)
+{
+    shared_ptr<LayerEffect> owner;
+    readKind<ColorOverlay>(view, owner);
     return owner;
 }
 
 shared_ptr<LayerEffect> ReadEffectDropShadow(BlockFileStruct& view)
 {
-    return readShadow<DropShadow>(view, &DropShadow::EffectParams::spread);
+    using P = DropShadow::EffectParams;
+    shared_ptr<LayerEffect> owner;
+    readKind<DropShadow>(view, owner, &P::distance, &P::angle, &P::spread, &P::size);
+    return owner;
 }
 
 shared_ptr<LayerEffect> ReadEffectInnerShadow(BlockFileStruct& view)
 {
-    return readShadow<InnerShadow>(view, &InnerShadow::EffectParams::choke);
-}
-
-template <class Glow> shared_ptr<LayerEffect> readGlow(BlockFileStruct& view, int Glow::EffectParams::*hardness)
-{
-    auto* effect = new Glow;
-    shared_ptr<LayerEffect> owner(effect);
-    auto& p = effect->rwParams();
-    readHead(view, effect, p.color);
-    p.*hardness = readInt(view);
-    p.range = readInt(view);
-    p.size = readInt(view);
-    effect->RescaleParameters(1.0f);
+    using P = InnerShadow::EffectParams;
+    shared_ptr<LayerEffect> owner;
+    readKind<InnerShadow>(view, owner, &P::distance, &P::angle, &P::choke, &P::size);
     return owner;
 }
 
 shared_ptr<LayerEffect> ReadEffectOuterGlow(BlockFileStruct& view)
 {
-    return readGlow<OuterGlow>(view, &OuterGlow::EffectParams::spread);
+    using P = OuterGlow::EffectParams;
+    shared_ptr<LayerEffect> owner;
+    readKind<OuterGlow>(view, owner, &P::spread, &P::range, &P::size);
+    return owner;
 }
 
 shared_ptr<LayerEffect> ReadEffectInnerGlow(BlockFileStruct& view)
 {
-    return readGlow<InnerGlow>(view, &InnerGlow::EffectParams::choke);
+    using P = InnerGlow::EffectParams;
+    shared_ptr<LayerEffect> owner;
+    readKind<InnerGlow>(view, owner, &P::choke, &P::range, &P::size);
+    return owner;
 }
 
 shared_ptr<LayerEffect> ReadEffectSatin(BlockFileStruct& view)
 {
-    auto* effect = new Satin;
-    shared_ptr<LayerEffect> owner(effect);
-    auto& p = effect->rwParams();
-    readHead(view, effect, p.color);
-    p.distance = readInt(view);
-    p.angle = readInt(view);
-    p.size = readInt(view);
-    p.invert = view.GetChar() != 0;
-    effect->RescaleParameters(1.0f);
+    using P = Satin::EffectParams;
+    shared_ptr<LayerEffect> owner;
+    Satin* effect = readKind<Satin>(view, owner, &P::distance, &P::angle, &P::size);
+    effect->rwParams().invert = view.GetChar() != 0;
     return owner;
 }
 
 shared_ptr<LayerEffect> ReadEffectColorStroke(BlockFileStruct& view)
 {
-    auto* effect = new ColorStroke;
-    shared_ptr<LayerEffect> owner(effect);
-    auto& p = effect->rwParams();
-    readHead(view, effect, p.color);
-    p.size = readInt(view);
-    p.spare = readInt(view);
-    p.smooth = readInt(view);
-    p.border = readInt(view);
+    using P = ColorStroke::EffectParams;
+    shared_ptr<LayerEffect> owner;
+    ColorStroke* effect = readKind<ColorStroke>(view, owner, &P::size, &P::spare, &P::smooth, &P::border);
     const unsigned char position = view.GetChar();
-    p.position = position == 2 ? ColorStroke::Center : position == 3 ? ColorStroke::Outer : ColorStroke::Inner;
-    effect->RescaleParameters(1.0f);
+    effect->rwParams().position
+        = position == 2 ? ColorStroke::Center : position == 3 ? ColorStroke::Outer : ColorStroke::Inner;
     return owner;
 }
 

@@ -25,6 +25,7 @@
 
 namespace Nuvra::DataStorage {
 class GradientData;
+class PixelPlane;
 struct GradientOverlayPolar;
 class ProgressData;
 } // namespace Nuvra::DataStorage
@@ -150,14 +151,8 @@ void ReadArtisticLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& doc
 void ReadAdjustLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* progress);
 
-// ---- by the record's or the entry's tag, for the layer tree
-// The typed header of a text, shapes, artistic or adjustment record; otherwise the common one.
-long long WriteTypedLayerHeader(NuvraFileStruct& file, const PNuvraLayerStruct& record);
-// The sub-blocks of whatever typed content the record holds.
-long long WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& record, TagEntries& entries);
-// Reads a typed layer block of that tag; false (nothing read) for a tag of no typed kind.
-bool ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
-    ActiveLayers& active, unsigned parentId, DataStorage::ProgressData* progress);
+// The choice by tag (WriteTypedLayerHeader, WriteTypedLayerBlocks, ReadTypedLayer) and the
+// effects block of every layer kind are in nuvratypedlayers.h, for the layer tree.
 
 // ---- checks of the readers
 [[noreturn]] void ThrowDamagedFile();
@@ -165,12 +160,26 @@ bool ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, Docume
 void NeedItems(BlockFileStruct& view, unsigned long long count, unsigned long long bytes);
 
 // ---- steps every layer reader shares; `base` is where the block's entries begin
+// A layer block is its header, its entries and its table, nothing more: a block whose parts do not
+// add up to its size (one cut short inside a consistent file) throws "Damaged file!".
+void CheckLayerBlockSize(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base);
 // The mask from entry 26 (or entry 5 in the old record when acceptOld), with its thumbnail; false
 // when the block holds none.
 bool ReadLayerMask(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base, TilesDump& dump,
     Layer& layer, bool acceptOld, DataStorage::ProgressData* progress);
 // The effects of the first effects entry, appended to the layer in order.
 void ReadLayerEffectsEntry(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base, Layer& layer);
+// The start of a typed reader: the block's table, the header (by the kind's reader) applied to the
+// new layer, and where the entries begin; a block whose parts miss its size is refused.
+struct TypedLayerStart
+{
+    BlockFileStruct::Table table;
+    PNuvraLayerStruct record;
+    long long base = 0;
+};
+TypedLayerStart StartTypedLayer(BlockFileStruct& view, PNuvraLayerStruct (*readHeader)(BlockFileStruct&), Layer& layer);
+// A plane of the document's channels, type and profile without pixels, for a generated raster.
+DataStorage::PixelPlane EmptyRasterOf(const DocumentData& document);
 // Inserts at the front of the parent with a fresh id; the id joins the active list when asked.
 unsigned InsertReadLayer(
     DocumentData& document, ActiveLayers& active, shared_ptr<Layer> layer, unsigned parentId, bool makeActive);

@@ -16,7 +16,11 @@
 #include <QtCore/QVariant>
 #include <QtGui/QFontInfo>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextFrame>
+#include <QtGui/QTextTable>
 #include <QtGui/QTextOption>
 
 #include <array>
@@ -60,12 +64,83 @@ constexpr double MaxResolution = 1.0e6;
 // Path coordinates beyond this are no drawing anyone made: the raster would not fit memory.
 constexpr double MaxCoordinate = 1.0e7;
 
-// A text document that takes nothing from outside the file: no image, style sheet or other
-// resource is ever loaded from a path or address its HTML names. An empty byte array is a found
-// resource, so the document does not fall back to loading the file itself.
-void refuseResources(QTextDocument& document)
+// Parses stored HTML without loading anything: every image, style sheet or import the text asks
+// for reads as empty.
+class RefusingDocument : public QTextDocument
 {
-    document.setResourceProvider([](const QUrl&) { return QVariant(QByteArray()); });
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl&) override
+    {
+        return type == QTextDocument::StyleSheetResource ? QVariant(QStringLiteral(" ")) : QVariant(QByteArray(" "));
+    }
+};
+
+// An image name that no resource loader resolves: no file, no resource, no data.
+const QString RefusedImage = QStringLiteral("nuvra-refused:");
+
+bool refuseIn(QTextFormat& format)
+{
+    bool changed = false;
+    if (format.hasProperty(QTextFormat::BackgroundImageUrl)) {
+        format.clearProperty(QTextFormat::BackgroundImageUrl);
+        changed = true;
+    }
+    if (format.isImageFormat() && format.property(QTextFormat::ImageName).toString() != RefusedImage) {
+        format.setProperty(QTextFormat::ImageName, RefusedImage);
+        changed = true;
+    }
+    return changed;
+}
+
+void refuseInFrames(QTextFrame* frame)
+{
+    QTextFrameFormat format = frame->frameFormat();
+    if (refuseIn(format))
+        frame->setFrameFormat(format);
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+        for (int r = 0; r < table->rows(); ++r)
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                QTextCharFormat cellFormat = cell.format();
+                if (refuseIn(cellFormat))
+                    cell.setFormat(cellFormat);
+            }
+    }
+    for (QTextFrame* child : frame->childFrames())
+        refuseInFrames(child);
+}
+
+// The stored HTML with every reference to something outside the file taken out: the images keep
+// their place and size but name nothing, background images are dropped, linked or imported style
+// sheets are never read. A text layer's document is copied and laid out again later, so the
+// content itself must name nothing outside, not only this load.
+QString selfContainedHtml(const QString& html)
+{
+    RefusingDocument scratch;
+    scratch.setHtml(html);
+    refuseInFrames(scratch.rootFrame());
+    for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        if (refuseIn(blockFormat))
+            QTextCursor(block).setBlockFormat(blockFormat);
+        std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> changes;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (refuseIn(format))
+                changes.push_back({ { fragment.position(), fragment.length() }, format });
+        }
+        for (const auto& [range, format] : changes) {
+            QTextCursor cursor(&scratch);
+            cursor.setPosition(range.first);
+            cursor.setPosition(range.first + range.second, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    return scratch.toHtml();
 }
 
 unsigned char penStyleCode(int style)
@@ -317,7 +392,6 @@ PNuvraLayerStruct ReadTextLayerHeader(BlockFileStruct& view)
     record->tag = Tags::TextLayer;
     SharedPtr<TextLayerData> data(new TextLayerData);
     TextLayerData* d = data.exclusiveData();
-    refuseResources(*d->document);
     d->blockSize.width = int(view.ReadLong());
     d->blockSize.height = int(view.ReadLong());
     d->angle = view.ReadFloat();
@@ -422,12 +496,12 @@ long long WriteShapesLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct&
 void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* /*progress*/)
 {
-    const BlockFileStruct::Table table = view.ReadTable();
-    view.Seek(0);
-    const PNuvraLayerStruct record = ReadTextLayerHeader(view);
     auto* layer = new TextLayer;
     shared_ptr<Layer> owner(layer);
-    ApplyLayerHeader(*layer, record);
+    const TypedLayerStart start = StartTypedLayer(view, ReadTextLayerHeader, *layer);
+    const BlockFileStruct::Table& table = start.table;
+    const PNuvraLayerStruct& record = start.record;
+    const long long base = start.base;
     SharedPtr<TextLayerData> data(record->textData);
     TextLayerData* d = data.exclusiveData();
     QTextDocument& text = *d->document;
@@ -439,7 +513,6 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
     text.setDocumentMargin(0);
     if (d->blockSize.width > 0 && d->blockSize.height > 0)
         text.setTextWidth(d->blockSize.width);
-    const long long base = view.Position();
 
     if (const BlockFileStruct::TableElement* e = BlockFileStruct::FindFirst(table, Tags::Font)) {
         BlockFileStruct entry(view, base, *e);
@@ -453,14 +526,13 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
     }
     if (const BlockFileStruct::TableElement* e = BlockFileStruct::FindFirst(table, Tags::TextHtml)) {
         BlockFileStruct entry(view, base, *e);
-        text.setHtml(entry.ReadTextBlock());
+        text.setHtml(selfContainedHtml(entry.ReadTextBlock()));
     }
     ReadLayerMask(view, table, base, dump, *layer, true, nullptr);
     ReadLayerEffectsEntry(view, table, base, *layer);
     text.setUndoRedoEnabled(true);
 
-    DataStorage::PixelPlane empty(
-        document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
+    DataStorage::PixelPlane empty = EmptyRasterOf(document);
     d->raster.swap(empty);
     QAbstractTextDocumentLayout::PaintContext context;
     d->UpdateRasterPlane(tRegion<int>(), document.GetSize(), context, nullptr);
@@ -471,13 +543,12 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
 void ReadShapesLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* progress)
 {
-    const BlockFileStruct::Table table = view.ReadTable();
-    view.Seek(0);
-    const PNuvraLayerStruct record = ReadShapesLayerHeader(view);
     auto* layer = new ShapesLayer;
     shared_ptr<Layer> owner(layer);
-    ApplyLayerHeader(*layer, record);
-    const long long base = view.Position();
+    const TypedLayerStart start = StartTypedLayer(view, ReadShapesLayerHeader, *layer);
+    const BlockFileStruct::Table& table = start.table;
+    const PNuvraLayerStruct& record = start.record;
+    const long long base = start.base;
     SharedPtr<ShapesLayerData> data(record->shapesData);
     ShapesLayerData* d = data.exclusiveData();
 
@@ -505,8 +576,7 @@ void ReadShapesLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& docum
         ReadShapes(entry, d->shapes);
     }
 
-    DataStorage::PixelPlane empty(
-        document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
+    DataStorage::PixelPlane empty = EmptyRasterOf(document);
     d->raster.swap(empty);
     LayerBufferMgr buffers;
     d->UpdateRasterPlane(tRegion<int>(), document.GetSize(), layer->Offset(), buffers, nullptr);

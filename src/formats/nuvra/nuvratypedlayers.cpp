@@ -1,10 +1,13 @@
 // What every layer reader shares (mask, effects, insertion) and the choice of a typed kind's
 // header, sub-blocks and reader by tag.
 
+#include "formats/nuvra/nuvratypedlayers.h"
+
 #include "formats/nuvra/nuvralayerrecords.h"
 
 #include "formats/fileformaterror.h"
 
+#include "datastorage/plane/pixelplane.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/documentdata.h"
 #include "document/effects/layereffect.h"
@@ -26,6 +29,20 @@ void NeedItems(BlockFileStruct& view, unsigned long long count, unsigned long lo
 {
     if (count > static_cast<unsigned long long>(view.Remaining()) / bytes)
         throw FileFormatError::translated(NuvraFormat::ReadBeyondText);
+}
+
+void CheckLayerBlockSize(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base)
+{
+    unsigned long long used = static_cast<unsigned long long>(base) + 8;
+    for (const BlockFileStruct::TableElement& e : table) {
+        const unsigned long long length = static_cast<unsigned long long>(e.length);
+        used += (length >> 32 ? 12 : 8);
+        if (length > static_cast<unsigned long long>(view.Size()) || used + length < used)
+            ThrowDamagedFile();
+        used += length;
+    }
+    if (used != static_cast<unsigned long long>(view.Size()))
+        ThrowDamagedFile();
 }
 
 bool ReadLayerMask(BlockFileStruct& view, const BlockFileStruct::Table& table, long long base, TilesDump& dump,
@@ -62,6 +79,24 @@ void ReadLayerEffectsEntry(BlockFileStruct& view, const BlockFileStruct::Table& 
         layer.AddEffect(effect, -1);
 }
 
+TypedLayerStart StartTypedLayer(BlockFileStruct& view, PNuvraLayerStruct (*readHeader)(BlockFileStruct&), Layer& layer)
+{
+    TypedLayerStart start;
+    start.table = view.ReadTable();
+    view.Seek(0);
+    start.record = readHeader(view);
+    ApplyLayerHeader(layer, start.record);
+    start.base = view.Position();
+    CheckLayerBlockSize(view, start.table, start.base);
+    return start;
+}
+
+DataStorage::PixelPlane EmptyRasterOf(const DocumentData& document)
+{
+    return DataStorage::PixelPlane(
+        document.GetChannelSet(), document.GetChannelType(), SizeT<int>(0, 0), document.GetProfile());
+}
+
 unsigned InsertReadLayer(
     DocumentData& document, ActiveLayers& active, shared_ptr<Layer> layer, unsigned parentId, bool makeActive)
 {
@@ -87,38 +122,53 @@ long long WriteTypedLayerHeader(NuvraFileStruct& file, const PNuvraLayerStruct& 
     }
 }
 
-long long WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& record, TagEntries& entries)
+void WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& record, const SubBlockSink& add)
 {
-    long long bytes = 0;
+    // Each kind's writer enters only what must stand in the table (the adjustment's entry and the
+    // artistic marker even when empty).
+    TagEntries entries;
     if (record->artisticData)
-        bytes += WriteArtisticLayerBlocks(file, record, entries);
+        WriteArtisticLayerBlocks(file, record, entries);
     if (record->textData)
-        bytes += WriteTextLayerBlocks(file, record, entries);
+        WriteTextLayerBlocks(file, record, entries);
     if (record->shapesData)
-        bytes += WriteShapesLayerBlocks(file, record, entries);
+        WriteShapesLayerBlocks(file, record, entries);
     if (record->adjustment)
-        bytes += WriteAdjustLayerBlocks(file, record, entries);
-    return bytes;
+        WriteAdjustLayerBlocks(file, record, entries);
+    for (const auto& [tag, length] : entries)
+        add(tag, length, true);
 }
 
-bool ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
+long long WriteLayerEffectsBlock(NuvraFileStruct& file, const std::vector<shared_ptr<LayerEffect>>& effects)
+{
+    return WriteLayerEffects(file, effects);
+}
+
+std::vector<shared_ptr<LayerEffect>> ReadLayerEffectsBlock(BlockFileStruct& view)
+{
+    LayerEffects effects;
+    ReadLayerEffects(view, effects);
+    return effects;
+}
+
+void ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
     ActiveLayers& active, unsigned parentId, DataStorage::ProgressData* progress)
 {
     switch (tag) {
     case Tags::TextLayer:
         ReadTextLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     case Tags::ShapesLayer:
         ReadShapesLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     case Tags::ArtisticLayer:
         ReadArtisticLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     case Tags::AdjustLayer:
         ReadAdjustLayer(view, dump, document, active, parentId, progress);
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -4,6 +4,7 @@
 // the read of that block into a new document.
 
 #include "formats/nuvra/nuvralayerrecords.h"
+#include "formats/nuvra/nuvratypedlayers.h"
 #include "formats/nuvra/nuvratestfile.h"
 
 #include "datastorage/plane/channelset.h"
@@ -17,8 +18,8 @@ namespace Nuvra::Test {
 
 using Document::FileFormat::PNuvraLayerStruct;
 
-// The layer block of the record: its header, mask, effects and the kind's sub-blocks, the table.
-// `patch` may change the entries before the table is written.
+// The layer block of the record as the layer tree writes it (header, mask, effects, the kind's
+// sub-blocks, the table); `patch` may change the entries before the table is written.
 inline long long writeLayerBlock(NuvraFileStruct& f, const PNuvraLayerStruct& record,
     const std::function<void(TagEntries&)>& patch = {})
 {
@@ -36,7 +37,11 @@ inline long long writeLayerBlock(NuvraFileStruct& f, const PNuvraLayerStruct& re
             entries.emplace_back(NuvraLayerTags::LayerEffects, n);
         bytes += n;
     }
-    bytes += WriteTypedLayerBlocks(f, record, entries);
+    WriteTypedLayerBlocks(f, record, [&](unsigned tag, long long length, bool always) {
+        if (length != 0 || always)
+            entries.emplace_back(tag, length);
+        bytes += length;
+    });
     if (patch)
         patch(entries);
     return bytes + f.WriteTagsTable(entries);

@@ -215,7 +215,13 @@ TEST_F(WorkSpaceViews, MissingThumbnailsAreRenderedAndStored)
     loaded.snapshots.push_back(SnapshotInfo {
         sceneDocument({ Width, Height }, { sceneRaster(7, patternPlane({ Width, Height }, 5)) }), QString() });
     ws.SetDocuments(loaded, QStringLiteral("fresh"), true);
-    for (int i = 0; i < 200 && ready.size() < 2; ++i)
+    // Until both are stored: the reports also name requests answered at once without a picture
+    // (a layer without a mask), which may come first.
+    const auto stored = [&] {
+        return !ws.Document()->GetLayer(7)->GetThumbnailTag(false).isEmpty()
+            && !ws.Document()->GetRoot()->GetThumbnailTag(false).isEmpty();
+    };
+    for (int i = 0; i < 1000 && !stored(); ++i)
         QTest::qWait(10);
     std::vector<int> kinds;
     for (const auto& call : ready)
