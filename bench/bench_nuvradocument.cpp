@@ -269,41 +269,43 @@ void BM_NativeDocument_Load(benchmark::State& state)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 
-void BM_TiffcpPages_ZipPredictor_Write(benchmark::State& state)
+// Runs tiffcp once per iteration with the arguments; false when the peer is missing.
+bool runTiffcp(benchmark::State& state, const QStringList& arguments)
 {
     if (!tiffcp().available() || !rawTiff()) {
         state.SkipWithError("tiffcp (libtiff-tools) is not installed");
-        return;
+        return false;
     }
     double peak = 0;
     for (auto _ : state) {
-        const Bench::PeerTimes t
-            = tiffcp().run({ QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
+        const Bench::PeerTimes t = tiffcp().run(arguments);
         state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
         peak = std::max(peak, t.peakRssMb);
     }
     state.counters["peak_rss_mb"] = peak;
+    return true;
+}
+
+QStringList zipArguments()
+{
+    return { QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") };
+}
+
+void BM_TiffcpPages_ZipPredictor_Write(benchmark::State& state)
+{
+    if (!runTiffcp(state, zipArguments()))
+        return;
     state.counters["bytes_out"] = double(QFile(path("zip.tif")).size());
     state.counters["ratio"] = rawBytes() / double(QFile(path("zip.tif")).size());
 }
 
 void BM_TiffcpPages_ZipPredictor_Read(benchmark::State& state)
 {
-    if (!tiffcp().available() || !rawTiff()) {
-        state.SkipWithError("tiffcp (libtiff-tools) is not installed");
-        return;
-    }
-    if (!QFile::exists(path("zip.tif")))
-        tiffcp().run({ QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("zip:2"), path("raw.tif"), path("zip.tif") });
-    double peak = 0;
-    for (auto _ : state) {
-        // Decoding the Deflate strips of every page, writing them uncompressed to a scratch file.
-        const Bench::PeerTimes t
-            = tiffcp().run({ QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"), path("back.tif") });
-        state.SetIterationTime(std::max(t.wallMs, 0.0) / 1e3);
-        peak = std::max(peak, t.peakRssMb);
-    }
-    state.counters["peak_rss_mb"] = peak;
+    if (tiffcp().available() && rawTiff() && !QFile::exists(path("zip.tif")))
+        tiffcp().run(zipArguments());
+    // Decoding the Deflate strips of every page, writing them uncompressed to a scratch file.
+    runTiffcp(state, { QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"),
+                         path("back.tif") });
 }
 
 } // namespace

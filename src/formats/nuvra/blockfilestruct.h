@@ -168,6 +168,9 @@ public:
     bool GetImageInfo(ImageInfoStruct& info);
 
 private:
+    // The mask (tag 26, or 5 in old files) and the effects of a layer block.
+    void readMaskAndEffects(TilesDump& dump, const Table& table, long long base, Layer& layer,
+        DataStorage::ProgressData* progress, bool& maskRead);
     void needBytes(unsigned long long count);
     template <class T> long long boundedRead(T* data, long long count);
     template <class T> T boundedValue();

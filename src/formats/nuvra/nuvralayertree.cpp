@@ -4,7 +4,7 @@
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvrafilestruct.h"
 #include "formats/nuvra/nuvralayerstruct.h"
-#include "formats/nuvra/nuvralayerrecords.h"
+#include "formats/nuvra/nuvratypedlayers.h"
 
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
@@ -102,20 +102,20 @@ long long NuvraFileStruct::WriteLayer(const PNuvraLayerStruct& layer)
     const NuvraLayerStruct& record = *layer;
     long long bytes = WriteTypedLayerHeader(*this, layer);
     TagEntries entries;
-    auto add = [&](unsigned tag, long long length) {
-        if (length != 0)
+    auto add = [&](unsigned tag, long long length, bool always) {
+        if (length != 0 || always)
             entries.emplace_back(tag, length);
         bytes += length;
     };
     if (record.mask)
-        add(TagLayerMask, WriteDataChannel(*record.mask));
+        add(TagLayerMask, WriteDataChannel(*record.mask), false);
     if (!record.effects.empty())
-        add(TagLayerEffects, WriteLayerEffects(*this, record.effects));
+        add(TagLayerEffects, WriteLayerEffectsBlock(*this, record.effects), false);
     if (record.plane)
-        add(TagRasterPlane, WritePixelPlane(*record.plane));
-    bytes += WriteTypedLayerBlocks(*this, layer, entries);
+        add(TagRasterPlane, WritePixelPlane(*record.plane), false);
+    WriteTypedLayerBlocks(*this, layer, add);
     for (const PNuvraLayerStruct& child : record.children)
-        add(child->tag, WriteLayer(child));
+        add(child->tag, WriteLayer(child), false);
     bytes += WriteTagsTable(entries);
     return bytes;
 }
@@ -145,6 +145,34 @@ long NuvraFileStruct::WriteSelection(const shared_ptr<Selection>& selection)
 
 // ---- reading --------------------------------------------------------------------------------------
 
+void BlockFileStruct::readMaskAndEffects(TilesDump& dump, const Table& table, long long base, Layer& layer,
+    DataStorage::ProgressData* progress, bool& maskRead)
+{
+    maskRead = false;
+    const TableElement* mask = FindFirst(table, TagLayerMask);
+    const bool old = !mask;
+    if (old)
+        mask = FindFirst(table, TagLayerMaskOld);
+    if (mask) {
+        SmartPtr<DataChannel> channel(new DataChannel);
+        BlockFileStruct view(*this, base, *mask);
+        if (old)
+            view.ReadDataChannelOld(dump, *channel, progress);
+        else
+            view.ReadDataChannel(dump, *channel, progress);
+        layer.SetMask(Layer::MaskHolder(channel));
+        QImage thumbnail;
+        if (DataStorage::ThumbnailToQImage(thumbnail, channel.get(), QColor(Qt::white), ThumbnailSide))
+            layer.UpdateThumbnail(thumbnail, true, QString());
+        maskRead = true;
+    }
+    if (const TableElement* effects = FindFirst(table, TagLayerEffects)) {
+        BlockFileStruct view(*this, base, *effects);
+        for (const shared_ptr<LayerEffect>& effect : ReadLayerEffectsBlock(view))
+            layer.AddEffect(effect, -1);
+    }
+}
+
 void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, ActiveLayers& active,
     unsigned parentId, DataStorage::ProgressData* progress, int depth)
 {
@@ -161,10 +189,13 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, Ac
         shared_ptr<Layer> group(new LayerGroup);
         Layer& own = *group.ExclusiveData();
         ApplyLayerHeader(own, header);
-        if (ReadLayerMask(*this, table, base, dump, own, true, nullptr))
+        bool maskRead = false;
+        readMaskAndEffects(dump, table, base, own, nullptr, maskRead);
+        if (maskRead)
             --layers;
-        ReadLayerEffectsEntry(*this, table, base, own);
-        childParent = InsertReadLayer(document, active, group, parentId, header->active);
+        childParent = document.internalAddLayer(group, parentId, 0, eInsertBefore);
+        if (header->active)
+            active.ids.push_back(childParent);
     } else {
         childParent = 0;
     }
@@ -182,7 +213,6 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, Ac
             view.ReadRasterLayer(dump, document, active, childParent, progress);
             break;
         default:
-            // Masks, effects, the reserved tag and unknown tags are passed over.
             ReadTypedLayer(view, e.tag, dump, document, active, childParent, progress);
             break;
         }
@@ -219,9 +249,11 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, A
         layer.UpdateThumbnail(thumbnail, false, QString());
     if (progress && maskShare > 0)
         helper.setComplexity(maskShare);
-    ReadLayerMask(*this, table, base, dump, layer, true, progress);
-    ReadLayerEffectsEntry(*this, table, base, layer);
-    InsertReadLayer(document, active, holder, parentId, header->active);
+    bool maskRead = false;
+    readMaskAndEffects(dump, table, base, layer, progress, maskRead);
+    const unsigned id = document.internalAddLayer(holder, parentId, 0, eInsertBefore);
+    if (header->active)
+        active.ids.push_back(id);
 }
 
 void BlockFileStruct::ReadSelection(TilesDump& dump, Selection& selection)

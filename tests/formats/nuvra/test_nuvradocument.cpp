@@ -6,6 +6,7 @@
 #include "nuvradocuments.h"
 #include "nuvratestfile.h"
 
+#include "formats/fileformatmanager.h"
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvralayervisitor.h"
 #include "support/isolatedhome.h"
@@ -478,6 +479,20 @@ TEST_F(NuvraDocument, OldFilesKeepMasksAndSelectionsInTheOlderChannelRecords)
     EXPECT_EQ(channelValues(PixelPlane(*selection.Raster(), ChGray), ChGray), std::vector<double>(50, 77.0));
     // The stored active-selection id 0 names none.
     EXPECT_EQ(doc.GetActiveSelectionId(), 0u);
+}
+
+} // namespace test_nuvradocument
+
+namespace test_nuvradocument {
+
+TEST_F(NuvraDocument, OnlyTheToolsRegistryKnowsTheNativeFormat)
+{
+    const Nuvra::Document::FileFormat::FileFormatManager application;
+    EXPECT_FALSE(application.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionLoad));
+    EXPECT_FALSE(application.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionSave));
+    const FileFormatManager tools(FileFormatManager::WithLayeredFormats);
+    EXPECT_TRUE(tools.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionLoad));
+    EXPECT_TRUE(tools.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionSave));
 }
 
 } // namespace test_nuvradocument
