@@ -274,8 +274,11 @@ bool FileFormatNuvra::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr
     return guarded("FileFormatNuvra::LoadPlane()", [&] {
         OpenFile in(device, pixelLimit);
         in.top->ReadBlocks(plane, profile, metadata, thumbnail, nullptr);
-        if (!profile)
-            profile = StandardProfile(plane.channelSet(DataStorage::FilterColor).colorSpace());
+        const ColorSpace space = plane.channelSet(DataStorage::FilterColor).colorSpace();
+        if (profile)
+            VerificationProfile(profile, space);
+        else
+            profile = StandardProfile(space);
         if (metadata)
             SetNuvraLoadHints(*metadata.ExclusiveData(), plane.size());
         CheckMonotone(plane);

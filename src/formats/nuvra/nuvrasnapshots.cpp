@@ -248,7 +248,11 @@ void BlockFileStruct::ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, Data
         BlockFileStruct view(*this, base, *entry);
         haveProfile = view.ReadProfile(profile);
     }
-    if (!haveProfile || !profile)
+    // A stored copy of the standard profile becomes that profile again, so that colours meet it
+    // as they did before the save.
+    if (haveProfile && profile)
+        FileFormatBase::VerificationProfile(profile, doc.GetChannelSet().colorSpace());
+    else
         profile = FileFormatBase::StandardProfile(doc.GetChannelSet().colorSpace());
     doc.SetProfile(profile);
 

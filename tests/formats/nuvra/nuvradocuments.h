@@ -9,7 +9,24 @@
 #include "cmm/xform/managercmm.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "document/adjustments/adjustmentblackandwhite.h"
+#include "document/adjustments/adjustmentbrightnesscontrast.h"
+#include "document/adjustments/adjustmentcurves.h"
+#include "document/adjustments/adjustmenthuesaturation.h"
+#include "document/adjustments/adjustmentinvert.h"
+#include "document/adjustments/adjustmentlevels.h"
+#include "document/adjustments/adjustmentposterize.h"
+#include "document/adjustments/adjustmentthreshold.h"
 #include "document/documentdata.h"
+#include "document/effects/baseemboss.h"
+#include "document/effects/coloroverlay.h"
+#include "document/effects/colorstroke.h"
+#include "document/effects/dropshadow.h"
+#include "document/effects/innerglow.h"
+#include "document/effects/innershadow.h"
+#include "document/effects/outerglow.h"
+#include "document/effects/satin.h"
+#include "document/layers/adjustlayer.h"
 #include "document/layercombiner.h"
 #include "document/layercombinerfilter.h"
 #include "document/layers/layergroup.h"
@@ -97,6 +114,42 @@ inline shared_ptr<Layer> raster(const DocumentData& doc, const RasterSpec& s)
         layer->SetCombinerFilter(filter);
     }
     return shared_ptr<Layer>(layer);
+}
+
+// One effect of each of the ten kinds, the Satin switched off.
+inline std::vector<shared_ptr<LayerEffect>> everyEffect()
+{
+    std::vector<shared_ptr<LayerEffect>> effects { shared_ptr<LayerEffect>(new ColorOverlay),
+        shared_ptr<LayerEffect>(new DropShadow), shared_ptr<LayerEffect>(new InnerShadow),
+        shared_ptr<LayerEffect>(new OuterGlow), shared_ptr<LayerEffect>(new InnerGlow),
+        shared_ptr<LayerEffect>(new Satin), shared_ptr<LayerEffect>(new ColorStroke),
+        shared_ptr<LayerEffect>(new Emboss), shared_ptr<LayerEffect>(new Bevel), shared_ptr<LayerEffect>(new Scarf) };
+    effects[5].ExclusiveData()->SetDisabled(true);
+    return effects;
+}
+
+// One adjustment layer of each of the eight kinds.
+inline std::vector<shared_ptr<Layer>> everyAdjustment(const DocumentData& doc)
+{
+    const std::vector<shared_ptr<Adjustment>> kinds { shared_ptr<Adjustment>(new Adjustment_Levels),
+        shared_ptr<Adjustment>(new Adjustment_Curves), shared_ptr<Adjustment>(new Adjustment_BrightnessContrast),
+        shared_ptr<Adjustment>(new Adjustment_HueSaturation), shared_ptr<Adjustment>(new Adjustment_Invert),
+        shared_ptr<Adjustment>(new Adjustment_Threshold), shared_ptr<Adjustment>(new Adjustment_Posterize),
+        shared_ptr<Adjustment>(new Adjustment_BlackAndWhite) };
+    std::vector<shared_ptr<Layer>> layers;
+    int k = 0;
+    for (const shared_ptr<Adjustment>& kind : kinds) {
+        auto* layer = new AdjustLayer;
+        layer->SetName(QStringLiteral("Adjustment %1").arg(++k));
+        layer->SetAdjustment(kind);
+        layer->SetCombiner(combiner(LayerCombiner::Normal, 0.1f * float(k)));
+        layer->SetBlendChannels(doc.GetChannelSet());
+        // An adjustment layer keeps its effects too.
+        if (k == 2)
+            layer->AddEffect(everyEffect()[0], -1);
+        layers.push_back(shared_ptr<Layer>(layer));
+    }
+    return layers;
 }
 
 inline shared_ptr<Layer> group(const DocumentData& doc, const QString& name, LayerCombiner::eMode mode, float opacity)
@@ -222,13 +275,33 @@ inline void expectSameLayer(const Layer& a, const Layer& b, const QString& path)
         EXPECT_TRUE(a.CombinerFilter()->UnderLayer() == b.CombinerFilter()->UnderLayer());
     }
     EXPECT_TRUE(sameChannel(a.Mask().data(), b.Mask().data())) << "mask";
-    EXPECT_EQ(a.Effects().size(), b.Effects().size());
+    ASSERT_EQ(a.Effects().size(), b.Effects().size());
+    for (std::size_t i = 0; i < a.Effects().size(); ++i) {
+        EXPECT_EQ(a.Effects()[i]->EffectType(), b.Effects()[i]->EffectType()) << "effect " << i;
+        EXPECT_EQ(a.Effects()[i]->IsDisabled(), b.Effects()[i]->IsDisabled()) << "effect " << i;
+        EXPECT_TRUE(a.Effects()[i]->IsEqualParameters(b.Effects()[i].get())) << "effect " << i;
+        const shared_ptr<LayerCombiner>& ca = a.Effects()[i]->Combiner();
+        const shared_ptr<LayerCombiner>& cb = b.Effects()[i]->Combiner();
+        ASSERT_EQ(bool(ca), bool(cb));
+        if (ca) {
+            EXPECT_EQ(ca->Mode(), cb->Mode()) << "effect " << i;
+            EXPECT_EQ(ca->Opacity(), cb->Opacity()) << "effect " << i;
+        }
+        EXPECT_EQ(a.Effects()[i]->Priority(), b.Effects()[i]->Priority()) << "effect " << i;
+    }
+    if (const auto* adjustA = qobject_cast<const AdjustLayer*>(&a)) {
+        const auto* adjustB = qobject_cast<const AdjustLayer*>(&b);
+        ASSERT_TRUE(adjustB && adjustA->GetAdjustment() && adjustB->GetAdjustment());
+        EXPECT_EQ(adjustA->GetAdjustment()->AdjustmentType(), adjustB->GetAdjustment()->AdjustmentType());
+        EXPECT_TRUE(adjustA->GetAdjustment()->IsEqualParameters(adjustB->GetAdjustment().get()));
+    }
     const PixelPlane& pa = a.RasterPlane();
     const PixelPlane& pb = b.RasterPlane();
     EXPECT_EQ(pa.size(), pb.size());
     EXPECT_TRUE(pa.channelSet(FilterAll) == pb.channelSet(FilterAll));
-    if (pa.size() == pb.size() && pa.channelSet(FilterAll) == pb.channelSet(FilterAll))
+    if (pa.size() == pb.size() && pa.channelSet(FilterAll) == pb.channelSet(FilterAll)) {
         EXPECT_TRUE(planeValues(pa) == planeValues(pb)) << "pixels";
+    }
     const auto* ga = qobject_cast<const LayerGroup*>(&a);
     const auto* gb = qobject_cast<const LayerGroup*>(&b);
     ASSERT_EQ(bool(ga), bool(gb));

@@ -6,6 +6,7 @@
 #include "nuvradocuments.h"
 #include "nuvratestfile.h"
 
+#include "formats/fileformatmanager.h"
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvralayervisitor.h"
 #include "support/isolatedhome.h"
@@ -36,6 +37,16 @@ shared_ptr<DocumentData> richDocument(int variant, ChannelType type = TypeU16)
     add(doc, raster(doc, { "Deep", { 40, 30 }, { 130, 64 }, 3, LayerCombiner::Screen, 1.0f, false, true, 0x04 }), inner);
     add(doc, raster(doc, { "Hidden", { 5, 5 }, { 20, 20 }, 4, LayerCombiner::Normal, 1.0f, true, false, 0, false }),
         inner);
+    {
+        shared_ptr<Layer>& masked = doc.rwRoot().ExclusiveData()->rwGetChild(outer + 1);
+        for (const shared_ptr<LayerEffect>& effect : everyEffect())
+            masked.ExclusiveData()->AddEffect(effect, -1);
+        shared_ptr<Layer>& innerGroup = doc.rwRoot().ExclusiveData()->rwGetChild(inner);
+        innerGroup.ExclusiveData()->AddEffect(everyEffect()[1], -1);
+    }
+    const unsigned adjustments = add(doc, group(doc, "Adjustments", LayerCombiner::PassThrough, 1.0f), 0);
+    for (const shared_ptr<Layer>& layer : everyAdjustment(doc))
+        add(doc, layer, adjustments);
     if (variant == 1) {
         add(doc, raster(doc, { "Second only", { 100, -10 }, { 64, 64 }, 5, LayerCombiner::Overlay, 0.3f }), 0);
         add(doc, group(doc, "Empty group", LayerCombiner::PassThrough, 1.0f), outer);
@@ -248,8 +259,9 @@ TEST_F(NuvraDocument, TheThumbnailIsMadeFromTheFlatPlaneOrLeftOut)
         const QList<QSize> sizes = format.GetThumbnailSizes(&device);
         ASSERT_EQ(sizes.size(), wanted ? 2 : 1);
         EXPECT_EQ(sizes[0], QSize(300, 200));
-        if (wanted)
+        if (wanted) {
             EXPECT_EQ(std::max(sizes[1].width(), sizes[1].height()), 256);
+        }
         PixelPlane plane;
         ProfilePtr profile;
         shared_ptr<MetaData> metadata(new MetaData);
@@ -363,8 +375,9 @@ TEST_F(NuvraDocument, GroupsNestBelowADepthLimit)
         snapshots_t loaded;
         QString error;
         EXPECT_EQ(loadData(save(saved, *pattern(RGBA, TypeU8, 8, 8, 1)), loaded, &error), c.loads);
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(error, QStringLiteral("Damaged file!"));
+        }
     }
 }
 
@@ -403,6 +416,83 @@ TEST_F(NuvraDocument, EveryTruncationFailsWithAText)
         ImageInfoStruct info;
         ASSERT_FALSE(format.GetImageInfo(&device, info)) << n;
     }
+}
+
+} // namespace test_nuvradocument
+
+namespace test_nuvradocument {
+
+// An older data-channel record of one 8-bit value: width, height, type and the value.
+long long oldUniformChannel(NuvraFileStruct& f, unsigned width, unsigned height, unsigned char value)
+{
+    long long n = f.WriteLong(width);
+    n += f.WriteLong(height);
+    n += f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0;
+    n += f.PutChar(value) ? 1 : 0;
+    return n;
+}
+
+TEST_F(NuvraDocument, OldFilesKeepMasksAndSelectionsInTheOlderChannelRecords)
+{
+    const PixelPlane plane = *pattern(RGBA, TypeU8, 16, 8, 3);
+    const QByteArray bytes = writeFile([&](NuvraFileStruct& f, TagEntries& top) {
+        top.emplace_back(TagFlatImage, f.WritePixelPlane(plane));
+        long long snapshot = f.WriteText(QStringLiteral("old"));
+        snapshot += f.WriteLong(16) + f.WriteLong(8) + f.WriteLong((1u << 2) | (1u << 3) | (1u << 4) | (1u << 13));
+        snapshot += (f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0) + f.WriteLong(0);
+        PNuvraLayerStruct root;
+        root->mode = 1;
+        long long group = f.WriteLayerHeader(root);
+        PNuvraLayerStruct layer;
+        layer->id = 9;
+        layer->name = QStringLiteral("masked");
+        layer->blendChannels = RGBA;
+        long long block = f.WriteLayerHeader(layer);
+        const long long mask = oldUniformChannel(f, 12, 6, 200);
+        const long long pixels = f.WritePixelPlane(plane);
+        block += mask + pixels + f.WriteTagsTable({ { TagLayerMaskOld, mask }, { TagRasterPlane, pixels } });
+        group += block + f.WriteTagsTable({ { TagRasterLayer, block } });
+        long long selection = f.WriteText(QStringLiteral("kept"));
+        for (unsigned v : { 1u, 2u, 3u, 0u, 0u, 10u, 5u })
+            selection += f.WriteLong(v);
+        const long long raster = oldUniformChannel(f, 10, 5, 77);
+        selection += raster + f.WriteTagsTable({ { TagChannelOld, raster } });
+        snapshot += group + selection + f.WriteTagsTable({ { TagLayerGroup, group }, { TagSelection, selection } });
+        top.emplace_back(TagSnapshot, snapshot);
+    });
+    snapshots_t loaded;
+    QString error;
+    ASSERT_TRUE(loadData(bytes, loaded, &error)) << error.toStdString();
+    const DocumentData& doc = *loaded.snapshots[0].document;
+    ASSERT_EQ(doc.GetRoot()->Children().size(), 1u);
+    const Layer& layer = *doc.GetRoot()->Children()[0];
+    EXPECT_EQ(layer.Name(), QStringLiteral("masked"));
+    ASSERT_TRUE(layer.Mask());
+    EXPECT_EQ(layer.Mask()->size(), (SizeT<int>(12, 6)));
+    EXPECT_EQ(channelValues(PixelPlane(*layer.Mask(), ChGray), ChGray), std::vector<double>(72, 200.0));
+    ASSERT_EQ(doc.GetSelections().size(), 1u);
+    const Selection& selection = *doc.GetSelections()[0];
+    EXPECT_EQ(selection.Name(), QStringLiteral("kept"));
+    EXPECT_TRUE(selection.IsLocked());
+    EXPECT_EQ(selection.Offset(), (PointT<int>(2, 3)));
+    ASSERT_TRUE(selection.Raster());
+    EXPECT_EQ(channelValues(PixelPlane(*selection.Raster(), ChGray), ChGray), std::vector<double>(50, 77.0));
+    // The stored active-selection id 0 names none.
+    EXPECT_EQ(doc.GetActiveSelectionId(), 0u);
+}
+
+} // namespace test_nuvradocument
+
+namespace test_nuvradocument {
+
+TEST_F(NuvraDocument, OnlyTheToolsRegistryKnowsTheNativeFormat)
+{
+    const Nuvra::Document::FileFormat::FileFormatManager application;
+    EXPECT_FALSE(application.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionLoad));
+    EXPECT_FALSE(application.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionSave));
+    const FileFormatManager tools(FileFormatManager::WithLayeredFormats);
+    EXPECT_TRUE(tools.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionLoad));
+    EXPECT_TRUE(tools.IsSupportedExtension(QStringLiteral("nuvra"), FileFormatManager::ActionSave));
 }
 
 } // namespace test_nuvradocument

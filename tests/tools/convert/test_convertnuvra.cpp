@@ -12,16 +12,6 @@
 
 namespace test_convertnuvra {
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return program + QLatin1Char(' ') + process.errorString() + QLatin1Char(' ')
-            + QString::fromLocal8Bit(process.readAllStandardError());
-    return {};
-}
-
 QByteArray pixels(const QString& path, const char* depth)
 {
     QProcess process;
@@ -53,7 +43,9 @@ TEST(ConvertNuvra, PngToNativeAndBackIsExact)
         const QString back = dir.filePath("back.png");
         for (const QString& f : { png, native, back })
             QFile::remove(f);
-        ASSERT_EQ(run(convert, QStringList { "-seed", "7" } + c.made + QStringList { "PNG:" + png }), QString());
+        const Nuvra::Test::ConvertOutcome made = Nuvra::Test::runProgram(
+            convert, QStringList { "-seed", "7" } + c.made + QStringList { "PNG:" + png }, dir.path(), 120000);
+        ASSERT_EQ(made.status, 0) << made.errors.toStdString();
         const Nuvra::Test::ConvertOutcome there = Nuvra::Test::runProgram(
             QStringLiteral(NUVRA_CONVERT_PROGRAM), { "--layered", png, native }, dir.path(), 120000);
         ASSERT_EQ(there.status, 0) << there.errors.toStdString();
