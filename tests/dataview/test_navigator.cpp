@@ -134,7 +134,10 @@ TEST_F(NavigatorTest, ZoomControlsDriveTheWindow)
         type(QString::fromLatin1(t.typed));
         EXPECT_DOUBLE_EQ(window->ImageZoom(), t.zoom);
     }
+    deferred.clear();
     window->SetImageZoom(1.5);
+    // The change's own report first, however late its timer fires on a loaded machine.
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return deferred.count() > 0 && !window->HasDefferedUpdate(); }, 10000));
     QTest::qWait(200);
     deferred.clear();
     type(QStringLiteral("150%"));

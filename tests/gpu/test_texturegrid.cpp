@@ -276,6 +276,10 @@ TEST_F(TextureGrid, NodesWaitForALargeReductionThenShowItsPixels)
         grid.cacheEntry()->backgroundTiles = 64;
         std::atomic<int> reports { 0 };
         grid.setOnReduced([&reports] { ++reports; });
+        // Time stands still for the first case, so that a slow machine teaches the grid no budget
+        // that the queued case would start from.
+        if (!queued)
+            grid.setClockForTesting([] { return 0LL; });
         if (queued) {
             // A slow first fill of level 0 makes the budget the minimum, so that level 2 queues.
             long long fakeNow = 0;

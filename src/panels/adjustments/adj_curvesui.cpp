@@ -237,11 +237,13 @@ void Adj_CurvesUI::StartExtra()
     const shared_ptr<DocumentData> below = Adj_ThresholdUI::DocumentBelow(workspace()->Document(), layer()->Id());
     m_counter.reset(QThread::create([this, below] { m_counted = Adj_LevelsUI::Count(below); }));
     connect(m_counter.get(), &QThread::finished, this, &Adj_CurvesUI::OnHistogramCounted);
+    m_counting = true;
     m_counter->start();
 }
 
 void Adj_CurvesUI::OnHistogramCounted()
 {
+    m_counting = false;
     m_source = m_counted.plane;
     m_dropper.SetDataSource(&m_source);
     if (m_statistics.empty())

@@ -55,7 +55,9 @@ public:
     // The editor's curve of a channel (0 the composite), -1 for one the editor does not hold.
     int CurveIndexOf(Channel c) const;
     const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const noexcept { return m_statistics; }
-    bool HistogramPending() const { return m_counter && !m_counter->isFinished(); }
+    // From the start of the count until its result is taken over on this thread, which comes
+    // after the counting thread has finished.
+    bool HistogramPending() const { return m_counting; }
     const SmartPtr<CurvesPresets>& Presets() const noexcept { return m_presets; }
     DataView::EyeDropperTool& EyeDropper() noexcept { return m_dropper; }
 
@@ -129,6 +131,7 @@ private:
     std::map<Channel, int> m_curveIndex;
     DataStorage::PixelPlane m_source;
     std::unique_ptr<QThread> m_counter;
+    bool m_counting = false;
     Adj_LevelsUI::Counted m_counted;
     bool m_setUp = false;
 };

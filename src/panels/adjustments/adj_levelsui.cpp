@@ -189,6 +189,7 @@ void Adj_LevelsUI::StartExtra()
     const shared_ptr<DocumentData> below = Adj_ThresholdUI::DocumentBelow(workspace()->Document(), layer()->Id());
     m_counter.reset(QThread::create([this, below] { m_counted = Count(below); }));
     connect(m_counter.get(), &QThread::finished, this, &Adj_LevelsUI::OnHistogramCounted);
+    m_counting = true;
     m_counter->start();
 }
 
@@ -220,6 +221,7 @@ Adj_LevelsUI::Counted Adj_LevelsUI::Count(const shared_ptr<DocumentData>& below)
 
 void Adj_LevelsUI::OnHistogramCounted()
 {
+    m_counting = false;
     m_source = m_counted.plane;
     m_dropper.SetDataSource(&m_source);
     if (m_statistics.empty())

@@ -57,7 +57,9 @@ public:
     Channel CurrentChannel() const noexcept { return m_current; }
     const DataStorage::LevelsParamMap& Params() const { return levels().params; }
     const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const noexcept { return m_statistics; }
-    bool HistogramPending() const { return m_counter && !m_counter->isFinished(); }
+    // From the start of the count until its result is taken over on this thread, which comes
+    // after the counting thread has finished.
+    bool HistogramPending() const { return m_counting; }
     const SmartPtr<LevelsPresets>& Presets() const noexcept { return m_presets; }
     DataView::EyeDropperTool& EyeDropper() noexcept { return m_dropper; }
 
@@ -136,6 +138,7 @@ private:
     std::map<Channel, QImage> m_images;
     DataStorage::PixelPlane m_source;
     std::unique_ptr<QThread> m_counter;
+    bool m_counting = false;
     Counted m_counted;
     bool m_setUp = false;
 };

@@ -148,11 +148,13 @@ void Adj_ThresholdUI::StartExtra()
     const shared_ptr<DocumentData> below = DocumentBelow(workspace()->Document(), layer()->Id());
     m_counter.reset(QThread::create([this, below] { m_counted = Count(below); }));
     connect(m_counter.get(), &QThread::finished, this, &Adj_ThresholdUI::OnHistogramCounted);
+    m_counting = true;
     m_counter->start();
 }
 
 void Adj_ThresholdUI::OnHistogramCounted()
 {
+    m_counting = false;
     m_statistics = std::move(m_counted.statistics);
     m_ui->vImage->setPixmap(QPixmap::fromImage(m_counted.picture));
     emit HistogramReady();

@@ -30,7 +30,9 @@ public:
     // The statistics counted for the picture; empty until the count has finished.
     const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const noexcept { return m_statistics; }
     // Whether the count is still running.
-    bool HistogramPending() const { return m_counter && !m_counter->isFinished(); }
+    // From the start of the count until its result is taken over on this thread, which comes
+    // after the counting thread has finished.
+    bool HistogramPending() const { return m_counting; }
 
     // The document without the adjustment layer and everything above it in stacking order.
     static shared_ptr<DocumentData> DocumentBelow(const shared_ptr<DocumentData>& document, unsigned id);
@@ -60,6 +62,7 @@ private:
     Ui_Adj_ThresholdUIClass* m_ui;
     std::vector<DataStorage::HistogramData::Statistic> m_statistics;
     std::unique_ptr<QThread> m_counter;
+    bool m_counting = false;
     Counted m_counted;
 };
 

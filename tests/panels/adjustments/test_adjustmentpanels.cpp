@@ -424,8 +424,9 @@ TEST(AdjustmentPanels, Screenshots)
         auto* threshold = qobject_cast<Adj_ThresholdUI*>(s.panel.get());
         QSignalSpy ready(s.panel.get(), SIGNAL(HistogramReady()));
         s.frame()->start(s.ws.get());
-        if (threshold)
+        if (threshold) {
             ASSERT_TRUE(ready.count() == 1 || ready.wait(20000));
+        }
         s.panel->adjustSize();
         // The sliders place their handles when they are laid out, which a hidden panel never is.
         s.panel->show();

@@ -14,6 +14,7 @@
 #include "gui/rangeslider/rangegradientslider.h"
 #include "style/stylemanager.h"
 #include "support/filesizelimit.h"
+#include "support/guiapplication.h"
 #include "support/isolatedhome.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
@@ -420,7 +421,8 @@ TEST(CurvesPanel, CancelledOptionsRestoreTheCurves)
             ADD_FAILURE() << "no options dialog";
             return;
         }
-        QTest::qWait(50);
+        // The dialog applies its values once it is up; wait for that, then cancel.
+        Nuvra::Test::processUntil([&] { return !(p.panel->Params() == before); }, 10000);
         live = p.panel->Params();
         seen = true;
         dialog->reject();

@@ -13,6 +13,7 @@
 #include "platform/applicationsettings.h"
 #include "style/stylemanager.h"
 #include "support/filesizelimit.h"
+#include "support/guiapplication.h"
 #include "support/isolatedhome.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
@@ -331,7 +332,7 @@ TEST(LevelsPanel, CancelledOptionsRestoreTheLiveValues)
             return;
         }
         // The dialog applies its values once it is up; wait for that, then cancel.
-        QTest::qWait(50);
+        Nuvra::Test::processUntil([&] { return !p.record(ChRed).isIdentity(); }, 10000);
         live = p.record(ChRed);
         seen = true;
         dialog->reject();
