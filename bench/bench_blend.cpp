@@ -43,7 +43,11 @@
 #include <benchmark/benchmark.h>
 
 #ifdef NUVRA_BENCH_VIPS
+// GLib's headers use Qt's keyword "signals" as a name.
+#pragma push_macro("signals")
+#undef signals
 #include <vips/vips.h>
+#pragma pop_macro("signals")
 #endif
 
 #include <algorithm>

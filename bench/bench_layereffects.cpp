@@ -17,12 +17,18 @@
 // Counters: ms (wall per call); vips_over_ours and gegl_over_ours (above 1 ours is faster);
 // full_over_incremental on the incremental row; allocs on the allocation row.
 
-// The peers' headers come first: Qt's keyword macros would clash with them.
+// GLib's headers use Qt's keyword "signals" as a name.
 #ifdef NUVRA_BENCH_VIPS
+#pragma push_macro("signals")
+#undef signals
 #include <vips/vips.h>
+#pragma pop_macro("signals")
 #endif
 #ifdef NUVRA_BENCH_GEGL
+#pragma push_macro("signals")
+#undef signals
 #include <gegl.h>
+#pragma pop_macro("signals")
 #endif
 
 #include "support/peerlibraries.h"

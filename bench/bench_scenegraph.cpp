@@ -11,9 +11,12 @@
 //
 // Counters: graph_ms and vips_ms per run, vips_over_graph (above 1 the graph is faster).
 
-// glib names a field "signals", which Qt defines as a keyword: libvips comes first.
+// glib names a field "signals", which Qt defines as a keyword.
 #ifdef NUVRA_BENCH_VIPS
+#pragma push_macro("signals")
+#undef signals
 #include <vips/vips.h>
+#pragma pop_macro("signals")
 #endif
 
 #include "datastorage/plane/pixelplane.h"
