@@ -380,7 +380,9 @@ void FileFormatNuvra::FinalizeSaveOptions(
 {
     auto& nuvra = static_cast<FileSaveOptionsNuvra&>(*options);
     nuvra.snapshots.clear();
+    nuvra.documents.clear();
     for (const SnapshotInfo& s : snapshots.snapshots) {
+        nuvra.documents.push_back(s.document);
         const DocumentData& document = *s.document;
         NuvraLayerVisitor visitor(s.ActiveLayers());
         if (document.GetRoot())

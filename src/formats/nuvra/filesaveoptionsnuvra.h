@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+namespace Nuvra::Document {
+class DocumentData;
+}
+
 namespace Nuvra::Document::FileFormat {
 
 class SnapshotStruct;
@@ -36,6 +40,9 @@ public:
     DataStorage::ColorSpace colorSpace;
     unsigned short bitsPerSample = 8;
     std::vector<std::shared_ptr<SnapshotStruct>> snapshots;
+    // The documents the snapshot records borrow their planes from, held until the save is done:
+    // the caller's own copies may be gone by then.
+    std::vector<shared_ptr<DocumentData>> documents;
     // Stored right after the file's signature; 0 when a single plane is saved.
     short activeSnapshot = 0;
     shared_ptr<MetaData> documentMetadata;
