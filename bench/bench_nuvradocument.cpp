@@ -2,9 +2,8 @@
 // RGBA at 16 bits (the photo with its own grain per layer), the first layer also the flattened
 // plane, tiles with the zip-with-predictor codec (code 2). Beside it, libtiff's tiffcp writes the
 // same layers as a 30-page Deflate TIFF with the horizontal predictor (`tiffcp -c zip:2`, strips
-// of 64 rows, BigTIFF: the pages pass 4 GiB) and reads it back (`tiffcp -c none`). Counters: the file size, its ratio to the raw
-// samples and the peak resident set of the stretch (ours from /proc, the peer's from
-// /usr/bin/time).
+// of 64 rows, BigTIFF: the pages pass 4 GiB) and reads it back (`tiffcp -c none`). Counters: the file size, its ratio
+// to the raw samples and the peak resident set of the stretch (ours from /proc, the peer's from /usr/bin/time).
 //
 // tiffcp runs as a program: its start-up (the same command on a one-pixel TIFF) is measured and
 // subtracted. Its uncompressed input comes from the page cache; our save writes from tiled planes
@@ -230,7 +229,8 @@ const Bench::PeerProgram& tiffcp()
     static const Bench::PeerProgram peer = [] {
         writeRawTiff(path("tiny.tif"), 1, 1, 1);
         return Bench::PeerProgram(QStringLiteral("tiffcp"),
-            { QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("zip:2"), path("tiny.tif"), path("tiny-out.tif") });
+            { QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("zip:2"), path("tiny.tif"),
+                path("tiny-out.tif") });
     }();
     return peer;
 }
@@ -304,8 +304,8 @@ void BM_TiffcpPages_ZipPredictor_Read(benchmark::State& state)
     if (tiffcp().available() && rawTiff() && !QFile::exists(path("zip.tif")))
         tiffcp().run(zipArguments());
     // Decoding the Deflate strips of every page, writing them uncompressed to a scratch file.
-    runTiffcp(state, { QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"),
-                         path("back.tif") });
+    runTiffcp(state,
+        { QStringLiteral("-8"), QStringLiteral("-c"), QStringLiteral("none"), path("zip.tif"), path("back.tif") });
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 // Saving a 10-layer 6000 x 4000 8-bit RGB document as a layered PSD beside ImageMagick writing the
-// same layers ("convert x-*.miff -compress RLE x.psd": RLE rows, as ours). The document comes from the 10-layer file the fixture
-// script writes: our child opens it (layers and merged image) and saves it; ImageMagick's inputs are
-// that file's merged image and layers as MIFF files. Each side runs as its own process with fresh
-// memory; its start-up (the same command on an 8 x 8 file of ten layers) is subtracted. The whole
-// rows time reading and writing; the save rows subtract each side's reading alone (our open; the
-// peer writing to null:), so that only the writing is compared. CPU time is the figure compared,
-// and the file sizes are counted.
+// same layers ("convert x-*.miff -compress RLE x.psd": RLE rows, as ours). The document comes from the 10-layer file
+// the fixture script writes: our child opens it (layers and merged image) and saves it; ImageMagick's inputs are that
+// file's merged image and layers as MIFF files. Each side runs as its own process with fresh memory; its start-up (the
+// same command on an 8 x 8 file of ten layers) is subtracted. The whole rows time reading and writing; the save rows
+// subtract each side's reading alone (our open; the peer writing to null:), so that only the writing is compared. CPU
+// time is the figure compared, and the file sizes are counted.
 
 #include "document/snapshots.h"
 #include "formats/filesaveoptionsbase.h"
@@ -88,8 +87,7 @@ struct Files
 QStringList miffs(const QString& folder, const QString& stem)
 {
     QStringList paths;
-    for (const QString& name :
-        QDir(folder).entryList({ stem + QStringLiteral("-*.miff") }, QDir::Files, QDir::Name))
+    for (const QString& name : QDir(folder).entryList({ stem + QStringLiteral("-*.miff") }, QDir::Files, QDir::Name))
         paths << QDir(folder).filePath(name);
     // In image order: the merged image first, then the layers bottom first.
     std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
@@ -114,8 +112,9 @@ Files& files()
             convert.start(QStringLiteral("/usr/bin/convert"), { psd, made.folder.filePath(stem + "-%d.miff") });
             return convert.waitForFinished(-1) && convert.exitCode() == 0;
         };
-        made.ok = !policy.isEmpty() && Bench::writeLayeredPsd(made.large, Width, Height) && Bench::writeLayeredPsd(made.tiny, 8, 8)
-            && split(made.large, QStringLiteral("large")) && split(made.tiny, QStringLiteral("tiny"));
+        made.ok = !policy.isEmpty() && Bench::writeLayeredPsd(made.large, Width, Height)
+            && Bench::writeLayeredPsd(made.tiny, 8, 8) && split(made.large, QStringLiteral("large"))
+            && split(made.tiny, QStringLiteral("tiny"));
         made.largeMiffs = miffs(made.folder.path(), QStringLiteral("large"));
         made.tinyMiffs = miffs(made.folder.path(), QStringLiteral("tiny"));
         made.ok = made.ok && made.largeMiffs.size() == 11 && made.tinyMiffs.size() == 11;

@@ -12,8 +12,12 @@
 // The rest is the input of that reader; channels are limited to a million pixels. Every failure must be a
 // FileFormatError (or a refused allocation); nothing may crash, hang, leak or read outside a buffer.
 
+#include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
+#include "document/activelayers.h"
+#include "document/documentdata.h"
+#include "document/effects/layereffect.h"
 #include "document/layercombiner.h"
 #include "document/metadata.h"
 #include "formats/fileformaterror.h"
@@ -21,10 +25,6 @@
 #include "formats/nuvra/nuvrafilestruct.h"
 #include "formats/nuvra/nuvralayerrecords.h"
 #include "formats/nuvra/nuvratypedlayers.h"
-#include "document/activelayers.h"
-#include "document/effects/layereffect.h"
-#include "document/documentdata.h"
-#include "datastorage/plane/channelset.h"
 #include "quietmessages.h"
 
 #include <QBuffer>

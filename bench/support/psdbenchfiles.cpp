@@ -10,8 +10,8 @@ bool writeLayeredPsd(const QString& path, int width, int height)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/psd/psd_reference.py"), QStringLiteral("layered-bench"),
-            path, QString::number(width), QString::number(height) });
+        { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/psd/psd_reference.py"), QStringLiteral("layered-bench"), path,
+            QString::number(width), QString::number(height) });
     return python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 

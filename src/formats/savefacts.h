@@ -37,7 +37,7 @@ bool DescribesSRGB(const SmartPtr<CMM::cProfile>& profile);
 PContainerNode FirstExifDirectory(const SaveFacts& facts);
 // "EXIF": the metadata's "/EXIF" section with the version, the pixel size, the colour space and
 // the creation date.
-PContainerNode ExifDirectory(const shared_ptr<MetaData>& metadata, const SaveFacts& facts, int width, int height,
-    bool sRGB);
+PContainerNode ExifDirectory(
+    const shared_ptr<MetaData>& metadata, const SaveFacts& facts, int width, int height, bool sRGB);
 
 } // namespace Nuvra::Document::FileFormat

@@ -155,14 +155,16 @@ void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DataStorage::ProgressDa
     (void)documentMetadata; // the framework's snapshot list has no slot for it
     result.active = index < result.snapshots.size() ? int(index) : -1;
     if (haveThumbnail && !result.snapshots.empty()) {
-        const SnapshotInfo& active = result.active < 0 ? result.snapshots.back() : result.snapshots[std::size_t(result.active)];
+        const SnapshotInfo& active
+            = result.active < 0 ? result.snapshots.back() : result.snapshots[std::size_t(result.active)];
         active.document->UpdateThumbnail(eThumbnailLayer, 0, thumbnail, QString());
     }
     if (progress && !progress->isCanceled())
         progress->endIsolation();
     for (SnapshotInfo& s : result.snapshots)
         snapshots.snapshots.push_back(s);
-    snapshots.active = result.active < 0 ? -1 : int(snapshots.snapshots.size() - result.snapshots.size()) + result.active;
+    snapshots.active
+        = result.active < 0 ? -1 : int(snapshots.snapshots.size() - result.snapshots.size()) + result.active;
 }
 
 bool BlockFileStruct::ReadMetaInfo(shared_ptr<MetaData>& metadata, SizeT<int>& size)
@@ -342,8 +344,8 @@ QList<QSize> FileFormatNuvra::GetThumbnailSizes(QIODevice* device) const
         in.file.Seek(8);
         in.file.ReadWord();
         const long long size = device->size();
-        BlockFileStruct blocks(&in.file, TopLevelBase,
-            static_cast<unsigned long long>(size > TopLevelBase ? size - TopLevelBase : 0));
+        BlockFileStruct blocks(
+            &in.file, TopLevelBase, static_cast<unsigned long long>(size > TopLevelBase ? size - TopLevelBase : 0));
         for (const SizeT<int>& s : blocks.GetSizesOfImages())
             sizes.append(QSize(s.width, s.height));
         return true;
@@ -402,9 +404,8 @@ void FileFormatNuvra::FinalizeSaveOptions(
     if (snapshots.snapshots.empty())
         return FileFormatNuvra::FinalizeSaveOptions(options, plane, ProfilePtr(), shared_ptr<MetaData>());
     const std::size_t count = snapshots.snapshots.size();
-    const std::size_t current = snapshots.active < 0 || std::size_t(snapshots.active) >= count
-        ? count - 1
-        : std::size_t(snapshots.active);
+    const std::size_t current
+        = snapshots.active < 0 || std::size_t(snapshots.active) >= count ? count - 1 : std::size_t(snapshots.active);
     const DocumentData& document = *snapshots.snapshots[current].document;
     nuvra.data = plane;
     nuvra.activeSnapshot = short(current);

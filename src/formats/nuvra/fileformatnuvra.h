@@ -29,7 +29,8 @@ public:
         ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;
     SaveOptionsPtr CreateSaveOptions(
         ColorSpace space, ChannelType type, const SizeT<int>& size, BaseCaps present, LostFeatures lost) const override;
-    void FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const override;
+    void FinalizeSaveOptions(
+        SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const override;
     // A flat image as a document of one raster layer.
     void FinalizeSaveOptions(SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile,
         const shared_ptr<MetaData>& metadata) const override;

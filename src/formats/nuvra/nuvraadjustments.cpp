@@ -113,8 +113,8 @@ long long WriteHueSaturationParams(NuvraFileStruct& file, const Adjustment_HueSa
 {
     long long bytes = 0;
     for (const Adjustment_HueSaturation::sRange& r : hueSaturation.params.ranges)
-        bytes += writeFloats(file,
-            { r.hue, r.saturation, r.lightness, r.positions[0], r.positions[1], r.positions[2], r.positions[3] });
+        bytes += writeFloats(
+            file, { r.hue, r.saturation, r.lightness, r.positions[0], r.positions[1], r.positions[2], r.positions[3] });
     return bytes;
 }
 
@@ -410,7 +410,8 @@ void ReadArtisticLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& doc
         ThrowDamagedFile();
     if (d->paintColor) {
         const SizeT<int> size = d->paintColor->size();
-        DataStorage::PixelPlane visible(document.GetChannelSet(), document.GetChannelType(), size, document.GetProfile());
+        DataStorage::PixelPlane visible(
+            document.GetChannelSet(), document.GetChannelType(), size, document.GetProfile());
         d->raster.swap(visible);
         LayerBufferMgr buffers;
         d->UpdateRasterPlane(RectT<int>(0, 0, size.width, size.height), buffers);

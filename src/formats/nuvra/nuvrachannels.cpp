@@ -131,7 +131,8 @@ std::size_t tileThreads()
 // next unit when it is done with one, so that a thread the system holds back delays one unit, not
 // a share of them. Without worker threads the caller does each unit when it waits for it. work
 // gets the unit and the number of the thread doing it (0 for the caller, below `threads` for the
-// workers), for state of its own; it must not throw. Destroying the object stops and joins the workers once their current unit is done.
+// workers), for state of its own; it must not throw. Destroying the object stops and joins the workers once their
+// current unit is done.
 class OrderedWork
 {
 public:
@@ -348,7 +349,8 @@ QByteArray encodeTile(const DataStorage::TilePtr& tile, eCodecType code, Codecs:
     if ((code == CodecZip || code == CodecZipPredictor) && std::endian::native == std::endian::little) {
         TileLocker locker(tile);
         QByteArray unit;
-        if (zip.Encode(code == CodecZipPredictor, static_cast<const unsigned char*>(tile->data()), TileElements * k, unit))
+        if (zip.Encode(
+                code == CodecZipPredictor, static_cast<const unsigned char*>(tile->data()), TileElements * k, unit))
             return unit;
     }
     QByteArray bytes;
@@ -637,8 +639,8 @@ bool decodeFromRecord(TileJob& job, int type, unsigned short byteOrder, Codecs::
 
 } // namespace
 
-void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::pair<int, unsigned>>& wanted,
-    const std::function<void()>& step)
+void TilesDump::ReadTiles(
+    DataChannel& channel, const std::vector<std::pair<int, unsigned>>& wanted, const std::function<void()>& step)
 {
     // The device serves one thread: the encoded records are read here, in order and a bounded
     // number ahead, and decoded on worker threads from memory. Whatever the fast way does not
@@ -671,7 +673,8 @@ void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::pair<int,
             // Records mostly follow each other: a seek to where the device stands would only drop
             // what it has read ahead.
             const long long at = m_list[number].first;
-            if ((m_view.Position() != at && !m_view.Seek(static_cast<unsigned long long>(at))) || m_view.Remaining() < 2)
+            if ((m_view.Position() != at && !m_view.Seek(static_cast<unsigned long long>(at)))
+                || m_view.Remaining() < 2)
                 return;
             const unsigned short n = m_view.ReadWord();
             if (n == k || n > m_view.Remaining())

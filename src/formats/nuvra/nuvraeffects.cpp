@@ -64,7 +64,8 @@ template <class Effect> Effect* readHead(BlockFileStruct& view, Effect* effect, 
 // A new effect of the kind: the head, then the integer fields in their stored order. Distances
 // beyond what the panels set would drive allocations in the renderers: they are clamped to their
 // ranges, in-range values stay exactly.
-template <class Effect, class... Fields> Effect* readKind(BlockFileStruct& view, shared_ptr<LayerEffect>& owner, Fields... fields)
+template <class Effect, class... Fields>
+Effect* readKind(BlockFileStruct& view, shared_ptr<LayerEffect>& owner, Fields... fields)
 {
     auto* effect = new Effect;
     owner = shared_ptr<LayerEffect>(effect);
@@ -129,8 +130,9 @@ shared_ptr<LayerEffect> ReadEffectColorStroke(BlockFileStruct& view)
     shared_ptr<LayerEffect> owner;
     ColorStroke* effect = readKind<ColorStroke>(view, owner, &P::size, &P::spare, &P::smooth, &P::border);
     const unsigned char position = view.GetChar();
-    effect->rwParams().position
-        = position == 2 ? ColorStroke::Center : position == 3 ? ColorStroke::Outer : ColorStroke::Inner;
+    effect->rwParams().position = position == 2 ? ColorStroke::Center
+        : position == 3                         ? ColorStroke::Outer
+                                                : ColorStroke::Inner;
     return owner;
 }
 

@@ -85,8 +85,8 @@ bool layerThumbnail(QImage& image, const PixelPlane& plane, const PointT<int>& o
     const long long bottom
         = std::min<long long>(documentSize.height, static_cast<long long>(offset.y) + plane.height());
     if (left < right && top < bottom) {
-        const RectT<int> source(int(left - offset.x), int(top - offset.y), int(right - offset.x),
-            int(bottom - offset.y));
+        const RectT<int> source(
+            int(left - offset.x), int(top - offset.y), int(right - offset.x), int(bottom - offset.y));
         for (const DataStorage::Channel code : plane.channelSet(DataStorage::FilterAll))
             placed.channelWriteOnly(code)->copy(*plane.channelReadOnly(code), source, PointT<int>(int(left), int(top)));
     }
@@ -173,8 +173,8 @@ void BlockFileStruct::readMaskAndEffects(TilesDump& dump, const Table& table, lo
     }
 }
 
-void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, ActiveLayers& active,
-    unsigned parentId, DataStorage::ProgressData* progress, int depth)
+void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+    DataStorage::ProgressData* progress, int depth)
 {
     if (depth >= MaxLayerDepth)
         throw FileFormatError::translated(DamagedFileText);
@@ -219,8 +219,8 @@ void BlockFileStruct::ReadLayerGroup(TilesDump& dump, DocumentData& document, Ac
     }
 }
 
-void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active,
-    unsigned parentId, DataStorage::ProgressData* progress)
+void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId,
+    DataStorage::ProgressData* progress)
 {
     const Table table = ReadTable();
     Seek(0);

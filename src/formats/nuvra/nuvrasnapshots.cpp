@@ -198,8 +198,7 @@ bool BlockFileStruct::ReadProfile(SmartPtr<CMM::cProfile>& profile)
 namespace {
 
 // The stored resolution into the "/STD" section, when the snapshot has a record of it.
-void readResolutionInto(BlockFileStruct& view, long long base, const BlockFileStruct::Table& table,
-    MetaData& metadata)
+void readResolutionInto(BlockFileStruct& view, long long base, const BlockFileStruct::Table& table, MetaData& metadata)
 {
     const BlockFileStruct::TableElement* entry = BlockFileStruct::FindFirst(table, TagResolution);
     if (!entry)

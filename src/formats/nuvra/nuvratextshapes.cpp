@@ -20,8 +20,8 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextFrame>
-#include <QtGui/QTextTable>
 #include <QtGui/QTextOption>
+#include <QtGui/QTextTable>
 
 #include <array>
 #include <cmath>
@@ -215,7 +215,8 @@ QFont ReadFont(BlockFileStruct& view)
     font.setPointSizeF(double(size));
     if (QFontInfo(font).family().isEmpty())
         font = QGuiApplication::font();
-    font.setCapitalization(capitalization <= QFont::Capitalize ? QFont::Capitalization(capitalization) : QFont::MixedCase);
+    font.setCapitalization(
+        capitalization <= QFont::Capitalize ? QFont::Capitalization(capitalization) : QFont::MixedCase);
     font.setUnderline((flags & 2) != 0);
     font.setStrikeOut((flags & 4) != 0);
     return font;
@@ -267,9 +268,8 @@ long long WriteGradientOverlay(NuvraFileStruct& file, const GradientOverlayPolar
     bytes += file.WriteLong(unsigned(overlay.mode));
     bytes += writeFlag(file, overlay.reverse);
     bytes += writeFlag(file, overlay.dither);
-    bytes += file.PutChar(static_cast<unsigned char>(overlay.style >= 0 && overlay.style <= 4 ? overlay.style : 0))
-        ? 1
-        : 0;
+    bytes += file.PutChar(static_cast<unsigned char>(overlay.style >= 0 && overlay.style <= 4 ? overlay.style : 0)) ? 1
+                                                                                                                    : 0;
     bytes += file.WriteDouble(overlay.offsetX);
     bytes += file.WriteDouble(overlay.offsetY);
     bytes += file.WriteDouble(overlay.angle);

@@ -151,8 +151,8 @@ std::vector<shared_ptr<LayerEffect>> ReadLayerEffectsBlock(BlockFileStruct& view
     return effects;
 }
 
-void ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
-    ActiveLayers& active, unsigned parentId, DataStorage::ProgressData* progress)
+void ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document, ActiveLayers& active,
+    unsigned parentId, DataStorage::ProgressData* progress)
 {
     switch (tag) {
     case Tags::TextLayer:

@@ -36,7 +36,7 @@ void WriteTypedLayerBlocks(NuvraFileStruct& file, const PNuvraLayerStruct& layer
 long long WriteLayerEffectsBlock(NuvraFileStruct& file, const std::vector<shared_ptr<LayerEffect>>& effects);
 std::vector<shared_ptr<LayerEffect>> ReadLayerEffectsBlock(BlockFileStruct& view);
 // Reads a typed layer block into the group parentId; any other tag is passed over.
-void ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document,
-    ActiveLayers& active, unsigned parentId, DataStorage::ProgressData* progress);
+void ReadTypedLayer(BlockFileStruct& view, unsigned tag, TilesDump& dump, DocumentData& document, ActiveLayers& active,
+    unsigned parentId, DataStorage::ProgressData* progress);
 
 } // namespace Nuvra::Document::FileFormat

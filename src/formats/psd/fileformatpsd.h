@@ -47,7 +47,8 @@ public:
         BaseCaps& present, LostFeatures& lost) const override;
     // A document's layer records from its active snapshot, when layers or transparency are kept;
     // text and shapes layers keep their kinds with KeepLayerKinds.
-    void FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const override;
+    void FinalizeSaveOptions(
+        SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const override;
     // A plane with transparency kept is saved as one layer record as well.
     void FinalizeSaveOptions(SaveOptionsPtr& options, const PixelPlane& plane, const ProfilePtr& profile,
         const shared_ptr<MetaData>& metadata) const override;

@@ -181,14 +181,14 @@ void PsdLayerVisitor::addPixels(PSDLayerStruct& record, const Layer* layer, cons
     if (const LayerCombinerFilter* filter = layer->CombinerFilter().data()) {
         const LayerCombinerFilter::sParam& own = filter->ThisLayer();
         const LayerCombinerFilter::sParam& under = filter->UnderLayer();
-        record.grayRanges = { own.blackLow, own.blackHigh, own.whiteLow, own.whiteHigh, under.blackLow,
-            under.blackHigh, under.whiteLow, under.whiteHigh };
+        record.grayRanges = { own.blackLow, own.blackHigh, own.whiteLow, own.whiteHigh, under.blackLow, under.blackHigh,
+            under.whiteLow, under.whiteHigh };
     }
     const SizeT<int> size(record.rect.right - record.rect.left, record.rect.bottom - record.rect.top);
     const RectT<int> bounds = layer->OpacityBounds();
     const DataChannel* alpha = plane.hasChannel(ChAlpha) ? plane.channelReadOnly(ChAlpha) : nullptr;
-    const bool background = record.layerId == 1 && record.rect == psdRect(documentRect)
-        && (!alpha || uniformlyOpaque(*alpha));
+    const bool background
+        = record.layerId == 1 && record.rect == psdRect(documentRect) && (!alpha || uniformlyOpaque(*alpha));
     if (!background) {
         record.nameSource = FourCC("layr");
         SharedPtr<DataChannel> transparency;
@@ -211,7 +211,8 @@ void PsdLayerVisitor::addPixels(PSDLayerStruct& record, const Layer* layer, cons
     }
     short i = 0;
     for (const Channel code : plane.channelSet(FilterColor)) {
-        record.channels.push_back(entry(i, code, 0, copied(*plane.channelReadOnly(code), bounds, size, plane.commonType())));
+        record.channels.push_back(
+            entry(i, code, 0, copied(*plane.channelReadOnly(code), bounds, size, plane.commonType())));
         if (!layer->BlendChannels().hasChannel(code))
             record.restrictedChannels.insert(unsigned(i));
         ++i;

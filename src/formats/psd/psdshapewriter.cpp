@@ -287,8 +287,7 @@ unsigned PsdFileStruct::WriteVectorMask(const PSDLayerStruct& record)
     const QPoint offset = record.offset.value_or(QPoint(0, 0));
     LayerBufferMgr buffers;
     // The layer's own placement: its margin is the one its raster was drawn with.
-    const sDocXForm form
-        = holder.shapes->GetXForm(buffers, PointT<int>(offset.x(), offset.y()), holder.ExtraBounds());
+    const sDocXForm form = holder.shapes->GetXForm(buffers, PointT<int>(offset.x(), offset.y()), holder.ExtraBounds());
     const std::vector<ShapePtr> paths = holder.shapes->shapes;
     for (const ShapePtr& path : paths)
         if (path)

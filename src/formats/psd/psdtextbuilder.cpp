@@ -198,7 +198,8 @@ std::optional<double> pointSize(const PContainerNode& style, double resolutionY)
 CharacterStyle defaultStyle(const PContainerNode& sheet, int fonts, double resolutionY)
 {
     CharacterStyle d;
-    if (const std::optional<int> f = intOf(sheet.GetDataNode(QByteArray("Font")).GetValue(0)); f && *f >= 0 && *f < fonts)
+    if (const std::optional<int> f = intOf(sheet.GetDataNode(QByteArray("Font")).GetValue(0));
+        f && *f >= 0 && *f < fonts)
         d.font = *f;
     if (const std::optional<double> s = pointSize(sheet, resolutionY))
         d.size = *s;
@@ -315,8 +316,7 @@ TextFromType TextLayerDataFromType(
     std::vector<QTextBlockFormat> paragraphFormat;
     int firstJustification = 0;
     for (size_t i = 0; i < paragraphLengths->values.size(); ++i) {
-        const std::optional<PContainerNode> properties
-            = runElement(paragraphArray, i, "ParagraphSheet/Properties");
+        const std::optional<PContainerNode> properties = runElement(paragraphArray, i, "ParagraphSheet/Properties");
         if (!properties)
             return refused;
         QTextBlockFormat format;
@@ -353,8 +353,9 @@ TextFromType TextLayerDataFromType(
         return refused;
 
     // Character runs.
-    const CharacterStyle d = defaultStyle(
-        text.FindContainer("EngineData/DocumentResources/StyleSheetSet/[0]/StyleSheetData"), int(fonts.size()), resolution.y);
+    const CharacterStyle d
+        = defaultStyle(text.FindContainer("EngineData/DocumentResources/StyleSheetSet/[0]/StyleSheetData"),
+            int(fonts.size()), resolution.y);
     if (!sizeAllowed(d.size))
         return refused;
     const PContainerNode styleRun = engine.FindContainer("StyleRun");
@@ -382,19 +383,19 @@ TextFromType TextLayerDataFromType(
         if (booleanOf(s, "FauxBold") == true)
             font.setWeight(QFont::Bold);
         font.setStyle(booleanOf(s, "FauxItalic") == true || font.style() != QFont::StyleNormal ? QFont::StyleItalic
-                                                                                              : QFont::StyleNormal);
+                                                                                               : QFont::StyleNormal);
         QTextCharFormat format;
         format.setFont(font);
         format.setProperty(QTextFormat::TextUnderlineStyle,
             int(booleanOf(s, "Underline") == true || d.underline ? QTextCharFormat::SingleUnderline
-                                                                  : QTextCharFormat::NoUnderline));
+                                                                 : QTextCharFormat::NoUnderline));
         format.setProperty(QTextFormat::FontStrikeOut, booleanOf(s, "Strikethrough") == true || d.strikeOut);
         const std::optional<int> caps = intOf(s.GetDataNode(QByteArray("FontCaps")).GetValue(0));
         format.setFontCapitalization(caps == 1 ? QFont::MixedCase : caps == 2 ? QFont::AllUppercase : d.caps);
         const std::optional<int> baseline = intOf(s.GetDataNode(QByteArray("FontBaseline")).GetValue(0));
         format.setVerticalAlignment(baseline == 1 ? QTextCharFormat::AlignSuperScript
-                : baseline == 2                    ? QTextCharFormat::AlignSubScript
-                                                   : d.baseline);
+                : baseline == 2                   ? QTextCharFormat::AlignSubScript
+                                                  : d.baseline);
         format.setForeground(fillOf(s).value_or(d.brush));
         if (const std::optional<double> v = numberOf(s, "BaselineShift")) {
             if (!shift)
@@ -470,7 +471,8 @@ TextFromType TextLayerDataFromType(
         const double W = bounds.width;
         const double H = bounds.height;
         const double a = box ? 0.0 : firstJustification == 1 ? W : firstJustification == 2 ? W / 2.0 : 0.0;
-        const double corners[4][2] = { { -a, -baseline }, { W - a, -baseline }, { -a, H - baseline }, { W - a, H - baseline } };
+        const double corners[4][2]
+            = { { -a, -baseline }, { W - a, -baseline }, { -a, H - baseline }, { W - a, H - baseline } };
         double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         for (int k = 0; k < 4; ++k) {
             const double x = m00 * corners[k][0] + m01 * corners[k][1];

@@ -37,8 +37,7 @@ struct TextFromType
     SharedPtr<TextLayerData> holder;
     Nuvra::Detail::PointT<int> offset;
 };
-TextFromType TextLayerDataFromType(
-    const PContainerNode& textData, const Nuvra::Detail::PointT<double>& resolution,
+TextFromType TextLayerDataFromType(const PContainerNode& textData, const Nuvra::Detail::PointT<double>& resolution,
     const Nuvra::Detail::PointT<int>& recordOffset);
 
 // Reads a payload as ReadLayerTextData does into a container; throws FileFormatError.

@@ -21,7 +21,8 @@ namespace {
 
 // A target that keeps layers from a source whose format reads them as a document: options with the
 // document's layers over the merged plane. Null otherwise, and the plane alone is saved.
-SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, const QString& out, const PixelPlane& plane)
+SaveOptionsPtr layeredOptions(
+    FileFormatManager& registry, const QString& in, const QString& out, const PixelPlane& plane)
 {
     const unsigned side = unsigned(std::max(plane.width(), plane.height()));
     const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, side, true);
@@ -36,7 +37,8 @@ SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, co
     LostFeatures lost;
     target->CollectFeatures(snapshots, plane, present, lost);
     SaveOptionsPtr options = target->CreateNativeSaveOptions(
-        plane.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra).colorSpace(), plane.colorChannelType(), plane.size(), present, lost);
+        plane.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra).colorSpace(), plane.colorChannelType(),
+        plane.size(), present, lost);
     if (!options)
         return {};
     options->targetPath = out;

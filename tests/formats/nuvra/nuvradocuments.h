@@ -26,9 +26,9 @@
 #include "document/effects/innershadow.h"
 #include "document/effects/outerglow.h"
 #include "document/effects/satin.h"
-#include "document/layers/adjustlayer.h"
 #include "document/layercombiner.h"
 #include "document/layercombinerfilter.h"
+#include "document/layers/adjustlayer.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/metadata.h"
@@ -179,8 +179,8 @@ inline unsigned add(DocumentData& doc, shared_ptr<Layer> layer, unsigned parentI
     return doc.internalAddLayer(layer, parentId, 0, eInsertBefore);
 }
 
-inline shared_ptr<Selection> selection(const QString& name, const PointT<int>& offset, int w, int h, int seed,
-    bool locked)
+inline shared_ptr<Selection> selection(
+    const QString& name, const PointT<int>& offset, int w, int h, int seed, bool locked)
 {
     shared_ptr<Selection> s(new Selection);
     Selection* own = s.ExclusiveData();
@@ -192,8 +192,8 @@ inline shared_ptr<Selection> selection(const QString& name, const PointT<int>& o
 }
 
 // The saved bytes of the snapshots, with the options changed by `tweak` before the save.
-inline QByteArray save(const snapshots_t& snapshots, const PixelPlane& flat,
-    const std::function<void(FileSaveOptionsNuvra&)>& tweak = {})
+inline QByteArray save(
+    const snapshots_t& snapshots, const PixelPlane& flat, const std::function<void(FileSaveOptionsNuvra&)>& tweak = {})
 {
     const FileFormatNuvra format;
     const DocumentData& doc = *snapshots.snapshots.front().document;

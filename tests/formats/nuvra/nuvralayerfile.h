@@ -4,8 +4,8 @@
 // the read of that block into a new document.
 
 #include "formats/nuvra/nuvralayerrecords.h"
-#include "formats/nuvra/nuvratypedlayers.h"
 #include "formats/nuvra/nuvratestfile.h"
+#include "formats/nuvra/nuvratypedlayers.h"
 
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
@@ -20,8 +20,8 @@ using Document::FileFormat::PNuvraLayerStruct;
 
 // The layer block of the record as the layer tree writes it (header, mask, effects, the kind's
 // sub-blocks, the table); `patch` may change the entries before the table is written.
-inline long long writeLayerBlock(NuvraFileStruct& f, const PNuvraLayerStruct& record,
-    const std::function<void(TagEntries&)>& patch = {})
+inline long long writeLayerBlock(
+    NuvraFileStruct& f, const PNuvraLayerStruct& record, const std::function<void(TagEntries&)>& patch = {})
 {
     using namespace Document::FileFormat;
     long long bytes = WriteTypedLayerHeader(f, record);
@@ -49,7 +49,8 @@ inline long long writeLayerBlock(NuvraFileStruct& f, const PNuvraLayerStruct& re
 
 inline QByteArray writeLayerFile(const PNuvraLayerStruct& record, const std::function<void(TagEntries&)>& patch = {})
 {
-    return writeFile([&](NuvraFileStruct& f, TagEntries& top) { top.emplace_back(record->tag, writeLayerBlock(f, record, patch)); });
+    return writeFile(
+        [&](NuvraFileStruct& f, TagEntries& top) { top.emplace_back(record->tag, writeLayerBlock(f, record, patch)); });
 }
 
 struct ReadLayer
@@ -67,7 +68,8 @@ struct ReadLayer
 };
 
 // Reads every typed layer block of the file's top level into a new RGB document of that size.
-inline ReadLayer readLayerFile(const QByteArray& data, Nuvra::Detail::SizeT<int> size = Nuvra::Detail::SizeT<int>(64, 48))
+inline ReadLayer readLayerFile(
+    const QByteArray& data, Nuvra::Detail::SizeT<int> size = Nuvra::Detail::SizeT<int>(64, 48))
 {
     using namespace Document::FileFormat;
     keepSeed(7, data);

@@ -163,8 +163,8 @@ TEST(NuvraArtisticLayers, DamagedBlocksAreRefused)
         const char* error;
     } cases[] = {
         { "empty table", Nuvra::Test::writeFile([&](NuvraFileStruct& f, TagEntries& top) {
-              top.emplace_back(whole->tag, WriteArtisticLayerHeader(f, whole) + f.WriteTagsTable({}));
-          }),
+             top.emplace_back(whole->tag, WriteArtisticLayerHeader(f, whole) + f.WriteTagsTable({}));
+         }),
             "Damaged file!" },
         { "entries cleared from the table", fileOf(whole, nullptr, [](TagEntries& e) { e.clear(); }), "Damaged file!" },
         { "no paint plane", fileOf(whole, nullptr, renamed(9, 1000)), "Damaged file!" },
@@ -311,7 +311,8 @@ TEST(NuvraAdjustLayers, RecordsAndFallbacks)
         ASSERT_TRUE(r.layer());
         EXPECT_FALSE(static_cast<const AdjustLayer*>(r.layer())->GetAdjustment());
     }
-    const QByteArray noEntry = fileOf(adjustRecord(allEight()[6]), nullptr, [](TagEntries& e) { e.front().first = 1000; });
+    const QByteArray noEntry
+        = fileOf(adjustRecord(allEight()[6]), nullptr, [](TagEntries& e) { e.front().first = 1000; });
     const Nuvra::Test::ReadLayer r = Nuvra::Test::readLayerFile(noEntry);
     ASSERT_EQ(r.error, QString());
     const auto* posterize
@@ -377,7 +378,8 @@ TEST(NuvraAdjustLayers, CurvePointsAsThePresetsReaderKeepsThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const CurvesParam p = curveRead(c.points, c.values, unsigned(c.points.size()), unsigned(c.values.size()), &error);
+        const CurvesParam p
+            = curveRead(c.points, c.values, unsigned(c.points.size()), unsigned(c.values.size()), &error);
         EXPECT_EQ(error, QString());
         EXPECT_EQ(p.points.size(), c.keptPoints);
         EXPECT_EQ(p.curve.size(), c.keptValues);

@@ -34,7 +34,8 @@ shared_ptr<DocumentData> richDocument(int variant, ChannelType type = TypeU16)
     const unsigned outer = add(doc, group(doc, "Outer", LayerCombiner::PassThrough, 1.0f), 0);
     add(doc, raster(doc, { "Masked", { -7, 12 }, { 90, 70 }, 2, LayerCombiner::Multiply, 0.75f, true, true }), outer);
     const unsigned inner = add(doc, group(doc, "Inner", LayerCombiner::Normal, 0.5f), outer);
-    add(doc, raster(doc, { "Deep", { 40, 30 }, { 130, 64 }, 3, LayerCombiner::Screen, 1.0f, false, true, 0x04 }), inner);
+    add(doc, raster(doc, { "Deep", { 40, 30 }, { 130, 64 }, 3, LayerCombiner::Screen, 1.0f, false, true, 0x04 }),
+        inner);
     add(doc, raster(doc, { "Hidden", { 5, 5 }, { 20, 20 }, 4, LayerCombiner::Normal, 1.0f, true, false, 0, false }),
         inner);
     {
@@ -311,9 +312,8 @@ TEST_F(NuvraDocument, WithoutTheProfileFeatureSnapshotsLoadWithTheWorkingProfile
         add(doc, raster(doc, { "L", { 0, 0 }, { 40, 30 }, 1 }), 0);
         snapshots_t saved;
         saved.snapshots.push_back({ version, QString() });
-        const QByteArray bytes = save(saved, *pattern(set, TypeU8, 40, 30, 1), [](FileSaveOptionsNuvra& o) {
-            o.SetUsedProfile(false);
-        });
+        const QByteArray bytes
+            = save(saved, *pattern(set, TypeU8, 40, 30, 1), [](FileSaveOptionsNuvra& o) { o.SetUsedProfile(false); });
         snapshots_t loaded;
         ASSERT_TRUE(loadData(bytes, loaded));
         const ProfilePtr& profile = loaded.snapshots[0].document->GetProfile();

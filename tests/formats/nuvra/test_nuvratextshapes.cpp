@@ -267,8 +267,8 @@ TEST(NuvraShapes, HeaderCodes)
         QByteArray tail; // from the pen style byte on
         int styleBack;
     } cases[] = {
-        { "custom dashes", 6, { 4.0f, 2.0f }, Qt::RoundCap, Qt::BevelJoin, QByteArray::fromHex("06020000000000804000000040"),
-            6 },
+        { "custom dashes", 6, { 4.0f, 2.0f }, Qt::RoundCap, Qt::BevelJoin,
+            QByteArray::fromHex("06020000000000804000000040"), 6 },
         { "no pen", 0, {}, Qt::SquareCap, Qt::RoundJoin, QByteArray::fromHex("01"), 1 },
         { "dash-dot", 4, { 9.0f }, Qt::FlatCap, Qt::MiterJoin, QByteArray::fromHex("04"), 4 },
     };

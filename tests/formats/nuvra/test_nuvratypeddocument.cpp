@@ -5,8 +5,8 @@
 
 #include "document/adjustments/adjustmentcurves.h"
 #include "document/adjustments/adjustmentinvert.h"
-#include "document/effects/dropshadow.h"
 #include "document/effects/baseemboss.h"
+#include "document/effects/dropshadow.h"
 #include "document/layers/adjustlayer.h"
 #include "document/layers/artisticlayer.h"
 #include "document/layers/shapes/shapes.h"
@@ -95,7 +95,8 @@ protected:
 
 TEST_F(NuvraTypedDocument, EveryKindComesBackWithItsContentAndComposite)
 {
-    shared_ptr<DocumentData> version = emptyDocument(SizeT<int>(96, 64), TypeU8, ChannelSet::standardChannels(CsRGB, true));
+    shared_ptr<DocumentData> version
+        = emptyDocument(SizeT<int>(96, 64), TypeU8, ChannelSet::standardChannels(CsRGB, true));
     DocumentData& doc = *version.ExclusiveData();
     add(doc, raster(doc, { "Base", { 0, 0 }, { 96, 64 }, 1, LayerCombiner::Normal, 1.0f }), 0);
     add(doc, textLayer(doc), 0);
@@ -157,8 +158,7 @@ TEST_F(NuvraTypedDocument, EveryKindComesBackWithItsContentAndComposite)
             EXPECT_EQ(b.shapes->shapes[0]->Elements().size(), 4u);
         }
     }
-    EXPECT_TRUE(planeValues(composite(version)) == planeValues(composite(loaded.snapshots[0].document)))
-        << "composite";
+    EXPECT_TRUE(planeValues(composite(version)) == planeValues(composite(loaded.snapshots[0].document))) << "composite";
 }
 
 } // namespace test_nuvratypeddocument

@@ -20,12 +20,12 @@
 #include "document/metadatasection.h"
 #include "document/snapshots.h"
 #include "formats/fileformaterror.h"
+#include "formats/fileformatmanager.h"
 #include "formats/psd/fileformatpsd.h"
 #include "formats/psd/filesaveoptionspsd.h"
 #include "formats/psd/psdfilestruct.h"
 #include "formats/psd/psdlayervisitor.h"
 #include "formats/psd/psdshapefill.h"
-#include "formats/fileformatmanager.h"
 #include "support/cancelatstep.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
@@ -79,8 +79,8 @@ struct Doc
         return set;
     }
 
-    template <class L> unsigned add(shared_ptr<L>& holder, unsigned parent = 0, int mode = LayerCombiner::Normal,
-        float opacity = 1.0F)
+    template <class L>
+    unsigned add(shared_ptr<L>& holder, unsigned parent = 0, int mode = LayerCombiner::Normal, float opacity = 1.0F)
     {
         L& layer = *holder.ExclusiveData();
         if (layer.BlendChannels().isEmpty())
@@ -98,8 +98,8 @@ struct Doc
     unsigned raster(const QString& name, PointT<int> offset, SizeT<int> size, double alpha = 1.0, int clear = 0,
         unsigned parent = 0, int mode = LayerCombiner::Normal, float opacity = 1.0F)
     {
-        const PixelPlane plane = Nuvra::Test::makePlane(doc->GetChannelSet(), doc->GetChannelType(), size.width, size.height,
-            [&](Channel c, int x, int y) {
+        const PixelPlane plane = Nuvra::Test::makePlane(
+            doc->GetChannelSet(), doc->GetChannelType(), size.width, size.height, [&](Channel c, int x, int y) {
                 if (c == ChAlpha)
                     return x < clear || y < clear || x >= size.width - clear || y >= size.height - clear ? 0.0 : alpha;
                 return double((x * 7 + y * 13 + int(c) * 29) % 256) / 255.0;
@@ -209,7 +209,9 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_TRUE(v.activeRecords.empty());
             } },
         { "an opaque full-size bottom layer is the background",
-            [](Doc& d) { d.raster("Back", {}, { W, H }); },
+            [](Doc& d) {
+                d.raster("Back", {}, { W, H });
+            },
             [](const PsdLayerVisitor& v, Doc&) {
                 ASSERT_EQ(v.records.size(), 1u);
                 EXPECT_EQ(v.records[0].nameSource, FourCC("bgnd"));
@@ -227,7 +229,10 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_EQ(ids(v.records[1]), (std::vector<short> { -1, 0, 1, 2 }));
                 EXPECT_EQ(v.records[0].rect, (PsdRect { 2, 2, 7, 7 }));
             } },
-        { "alpha 254 is no background", [](Doc& d) { d.raster("Almost", {}, { W, H }, 254.0 / 255.0); },
+        { "alpha 254 is no background",
+            [](Doc& d) {
+                d.raster("Almost", {}, { W, H }, 254.0 / 255.0);
+            },
             [](const PsdLayerVisitor& v, Doc&) {
                 ASSERT_EQ(v.records.size(), 1u);
                 EXPECT_EQ(v.records[0].nameSource, FourCC("layr"));
@@ -248,7 +253,9 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_EQ(v.records[2].flags & 0x03, 0x01);
             } },
         { "a clear raster takes the document's rectangle",
-            [](Doc& d) { d.raster("Clear", { 3, 3 }, { 6, 6 }, 0.0); },
+            [](Doc& d) {
+                d.raster("Clear", { 3, 3 }, { 6, 6 }, 0.0);
+            },
             [](const PsdLayerVisitor& v, Doc&) {
                 ASSERT_EQ(v.records.size(), 1u);
                 const PSDLayerStruct& r = v.records[0];
@@ -471,8 +478,8 @@ TEST(PsdShapeWriters, GradientItems)
                 ASSERT_EQ(g.GetSubContainer("Clrs")->subContainers.size(), 1u);
                 const PContainerNode colour = g.FindContainer("Clrs/0/Clrt");
                 EXPECT_EQ(colour.GetDataNode(QByteArray("Lctn")).GetValue(0).toInt(), 2048);
-                EXPECT_DOUBLE_EQ(colour.FindContainer("Clr /RGBC").GetDataNode(QByteArray("Bl  ")).GetValue(0).toDouble(),
-                    255.0)
+                EXPECT_DOUBLE_EQ(
+                    colour.FindContainer("Clr /RGBC").GetDataNode(QByteArray("Bl  ")).GetValue(0).toDouble(), 255.0)
                     << "the later point";
                 ASSERT_EQ(g.GetSubContainer("Trns")->subContainers.size(), 2u);
                 EXPECT_DOUBLE_EQ(unit(g.FindContainer("Trns/1/TrnS"), "Opct", "#Prc"), 40.0);
@@ -539,13 +546,18 @@ TEST(PsdShapeWriters, StrokeItems)
         { "solid: no dash set", [](Params& p) { p.penStyle = 1; }, 72,
             [&](const PContainerNode& n) { EXPECT_TRUE(n.GetSubContainer("strokeStyleLineDashSet").isNew()); } },
         { "dash-dot", [](Params& p) { p.penStyle = 4; }, 72,
-            [&](const PContainerNode& n) { EXPECT_EQ(dashes(n), (std::vector<double> { 4, 2, 1, 2 })); } },
+            [&](const PContainerNode& n) {
+                EXPECT_EQ(dashes(n), (std::vector<double> { 4, 2, 1, 2 }));
+            } },
         { "custom 3, 0.005, 2",
             [](Params& p) {
                 p.penStyle = 6;
                 p.dashPattern = { 3.0F, 0.005F, 2.0F };
             },
-            72, [&](const PContainerNode& n) { EXPECT_EQ(dashes(n), (std::vector<double> { 3, 0, 2 })); } },
+            72,
+            [&](const PContainerNode& n) {
+                EXPECT_EQ(dashes(n), (std::vector<double> { 3, 0, 2 }));
+            } },
         { "no fill, no stroke, round cap, bevel join",
             [](Params& p) {
                 p.fillMode = 0;
@@ -607,8 +619,8 @@ TEST(PsdShapeWriters, ColourItems)
         SCOPED_TRACE(c.classId);
         std::vector<float> pixel = c.components;
         pixel.push_back(1.0F);
-        const ColorExchange colour(PixelFormat(ChannelSet::standardChannels(c.space, false), TypeFloat), ProfilePtr(),
-            pixel.data());
+        const ColorExchange colour(
+            PixelFormat(ChannelSet::standardChannels(c.space, false), TypeFloat), ProfilePtr(), pixel.data());
         const QByteArray bytes = payload([&](PsdFileStruct& f) { return f.WriteSolidColor(colour); });
         const PContainerNode object = readBack(bytes).FindContainer("null/Clr ").GetSubContainer(c.classId);
         ASSERT_FALSE(object.isNew());
@@ -656,7 +668,9 @@ TEST(PsdShapeWriters, VectorMaskRecords)
     };
     const Case cases[] = {
         { "a closed triangle in 400 x 200",
-            [] { return std::vector<ShapePtr> { Nuvra::Test::polygonPath({ { 100, 50 }, { 300, 50 }, { 200, 150 } }) }; },
+            [] {
+                return std::vector<ShapePtr> { Nuvra::Test::polygonPath({ { 100, 50 }, { 300, 50 }, { 200, 150 } }) };
+            },
             {}, 164,
             [](const QByteArray& b) {
                 EXPECT_EQ(be16At(b, 60), 0u) << "closed";
@@ -673,9 +687,9 @@ TEST(PsdShapeWriters, VectorMaskRecords)
             } },
         { "an open cubic, subtracting",
             [&] {
-                return std::vector<ShapePtr> { open({ { 0, 0, E::ElementMoveTo }, { 100, 0, E::ElementCurveTo },
-                                                        { 200, 100, E::ElementCurveToData },
-                                                        { 400, 200, E::ElementCurveToData } },
+                return std::vector<ShapePtr> { open(
+                    { { 0, 0, E::ElementMoveTo }, { 100, 0, E::ElementCurveTo }, { 200, 100, E::ElementCurveToData },
+                        { 400, 200, E::ElementCurveToData } },
                     E::Subtract) };
             },
             {}, 140,
@@ -694,7 +708,8 @@ TEST(PsdShapeWriters, VectorMaskRecords)
             [&] {
                 return std::vector<ShapePtr> {
                     open({ { 0, 0, E::ElementMoveTo }, { 40, 0, E::ElementLineTo }, { 40, 40, E::ElementLineTo },
-                             { 0, 0, E::ElementLineTo }, { 100, 100, E::ElementMoveTo }, { 140, 100, E::ElementLineTo } },
+                             { 0, 0, E::ElementLineTo }, { 100, 100, E::ElementMoveTo },
+                             { 140, 100, E::ElementLineTo } },
                         E::Intersect),
                     open({ { 5, 5, E::ElementMoveTo } }),
                 };
@@ -707,8 +722,8 @@ TEST(PsdShapeWriters, VectorMaskRecords)
                 EXPECT_EQ(be16At(b, second), 3u) << "open";
                 EXPECT_EQ(be16At(b, second + 2), 2u);
             } },
-        { "the record's offset places the paths", [] { return std::vector<ShapePtr> { Nuvra::Test::rectPath(0, 0, 20, 20) }; },
-            { 10, 20 }, 60 + 26 * 5 + 2,
+        { "the record's offset places the paths",
+            [] { return std::vector<ShapePtr> { Nuvra::Test::rectPath(0, 0, 20, 20) }; }, { 10, 20 }, 60 + 26 * 5 + 2,
             [](const QByteArray& b) {
                 EXPECT_EQ(be32At(b, 86 + 10), int(std::lround(20.0 / 200 * 16777216)));
                 EXPECT_EQ(be32At(b, 86 + 14), int(std::lround(10.0 / 400 * 16777216)));
@@ -973,8 +988,8 @@ TEST(PsdSave, LayeredDocumentsReadBack)
         }
 
         // Read as a document, saved again: the same records.
-        const QString path = folder.filePath(QString::fromStdString("first" + std::to_string(&v - variants))
-            + (v.version == 2 ? ".psb" : ".psd"));
+        const QString path = folder.filePath(
+            QString::fromStdString("first" + std::to_string(&v - variants)) + (v.version == 2 ? ".psb" : ".psd"));
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1085,8 +1100,8 @@ TEST(PsdSave, LayeredDocumentsReadBack)
             continue;
         const int mode = v.space == CsGray ? 1 : v.space == CsCMYK ? 4 : 3;
         const QString decoded = path + ".magick";
-        const QString magick = Nuvra::Test::runPsdReference(
-            { "magick", path, QString::number(mode), QString::number(depth), decoded });
+        const QString magick
+            = Nuvra::Test::runPsdReference({ "magick", path, QString::number(mode), QString::number(depth), decoded });
         ASSERT_TRUE(magick.isEmpty()) << magick.toStdString();
         const QByteArray pixels = Nuvra::Test::readWholeFile(decoded);
         const ChannelSet colour = merged.channelSet(FilterColor);
@@ -1116,9 +1131,10 @@ TEST(PsdSave, MetadataReadsInExiftool)
     std.SetValue("Make", QStringLiteral("Maker Example"));
     std.SetValue("Author", QStringLiteral("Ann Example"));
     meta.ExclusiveData()->rwGetSection("XMP").ExclusiveData()->SetValue("XMLPacket",
-        QByteArray("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-                   "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:format>image/x</dc:format>"
-                   "</rdf:Description></rdf:RDF></x:xmpmeta>"));
+        QByteArray(
+            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+            "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:format>image/x</dc:format>"
+            "</rdf:Description></rdf:RDF></x:xmpmeta>"));
     meta.ExclusiveData()->rwGetSection("IPTC").ExclusiveData()->SetValue("ObjectName", QStringLiteral("Harbour"));
     const Saved saved = save(d.doc, mergedOf(d), 1, false, meta);
     ASSERT_TRUE(saved.error.isEmpty()) << saved.error.toStdString();
@@ -1178,7 +1194,8 @@ TEST(PsdSave, CancelledSaveKeepsTheTarget)
         EXPECT_FALSE(registry.Save(options, &progress));
         EXPECT_EQ(registry.lastError, "Canceled by user");
         EXPECT_EQ(Nuvra::Test::readWholeFile(target), old);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("photo.") + extension });
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("photo.") + extension });
     }
 }
 

@@ -61,8 +61,8 @@ TEST(ConvertNuvra, PngToNativeAndBackIsExact)
         EXPECT_TRUE(pixels(back, c.depth) == want);
     }
     // Without the switch the tool knows no native format.
-    const Nuvra::Test::ConvertOutcome off = Nuvra::Test::runProgram(QStringLiteral(NUVRA_CONVERT_PROGRAM),
-        { dir.filePath("x.png"), dir.filePath("y.nuvra") }, dir.path(), 120000);
+    const Nuvra::Test::ConvertOutcome off = Nuvra::Test::runProgram(
+        QStringLiteral(NUVRA_CONVERT_PROGRAM), { dir.filePath("x.png"), dir.filePath("y.nuvra") }, dir.path(), 120000);
     EXPECT_NE(off.status, 0);
 }
 

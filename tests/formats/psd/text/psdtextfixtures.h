@@ -30,8 +30,8 @@ struct TextRun
     QTextCharFormat format;
 };
 
-inline QTextCharFormat charFormat(const QString& family, double points, int weight = QFont::Normal,
-    bool italic = false, const QColor& color = QColor())
+inline QTextCharFormat charFormat(const QString& family, double points, int weight = QFont::Normal, bool italic = false,
+    const QColor& color = QColor())
 {
     QTextCharFormat f;
     QFont font(family);
@@ -94,10 +94,12 @@ inline Document::FileFormat::PContainerNode engineDict(const Document::FileForma
 // The style sheet data of a style run, the paragraph properties of a paragraph run.
 inline Document::FileFormat::PContainerNode styleData(const Document::FileFormat::PContainerNode& tree, int run)
 {
-    return engineDict(tree).FindContainer("StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
+    return engineDict(tree).FindContainer(
+        "StyleRun/RunArray/[" + QByteArray::number(run) + "]/StyleSheet/StyleSheetData");
 }
 
-inline Document::FileFormat::PContainerNode paragraphProperties(const Document::FileFormat::PContainerNode& tree, int run)
+inline Document::FileFormat::PContainerNode paragraphProperties(
+    const Document::FileFormat::PContainerNode& tree, int run)
 {
     return engineDict(tree).FindContainer(
         "ParagraphRun/RunArray/[" + QByteArray::number(run) + "]/ParagraphSheet/Properties");
@@ -160,7 +162,8 @@ inline QByteArray textLayerFile(const Detail::SizeT<int>& size, const std::vecto
             entry.id = channelId;
             entry.channel = PsdChannelCode(channelId, CsRGB);
             SharedPtr<DataChannel> data(new DataChannel(h.raster.size(), TypeU8));
-            data.exclusiveData()->copy(*h.raster.channelReadOnly(entry.channel), h.raster.rect(), Detail::PointT<int>(0, 0));
+            data.exclusiveData()->copy(
+                *h.raster.channelReadOnly(entry.channel), h.raster.rect(), Detail::PointT<int>(0, 0));
             entry.data = data;
             record.channels.push_back(entry);
         }

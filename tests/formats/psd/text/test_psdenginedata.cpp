@@ -17,8 +17,8 @@ using namespace Nuvra::Document::FileFormat;
 using Nuvra::Detail::PointT;
 using Nuvra::Detail::SizeT;
 using Nuvra::Test::charFormat;
-using Nuvra::Test::makeHolder;
 using Nuvra::Test::engineDict;
+using Nuvra::Test::makeHolder;
 using Nuvra::Test::paragraphProperties;
 using Nuvra::Test::styleData;
 using Nuvra::Test::writtenTree;
@@ -47,9 +47,9 @@ QVariant valueAt(const PContainerNode& c, const char* key)
 
 TEST(PsdEngineData, RunsFontsAndSizes)
 {
-    const SharedPtr<Nuvra::Test::Holder> h
-        = makeHolder({ { "ab", charFormat("Liberation Sans", 12) }, { "cd", charFormat("Liberation Sans", 12, QFont::Bold) } },
-            {}, { 300.0, 300.0 });
+    const SharedPtr<Nuvra::Test::Holder> h = makeHolder(
+        { { "ab", charFormat("Liberation Sans", 12) }, { "cd", charFormat("Liberation Sans", 12, QFont::Bold) } }, {},
+        { 300.0, 300.0 });
     const PContainerNode tree = writtenTree(*h, { 10, 20 });
     const PContainerNode engine = engineDict(tree);
     EXPECT_EQ(valueAt(engine.FindContainer("Editor"), "Text").toString(), "abcd");
@@ -184,17 +184,30 @@ TEST(PsdEngineData, TransformOfPointAndBoxText)
         // The expected transform from W, H and b (the first baseline).
         std::function<std::vector<double>(double W, double H, double b)> expected;
     } cases[] = {
-        { "left", Qt::AlignLeft, 0, 1, {}, [](double, double, double b) { return std::vector<double> { 1, 0, 0, 1, 10, 20 + b }; } },
+        { "left", Qt::AlignLeft, 0, 1, {},
+            [](double, double, double b) {
+                return std::vector<double> { 1, 0, 0, 1, 10, 20 + b };
+            } },
         { "right", Qt::AlignRight, 0, 1, {},
-            [](double W, double, double b) { return std::vector<double> { 1, 0, 0, 1, 10 + W, 20 + b }; } },
+            [](double W, double, double b) {
+                return std::vector<double> { 1, 0, 0, 1, 10 + W, 20 + b };
+            } },
         { "centred", Qt::AlignHCenter, 0, 1, {},
-            [](double W, double, double b) { return std::vector<double> { 1, 0, 0, 1, 10 + W / 2, 20 + b }; } },
+            [](double W, double, double b) {
+                return std::vector<double> { 1, 0, 0, 1, 10 + W / 2, 20 + b };
+            } },
         { "turned a quarter", Qt::AlignLeft, 90, 1, {},
-            [](double, double H, double b) { return std::vector<double> { 0, 1, -1, 0, 10 + H - b, 20 }; } },
+            [](double, double H, double b) {
+                return std::vector<double> { 0, 1, -1, 0, 10 + H - b, 20 };
+            } },
         { "twice as wide, right", Qt::AlignRight, 0, 2, {},
-            [](double W, double, double b) { return std::vector<double> { 2, 0, 0, 1, 10 + 2 * W, 20 + b }; } },
+            [](double W, double, double b) {
+                return std::vector<double> { 2, 0, 0, 1, 10 + 2 * W, 20 + b };
+            } },
         { "box text ignores the alignment", Qt::AlignRight, 0, 1, { 120, 60 },
-            [](double, double, double b) { return std::vector<double> { 1, 0, 0, 1, 10, 20 + b }; } },
+            [](double, double, double b) {
+                return std::vector<double> { 1, 0, 0, 1, 10, 20 + b };
+            } },
         { "turned 30 degrees", Qt::AlignLeft, 30, 1, {},
             [pi](double, double H, double b) {
                 const double c = std::cos(pi / 6), s = std::sin(pi / 6);

@@ -14,13 +14,13 @@
 #include "formats/psd/psdtextruns.h"
 #include "support/planeimage.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
-#include <QtCore/QtEndian>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QtEndian>
 #include <QtGui/QFontInfo>
 #include <QtGui/QTextBlock>
 
@@ -38,9 +38,9 @@ using Nuvra::Detail::PointT;
 using Nuvra::Detail::SizeT;
 using Nuvra::Test::charFormat;
 using Nuvra::Test::makeHolder;
-using Nuvra::Test::TextRecord;
 using Nuvra::Test::paragraphProperties;
 using Nuvra::Test::styleData;
+using Nuvra::Test::TextRecord;
 using Nuvra::Test::writtenTree;
 
 // One style run of the document: its text and format, merged over fragments of equal format.
@@ -126,7 +126,8 @@ TEST(PsdTextLayers, PlacementOfPointText)
         const SharedPtr<Nuvra::Test::Holder> h = pointText("Point", 24);
         const PContainerNode tree = writtenTree(*h, { 0, 0 });
         setValue(paragraphProperties(tree, 0), "Justification", c.justification);
-        setTransform(tree, { c.transform[0], c.transform[1], c.transform[2], c.transform[3], c.transform[4], c.transform[5] });
+        setTransform(
+            tree, { c.transform[0], c.transform[1], c.transform[2], c.transform[3], c.transform[4], c.transform[5] });
         const TextFromType made = build(tree);
         ASSERT_TRUE(made.holder);
         const Nuvra::Test::Holder& d = *made.holder;
@@ -190,7 +191,8 @@ TEST(PsdTextLayers, SizesFontsAndCharacterKeys)
         { "FontCaps 1 is mixed case, not small capitals",
             [](const PContainerNode& s, const PContainerNode&) { setValue(s, "FontCaps", 1); },
             [](const QTextCharFormat& f) { EXPECT_EQ(f.fontCapitalization(), QFont::MixedCase); } },
-        { "FontCaps 2 is all capitals", [](const PContainerNode& s, const PContainerNode&) { setValue(s, "FontCaps", 2); },
+        { "FontCaps 2 is all capitals",
+            [](const PContainerNode& s, const PContainerNode&) { setValue(s, "FontCaps", 2); },
             [](const QTextCharFormat& f) { EXPECT_EQ(f.fontCapitalization(), QFont::AllUppercase); } },
         { "superscript", [](const PContainerNode& s, const PContainerNode&) { setValue(s, "FontBaseline", 1); },
             [](const QTextCharFormat& f) { EXPECT_EQ(f.verticalAlignment(), QTextCharFormat::AlignSuperScript); } },
@@ -216,7 +218,8 @@ TEST(PsdTextLayers, SizesFontsAndCharacterKeys)
                 EXPECT_EQ(f.font().weight(), QFont::Bold);
                 EXPECT_EQ(f.font().style(), QFont::StyleItalic);
             } },
-        { "a fill colour", [](const PContainerNode& s, const PContainerNode&) {
+        { "a fill colour",
+            [](const PContainerNode& s, const PContainerNode&) {
                 PDataNode v;
                 v->name = "Values";
                 for (const double x : { 0.5, 0.0, 0.0, 1.0 })
@@ -226,7 +229,8 @@ TEST(PsdTextLayers, SizesFontsAndCharacterKeys)
             [](const QTextCharFormat& f) {
                 EXPECT_EQ(f.foreground().color().rgba(), QColor::fromRgbF(0, 0, 1, 0.5).rgba());
             } },
-        { "no FontSize takes the default style's", [](const PContainerNode& s, const PContainerNode& n) {
+        { "no FontSize takes the default style's",
+            [](const PContainerNode& s, const PContainerNode& n) {
                 s->dataNodes.erase(std::remove_if(s->dataNodes.begin(), s->dataNodes.end(),
                                        [](const PDataNode& d) { return d->name == "FontSize"; }),
                     s->dataNodes.end());
@@ -240,7 +244,10 @@ TEST(PsdTextLayers, SizesFontsAndCharacterKeys)
         const PContainerNode normal("StyleSheetData");
         const PContainerNode sheet("[0]");
         sheet.AddNode(normal);
-        fresh.FindContainer("TxLr/EngineData").GetOrAddSubContainer("DocumentResources").GetOrAddSubContainer("StyleSheetSet").AddNode(sheet);
+        fresh.FindContainer("TxLr/EngineData")
+            .GetOrAddSubContainer("DocumentResources")
+            .GetOrAddSubContainer("StyleSheetSet")
+            .AddNode(sheet);
         c.change(styleData(fresh, 0), normal);
         const TextFromType made = build(fresh);
         ASSERT_TRUE(made.holder);
@@ -353,18 +360,25 @@ TEST(PsdTextLayers, TypeATextLayerCannotHoldIsRefused)
             false },
         { "horizontal scale 1.2", [](const PContainerNode& t) { setValue(styleData(t, 0), "HorizontalScale", 1.2F); },
             true },
-        { "vertical scale 0.5", [](const PContainerNode& t) { setValue(styleData(t, 0), "VerticalScale", 0.5F); }, true },
-        { "horizontal scale 1.005", [](const PContainerNode& t) { setValue(styleData(t, 0), "HorizontalScale", 1.005F); },
-            false },
+        { "vertical scale 0.5", [](const PContainerNode& t) { setValue(styleData(t, 0), "VerticalScale", 0.5F); },
+            true },
+        { "horizontal scale 1.005",
+            [](const PContainerNode& t) { setValue(styleData(t, 0), "HorizontalScale", 1.005F); }, false },
         { "baseline shifts that differ",
             [](const PContainerNode& t) {
                 setValue(styleData(t, 0), "BaselineShift", 0.0F);
                 setValue(styleData(t, 1), "BaselineShift", 2.0F);
             },
             true },
-        { "no font", [](const PContainerNode& t) { t.FindContainer("TxLr/EngineData/ResourceDict/FontSet")->subContainers.clear(); },
+        { "no font",
+            [](const PContainerNode& t) {
+                t.FindContainer("TxLr/EngineData/ResourceDict/FontSet")->subContainers.clear();
+            },
             true },
-        { "empty text", [](const PContainerNode& t) { setValue(t.FindContainer("TxLr/EngineData/EngineDict/Editor"), "Text", QString("\r")); },
+        { "empty text",
+            [](const PContainerNode& t) {
+                setValue(t.FindContainer("TxLr/EngineData/EngineDict/Editor"), "Text", QString("\r"));
+            },
             true },
         { "a paragraph run without its sheet",
             [](const PContainerNode& t) {
@@ -378,16 +392,24 @@ TEST(PsdTextLayers, TypeATextLayerCannotHoldIsRefused)
             true },
         { "neither box nor point",
             [](const PContainerNode& t) {
-                t.FindContainer("TxLr/EngineData/EngineDict/Rendered/Shapes/Children/[0]/Cookie/Photoshop")->dataNodes.clear();
+                t.FindContainer("TxLr/EngineData/EngineDict/Rendered/Shapes/Children/[0]/Cookie/Photoshop")
+                    ->dataNodes.clear();
             },
             true },
-        { "a font size beyond any page",
-            [](const PContainerNode& t) { setValue(styleData(t, 0), "FontSize", 1e9F); }, true },
-        { "a transform that flattens the text", [](const PContainerNode& t) { setTransform(t, { 0, 0, 0, 1, 0, 0 }); },
+        { "a font size beyond any page", [](const PContainerNode& t) { setValue(styleData(t, 0), "FontSize", 1e9F); },
             true },
-        { "a transform far beyond the page", [](const PContainerNode& t) { setTransform(t, { 1e6, 0, 0, 1, 0, 0 }); },
+        { "a transform that flattens the text",
+            [](const PContainerNode& t) {
+                setTransform(t, { 0, 0, 0, 1, 0, 0 });
+            },
             true },
-        { "nothing", [](const PContainerNode& t) {
+        { "a transform far beyond the page",
+            [](const PContainerNode& t) {
+                setTransform(t, { 1e6, 0, 0, 1, 0, 0 });
+            },
+            true },
+        { "nothing",
+            [](const PContainerNode& t) {
                 t->subContainers.clear();
                 t->dataNodes.clear();
             },
@@ -395,8 +417,8 @@ TEST(PsdTextLayers, TypeATextLayerCannotHoldIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const SharedPtr<Nuvra::Test::Holder> h
-            = makeHolder({ { "ab", charFormat("DejaVu Sans", 12) }, { "cd", charFormat("DejaVu Sans", 12, QFont::Bold) } });
+        const SharedPtr<Nuvra::Test::Holder> h = makeHolder(
+            { { "ab", charFormat("DejaVu Sans", 12) }, { "cd", charFormat("DejaVu Sans", 12, QFont::Bold) } });
         const PContainerNode tree = writtenTree(*h, { 0, 0 });
         c.change(tree);
         EXPECT_EQ(!build(tree).holder, c.refused);
@@ -476,7 +498,9 @@ std::vector<TextRecord> fileLayers()
     SharedPtr<Nuvra::Test::Holder> turned = makeHolder({ { "Turned", charFormat("Liberation Serif", 20) } }, centred);
     turned.exclusiveData()->angle = 30;
     return {
-        { "Point", makeHolder({ { "Plain ", charFormat("DejaVu Sans", 18) }, { "bold", charFormat("DejaVu Sans", 18, QFont::Bold) } }),
+        { "Point",
+            makeHolder({ { "Plain ", charFormat("DejaVu Sans", 18) },
+                { "bold", charFormat("DejaVu Sans", 18, QFont::Bold) } }),
             { 20, 30 } },
         { "Turned", turned, { 60, 90 } },
         { "Box",
@@ -524,7 +548,8 @@ TEST(PsdTextLayers, OurFileReadByPsdToolsAndByUs)
         for (qsizetype s = 0; s < styleArray.size(); ++s) {
             const QJsonObject style = styleArray[s].toObject();
             // Document pixels: points at the layer's resolution.
-            EXPECT_NEAR(style["FontSize"].toDouble(), runs.styleFormats[size_t(s)].font().pointSizeF() * h.dpi.y / 72.0, 1e-4);
+            EXPECT_NEAR(
+                style["FontSize"].toDouble(), runs.styleFormats[size_t(s)].font().pointSizeF() * h.dpi.y / 72.0, 1e-4);
             EXPECT_EQ(style["Font"].toInt(), runs.styleFonts[size_t(s)]);
         }
         // The transform psd-tools reads is the one we built.
@@ -550,7 +575,8 @@ TEST(PsdTextLayers, OurFileReadByPsdToolsAndByUs)
     for (size_t i = 0; i < 3; ++i) {
         // The document's layers are listed top first; the records bottom first.
         const TextRecord& wrote = layers[i];
-        const auto found = std::find_if(read.begin(), read.end(), [&](const FileLayer& l) { return l.name == wrote.name; });
+        const auto found
+            = std::find_if(read.begin(), read.end(), [&](const FileLayer& l) { return l.name == wrote.name; });
         ASSERT_NE(found, read.end()) << wrote.name.toStdString();
         SCOPED_TRACE(wrote.name.toStdString());
         const Nuvra::Test::Holder& back = *found->layer->DataHolder();
@@ -643,7 +669,8 @@ TEST(PsdTextLayers, EngineDataRewrittenByPsdTools)
     ASSERT_EQ(read.size(), 3u);
     for (const TextRecord& wrote : layers) {
         SCOPED_TRACE(wrote.name.toStdString());
-        const auto found = std::find_if(read.begin(), read.end(), [&](const FileLayer& l) { return l.name == wrote.name; });
+        const auto found
+            = std::find_if(read.begin(), read.end(), [&](const FileLayer& l) { return l.name == wrote.name; });
         ASSERT_NE(found, read.end());
         const Nuvra::Test::Holder& back = *found->layer->DataHolder();
         const sTextRuns before = CollectTextRuns(*wrote.holder->document);
@@ -658,7 +685,8 @@ TEST(PsdTextLayers, EngineDataRewrittenByPsdTools)
         EXPECT_EQ(after.styleLengths, lengths);
         ASSERT_EQ(after.styleFormats.size(), before.styleFormats.size());
         for (size_t r = 0; r < before.styleFormats.size(); ++r)
-            EXPECT_NEAR(after.styleFormats[r].font().pointSizeF(), before.styleFormats[r].font().pointSizeF() + 10.0, 1e-3);
+            EXPECT_NEAR(
+                after.styleFormats[r].font().pointSizeF(), before.styleFormats[r].font().pointSizeF() + 10.0, 1e-3);
         for (const Qt::Alignment a : alignmentsOf(*back.document))
             EXPECT_EQ(a, Qt::AlignRight);
     }
@@ -680,10 +708,11 @@ TEST(PsdTextLayers, ReadOnALoadThreadEditedOnTheGuiThread)
     ASSERT_TRUE(doc) << loadError.toStdString();
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            warnings << m;
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+              if (type != QtDebugMsg && type != QtInfoMsg)
+                  warnings << m;
+          });
     for (const FileLayer& l : textLayersOf(*doc)) {
         QTextDocument* d = l.layer->DataHolder()->document;
         EXPECT_EQ(d->thread(), QThread::currentThread());

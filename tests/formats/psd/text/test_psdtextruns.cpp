@@ -33,8 +33,8 @@ TEST(PsdTextRuns, TextParagraphAndStyleRuns)
         { "two blocks in one format", { { "ab\ncd", regular } }, "ab\rcd", { 3, 3 }, { 6 }, 1 },
         { "regular then bold", { { "ab", regular }, { "cd", bold } }, "abcd", { 5 }, { 2, 3 }, 2 },
         { "an empty block between two", { { "a\n\nb", regular } }, "a\r\rb", { 2, 1, 2 }, { 5 }, 1 },
-        { "runs that differ in colour only share a font", { { "ab", regular }, { "cd", red } }, "abcd", { 5 },
-            { 2, 3 }, 1 },
+        { "runs that differ in colour only share a font", { { "ab", regular }, { "cd", red } }, "abcd", { 5 }, { 2, 3 },
+            1 },
         { "a run continues across blocks", { { "ab\nc", regular }, { "d", bold } }, "ab\rcd", { 3, 3 }, { 4, 2 }, 2 },
         { "an empty first block", { { "\nab", regular } }, "\rab", { 1, 3 }, { 4 }, 1 },
     };

@@ -24,8 +24,8 @@ using Nuvra::Detail::SizeT;
 TEST(PsdTextSave, TextLayersAsPixelsAndAsType)
 {
     const SizeT<int> size(200, 60);
-    SharedPtr<TextLayerData> data
-        = Nuvra::Test::makeHolder({ { QStringLiteral("Harbour"), Nuvra::Test::charFormat(QStringLiteral("DejaVu Sans"), 20) } });
+    SharedPtr<TextLayerData> data = Nuvra::Test::makeHolder(
+        { { QStringLiteral("Harbour"), Nuvra::Test::charFormat(QStringLiteral("DejaVu Sans"), 20) } });
     TextLayerData& h = *data.exclusiveData();
     h.raster = PixelPlane(ChannelSet::standardChannels(CsRGB, true), TypeU8, SizeT<int>(0, 0));
     QAbstractTextDocumentLayout::PaintContext context;
@@ -65,8 +65,8 @@ TEST(PsdTextSave, TextLayersAsPixelsAndAsType)
     TextLayer blank;
     blank.SetDataHolder(empty);
     const ActiveLayers active;
-    PsdLayerVisitor visitor(ChannelSet::standardChannels(CsRGB, true), RectT<int>(0, 0, size.width, size.height), active,
-        TypeU8, ProfilePtr(), true, true);
+    PsdLayerVisitor visitor(ChannelSet::standardChannels(CsRGB, true), RectT<int>(0, 0, size.width, size.height),
+        active, TypeU8, ProfilePtr(), true, true);
     blank.Accept(&visitor);
     EXPECT_TRUE(visitor.records.empty());
     EXPECT_EQ(visitor.nextRecordNumber, 2u);
