@@ -439,22 +439,42 @@ long long oldUniformChannel(NuvraFileStruct& f, unsigned width, unsigned height,
     return n;
 }
 
+// The channel codes of 8-bit RGBA as a record's mask.
+constexpr unsigned RgbaMask = (1u << ChRed) | (1u << ChGreen) | (1u << ChBlue) | (1u << ChAlpha);
+
+// The start of a snapshot record of an 8-bit RGBA document: name, size, channels, type and no
+// active selection.
+long long writeSnapshotStart(NuvraFileStruct& f, const QString& name, unsigned width, unsigned height)
+{
+    long long n = f.WriteText(name);
+    n += f.WriteLong(width) + f.WriteLong(height) + f.WriteLong(RgbaMask);
+    return n + (f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0) + f.WriteLong(0);
+}
+
+long long writeRootHeader(NuvraFileStruct& f)
+{
+    PNuvraLayerStruct root;
+    root->mode = 1;
+    return f.WriteLayerHeader(root);
+}
+
+long long writeRasterHeader(NuvraFileStruct& f, unsigned id, const QString& name)
+{
+    PNuvraLayerStruct layer;
+    layer->id = id;
+    layer->name = name;
+    layer->blendChannels = RGBA;
+    return f.WriteLayerHeader(layer);
+}
+
 TEST_F(NuvraDocument, OldFilesKeepMasksAndSelectionsInTheOlderChannelRecords)
 {
     const PixelPlane plane = *pattern(RGBA, TypeU8, 16, 8, 3);
     const QByteArray bytes = writeFile([&](NuvraFileStruct& f, TagEntries& top) {
         top.emplace_back(TagFlatImage, f.WritePixelPlane(plane));
-        long long snapshot = f.WriteText(QStringLiteral("old"));
-        snapshot += f.WriteLong(16) + f.WriteLong(8) + f.WriteLong((1u << 2) | (1u << 3) | (1u << 4) | (1u << 13));
-        snapshot += (f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0) + f.WriteLong(0);
-        PNuvraLayerStruct root;
-        root->mode = 1;
-        long long group = f.WriteLayerHeader(root);
-        PNuvraLayerStruct layer;
-        layer->id = 9;
-        layer->name = QStringLiteral("masked");
-        layer->blendChannels = RGBA;
-        long long block = f.WriteLayerHeader(layer);
+        long long snapshot = writeSnapshotStart(f, QStringLiteral("old"), 16, 8);
+        long long group = writeRootHeader(f);
+        long long block = writeRasterHeader(f, 9, QStringLiteral("masked"));
         const long long mask = oldUniformChannel(f, 12, 6, 200);
         const long long pixels = f.WritePixelPlane(plane);
         block += mask + pixels + f.WriteTagsTable({ { TagLayerMaskOld, mask }, { TagRasterPlane, pixels } });
@@ -520,19 +540,10 @@ QByteArray oldTiledFile()
             }
         }
         top.emplace_back(TagTilesOld, tiles);
-        long long snapshot = f.WriteText(QStringLiteral("old tiles"));
-        snapshot += f.WriteLong(100) + f.WriteLong(70)
-            + f.WriteLong((1u << ChRed) | (1u << ChGreen) | (1u << ChBlue) | (1u << ChAlpha));
-        snapshot += (f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0) + f.WriteLong(0);
-        PNuvraLayerStruct root;
-        root->mode = 1;
-        long long group = f.WriteLayerHeader(root);
-        PNuvraLayerStruct layer;
-        layer->id = 4;
-        layer->name = QStringLiteral("tiled");
-        layer->blendChannels = RGBA;
-        long long block = f.WriteLayerHeader(layer);
-        long long pixels = f.WriteLong((1u << ChRed) | (1u << ChGreen) | (1u << ChBlue) | (1u << ChAlpha));
+        long long snapshot = writeSnapshotStart(f, QStringLiteral("old tiles"), 100, 70);
+        long long group = writeRootHeader(f);
+        long long block = writeRasterHeader(f, 4, QStringLiteral("tiled"));
+        long long pixels = f.WriteLong(RgbaMask);
         TagEntries channels;
         for (const unsigned first : { 0u, 4u, 8u, 0u }) {
             long long channel = f.WriteLong(100) + f.WriteLong(70);
