@@ -558,16 +558,25 @@ TilesDump::TilesDump(BlockFileStruct& tileView)
 void TilesDump::IndexTiles(const BlockFileStruct::Table& table)
 {
     m_list = m_view.IndexTiles(table);
+    m_stores.clear();
+    m_keptType.assign(m_list.size(), 0);
+}
+
+const DataChannel* TilesDump::keptStore(unsigned int number) const
+{
+    if (number >= m_keptType.size() || m_keptType[number] == 0)
+        return nullptr;
+    const auto store = m_stores.find({ int(m_keptType[number]), number / StoreTiles });
+    return store == m_stores.end() ? nullptr : store->second.get();
 }
 
 void TilesDump::ReadTile(DataChannel& channel, int slot, unsigned int number)
 {
-    const auto loaded = m_loaded.find(number);
-    if (loaded != m_loaded.end()) {
+    if (const DataChannel* kept = keptStore(number)) {
         // A tile shared between channels of different element sizes would be misread.
-        if (loaded->second->elementSize() != channel.elementSize())
+        if (kept->elementSize() != channel.elementSize())
             throw FileFormatError::translated(DamagedFileText);
-        channel.tileCopy(slot, *loaded->second, 0);
+        channel.tileCopy(slot, *kept, int(number % StoreTiles));
         return;
     }
     if (number >= m_list.size())
@@ -587,9 +596,18 @@ void TilesDump::ReadTile(DataChannel& channel, int slot, unsigned int number)
 
 void TilesDump::keepTile(unsigned int number, const DataChannel& channel, int slot)
 {
-    SmartPtr<DataChannel> keep(new DataChannel(SizeT<int>(64, 64), channel.channelType()));
-    keep->tileCopy(0, channel, slot);
-    m_loaded.emplace(number, keep);
+    // Numbers come from the tile list, whose size IndexTiles gave the kept types.
+    if (number >= m_keptType.size())
+        return;
+    const int type = channel.channelType();
+    SmartPtr<DataChannel>& store = m_stores[{ type, number / StoreTiles }];
+    if (!store) {
+        const unsigned first = number / StoreTiles * StoreTiles;
+        const unsigned tiles = unsigned(std::min<std::size_t>(m_list.size() - first, StoreTiles));
+        store = SmartPtr<DataChannel>(new DataChannel(SizeT<int>(64, int(64 * tiles)), type));
+    }
+    store->tileCopy(int(number % StoreTiles), channel, slot);
+    m_keptType[number] = static_cast<signed char>(type);
 }
 
 namespace {
@@ -710,7 +728,7 @@ void TilesDump::ReadTiles(
         const std::size_t i = ahead++;
         const unsigned number = wanted[i].second;
         placeOf.push_back({ None, 0 });
-        if (number >= m_list.size() || m_loaded.count(number) || scheduled.count(number))
+        if (number >= m_list.size() || m_keptType[number] != 0 || scheduled.count(number))
             return;
         try {
             // Records mostly follow each other: a seek to where the device stands would only drop
