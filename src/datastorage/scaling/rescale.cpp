@@ -114,53 +114,53 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
     }
     const int strips = (dh + 63) / 64;
 
-    const auto strip = [&](const DataChannel* in, DataChannel* result, int y0, std::vector<T>& band,
-                           std::vector<T>& rows) {
-        const int y1 = std::min(y0 + 64, dh);
-        const long long g = (long long)wy[std::size_t(y0)].n - 1;
-        // Source rows g .. g + bandRows - 1 that exist; band row 0 is source row g.
-        const long long r0 = std::max(0LL, g);
-        const long long r1 = std::min<long long>(sh, g + bandRows);
-        if (r1 > r0)
-            getData(*in, RectT<int>(0, int(r0), sw, int(r1)), band.data() + std::size_t(r0 - g) * sPitch,
-                unsigned(sPitch * sizeof(T)));
-        for (int y = y0; y < y1; ++y) {
-            const ns_Bicubic::RescaleWeights& ry = wy[std::size_t(y)];
-            T* out = rows.data() + std::size_t(y - y0) * std::size_t(dw);
-            const long long top = (long long)ry.n - 1;
-            const bool rowsIn = !ry.edge && top >= r0 && top + 3 < r1;
-            for (int x = 0; x < dw; ++x) {
-                const ns_Bicubic::RescaleWeights& rx = wx[std::size_t(x)];
-                float acc = 0.0f;
-                if (rowsIn && !rx.edge) {
-                    const T* p = band.data() + std::size_t(top - g) * sPitch + std::size_t(rx.n - 1);
-                    for (int k = 0; k < 4; ++k, p += sPitch)
-                        for (int c = 0; c < 4; ++c)
-                            acc += float(p[c]) * rx.w[c] * ry.w[k];
-                } else {
-                    for (int k = 0; k < 4; ++k) {
-                        // Border samples repeat; the band bounds rows too, should a rounded
-                        // position ever reach past the rows it holds.
-                        long long r = std::clamp<long long>(top + k, 0, sh - 1);
-                        r = std::clamp<long long>(r, r0, r1 - 1);
-                        const T* row = band.data() + std::size_t(r - g) * sPitch;
-                        for (int c = 0; c < 4; ++c) {
-                            const long long col = std::clamp<long long>((long long)rx.n - 1 + c, 0, sw - 1);
-                            acc += float(row[col]) * rx.w[c] * ry.w[k];
-                        }
-                    }
-                }
-                out[x] = storeValue<T>(acc, limit01);
-            }
-            if (progress) {
-                if (progress->isCanceled())
-                    return;
-                progress->addDone();
-            }
-        }
-        const RectT<int> rect(0, y0, dw, y1);
-        setData(*result, rect, rows.data(), unsigned(std::size_t(dw) * sizeof(T)));
-    };
+    const auto strip
+        = [&](const DataChannel* in, DataChannel* result, int y0, std::vector<T>& band, std::vector<T>& rows) {
+              const int y1 = std::min(y0 + 64, dh);
+              const long long g = (long long)wy[std::size_t(y0)].n - 1;
+              // Source rows g .. g + bandRows - 1 that exist; band row 0 is source row g.
+              const long long r0 = std::max(0LL, g);
+              const long long r1 = std::min<long long>(sh, g + bandRows);
+              if (r1 > r0)
+                  getData(*in, RectT<int>(0, int(r0), sw, int(r1)), band.data() + std::size_t(r0 - g) * sPitch,
+                      unsigned(sPitch * sizeof(T)));
+              for (int y = y0; y < y1; ++y) {
+                  const ns_Bicubic::RescaleWeights& ry = wy[std::size_t(y)];
+                  T* out = rows.data() + std::size_t(y - y0) * std::size_t(dw);
+                  const long long top = (long long)ry.n - 1;
+                  const bool rowsIn = !ry.edge && top >= r0 && top + 3 < r1;
+                  for (int x = 0; x < dw; ++x) {
+                      const ns_Bicubic::RescaleWeights& rx = wx[std::size_t(x)];
+                      float acc = 0.0f;
+                      if (rowsIn && !rx.edge) {
+                          const T* p = band.data() + std::size_t(top - g) * sPitch + std::size_t(rx.n - 1);
+                          for (int k = 0; k < 4; ++k, p += sPitch)
+                              for (int c = 0; c < 4; ++c)
+                                  acc += float(p[c]) * rx.w[c] * ry.w[k];
+                      } else {
+                          for (int k = 0; k < 4; ++k) {
+                              // Border samples repeat; the band bounds rows too, should a rounded
+                              // position ever reach past the rows it holds.
+                              long long r = std::clamp<long long>(top + k, 0, sh - 1);
+                              r = std::clamp<long long>(r, r0, r1 - 1);
+                              const T* row = band.data() + std::size_t(r - g) * sPitch;
+                              for (int c = 0; c < 4; ++c) {
+                                  const long long col = std::clamp<long long>((long long)rx.n - 1 + c, 0, sw - 1);
+                                  acc += float(row[col]) * rx.w[c] * ry.w[k];
+                              }
+                          }
+                      }
+                      out[x] = storeValue<T>(acc, limit01);
+                  }
+                  if (progress) {
+                      if (progress->isCanceled())
+                          return;
+                      progress->addDone();
+                  }
+              }
+              const RectT<int> rect(0, y0, dw, y1);
+              setData(*result, rect, rows.data(), unsigned(std::size_t(dw) * sizeof(T)));
+          };
 
     // Several strips to a chunk, so that each thread's band and row memory serve more than one.
     constexpr int StripsPerChunk = 2;
