@@ -202,7 +202,7 @@ TEST(PublishEncoding, WaitingKeepsTheEventLoopTurning)
     Nuvra::Test::LoopGapMeter meter;
     ASSERT_TRUE(dialog.WaitSaving());
     if (Nuvra::Test::LoopGapMeter::Comparable) {
-        EXPECT_LT(meter.longestMs(), 100);
+        EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
     }
     EXPECT_EQ(identified(dialog.encodedImage()), QStringLiteral("JPEG 4000 3000 90"));
 }

@@ -33,14 +33,23 @@ public:
 #else
     static constexpr double BuildFactor = 1.0;
 #endif
-    // Whether the window tests hold the gaps of this build to their limits. In sanitized builds the
-    // window's thread still waits for the process's address-space lock while workers fault in
-    // large buffers (seen in a profile of the 24-megapixel save and mode switch), so those gaps are
-    // recorded there but compared only in builds without sanitizers until that wait is gone.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Whether the window tests hold the gaps of this build to their limits. They do in the product's
+    // build and under AddressSanitizer (CI's build); under ThreadSanitizer the window tests' gaps
+    // have not been timed against the factor above, so there they are recorded only.
+#if defined(__SANITIZE_THREAD__)
     static constexpr bool Comparable = false;
 #else
     static constexpr bool Comparable = true;
+#endif
+    // Under the sanitizers every flush of a window that holds the GL view allocates and frees a
+    // window-sized copy of its backing store inside Qt; the sanitizer's allocator maps and unmaps
+    // each one, waiting for the process's address-space lock while workers map their own large
+    // buffers. A test whose gaps there still pass the scaled limit skips its comparison in these
+    // builds and says why.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr bool Sanitized = true;
+#else
+    static constexpr bool Sanitized = false;
 #endif
     static constexpr qint64 limitMs(qint64 productMs)
     {
@@ -66,6 +75,13 @@ public:
         m_cpuStart = threadCpuNs();
         m_clock.start();
         m_timer.start();
+        m_started = monotonicSeconds();
+    }
+    ~LoopGapMeter() override
+    {
+        if (m_report)
+            fprintf(stderr, "loop gaps measured %.3f .. %.3f: longest %lld ms\n", m_started, monotonicSeconds(),
+                static_cast<long long>(m_longest));
     }
     qint64 longestMs() const
     {
@@ -109,6 +125,7 @@ private:
     qint64 m_queued = 0;
     qint64 m_cpuStart = 0;
     qint64 m_longest = 0;
+    double m_started = 0;
     int m_report = 0; // gaps at least this long are printed with their times, to find them in a profile
 };
 

@@ -383,7 +383,7 @@ TEST_F(CropCommand, ALargeCropIsComputedOffTheWindowsThreadAndCancels)
     }
     RecordProperty("crop_gap_ms", int(gap));
     if (LoopGapMeter::Comparable) {
-        EXPECT_LT(gap, LongestGapMs);
+        EXPECT_LT(gap, LoopGapMeter::limitMs(LongestGapMs));
     }
     expectSamePixels(layerPlane(), expectedCrop(loaded, option));
 }
