@@ -1,6 +1,7 @@
 #include "platform/filenames.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QStringDecoder>
 
 namespace Nuvra::Platform {
 
@@ -56,10 +57,26 @@ qsizetype validSequence(const QByteArray& bytes, qsizetype i)
     return length;
 }
 
+// Qt's decoding drops a byte order mark at the start of the bytes, so a name that begins with one
+// would decode to another file's name.
+bool startsWithByteOrderMark(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
+
+// A valid run between kept bytes, its byte order mark (if it starts with one) kept as U+FEFF.
+QString decodeRun(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes).sliced(from, to - from));
+}
+
 } // namespace
 
 bool IsCarriedFileName(const QByteArray& bytes)
 {
+    if (startsWithByteOrderMark(bytes))
+        return false;
     for (qsizetype i = 0; i < bytes.size();) {
         const qsizetype length = validSequence(bytes, i);
         if (length == 0)
@@ -77,16 +94,17 @@ QString DecodeFileName(const QByteArray& bytes)
     qsizetype run = 0; // start of the valid run not yet decoded
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const qsizetype length = validSequence(bytes, i);
+        // A leading byte order mark is kept as bad bytes (see startsWithByteOrderMark).
+        const qsizetype length = i == 0 && startsWithByteOrderMark(bytes) ? 0 : validSequence(bytes, i);
         if (length > 0) {
             i += length;
             continue;
         }
-        name += QString::fromUtf8(bytes.constData() + run, i - run);
+        name += decodeRun(bytes, run, i);
         name += QChar(char16_t(KeptByteBase + static_cast<unsigned char>(bytes[i])));
         run = ++i;
     }
-    name += QString::fromUtf8(bytes.constData() + run, bytes.size() - run);
+    name += decodeRun(bytes, run, bytes.size());
     return name;
 }
 

@@ -32,6 +32,25 @@ TEST(FileNames, BytesSurviveAndOnlyInvalidNamesAreToldApart)
         { "overlong form", "a\xc0\xaf", false, QString::fromUtf8("a\xef\xbf\xbd\xef\xbf\xbd") },
         { "encoded surrogate", "\xed\xa0\x80", false, QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd") },
         { "sequence cut at the end", "x\xe6\x97", false, QString::fromUtf8("x\xef\xbf\xbd\xef\xbf\xbd") },
+        // Qt's decoding drops a byte order mark that starts the bytes (or a run after a bad byte).
+        { "byte order mark at the start",
+            "\xef\xbb\xbf"
+            "a.png",
+            false,
+            QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+                              "a.png") },
+        { "byte order mark after a bad byte",
+            "\xff\xef\xbb\xbf"
+            "a",
+            false,
+            QString::fromUtf8("\xef\xbf\xbd\xef\xbb\xbf"
+                              "a") },
+        { "byte order mark inside",
+            "a\xef\xbb\xbf"
+            "b",
+            true,
+            QString::fromUtf8("a\xef\xbb\xbf"
+                              "b") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -45,6 +64,9 @@ TEST(FileNames, BytesSurviveAndOnlyInvalidNamesAreToldApart)
     }
     // The two names that Qt's own decoding makes one stay two.
     EXPECT_NE(DecodeFileName("victim\xff"), DecodeFileName("victim\xef\xbf\xbd"));
+    EXPECT_NE(DecodeFileName("\xef\xbb\xbf"
+                             "victim"),
+        DecodeFileName("victim"));
 }
 
 } // namespace test_filenames

@@ -46,6 +46,9 @@ QImage makeImage(const QSize& size)
 ReadResult readImage(QIODevice* device, const QString& path, const QSize& documentSize)
 {
     QImageReader reader(device, "png");
+    // A stroke file is a PNG: no other decoder sees it (a few bytes of GIF can claim a canvas of
+    // a gigabyte that its decoder fills).
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() < 1 || size.height() < 1)
         return refused(readError(path));

@@ -311,6 +311,10 @@ open(sys.argv[1], 'wb').write(png)
             readError.arg(dir.filePath(QStringLiteral("text.lenstrokes"))) },
         { "an empty file", fixture("empty.lenstrokes", bytes(QByteArray())),
             readError.arg(dir.filePath(QStringLiteral("empty.lenstrokes"))) },
+        // A few bytes of GIF that claim a canvas of 4326 x 60652 pixels: no decoder but PNG's reads it.
+        { "a GIF",
+            fixture("gif.lenstrokes", bytes(QByteArray::fromHex("474946383961e6100000102c2c2cff7676767676767676"))),
+            readError.arg(dir.filePath(QStringLiteral("gif.lenstrokes"))) },
         { "a header beyond the limits", fixture("huge.lenstrokes", rawPng(40000, 40000, 0)),
             QStringLiteral("The strokes of 40000 x 40000 pixels do not fit an image of 64 x 48 pixels:\n %1")
                 .arg(dir.filePath(QStringLiteral("huge.lenstrokes"))) },
