@@ -50,6 +50,19 @@ void BlurModeFilter::ShowFixedBoxState() const
         m_footer->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
 }
 
+void BlurModeFilter::OnConnectWorkSpace()
+{
+    SimpleFilter::OnConnectWorkSpace();
+    if (!m_keepScratch)
+        m_keepScratch = std::make_unique<DataStorage::ScratchKeep>();
+}
+
+void BlurModeFilter::OnDisconnectWorkSpace()
+{
+    SimpleFilter::OnDisconnectWorkSpace();
+    m_keepScratch.reset();
+}
+
 void BlurModeFilter::OnPreviewFixedBox(bool on)
 {
     SetPreviewFixedBox(on);

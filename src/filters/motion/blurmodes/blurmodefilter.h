@@ -14,6 +14,7 @@
 #include "filters/motion/blurmodes/blurparamsholder.h"
 #include "filters/motion/blurmodes/strokemixing.h"
 #include "filters/framework/simplefilter.h"
+#include "datastorage/blur/scratchblock.h"
 
 #include <QtCore/QPointer>
 
@@ -43,6 +44,9 @@ public:
     void SetStrokeMixing(std::shared_ptr<StrokeMixing> mixing);
     // The strokes changed: what was computed is dropped and the preview runs again. GUI thread.
     void OnStrokesChanged();
+
+    void OnConnectWorkSpace() override;
+    void OnDisconnectWorkSpace() override;
 
 public Q_SLOTS:
     void Retranslate() override;
@@ -83,6 +87,9 @@ private:
     unsigned m_jobStrokeSerial = 0; // job lock
     mutable std::mutex m_mixingLock;
     std::shared_ptr<StrokeMixing> m_mixing; // m_mixingLock
+    // While the mode is attached, its engines' scratch blocks are kept from one preview to the
+    // next (bounded by ScratchKeep::KeptBytes) and freed when it leaves.
+    std::unique_ptr<DataStorage::ScratchKeep> m_keepScratch;
 };
 
 // No meta-object of its own (a template cannot have one): the modes declare theirs.
