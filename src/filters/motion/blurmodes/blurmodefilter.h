@@ -11,10 +11,10 @@
 // preset is brought into the panel's ranges first, so the engine only ever sees what the panel
 // could produce.
 
+#include "datastorage/blur/scratchblock.h"
+#include "filters/framework/simplefilter.h"
 #include "filters/motion/blurmodes/blurparamsholder.h"
 #include "filters/motion/blurmodes/strokemixing.h"
-#include "filters/framework/simplefilter.h"
-#include "datastorage/blur/scratchblock.h"
 
 #include <QtCore/QPointer>
 
