@@ -47,6 +47,7 @@ public:
 
     void OnConnectWorkSpace() override;
     void OnDisconnectWorkSpace() override;
+    void OnWorkSpaceChanges(int changes) override;
 
 public Q_SLOTS:
     void Retranslate() override;
