@@ -211,11 +211,18 @@ private:
     // Keeps the tile just decoded into the channel's slot, so that its number is decoded once.
     void keepTile(unsigned int number, const DataStorage::DataChannel& channel, int slot);
 
+    // The kept tile of that number, or null.
+    const DataStorage::DataChannel* keptStore(unsigned int number) const;
+
     BlockFileStruct& m_view;
     int m_code = -1; // none installed yet
     std::vector<std::pair<long long, eCodecType>> m_list;
-    // Each decoded tile, held by a one-tile channel of its element size.
-    std::map<unsigned, SmartPtr<DataStorage::DataChannel>> m_loaded;
+    // Each decoded tile in the slot of its number (modulo StoreTiles) of a store channel of its
+    // element type, one column of tiles: a channel of its own for each would cost far more than
+    // the tile's reference. The element type of each number kept, 0 for none.
+    static constexpr unsigned StoreTiles = 1u << 20;
+    std::map<std::pair<int, unsigned>, SmartPtr<DataStorage::DataChannel>> m_stores; // by {type, number / StoreTiles}
+    std::vector<signed char> m_keptType;
 };
 
 // Merges the source tree into the destination: sub-sections by name (made when missing, copied

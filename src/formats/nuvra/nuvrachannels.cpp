@@ -129,10 +129,10 @@ std::size_t tileThreads()
 // and waited for by the caller, who keeps their inputs and results: unit i in slot i % window,
 // handed over only when the unit `window` places before it is done with. Each worker takes the
 // next unit when it is done with one, so that a thread the system holds back delays one unit, not
-// a share of them. Without worker threads the caller does each unit when it waits for it. work
-// gets the unit and the number of the thread doing it (0 for the caller, below `threads` for the
-// workers), for state of its own; it must not throw. Destroying the object stops and joins the workers once their
-// current unit is done.
+// a share of them. The caller does the unit it waits for when no worker has taken it yet (each
+// one without workers). work gets the unit and the number of the thread doing it (0 for the
+// caller, below `threads` for the workers), for state of its own; it must not throw. Destroying
+// the object stops and joins the workers once their current unit is done.
 class OrderedWork
 {
 public:
@@ -187,6 +187,12 @@ public:
         }
         if (done())
             return;
+        // No worker has taken it yet (all busy or held back by the system): sleeping until one
+        // does would only add to the wait.
+        if (m_started == unit) {
+            runOne(lock, 0);
+            return;
+        }
         // Too little work waiting may have woken nobody.
         if (m_idle > 0 && m_started < m_submitted)
             m_wake.notify_all();
@@ -495,7 +501,9 @@ namespace {
 // Tile slots of a channel whose numbers are read at once.
 constexpr std::size_t ReadBatch = 65536;
 // Encoded records read ahead of the tile being settled.
-constexpr std::size_t ReadWindow = 1024;
+constexpr std::size_t ReadWindow = 4096;
+// Records decoded by one thread in one go.
+constexpr std::size_t TileBatchSize = 16;
 
 } // namespace
 
@@ -550,16 +558,25 @@ TilesDump::TilesDump(BlockFileStruct& tileView)
 void TilesDump::IndexTiles(const BlockFileStruct::Table& table)
 {
     m_list = m_view.IndexTiles(table);
+    m_stores.clear();
+    m_keptType.assign(m_list.size(), 0);
+}
+
+const DataChannel* TilesDump::keptStore(unsigned int number) const
+{
+    if (number >= m_keptType.size() || m_keptType[number] == 0)
+        return nullptr;
+    const auto store = m_stores.find({ int(m_keptType[number]), number / StoreTiles });
+    return store == m_stores.end() ? nullptr : store->second.get();
 }
 
 void TilesDump::ReadTile(DataChannel& channel, int slot, unsigned int number)
 {
-    const auto loaded = m_loaded.find(number);
-    if (loaded != m_loaded.end()) {
+    if (const DataChannel* kept = keptStore(number)) {
         // A tile shared between channels of different element sizes would be misread.
-        if (loaded->second->elementSize() != channel.elementSize())
+        if (kept->elementSize() != channel.elementSize())
             throw FileFormatError::translated(DamagedFileText);
-        channel.tileCopy(slot, *loaded->second, 0);
+        channel.tileCopy(slot, *kept, int(number % StoreTiles));
         return;
     }
     if (number >= m_list.size())
@@ -579,9 +596,18 @@ void TilesDump::ReadTile(DataChannel& channel, int slot, unsigned int number)
 
 void TilesDump::keepTile(unsigned int number, const DataChannel& channel, int slot)
 {
-    SmartPtr<DataChannel> keep(new DataChannel(SizeT<int>(64, 64), channel.channelType()));
-    keep->tileCopy(0, channel, slot);
-    m_loaded.emplace(number, keep);
+    // Numbers come from the tile list, whose size IndexTiles gave the kept types.
+    if (number >= m_keptType.size())
+        return;
+    const int type = channel.channelType();
+    SmartPtr<DataChannel>& store = m_stores[{ type, number / StoreTiles }];
+    if (!store) {
+        const unsigned first = number / StoreTiles * StoreTiles;
+        const unsigned tiles = unsigned(std::min<std::size_t>(m_list.size() - first, StoreTiles));
+        store = SmartPtr<DataChannel>(new DataChannel(SizeT<int>(64, int(64 * tiles)), type));
+    }
+    store->tileCopy(int(number % StoreTiles), channel, slot);
+    m_keptType[number] = static_cast<signed char>(type);
 }
 
 namespace {
@@ -591,23 +617,34 @@ namespace {
 struct TileJob
 {
     eCodecType code = CodecNone;
-    QByteArray bytes;
+    qsizetype offset = 0; // of the record in its batch's bytes
+    unsigned short size = 0;
     std::unique_ptr<DataChannel::TileReadWrite> access;
     void* data = nullptr;
     bool decoded = false;
 };
 
-// Decodes one unit from its bytes alone; false when it needs more (a stream that runs on past
-// its record) or fails, so that the caller reads it again the usual way.
-bool decodeFromRecord(TileJob& job, int type, unsigned short byteOrder, Codecs::NuvraZipUnits& zip) noexcept
+// Tiles read ahead and decoded together: a tile's decoding takes about as long as handing it
+// over between threads, so that single tiles would keep the threads waiting on each other.
+struct TileBatch
+{
+    QByteArray bytes; // the records one after the other
+    std::vector<TileJob> tiles;
+};
+
+// Decodes one unit from its record in bytes alone; false when it needs more (a stream that runs
+// on past its record) or fails, so that the caller reads it again the usual way.
+bool decodeFromRecord(
+    const QByteArray& bytes, TileJob& job, int type, unsigned short byteOrder, Codecs::NuvraZipUnits& zip) noexcept
 {
     const bool machineOrder = (byteOrder == BaseReadWrite::BigEndian) == (std::endian::native == std::endian::big);
     if ((job.code == CodecZip || job.code == CodecZipPredictor) && machineOrder && DataStorage::isNumericType(type))
-        return zip.Decode(job.code == CodecZipPredictor, reinterpret_cast<const unsigned char*>(job.bytes.constData()),
-            int(job.bytes.size()), static_cast<unsigned char*>(job.data),
-            TileElements * DataStorage::elementSize(type));
+        return zip.Decode(job.code == CodecZipPredictor,
+            reinterpret_cast<const unsigned char*>(bytes.constData()) + job.offset, int(job.size),
+            static_cast<unsigned char*>(job.data), TileElements * DataStorage::elementSize(type));
     try {
-        QBuffer buffer(&job.bytes);
+        QByteArray record = QByteArray::fromRawData(bytes.constData() + job.offset, job.size);
+        QBuffer buffer(&record);
         buffer.open(QIODevice::ReadOnly);
         BaseReadWrite owner(&buffer, byteOrder);
         std::shared_ptr<Codecs::BaseCodec> codec = MakeNuvraCodec(job.code, &owner);
@@ -650,24 +687,48 @@ void TilesDump::ReadTiles(
     const int k = channel.elementSize();
     const unsigned short order = m_view.byteOrder;
     const int type = channel.channelType();
-    std::vector<TileJob> jobs(std::min<std::size_t>(ReadWindow, std::max<std::size_t>(wanted.size(), 1)));
-    const std::size_t threads = std::clamp<std::size_t>(wanted.size(), 1, tileThreads());
+    const std::size_t units = (wanted.size() + TileBatchSize - 1) / TileBatchSize;
+    std::vector<TileBatch> batches(std::clamp<std::size_t>(units, 1, ReadWindow / TileBatchSize));
+    const std::size_t threads = std::clamp<std::size_t>(units, 1, tileThreads());
     std::unique_ptr<Codecs::NuvraZipUnits[]> zips(new Codecs::NuvraZipUnits[threads]);
-    OrderedWork work(threads, jobs.size(), [&](std::size_t j, std::size_t thread) {
-        TileJob& job = jobs[j % jobs.size()];
-        job.decoded = decodeFromRecord(job, type, order, zips[thread]);
+    OrderedWork work(threads, batches.size(), [&](std::size_t j, std::size_t thread) {
+        TileBatch& batch = batches[j % batches.size()];
+        for (TileJob& job : batch.tiles)
+            job.decoded = decodeFromRecord(batch.bytes, job, type, order, zips[thread]);
     });
-    // The job of each slot read ahead (its unit), or none.
-    std::vector<std::size_t> jobOf;
+    // The batch and place in it of each slot read ahead, or none.
+    struct Place
+    {
+        std::size_t unit;
+        std::size_t index;
+    };
+    std::vector<Place> placeOf;
+    placeOf.reserve(wanted.size());
     std::set<unsigned> scheduled;
     constexpr std::size_t None = std::numeric_limits<std::size_t>::max();
     std::size_t ahead = 0;
-    std::size_t consumed = 0; // units whose slot was settled
+    std::size_t consumed = 0; // batches before this one are settled
+    // The batch being filled, in the slot of the next unit: emptied when first filled, as its
+    // previous unit may still be settled until then.
+    std::size_t filling = None;
+    auto open = [&]() -> TileBatch& {
+        TileBatch& batch = batches[work.submitted() % batches.size()];
+        if (filling != work.submitted()) {
+            batch.bytes.resize(0);
+            batch.tiles.clear();
+            filling = work.submitted();
+        }
+        return batch;
+    };
+    auto submit = [&] {
+        if (filling == work.submitted() && !batches[filling % batches.size()].tiles.empty())
+            work.submit();
+    };
     auto readAhead = [&] {
         const std::size_t i = ahead++;
         const unsigned number = wanted[i].second;
-        jobOf.push_back(None);
-        if (number >= m_list.size() || m_loaded.count(number) || scheduled.count(number))
+        placeOf.push_back({ None, 0 });
+        if (number >= m_list.size() || m_keptType[number] != 0 || scheduled.count(number))
             return;
         try {
             // Records mostly follow each other: a seek to where the device stands would only drop
@@ -679,37 +740,47 @@ void TilesDump::ReadTiles(
             const unsigned short n = m_view.ReadWord();
             if (n == k || n > m_view.Remaining())
                 return;
-            TileJob& job = jobs[work.submitted() % jobs.size()];
-            job.code = m_list[number].second;
-            job.decoded = false;
-            job.bytes.resize(n);
-            if (m_view.ReadBuffer(reinterpret_cast<unsigned char*>(job.bytes.data()), n) != n)
+            TileBatch& batch = open();
+            const qsizetype offset = batch.bytes.size();
+            batch.bytes.resize(offset + n);
+            if (m_view.ReadBuffer(reinterpret_cast<unsigned char*>(batch.bytes.data()) + offset, n) != n) {
+                batch.bytes.resize(offset);
                 return;
+            }
+            TileJob job;
+            job.code = m_list[number].second;
+            job.offset = offset;
+            job.size = n;
             // Opened here, so that the workers touch no shared state.
             job.access = std::make_unique<DataChannel::TileReadWrite>(&channel, wanted[i].first,
                 DataChannel::TileReadWrite::QuickProbe, DataChannel::TileReadWrite::WholeTile);
             job.data = job.access->data();
-            jobOf.back() = work.submitted();
+            placeOf.back() = { work.submitted(), batch.tiles.size() };
+            batch.tiles.push_back(std::move(job));
             scheduled.insert(number);
-            work.submit();
         } catch (const FileFormatError&) {
             // Read again in turn, where the failure counts.
         }
     };
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        while (ahead < wanted.size() && work.submitted() < consumed + jobs.size())
+        // The open batch goes when full or when no slot is left to read, so that every slot
+        // settled below is in a batch handed over.
+        while (ahead < wanted.size() && work.submitted() < consumed + batches.size()) {
             readAhead();
-        const std::size_t unit = jobOf[i];
-        if (unit != None) {
-            work.wait(unit);
-            TileJob& job = jobs[unit % jobs.size()];
+            if (ahead == wanted.size()
+                || (filling == work.submitted() && batches[filling % batches.size()].tiles.size() == TileBatchSize))
+                submit();
+        }
+        const Place place = placeOf[i];
+        if (place.unit != None) {
+            work.wait(place.unit);
+            TileJob& job = batches[place.unit % batches.size()].tiles[place.index];
             job.access.reset();
-            job.bytes = QByteArray();
             if (job.decoded)
                 keepTile(wanted[i].second, channel, wanted[i].first);
             else
                 ReadTile(channel, wanted[i].first, wanted[i].second);
-            consumed = unit + 1;
+            consumed = place.unit;
         } else {
             ReadTile(channel, wanted[i].first, wanted[i].second);
         }

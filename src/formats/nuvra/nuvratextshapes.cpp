@@ -12,6 +12,7 @@
 #include "document/layers/shapeslayer.h"
 #include "document/layers/textlayer.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtGui/QFontInfo>
@@ -536,6 +537,10 @@ void ReadTextLayer(BlockFileStruct& view, TilesDump& dump, DocumentData& documen
     d->raster.swap(empty);
     QAbstractTextDocumentLayout::PaintContext context;
     d->UpdateRasterPlane(tRegion<int>(), document.GetSize(), context, nullptr);
+    // The document was made on the reader's thread, which ends: it goes to the thread that will
+    // own the layer.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        d->HandOver(app->thread());
     layer->SetDataHolder(data);
     InsertReadLayer(document, active, owner, parentId, record->active);
 }

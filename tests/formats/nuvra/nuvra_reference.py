@@ -217,8 +217,8 @@ def uniform_channel(width, height, ctype, value):
     return struct.pack("<IIbB", width, height, ctype, 0x4D) + value
 
 
-def tiled_channel(width, height, ctype, numbers):
-    out = struct.pack("<IIbB", width, height, ctype, 0)
+def varints(numbers):
+    out = b""
     for n in numbers:
         while True:
             b = n & 0x7F
@@ -229,8 +229,17 @@ def tiled_channel(width, height, ctype, numbers):
     return out
 
 
-def plane(mask, channels):
-    return block([(CHANNEL, c) for c in channels], struct.pack("<I", mask))
+def tiled_channel(width, height, ctype, numbers):
+    return struct.pack("<IIbB", width, height, ctype, 0) + varints(numbers)
+
+
+def old_tiled_channel(width, height, ctype, numbers):
+    """The older record: no marker byte, tiled unless exactly one element follows."""
+    return struct.pack("<IIb", width, height, ctype) + varints(numbers)
+
+
+def plane(mask, channels, tag=CHANNEL):
+    return block([(tag, c) for c in channels], struct.pack("<I", mask))
 
 
 def tile_block(code, records):
@@ -303,6 +312,17 @@ def write(folder):
     cases.append(("varint", document([(FLAT, long_varint), (TILES, good_tiles)]), "Damaged file!"))
     cut = tile_block(2, [struct.pack("<H", 500) + b"x" * 20])
     cases.append(("tile_cut", document([(FLAT, good_plane), (TILES, cut)]), "Read beyond of file!"))
+    # Older files: tile blocks without codec byte (all zip with predictor), channels without marker.
+    zipped = zlib.compress(b"\0" + bytes(range(256)) * 16)
+    old_tiles = struct.pack("<H", len(zipped)) + zipped + red
+    old_plane = plane(0x4, [old_tiled_channel(100, 70, -1, [0, 1, 1, 0])], CHANNEL_OLD)
+    cases.append(("old_records", document([(FLAT, old_plane), (TILES_OLD, old_tiles)]), ""))
+    old_beyond = plane(0x4, [old_tiled_channel(100, 70, -1, [0, 1, 2, 0])], CHANNEL_OLD)
+    cases.append(("old_tile_number", document([(FLAT, old_beyond), (TILES_OLD, old_tiles)]), "Read error!"))
+    old_cut = struct.pack("<H", 500) + zipped[:20]
+    cases.append(("old_tile_cut", document([(FLAT, old_plane), (TILES_OLD, old_cut)]), "Read beyond of file!"))
+    old_type = plane(0x4, [struct.pack("<IIb", 10, 10, 0) + b"\1"], CHANNEL_OLD)
+    cases.append(("old_type_zero", document([(FLAT, old_type)]), "Damaged file!"))
     # Metadata.
     deep = section(b"s", [(VALUE, value_block(b"v", 6, b"\1\0\0\0"))])
     for _ in range(64):

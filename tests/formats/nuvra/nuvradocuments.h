@@ -29,8 +29,12 @@
 #include "document/layercombiner.h"
 #include "document/layercombinerfilter.h"
 #include "document/layers/adjustlayer.h"
+#include "document/layers/artisticlayer.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
+#include "document/layers/shapes/shapes.h"
+#include "document/layers/shapeslayer.h"
+#include "document/layers/textlayer.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "document/scenegraph/scenegraph.h"
@@ -40,6 +44,8 @@
 #include "support/planefixtures.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +156,92 @@ inline std::vector<shared_ptr<Layer>> everyAdjustment(const DocumentData& doc)
         layers.push_back(shared_ptr<Layer>(layer));
     }
     return layers;
+}
+
+// Text in several runs: point text, or with box set text that wraps inside a box of that size.
+inline shared_ptr<Layer> textLayer(const DocumentData& doc, const SizeT<int>& box = SizeT<int>())
+{
+    auto* layer = new TextLayer;
+    layer->SetName(QStringLiteral("Text"));
+    layer->SetBlendChannels(doc.GetChannelSet());
+    layer->SetCombiner(combiner(LayerCombiner::Normal, 0.8f));
+    layer->SetOffset(PointT<int>(10, 12));
+    layer->SetDataHolder(SharedPtr<TextLayerData>(new TextLayerData));
+    TextLayerData* d = layer->rwDataHolder().exclusiveData();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10.5);
+    // As the text tool sets a document up.
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    d->document->setDefaultTextOption(option);
+    d->document->setIndentWidth(40);
+    d->document->setDocumentMargin(0);
+    d->document->setDefaultFont(font);
+    if (box.width > 0 && box.height > 0) {
+        d->blockSize = box;
+        d->document->setTextWidth(box.width);
+        layer->SetName(QStringLiteral("Box text"));
+        d->document->setHtml(QStringLiteral("<p>a box of <b>bold</b> and <span style='color:#c03030'>red</span> "
+                                            "words that wrap</p><p>a <i>second</i> paragraph</p>"));
+    } else {
+        d->document->setHtml(QStringLiteral("<p>one <b>two</b> <i>three</i></p>"));
+    }
+    d->raster = PixelPlane(doc.GetChannelSet(), doc.GetChannelType(), SizeT<int>(0, 0), doc.GetProfile());
+    QAbstractTextDocumentLayout::PaintContext context;
+    d->UpdateRasterPlane(tRegion<int>(), doc.GetSize(), context, nullptr);
+    shared_ptr<LayerEffect> shadow(new DropShadow);
+    static_cast<DropShadow*>(shadow.ExclusiveData())->rwParams().distance = 4;
+    layer->AddEffect(shadow, -1);
+    return shared_ptr<Layer>(layer);
+}
+
+// A closed path filled with a gradient and drawn with a custom dash.
+inline shared_ptr<Layer> shapesLayer(const DocumentData& doc)
+{
+    auto* layer = new ShapesLayer;
+    layer->SetName(QStringLiteral("Shapes"));
+    layer->SetBlendChannels(doc.GetChannelSet());
+    layer->SetCombiner(combiner(LayerCombiner::Normal, 0.8f));
+    layer->SetDataHolder(SharedPtr<ShapesLayerData>(new ShapesLayerData));
+    ShapesLayerData* d = layer->rwDataHolder().exclusiveData();
+    d->params.fillMode = 2;
+    d->params.penEnabled = 1;
+    d->params.penStyle = 6;
+    d->params.dashPattern = { 2.0f, 1.0f };
+    d->params.penWidth = 2;
+    SharedPtr<Shape_Elements> path(new Shape_Elements);
+    path.exclusiveData()->rwElements() = { { 5, 5, 0 }, { 60, 8, 1 }, { 40, 50, 1 }, { 5, 5, 1 } };
+    path->SetDirtyBoundsBox(true);
+    d->shapes.exclusiveData()->shapes = { path };
+    d->raster = PixelPlane(doc.GetChannelSet(), doc.GetChannelType(), SizeT<int>(0, 0), doc.GetProfile());
+    LayerBufferMgr buffers;
+    d->UpdateRasterPlane(tRegion<int>(), doc.GetSize(), layer->Offset(), buffers, nullptr);
+    layer->AddEffect(shared_ptr<LayerEffect>(new Bevel), -1);
+    return shared_ptr<Layer>(layer);
+}
+
+inline shared_ptr<Layer> adjustLayer(const DocumentData& doc, const shared_ptr<Adjustment>& adjustment)
+{
+    auto* layer = new AdjustLayer;
+    layer->SetName(QStringLiteral("Adjust"));
+    layer->SetBlendChannels(doc.GetChannelSet());
+    layer->SetCombiner(combiner(LayerCombiner::Normal, 0.8f));
+    layer->SetAdjustment(adjustment);
+    return shared_ptr<Layer>(layer);
+}
+
+inline shared_ptr<Layer> artisticLayer(const DocumentData& doc)
+{
+    auto* art = new ArtisticLayer;
+    art->SetName(QStringLiteral("Artistic"));
+    art->SetBlendChannels(doc.GetChannelSet());
+    art->SetCombiner(combiner(LayerCombiner::Normal, 0.5f));
+    auto* d = new ArtisticLayerData;
+    d->backType = ArtisticLayerData::BackColor;
+    d->colorOpacity = 0.4f;
+    d->colorTrans = 0.25f;
+    art->SetDataHolder(SharedPtr<ArtisticLayerData>(d));
+    return shared_ptr<Layer>(art);
 }
 
 inline shared_ptr<Layer> group(const DocumentData& doc, const QString& name, LayerCombiner::eMode mode, float opacity)
@@ -294,6 +386,43 @@ inline void expectSameLayer(const Layer& a, const Layer& b, const QString& path)
         ASSERT_TRUE(adjustB && adjustA->GetAdjustment() && adjustB->GetAdjustment());
         EXPECT_EQ(adjustA->GetAdjustment()->AdjustmentType(), adjustB->GetAdjustment()->AdjustmentType());
         EXPECT_TRUE(adjustA->GetAdjustment()->IsEqualParameters(adjustB->GetAdjustment().get()));
+    }
+    if (const auto* textA = qobject_cast<const TextLayer*>(&a)) {
+        const auto* textB = qobject_cast<const TextLayer*>(&b);
+        ASSERT_TRUE(textB && textA->DataHolder() && textB->DataHolder());
+        const TextLayerData& ta = *textA->DataHolder();
+        const TextLayerData& tb = *textB->DataHolder();
+        EXPECT_EQ(ta.document->toPlainText(), tb.document->toPlainText());
+        EXPECT_EQ(ta.document->defaultFont().family(), tb.document->defaultFont().family());
+        EXPECT_EQ(ta.document->defaultFont().pointSizeF(), tb.document->defaultFont().pointSizeF());
+        EXPECT_EQ(ta.document->blockCount(), tb.document->blockCount());
+        EXPECT_EQ(ta.blockSize, tb.blockSize);
+        EXPECT_EQ(ta.antialias, tb.antialias);
+    }
+    if (const auto* shapesA = qobject_cast<const ShapesLayer*>(&a)) {
+        const auto* shapesB = qobject_cast<const ShapesLayer*>(&b);
+        ASSERT_TRUE(shapesB && shapesA->DataHolder() && shapesB->DataHolder());
+        const ShapesLayerData& sa = *shapesA->DataHolder();
+        const ShapesLayerData& sb = *shapesB->DataHolder();
+        EXPECT_TRUE(sa.params == sb.params);
+        ASSERT_EQ(sa.shapes->shapes.size(), sb.shapes->shapes.size());
+        for (std::size_t i = 0; i < sa.shapes->shapes.size(); ++i)
+            EXPECT_EQ(sa.shapes->shapes[i]->Elements().size(), sb.shapes->shapes[i]->Elements().size())
+                << "shape " << i;
+    }
+    if (const auto* artA = qobject_cast<const ArtisticLayer*>(&a)) {
+        const auto* artB = qobject_cast<const ArtisticLayer*>(&b);
+        ASSERT_TRUE(artB && artA->DataHolder() && artB->DataHolder());
+        const ArtisticLayerData& aa = *artA->DataHolder();
+        const ArtisticLayerData& ab = *artB->DataHolder();
+        EXPECT_EQ(aa.backType, ab.backType);
+        EXPECT_EQ(aa.textureScale, ab.textureScale);
+        EXPECT_EQ(aa.textureRough, ab.textureRough);
+        EXPECT_EQ(aa.colorOpacity, ab.colorOpacity);
+        EXPECT_EQ(aa.colorTrans, ab.colorTrans);
+        EXPECT_TRUE(aa.backColor1.IsEqual(ab.backColor1, true));
+        EXPECT_TRUE(aa.backColor2.IsEqual(ab.backColor2, true));
+        EXPECT_EQ(bool(aa.paintColor), bool(ab.paintColor));
     }
     const PixelPlane& pa = a.RasterPlane();
     const PixelPlane& pb = b.RasterPlane();

@@ -6,6 +6,7 @@
 #include "nuvradocuments.h"
 #include "nuvratestfile.h"
 
+#include "formats/codecs/nuvrazipcodec.h"
 #include "formats/fileformatmanager.h"
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvralayervisitor.h"
@@ -24,7 +25,8 @@ using namespace Nuvra::Document::FileFormat::NuvraFormat;
 const SizeT<int> DocSize(150, 90);
 const ChannelSet RGBA = ChannelSet::standardChannels(CsRGB, true);
 
-// Nested groups, masked raster layers with Blend If, hidden and locked layers, two selections,
+// Nested groups, masked raster layers with Blend If, point and box text, gradient-filled and dashed
+// shapes, an artistic layer, every adjustment and effect, hidden and locked layers, two selections,
 // metadata and a resolution; `variant` changes the tree so that two snapshots differ.
 shared_ptr<DocumentData> richDocument(int variant, ChannelType type = TypeU16)
 {
@@ -45,6 +47,11 @@ shared_ptr<DocumentData> richDocument(int variant, ChannelType type = TypeU16)
         shared_ptr<Layer>& innerGroup = doc.rwRoot().ExclusiveData()->rwGetChild(inner);
         innerGroup.ExclusiveData()->AddEffect(everyEffect()[1], -1);
     }
+    const unsigned typed = add(doc, group(doc, "Typed", LayerCombiner::Normal, 1.0f), outer);
+    add(doc, artisticLayer(doc), typed);
+    add(doc, shapesLayer(doc), typed);
+    add(doc, textLayer(doc), typed);
+    add(doc, textLayer(doc, SizeT<int>(70, 40)), typed);
     const unsigned adjustments = add(doc, group(doc, "Adjustments", LayerCombiner::PassThrough, 1.0f), 0);
     for (const shared_ptr<Layer>& layer : everyAdjustment(doc))
         add(doc, layer, adjustments);
@@ -432,22 +439,42 @@ long long oldUniformChannel(NuvraFileStruct& f, unsigned width, unsigned height,
     return n;
 }
 
+// The channel codes of 8-bit RGBA as a record's mask.
+constexpr unsigned RgbaMask = (1u << ChRed) | (1u << ChGreen) | (1u << ChBlue) | (1u << ChAlpha);
+
+// The start of a snapshot record of an 8-bit RGBA document: name, size, channels, type and no
+// active selection.
+long long writeSnapshotStart(NuvraFileStruct& f, const QString& name, unsigned width, unsigned height)
+{
+    long long n = f.WriteText(name);
+    n += f.WriteLong(width) + f.WriteLong(height) + f.WriteLong(RgbaMask);
+    return n + (f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0) + f.WriteLong(0);
+}
+
+long long writeRootHeader(NuvraFileStruct& f)
+{
+    PNuvraLayerStruct root;
+    root->mode = 1;
+    return f.WriteLayerHeader(root);
+}
+
+long long writeRasterHeader(NuvraFileStruct& f, unsigned id, const QString& name)
+{
+    PNuvraLayerStruct layer;
+    layer->id = id;
+    layer->name = name;
+    layer->blendChannels = RGBA;
+    return f.WriteLayerHeader(layer);
+}
+
 TEST_F(NuvraDocument, OldFilesKeepMasksAndSelectionsInTheOlderChannelRecords)
 {
     const PixelPlane plane = *pattern(RGBA, TypeU8, 16, 8, 3);
     const QByteArray bytes = writeFile([&](NuvraFileStruct& f, TagEntries& top) {
         top.emplace_back(TagFlatImage, f.WritePixelPlane(plane));
-        long long snapshot = f.WriteText(QStringLiteral("old"));
-        snapshot += f.WriteLong(16) + f.WriteLong(8) + f.WriteLong((1u << 2) | (1u << 3) | (1u << 4) | (1u << 13));
-        snapshot += (f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0) + f.WriteLong(0);
-        PNuvraLayerStruct root;
-        root->mode = 1;
-        long long group = f.WriteLayerHeader(root);
-        PNuvraLayerStruct layer;
-        layer->id = 9;
-        layer->name = QStringLiteral("masked");
-        layer->blendChannels = RGBA;
-        long long block = f.WriteLayerHeader(layer);
+        long long snapshot = writeSnapshotStart(f, QStringLiteral("old"), 16, 8);
+        long long group = writeRootHeader(f);
+        long long block = writeRasterHeader(f, 9, QStringLiteral("masked"));
         const long long mask = oldUniformChannel(f, 12, 6, 200);
         const long long pixels = f.WritePixelPlane(plane);
         block += mask + pixels + f.WriteTagsTable({ { TagLayerMaskOld, mask }, { TagRasterPlane, pixels } });
@@ -479,6 +506,97 @@ TEST_F(NuvraDocument, OldFilesKeepMasksAndSelectionsInTheOlderChannelRecords)
     EXPECT_EQ(channelValues(PixelPlane(*selection.Raster(), ChGray), ChGray), std::vector<double>(50, 77.0));
     // The stored active-selection id 0 names none.
     EXPECT_EQ(doc.GetActiveSelectionId(), 0u);
+}
+
+// A 64 x 64 tile of 8-bit samples for channel c, tile t.
+unsigned char oldTileSample(int c, int t, int x, int y)
+{
+    return static_cast<unsigned char>((x * 3 + y * 5 + c * 40 + t * 7) & 0xFF);
+}
+
+// A file in the older form of tiled channels: tile records in a block without codec byte (all
+// zip with predictor), channel records without marker. Red, green and blue have tiles of their
+// own, green's last one a uniform record; alpha shares red's tiles.
+QByteArray oldTiledFile()
+{
+    return writeFile([&](NuvraFileStruct& f, TagEntries& top) {
+        Codecs::NuvraZipUnits zip;
+        long long tiles = 0;
+        for (int c = 0; c < 3; ++c) {
+            for (int t = 0; t < 4; ++t) {
+                if (c == 1 && t == 3) {
+                    tiles += f.WriteWord(1);
+                    tiles += f.PutChar(0x55) ? 1 : 0;
+                    continue;
+                }
+                QByteArray samples(64 * 64, '\0');
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x)
+                        samples[y * 64 + x] = char(oldTileSample(c, t, x, y));
+                QByteArray unit;
+                EXPECT_TRUE(zip.Encode(true, reinterpret_cast<const unsigned char*>(samples.constData()), 4096, unit));
+                tiles += f.WriteWord(static_cast<unsigned short>(unit.size()));
+                tiles += f.WriteBuffer(reinterpret_cast<const unsigned char*>(unit.constData()), unit.size());
+            }
+        }
+        top.emplace_back(TagTilesOld, tiles);
+        long long snapshot = writeSnapshotStart(f, QStringLiteral("old tiles"), 100, 70);
+        long long group = writeRootHeader(f);
+        long long block = writeRasterHeader(f, 4, QStringLiteral("tiled"));
+        long long pixels = f.WriteLong(RgbaMask);
+        TagEntries channels;
+        for (const unsigned first : { 0u, 4u, 8u, 0u }) {
+            long long channel = f.WriteLong(100) + f.WriteLong(70);
+            channel += f.PutChar(static_cast<unsigned char>(TypeU8)) ? 1 : 0;
+            for (unsigned t = 0; t < 4; ++t)
+                channel += f.WriteVarint(first + t);
+            channels.emplace_back(TagChannelOld, channel);
+            pixels += channel;
+        }
+        pixels += f.WriteTagsTable(channels);
+        block += pixels + f.WriteTagsTable({ { TagRasterPlane, pixels } });
+        group += block + f.WriteTagsTable({ { TagRasterLayer, block } });
+        snapshot += group + f.WriteTagsTable({ { TagLayerGroup, group } });
+        top.emplace_back(TagSnapshot, snapshot);
+    });
+}
+
+TEST_F(NuvraDocument, OldFilesKeepTilesInTheOlderTileAndChannelRecords)
+{
+    const QByteArray bytes = oldTiledFile();
+    snapshots_t loaded;
+    QString error;
+    ASSERT_TRUE(loadData(bytes, loaded, &error)) << error.toStdString();
+    const DocumentData& doc = *loaded.snapshots[0].document;
+    ASSERT_EQ(doc.GetRoot()->Children().size(), 1u);
+    const Layer& layer = *doc.GetRoot()->Children()[0];
+    EXPECT_EQ(layer.Name(), QStringLiteral("tiled"));
+    const PixelPlane& plane = layer.RasterPlane();
+    ASSERT_EQ(plane.size(), (SizeT<int>(100, 70)));
+    ASSERT_TRUE(plane.channelSet(FilterAll) == RGBA);
+    const struct
+    {
+        Channel channel;
+        int tiles;
+    } cases[] = { { ChRed, 0 }, { ChGreen, 1 }, { ChBlue, 2 }, { ChAlpha, 0 } };
+    for (const auto& c : cases) {
+        std::vector<double> want;
+        for (int y = 0; y < 70; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const int t = (y / 64) * 2 + x / 64;
+                want.push_back(c.tiles == 1 && t == 3 ? 0x55 : oldTileSample(c.tiles, t, x % 64, y % 64));
+            }
+        }
+        EXPECT_EQ(channelValues(plane, c.channel), want) << "channel " << int(c.channel);
+    }
+    // Alpha holds red's tiles themselves, not copies of them.
+    EXPECT_EQ(plane.channelReadOnly(ChAlpha)->pointer_by_number(0), plane.channelReadOnly(ChRed)->pointer_by_number(0));
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        snapshots_t cut;
+        QString text;
+        ASSERT_FALSE(loadData(bytes.left(n), cut, &text)) << n;
+        ASSERT_FALSE(text.isEmpty()) << n;
+    }
 }
 
 } // namespace test_nuvradocument

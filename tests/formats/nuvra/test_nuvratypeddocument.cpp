@@ -14,78 +14,21 @@
 #include "document/layers/textlayer.h"
 #include "support/isolatedhome.h"
 
+#include <QtCore/QThread>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextOption>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace test_nuvratypeddocument {
 
 using namespace Nuvra;
 using namespace Nuvra::Test;
 using namespace Nuvra::Test::NuvraDocuments;
-
-shared_ptr<Layer> textLayer(const DocumentData& doc)
-{
-    auto* layer = new TextLayer;
-    layer->SetName(QStringLiteral("Text"));
-    layer->SetBlendChannels(doc.GetChannelSet());
-    layer->SetCombiner(combiner(LayerCombiner::Normal, 0.8f));
-    layer->SetOffset(PointT<int>(10, 12));
-    layer->SetDataHolder(SharedPtr<TextLayerData>(new TextLayerData));
-    TextLayerData* d = layer->rwDataHolder().exclusiveData();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10.5);
-    // As the text tool sets a document up.
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WordWrap);
-    d->document->setDefaultTextOption(option);
-    d->document->setIndentWidth(40);
-    d->document->setDocumentMargin(0);
-    d->document->setDefaultFont(font);
-    d->document->setHtml(QStringLiteral("<p>one <b>two</b> <i>three</i></p>"));
-    d->raster = PixelPlane(doc.GetChannelSet(), doc.GetChannelType(), SizeT<int>(0, 0), doc.GetProfile());
-    QAbstractTextDocumentLayout::PaintContext context;
-    d->UpdateRasterPlane(tRegion<int>(), doc.GetSize(), context, nullptr);
-    shared_ptr<LayerEffect> shadow(new DropShadow);
-    static_cast<DropShadow*>(shadow.ExclusiveData())->rwParams().distance = 4;
-    layer->AddEffect(shadow, -1);
-    return shared_ptr<Layer>(layer);
-}
-
-shared_ptr<Layer> shapesLayer(const DocumentData& doc)
-{
-    auto* layer = new ShapesLayer;
-    layer->SetName(QStringLiteral("Shapes"));
-    layer->SetBlendChannels(doc.GetChannelSet());
-    layer->SetCombiner(combiner(LayerCombiner::Normal, 0.8f));
-    layer->SetDataHolder(SharedPtr<ShapesLayerData>(new ShapesLayerData));
-    ShapesLayerData* d = layer->rwDataHolder().exclusiveData();
-    d->params.fillMode = 2;
-    d->params.penEnabled = 1;
-    d->params.penStyle = 6;
-    d->params.dashPattern = { 2.0f, 1.0f };
-    d->params.penWidth = 2;
-    SharedPtr<Shape_Elements> path(new Shape_Elements);
-    path.exclusiveData()->rwElements() = { { 5, 5, 0 }, { 60, 8, 1 }, { 40, 50, 1 }, { 5, 5, 1 } };
-    path->SetDirtyBoundsBox(true);
-    d->shapes.exclusiveData()->shapes = { path };
-    d->raster = PixelPlane(doc.GetChannelSet(), doc.GetChannelType(), SizeT<int>(0, 0), doc.GetProfile());
-    LayerBufferMgr buffers;
-    d->UpdateRasterPlane(tRegion<int>(), doc.GetSize(), layer->Offset(), buffers, nullptr);
-    layer->AddEffect(shared_ptr<LayerEffect>(new Bevel), -1);
-    return shared_ptr<Layer>(layer);
-}
-
-shared_ptr<Layer> adjustLayer(const DocumentData& doc, const shared_ptr<Adjustment>& adjustment)
-{
-    auto* layer = new AdjustLayer;
-    layer->SetName(QStringLiteral("Adjust"));
-    layer->SetBlendChannels(doc.GetChannelSet());
-    layer->SetCombiner(combiner(LayerCombiner::Normal, 0.8f));
-    layer->SetAdjustment(adjustment);
-    return shared_ptr<Layer>(layer);
-}
 
 class NuvraTypedDocument : public ::testing::Test
 {
@@ -107,13 +50,7 @@ TEST_F(NuvraTypedDocument, EveryKindComesBackWithItsContentAndComposite)
     static_cast<Adjustment_Curves*>(curves.ExclusiveData())->params[ChNone] = p;
     add(doc, adjustLayer(doc, curves), 0);
     add(doc, adjustLayer(doc, shared_ptr<Adjustment>(new Adjustment_Invert)), 0);
-    auto* art = new ArtisticLayer;
-    art->SetName(QStringLiteral("Artistic"));
-    art->SetBlendChannels(doc.GetChannelSet());
-    art->SetCombiner(combiner(LayerCombiner::Normal, 1.0f));
-    art->SetDataHolder(SharedPtr<ArtisticLayerData>(new ArtisticLayerData));
-    shared_ptr<Layer> artistic(art);
-    add(doc, artistic, 0);
+    add(doc, artisticLayer(doc), 0);
 
     snapshots_t saved;
     saved.snapshots.push_back({ version, QStringLiteral("Typed") });
@@ -159,6 +96,62 @@ TEST_F(NuvraTypedDocument, EveryKindComesBackWithItsContentAndComposite)
         }
     }
     EXPECT_TRUE(planeValues(composite(version)) == planeValues(composite(loaded.snapshots[0].document))) << "composite";
+}
+
+// The documents of text layers read on a load thread belong to the GUI thread when the load hands
+// them over: editing them there raises no warning.
+TEST_F(NuvraTypedDocument, TextReadOnALoadThreadIsEditedOnTheGuiThread)
+{
+    shared_ptr<DocumentData> version
+        = emptyDocument(SizeT<int>(96, 64), TypeU8, ChannelSet::standardChannels(CsRGB, true));
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, textLayer(doc), 0);
+    add(doc, textLayer(doc, SizeT<int>(60, 40)), 0);
+    snapshots_t saved;
+    saved.snapshots.push_back({ version, QString() });
+    saved.snapshots.push_back({ version, QStringLiteral("Again") });
+    const QByteArray bytes = save(saved, composite(version));
+    snapshots_t loaded;
+    QString loadError;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        QByteArray data = bytes;
+        QBuffer device(&data);
+        device.open(QIODevice::ReadOnly);
+        const FileFormatNuvra format;
+        if (!format.LoadData(&device, loaded, nullptr))
+            loadError = format.LastError();
+    }));
+    reader->start();
+    ASSERT_TRUE(reader->wait(60000));
+    reader.reset();
+    ASSERT_TRUE(loadError.isEmpty()) << loadError.toStdString();
+    ASSERT_EQ(loaded.snapshots.size(), 2u);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+              if (type != QtDebugMsg && type != QtInfoMsg)
+                  warnings << m;
+          });
+    int texts = 0;
+    for (const SnapshotInfo& snapshot : loaded.snapshots) {
+        for (const shared_ptr<Layer>& layer : snapshot.document->GetRoot()->Children()) {
+            ASSERT_EQ(layer->LayerType(), eTextLayer);
+            QTextDocument* d = static_cast<const TextLayer&>(*layer).DataHolder()->document;
+            EXPECT_EQ(d->thread(), QThread::currentThread());
+            EXPECT_EQ(d->documentLayout()->thread(), QThread::currentThread());
+            QTextCursor cursor(d);
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral(" edited"));
+            EXPECT_TRUE(d->toPlainText().endsWith(" edited"));
+            d->documentLayout()->documentSize();
+            ++texts;
+        }
+    }
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(texts, 4);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 } // namespace test_nuvratypeddocument
