@@ -13,6 +13,7 @@
 #include "filters/motion/blurmotioncore.h"
 #include "filters/motion/blurradialcore.h"
 
+#include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/planeops.h"
 
 #include "support/peerlibraries.h"
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -267,6 +269,8 @@ void BM_PreviewCore(benchmark::State& state)
     setData(source, source.rect(), pixels.data(), unsigned(Width * 3), PixelFormat(rgb, TypeU8));
     const int left = (Width - 1920) / 2, top = (Height - 1080) / 2;
     const tRegion<int> view(RectT<int>(left, top, left + 1920, top + 1080));
+    // As in the modes, whose previews keep the engines' scratch blocks between runs.
+    const auto keep = state.range(2) ? std::make_unique<ScratchKeep>() : nullptr;
     std::vector<double> runs, cpu;
     for (auto _ : state) {
         PixelPlane target(rgb, TypeU8, source.size());
@@ -300,8 +304,8 @@ BENCHMARK(BM_MotionCore)
     ->UseRealTime();
 
 BENCHMARK(BM_PreviewCore)
-    ->ArgNames({ "effect", "threads" })
-    ->ArgsProduct({ { Linear, Zoom, Spin }, { 4, 0 } })
+    ->ArgNames({ "effect", "threads", "kept" })
+    ->ArgsProduct({ { Linear, Zoom, Spin }, { 4, 0 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7)
     ->UseRealTime();

@@ -179,9 +179,9 @@ private:
     void BeginOpening();
     void PrepareComposite(int level);
     void DropPreparedComposite();
-    // Job thread: the coarser levels of the pass's rendered region, reduced from the render cache
-    // into m_reduced (the large ones in bands on several threads), so that the views' paints find
-    // them computed.
+    // Job thread: the first BandedReduceLevels coarser levels of the pass's rendered region,
+    // reduced from the render cache into m_reduced in bands on several threads, so that the views'
+    // paints find them computed; the small ones above are left to the paints.
     void ReduceRendered(int level, const tRegion<int>& total);
     // GUI thread, synchronous render: the same for the first BandedReduceLevels coarser levels,
     // band by band on several threads, so that the view's next paint does not reduce a large

@@ -455,8 +455,10 @@ void cSceneGraph::ReduceRendered(int l, const tRegion<int>& total)
         return;
     const PixelPlane& plane = m_cache.level(l).plane();
     DataPyramid reduced(plane);
-    const int banded = std::min(BandedReduceLevels, reduced.levelCount() - 1);
-    if (ReduceInBands(reduced, plane, total, banded) && ReduceInStrips(reduced, total, banded + 1))
+    // Only the banded levels: in a pyramid of its own, a tile of a coarser level would be reduced
+    // from the whole footprint of level 0 under it (about 1024 x 1024 pixels a tile at level 4, on
+    // one thread), while the composite's paint reduces it from its own valid level below.
+    if (ReduceInBands(reduced, plane, total, std::min(BandedReduceLevels, reduced.levelCount() - 1)))
         m_reduced.swap(reduced);
 }
 

@@ -380,11 +380,12 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         const int count = std::min(group, channels - first);
         // Every element is written before it is read. Scratch blocks are neither zeroed nor
         // touched here: on a large preview that took the job 100 ms or more in which it could not
-        // see a cancel, and their pages are first touched by the parallel passes, on huge pages.
-        const ScratchArray<T> source(reachSize * size_t(count) + WideGatherPadding);
-        const ScratchArray<float> grid(gridSize * size_t(count));
+        // see a cancel, and their pages are first touched by the parallel passes, on huge pages,
+        // or were touched by the previous preview when its mode keeps them.
+        const ScratchArray<T> source(reachSize * size_t(count) + WideGatherPadding, ScratchBlock::Reusable);
+        const ScratchArray<float> grid(gridSize * size_t(count), ScratchBlock::Reusable);
         const MotionLoops<T> loops(source.size(), grid.size());
-        const ScratchArray<T> out(outSize * size_t(count));
+        const ScratchArray<T> out(outSize * size_t(count), ScratchBlock::Reusable);
         ClampedGroup<T> picture { {}, count, reach.left, reach.top, reach.width(), reach.height() };
         ClampedGroup<float> blurredGrid { {}, count, 0, 0, W, g.gridHeight };
         for (int k = 0; k < count; ++k) {

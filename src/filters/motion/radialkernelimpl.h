@@ -465,10 +465,11 @@ void radialKernel(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& d
     const RectT<int>& S = g.source;
     w.pixels = ScratchArray<T>(
         std::max(size_t(S.width()) * size_t(S.height()), size_t(w.k.width()) * size_t(w.k.height())) * size_t(w.nc)
-        + WideGatherPadding);
+            + WideGatherPadding,
+        ScratchBlock::Reusable);
     getData(src, S, w.pixels.data(), unsigned(size_t(S.width()) * pixelBytes), format);
-    w.grid = ScratchArray<float>(size_t(g.nR) * size_t(g.nA) * size_t(w.nc));
-    w.luma = ScratchArray<float>(size_t(g.nR) * size_t(g.nA));
+    w.grid = ScratchArray<float>(size_t(g.nR) * size_t(g.nA) * size_t(w.nc), ScratchBlock::Reusable);
+    w.luma = ScratchArray<float>(size_t(g.nR) * size_t(g.nA), ScratchBlock::Reusable);
 
     radialSample(w, progress, threads);
     if (radialCanceled(progress))

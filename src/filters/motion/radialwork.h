@@ -48,7 +48,7 @@ template <class T> struct RadialWork
     double cx = 0, cy = 0;
     std::vector<float> cosT, sinT;
     // Scratch blocks: every element is written before it is read, and their pages are first
-    // touched by the threads of the stage that writes them.
+    // touched by the threads of the stage that writes them (or kept from the previous preview).
     DataStorage::ScratchArray<T> pixels; // S on the way in, K on the way out
     DataStorage::ScratchArray<float> grid; // nR x nA cells of nc values
     DataStorage::ScratchArray<float> luma; // nR x nA

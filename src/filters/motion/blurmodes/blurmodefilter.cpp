@@ -1,6 +1,7 @@
 #include "filters/motion/blurmodes/blurmodefilter.h"
 
 #include "filters/framework/filterfooter.h"
+#include "workspace/workspace.h"
 
 namespace Nuvra::Document::Filters {
 
@@ -48,6 +49,30 @@ void BlurModeFilter::ShowFixedBoxState() const
 {
     if (m_fullPanel)
         m_footer->SetFixedBoxState(hasFlag(FixedBox) ? Qt::Checked : Qt::Unchecked);
+}
+
+void BlurModeFilter::OnConnectWorkSpace()
+{
+    SimpleFilter::OnConnectWorkSpace();
+    if (!m_keepScratch)
+        m_keepScratch = std::make_unique<DataStorage::ScratchKeep>();
+}
+
+void BlurModeFilter::OnDisconnectWorkSpace()
+{
+    SimpleFilter::OnDisconnectWorkSpace();
+    m_keepScratch.reset();
+}
+
+void BlurModeFilter::OnWorkSpaceChanges(int changes)
+{
+    SimpleFilter::OnWorkSpaceChanges(changes);
+    // Without a document there is nothing to preview: the kept blocks go back to the system.
+    const WorkSpace* ws = workSpace();
+    if (!ws || !ws->Document())
+        m_keepScratch.reset();
+    else if (!m_keepScratch)
+        m_keepScratch = std::make_unique<DataStorage::ScratchKeep>();
 }
 
 void BlurModeFilter::OnPreviewFixedBox(bool on)

@@ -11,9 +11,10 @@
 // preset is brought into the panel's ranges first, so the engine only ever sees what the panel
 // could produce.
 
+#include "datastorage/blur/scratchblock.h"
+#include "filters/framework/simplefilter.h"
 #include "filters/motion/blurmodes/blurparamsholder.h"
 #include "filters/motion/blurmodes/strokemixing.h"
-#include "filters/framework/simplefilter.h"
 
 #include <QtCore/QPointer>
 
@@ -43,6 +44,10 @@ public:
     void SetStrokeMixing(std::shared_ptr<StrokeMixing> mixing);
     // The strokes changed: what was computed is dropped and the preview runs again. GUI thread.
     void OnStrokesChanged();
+
+    void OnConnectWorkSpace() override;
+    void OnDisconnectWorkSpace() override;
+    void OnWorkSpaceChanges(int changes) override;
 
 public Q_SLOTS:
     void Retranslate() override;
@@ -83,6 +88,9 @@ private:
     unsigned m_jobStrokeSerial = 0; // job lock
     mutable std::mutex m_mixingLock;
     std::shared_ptr<StrokeMixing> m_mixing; // m_mixingLock
+    // While the mode is attached, its engines' scratch blocks are kept from one preview to the
+    // next (bounded by ScratchKeep::KeptBytes) and freed when it leaves.
+    std::unique_ptr<DataStorage::ScratchKeep> m_keepScratch;
 };
 
 // No meta-object of its own (a template cannot have one): the modes declare theirs.
