@@ -44,6 +44,18 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
         }
     }
 
+    // 8-bit RGB to 8-bit CMYK through two stages: whole rows at once, same samples.
+    if constexpr (std::is_same_v<InSample,
+                      unsigned char> && std::is_same_v<typename OUT::sample_t, unsigned char> && IN::kChannels == 3
+        && OUT::kChannels == 4 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
+        && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
+        if (routine == &cXForm::DoTwoStages && transform->TwoStageRows().IsUsable()) {
+            transform->TwoStageRows().template Convert<IN::kSamples, OUT::kSamples>(
+                static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out), count);
+            return;
+        }
+    }
+
     // 8-bit RGB to 8-bit RGB through an exact matrix-shaper transform: its 8-bit tables give the
     // same codes as the routine on the working values (the 8-bit codes times 257), and an 8-bit
     // extra passes as it is (or is 255 when the input has none), as the working pixel would.
