@@ -419,10 +419,11 @@ namespace {
 {
     if (table.empty())
         return x;
-    const std::uint64_t domain = table.size() - 1;
+    const auto domain = std::uint32_t(table.size() - 1);
     if (x == 0xFFFF || domain == 0)
         return table[domain];
-    std::uint64_t p = domain * x;
+    // Curves of more than 65536 entries are refused, so this stays below 2^32.
+    std::uint32_t p = domain * x;
     p += (p + 0x7FFF) / 0xFFFF;
     const std::int32_t y0 = table[p >> 16];
     const std::int32_t y1 = table[(p >> 16) + 1];
@@ -455,6 +456,9 @@ cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsign
     m_tetrahedral = grid == &cIpol3D::EvalTetrahedral16;
     for (int axis = 0; axis < 3; ++axis)
         m_stride[axis] = ipol.Stride(2 - axis);
+    for (int c = 0; c < 4; ++c)
+        if ((c < 3 && second.Curves(1)[c].Table().size() > 65536) || second.Curves(2)[c].Table().size() > 65536)
+            return;
     if (stages & LUT_HAS_CURVES1)
         for (int axis = 0; axis < 3; ++axis)
             m_curved[axis] = second.Curves(1)[axis].Table();
