@@ -437,7 +437,7 @@ namespace {
 
 } // namespace
 
-cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsigned short* white)
+cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsigned short* white, unsigned inputFormat)
 {
     const unsigned stages = second.Flags();
     const int points = second.GridPoints();
@@ -447,7 +447,7 @@ cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsign
         || (stages & ~unsigned(LUT_HAS_CURVES1 | LUT_HAS_CURVES2)) != LUT_HAS_GRID
         || (grid != &cIpol3D::EvalTetrahedral16 && grid != &cIpol3D::Eval3Inputs))
         return;
-    cGridRows rows(first);
+    cGridRows rows(first, inputFormat);
     if (!rows.IsUsable() || !rows.m_output8[0].empty())
         return;
 
@@ -465,14 +465,17 @@ cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsign
     const std::vector<unsigned short> none;
     for (int c = 0; c < 4; ++c) {
         const std::vector<unsigned short>& curve = (stages & LUT_HAS_CURVES2) ? second.Curves(2)[c].Table() : none;
+        m_curves2[c] = curve;
         m_output8[c].resize(65536);
         for (int w = 0; w < 65536; ++w)
             m_output8[c][std::size_t(w)] = static_cast<unsigned char>(Byte(CurveAt(curve, static_cast<unsigned short>(w))));
     }
     if (white) {
         m_pinWhite = true;
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < 4; ++c) {
             m_white8 |= Byte(white[c]) << (8 * c);
+            m_white16[c] = white[c];
+        }
     }
     m_nodes.assign(second.GridData(), second.GridData() + second.GridSize());
     m_first = std::move(rows);
@@ -486,13 +489,50 @@ inline cGridRows::AxisPos cTwoStageRows::Position(int axis, unsigned short word)
     return { k * m_stride[axis], k >= m_domain ? 0 : m_stride[axis], std::int32_t(p & 0xFFFF), 0 };
 }
 
+inline std::uint64_t cTwoStageRows::Inks(std::uint64_t xyz) const
+{
+    const unsigned short t[3] = { static_cast<unsigned short>(xyz), static_cast<unsigned short>(xyz >> 16),
+        static_cast<unsigned short>(xyz >> 32) };
+    unsigned short lab[3];
+    LabWordsOfRelativeXYZ(t, lab);
+    return Pack16(InterpolateAt(m_nodes.data(), m_tetrahedral, Position(0, CurveAt(m_curved[0], lab[0])),
+        Position(1, CurveAt(m_curved[1], lab[1])), Position(2, CurveAt(m_curved[2], lab[2]))));
+}
+
+template <int IN_STEP, int OUT_STEP>
+void cTwoStageRows::Convert16(const unsigned short* in, unsigned short* out, int count) const
+{
+    static_assert((IN_STEP == 3 || IN_STEP == 4) && (OUT_STEP == 4 || OUT_STEP == 5));
+    const std::uint16_t* firstNodes = m_first.m_nodes.data();
+    unsigned short last[3] = { 0, 0, 0 };
+    std::uint64_t result = 0;
+    for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
+        if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
+            std::memcpy(last, in, sizeof last);
+            if (m_pinWhite && (in[0] & in[1] & in[2]) == 0xFFFF) {
+                result = std::uint64_t(m_white16[0]) | std::uint64_t(m_white16[1]) << 16
+                    | std::uint64_t(m_white16[2]) << 32 | std::uint64_t(m_white16[3]) << 48;
+            } else {
+                const std::uint64_t ink = Inks(Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral,
+                    m_first.Locate16<cGridRows::eInput::RGB>(0, in[0]), m_first.Locate16<cGridRows::eInput::RGB>(1, in[1]),
+                    m_first.Locate16<cGridRows::eInput::RGB>(2, in[2]))));
+                result = 0;
+                for (int c = 0; c < 4; ++c)
+                    result |= std::uint64_t(CurveAt(m_curves2[c], static_cast<unsigned short>(ink >> (16 * c)))) << (16 * c);
+            }
+        }
+        std::memcpy(out, &result, sizeof result);
+        if constexpr (OUT_STEP == 5)
+            out[4] = IN_STEP == 4 ? in[3] : 0xFFFF;
+    }
+}
+
 template <int IN_STEP, int OUT_STEP>
 void cTwoStageRows::Convert(const unsigned char* in, unsigned char* out, int count) const
 {
     static_assert((IN_STEP == 3 || IN_STEP == 4) && (OUT_STEP == 4 || OUT_STEP == 5));
     const std::uint16_t* firstNodes = m_first.m_nodes.data();
     const auto& axes = m_first.m_axis[0];
-    const std::uint16_t* nodes = m_nodes.data();
     unsigned char last[3] = { 0, 0, 0 };
     std::uint32_t result = 0;
     for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
@@ -501,14 +541,8 @@ void cTwoStageRows::Convert(const unsigned char* in, unsigned char* out, int cou
             if (m_pinWhite && (in[0] & in[1] & in[2]) == 255) {
                 result = m_white8;
             } else {
-                const std::uint64_t xyz
-                    = Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]]));
-                const unsigned short t[3] = { static_cast<unsigned short>(xyz), static_cast<unsigned short>(xyz >> 16),
-                    static_cast<unsigned short>(xyz >> 32) };
-                unsigned short lab[3];
-                LabWordsOfRelativeXYZ(t, lab);
-                const std::uint64_t ink = Pack16(InterpolateAt(nodes, m_tetrahedral, Position(0, CurveAt(m_curved[0], lab[0])),
-                    Position(1, CurveAt(m_curved[1], lab[1])), Position(2, CurveAt(m_curved[2], lab[2]))));
+                const std::uint64_t ink = Inks(
+                    Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]])));
                 result = std::uint32_t(m_output8[0][ink & 0xFFFF]) | std::uint32_t(m_output8[1][(ink >> 16) & 0xFFFF]) << 8
                     | std::uint32_t(m_output8[2][(ink >> 32) & 0xFFFF]) << 16
                     | std::uint32_t(m_output8[3][ink >> 48]) << 24;
@@ -524,6 +558,10 @@ template void cTwoStageRows::Convert<3, 4>(const unsigned char*, unsigned char*,
 template void cTwoStageRows::Convert<3, 5>(const unsigned char*, unsigned char*, int) const;
 template void cTwoStageRows::Convert<4, 4>(const unsigned char*, unsigned char*, int) const;
 template void cTwoStageRows::Convert<4, 5>(const unsigned char*, unsigned char*, int) const;
+template void cTwoStageRows::Convert16<3, 4>(const unsigned short*, unsigned short*, int) const;
+template void cTwoStageRows::Convert16<3, 5>(const unsigned short*, unsigned short*, int) const;
+template void cTwoStageRows::Convert16<4, 4>(const unsigned short*, unsigned short*, int) const;
+template void cTwoStageRows::Convert16<4, 5>(const unsigned short*, unsigned short*, int) const;
 
 #define NUVRA_GRID_ROWS(INPUT, IN_STEP, OUT_STEP)                                                                      \
     template void cGridRows::Convert<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                     \

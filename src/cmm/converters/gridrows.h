@@ -114,10 +114,10 @@ inline void LabWordsOfRelativeXYZ(const unsigned short* t, unsigned short* lab) 
         lab[i + 1] = !(ab[i] >= 0.0f) ? 0 : ab[i] >= 65534.5f ? 0xFFFF : static_cast<unsigned short>(double(ab[i]) + 0.5);
 }
 
-// Rows of 8-bit RGB pixels to 8-bit CMYK through two stages: a grid to XYZ over the D50 white
+// Rows of 8-bit or 16-bit RGB pixels to CMYK of the same depth through two stages: a grid to XYZ over the D50 white
 // (cGridRows' form of its first link), Lab from it, then a second link of 3 inputs and 4
 // outputs made of input curves, a grid and output curves, the output profile's own table.
-// Each result equals cXForm::DoTwoStages on the pixel's working values, rounded to 8 bits.
+// Each result equals cXForm::DoTwoStages on the pixel's working values (rounded to 8 bits).
 class cTwoStageRows
 {
 public:
@@ -125,29 +125,37 @@ public:
     cTwoStageRows() = default;
     // white: the four output samples of an input of 255, 255, 255, or null when white is not
     // pinned.
-    cTwoStageRows(const cLUT& first, const cLUT& second, const unsigned short* white);
+    // inputFormat as for cGridRows.
+    cTwoStageRows(const cLUT& first, const cLUT& second, const unsigned short* white, unsigned inputFormat = 0);
 
     bool IsUsable() const noexcept { return m_first.IsUsable() && !m_nodes.empty(); }
 
     // count pixels of IN_STEP samples (3, or 4 with a trailing alpha) to pixels of OUT_STEP
     // samples (4, or 5 with a trailing alpha, copied or set to 255). Only on a usable object.
     template <int IN_STEP, int OUT_STEP> void Convert(const unsigned char* in, unsigned char* out, int count) const;
+    // The same for 16-bit samples, the alpha set to 0xFFFF when the input has none.
+    template <int IN_STEP, int OUT_STEP>
+    void Convert16(const unsigned short* in, unsigned short* out, int count) const;
 
 private:
     cGridRows::AxisPos Position(int axis, unsigned short word) const;
+    // The second link's 16-bit inks of the first link's XYZ.
+    std::uint64_t Inks(std::uint64_t xyz) const;
 
     cGridRows m_first;
-    // Second link: its input curves (empty without them), evaluated from their few entries; its
-    // nodes (four samples each); its output curves over every 16-bit sample with the rounding to
-    // 8 bits folded in.
+    // Second link: its input and output curves (empty without them), evaluated from their few
+    // entries; its nodes (four samples each); its output curves over every 16-bit sample with
+    // the rounding to 8 bits folded in.
     std::vector<unsigned short> m_curved[3];
     std::vector<std::uint16_t> m_nodes;
+    std::vector<unsigned short> m_curves2[4];
     std::vector<unsigned char> m_output8[4];
     int m_domain = 0;
     std::int32_t m_stride[3] = {};
     bool m_tetrahedral = false;
     bool m_pinWhite = false;
     std::uint32_t m_white8 = 0;
+    unsigned short m_white16[4] = {};
 };
 
 } // namespace Nuvra::CMM

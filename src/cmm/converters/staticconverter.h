@@ -44,14 +44,19 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
         }
     }
 
-    // 8-bit RGB to 8-bit CMYK through two stages: whole rows at once, same samples.
+    // 8-bit or 16-bit RGB to CMYK of the same depth through two stages: whole rows at once, same
+    // samples.
     if constexpr (std::is_same_v<InSample,
-                      unsigned char> && std::is_same_v<typename OUT::sample_t, unsigned char> && IN::kChannels == 3
+                      typename OUT::sample_t> && !std::is_same_v<InSample, float> && IN::kChannels == 3
         && OUT::kChannels == 4 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
         && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
         if (routine == &cXForm::DoTwoStages && transform->TwoStageRows().IsUsable()) {
-            transform->TwoStageRows().template Convert<IN::kSamples, OUT::kSamples>(
-                static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out), count);
+            const auto* src = static_cast<const InSample*>(in);
+            auto* dst = static_cast<InSample*>(out);
+            if constexpr (std::is_same_v<InSample, unsigned char>)
+                transform->TwoStageRows().template Convert<IN::kSamples, OUT::kSamples>(src, dst, count);
+            else
+                transform->TwoStageRows().template Convert16<IN::kSamples, OUT::kSamples>(src, dst, count);
             return;
         }
     }

@@ -234,7 +234,8 @@ cXForm::cXForm(const cProfile* input, unsigned inputFormat, const cProfile* outp
                 m_pinWhite = intent != icAbsoluteColorimetric && !(flags & XFORM_NO_WHITE_FIX);
                 m_evaluator = &cXForm::DoTwoStages;
                 m_rows = cGridRows();
-                m_twoStageRows = cTwoStageRows(m_firstStage, m_outputLUT, m_pinWhite ? m_outputWhite : nullptr);
+                m_twoStageRows
+                    = cTwoStageRows(m_firstStage, m_outputLUT, m_pinWhite ? m_outputWhite : nullptr, m_inputFormat);
             }
         }
     } else {

@@ -154,7 +154,7 @@ cProfile::ptr_t BuiltinCMYK()
     return cProfile::Create_CMYK();
 }
 
-// 8-bit RGB to a table-based CMYK profile goes through two stages; its rows must give the samples
+// RGB to a table-based CMYK profile goes through two stages; its rows must give the samples
 // of the per-pixel routine, white pinned or not, with alpha copied or filled the same way.
 TEST(XFormRGBRows, TwoStageRowsEqualPerPixelRoutine)
 {
@@ -168,6 +168,10 @@ TEST(XFormRGBRows, TwoStageRowsEqualPerPixelRoutine)
             icRelativeColorimetric, FMT_RGB_8, FMT_CMYKA_8, XFORM_NO_WHITE_FIX },
         { "sRGB, perceptual, black point compensation, RGBA to CMYK", cProfile::Create_sRGB, BuiltinCMYK,
             icPerceptual, FMT_RGBA_8, FMT_CMYK_8, XFORM_BLACK_POINT_COMPENSATION },
+        { "16-bit sRGB, perceptual, RGBA to CMYKA", cProfile::Create_sRGB, BuiltinCMYK, icPerceptual, FMT_RGBA_16,
+            MakeFormat(CMMCS_CMYK, 4, 1, 2) },
+        { "16-bit gamma 2.2, relative, white not pinned, RGB to CMYK", Gamma22, BuiltinCMYK, icRelativeColorimetric,
+            FMT_RGB_16, FMT_CMYK_16, XFORM_NO_WHITE_FIX },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +187,10 @@ TEST(XFormRGBRows, TwoStageRowsEqualPerPixelRoutine)
         const cDefCMMProcessing perPixel(*xf);
         ASSERT_TRUE(rows);
         ASSERT_TRUE(perPixel.IsValid());
-        ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
+        if (FormatBytesField(c.inputFormat) == 1)
+            ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
+        else
+            ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
     }
 }
 
