@@ -94,6 +94,19 @@ template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows
     }
 }
 
+// The static converter (rows) against the general one (the routine per pixel).
+void ExpectRowsEqualPerPixel(const Case& c, const cXForm& xf)
+{
+    const cProcessing::ptr_t rows = MakeStaticProcessing(xf);
+    const cDefCMMProcessing perPixel(xf);
+    ASSERT_TRUE(rows);
+    ASSERT_TRUE(perPixel.IsValid());
+    if (FormatBytesField(c.inputFormat) == 1)
+        ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
+    else
+        ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
+}
+
 } // namespace
 
 // The row path of RGB and Lab must give the samples of the per-pixel routine (through the general
@@ -136,14 +149,7 @@ TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
         ASSERT_TRUE(xf->Evaluator() == &cXForm::DoPrecalcTetra16 || xf->Evaluator() == &cXForm::DoPrecalc3Inputs
             || xf->Evaluator() == &cXForm::DoPrecalc);
         ASSERT_TRUE(xf->RowPath().IsUsable());
-        const cProcessing::ptr_t rows = MakeStaticProcessing(*xf);
-        const cDefCMMProcessing perPixel(*xf);
-        ASSERT_TRUE(rows);
-        ASSERT_TRUE(perPixel.IsValid());
-        if (FormatBytesField(c.inputFormat) == 1)
-            ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
-        else
-            ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
+        ExpectRowsEqualPerPixel(c, *xf);
     }
 }
 
@@ -183,14 +189,7 @@ TEST(XFormRGBRows, TwoStageRowsEqualPerPixelRoutine)
         ASSERT_TRUE(xf->IsUsable());
         ASSERT_EQ(xf->Evaluator(), &cXForm::DoTwoStages);
         ASSERT_TRUE(xf->TwoStageRows().IsUsable());
-        const cProcessing::ptr_t rows = MakeStaticProcessing(*xf);
-        const cDefCMMProcessing perPixel(*xf);
-        ASSERT_TRUE(rows);
-        ASSERT_TRUE(perPixel.IsValid());
-        if (FormatBytesField(c.inputFormat) == 1)
-            ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
-        else
-            ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
+        ExpectRowsEqualPerPixel(c, *xf);
     }
 }
 
