@@ -5,6 +5,7 @@
 #include "cmm/lut/lut.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -177,13 +178,13 @@ inline std::uint32_t Pack8(__m128i w)
 // Portable form: the three results as plain integers.
 struct Lanes
 {
-    std::uint32_t v[3];
+    std::uint32_t v[4];
 };
 
 inline Lanes Interpolate(const std::uint16_t* nodes, const Tetrahedron& t)
 {
     Lanes out;
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < 4; ++o) {
         const std::uint32_t d0 = nodes[t.node[0] + o];
         std::uint32_t u = 0x7FFF;
         for (int n = 0; n < 4; ++n)
@@ -202,7 +203,7 @@ inline std::uint32_t Lerp(std::uint32_t low, std::uint32_t high, std::int32_t r)
 inline Lanes Interpolate(const std::uint16_t* nodes, const Cell& c)
 {
     Lanes out;
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o < 4; ++o) {
         const auto d = [&](int i, int j, int k) { return std::uint32_t(nodes[c.x[i] + c.y[j] + c.z[k] + o]); };
         const std::uint32_t f0 = Lerp(Lerp(d(0, 0, 0), d(1, 0, 0), c.rx), Lerp(d(0, 1, 0), d(1, 1, 0), c.rx), c.ry);
         const std::uint32_t f1 = Lerp(Lerp(d(0, 0, 1), d(1, 0, 1), c.rx), Lerp(d(0, 1, 1), d(1, 1, 1), c.rx), c.ry);
@@ -213,7 +214,8 @@ inline Lanes Interpolate(const std::uint16_t* nodes, const Cell& c)
 
 inline std::uint64_t Pack16(const Lanes& w)
 {
-    return std::uint64_t(w.v[0]) | std::uint64_t(w.v[1]) << 16 | std::uint64_t(w.v[2]) << 32;
+    return std::uint64_t(w.v[0]) | std::uint64_t(w.v[1]) << 16 | std::uint64_t(w.v[2]) << 32
+        | std::uint64_t(w.v[3]) << 48;
 }
 
 inline std::uint32_t Pack8(const Lanes& w)
@@ -325,7 +327,7 @@ template <cGridRows::eInput INPUT> cGridRows::AxisPos cGridRows::Locate16(int ax
 namespace {
 
 template <class POS>
-inline auto InterpolateAt(const std::uint16_t* nodes, bool tetrahedral, const POS& x, const POS& y, const POS& z)
+[[gnu::always_inline]] inline auto InterpolateAt(const std::uint16_t* nodes, bool tetrahedral, const POS& x, const POS& y, const POS& z)
 {
     if (tetrahedral)
         return Interpolate(
@@ -394,6 +396,172 @@ void cGridRows::Convert(const unsigned char* in, unsigned char* out, int count) 
         }
     }
 }
+
+const float* LabCompanding() noexcept
+{
+    static const std::vector<float> table = [] {
+        std::vector<float> f(4097);
+        for (int i = 0; i <= 4096; ++i) {
+            const double t = double(i) / 4096.0;
+            f[std::size_t(i)] = float(t <= 216.0 / 24389.0 ? t * (24389.0 / 3132.0) + 4.0 / 29.0 : std::cbrt(t));
+        }
+        return f;
+    }();
+    return table.data();
+}
+
+// ---- two stages ------------------------------------------------------------------------------
+
+namespace {
+
+// cLinearIpol1D::Eval016 on a table; an empty one is the identity.
+[[gnu::always_inline]] inline unsigned short CurveAt(const std::vector<unsigned short>& table, unsigned short x)
+{
+    if (table.empty())
+        return x;
+    const auto domain = std::uint32_t(table.size() - 1);
+    if (x == 0xFFFF || domain == 0)
+        return table[domain];
+    // Curves of more than 65536 entries are refused, so this stays below 2^32.
+    std::uint32_t p = domain * x;
+    p += (p + 0x7FFF) / 0xFFFF;
+    const std::int32_t y0 = table[p >> 16];
+    const std::int32_t y1 = table[(p >> 16) + 1];
+    return static_cast<unsigned short>(y0 + std::int32_t((std::int64_t(y1 - y0) * std::int64_t(p & 0xFFFF) + 0x8000) >> 16));
+}
+
+[[gnu::always_inline]] inline std::uint32_t Byte(unsigned short w)
+{
+    return (std::uint32_t(w) * 255u + 32640u) >> 16;
+}
+
+} // namespace
+
+cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsigned short* white, unsigned inputFormat)
+{
+    const unsigned stages = second.Flags();
+    const int points = second.GridPoints();
+    const cLUT::GridEvaluator grid = second.GetGridEvaluator();
+    if (!second.IsUsable() || second.InputChannels() != 3 || second.OutputChannels() != 4 || points < 2
+        || points > cGridRows::kMaxGridPoints
+        || (stages & ~unsigned(LUT_HAS_CURVES1 | LUT_HAS_CURVES2)) != LUT_HAS_GRID
+        || (grid != &cIpol3D::EvalTetrahedral16 && grid != &cIpol3D::Eval3Inputs))
+        return;
+    cGridRows rows(first, inputFormat);
+    if (!rows.IsUsable() || !rows.m_output8[0].empty())
+        return;
+
+    const cIpol3D& ipol = second.Interpolator();
+    m_domain = ipol.Domain();
+    m_tetrahedral = grid == &cIpol3D::EvalTetrahedral16;
+    for (int axis = 0; axis < 3; ++axis)
+        m_stride[axis] = ipol.Stride(2 - axis);
+    for (int c = 0; c < 4; ++c)
+        if ((c < 3 && second.Curves(1)[c].Table().size() > 65536) || second.Curves(2)[c].Table().size() > 65536)
+            return;
+    if (stages & LUT_HAS_CURVES1)
+        for (int axis = 0; axis < 3; ++axis)
+            m_curved[axis] = second.Curves(1)[axis].Table();
+    const std::vector<unsigned short> none;
+    for (int c = 0; c < 4; ++c) {
+        const std::vector<unsigned short>& curve = (stages & LUT_HAS_CURVES2) ? second.Curves(2)[c].Table() : none;
+        m_curves2[c] = curve;
+        m_output8[c].resize(65536);
+        for (int w = 0; w < 65536; ++w)
+            m_output8[c][std::size_t(w)] = static_cast<unsigned char>(Byte(CurveAt(curve, static_cast<unsigned short>(w))));
+    }
+    if (white) {
+        m_pinWhite = true;
+        for (int c = 0; c < 4; ++c) {
+            m_white8 |= Byte(white[c]) << (8 * c);
+            m_white16[c] = white[c];
+        }
+    }
+    m_nodes.assign(second.GridData(), second.GridData() + second.GridSize());
+    m_first = std::move(rows);
+}
+
+inline cGridRows::AxisPos cTwoStageRows::Position(int axis, unsigned short word) const
+{
+    std::uint32_t p = std::uint32_t(m_domain) * word;
+    p += (p + 0x7FFF) / 0xFFFF;
+    const std::int32_t k = std::int32_t(p >> 16);
+    return { k * m_stride[axis], k >= m_domain ? 0 : m_stride[axis], std::int32_t(p & 0xFFFF), 0 };
+}
+
+inline std::uint64_t cTwoStageRows::Inks(std::uint64_t xyz) const
+{
+    const unsigned short t[3] = { static_cast<unsigned short>(xyz), static_cast<unsigned short>(xyz >> 16),
+        static_cast<unsigned short>(xyz >> 32) };
+    unsigned short lab[3];
+    LabWordsOfRelativeXYZ(t, lab);
+    return Pack16(InterpolateAt(m_nodes.data(), m_tetrahedral, Position(0, CurveAt(m_curved[0], lab[0])),
+        Position(1, CurveAt(m_curved[1], lab[1])), Position(2, CurveAt(m_curved[2], lab[2]))));
+}
+
+template <int IN_STEP, int OUT_STEP>
+void cTwoStageRows::Convert16(const unsigned short* in, unsigned short* out, int count) const
+{
+    static_assert((IN_STEP == 3 || IN_STEP == 4) && (OUT_STEP == 4 || OUT_STEP == 5));
+    const std::uint16_t* firstNodes = m_first.m_nodes.data();
+    unsigned short last[3] = { 0, 0, 0 };
+    std::uint64_t result = 0;
+    for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
+        if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
+            std::memcpy(last, in, sizeof last);
+            if (m_pinWhite && (in[0] & in[1] & in[2]) == 0xFFFF) {
+                result = std::uint64_t(m_white16[0]) | std::uint64_t(m_white16[1]) << 16
+                    | std::uint64_t(m_white16[2]) << 32 | std::uint64_t(m_white16[3]) << 48;
+            } else {
+                const std::uint64_t ink = Inks(Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral,
+                    m_first.Locate16<cGridRows::eInput::RGB>(0, in[0]), m_first.Locate16<cGridRows::eInput::RGB>(1, in[1]),
+                    m_first.Locate16<cGridRows::eInput::RGB>(2, in[2]))));
+                result = 0;
+                for (int c = 0; c < 4; ++c)
+                    result |= std::uint64_t(CurveAt(m_curves2[c], static_cast<unsigned short>(ink >> (16 * c)))) << (16 * c);
+            }
+        }
+        std::memcpy(out, &result, sizeof result);
+        if constexpr (OUT_STEP == 5)
+            out[4] = IN_STEP == 4 ? in[3] : 0xFFFF;
+    }
+}
+
+template <int IN_STEP, int OUT_STEP>
+void cTwoStageRows::Convert(const unsigned char* in, unsigned char* out, int count) const
+{
+    static_assert((IN_STEP == 3 || IN_STEP == 4) && (OUT_STEP == 4 || OUT_STEP == 5));
+    const std::uint16_t* firstNodes = m_first.m_nodes.data();
+    const auto& axes = m_first.m_axis[0];
+    unsigned char last[3] = { 0, 0, 0 };
+    std::uint32_t result = 0;
+    for (int i = 0; i < count; ++i, in += IN_STEP, out += OUT_STEP) {
+        if (i == 0 || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
+            std::memcpy(last, in, sizeof last);
+            if (m_pinWhite && (in[0] & in[1] & in[2]) == 255) {
+                result = m_white8;
+            } else {
+                const std::uint64_t ink = Inks(
+                    Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]])));
+                result = std::uint32_t(m_output8[0][ink & 0xFFFF]) | std::uint32_t(m_output8[1][(ink >> 16) & 0xFFFF]) << 8
+                    | std::uint32_t(m_output8[2][(ink >> 32) & 0xFFFF]) << 16
+                    | std::uint32_t(m_output8[3][ink >> 48]) << 24;
+            }
+        }
+        std::memcpy(out, &result, sizeof result);
+        if constexpr (OUT_STEP == 5)
+            out[4] = IN_STEP == 4 ? in[3] : 255;
+    }
+}
+
+template void cTwoStageRows::Convert<3, 4>(const unsigned char*, unsigned char*, int) const;
+template void cTwoStageRows::Convert<3, 5>(const unsigned char*, unsigned char*, int) const;
+template void cTwoStageRows::Convert<4, 4>(const unsigned char*, unsigned char*, int) const;
+template void cTwoStageRows::Convert<4, 5>(const unsigned char*, unsigned char*, int) const;
+template void cTwoStageRows::Convert16<3, 4>(const unsigned short*, unsigned short*, int) const;
+template void cTwoStageRows::Convert16<3, 5>(const unsigned short*, unsigned short*, int) const;
+template void cTwoStageRows::Convert16<4, 4>(const unsigned short*, unsigned short*, int) const;
+template void cTwoStageRows::Convert16<4, 5>(const unsigned short*, unsigned short*, int) const;
 
 #define NUVRA_GRID_ROWS(INPUT, IN_STEP, OUT_STEP)                                                                      \
     template void cGridRows::Convert<cGridRows::eInput::INPUT, IN_STEP, OUT_STEP>(                                     \

@@ -44,6 +44,23 @@ void tStaticProcessor<IN, OUT>::_Do(const void* in, void* out, int count, const 
         }
     }
 
+    // 8-bit or 16-bit RGB to CMYK of the same depth through two stages: whole rows at once, same
+    // samples.
+    if constexpr (std::is_same_v<InSample,
+                      typename OUT::sample_t> && !std::is_same_v<InSample, float> && IN::kChannels == 3
+        && OUT::kChannels == 4 && !IN::kLab && !OUT::kLab && IN::kExtra <= 1 && OUT::kExtra <= 1 && !IN::kReversed
+        && !OUT::kReversed && !IN::kFirstToLast && !OUT::kFirstToLast) {
+        if (routine == &cXForm::DoTwoStages && transform->TwoStageRows().IsUsable()) {
+            const auto* src = static_cast<const InSample*>(in);
+            auto* dst = static_cast<InSample*>(out);
+            if constexpr (std::is_same_v<InSample, unsigned char>)
+                transform->TwoStageRows().template Convert<IN::kSamples, OUT::kSamples>(src, dst, count);
+            else
+                transform->TwoStageRows().template Convert16<IN::kSamples, OUT::kSamples>(src, dst, count);
+            return;
+        }
+    }
+
     // 8-bit RGB to 8-bit RGB through an exact matrix-shaper transform: its 8-bit tables give the
     // same codes as the routine on the working values (the 8-bit codes times 257), and an 8-bit
     // extra passes as it is (or is 255 when the input has none), as the working pixel would.

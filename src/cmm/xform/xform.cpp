@@ -224,6 +224,20 @@ cXForm::cXForm(const cProfile* input, unsigned inputFormat, const cProfile* outp
         if (intent != icAbsoluteColorimetric && !(flags & XFORM_NO_WHITE_FIX))
             FixWhiteMisalignment(proof);
         ChoosePrecalcRoutine();
+        // One grid through a CMYK table misses its bends by several codes: interpolate the
+        // table itself behind a grid of the smooth part.
+        if (TakesTwoStages(proof)) {
+            cLUT first;
+            PrecalculateFirstStage(first, flags);
+            if (first.IsUsable()) {
+                m_firstStage.swap(first);
+                m_pinWhite = intent != icAbsoluteColorimetric && !(flags & XFORM_NO_WHITE_FIX);
+                m_evaluator = &cXForm::DoTwoStages;
+                m_rows = cGridRows();
+                m_twoStageRows
+                    = cTwoStageRows(m_firstStage, m_outputLUT, m_pinWhite ? m_outputWhite : nullptr, m_inputFormat);
+            }
+        }
     } else {
         m_evaluator = nullptr;
         qCritical("Cannot precalculate %d->%d channels transform!\n", FormatChannels(inputFormat),
@@ -406,6 +420,7 @@ void cXForm::CreateDeviceLinkTransform(const cProfile& link, const cProfile* out
 void cXForm::ChoosePrecalcRoutine()
 {
     m_rows = cGridRows();
+    m_twoStageRows = cTwoStageRows();
     if ((m_flags & XFORM_GAMUT_CHECK) && m_inputGamutLUT.IsUsable()) {
         m_evaluator = &cXForm::DoPrecalGamutCheck;
         return;
@@ -420,6 +435,14 @@ void cXForm::ChoosePrecalcRoutine()
     }
     // Rows of 3-channel pixels can go through the link without the per-pixel calls.
     m_rows = cGridRows(m_deviceLink, m_inputFormat);
+}
+
+// RGB to a LUT-based CMYK profile, whose table the transform can evaluate as it stands.
+bool cXForm::TakesTwoStages(const cProfile* proof) const
+{
+    return !proof && !(m_flags & (XFORM_GAMUT_CHECK | XFORM_LOW_RES_PRECALC)) && m_inputSpace == icSigRgbData
+        && m_outputSpace == icSigCmykData && m_outputStage == &cXForm::PCStoLUT && m_outputLUT.IsUsable()
+        && m_evaluator != &cXForm::DoPrecalGamutCheck;
 }
 
 void cXForm::swap(cXForm& other) noexcept
@@ -446,11 +469,14 @@ void cXForm::swap(cXForm& other) noexcept
     m_previewLUT.swap(other.m_previewLUT);
     m_deviceLink.swap(other.m_deviceLink);
     m_inputGamutLUT.swap(other.m_inputGamutLUT);
+    m_firstStage.swap(other.m_firstStage);
+    swap(m_pinWhite, other.m_pinWhite);
     m_inputShaper.swap(other.m_inputShaper);
     m_outputShaper.swap(other.m_outputShaper);
     m_deviceShaper.swap(other.m_deviceShaper);
     m_deviceShaper8.swap(other.m_deviceShaper8);
     swap(m_rows, other.m_rows);
+    swap(m_twoStageRows, other.m_twoStageRows);
     swap(m_entryPCS, other.m_entryPCS);
     swap(m_proofPCS, other.m_proofPCS);
     swap(m_exitPCS, other.m_exitPCS);
@@ -530,6 +556,30 @@ void cXForm::DoPrecalGamutCheck(const unsigned short* in, unsigned short* out) c
         return;
     }
     m_deviceLink.Eval(in, out);
+}
+
+void cXForm::DoTwoStages(const unsigned short* in, unsigned short* out) const
+{
+    // The white the device link would have pinned.
+    if (m_pinWhite && AllWhite(in)) {
+        Copy4(m_outputWhite, out);
+        return;
+    }
+    unsigned short t[cLUT::kMaxChannels];
+    m_firstStage.Eval(in, t);
+    unsigned short pcs[cLUT::kMaxChannels];
+    LabWordsOfRelativeXYZ(t, pcs);
+    m_outputLUT.Eval(pcs, out);
+}
+
+void cXForm::ToOutputTable(const unsigned short* in, unsigned short* out) const
+{
+    unsigned short pcs[cLUT::kMaxChannels];
+    (this->*m_inputStage)(in, pcs);
+    if (m_conversion1.HasEvaluator())
+        m_conversion1.Evaluate(pcs, out);
+    else
+        std::copy(pcs, pcs + 3, out);
 }
 
 void cXForm::LUTtoPCS(const unsigned short* in, unsigned short* out) const

@@ -76,6 +76,8 @@ public:
     const cLUT& PCSGamutTable() const noexcept { return m_gamutLUT; }
     const cLUT& PreviewTable() const noexcept { return m_previewLUT; }
     const cLUT& DeviceLink() const noexcept { return m_deviceLink; }
+    // Grid from the input's device values to XYZ over the D50 white, for DoTwoStages.
+    const cLUT& FirstStage() const noexcept { return m_firstStage; }
     const cLUT& InputGamutTable() const noexcept { return m_inputGamutLUT; }
     const cMatrixShaper& InputShaper() const noexcept { return m_inputShaper; }
     const cMatrixShaper& OutputShaper() const noexcept { return m_outputShaper; }
@@ -87,6 +89,9 @@ public:
     // evaluation routine is one of the DoPrecalc routines on a link the row path takes, and then
     // equal to it pixel by pixel.
     const cGridRows& RowPath() const noexcept { return m_rows; }
+    // Rows of 8-bit RGB to 8-bit CMYK through DoTwoStages' stages; usable when that is the
+    // evaluation routine and the output table's stages allow it, and then equal to it.
+    const cTwoStageRows& TwoStageRows() const noexcept { return m_twoStageRows; }
     cConversion::eMode EntryPCS() const noexcept { return m_entryPCS; }
     cConversion::eMode ProofPCS() const noexcept { return m_proofPCS; }
     cConversion::eMode ExitPCS() const noexcept { return m_exitPCS; }
@@ -99,6 +104,8 @@ public:
     void DoPrecalc3Inputs(const unsigned short* in, unsigned short* out) const;
     void DoPrecalcTetra16(const unsigned short* in, unsigned short* out) const;
     void DoPrecalGamutCheck(const unsigned short* in, unsigned short* out) const;
+    // The first stage's grid to XYZ, Lab from it, then the output profile's own table as it stands.
+    void DoTwoStages(const unsigned short* in, unsigned short* out) const;
     // ---- stage routines ----
     void LUTtoPCS(const unsigned short* in, unsigned short* out) const;
     void ShaperMatrixToPCS(const unsigned short* in, unsigned short* out) const;
@@ -112,6 +119,10 @@ public:
     void BuildKToneCurve(
         cGammaTable& curve, const cProfile* input, const cProfile* output, const cProfile* lab, int entries) const;
     bool FixWhiteMisalignment(const cProfile* proof);
+    // The first stage of DoTwoStages: the input stage and the PCS conversion sampled into a grid.
+    void PrecalculateFirstStage(cLUT& lut, QFlags<eXForm_Flags> flags) const;
+    // Input device values to the output table's input (no proof, no gamut check).
+    void ToOutputTable(const unsigned short* in, unsigned short* out) const;
 
 protected:
     // For test doubles and converters' tests: a transform whose evaluation routine is given
@@ -131,6 +142,7 @@ private:
     void TakeConversionRoutines(const cProfile& input, const cProfile& output, const cProfile* proof,
         const cProfile* lab, bool blackPointCompensation);
     void ChoosePrecalcRoutine();
+    bool TakesTwoStages(const cProfile* proof) const;
 
     QFlags<eXForm_Flags> m_flags;
     unsigned m_inputFormat = 0;
@@ -153,11 +165,14 @@ private:
     cLUT m_previewLUT;
     cLUT m_deviceLink;
     cLUT m_inputGamutLUT;
+    cLUT m_firstStage;
+    bool m_pinWhite = false;
     cMatrixShaper m_inputShaper;
     cMatrixShaper m_outputShaper;
     cMatrixShaper m_deviceShaper;
     cMatrixShaper8 m_deviceShaper8;
     cGridRows m_rows;
+    cTwoStageRows m_twoStageRows;
     cConversion::eMode m_entryPCS = cConversion::None;
     cConversion::eMode m_proofPCS = cConversion::None;
     cConversion::eMode m_exitPCS = cConversion::None;

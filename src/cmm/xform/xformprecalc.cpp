@@ -49,6 +49,25 @@ void InstallToneOutputCurves(cLUT& lut, const cMatrixShaper& output)
     lut.SetLinearTable(2, curves);
 }
 
+// One node of the first of two stages: the output table's Lab input of the node's input as
+// XYZ over the D50 white, 0xFFFF = 1. Nodes beyond the white make the sampling fail.
+int SampleFirstStageNode(const unsigned short* in, unsigned short* out, void* cargo)
+{
+    unsigned short pcs[CMM_WORKING_PIXEL_SIZE] = {};
+    static_cast<const cXForm*>(cargo)->ToOutputTable(in, pcs);
+    sCIELab lab;
+    lab.SetFromFixed(pcs);
+    sCIEXYZ xyz;
+    xyz.Set(lab);
+    const double t[3] = { xyz.X / D50_XYZ.X, xyz.Y, xyz.Z / D50_XYZ.Z };
+    for (int c = 0; c < 3; ++c) {
+        if (t[c] > 1.0 + 1.0 / 65535.0)
+            return 0;
+        out[c] = RoundClipWord(t[c] * 65535.0);
+    }
+    return 1;
+}
+
 } // namespace
 
 // ---- samplers of the black-preserving link -----------------------------------------------------
@@ -162,6 +181,53 @@ void cXForm::PrecalculateDeviceLink(cLUT& lut, QFlags<eXForm_Flags> flags) const
 
     void* cargo = const_cast<cInternalProcessing*>(&converter);
     if (!lut.Sample3DGrid(&SampleDeviceLinkNode, cargo, lut.SamplerFlags()))
+        lut = cLUT();
+}
+
+// ---- first of two stages --------------------------------------------------------------------
+
+void cXForm::PrecalculateFirstStage(cLUT& lut, QFlags<eXForm_Flags> flags) const
+{
+    if (!m_inputStage || ChannelsOf(m_inputSpace) != 3 || m_exitPCS != cConversion::Lab) {
+        lut = cLUT();
+        return;
+    }
+    // XYZ is linear in linear light, so input curves that linearise the neutral axis leave
+    // the grid little to bend; Lab, whose cube root bends hardest in the shadows, follows per
+    // pixel. The neutral's Y is the linear light of each channel of a matrix-shaper RGB, offset
+    // by black point compensation: the curve spans black to white, or the nodes next to black
+    // would stand for inputs that do not exist.
+    constexpr int kEntries = 4096;
+    std::vector<double> y(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        const auto w = static_cast<unsigned short>((std::int64_t(i) * 65535 * 2 + (kEntries - 1)) / (2 * (kEntries - 1)));
+        const unsigned short grey[CMM_WORKING_PIXEL_SIZE] = { w, w, w, 0 };
+        unsigned short pcs[CMM_WORKING_PIXEL_SIZE] = {};
+        ToOutputTable(grey, pcs);
+        sCIELab lab;
+        lab.SetFromFixed(pcs);
+        sCIEXYZ xyz;
+        xyz.Set(lab);
+        y[std::size_t(i)] = xyz.Y;
+    }
+    const double black = y.front(), range = y.back() - y.front();
+    if (!(range > 0.0)) {
+        lut = cLUT();
+        return;
+    }
+    std::vector<unsigned short> table(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        table[std::size_t(i)] = RoundClipWord((y[std::size_t(i)] - black) / range * 65535.0);
+    cGammaTable curves[cLUT::kMaxChannels];
+    for (int c = 0; c < 3; ++c)
+        curves[c].SetTable(table);
+    if (!curves[0].IsMonotonic()) {
+        lut = cLUT();
+        return;
+    }
+    lut = cLUT(ReasonableGridpointsByColorspace(m_inputSpace, flags), 3, 3, true);
+    lut.SetLinearTable(1, curves);
+    if (!lut.Sample3DGrid(&SampleFirstStageNode, const_cast<cXForm*>(this), lut.SamplerFlags()))
         lut = cLUT();
 }
 

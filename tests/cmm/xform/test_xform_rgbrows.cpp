@@ -2,6 +2,7 @@
 #include "cmm/converters/dynamicprocessing.h"
 #include "cmm/converters/staticprocessing.h"
 #include "cmm/math/gammatable.h"
+#include "cmm/profile/builtinprofiles.h"
 #include "cmm/profile/cprofile.h"
 #include "cmm/xform/xform.h"
 #include "support/testprofiles.h"
@@ -47,6 +48,7 @@ struct Case
     icRenderingIntent intent;
     unsigned inputFormat;
     unsigned outputFormat;
+    XFormFlags flags = {};
 };
 
 // Runs the 8-bit colours of every fifth first channel value (0 and 255 included) with every
@@ -92,6 +94,19 @@ template <class T> void ExpectSameSamples(const Case& c, const cProcessing& rows
     }
 }
 
+// The static converter (rows) against the general one (the routine per pixel).
+void ExpectRowsEqualPerPixel(const Case& c, const cXForm& xf)
+{
+    const cProcessing::ptr_t rows = MakeStaticProcessing(xf);
+    const cDefCMMProcessing perPixel(xf);
+    ASSERT_TRUE(rows);
+    ASSERT_TRUE(perPixel.IsValid());
+    if (FormatBytesField(c.inputFormat) == 1)
+        ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
+    else
+        ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
+}
+
 } // namespace
 
 // The row path of RGB and Lab must give the samples of the per-pixel routine (through the general
@@ -134,14 +149,47 @@ TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
         ASSERT_TRUE(xf->Evaluator() == &cXForm::DoPrecalcTetra16 || xf->Evaluator() == &cXForm::DoPrecalc3Inputs
             || xf->Evaluator() == &cXForm::DoPrecalc);
         ASSERT_TRUE(xf->RowPath().IsUsable());
-        const cProcessing::ptr_t rows = MakeStaticProcessing(*xf);
-        const cDefCMMProcessing perPixel(*xf);
-        ASSERT_TRUE(rows);
-        ASSERT_TRUE(perPixel.IsValid());
-        if (FormatBytesField(c.inputFormat) == 1)
-            ExpectSameSamples<std::uint8_t>(c, *rows, perPixel);
-        else
-            ExpectSameSamples<std::uint16_t>(c, *rows, perPixel);
+        ExpectRowsEqualPerPixel(c, *xf);
+    }
+}
+
+// The built-in CMYK profile, a table-based one.
+cProfile::ptr_t BuiltinCMYK()
+{
+    InitBuiltinProfileResources();
+    return cProfile::Create_CMYK();
+}
+
+// RGB to a table-based CMYK profile goes through two stages; its rows must give the samples
+// of the per-pixel routine, white pinned or not, with alpha copied or filled the same way.
+TEST(XFormRGBRows, TwoStageRowsEqualPerPixelRoutine)
+{
+    const Case cases[] = {
+        { "sRGB, perceptual, RGBA to CMYKA", cProfile::Create_sRGB, BuiltinCMYK, icPerceptual, FMT_RGBA_8,
+            FMT_CMYKA_8 },
+        { "sRGB, relative, RGB to CMYK", cProfile::Create_sRGB, BuiltinCMYK, icRelativeColorimetric, FMT_RGB_8,
+            FMT_CMYK_8 },
+        { "gamma 2.2, saturation, RGBA to CMYK", Gamma22, BuiltinCMYK, icSaturation, FMT_RGBA_8, FMT_CMYK_8 },
+        { "sRGB, relative, white not pinned, RGB to CMYKA", cProfile::Create_sRGB, BuiltinCMYK,
+            icRelativeColorimetric, FMT_RGB_8, FMT_CMYKA_8, XFORM_NO_WHITE_FIX },
+        { "sRGB, perceptual, black point compensation, RGBA to CMYK", cProfile::Create_sRGB, BuiltinCMYK,
+            icPerceptual, FMT_RGBA_8, FMT_CMYK_8, XFORM_BLACK_POINT_COMPENSATION },
+        { "16-bit sRGB, perceptual, RGBA to CMYKA", cProfile::Create_sRGB, BuiltinCMYK, icPerceptual, FMT_RGBA_16,
+            MakeFormat(CMMCS_CMYK, 4, 1, 2) },
+        { "16-bit gamma 2.2, relative, white not pinned, RGB to CMYK", Gamma22, BuiltinCMYK, icRelativeColorimetric,
+            FMT_RGB_16, FMT_CMYK_16, XFORM_NO_WHITE_FIX },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cProfile::ptr_t in = c.input();
+        const cProfile::ptr_t out = c.output();
+        ASSERT_TRUE(in && out);
+        const cXForm::ptr_t xf(
+            new cXForm(in.get(), c.inputFormat, out.get(), c.outputFormat, c.intent, c.flags, nullptr, c.intent));
+        ASSERT_TRUE(xf->IsUsable());
+        ASSERT_EQ(xf->Evaluator(), &cXForm::DoTwoStages);
+        ASSERT_TRUE(xf->TwoStageRows().IsUsable());
+        ExpectRowsEqualPerPixel(c, *xf);
     }
 }
 

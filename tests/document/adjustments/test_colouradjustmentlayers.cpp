@@ -171,14 +171,14 @@ TEST(ColourAdjustmentLayers, ConvertedThereAndBackAgreeWithTransicc)
             },
             TypeU8 },
     };
-    // Checked where the colour engine itself agrees with transicc within a code on these tones:
-    // its CMYK separation differs by up to 3 codes.
+    // Both directions are checked in every space: the colour engine itself agrees with transicc
+    // within a code on these tones.
     struct Space
     {
         ColorSpace space;
         bool there, back;
     };
-    const Space spaces[] = { { CsCMYK, true, false }, { CsGray, true, true }, { CsLab, true, true } };
+    const Space spaces[] = { { CsCMYK, true, true }, { CsGray, true, true }, { CsLab, true, true } };
     for (const auto& [space, checkThere, checkBack] : spaces) {
         const QString profilePath = saved(space);
         const Adjustment::ProfilePtr profile = registry->Get(registry->ProfileName(space));
