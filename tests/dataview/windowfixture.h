@@ -8,6 +8,7 @@
 #include "gpu/fastviewport.h"
 
 #include "dataview/dataviewfixture.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -67,7 +68,7 @@ protected:
     // Writes the window to build/screenshots and returns the file.
     QString screenshot(QWidget* widget, const QString& name) const
     {
-        const QString path = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+        const QString path = Nuvra::Test::testPath("screenshots", u"/") + name + QStringLiteral(".png");
         widget->grab().save(path);
         return path;
     }

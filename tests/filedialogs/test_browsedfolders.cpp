@@ -6,6 +6,7 @@
 
 #include "dialogtestutil.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -45,7 +46,7 @@ private:
 int writeHostileFolder(const QString& folder)
 {
     int count = 0;
-    const QString corpus = QStringLiteral(NUVRA_FUZZ_CORPUS_DIR);
+    const QString corpus = Nuvra::Test::testPath("fuzz-corpus");
     for (const char* format : { "jpeg", "png", "tiff", "bmp", "hdr", "fileformat", "losslessjpeg" }) {
         const QString extension = QString::fromLatin1(format) == "losslessjpeg" ? "jpg" : QString::fromLatin1(format);
         QDirIterator it(corpus + "/" + format, QDir::Files);

@@ -5,6 +5,7 @@
 
 #include "dialogtestutil.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -207,7 +208,7 @@ TEST_F(ThumbView, PaintsAskForTheVisibleFilesAndShowThumbnails)
 
     ASSERT_TRUE(processUntil([&] { return provider.IsIdle() && !provider.pendingRecord(path + "/photo0.png"); }));
     processUntil([] { return false; }, 100);
-    EXPECT_TRUE(view.grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-thumbnails.png")));
+    EXPECT_TRUE(view.grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-thumbnails.png")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "dialogtestutil.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -88,7 +89,7 @@ TEST_F(DialogWidgets, LookInBoxListsTheChainThenRecentPlaces)
     box.setHistory({});
     box.resize(160, box.sizeHint().height());
     box.show();
-    EXPECT_TRUE(box.grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-lookin.png")));
+    EXPECT_TRUE(box.grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-lookin.png")));
 }
 
 TEST_F(DialogWidgets, ViewsOfferKeysToTheDialogAndSwallowThem)
@@ -144,7 +145,7 @@ TEST_F(DialogWidgets, DetailsViewAsksForEveryRowItDraws)
         return model.index(path + "/i4.png", NuvraFileSystemModel::ImageColumn).data().toString() == "34 x 20 x 24";
     }));
     processUntil([] { return false; }, 50);
-    EXPECT_TRUE(tree.grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-details.png")));
+    EXPECT_TRUE(tree.grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-details.png")));
 
     // A row whose first item is tiny still hints thirty rows of ten pixels.
     FileDialogListView list;

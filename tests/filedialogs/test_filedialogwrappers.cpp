@@ -12,6 +12,7 @@
 #include "support/isolatedhome.h"
 
 #include "style/stylemanager.h"
+#include "support/testpaths.h"
 #include "ui_nuvrafiledialog.h"
 
 #include <QtCore/QSettings>
@@ -113,8 +114,8 @@ TEST_F(Wrappers, OpenDialogShowsAMixedFolderAsItsFilterSays)
             return window->reject();
         window->setViewMode(NuvraFileDialog::Thumbnail);
         processUntil([] { return false; }, 300);
-        QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-mixed-folder.png")));
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        EXPECT_TRUE(window->grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-open-mixed-folder.png")));
         checked = true;
 
         // The filter's other files stay listed but greyed, and cannot be chosen.

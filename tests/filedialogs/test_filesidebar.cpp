@@ -3,6 +3,7 @@
 #include "filedialogs/nuvrafilesystemmodel.h"
 
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
@@ -127,7 +128,7 @@ TEST_F(SideBar, ChoosingAndMarkingPlaces)
     bar.resize(180, 200);
     bar.show();
     bar.selectUrl(url("A"));
-    EXPECT_TRUE(bar.grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-sidebar.png")));
+    EXPECT_TRUE(bar.grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-sidebar.png")));
 }
 
 TEST_F(SideBar, DragsCarryingAnythingButFoldersAreRefused)

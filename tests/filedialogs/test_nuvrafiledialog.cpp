@@ -8,6 +8,7 @@
 #include "support/isolatedhome.h"
 #include "support/loopgapmeter.h"
 
+#include "support/testpaths.h"
 #include "ui_nuvrafiledialog.h"
 
 #include <QtCore/QBuffer>
@@ -503,8 +504,8 @@ TEST_F(FileDialog, ScrollingThroughALargeFolderOfPhotosKeepsTheWindowResponsive)
     ASSERT_TRUE(processUntil([&] { return lastShown; }, 120000));
     RecordProperty("LongestEventLoopGapMs", int(meter.longestMs()));
     EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
-    QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-open-photos.png")));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(dialog->grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-open-photos.png")));
 }
 
 // Names that are not valid UTF-8 beside the names they decode to: each is a row of its own, marked,
@@ -551,7 +552,7 @@ TEST_F(FileDialog, NamesThatAreNotValidUtf8AreShownApartAndNeverActedOn)
     dialog->setViewMode(NuvraFileDialog::Detail);
     dialog->show();
     processUntil([] { return false; }, 100);
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-names-not-utf8.png")));
+    EXPECT_TRUE(dialog->grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-names-not-utf8.png")));
 
     const auto select = [&](const QString& name) {
         QItemSelectionModel* selection = dialog->form()->listView->selectionModel();
@@ -615,7 +616,7 @@ TEST_F(FileDialog, Screenshot)
     ASSERT_TRUE(processUntil(
         [&] { return dialog->thumbnails().IsIdle() && !dialog->thumbnails().pendingRecord(path + "/image0.png"); }));
     processUntil([] { return false; }, 100);
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/filedialog-save.png")));
+    EXPECT_TRUE(dialog->grab().save(Nuvra::Test::testPath("screenshots", u"/filedialog-save.png")));
 }
 
 } // namespace

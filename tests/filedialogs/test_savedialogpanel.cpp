@@ -6,6 +6,7 @@
 
 #include "support/isolatedhome.h"
 
+#include "support/testpaths.h"
 #include "ui_nuvrafiledialog.h"
 
 #include <QtCore/QPointer>
@@ -46,8 +47,9 @@ TEST(SaveDialogPanel, FormatPanelSitsInTheDialogAndReportsLostFeatures)
         ASSERT_TRUE(QMetaObject::invokeMethod(panel, "Attention", Q_ARG(int, int(LostExif)))) << extension;
         EXPECT_TRUE(save.window()->form()->labelAttention->isVisible()) << extension;
         if (QLatin1String(extension) == QLatin1String("tif")) {
-            QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
-            EXPECT_TRUE(save.window()->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/savedialog-tiff-panel.png")));
+            QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+            EXPECT_TRUE(
+                save.window()->grab().save(Nuvra::Test::testPath("screenshots", u"/savedialog-tiff-panel.png")));
         }
 
         save.HideOptionPanel();

@@ -7,6 +7,7 @@
 
 #include "support/guiapplication.h"
 #include "support/savepaneltests.h"
+#include "support/testpaths.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -312,7 +313,7 @@ TEST(SaveOptionsLayered, Forms)
         EXPECT_TRUE(panelChild<QLabel>(f.panel, "label")->font().bold());
         // The save dialog shows the panel at its own width; the picture shows it laid out.
         f.panel->adjustSize();
-        Nuvra::Test::savePanelScreenshot(f.panel, QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR), QLatin1String(f.screenshot));
+        Nuvra::Test::savePanelScreenshot(f.panel, Nuvra::Test::testPath("screenshots"), QLatin1String(f.screenshot));
     }
     // Shown, as in the save dialog: only a shown panel lays itself out again when the warning icon
     // widens the box.
@@ -320,7 +321,7 @@ TEST(SaveOptionsLayered, Forms)
     panelChild<QCheckBox>(psdRecord->optionsWidget, "chLayers")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     psdRecord->optionsWidget->adjustSize();
-    Nuvra::Test::savePanelScreenshot(psdRecord->optionsWidget, QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR),
+    Nuvra::Test::savePanelScreenshot(psdRecord->optionsWidget, Nuvra::Test::testPath("screenshots"),
         QStringLiteral("saveoptions-psd-flattened.png"));
     psdRecord->optionsWidget->hide();
 }

@@ -7,6 +7,7 @@
 #include "platform/applicationsettings.h"
 
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -52,8 +53,8 @@ bool hasWarning(QCheckBox* box)
 
 void saveScreenshot(QWidget* panel, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR));
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR "/") + name));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/") + name));
 }
 
 TEST(SaveOptionsPanels, PanelOnlyForTheDialogOnTheApplicationThread)

@@ -11,6 +11,7 @@
 #include "gpu/texturegrid.h"
 
 #include "support/guiapplication.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -148,7 +149,7 @@ inline std::vector<unsigned> readTexture(QOpenGLFunctions_2_1* gl, unsigned name
 // Writes an image under the build folder for a person to look at.
 inline QString saveScreenshot(const QImage& image, const char* name)
 {
-    const QString path = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+    const QString path = Nuvra::Test::testPath("screenshots", u"/%1.png").arg(QLatin1String(name));
     image.save(path);
     return path;
 }

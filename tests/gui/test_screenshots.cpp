@@ -17,6 +17,7 @@
 #include "gui/toolpalette/toolpalette.h"
 
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
@@ -48,8 +49,8 @@ public:
 
 bool save(QWidget* widget, const char* name)
 {
-    QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR));
-    return widget->grab().save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    return widget->grab().save(Nuvra::Test::testPath("screenshots", u"/%1.png").arg(QLatin1String(name)));
 }
 
 QWidget* parameters(QWidget* parent)

@@ -13,6 +13,7 @@
 #include "support/privatebus.h"
 
 #include "platform/secrets/secretstore.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -109,8 +110,8 @@ inline void click(QWidget* dialog, const char* name)
 inline void screenshot(QWidget* dialog, const QString& name)
 {
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(dialog->grab().save(Nuvra::Test::testPath("screenshots", u"/") + name + QStringLiteral(".png")));
 }
 
 inline QByteArray keptValue(const QString& group, const QString& key)

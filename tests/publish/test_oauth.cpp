@@ -2,6 +2,7 @@
 
 #include "publish/oauth.h"
 #include "publish/querytext.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QJsonArray>
@@ -136,7 +137,7 @@ TEST(OAuthHeader, EqualsOauthlibWithNonAsciiAndReservedText)
 
     QProcess python;
     python.start(
-        QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../publish/oauth_reference.py") });
+        QStringLiteral("/usr/bin/python3"), { Nuvra::Test::testPath("data", u"/../publish/oauth_reference.py") });
     ASSERT_TRUE(python.waitForStarted()) << "python3 with oauthlib (python3-oauthlib) is needed";
     python.write(QJsonDocument(input).toJson());
     python.closeWriteChannel();

@@ -13,6 +13,7 @@
 #include "platform/secrets/secretstore.h"
 #include "support/isolatedhome.h"
 #include "support/privatebus.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -266,8 +267,8 @@ TEST(PublishDialogForm, ShowsContinueInYourBrowserWhileSigningIn)
     EXPECT_TRUE(label(&dialog, "browserLabel")->isVisible());
     EXPECT_EQ(label(&dialog, "browserLabel")->text(), QStringLiteral("Continue in your browser"));
     const QImage shot = dialog.grab().toImage();
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/publish-dialog-signin.png")));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(shot.save(Nuvra::Test::testPath("screenshots", u"/publish-dialog-signin.png")));
     dialog.SetWebView(false);
     EXPECT_FALSE(label(&dialog, "browserLabel")->isVisible());
 }

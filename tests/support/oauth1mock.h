@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testpaths.h"
+
 // A scripted stand-in for an OAuth 1.0a web service on 127.0.0.1, for the publishers' tests. It
 // listens as one or more hosts (each a port of its own), counts and records every request, checks
 // every signature with oauthlib (through tests/support/oauth1verify.py) and reads multipart bodies
@@ -142,7 +144,7 @@ public:
         , consumerSecret(secret)
     {
         checker.start(
-            QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../support/oauth1verify.py") });
+            QStringLiteral("/usr/bin/python3"), { Nuvra::Test::testPath("data", u"/../support/oauth1verify.py") });
         checkerStarted = checker.waitForStarted(30000);
         EXPECT_TRUE(checkerStarted) << "python3 with oauthlib (python3-oauthlib) is needed";
     }

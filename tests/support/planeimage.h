@@ -4,6 +4,7 @@
 // pictures that the layer tests write under build/test/screenshots.
 
 #include "datastorage/plane/planeops.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -39,7 +40,7 @@ inline void writeComposite(const char* name, const QSize& page, const std::vecto
     for (const auto& [at, image] : parts)
         p.drawImage(at, image);
     p.end();
-    const QString dir = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString dir = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     EXPECT_TRUE(out.save(path)) << path.toStdString();

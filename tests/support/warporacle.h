@@ -9,6 +9,7 @@
 
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/transform/affinetransform.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -114,8 +115,8 @@ public:
         f.close();
         const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                  : QStringLiteral("python3");
-        const ToolRun run = runTool(
-            python, { QStringLiteral(NUVRA_TEST_DATA_DIR "/../datastorage/transform/warp_reference.py"), jobs });
+        const ToolRun run
+            = runTool(python, { Nuvra::Test::testPath("data", u"/../datastorage/transform/warp_reference.py"), jobs });
         if (!run.ok) {
             ADD_FAILURE() << "warp_reference.py (python3-numpy and python3-opencv are needed): "
                           << run.err.toStdString();

@@ -22,8 +22,9 @@ concept HasHull = W != TypeFloat&& requires(wide_t<W> v)
 
 // One element. Inv: blend the complements of the colours (each in its own type, before any
 // widening) and complement the result in R. Full: the coefficient is at full scale, a2k = a2.
-template <class Func, int R, int X, int X2, int A2, int W, bool Inv, bool FullCoeff>
-inline elem_t<R> combineElement(elem_t<X> x1, elem_t<X> a1, elem_t<X2> x2, elem_t<A2> a2, wide_t<W> k) noexcept
+template <class Func, int R, int X, int X2, int A2, int W>
+inline elem_t<R> combineElement(
+    elem_t<X> x1, elem_t<X> a1, elem_t<X2> x2, elem_t<A2> a2, wide_t<W> k, bool Inv, bool FullCoeff) noexcept
 {
     const wide_t<W> upper = load<W, A2>(a2);
     const wide_t<W> a2k = FullCoeff ? upper : mul<W>(upper, k);
@@ -58,15 +59,21 @@ inline elem_t<R> combineElement(elem_t<X> x1, elem_t<X> a1, elem_t<X2> x2, elem_
     return Inv ? complement<R>(out) : out;
 }
 
-template <class Func, int R, int X, int X2, int A2, int W, bool Inv, bool FullCoeff>
-void combinePiece(wide_t<W> k, void* r, const void* x1, const void* a1, const void* x2, const void* a2,
-    const SizeT<int>& size) noexcept
+// The plain blend has a loop of its own at full and at partial coefficient, with the flags fixed at
+// compile time. The inverted blend (only CMYK planes use it) is a generic loop that reads both flags
+// as it goes: one loop fewer for every mode and type to compile, the plain loops as they were.
+template <class Func, int R, int X, int X2, int A2, int W, bool Generic, bool FullCoeff>
+void combinePiece(wide_t<W> k, bool inv, bool full, void* r, const void* x1, const void* a1, const void* x2,
+    const void* a2, const SizeT<int>& size) noexcept
 {
     using Kernel::typed;
     Kernel::forEachElement<elem_t<R>>(
         r, size,
-        [k](elem_t<X> u, elem_t<X> ua, elem_t<X2> v, elem_t<A2> va) {
-            return combineElement<Func, R, X, X2, A2, W, Inv, FullCoeff>(u, ua, v, va, k);
+        [=](elem_t<X> u, elem_t<X> ua, elem_t<X2> v, elem_t<A2> va) {
+            if constexpr (Generic)
+                return combineElement<Func, R, X, X2, A2, W>(u, ua, v, va, k, inv, full);
+            else
+                return combineElement<Func, R, X, X2, A2, W>(u, ua, v, va, k, false, FullCoeff);
         },
         typed<X>(x1), typed<X>(a1), typed<X2>(x2), typed<A2>(a2));
 }
@@ -122,17 +129,12 @@ void DataProcessing_combiner_fn<Func, R, X1, A1, X2, A2>::Process(
     constexpr int W = WorkType;
     const wide_t<W> k = m_workCoeff;
     const bool full = isFullValue<W>(m_workCoeff);
-    if (inverted()) {
-        if (full)
-            combinePiece<Func, R, X1, X2, A2, W, true, true>(k, r, x1, a1, x2, a2, size);
-        else
-            combinePiece<Func, R, X1, X2, A2, W, true, false>(k, r, x1, a1, x2, a2, size);
-    } else {
-        if (full)
-            combinePiece<Func, R, X1, X2, A2, W, false, true>(k, r, x1, a1, x2, a2, size);
-        else
-            combinePiece<Func, R, X1, X2, A2, W, false, false>(k, r, x1, a1, x2, a2, size);
-    }
+    if (inverted())
+        combinePiece<Func, R, X1, X2, A2, W, true, false>(k, true, full, r, x1, a1, x2, a2, size);
+    else if (full)
+        combinePiece<Func, R, X1, X2, A2, W, false, true>(k, false, true, r, x1, a1, x2, a2, size);
+    else
+        combinePiece<Func, R, X1, X2, A2, W, false, false>(k, false, false, r, x1, a1, x2, a2, size);
 }
 
 } // namespace Nuvra::DataStorage

@@ -10,6 +10,7 @@
 #include "platform/applicationsettings.h"
 
 #include "batchforms.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
@@ -319,7 +320,7 @@ TEST(BatchProgressText, LongPathsKeepTheirHeadAndTail)
 
 TEST_F(BatchDialogTest, Screenshots)
 {
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     BatchUI batch;
     batch.setWindowTitle(batch.windowTitle() + QStringLiteral(" (Motion Blur)"));
     batch.presetNames = { QStringLiteral("Soft"), QStringLiteral("Strong"), QString(), QStringLiteral("Mine") };
@@ -330,7 +331,7 @@ TEST_F(BatchDialogTest, Screenshots)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&batch));
     EXPECT_EQ(batch.form().comboPreset->count(), 4);
     EXPECT_EQ(batch.form().comboPreset->currentText(), QStringLiteral("Strong"));
-    EXPECT_TRUE(batch.grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/batch-dialog.png")));
+    EXPECT_TRUE(batch.grab().save(Nuvra::Test::testPath("screenshots", u"/batch-dialog.png")));
 
     BatchProgressUI progress;
     progress.setWindowTitle(QStringLiteral("NUVRA Lentiko v.8.0 - [Strong]"));
@@ -340,7 +341,7 @@ TEST_F(BatchDialogTest, Screenshots)
     progress.setLabelText(3, QStringLiteral("/home/someone/Pictures/shoot/day two/afternoon/IMG_0042.JPG"));
     progress.form().progressBar->setValue(3000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
-    EXPECT_TRUE(progress.grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/batch-progress.png")));
+    EXPECT_TRUE(progress.grab().save(Nuvra::Test::testPath("screenshots", u"/batch-progress.png")));
 }
 
 } // namespace test_batchdialogs

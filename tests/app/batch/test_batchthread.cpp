@@ -17,6 +17,7 @@
 #include "filters/sharpen/lentiko.h"
 #include "filters/sharpen/lentikocore.h"
 #include "platform/applicationsettings.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QSettings>
 
@@ -166,7 +167,7 @@ TEST_F(BatchThreadTest, SourceFormatModeKeepsWritableExtensionsAndSavesTheOthers
     writePicture(source + QStringLiteral("/B.JPG"), 2);
     // A camera raw file: loadable, not writable.
     const QString raw = source + QStringLiteral("/raw.dng");
-    const QString maker = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/dng/make_dng.py");
+    const QString maker = Nuvra::Test::testPath("data", u"/../formats/raw/dng/make_dng.py");
     programOutput(QStringLiteral("/usr/bin/python3"), { maker, raw });
     ASSERT_TRUE(QFileInfo::exists(raw)) << "make_dng.py wrote no file";
     LentikoBatchThread thread;

@@ -8,6 +8,7 @@
 #include "app/batch/batchui.h"
 #include "platform/applicationsettings.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
@@ -108,8 +109,8 @@ TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
             const auto* file = progress->findChild<QLabel*>(QStringLiteral("labelText3"));
             if (!pictured && file && !file->text().isEmpty()) {
                 pictured = true;
-                QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-                EXPECT_TRUE(progress->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/batch-progress-run.png")));
+                QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+                EXPECT_TRUE(progress->grab().save(Nuvra::Test::testPath("screenshots", u"/batch-progress-run.png")));
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             messages.append(box->text());

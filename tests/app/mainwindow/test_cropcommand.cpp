@@ -15,6 +15,7 @@
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
 
+#include "support/testpaths.h"
 #include "ui_croptoolui.h"
 #include "ui_pluginui.h"
 
@@ -160,7 +161,7 @@ protected:
     }
     void screenshot(const char* name) const
     {
-        const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+        const QString folder = Nuvra::Test::testPath("screenshots");
         QDir().mkpath(folder);
         window->grab().save(folder + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
     }

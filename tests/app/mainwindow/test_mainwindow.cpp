@@ -22,6 +22,7 @@
 #include "support/slowdisk.h"
 #include "workspace/workspace.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QFile>
@@ -368,13 +369,11 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     EXPECT_EQ(file.last(), quit);
     EXPECT_EQ(quit->shortcut(), QKeySequence(QKeySequence::Quit));
     EXPECT_FALSE(quit->shortcut().isEmpty());
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
     QMenu* menu = window->actionSet().m_fileMenu;
     menu->popup(window->mapToGlobal(QPoint(0, 0)));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
-    menu->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-file-menu.png"));
+    menu->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow-file-menu.png"));
     menu->hide();
-#endif
     // The sharpening mode, whatever mode the tests before left stored: there a picture without a
     // result has nothing to save (the blur modes always count theirs as unsaved).
     QComboBox* modes = window->form().modeCombo;
@@ -464,9 +463,7 @@ TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
         EXPECT_TRUE(shownWhole()) << step.name << ": \"" << field().toStdString() << "\" is cut";
     }
     EXPECT_LT(ui.mainView->ImageZoom(), 1.0) << "the photo is larger than the view, so it is fitted";
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-navigator.png"));
-#endif
+    window->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow-navigator.png"));
 }
 
 // The software renderer of the test's X server compiles its shaders the first time a window draws
@@ -522,9 +519,7 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
     // Fitted once the composite came from the scene graph's thread.
     const GPU::FastViewport* view = window->form().mainView->MasterViewport();
     EXPECT_NEAR(window->form().mainView->ImageZoom(), std::min(view->width() / 6000.0, view->height() / 4000.0), 1e-6);
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow.png"));
-#endif
+    window->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow.png"));
 }
 
 // Closing the window while a load runs cancels the load and closes once it has ended; the GUI

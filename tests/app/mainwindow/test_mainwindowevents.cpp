@@ -13,6 +13,7 @@
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
@@ -333,13 +334,11 @@ TEST_F(MainWindowEvents, OpeningFromTheRecentMenuMovesTheFileToTheTop)
         if (action->menu() && action->menu()->actions().contains(window->recentFilesMenu()->menuAction()))
             fileMenu = action->menu();
     ASSERT_NE(fileMenu, nullptr);
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
     QMenu* recent = window->recentFilesMenu();
     recent->popup(window->mapToGlobal(QPoint(40, 40)));
     QTest::qWait(SettleMs);
-    recent->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-recentmenu.png"));
+    recent->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow-recentmenu.png"));
     recent->hide();
-#endif
 }
 
 // A right-click on the Open button offers the recent files, but only when there are some and the
@@ -367,12 +366,10 @@ TEST_F(MainWindowEvents, RightClickOnOpenShowsTheRecentMenu)
     EXPECT_TRUE(rightClick());
     QMenu* menu = window->recentFilesMenu();
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
     QTest::qWait(SettleMs);
-    menu->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-rightclick-open.png"));
+    menu->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow-rightclick-open.png"));
     // The menu is a window of its own: the screen shows it over the top bar.
-    window->screen()->grabWindow(0).save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-rightclick-screen.png"));
-#endif
+    window->screen()->grabWindow(0).save(Nuvra::Test::testPath("screenshots", u"/mainwindow-rightclick-screen.png"));
     menu->hide();
 
     // Elsewhere on the top bar the right-click does nothing.
@@ -503,9 +500,7 @@ TEST_F(StrokeMode, PenPaintsOnTheBeforeViewAndForbidsTheAfterView)
         window->localToolPanel()->findChild<QToolButton*>(QStringLiteral("btnHandTool"))->click();
         EXPECT_NE(after->cursor().shape(), Qt::ForbiddenCursor);
     }
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-    window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-pen-split.png"));
-#endif
+    window->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow-pen-split.png"));
 }
 
 // A right-click on the image with a pen opens the pen's options; elsewhere, or with another tool,
@@ -537,11 +532,9 @@ TEST_F(StrokeMode, RightClickOnTheImageWithAPenOpensItsOptions)
     EXPECT_EQ(window->contextUI(), nullptr);
     EXPECT_TRUE(rightClickOn(image));
     ASSERT_NE(window->contextUI(), nullptr);
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window->contextUI()));
     QTest::qWait(SettleMs);
-    window->screen()->grabWindow(0).save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-rightclick-pen.png"));
-#endif
+    window->screen()->grabWindow(0).save(Nuvra::Test::testPath("screenshots", u"/mainwindow-rightclick-pen.png"));
     QTest::keyClick(window->contextUI(), Qt::Key_Escape);
 }
 

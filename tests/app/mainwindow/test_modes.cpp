@@ -25,6 +25,7 @@
 #include "gui/params/param.h"
 #include "workspace/workspace.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
@@ -232,8 +233,8 @@ protected:
 
     void screenshot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name));
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        EXPECT_TRUE(window->grab().save(Nuvra::Test::testPath("screenshots", u"/") + name));
     }
 
     template <class T> T* findIn(QWidget* panel, const char* name) const

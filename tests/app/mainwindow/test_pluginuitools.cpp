@@ -15,6 +15,7 @@
 #include "gui/params/powerparam.h"
 #include "gui/toolpalette/toolpalette.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtGui/QAction>
@@ -415,13 +416,11 @@ TEST_F(MainWindowTools, PalettesGetThePensAndTheCropCommand)
         for (QToolButton* button : palette->findChildren<QToolButton*>())
             EXPECT_GE(button->minimumWidth(), PluginUI::ToolButtonSide);
     }
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
     for (const auto& [palette, name] :
         { std::pair { sharpening, "toolpalette-mode1.png" }, std::pair { blur, "toolpalette-mode2.png" } }) {
         palette->adjustSize();
-        palette->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + QLatin1String(name));
+        palette->grab().save(Nuvra::Test::testPath("screenshots", u"/") + QLatin1String(name));
     }
-#endif
     // The palettes hold the window's actions; they go before the window does.
     delete sharpening;
     delete blur;
@@ -437,10 +436,8 @@ TEST_F(MainWindowTools, LocalToolPanelScreenshot)
         EXPECT_EQ(def(RedPen).action->text(), QStringLiteral("Blur Area")) << "the blur modes' name";
         EXPECT_EQ(panelButton("btnPenRed")->toolTip(), QStringLiteral("Blur Area"));
         QTest::qWait(100);
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-        ui().toolsPanel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/localtoolpanel-mode%1.png").arg(mode));
-        window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/mainwindow-localtools-mode%1.png").arg(mode));
-#endif
+        ui().toolsPanel->grab().save(Nuvra::Test::testPath("screenshots", u"/localtoolpanel-mode%1.png").arg(mode));
+        window->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow-localtools-mode%1.png").arg(mode));
     }
     setMode(1);
     window->retranslateToolDefs();
@@ -512,10 +509,8 @@ TEST_F(ContextPanel, OpensOnlyForThePensAndTheEraser)
         }
         EXPECT_NE(panel->findChild<QPushButton*>(), nullptr);
         EXPECT_EQ(window->MakeContextUI(), panel) << "the open panel is returned unchanged";
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
         if (c.id == ErasePen)
-            panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/contextpanel-eraser.png"));
-#endif
+            panel->grab().save(Nuvra::Test::testPath("screenshots", u"/contextpanel-eraser.png"));
         closeWith(panel, Qt::Key_Return);
     }
 }

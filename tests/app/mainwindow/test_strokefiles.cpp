@@ -12,6 +12,7 @@
 #include "platform/locations.h"
 #include "support/filesizelimit.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
@@ -222,7 +223,7 @@ print(im.tobytes().hex())
     EXPECT_TRUE(window->form().btnShowStroke->isChecked()) << "hidden strokes are shown";
     EXPECT_TRUE(window->form().btnUndo->isEnabled());
     QTest::qWait(200);
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/strokes-imported.png")));
     window->form().btnUndo->click();

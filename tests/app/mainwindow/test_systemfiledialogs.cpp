@@ -6,10 +6,11 @@
 
 #include "app/mainwindow/systemfiledialogs.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/snapshots.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/tiff/filesaveoptionstiff.h"
-#include "document/snapshots.h"
 #include "platform/applicationsettings.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -441,10 +442,8 @@ TEST_F(SystemFileDialogs, OptionPanelChoicesReachTheRecordOnlyWhenAccepted)
              ASSERT_TRUE(lzw);
              ASSERT_TRUE(lzw->isEnabled());
              lzw->click();
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-             QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-             EXPECT_TRUE(dialog->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/systemdialog-save-tiff.png")));
-#endif
+             QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+             EXPECT_TRUE(dialog->grab().save(Nuvra::Test::testPath("screenshots", u"/systemdialog-save-tiff.png")));
          }) });
     ASSERT_TRUE(tiff);
     EXPECT_EQ(static_cast<const FileSaveOptionsTiff&>(*tiff).compression, FileSaveOptionsTiff::CompressionLZW);

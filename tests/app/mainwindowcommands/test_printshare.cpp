@@ -16,6 +16,7 @@
 #include "publish/makepublishdialog.h"
 #include "support/scriptedservice.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtNetwork/QNetworkAccessManager>
@@ -166,7 +167,7 @@ protected:
     void closePrint() { Q_EMIT window->printFilter()->CloseClicked(); }
     void screenshot(const char* name) const
     {
-        const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+        const QString folder = Nuvra::Test::testPath("screenshots");
         QDir().mkpath(folder);
         window->grab().save(folder + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
     }

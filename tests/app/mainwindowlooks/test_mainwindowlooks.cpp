@@ -9,6 +9,7 @@
 #include "workspace/workspace.h"
 #include "workspace/workspacefilter.h"
 
+#include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
@@ -88,8 +89,8 @@ TEST_P(Looks, EveryIconStandsOutFromWhatItIsDrawnOn)
     for (int mode : { 1, 2, 3, 4 }) {
         switchTo(mode);
         QTest::qWait(300);
-        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-        window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/looks-%1-mode%2.png").arg(look).arg(mode));
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        window->grab().save(Nuvra::Test::testPath("screenshots", u"/looks-%1-mode%2.png").arg(look).arg(mode));
         int measured = 0;
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             if (!button->isVisible() || !button->isEnabled() || button->icon().isNull() || button->iconSize().isEmpty()
@@ -138,7 +139,7 @@ TEST(FirstWindow, FitsItsPanelOnTheScreen)
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui.PLtextInfo->toPlainText() == start.toPlainText(); }))
             << "the start text is shown";
         QTest::qWait(200);
-        window.grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/first-window-mode%1.png").arg(mode));
+        window.grab().save(Nuvra::Test::testPath("screenshots", u"/first-window-mode%1.png").arg(mode));
 
         const QRect available = window.screen()->availableGeometry();
         EXPECT_TRUE(available.contains(window.frameGeometry()))

@@ -14,6 +14,7 @@
 #include "platform/appvars.h"
 #include "support/criticalcapture.h"
 
+#include "support/testpaths.h"
 #include "ui_optionsui.h"
 #include "ui_pluginui.h"
 
@@ -106,7 +107,7 @@ protected:
     }
     void screenshot(QWidget* widget, const char* name) const
     {
-        const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+        const QString folder = Nuvra::Test::testPath("screenshots");
         QDir().mkpath(folder);
         widget->grab().save(folder + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
     }

@@ -6,6 +6,7 @@
 #include "cmm/profile/profileiotestutil.h"
 #include "cmm/profile/profiletestutil.h"
 #include "support/lcms2oracle.h"
+#include "support/testpaths.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -373,7 +374,7 @@ TEST(ProfileIO, FuzzFindsStayFixed)
     // gives the same bytes. Both held a text with U+0000 written into a 'desc' tag.
     for (const char* name : { "fuzz-text-nul-1.icc", "fuzz-text-nul-2.icc" }) {
         SCOPED_TRACE(name);
-        QFile file(QStringLiteral(NUVRA_TEST_DATA_DIR "/icc/") + QLatin1String(name));
+        QFile file(Nuvra::Test::testPath("data", u"/icc/") + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray input = file.readAll();
         MessageCapture capture;
@@ -389,7 +390,7 @@ TEST(ProfileIO, FuzzFindsStayFixed)
     // A named-colour profile whose every tag is broken: leaving them all out would leave no
     // profile, so it is refused (it used to load empty and then fail to read back).
     {
-        QFile file(QStringLiteral(NUVRA_TEST_DATA_DIR "/icc/fuzz-named-all-left-out.icc"));
+        QFile file(Nuvra::Test::testPath("data", u"/icc/fuzz-named-all-left-out.icc"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         MessageCapture capture;
         cProfile named;

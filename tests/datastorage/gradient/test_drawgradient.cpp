@@ -5,6 +5,7 @@
 
 #include "support/cancelatstep.h"
 #include "support/jpegtools.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ TEST(GradientDrawing, FiveStylesBesideNumpy)
             { "level", geo.level }, { "reverse", geo.reverse }, { "smoothness", geo.smoothness }, { "stops", stopJson } });
     }
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../datastorage/gradient/gradient_reference.py") },
+        { Nuvra::Test::testPath("data", u"/../datastorage/gradient/gradient_reference.py") },
         QJsonDocument(QJsonObject { { "cases", cases } }).toJson());
     ASSERT_TRUE(run.ok) << "gradient_reference.py (python3-numpy): " << run.err.toStdString();
     const QJsonArray results = QJsonDocument::fromJson(run.out).object().value("results").toArray();

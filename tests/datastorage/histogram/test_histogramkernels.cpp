@@ -6,6 +6,7 @@
 
 #include "support/cancelatstep.h"
 #include "support/jpegtools.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ template <class T> void compareWithNumpy(const char* kind, ChannelType type, boo
     const QJsonObject job { { "type", kind }, { "cmyk", cmyk }, { "channels", files },
         { "mask", writeRaw(dir, QStringLiteral("alpha"), alpha) }, { "mask_type", "u8" } };
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../datastorage/histogram/histogram_reference.py") },
+        { Nuvra::Test::testPath("data", u"/../datastorage/histogram/histogram_reference.py") },
         QJsonDocument(QJsonObject { { "cases", QJsonArray { job } } }).toJson());
     ASSERT_TRUE(run.ok) << "histogram_reference.py (python3-numpy): " << run.err.toStdString();
     const QJsonObject want = QJsonDocument::fromJson(run.out).object().value("results").toArray().at(0).toObject();

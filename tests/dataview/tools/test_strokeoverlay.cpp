@@ -2,6 +2,7 @@
 
 #include "dataview/windowfixture.h"
 #include "filters/strokes/strokefixtures.h"
+#include "support/testpaths.h"
 
 #include <QtGui/QImage>
 
@@ -45,7 +46,7 @@ TEST_F(StrokeOverlay, ShownOverThePhotoInTheSecondView)
     settle();
     QTest::qWait(100);
     const QImage shot = slave->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    shot.save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/stroke_overlay.png"));
+    shot.save(Nuvra::Test::testPath("screenshots", u"/stroke_overlay.png"));
 
     auto colourAt = [&](const QImage& image, double x, double y) {
         const Nuvra::Detail::DPoint p = slave->Image2Viewport(Nuvra::Detail::DPoint(x, y));

@@ -8,6 +8,7 @@
 #include "cmm/xform/managercmm.h"
 #include "document/adjustments/adjustmentblackandwhite.h"
 #include "document/adjustments/adjustmenthuesaturation.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ std::vector<Rgb> referenceOf(const QStringList& arguments, const std::string& he
     for (const Rgb& c : colours)
         input << float(c[0]) << ' ' << float(c[1]) << ' ' << float(c[2]) << '\n';
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
-        QStringList { QStringLiteral(NUVRA_TEST_DATA_DIR "/../document/adjustments/colour_reference.py") } + arguments,
+        QStringList { Nuvra::Test::testPath("data", u"/../document/adjustments/colour_reference.py") } + arguments,
         QByteArray::fromStdString(input.str()));
     std::vector<Rgb> out;
     if (!run.ok) {

@@ -5,6 +5,7 @@
 #include "adjustmenttestutil.h"
 
 #include "document/adjustments/adjustmentcurves.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
@@ -219,7 +220,7 @@ template <class T> std::vector<Reference> reference(const std::vector<CurvesPara
         input += QByteArray::fromStdString(line.str()) + '\n';
     }
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../document/adjustments/curves_reference.py") }, input);
+        { Nuvra::Test::testPath("data", u"/../document/adjustments/curves_reference.py") }, input);
     std::vector<Reference> out;
     if (!run.ok) {
         ADD_FAILURE() << "curves_reference.py (python3-numpy and python3-scipy are needed): " << run.err.toStdString();

@@ -1,5 +1,6 @@
 #include "document/effects/coloroverlay.h"
 #include "document/effects/effecttestutil.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(ColorOverlay, CmykAndLabDocumentsGetTheColourConvertedAsLcms2Does)
     };
     const Space spaces[] = {
         { "CMYK", ChannelSet { ChCyan, ChMagenta, ChYellow, ChBlack, ChAlpha },
-            QStringLiteral(NUVRA_TEST_DATA_DIR "/../../resources/profile/cmyk.icc"),
+            Nuvra::Test::testPath("data", u"/../../resources/profile/cmyk.icc"),
             [](int, float percent) { return percent * 2.55f; } },
         { "Lab", ChannelSet { ChL, ChA, ChB, ChAlpha }, QStringLiteral("*Lab"),
             [](int channel, float v) { return channel == 0 ? v * 2.55f : v + 128.0f; } },

@@ -11,6 +11,7 @@
 #include "document/scenegraph/scenegraphtestutil.h"
 
 #include "support/guiapplication.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ TEST(EffectComposite, Screenshots)
     kinds = { { "effect_emboss", emboss }, { "effect_dropshadow", drop }, { "effect_innershadow", inner },
         { "effect_outerglow", outerGlow }, { "effect_innerglow", innerGlow }, { "effect_satin", satin },
         { "effect_coloroverlay", overlay }, { "effect_colorstroke", stroke } };
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     for (const auto& [name, effect] : kinds) {
         shared_ptr<Layer> layer = sceneRaster(2, upper);
         layer.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(effect), -1);
@@ -303,7 +304,7 @@ TEST(EffectComposite, Screenshots)
                 const std::size_t k = std::size_t(y * Side + x);
                 image.setPixel(x, y, qRgb(r[k], g[k], b[k]));
             }
-        const QString base = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1").arg(QLatin1String(name));
+        const QString base = Nuvra::Test::testPath("screenshots", u"/%1").arg(QLatin1String(name));
         EXPECT_TRUE(image.save(base + QStringLiteral("_100.png")));
         EXPECT_TRUE(image.scaled(2 * Side, 2 * Side).save(base + QStringLiteral("_200.png")));
     }

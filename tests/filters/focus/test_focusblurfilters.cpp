@@ -4,10 +4,11 @@
 
 #include "filters/focus/bluriris.h"
 #include "filters/focus/focusblurcores.h"
+#include "filters/focus/lensmodefixture.h"
+#include "filters/focus/tiltshift.h"
 #include "filters/lensblur/lensblurcore.h"
 #include "filters/lensblur/metaparameters.h"
-#include "filters/focus/tiltshift.h"
-#include "filters/focus/lensmodefixture.h"
+#include "support/testpaths.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -203,9 +204,7 @@ TEST_F(FocusBlurFilterTest, EngineFailureIsReportedAndTheDocumentStaysAsItWas)
             box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), QStringLiteral("The effect could not be computed."));
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-    box->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lensblur-engine-failure.png"));
-#endif
+    box->grab().save(Nuvra::Test::testPath("screenshots", u"/lensblur-engine-failure.png"));
     box->close();
     ASSERT_TRUE(processUntil([&] { return filter->IsolationGroupId() == 0; }));
     EXPECT_FALSE(filter->HasFullResult());

@@ -3,12 +3,13 @@
 
 #include "datastorage/base/settings.h"
 #include "filters/focus/bluriris.h"
+#include "filters/focus/tiltshift.h"
 #include "filters/lensblur/bokehkernel.h"
 #include "filters/lensblur/kernelpreview.h"
 #include "filters/lensblur/lensblur.h"
-#include "filters/focus/tiltshift.h"
 #include "gui/params/param.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -108,7 +109,7 @@ TEST_F(LensPanelTest, ControlsFollowTheParameters)
     filter->OnPreviewClicked(LensBlur::FullSizePreviewId);
     EXPECT_TRUE(child<QRadioButton>("radioFullCalc")->isChecked());
     panel->resize(250, 380);
-    panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lensblur-panel.png"));
+    panel->grab().save(Nuvra::Test::testPath("screenshots", u"/lensblur-panel.png"));
 }
 
 TEST_F(LensPanelTest, EditingABuiltInPresetOffersANewNameAndResetBringsItBack)
@@ -192,7 +193,7 @@ TEST_F(LensPanelTest, KernelPickerChoosesTheShape)
         EXPECT_EQ(previews[size_t(i)]->selected, i == 0) << "the circle is current";
     }
     ASSERT_TRUE(filter->Picker());
-    filter->Picker()->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lensblur-kernel-picker.png"));
+    filter->Picker()->grab().save(Nuvra::Test::testPath("screenshots", u"/lensblur-kernel-picker.png"));
 
     Q_EMIT previews[0]->clicked(0);
     EXPECT_TRUE(filter->Picker() && filter->Picker()->isVisible()) << "the current shape leaves it open";

@@ -5,6 +5,7 @@
 #include "dataview/tools/zoomtool.h"
 #include "gui/toolpalette/toolpalette.h"
 #include "support/guiapplication.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTranslator>
@@ -62,8 +63,8 @@ TEST_F(FooterFixture, FormHasItsControlsAndTexts)
     EXPECT_EQ(defaultsButton()->text(), "Restore Defaults");
     ASSERT_NE(standard(QDialogButtonBox::Ok), nullptr);
     ASSERT_NE(standard(QDialogButtonBox::Cancel), nullptr);
-    QDir().mkpath(NUVRA_TEST_SCREENSHOT_DIR);
-    EXPECT_TRUE(footer.grab().save(NUVRA_TEST_SCREENSHOT_DIR "/filter-footer.png"));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(footer.grab().save(Nuvra::Test::testPath("screenshots", u"/filter-footer.png")));
 }
 
 TEST_F(FooterFixture, ControlsAreRelayedUnderTheFootersOwnSignals)
@@ -210,7 +211,7 @@ TEST_F(ToolPanelFixture, ModeToolThenSeparatorThenHandAndZoom)
         EXPECT_EQ(button->property("nuvraShape").toByteArray(), "ToolType");
     }
     palette->adjustSize();
-    EXPECT_TRUE(palette->grab().save(NUVRA_TEST_SCREENSHOT_DIR "/filter-tool-palette.png"));
+    EXPECT_TRUE(palette->grab().save(Nuvra::Test::testPath("screenshots", u"/filter-tool-palette.png")));
 }
 
 TEST_F(ToolPanelFixture, TextsComeFromTheModesContextOrTheSharedOnes)

@@ -6,17 +6,18 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/splittypes.h"
 
-#include "filters/framework/invertfilter.h"
 #include "document/layers/layertestutil.h"
 #include "document/layers/rasterlayer.h"
 #include "document/metadatasection.h"
 #include "document/selection/selection.h"
 #include "document/undo/undotestutil.h"
-#include "workspace/fakescenegraph.h"
-#include "workspace/workspace.h"
+#include "filters/framework/invertfilter.h"
 #include "platform/applicationsettings.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -415,8 +416,8 @@ TEST_F(SimpleFilterTest, OutOfMemoryReportsAndLeavesTheDocumentAsItWas)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Memory insufficient.");
     EXPECT_EQ(box->windowTitle(), "Invert");
-    QDir().mkpath(NUVRA_TEST_SCREENSHOT_DIR);
-    box->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/filter-out-of-memory.png"));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    box->grab().save(Nuvra::Test::testPath("screenshots", u"/filter-out-of-memory.png"));
     box->close();
     EXPECT_FALSE(ws->IsTransactionOpen());
     EXPECT_EQ(ws->History().ActiveState().tree->entries.size(), stepsBefore);

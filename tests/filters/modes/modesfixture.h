@@ -5,16 +5,17 @@
 // in a temporary folder, so the presets the tests store never reach a user's settings.
 
 #include "datastorage/base/settings.h"
+#include "document/layers/rasterlayer.h"
 #include "filters/modes/parvexblurmotion.h"
 #include "filters/modes/parvexblurradial.h"
 #include "filters/modes/parvexlensmodes.h"
 #include "filters/modes/parvexlentiko.h"
-#include "filters/strokes/datautils.h"
-#include "document/layers/rasterlayer.h"
 #include "filters/sharpen/lentiko/lentikofixture.h"
-#include "workspace/workspace.h"
+#include "filters/strokes/datautils.h"
 #include "gpu/gpufixture.h"
 #include "platform/applicationsettings.h"
+#include "support/testpaths.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
@@ -120,13 +121,8 @@ inline void expectSamePixels(
 // Writes a widget's picture under the build folder for review.
 inline void writeScreenshot(QWidget& widget, const char* name)
 {
-#ifdef NUVRA_TEST_SCREENSHOT_DIR
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(widget.grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
-#else
-    (void)widget;
-    (void)name;
-#endif
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(widget.grab().save(Nuvra::Test::testPath("screenshots", u"/%1.png").arg(QLatin1String(name))));
 }
 
 } // namespace Nuvra::Document::Test

@@ -10,6 +10,7 @@
 #include "platform/locations.h"
 #include "support/filesizelimit.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -88,7 +89,7 @@ Watch captureMessage(QString* text)
 
 void screenshot(QWidget& widget, const char* name)
 {
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
 }

@@ -5,6 +5,7 @@
 // A missing interpreter or module makes run() fail with Python's message: never a skip.
 
 #include "formats/basereadwrite.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -77,7 +78,8 @@ public:
         file.close();
         QProcess python;
         // The system's interpreter: a user-level one first in PATH usually lacks the Debian modules.
-        python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/codecs/codec_reference.py"), list });
+        python.start(QStringLiteral("/usr/bin/python3"),
+            { Nuvra::Test::testPath("data", u"/../formats/codecs/codec_reference.py"), list });
         if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
             m_error = QStringLiteral("codec_reference.py: ") + python.errorString() + QLatin1Char(' ')
                 + QString::fromLocal8Bit(python.readAllStandardError());

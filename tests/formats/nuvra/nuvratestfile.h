@@ -12,6 +12,7 @@
 #include "document/metadata.h"
 
 #include "support/jpegtools.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -162,7 +163,7 @@ inline QByteArray referenceRead(const QByteArray& data)
         return "cannot write";
     file.close();
     const ToolRun run = runTool(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/nuvra/nuvra_reference.py"), QStringLiteral("read"), path });
+        { Nuvra::Test::testPath("data", u"/../formats/nuvra/nuvra_reference.py"), QStringLiteral("read"), path });
     if (!run.ok)
         ADD_FAILURE() << "nuvra_reference.py read: " << run.out.toStdString() << run.err.toStdString();
     return run.out;

@@ -2,6 +2,7 @@
 // text, and nothing is read outside a buffer (the sanitizers watch the reads).
 
 #include "formats/nuvra/nuvratestfile.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -15,7 +16,7 @@ TEST(NuvraMalformed, EveryCaseIsRefusedWithItsText)
 {
     QTemporaryDir dir;
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/nuvra/nuvra_reference.py"), QStringLiteral("write"),
+        { Nuvra::Test::testPath("data", u"/../formats/nuvra/nuvra_reference.py"), QStringLiteral("write"),
             dir.path() });
     ASSERT_TRUE(run.ok) << "nuvra_reference.py write (python3): " << run.err.toStdString();
     int cases = 0;

@@ -14,6 +14,7 @@
 #include <QtCore/QtEndian>
 
 #include "formats/metadatatree.h"
+#include "support/testpaths.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ namespace Nuvra::Test {
 
 inline QString psdReferenceScript()
 {
-    return QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/psd/psd_reference.py");
+    return Nuvra::Test::testPath("data", u"/../formats/psd/psd_reference.py");
 }
 
 // Runs the script with the arguments; its error output when it fails, empty otherwise.

@@ -8,8 +8,9 @@
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
-#include "formats/fileformatbase.h"
 #include "document/metadata.h"
+#include "formats/fileformatbase.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
@@ -51,7 +52,7 @@ public:
         file.close();
         QProcess process;
         process.start(QStringLiteral("/usr/bin/python3"),
-            { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/make_makerraw.py"), spec, m_dir.path() });
+            { Nuvra::Test::testPath("data", u"/../formats/raw/make_makerraw.py"), spec, m_dir.path() });
         m_ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
         m_log = process.readAllStandardError();

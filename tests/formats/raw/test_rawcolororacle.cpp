@@ -8,6 +8,7 @@
 #include "formats/rgbstruct.h"
 
 #include "support/jpegtools.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using M = Nuvra::MatrixDynamic<double>;
 
 // Found from the tests' data folder, not from __FILE__: a compiler cache may hand the compiler
 // paths relative to the build folder.
-const QString kReference = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/raw_colour_reference.py");
+const QString kReference = Nuvra::Test::testPath("data", u"/../formats/raw/raw_colour_reference.py");
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
 // Both sides compute in double precision in a different order: agreement to 1e-9 of the

@@ -7,6 +7,7 @@
 
 #include "formats/raw/dng/dngfixtures.h"
 #include "rawfixtures.h"
+#include "support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using Nuvra::Document::FileFormat::CameraSensor;
 using Nuvra::Test::Dng::NpyArray;
 using Nuvra::Test::Dng::readNpy;
 
-const QString kGenerator = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/make_mosaics.py");
+const QString kGenerator = Nuvra::Test::testPath("data", u"/../formats/raw/make_mosaics.py");
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
 // The plane of a mosaic: 3 channels red, green, blue, or 4 green, cyan, magenta, yellow.

@@ -4,6 +4,7 @@
 #include "platform/applicationsettings.h"
 
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -218,9 +219,9 @@ TEST(SaveOptionsTiffPanel, ByteOrderQualityAndFeatures)
     EXPECT_EQ(tiff(record).jpegQuality, 70u);
     EXPECT_FALSE(record->lostFeatures & LostExif);
 
-    QDir().mkpath(QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     panel->adjustSize();
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_PANEL_SCREENSHOT_DIR "/saveoptions-tiff.png")));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/saveoptions-tiff.png")));
 
     ASSERT_TRUE(record->CommitSettings());
     QSettings& settings = Nuvra::Platform::ApplicationSettings::store();

@@ -11,6 +11,7 @@
 #include "style/stylemanager.h"
 
 #include "colortests.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtWidgets/QGridLayout>
@@ -123,7 +124,7 @@ protected:
 TEST_F(Screenshots, ColourWidgetsInEachLookAndScale)
 {
     const Look looks[] = { { "NuvraStyle", 1.0 }, { "NuvraStyle", 2.0 }, { "DarkStyle", 1.0 }, { "DarkStyle", 2.0 } };
-    const QString folder = QStringLiteral(NUVRA_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     QSize unscaled;
     for (const Look& look : looks) {

@@ -11,6 +11,7 @@
 
 #include "colortests.h"
 #include "support/pythonoracle.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -464,7 +465,7 @@ TEST(GradientEdit, Screenshots)
         window.show();
         edit.ExecContextUI(1, false);
         settle();
-        const QDir dir(QStringLiteral(NUVRA_SCREENSHOT_DIR));
+        const QDir dir(Nuvra::Test::testPath("screenshots"));
         ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
         const QString tag = QString::number(int(scale * 100));
         EXPECT_TRUE(window.grab().save(dir.filePath(QStringLiteral("gradientedit-%1.png").arg(tag))));

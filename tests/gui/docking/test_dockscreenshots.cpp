@@ -9,6 +9,7 @@
 #include "style/stylemanager.h"
 
 #include "dockingtests.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
@@ -60,13 +61,13 @@ protected:
     }
     static QString file(const char* name, double scale)
     {
-        return QStringLiteral(NUVRA_SCREENSHOT_DIR "/%1-%2.png").arg(QLatin1String(name)).arg(int(scale * 100));
+        return Nuvra::Test::testPath("screenshots", u"/%1-%2.png").arg(QLatin1String(name)).arg(int(scale * 100));
     }
 };
 
 TEST_F(DockScreenshots, LineOfGroupsAndFloatingDockOverAZone)
 {
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(NUVRA_SCREENSHOT_DIR)));
+    ASSERT_TRUE(QDir().mkpath(Nuvra::Test::testPath("screenshots")));
     for (const double scale : { 1.0, 2.0 }) {
         SCOPED_TRACE(scale);
         StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NuvraStyle")), scale);

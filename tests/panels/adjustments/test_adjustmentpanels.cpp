@@ -18,6 +18,7 @@
 #include "gui/params/param.h"
 #include "support/isolatedhome.h"
 #include "support/jpegtools.h"
+#include "support/testpaths.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 
@@ -370,9 +371,9 @@ TEST(HueSaturationPanel, OpensOnTheFirstChangedRangeAndEditsItsPositions)
         shot.fill(Qt::transparent);
         s.panel->render(&shot);
         const QString name = QStringLiteral("%1/adjustment-huesaturation-reds-%2.png")
-                                 .arg(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR))
+                                 .arg(Nuvra::Test::testPath("screenshots"))
                                  .arg(scale * 100);
-        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
         EXPECT_TRUE(shot.save(name)) << name.toStdString();
     }
 
@@ -405,7 +406,7 @@ TEST(HueSaturationPanel, OpensOnTheFirstChangedRangeAndEditsItsPositions)
 TEST(AdjustmentPanels, Screenshots)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     // A photo-like spread of brightness, so that the histogram has a shape.
     SmartPtr<PixelPlane> photo(new PixelPlane(SceneRGBA, TypeU8, DocSize));

@@ -16,6 +16,7 @@
 #include "support/filesizelimit.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 
@@ -578,7 +579,7 @@ TEST(CurvesPanel, FailedPresetWriteIsShownAndKept)
 TEST(CurvesPanel, Pictures)
 {
     clearPresetFile();
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(folder);
     auto shoot = [&](QWidget* w, const QString& name) {
         w->show();

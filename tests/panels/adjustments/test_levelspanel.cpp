@@ -15,6 +15,7 @@
 #include "support/filesizelimit.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 
@@ -556,7 +557,7 @@ TEST(LevelsPanel, FailedPresetWriteIsShownAndKept)
 
 TEST(LevelsPanel, Pictures)
 {
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(folder);
     auto shoot = [&](QWidget* w, const QString& name) {
         w->adjustSize();

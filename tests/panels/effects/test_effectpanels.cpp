@@ -13,6 +13,7 @@
 #include "gui/color/colorwidget.h"
 #include "gui/params/param.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 
@@ -367,7 +368,7 @@ TEST(EffectPanels, EnglishTexts)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm")));
+    ASSERT_TRUE(english.load(Nuvra::Test::testPath("translations", u"/lentiko_en.qm")));
     QCoreApplication::installTranslator(&english);
     const auto label = [](const Panel& p, const char* slider) {
         const QLabel* l = p.slider(slider)->findChild<QLabel*>();
@@ -458,8 +459,8 @@ template <class Kind> void screenshot(const char* name)
     p.ui->setAttribute(Qt::WA_DontShowOnScreen);
     p.ui->show();
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(p.ui->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(p.ui->grab().save(Nuvra::Test::testPath("screenshots", u"/%1.png").arg(QLatin1String(name))));
     p.ui->accept(false);
 }
 
@@ -468,7 +469,7 @@ TEST(EffectPanels, Screenshots)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm")));
+    ASSERT_TRUE(english.load(Nuvra::Test::testPath("translations", u"/lentiko_en.qm")));
     QCoreApplication::installTranslator(&english);
     screenshot<Scarf>("embossui");
     screenshot<DropShadow>("dropshadowui");

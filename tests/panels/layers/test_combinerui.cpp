@@ -11,6 +11,7 @@
 #include "style/stylemanager.h"
 #include "support/criticalcapture.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
 
@@ -685,7 +686,7 @@ TEST(CombinerUI, AnotherTransactionIsLeftAlone)
 // The program's English translation, as the built program loads it.
 void loadEnglish(QTranslator& english)
 {
-    const QString file = QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm");
+    const QString file = Nuvra::Test::testPath("translations", u"/lentiko_en.qm");
     ASSERT_TRUE(english.load(file)) << file.toStdString();
 }
 
@@ -708,7 +709,7 @@ TEST(CombinerUI, EnglishNames)
 TEST(CombinerUI, Screenshots)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     LayerSetup setup;
     setup.withCombiner = true;

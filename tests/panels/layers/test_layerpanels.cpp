@@ -21,6 +21,7 @@
 #include "workspace/workspace.h"
 
 #include "document/layers/shapes/shapesfixture.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTranslator>
@@ -557,7 +558,7 @@ TEST(ArtisticLayerUI, ColourDifferingOnlyInAlphaIsNoChange)
 
 void shoot(QWidget* w, const QString& name)
 {
-    const QString folder = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR);
+    const QString folder = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(folder);
     w->resize(w->size().expandedTo(w->sizeHint()));
     w->show();
@@ -578,7 +579,7 @@ TEST(LayerPanels, Screenshots)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(NUVRA_TRANSLATIONS_DIR "/lentiko_en.qm")));
+    ASSERT_TRUE(english.load(Nuvra::Test::testPath("translations", u"/lentiko_en.qm")));
     QCoreApplication::installTranslator(&english);
     Nuvra::Style::StyleManager::applyStyle(Nuvra::Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
     {

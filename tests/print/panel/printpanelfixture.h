@@ -14,6 +14,7 @@
 #include "dataview/dataviewfixture.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -300,8 +301,8 @@ protected:
     }
     QString screenshot(QWidget* widget, const QString& name) const
     {
-        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-        const QString path = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        const QString path = Nuvra::Test::testPath("screenshots", u"/") + name + QStringLiteral(".png");
         widget->grab().save(path);
         return path;
     }

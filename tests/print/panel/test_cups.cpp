@@ -3,6 +3,7 @@
 // Where CUPS cannot run, the test fails with the script's reason.
 
 #include "printpanelfixture.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -14,7 +15,7 @@ TEST_F(PrintPanelTest, APosterReachesACupsQueueAsItsSheets)
 {
     const QString queue = QStringLiteral("nuvra-test-pdf");
     QProcess setup;
-    setup.start(QStringLiteral(NUVRA_CUPS_SETUP), { queue });
+    setup.start(Nuvra::Test::testPath("cups-setup"), { queue });
     ASSERT_TRUE(setup.waitForFinished(60000));
     ASSERT_EQ(setup.exitCode(), 0) << "CUPS could not be set up: " << setup.readAllStandardError().toStdString();
     const QString folder = QString::fromLocal8Bit(setup.readAllStandardOutput()).trimmed();

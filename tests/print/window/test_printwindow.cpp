@@ -12,6 +12,7 @@
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "gpu/fastviewport.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QSignalSpy>
@@ -194,8 +195,8 @@ protected:
     DataView::Assistant& assistant() const { return *window->GetAssistantRW(); }
     QString screenshot(const QString& name) const
     {
-        QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-        const QString path = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        const QString path = Nuvra::Test::testPath("screenshots", u"/") + name + QStringLiteral(".png");
         window->grab().save(path);
         return path;
     }

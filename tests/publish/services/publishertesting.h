@@ -11,6 +11,7 @@
 #include "support/guiapplication.h"
 #include "support/privatebus.h"
 #include "support/scriptedservice.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -82,8 +83,8 @@ inline QPushButton* button(QWidget* dialog, const char* name)
 inline void screenshot(QWidget* dialog, const QString& name)
 {
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name + ".png"));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(dialog->grab().toImage().save(Nuvra::Test::testPath("screenshots", u"/") + name + ".png"));
 }
 
 // Every request the dialog sends, by the host and port it went to.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testpaths.h"
+
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
@@ -44,7 +46,7 @@ inline ConvertOutcome runProgram(
 
 inline ConvertOutcome runConvertProgram(const QString& in, const QString& out, const QString& home, int timeoutMs)
 {
-    return runProgram(QStringLiteral(NUVRA_CONVERT_PROGRAM), { in, out }, home, timeoutMs);
+    return runProgram(Nuvra::Test::testPath("lentiko-convert"), { in, out }, home, timeoutMs);
 }
 
 // The same with the names' own bytes, which need not be valid UTF-8 (a shell's printf makes them
@@ -60,7 +62,7 @@ inline ConvertOutcome runConvertProgramOnBytes(
     };
     return runProgram(QStringLiteral("/bin/sh"),
         { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\" \"$(printf \"$2\")\""),
-            QStringLiteral(NUVRA_CONVERT_PROGRAM), escaped(in), escaped(out) },
+            Nuvra::Test::testPath("lentiko-convert"), escaped(in), escaped(out) },
         home, timeoutMs);
 }
 

@@ -3,6 +3,7 @@
 // without transparency. A missing tool fails.
 
 #include "convertprocess.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -47,22 +48,22 @@ TEST(ConvertNuvra, PngToNativeAndBackIsExact)
             convert, QStringList { "-seed", "7" } + c.made + QStringList { "PNG:" + png }, dir.path(), 120000);
         ASSERT_EQ(made.status, 0) << made.errors.toStdString();
         const Nuvra::Test::ConvertOutcome there = Nuvra::Test::runProgram(
-            QStringLiteral(NUVRA_CONVERT_PROGRAM), { "--layered", png, native }, dir.path(), 120000);
+            Nuvra::Test::testPath("lentiko-convert"), { "--layered", png, native }, dir.path(), 120000);
         ASSERT_EQ(there.status, 0) << there.errors.toStdString();
         QFile file(native);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.read(8), QByteArray("Nuvra\r\n\0", 8));
         file.close();
         const Nuvra::Test::ConvertOutcome home = Nuvra::Test::runProgram(
-            QStringLiteral(NUVRA_CONVERT_PROGRAM), { "--layered", native, back }, dir.path(), 120000);
+            Nuvra::Test::testPath("lentiko-convert"), { "--layered", native, back }, dir.path(), 120000);
         ASSERT_EQ(home.status, 0) << home.errors.toStdString();
         const QByteArray want = pixels(png, c.depth);
         ASSERT_FALSE(want.isEmpty());
         EXPECT_TRUE(pixels(back, c.depth) == want);
     }
     // Without the switch the tool knows no native format.
-    const Nuvra::Test::ConvertOutcome off = Nuvra::Test::runProgram(
-        QStringLiteral(NUVRA_CONVERT_PROGRAM), { dir.filePath("x.png"), dir.filePath("y.nuvra") }, dir.path(), 120000);
+    const Nuvra::Test::ConvertOutcome off = Nuvra::Test::runProgram(Nuvra::Test::testPath("lentiko-convert"),
+        { dir.filePath("x.png"), dir.filePath("y.nuvra") }, dir.path(), 120000);
     EXPECT_NE(off.status, 0);
 }
 

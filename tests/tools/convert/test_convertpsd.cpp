@@ -2,6 +2,8 @@
 // image converts to exactly what ImageMagick reads as its first image; and writes PSD and PSB files
 // with the layers of a layered source, as psd-tools lists them. A missing tool fails.
 
+#include "support/testpaths.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -43,18 +45,19 @@ TEST(ConvertPsd, LayeredToolReadsTheMergedImageAsImageMagickDoes)
         QFile::remove(png);
         ASSERT_EQ(run(convert, QStringList { "-seed", "7" } + made + QStringList { psd }), QString());
         ASSERT_EQ(run(convert, { psd + "[0]", reference }), QString());
-        ASSERT_EQ(run(NUVRA_CONVERT_PROGRAM, { "--layered", psd, png }), QString());
+        ASSERT_EQ(run(Nuvra::Test::testPath("lentiko-convert"), { "--layered", psd, png }), QString());
         const QByteArray ours = pixels(png);
         ASSERT_FALSE(ours.isEmpty());
         EXPECT_EQ(ours, pixels(reference));
     }
     // Without the switch the tool knows no layered format.
-    EXPECT_NE(run(NUVRA_CONVERT_PROGRAM, { dir.filePath("x.psd"), dir.filePath("y.png") }), QString());
+    EXPECT_NE(
+        run(Nuvra::Test::testPath("lentiko-convert"), { dir.filePath("x.psd"), dir.filePath("y.png") }), QString());
 }
 
 QStringList listed(const QString& path, const QString& prefix)
 {
-    const QString script = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/psd/psd_reference.py");
+    const QString script = Nuvra::Test::testPath("data", u"/../formats/psd/psd_reference.py");
     const QString error = run("/usr/bin/python3", { script, "layered-list", path, prefix });
     if (!error.isEmpty())
         return { error };
@@ -73,7 +76,7 @@ QStringList listed(const QString& path, const QString& prefix)
 TEST(ConvertPsd, LayeredToolWritesTheLayersOfALayeredSource)
 {
     QTemporaryDir dir;
-    const QString script = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/psd/psd_reference.py");
+    const QString script = Nuvra::Test::testPath("data", u"/../formats/psd/psd_reference.py");
     ASSERT_EQ(run("/usr/bin/python3", { script, "layered-make", dir.path() }), QString());
     const QString source = dir.filePath("tree.psd");
     const QStringList expected = listed(source, dir.filePath("source"));
@@ -81,7 +84,7 @@ TEST(ConvertPsd, LayeredToolWritesTheLayersOfALayeredSource)
     for (const char* extension : { "psd", "psb" }) {
         SCOPED_TRACE(extension);
         const QString out = dir.filePath(QStringLiteral("out.") + extension);
-        ASSERT_EQ(run(NUVRA_CONVERT_PROGRAM, { "--layered", source, out }), QString());
+        ASSERT_EQ(run(Nuvra::Test::testPath("lentiko-convert"), { "--layered", source, out }), QString());
         EXPECT_EQ(listed(out, dir.filePath(QStringLiteral("out_") + extension)), expected);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "support/iconcontrast.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -58,7 +59,7 @@ TEST(Gallery, MatchesTheReviewedPictures)
         { "DarkStyle", 1.5, "DarkStyle-150.png" },
         { "DarkStyle", 2.0, "DarkStyle-200.png" },
     };
-    QDir(QStringLiteral(NUVRA_SCREENSHOT_DIR)).mkpath(QStringLiteral("."));
+    QDir(Nuvra::Test::testPath("screenshots")).mkpath(QStringLiteral("."));
     for (const Look& look : looks) {
         SCOPED_TRACE(look.file);
         GalleryOptions options;
@@ -69,8 +70,8 @@ TEST(Gallery, MatchesTheReviewedPictures)
         Nuvra::Tools::WidgetGallery gallery;
         const QImage shot = gallery.shot();
         // Kept for review beside the build.
-        shot.save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/gallery-") + QLatin1String(look.file));
-        const QImage reviewed(QStringLiteral(NUVRA_TEST_DATA_DIR "/gallery/") + QLatin1String(look.file));
+        shot.save(Nuvra::Test::testPath("screenshots", u"/gallery-") + QLatin1String(look.file));
+        const QImage reviewed(Nuvra::Test::testPath("data", u"/gallery/") + QLatin1String(look.file));
         ASSERT_FALSE(reviewed.isNull());
         ASSERT_EQ(shot.size(), reviewed.size());
         EXPECT_LE(differingShare(shot, reviewed.convertToFormat(QImage::Format_ARGB32)), MaxDifferingShare);
@@ -92,7 +93,8 @@ TEST(Gallery, EveryIconStandsOutInEachBuiltInLook)
             ASSERT_TRUE(Nuvra::Tools::applyGalleryStyle(app, options, &error)) << qPrintable(error);
             Nuvra::Tools::WidgetGallery gallery;
             const QImage shot = gallery.shot();
-            shot.save(QStringLiteral(NUVRA_SCREENSHOT_DIR "/gallery-icons-%1-%2.png").arg(style).arg(int(scale * 100)));
+            shot.save(
+                Nuvra::Test::testPath("screenshots", u"/gallery-icons-%1-%2.png").arg(style).arg(int(scale * 100)));
             int measured = 0;
             for (QAbstractButton* button : gallery.findChildren<QAbstractButton*>()) {
                 if (!button->isVisible() || !button->isEnabled() || button->icon().isNull()
@@ -167,7 +169,7 @@ TEST(Gallery, ProgramWritesAPictureAndReportsFailures)
     QTemporaryDir dir;
     auto run = [&](const QStringList& arguments) {
         QProcess process;
-        process.start(QStringLiteral(NUVRA_GALLERY_PROGRAM), arguments);
+        process.start(Nuvra::Test::testPath("lentiko-gallery"), arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
         return process.exitCode();
     };

@@ -6,14 +6,15 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
-#include "filters/framework/invertfilter.h"
-#include "gui/progress/evalprogressbar.h"
 #include "document/layers/rasterlayer.h"
 #include "document/scenegraph/scenegraph.h"
 #include "document/scenegraph/scenegraphtestutil.h"
-#include "workspace/workspace.h"
+#include "filters/framework/invertfilter.h"
 #include "gpu/fastviewport.h"
 #include "gpu/gpufixture.h"
+#include "gui/progress/evalprogressbar.h"
+#include "support/testpaths.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -102,8 +103,8 @@ protected:
     {
         for (int i = 0; i < 5; ++i)
             QTest::qWait(10);
-        QDir().mkpath(NUVRA_TEST_SCREENSHOT_DIR);
-        EXPECT_TRUE(window->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/") + name));
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        EXPECT_TRUE(window->grab().save(Nuvra::Test::testPath("screenshots", u"/") + name));
     }
 
     WorkSpace ws;

@@ -1,12 +1,13 @@
 #include "filters/motion/blurmodes/blurmotion.h"
 
 #include "datastorage/base/settings.h"
+#include "filters/framework/filterfooter.h"
 #include "filters/motion/blurmodes/blurmodefixture.h"
 #include "filters/motion/blurmodes/fakestrokemixing.h"
 #include "filters/motion/blurmotioncore.h"
-#include "filters/framework/filterfooter.h"
 #include "filters/presets/basepreset.h"
 #include "gui/params/param.h"
+#include "support/testpaths.h"
 #include "ui_blurmotion.h"
 
 #include <QtCore/QDir>
@@ -134,9 +135,9 @@ TEST_F(BlurMotionTest, PanelChangesRequestAPreviewOnlyWhenTheValueChanges)
     filter->OnRestoreDefaults();
     EXPECT_TRUE(filter->IsDeferredUpdatePending());
 
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     panel->resize(panel->sizeHint().expandedTo(QSize(220, 66)));
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/motion-blur-panel.png")));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/motion-blur-panel.png")));
 }
 
 TEST_F(BlurMotionTest, FullPanelFooterDrivesTheFilter)
@@ -155,9 +156,9 @@ TEST_F(BlurMotionTest, FullPanelFooterDrivesTheFilter)
     emit filter->form()->filterWidget->PreviewFixedBox(false);
     EXPECT_FALSE(filter->hasFlag(SimpleFilter::FixedBox));
 
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     panel->resize(panel->sizeHint().expandedTo(QSize(220, 66)));
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/motion-blur-panel-full.png")));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/motion-blur-panel-full.png")));
 }
 
 struct SettingsCase

@@ -7,6 +7,7 @@
 #include "filters/presets/basepreset.h"
 #include "gui/pad/nuvrashift.h"
 #include "gui/params/param.h"
+#include "support/testpaths.h"
 #include "ui_blurradial.h"
 
 #include <QtCore/QDir>
@@ -181,10 +182,10 @@ TEST_F(BlurRadialTest, CentreControlsStayInStep)
     form.vSpin->setChecked(true);
     EXPECT_FALSE(filter->Params().ZoomMode);
 
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     QWidget* panel = filter->MakePropertyUI();
     panel->resize(panel->sizeHint().expandedTo(QSize(220, 240)));
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/radial-blur-panel.png")));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/radial-blur-panel.png")));
 }
 
 TEST_F(BlurRadialTest, LinkedAmountsMoveTogether)

@@ -2,6 +2,7 @@
 
 #include "support/criticalcapture.h"
 #include "support/isolatedhome.h"
+#include "support/testpaths.h"
 #include "ui_presetsui.h"
 
 #include <QtCore/QDir>
@@ -348,8 +349,8 @@ TEST_F(PresetsUITest, Screenshot)
     owner.change(41);
     owner.ui->resize(owner.ui->sizeHint().expandedTo(QSize(250, 72)));
     owner.ui->show();
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(owner.ui->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/presets-panel.png")));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(owner.ui->grab().save(Nuvra::Test::testPath("screenshots", u"/presets-panel.png")));
 }
 
 } // namespace test_presetsui

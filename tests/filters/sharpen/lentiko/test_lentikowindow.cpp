@@ -9,6 +9,7 @@
 #include "gpu/fastviewport.h"
 #include "gpu/gpufixture.h"
 
+#include "support/testpaths.h"
 #include "ui_lentiko.h"
 
 #include <QtCore/QDir>
@@ -143,17 +144,17 @@ TEST_F(LentikoWindow, PanelScreenshot)
     panel->resize(260, 330);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lentiko-panel.png")));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/lentiko-panel.png")));
     filter->form()->zundRadius->setIntValue(8);
     filter->OnFilterValueChanged();
     QTest::qWait(20);
     EXPECT_GT(filter->form()->comboPresets->width(), filter->form()->presetBlock->width() * 9 / 10)
         << "the editable preset box keeps the block's width";
-    EXPECT_TRUE(panel->grab().save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lentiko-panel-changed.png")));
+    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/lentiko-panel-changed.png")));
     ASSERT_TRUE(settle());
     const QImage view = window->SlaveViewport()->grabFramebuffer();
-    EXPECT_TRUE(view.save(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/lentiko-before-tab.png")));
+    EXPECT_TRUE(view.save(Nuvra::Test::testPath("screenshots", u"/lentiko-before-tab.png")));
     panel->hide();
 }
 

@@ -8,6 +8,7 @@
 #include "formats/psd/psdfilestruct.h"
 #include "formats/psd/psdtypetool.h"
 #include "support/guiapplication.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -211,7 +212,7 @@ inline QString runTextReference(const QStringList& arguments)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-        QStringList { QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/psd/text/psd_text_reference.py") } + arguments);
+        QStringList { Nuvra::Test::testPath("data", u"/../formats/psd/text/psd_text_reference.py") } + arguments);
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return QStringLiteral("psd_text_reference.py: ") + python.errorString() + QLatin1Char(' ')
             + QString::fromLocal8Bit(python.readAllStandardError());

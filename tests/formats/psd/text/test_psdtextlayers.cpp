@@ -13,6 +13,7 @@
 #include "formats/psd/fileformatpsd.h"
 #include "formats/psd/psdtextruns.h"
 #include "support/planeimage.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
@@ -735,8 +736,8 @@ TEST(PsdTextLayers, Screenshot)
     const std::vector<TextRecord> layers = fileLayers();
     const SizeT<int> size(400, 200);
     // Kept beside the picture: the file it shows.
-    const QString path = QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR "/psd_text_layers.psd");
-    QDir().mkpath(QStringLiteral(NUVRA_TEST_SCREENSHOT_DIR));
+    const QString path = Nuvra::Test::testPath("screenshots", u"/psd_text_layers.psd");
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
     ASSERT_TRUE(Nuvra::Test::writeFile(path, Nuvra::Test::textLayerFile(size, layers)));
     const QString error = Nuvra::Test::runTextReference({ "inspect", path, folder.filePath("text.json") });
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();

@@ -10,6 +10,7 @@
 #include "formats/raw/dng/dngfilestruct.h"
 #include "formats/raw/dng/fileformatdng.h"
 #include "support/jpegtools.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -30,7 +31,7 @@ using namespace Nuvra::Document::FileFormat;
 // paths relative to the build folder.
 inline const QString& generator()
 {
-    static const QString path = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/dng/make_dng.py");
+    static const QString path = Nuvra::Test::testPath("data", u"/../formats/raw/dng/make_dng.py");
     return path;
 }
 

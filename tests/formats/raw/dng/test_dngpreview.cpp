@@ -8,6 +8,7 @@
 #include "datastorage/base/progressdata.h"
 #include "formats/raw/sensorcolor.h"
 #include "support/cancellatency.h"
+#include "support/testpaths.h"
 
 #include <QtCore/QBuffer>
 
@@ -26,7 +27,7 @@ using namespace Nuvra::Test::Dng;
 
 const QString& reference()
 {
-    static const QString path = QStringLiteral(NUVRA_TEST_DATA_DIR "/../formats/raw/dng/dng_reference.py");
+    static const QString path = Nuvra::Test::testPath("data", u"/../formats/raw/dng/dng_reference.py");
     return path;
 }
 
