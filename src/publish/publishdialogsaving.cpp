@@ -9,6 +9,7 @@
 #include "datastorage/qimage/levelimage.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "platform/tsanannotate.h"
 #include "style/stylemanager.h"
 
 #include <QtCore/QEventLoop>
@@ -175,6 +176,9 @@ bool PublishDialog::WaitSaving()
             return false;
         ui->btnUpload->setEnabled(true);
     }
+    // The thread has finished; Qt's hand-over of that is invisible to the sanitizer.
+    if (saveThread && saveThread->isFinished())
+        NUVRA_TSAN_ACQUIRE(saveThread);
     imageBuffer->close();
     if (saveThread && !saveThread->succeeded())
         saveError = saveThread->errorText();

@@ -5,6 +5,7 @@
 #include "formats/fileformatmanager.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/png/filesaveoptionspng.h"
+#include "platform/tsanannotate.h"
 
 #include <new>
 
@@ -30,6 +31,8 @@ SaveThread::~SaveThread()
     progress.setCanceled(true);
     quit();
     wait();
+    // Qt's join is invisible to the sanitizer: what the thread wrote (the formats, the device) is ours now.
+    NUVRA_TSAN_ACQUIRE(this);
 }
 
 bool SaveThread::succeeded() const
@@ -52,6 +55,12 @@ void SaveThread::setResult(bool ok, const QString& error)
 }
 
 void SaveThread::run()
+{
+    encode();
+    NUVRA_TSAN_RELEASE(this);
+}
+
+void SaveThread::encode()
 {
     try {
         DataStorage::PixelPlane source = m_plane;

@@ -58,6 +58,7 @@ private:
     Document::shared_ptr<Document::MetaData> m_metaData;
     DataStorage::SizeT<int> m_target;
     std::unique_ptr<Document::FileFormat::FileFormatManager> m_formats;
+    void encode();
     void setResult(bool ok, const QString& error);
 
     // Written by the thread, read by the dialog once it has finished.
