@@ -1,5 +1,7 @@
 #include "filedialogs/workjobcontext.h"
 
+#include "platform/tsanannotate.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
@@ -94,9 +96,23 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
     if (!workThread) {
         workThread = new WorkThread(this, enabled);
         workThread->moveToThread(workThread);
+        // The blocking connection hands each report over and back through Qt's own semaphore,
+        // which the thread sanitizer does not see: the first and the last slot of every report
+        // show it the order.
+        [[maybe_unused]] WorkThread* const worker = workThread;
+#if defined(NUVRA_TSAN_ENABLED)
+        QObject::connect(
+            worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_ACQUIRE(worker); },
+            Qt::BlockingQueuedConnection);
+#endif
         if (!QObject::connect(
                 workThread, SIGNAL(SignalToGUI(int, const void*)), receiver, slot, Qt::BlockingQueuedConnection))
             qCritical("QObject::connect: the file dialogs' worker cannot report to %s", slot);
+#if defined(NUVRA_TSAN_ENABLED)
+        QObject::connect(
+            worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_RELEASE(worker); },
+            Qt::BlockingQueuedConnection);
+#endif
     } else if (workThread->enabled != enabled) {
         QMutexLocker lock(&workThread->mutex);
         workThread->enabled = enabled;
@@ -122,8 +138,11 @@ void WorkJobContext::FillJobData(const void* data, int kind)
 void WorkJobContext::SendSignalToGUI(int code, const void* data)
 {
     auto* worker = qobject_cast<WorkThread*>(QThread::currentThread());
-    if (worker && !worker->abandoned)
+    if (worker && !worker->abandoned) {
+        NUVRA_TSAN_RELEASE(worker);
         emit worker->SignalToGUI(code, data);
+        NUVRA_TSAN_ACQUIRE(worker);
+    }
 }
 
 void WorkJobContext::SetEnableJobContext(bool enable)

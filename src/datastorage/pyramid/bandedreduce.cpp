@@ -3,6 +3,7 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/processing/parallelrows.h"
 #include "datastorage/pyramid/datapyramid.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QThreadPool>
 
@@ -229,7 +230,14 @@ std::shared_ptr<BackgroundReduction> BackgroundReduction::start(
     const int bands = (bounds.bottom + Tile - 1) / Tile - w.firstRow;
     w.planes.resize(size_t(bands));
     w.parts.resize(size_t(bands));
-    reductionPool().start([job] { job->run(); });
+    // The pool hands the task over through Qt's own lock, which the thread sanitizer does not see:
+    // the task is made before the release, so that the pool thread's deleting it is ordered too.
+    QRunnable* const task = QRunnable::create([job] {
+        NUVRA_TSAN_ACQUIRE(job.get());
+        job->run();
+    });
+    NUVRA_TSAN_RELEASE(job.get());
+    reductionPool().start(task);
     return job;
 }
 
