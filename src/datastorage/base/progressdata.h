@@ -2,15 +2,15 @@
 
 #include "datastorage/base/geometry.h"
 
+#include <QtCore/QMutex>
+
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 namespace Nuvra::DataStorage {
 
 // Work counter and cancel flag of a long operation. Workers count units without a lock;
-// everything but the counter and the cancel flag is guarded by the recursive mutex (a standard
-// one: the thread sanitizer sees it, not the uninstrumented QRecursiveMutex).
+// everything but the counter and the cancel flag is guarded by the recursive mutex.
 class BaseProgressData
 {
 public:
@@ -36,7 +36,7 @@ public:
     bool isCanceled() const noexcept { return canceled.load(std::memory_order_relaxed); }
 
     // For owners that need several reads or writes to appear as one step.
-    std::recursive_mutex& mutex() const noexcept { return m_mutex; }
+    QRecursiveMutex& mutex() const noexcept { return m_mutex; }
 
 protected:
     // Estimate 0, count 0, cancel flag clear.
@@ -44,7 +44,7 @@ protected:
 
     int m_estimate = 0;
     std::atomic<int> m_done { 0 };
-    mutable std::recursive_mutex m_mutex;
+    mutable QRecursiveMutex m_mutex;
 
 public:
     std::atomic<bool> canceled { false };
