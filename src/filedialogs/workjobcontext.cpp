@@ -34,7 +34,7 @@ void WorkThread::StopThread()
     QMutexLocker lock(&mutex);
     stopRequested = true;
     enabled = false;
-    condition.wakeAll();
+    condition.notify_all();
 }
 
 void WorkThread::run()
@@ -48,7 +48,11 @@ void WorkThread::run()
                 break;
             }
             waiting = true;
-            condition.wait(&mutex);
+            {
+                std::unique_lock<std::mutex> sleep(mutex, std::adopt_lock);
+                condition.wait(sleep);
+                sleep.release();
+            }
             waiting = false;
             mutex.unlock();
             continue;
@@ -65,6 +69,8 @@ void WorkThread::run()
             return; // the context may be gone
     }
     processing = false;
+    // Qt's end of the thread is invisible to the thread sanitizer (the context acquires it).
+    NUVRA_TSAN_RELEASE(this);
 }
 
 WorkJobContext::WorkJobContext()
@@ -77,6 +83,7 @@ WorkJobContext::~WorkJobContext()
 {
     if (workThread && workThread->isRunning())
         StopJobContext();
+    NUVRA_TSAN_ACQUIRE(workThread);
     delete workThread;
 }
 
@@ -116,7 +123,7 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
     } else if (workThread->enabled != enabled) {
         QMutexLocker lock(&workThread->mutex);
         workThread->enabled = enabled;
-        workThread->condition.wakeAll();
+        workThread->condition.notify_all();
     }
     if (!workThread->isRunning()) {
         workThread->stopRequested = false;
@@ -132,7 +139,7 @@ void WorkJobContext::FillJobData(const void* data, int kind)
     filling = true;
     DoFillJobData(data, kind);
     filling = false;
-    workThread->condition.wakeAll();
+    workThread->condition.notify_all();
 }
 
 void WorkJobContext::SendSignalToGUI(int code, const void* data)
@@ -151,7 +158,7 @@ void WorkJobContext::SetEnableJobContext(bool enable)
         return;
     // No mutex here: the lister disables itself while it holds it.
     workThread->enabled = enable;
-    workThread->condition.wakeAll();
+    workThread->condition.notify_all();
     if (!enable)
         WaitEndProcessing();
 }
@@ -197,8 +204,10 @@ bool WorkJobContext::StopJobContext()
     workThread->StopThread();
     if (QThread::currentThread() == workThread)
         return true;
-    if (pollWhile([](WorkJobContext* c) { return c->workThread->isRunning(); }))
+    if (pollWhile([](WorkJobContext* c) { return c->workThread->isRunning(); })) {
+        NUVRA_TSAN_ACQUIRE(workThread);
         return true;
+    }
     // The job does not end: its thread finishes on its own, keeping what it still uses, and the
     // thread object stays with it.
     qCritical(
@@ -213,7 +222,7 @@ bool WorkJobContext::StopJobContext()
     return false;
 }
 
-QMutex* WorkJobContext::JobMutex() const
+std::mutex* WorkJobContext::JobMutex() const
 {
     return workThread ? &workThread->mutex : nullptr;
 }
@@ -221,7 +230,7 @@ QMutex* WorkJobContext::JobMutex() const
 void WorkJobContext::WakeWorker()
 {
     if (workThread)
-        workThread->condition.wakeAll();
+        workThread->condition.notify_all();
 }
 
 } // namespace Nuvra::Document::FileFormat
