@@ -4,7 +4,8 @@
 // PNG (compression 6, the result has a varying alpha) beside vips pngsave --compression 6, and the
 // reduction to a 2048 x 2048 limit (2048 x 1536, JPEG quality 90) beside vipsthumbnail. Ours is timed
 // from StartSaving to the end of WaitSaving; the tools' start-up is measured on a tiny file and
-// subtracted. Each side at its own thread setting: ours encodes on one thread, vips on its default.
+// subtracted. Each side at its own thread setting: ours converts rows beside the encoder and
+// reduces on every processor, vips on its default. CPU time (all threads) is given for both sides.
 
 #include "publish/publishdialog.h"
 
@@ -12,6 +13,7 @@
 #include "support/peerlibraries.h"
 #include "support/peerprogram.h"
 #include "support/photoimage.h"
+#include "support/processusage.h"
 #include "support/qtplatform.h"
 
 #include <QtCore/QElapsedTimer>
@@ -89,17 +91,21 @@ public:
     }
 };
 
-// Milliseconds from StartSaving to the encoded file, and the file's size.
-double oursMs(const DataStorage::PixelPlane& plane, int limit, qint64& bytes)
+// Milliseconds from StartSaving to the encoded file, the CPU milliseconds of all the process's
+// threads over it, and the file's size.
+double oursMs(const DataStorage::PixelPlane& plane, int limit, qint64& bytes, double& cpuMs)
 {
     const DataStorage::DataPyramid pyramid(plane);
     UploadDialog dialog(limit);
     dialog.SetDataSource({}, pyramid);
     QElapsedTimer clock;
+    const Bench::ProcessUsage before = Bench::ProcessUsage::now();
     clock.start();
     dialog.StartSaving();
     const bool ok = dialog.WaitSaving();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const Bench::ProcessUsage used = Bench::ProcessUsage::now() - before;
+    cpuMs = used.userMs + used.systemMs;
     bytes = ok ? dialog.encodedImage().size() : -1;
     return ms;
 }
@@ -116,7 +122,9 @@ void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int 
     Bench::BestTimes theirs;
     qint64 bytes = 0;
     for (auto _ : state) {
-        ours.add(oursMs(plane, limit, bytes), 0);
+        double cpuMs = 0;
+        const double wallMs = oursMs(plane, limit, bytes, cpuMs);
+        ours.add(wallMs, cpuMs);
         if (peer.available()) {
             const Bench::PeerTimes times = peer.run(arguments);
             if (times.ok)
@@ -126,6 +134,8 @@ void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int 
     if (bytes < 0)
         state.SkipWithError("the encoding failed");
     state.counters["ours_ms"] = ours.wall;
+    state.counters["ours_cpu_ms"] = ours.cpu;
+    state.counters["peer_cpu_ms"] = theirs.cpu;
     state.counters["MB"] = double(bytes) / 1e6;
     const std::string note = Bench::reportPeer(
         state, peerName, peer.available() && theirs.wall > 0, "peer_ms", theirs.wall, "peer_over_ours", ours.wall);

@@ -1,5 +1,6 @@
 #include "datastorage/scaling/rescale.h"
 
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/scaling/resample.h"
 
 #include <algorithm>
@@ -83,7 +84,9 @@ std::vector<ns_Bicubic::RescaleWeights> planeWeights(int dstSize, int srcSize)
     return out;
 }
 
-// Separable-weight bicubic of every channel in work from src to dst, in strips of 64 rows.
+// Separable-weight bicubic of every channel in work from src to dst, in strips of 64 rows (one
+// tile row of the destination), the strips shared by several threads: each strip reads its own
+// band of source rows and writes its own tiles, with the same arithmetic on any thread.
 // Returns false when cancelled.
 template <class T, class SrcPlane, class DstPlane>
 bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, ProgressData* progress, bool limit01,
@@ -101,60 +104,73 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
     const std::vector<ns_Bicubic::RescaleWeights> wy = planeWeights(dh, sh);
 
     const long long bandRows = (64LL * sh) / dh + 5;
-    std::vector<T> band(std::size_t(bandRows) * std::size_t(sw), T(0));
-    std::vector<T> strip(std::size_t(dw) * 64u, T(0));
     const std::size_t sPitch = std::size_t(sw);
-
+    // The plane's channel objects are un-shared here, once, before the strips write their tiles.
+    std::vector<const DataChannel*> ins;
+    std::vector<DataChannel*> outs;
     for (Channel ch : work) {
-        const DataChannel* in = src.channelReadOnly(ch);
-        for (int y0 = 0; y0 < dh; y0 += 64) {
-            const int y1 = std::min(y0 + 64, dh);
-            const long long g = (long long)wy[std::size_t(y0)].n - 1;
-            // Source rows g .. g + bandRows - 1 that exist; band row 0 is source row g.
-            const long long r0 = std::max(0LL, g);
-            const long long r1 = std::min<long long>(sh, g + bandRows);
-            if (r1 > r0)
-                getData(*in, RectT<int>(0, int(r0), sw, int(r1)), band.data() + std::size_t(r0 - g) * sPitch,
-                    unsigned(sPitch * sizeof(T)));
-            for (int y = y0; y < y1; ++y) {
-                const ns_Bicubic::RescaleWeights& ry = wy[std::size_t(y)];
-                T* out = strip.data() + std::size_t(y - y0) * std::size_t(dw);
-                const long long top = (long long)ry.n - 1;
-                const bool rowsIn = !ry.edge && top >= r0 && top + 3 < r1;
-                for (int x = 0; x < dw; ++x) {
-                    const ns_Bicubic::RescaleWeights& rx = wx[std::size_t(x)];
-                    float acc = 0.0f;
-                    if (rowsIn && !rx.edge) {
-                        const T* p = band.data() + std::size_t(top - g) * sPitch + std::size_t(rx.n - 1);
-                        for (int k = 0; k < 4; ++k, p += sPitch)
-                            for (int c = 0; c < 4; ++c)
-                                acc += float(p[c]) * rx.w[c] * ry.w[k];
-                    } else {
-                        for (int k = 0; k < 4; ++k) {
-                            // Border samples repeat; the band bounds rows too, should a rounded
-                            // position ever reach past the rows it holds.
-                            long long r = std::clamp<long long>(top + k, 0, sh - 1);
-                            r = std::clamp<long long>(r, r0, r1 - 1);
-                            const T* row = band.data() + std::size_t(r - g) * sPitch;
-                            for (int c = 0; c < 4; ++c) {
-                                const long long col = std::clamp<long long>((long long)rx.n - 1 + c, 0, sw - 1);
-                                acc += float(row[col]) * rx.w[c] * ry.w[k];
-                            }
-                        }
-                    }
-                    out[x] = storeValue<T>(acc, limit01);
-                }
-                if (progress) {
-                    if (progress->isCanceled())
-                        return false;
-                    progress->addDone();
-                }
-            }
-            const RectT<int> rect(0, y0, dw, y1);
-            setData(*dst.channelWriteOnly(rect, ch), rect, strip.data(), unsigned(std::size_t(dw) * sizeof(T)));
-        }
+        ins.push_back(src.channelReadOnly(ch));
+        outs.push_back(dst.channelWriteOnly(RectT<int>(0, 0, dw, dh), ch));
     }
-    return true;
+    const int strips = (dh + 63) / 64;
+
+    const auto strip
+        = [&](const DataChannel* in, DataChannel* result, int y0, std::vector<T>& band, std::vector<T>& rows) {
+              const int y1 = std::min(y0 + 64, dh);
+              const long long g = (long long)wy[std::size_t(y0)].n - 1;
+              // Source rows g .. g + bandRows - 1 that exist; band row 0 is source row g.
+              const long long r0 = std::max(0LL, g);
+              const long long r1 = std::min<long long>(sh, g + bandRows);
+              if (r1 > r0)
+                  getData(*in, RectT<int>(0, int(r0), sw, int(r1)), band.data() + std::size_t(r0 - g) * sPitch,
+                      unsigned(sPitch * sizeof(T)));
+              for (int y = y0; y < y1; ++y) {
+                  const ns_Bicubic::RescaleWeights& ry = wy[std::size_t(y)];
+                  T* out = rows.data() + std::size_t(y - y0) * std::size_t(dw);
+                  const long long top = (long long)ry.n - 1;
+                  const bool rowsIn = !ry.edge && top >= r0 && top + 3 < r1;
+                  for (int x = 0; x < dw; ++x) {
+                      const ns_Bicubic::RescaleWeights& rx = wx[std::size_t(x)];
+                      float acc = 0.0f;
+                      if (rowsIn && !rx.edge) {
+                          const T* p = band.data() + std::size_t(top - g) * sPitch + std::size_t(rx.n - 1);
+                          for (int k = 0; k < 4; ++k, p += sPitch)
+                              for (int c = 0; c < 4; ++c)
+                                  acc += float(p[c]) * rx.w[c] * ry.w[k];
+                      } else {
+                          for (int k = 0; k < 4; ++k) {
+                              // Border samples repeat; the band bounds rows too, should a rounded
+                              // position ever reach past the rows it holds.
+                              long long r = std::clamp<long long>(top + k, 0, sh - 1);
+                              r = std::clamp<long long>(r, r0, r1 - 1);
+                              const T* row = band.data() + std::size_t(r - g) * sPitch;
+                              for (int c = 0; c < 4; ++c) {
+                                  const long long col = std::clamp<long long>((long long)rx.n - 1 + c, 0, sw - 1);
+                                  acc += float(row[col]) * rx.w[c] * ry.w[k];
+                              }
+                          }
+                      }
+                      out[x] = storeValue<T>(acc, limit01);
+                  }
+                  if (progress) {
+                      if (progress->isCanceled())
+                          return;
+                      progress->addDone();
+                  }
+              }
+              const RectT<int> rect(0, y0, dw, y1);
+              setData(*result, rect, rows.data(), unsigned(std::size_t(dw) * sizeof(T)));
+          };
+
+    // Several strips to a chunk, so that each thread's band and row memory serve more than one.
+    constexpr int StripsPerChunk = 2;
+    parallelRows(int(ins.size()) * strips, StripsPerChunk, 0, [&](int first, int end) {
+        std::vector<T> band(std::size_t(bandRows) * sPitch, T(0));
+        std::vector<T> rows(std::size_t(dw) * 64u, T(0));
+        for (int i = first; i < end && !isCanceled(progress); ++i)
+            strip(ins[std::size_t(i / strips)], outs[std::size_t(i / strips)], (i % strips) * 64, band, rows);
+    });
+    return !isCanceled(progress);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "datastorage/scaling/scalingtestutil.h"
 #include "support/cubicreference.h"
 
+#include <QtCore/QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +111,55 @@ TEST(Rescale, BicubicMatchesReferenceAwayFromBorders)
                 ASSERT_NEAR(out[std::size_t(y * c.dw + x)], referenceBicubic(v, c.sw, c.sh, c.dw, c.dh, x, y), 1.0)
                     << c.sw << "->" << c.dw << " at " << x << "," << y;
     }
+}
+
+// The strips of several channels are shared by threads: each channel of a colour plane comes out
+// as the same channel alone on one thread does, for each element type.
+TEST(Rescale, BicubicStripsOnThreadsMatchOneThread)
+{
+    struct Case
+    {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = { { 300, 250, 217, 190 }, { 130, 400, 190, 301 }, { 70, 66, 93, 129 } };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    const Channel channels[] = { ChRed, ChGreen, ChBlue };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+        PixelPlane colour(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, SizeT<int>(c.sw, c.sh));
+        std::vector<std::vector<std::uint8_t>> values;
+        for (unsigned i = 0; i < 3; ++i) {
+            values.push_back(randomBytes(c.sw * c.sh, 40u + i));
+            write(colour, channels[i], values.back());
+        }
+        PixelPlane reduced(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, SizeT<int>(c.dw, c.dh));
+        pool->setMaxThreadCount(std::max(4, threads));
+        rescaleBicubic<std::uint8_t>(&colour, &reduced, nullptr, false);
+
+        pool->setMaxThreadCount(1);
+        for (unsigned i = 0; i < 3; ++i) {
+            const PixelPlane alone = planeOf(c.sw, c.sh, values[i]);
+            PixelPlane expected = emptyLike<std::uint8_t>(c.dw, c.dh);
+            rescaleBicubic<std::uint8_t>(&alone, &expected, nullptr, false);
+            EXPECT_EQ(readAll<std::uint8_t>(*reduced.channelReadOnly(channels[i])),
+                readAll<std::uint8_t>(*expected.channelReadOnly(ChGray)))
+                << "channel " << i;
+        }
+
+        std::vector<float> floats(std::size_t(c.sw) * std::size_t(c.sh));
+        for (std::size_t k = 0; k < floats.size(); ++k)
+            floats[k] = float(values[0][k]) / 255.0f;
+        const PixelPlane floatSource = planeOf(c.sw, c.sh, floats);
+        PixelPlane oneThread = emptyLike<float>(c.dw, c.dh);
+        rescaleBicubic<float>(&floatSource, &oneThread, nullptr, true);
+        pool->setMaxThreadCount(std::max(4, threads));
+        PixelPlane manyThreads = emptyLike<float>(c.dw, c.dh);
+        rescaleBicubic<float>(&floatSource, &manyThreads, nullptr, true);
+        EXPECT_EQ(
+            readAll<float>(*manyThreads.channelReadOnly(ChGray)), readAll<float>(*oneThread.channelReadOnly(ChGray)));
+    }
+    pool->setMaxThreadCount(threads);
 }
 
 TEST(Rescale, ExactMultiplesTakeRoundedBoxMeans)
