@@ -283,16 +283,17 @@ void WorkSpace::SetFreezeNavigator(bool freeze)
         // freeze completes when it is done.
         auto job = std::make_shared<FrozenLevelJob>(*composite, level);
         m_freezeJob = job;
-        // The pool hands the task over through Qt's own lock, which the thread sanitizer does not
-        // see: the task is made before the release, so that the pool thread's deleting it is ordered too.
+        // The pool hands the task over through its own lock, which the thread sanitizer does not
+        // see: the release and acquire on the pool stand for it. The task is made before the
+        // release, so that the pool thread's reading and deleting it is ordered too.
         QRunnable* const task = QRunnable::create([job] {
-            NUVRA_TSAN_ACQUIRE(job.get());
+            NUVRA_TSAN_ACQUIRE(QThreadPool::globalInstance());
             const DataStorage::PyramidLevel& target = job->copy.level(job->level);
             for (DataStorage::Channel c : target.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra))
                 target.ValidateData(target.rect(), c);
             job->done.store(true, std::memory_order_release);
         });
-        NUVRA_TSAN_RELEASE(job.get());
+        NUVRA_TSAN_RELEASE(QThreadPool::globalInstance());
         QThreadPool::globalInstance()->start(task);
         if (!m_freezeTimer) {
             m_freezeTimer = new QTimer(this);

@@ -230,13 +230,14 @@ std::shared_ptr<BackgroundReduction> BackgroundReduction::start(
     const int bands = (bounds.bottom + Tile - 1) / Tile - w.firstRow;
     w.planes.resize(size_t(bands));
     w.parts.resize(size_t(bands));
-    // The pool hands the task over through Qt's own lock, which the thread sanitizer does not see:
-    // the task is made before the release, so that the pool thread's deleting it is ordered too.
+    // The pool hands the task over through its own lock, which the thread sanitizer does not see:
+    // the release and acquire on the pool stand for it. The task is made before the release, so
+    // that the pool thread's reading and deleting it is ordered too; the acquire reads no capture.
     QRunnable* const task = QRunnable::create([job] {
-        NUVRA_TSAN_ACQUIRE(job.get());
+        NUVRA_TSAN_ACQUIRE(&reductionPool());
         job->run();
     });
-    NUVRA_TSAN_RELEASE(job.get());
+    NUVRA_TSAN_RELEASE(&reductionPool());
     reductionPool().start(task);
     return job;
 }
