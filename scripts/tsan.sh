@@ -45,7 +45,9 @@ for f in "$reports"/tsan.*; do
     s=$(sed -n 's/^ThreadSanitizer: Matched \([0-9]*\) suppressions.*/\1/p' "$f" | head -n 1)
     suppressed=$((suppressed + ${s:-0}))
     if [ "$n" -gt 0 ]; then
-        echo "reports: $f ($n)"
+        # The program's name is that of the first frame in a test executable (log files bear the pid).
+        program=$(grep -o -m 1 '(test_[A-Za-z0-9_]*+0x' "$f" | sed 's/^(//; s/+0x$//' || true)
+        echo "reports: $f ${program:-?} ($n)"
     fi
 done
 echo "tsan: $programs test programs run, $failed failed, $count reports ($suppressed matched the suppressions)"

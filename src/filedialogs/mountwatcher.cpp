@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,9 +17,14 @@ namespace Nuvra::Document::FileFormat {
 
 namespace {
 
+// Called on the watcher's thread and on the GUI thread: getpwuid's shared record would race.
 QString userName()
 {
-    if (const passwd* entry = getpwuid(getuid()))
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    passwd record {};
+    passwd* entry = nullptr;
+    if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &entry) == 0 && entry)
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");
 }

@@ -1,5 +1,7 @@
 #include "filedialogs/workjobcontext.h"
 
+#include "platform/tsanannotate.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
@@ -32,7 +34,7 @@ void WorkThread::StopThread()
     QMutexLocker lock(&mutex);
     stopRequested = true;
     enabled = false;
-    condition.wakeAll();
+    condition.notify_all();
 }
 
 void WorkThread::run()
@@ -46,7 +48,11 @@ void WorkThread::run()
                 break;
             }
             waiting = true;
-            condition.wait(&mutex);
+            {
+                std::unique_lock<std::mutex> sleep(mutex, std::adopt_lock);
+                condition.wait(sleep);
+                sleep.release();
+            }
             waiting = false;
             mutex.unlock();
             continue;
@@ -63,6 +69,8 @@ void WorkThread::run()
             return; // the context may be gone
     }
     processing = false;
+    // Qt's end of the thread is invisible to the thread sanitizer (the context acquires it).
+    NUVRA_TSAN_RELEASE(this);
 }
 
 WorkJobContext::WorkJobContext()
@@ -75,6 +83,7 @@ WorkJobContext::~WorkJobContext()
 {
     if (workThread && workThread->isRunning())
         StopJobContext();
+    NUVRA_TSAN_ACQUIRE(workThread);
     delete workThread;
 }
 
@@ -94,13 +103,27 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
     if (!workThread) {
         workThread = new WorkThread(this, enabled);
         workThread->moveToThread(workThread);
+        // The blocking connection hands each report over and back through Qt's own semaphore,
+        // which the thread sanitizer does not see: the first and the last slot of every report
+        // show it the order.
+        [[maybe_unused]] WorkThread* const worker = workThread;
+#if defined(NUVRA_TSAN_ENABLED)
+        QObject::connect(
+            worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_ACQUIRE(worker); },
+            Qt::BlockingQueuedConnection);
+#endif
         if (!QObject::connect(
                 workThread, SIGNAL(SignalToGUI(int, const void*)), receiver, slot, Qt::BlockingQueuedConnection))
             qCritical("QObject::connect: the file dialogs' worker cannot report to %s", slot);
+#if defined(NUVRA_TSAN_ENABLED)
+        QObject::connect(
+            worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_RELEASE(worker); },
+            Qt::BlockingQueuedConnection);
+#endif
     } else if (workThread->enabled != enabled) {
         QMutexLocker lock(&workThread->mutex);
         workThread->enabled = enabled;
-        workThread->condition.wakeAll();
+        workThread->condition.notify_all();
     }
     if (!workThread->isRunning()) {
         workThread->stopRequested = false;
@@ -116,14 +139,17 @@ void WorkJobContext::FillJobData(const void* data, int kind)
     filling = true;
     DoFillJobData(data, kind);
     filling = false;
-    workThread->condition.wakeAll();
+    workThread->condition.notify_all();
 }
 
 void WorkJobContext::SendSignalToGUI(int code, const void* data)
 {
     auto* worker = qobject_cast<WorkThread*>(QThread::currentThread());
-    if (worker && !worker->abandoned)
+    if (worker && !worker->abandoned) {
+        NUVRA_TSAN_RELEASE(worker);
         emit worker->SignalToGUI(code, data);
+        NUVRA_TSAN_ACQUIRE(worker);
+    }
 }
 
 void WorkJobContext::SetEnableJobContext(bool enable)
@@ -132,7 +158,7 @@ void WorkJobContext::SetEnableJobContext(bool enable)
         return;
     // No mutex here: the lister disables itself while it holds it.
     workThread->enabled = enable;
-    workThread->condition.wakeAll();
+    workThread->condition.notify_all();
     if (!enable)
         WaitEndProcessing();
 }
@@ -178,8 +204,10 @@ bool WorkJobContext::StopJobContext()
     workThread->StopThread();
     if (QThread::currentThread() == workThread)
         return true;
-    if (pollWhile([](WorkJobContext* c) { return c->workThread->isRunning(); }))
+    if (pollWhile([](WorkJobContext* c) { return c->workThread->isRunning(); })) {
+        NUVRA_TSAN_ACQUIRE(workThread);
         return true;
+    }
     // The job does not end: its thread finishes on its own, keeping what it still uses, and the
     // thread object stays with it.
     qCritical(
@@ -194,7 +222,7 @@ bool WorkJobContext::StopJobContext()
     return false;
 }
 
-QMutex* WorkJobContext::JobMutex() const
+std::mutex* WorkJobContext::JobMutex() const
 {
     return workThread ? &workThread->mutex : nullptr;
 }
@@ -202,7 +230,7 @@ QMutex* WorkJobContext::JobMutex() const
 void WorkJobContext::WakeWorker()
 {
     if (workThread)
-        workThread->condition.wakeAll();
+        workThread->condition.notify_all();
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -21,12 +21,12 @@
 
 #include "datastorage/base/progressdata.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QThread>
-#include <QtCore/QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -53,8 +53,9 @@ public:
     std::atomic<bool> abandoned { false };
     // What the abandoned job may still use.
     std::vector<std::shared_ptr<void>> keptAlive;
-    QMutex mutex;
-    QWaitCondition condition;
+    // Standard ones, which the thread sanitizer sees (Qt's wait gives the mutex up out of its sight).
+    std::mutex mutex;
+    std::condition_variable condition;
 
 signals:
     void SignalToGUI(int code, const void* data);
@@ -108,7 +109,7 @@ protected:
 
     // The worker's mutex and condition, for the services' own queue edits; null before
     // InitJobContext.
-    QMutex* JobMutex() const;
+    std::mutex* JobMutex() const;
     void WakeWorker();
 
     // An object the jobs use (a format registry) that must outlive an abandoned job.

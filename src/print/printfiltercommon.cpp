@@ -10,6 +10,11 @@
 
 namespace Nuvra {
 
+PrintFilterCommon::~PrintFilterCommon()
+{
+    EndJobContext();
+}
+
 void PrintFilterCommon::OnConnect(
     const DataStorage::DataPyramid& pyramid, DataView::ImageWindow* window, DataView::Navigator* nav)
 {

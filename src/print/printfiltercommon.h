@@ -18,6 +18,8 @@ class PrintFilterCommon : public PrintFilterCore
 
 public:
     using PrintFilterCore::PrintFilterCore;
+    // Ends a running job first: it must not run on while this part is destroyed.
+    ~PrintFilterCommon() override;
 
     // Shows the print preview of `pyramid` in the window and the navigator (either may be null).
     void OnConnect(

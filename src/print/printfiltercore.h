@@ -185,6 +185,9 @@ protected:
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
     void EvalJob() override;
+    // Cancels a running job, lets it end and stops the worker. A derived class calls it in its
+    // own destructor, before its part of the object goes.
+    void EndJobContext();
 
 private:
     std::unique_ptr<QPrinter> MakePrinter(const QString& name) const;
@@ -198,8 +201,6 @@ private:
     void SetCopiesGrid(int columns, int rows);
     void SetPrinterMargins(const IRect& rect, const IRect& paper, int resolution);
     void StartJob();
-    // Cancels a running job, lets it end and stops the worker.
-    void EndJobContext();
     void SetJobControlsEnabled(bool enabled) const;
     void SwitchOnLabelMargins(bool& flag, int state);
     void StartFitMode();

@@ -20,6 +20,7 @@
 #include "workspace/workspacetool.h"
 #include "gpu/fastviewport.h"
 #include "gpu/viewschemes.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QThreadPool>
@@ -282,12 +283,18 @@ void WorkSpace::SetFreezeNavigator(bool freeze)
         // freeze completes when it is done.
         auto job = std::make_shared<FrozenLevelJob>(*composite, level);
         m_freezeJob = job;
-        QThreadPool::globalInstance()->start([job] {
+        // The pool hands the task over through its own lock, which the thread sanitizer does not
+        // see: the release and acquire on the pool stand for it. The task is made before the
+        // release, so that the pool thread's reading and deleting it is ordered too.
+        QRunnable* const task = QRunnable::create([job] {
+            NUVRA_TSAN_ACQUIRE(QThreadPool::globalInstance());
             const DataStorage::PyramidLevel& target = job->copy.level(job->level);
             for (DataStorage::Channel c : target.channelSet(DataStorage::FilterColor | DataStorage::FilterExtra))
                 target.ValidateData(target.rect(), c);
             job->done.store(true, std::memory_order_release);
         });
+        NUVRA_TSAN_RELEASE(QThreadPool::globalInstance());
+        QThreadPool::globalInstance()->start(task);
         if (!m_freezeTimer) {
             m_freezeTimer = new QTimer(this);
             m_freezeTimer->setInterval(FreezePollMs);

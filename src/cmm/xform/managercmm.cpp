@@ -7,7 +7,6 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaType>
 #include <QtCore/QMutexLocker>
-#include <QtCore/QRecursiveMutex>
 #include <QtCore/QtDebug>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -82,11 +81,11 @@ void registerBuiltins(cManagerCMM_Profile& registry)
 
 } // namespace
 
-QRecursiveMutex& ManagerCMM_Mutex()
+std::recursive_mutex& ManagerCMM_Mutex()
 {
     // Never destroyed: objects destroyed late at exit may still ask the registry, which then
     // answers null under a lock that is still there.
-    static QRecursiveMutex* const mutex = new QRecursiveMutex;
+    static auto* const mutex = new std::recursive_mutex;
     return *mutex;
 }
 

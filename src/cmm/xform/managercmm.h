@@ -15,10 +15,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <mutex>
 #include <set>
 #include <vector>
 
-class QRecursiveMutex;
 class QWidget;
 
 namespace Nuvra::DataStorage {
@@ -27,8 +27,9 @@ namespace Nuvra::DataStorage {
 inline constexpr Nuvra::CMM::icRenderingIntent DefaultRenderingIntent = Nuvra::CMM::icRenderingIntent(-1);
 inline constexpr QFlags<Nuvra::CMM::eXForm_Flags> DefaultXFormFlags { QFlag(-1) };
 
-// The mutex of the registry and the transform cache (recursive: their operations call each other).
-QRecursiveMutex& ManagerCMM_Mutex();
+// The mutex of the registry and the transform cache (recursive: their operations call each other;
+// a standard one, which the thread sanitizer sees).
+std::recursive_mutex& ManagerCMM_Mutex();
 
 // One registry entry; ordered by name alone. Only the registry changes profile and fixed.
 struct sProfileCacheEntry

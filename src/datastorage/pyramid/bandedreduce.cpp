@@ -3,6 +3,7 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/processing/parallelrows.h"
 #include "datastorage/pyramid/datapyramid.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QThreadPool>
 
@@ -229,7 +230,15 @@ std::shared_ptr<BackgroundReduction> BackgroundReduction::start(
     const int bands = (bounds.bottom + Tile - 1) / Tile - w.firstRow;
     w.planes.resize(size_t(bands));
     w.parts.resize(size_t(bands));
-    reductionPool().start([job] { job->run(); });
+    // The pool hands the task over through its own lock, which the thread sanitizer does not see:
+    // the release and acquire on the pool stand for it. The task is made before the release, so
+    // that the pool thread's reading and deleting it is ordered too; the acquire reads no capture.
+    QRunnable* const task = QRunnable::create([job] {
+        NUVRA_TSAN_ACQUIRE(&reductionPool());
+        job->run();
+    });
+    NUVRA_TSAN_RELEASE(&reductionPool());
+    reductionPool().start(task);
     return job;
 }
 

@@ -1,6 +1,7 @@
 #include "document/jobs/workjobcontext.h"
 
 #include "document/jobs/workthread.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -180,6 +181,7 @@ void WorkJobContext::StopJobContext()
     const bool wasCanceled = m_progress.isCanceled();
     m_progress.setCanceled(true);
     m_worker->wait();
+    NUVRA_TSAN_ACQUIRE(m_worker.get());
     m_progress.setCanceled(wasCanceled);
 }
 

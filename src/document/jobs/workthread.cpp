@@ -1,6 +1,7 @@
 #include "document/jobs/workthread.h"
 
 #include "document/jobs/workjobcontext.h"
+#include "platform/tsanannotate.h"
 
 namespace Nuvra::Document {
 
@@ -80,6 +81,8 @@ void WorkThread::run()
     }
     m_running.store(false);
     m_context->WorkerAsleep();
+    // Qt's join of the thread is invisible to the thread sanitizer (workjobcontext.cpp acquires).
+    NUVRA_TSAN_RELEASE(this);
 }
 
 } // namespace Nuvra::Document

@@ -13,6 +13,7 @@
 #include "workspace/workspace.h"
 
 #include "ui_adj_curvesui.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -87,6 +88,7 @@ Adj_CurvesUI::~Adj_CurvesUI()
     if (m_counter) {
         m_counter->disconnect(this);
         m_counter->wait();
+        NUVRA_TSAN_ACQUIRE(&m_counted);
     }
     if (m_presets) {
         m_presets->disconnect(this);
@@ -235,7 +237,11 @@ void Adj_CurvesUI::StartExtra()
     if (!workspace() || !layer())
         return;
     const shared_ptr<DocumentData> below = Adj_ThresholdUI::DocumentBelow(workspace()->Document(), layer()->Id());
-    m_counter.reset(QThread::create([this, below] { m_counted = Adj_LevelsUI::Count(below); }));
+    m_counter.reset(QThread::create([this, below] {
+        m_counted = Adj_LevelsUI::Count(below);
+        // Qt hands the end over invisibly to the thread sanitizer (acquired where it is read).
+        NUVRA_TSAN_RELEASE(&m_counted);
+    }));
     connect(m_counter.get(), &QThread::finished, this, &Adj_CurvesUI::OnHistogramCounted);
     m_counting = true;
     m_counter->start();
@@ -243,6 +249,7 @@ void Adj_CurvesUI::StartExtra()
 
 void Adj_CurvesUI::OnHistogramCounted()
 {
+    NUVRA_TSAN_ACQUIRE(&m_counted);
     m_counting = false;
     m_source = m_counted.plane;
     m_dropper.SetDataSource(&m_source);

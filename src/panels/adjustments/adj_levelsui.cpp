@@ -14,6 +14,7 @@
 #include "workspace/workspace.h"
 
 #include "ui_adj_levelsui.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -61,6 +62,7 @@ Adj_LevelsUI::~Adj_LevelsUI()
     if (m_counter) {
         m_counter->disconnect(this);
         m_counter->wait();
+        NUVRA_TSAN_ACQUIRE(&m_counted);
     }
     if (m_presets) {
         m_presets->disconnect(this);
@@ -187,7 +189,11 @@ void Adj_LevelsUI::StartExtra()
     if (!workspace() || !layer())
         return;
     const shared_ptr<DocumentData> below = Adj_ThresholdUI::DocumentBelow(workspace()->Document(), layer()->Id());
-    m_counter.reset(QThread::create([this, below] { m_counted = Count(below); }));
+    m_counter.reset(QThread::create([this, below] {
+        m_counted = Count(below);
+        // Qt hands the end over invisibly to the thread sanitizer (acquired where it is read).
+        NUVRA_TSAN_RELEASE(&m_counted);
+    }));
     connect(m_counter.get(), &QThread::finished, this, &Adj_LevelsUI::OnHistogramCounted);
     m_counting = true;
     m_counter->start();
@@ -221,6 +227,7 @@ Adj_LevelsUI::Counted Adj_LevelsUI::Count(const shared_ptr<DocumentData>& below)
 
 void Adj_LevelsUI::OnHistogramCounted()
 {
+    NUVRA_TSAN_ACQUIRE(&m_counted);
     m_counting = false;
     m_source = m_counted.plane;
     m_dropper.SetDataSource(&m_source);

@@ -8,6 +8,7 @@
 #include "workspace/workspace.h"
 
 #include "ui_adj_thresholdui.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QThread>
 #include <QtGui/QPixmap>
@@ -68,6 +69,7 @@ Adj_ThresholdUI::~Adj_ThresholdUI()
     if (m_counter) {
         m_counter->disconnect(this);
         m_counter->wait();
+        NUVRA_TSAN_ACQUIRE(&m_counted);
     }
     delete m_ui;
 }
@@ -146,7 +148,11 @@ void Adj_ThresholdUI::StartExtra()
     if (!workspace() || !layer())
         return;
     const shared_ptr<DocumentData> below = DocumentBelow(workspace()->Document(), layer()->Id());
-    m_counter.reset(QThread::create([this, below] { m_counted = Count(below); }));
+    m_counter.reset(QThread::create([this, below] {
+        m_counted = Count(below);
+        // Qt hands the end over invisibly to the thread sanitizer (acquired where it is read).
+        NUVRA_TSAN_RELEASE(&m_counted);
+    }));
     connect(m_counter.get(), &QThread::finished, this, &Adj_ThresholdUI::OnHistogramCounted);
     m_counting = true;
     m_counter->start();
@@ -154,6 +160,7 @@ void Adj_ThresholdUI::StartExtra()
 
 void Adj_ThresholdUI::OnHistogramCounted()
 {
+    NUVRA_TSAN_ACQUIRE(&m_counted);
     m_counting = false;
     m_statistics = std::move(m_counted.statistics);
     m_ui->vImage->setPixmap(QPixmap::fromImage(m_counted.picture));

@@ -3,6 +3,7 @@
 #include "datastorage/outline/opacitybounds.h"
 #include "document/layers/text/textfixture.h"
 #include "document/layers/text/textpaintstorage.h"
+#include "platform/tsanannotate.h"
 #include "support/planeimage.h"
 
 #include <QtCore/QThread>
@@ -218,9 +219,12 @@ TEST_F(TextLayerTest, HandOverFromALoadThread)
         h = holder(QStringLiteral("<ul><li>one</li><li>two</li></ul>"), SizeT<int>(200, 80));
         render(*h);
         h->HandOver(gui);
+        // Qt's join is invisible to the thread sanitizer.
+        NUVRA_TSAN_RELEASE(&h);
     }));
     reader->start();
     ASSERT_TRUE(reader->wait(30000));
+    NUVRA_TSAN_ACQUIRE(&h);
     ASSERT_TRUE(h);
     EXPECT_EQ(h->document->thread(), gui);
     EXPECT_EQ(h->document->documentLayout()->thread(), gui);
