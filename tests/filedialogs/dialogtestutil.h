@@ -196,11 +196,13 @@ protected:
     }
     void EvalJob() override
     {
-        evaluating = current;
-        // A job its service abandons keeps its own copy of what it runs.
+        // A job its service abandons keeps its own copy of what it runs, taken before the store
+        // that tells the GUI thread the job is in hand: the service may be destroyed after it.
         const std::function<void(int)> eval = onEval;
+        const int job = current;
+        evaluating = job;
         if (eval)
-            eval(current);
+            eval(job);
         if (JobAbandoned())
             return;
         SendSignalToGUI(1, &current);

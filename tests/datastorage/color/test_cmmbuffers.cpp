@@ -1,4 +1,5 @@
 #include "datastorage/color/cmmbuffers.h"
+#include "platform/tsanannotate.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,14 @@ TEST(CMMBuffers, FreedWhenTheThreadEnds)
     EXPECT_EQ(Buffers::liveCount(), before);
 
     BufferProbe q;
-    QThread* thread = QThread::create([&] { probe(q); });
+    QThread* thread = QThread::create([&] {
+        probe(q);
+        // Qt's join is invisible to the thread sanitizer.
+        NUVRA_TSAN_RELEASE(&q);
+    });
     thread->start();
     ASSERT_TRUE(thread->wait(30000));
+    NUVRA_TSAN_ACQUIRE(&q);
     delete thread;
     EXPECT_TRUE(q.zeroed);
     EXPECT_EQ(q.liveInside, before + 1);

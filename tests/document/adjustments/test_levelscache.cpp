@@ -17,11 +17,13 @@ using namespace Nuvra::Document::Test;
 const ChannelSet Gray { ChGray };
 const ChannelSet Cmyk = ChannelSet::standardChannels(CsCMYK, false);
 
-const LevelsLUT_Base* tableOf(RenderBuffers& buffers, Channel c)
+// A reference, not an address: a table the cache let go of must not lend its freed address to
+// the one built after it.
+Nuvra::SmartPtr<LevelsLUT_Base> tableOf(RenderBuffers& buffers, Channel c)
 {
     const auto cache = buffers.Get<Adjustment_Levels::sPrecalcParams>(QStringLiteral("Levels"));
     const auto it = cache->tables.find(c);
-    return it != cache->tables.end() ? it->second.get() : nullptr;
+    return it != cache->tables.end() ? it->second : nullptr;
 }
 
 TEST(LevelsCache, TablesAreReusedUntilTheirInputsChange)
@@ -42,14 +44,14 @@ TEST(LevelsCache, TablesAreReusedUntilTheirInputsChange)
         EXPECT_NEAR(sampleAt(plane, c, 3, 2), expect * full, full / 255.0) << "type " << type;
     };
     run(Gray, TypeU8, ChGray, false, ChGray);
-    const LevelsLUT_Base* first = tableOf(buffers, ChGray);
-    ASSERT_TRUE(first);
+    const Nuvra::SmartPtr<LevelsLUT_Base> first = tableOf(buffers, ChGray);
+    ASSERT_TRUE(first.get());
     run(Gray, TypeU8, ChGray, false, ChGray);
-    EXPECT_EQ(tableOf(buffers, ChGray), first); // the same parameters: the same table
+    EXPECT_EQ(tableOf(buffers, ChGray).get(), first.get()); // the same parameters: the same table
 
     levels.params[ChGray].SrcLight = 0.6f;
     run(Gray, TypeU8, ChGray, false, ChGray);
-    EXPECT_NE(tableOf(buffers, ChGray), first);
+    EXPECT_NE(tableOf(buffers, ChGray).get(), first.get());
 
     // Another element type: a 16-bit table, not the 8-bit one read as 16-bit.
     run(Gray, TypeU16, ChGray, false, ChGray);

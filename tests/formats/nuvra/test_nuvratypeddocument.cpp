@@ -12,6 +12,7 @@
 #include "document/layers/shapes/shapes.h"
 #include "document/layers/shapeslayer.h"
 #include "document/layers/textlayer.h"
+#include "platform/tsanannotate.h"
 #include "support/isolatedhome.h"
 
 #include <QtCore/QThread>
@@ -120,9 +121,12 @@ TEST_F(NuvraTypedDocument, TextReadOnALoadThreadIsEditedOnTheGuiThread)
         const FileFormatNuvra format;
         if (!format.LoadData(&device, loaded, nullptr))
             loadError = format.LastError();
+        // Qt's join is invisible to the thread sanitizer.
+        NUVRA_TSAN_RELEASE(&loaded);
     }));
     reader->start();
     ASSERT_TRUE(reader->wait(60000));
+    NUVRA_TSAN_ACQUIRE(&loaded);
     reader.reset();
     ASSERT_TRUE(loadError.isEmpty()) << loadError.toStdString();
     ASSERT_EQ(loaded.snapshots.size(), 2u);

@@ -12,6 +12,7 @@
 #include "formats/fileformaterror.h"
 #include "formats/psd/fileformatpsd.h"
 #include "formats/psd/psdtextruns.h"
+#include "platform/tsanannotate.h"
 #include "support/planeimage.h"
 #include "support/testpaths.h"
 
@@ -703,9 +704,14 @@ TEST(PsdTextLayers, ReadOnALoadThreadEditedOnTheGuiThread)
     ASSERT_TRUE(Nuvra::Test::writeFile(path, Nuvra::Test::textLayerFile({ 400, 200 }, fileLayers())));
     shared_ptr<DocumentData> doc;
     QString loadError;
-    std::unique_ptr<QThread> reader(QThread::create([&] { doc = load(path, loadError); }));
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        doc = load(path, loadError);
+        // Qt's join is invisible to the thread sanitizer.
+        NUVRA_TSAN_RELEASE(&doc);
+    }));
     reader->start();
     ASSERT_TRUE(reader->wait(60000));
+    NUVRA_TSAN_ACQUIRE(&doc);
     ASSERT_TRUE(doc) << loadError.toStdString();
     static QStringList warnings;
     warnings.clear();
