@@ -98,6 +98,9 @@ struct MountWatcher::Link
 {
     std::mutex lock;
     MountWatcher* watcher = nullptr;
+    // Listings not yet taken, with their requests. They pass under the lock, not inside the posted
+    // call, so that the lock orders the hand-over for the thread sanitizer too.
+    std::vector<std::pair<unsigned, QStringList>> listings;
 };
 
 MountWatcher::MountWatcher(QObject* parent)
@@ -130,12 +133,24 @@ void MountWatcher::startListing()
     // Detached: a listing held by a file system that does not answer must not hold the program's
     // end either.
     std::thread([link = m_link, source = m_volumes, request] {
-        const QStringList now = source();
+        QStringList now = source();
         const std::lock_guard lock(link->lock);
-        if (MountWatcher* watcher = link->watcher)
-            QMetaObject::invokeMethod(
-                watcher, [watcher, request, now] { watcher->takeListing(request, now); }, Qt::QueuedConnection);
+        if (MountWatcher* watcher = link->watcher) {
+            link->listings.emplace_back(request, std::move(now));
+            QMetaObject::invokeMethod(watcher, "takeListings", Qt::QueuedConnection);
+        }
     }).detach();
+}
+
+void MountWatcher::takeListings()
+{
+    std::vector<std::pair<unsigned, QStringList>> listings;
+    {
+        const std::lock_guard lock(m_link->lock);
+        listings.swap(m_link->listings);
+    }
+    for (const auto& [request, now] : listings)
+        takeListing(request, now);
 }
 
 void MountWatcher::notifyMounted(const QString& path)

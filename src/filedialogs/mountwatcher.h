@@ -66,6 +66,8 @@ private slots:
 private:
     struct Link;
     void startListing();
+    // GUI thread: takes the listings the threads left in the link.
+    Q_INVOKABLE void takeListings();
     void takeListing(unsigned request, const QStringList& now);
 
     QFileSystemWatcher* m_watcher;

@@ -105,9 +105,12 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
         workThread->moveToThread(workThread);
         // The blocking connection hands each report over and back through Qt's own semaphore,
         // which the thread sanitizer does not see: the first and the last slot of every report
-        // show it the order.
+        // show it the order. The release runs on the worker in a direct slot ahead of them, after
+        // the signal has written its arguments, which the receiver's slot reads.
         [[maybe_unused]] WorkThread* const worker = workThread;
 #if defined(NUVRA_TSAN_ENABLED)
+        QObject::connect(
+            worker, &WorkThread::SignalToGUI, worker, [worker] { NUVRA_TSAN_RELEASE(worker); }, Qt::DirectConnection);
         QObject::connect(
             worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_ACQUIRE(worker); },
             Qt::BlockingQueuedConnection);
@@ -146,7 +149,6 @@ void WorkJobContext::SendSignalToGUI(int code, const void* data)
 {
     auto* worker = qobject_cast<WorkThread*>(QThread::currentThread());
     if (worker && !worker->abandoned) {
-        NUVRA_TSAN_RELEASE(worker);
         emit worker->SignalToGUI(code, data);
         NUVRA_TSAN_ACQUIRE(worker);
     }

@@ -8,6 +8,7 @@
 #include "formats/png/filesaveoptionspng.h"
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "platform/appvars.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -50,6 +51,7 @@ BatchThread::~BatchThread()
 {
     setCancel();
     wait();
+    NUVRA_TSAN_ACQUIRE(this);
 }
 
 void BatchThread::setCancel()
@@ -187,6 +189,9 @@ void BatchThread::run()
     } catch (const std::bad_alloc&) {
         errorText = QCoreApplication::translate("PluginUI", "Memory insufficient.");
     }
+    // Qt's end of the thread is invisible to the thread sanitizer: whoever reads the results
+    // after it acquires this.
+    NUVRA_TSAN_RELEASE(this);
 }
 
 bool BatchThread::scan(const QStringList& patterns, QList<s_scanNode>& nodes) const

@@ -10,6 +10,7 @@
 #include "filters/focus/tiltshift.h"
 #include "filters/modes/presetsproxy.h"
 #include "platform/appvars.h"
+#include "platform/tsanannotate.h"
 #include "workspace/workspacefilter.h"
 
 #include "ui_pluginui.h"
@@ -102,6 +103,7 @@ void PluginUI::showBatch()
         if (!thread->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    NUVRA_TSAN_ACQUIRE(thread.get()); // the run's results, handed over by its end
 
     if (!thread->errorText.isEmpty()) {
         QMessageBox box(QMessageBox::Information, QCoreApplication::translate("PluginUIClass", "Warning"),

@@ -6,6 +6,7 @@
 #include "app/batch/batchthread.h"
 #include "document/metadata.h"
 #include "formats/fileformatmanager.h"
+#include "platform/tsanannotate.h"
 
 #include "support/isolatedhome.h"
 #include "support/planefixtures.h"
@@ -43,7 +44,10 @@ inline void writePicture(const QString& path, int seed, int width = 48, int heig
 inline bool runToEnd(BatchThread& thread, int timeoutMs = 120000)
 {
     thread.start();
-    return processUntil([&] { return thread.isFinished(); }, timeoutMs);
+    const bool ended = processUntil([&] { return thread.isFinished(); }, timeoutMs);
+    if (ended)
+        NUVRA_TSAN_ACQUIRE(&thread); // the run's results, handed over by its end
+    return ended;
 }
 
 inline DataStorage::PixelPlane loadPlane(const QString& path)
