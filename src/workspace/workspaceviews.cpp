@@ -12,15 +12,15 @@
 #include "document/metadata.h"
 #include "document/selection/selection.h"
 #include "document/thumbnailthread.h"
+#include "gpu/fastviewport.h"
+#include "gpu/viewschemes.h"
+#include "platform/tsanannotate.h"
 #include "workspace/guidesmetadata.h"
 #include "workspace/guidetoolws.h"
 #include "workspace/layersbounds.h"
 #include "workspace/viewportlink.h"
 #include "workspace/workspacefilter.h"
 #include "workspace/workspacetool.h"
-#include "gpu/fastviewport.h"
-#include "gpu/viewschemes.h"
-#include "platform/tsanannotate.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QThreadPool>

@@ -327,7 +327,8 @@ template <cGridRows::eInput INPUT> cGridRows::AxisPos cGridRows::Locate16(int ax
 namespace {
 
 template <class POS>
-[[gnu::always_inline]] inline auto InterpolateAt(const std::uint16_t* nodes, bool tetrahedral, const POS& x, const POS& y, const POS& z)
+[[gnu::always_inline]] inline auto InterpolateAt(
+    const std::uint16_t* nodes, bool tetrahedral, const POS& x, const POS& y, const POS& z)
 {
     if (tetrahedral)
         return Interpolate(
@@ -427,7 +428,8 @@ namespace {
     p += (p + 0x7FFF) / 0xFFFF;
     const std::int32_t y0 = table[p >> 16];
     const std::int32_t y1 = table[(p >> 16) + 1];
-    return static_cast<unsigned short>(y0 + std::int32_t((std::int64_t(y1 - y0) * std::int64_t(p & 0xFFFF) + 0x8000) >> 16));
+    return static_cast<unsigned short>(
+        y0 + std::int32_t((std::int64_t(y1 - y0) * std::int64_t(p & 0xFFFF) + 0x8000) >> 16));
 }
 
 [[gnu::always_inline]] inline std::uint32_t Byte(unsigned short w)
@@ -443,8 +445,7 @@ cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsign
     const int points = second.GridPoints();
     const cLUT::GridEvaluator grid = second.GetGridEvaluator();
     if (!second.IsUsable() || second.InputChannels() != 3 || second.OutputChannels() != 4 || points < 2
-        || points > cGridRows::kMaxGridPoints
-        || (stages & ~unsigned(LUT_HAS_CURVES1 | LUT_HAS_CURVES2)) != LUT_HAS_GRID
+        || points > cGridRows::kMaxGridPoints || (stages & ~unsigned(LUT_HAS_CURVES1 | LUT_HAS_CURVES2)) != LUT_HAS_GRID
         || (grid != &cIpol3D::EvalTetrahedral16 && grid != &cIpol3D::Eval3Inputs))
         return;
     cGridRows rows(first, inputFormat);
@@ -468,7 +469,8 @@ cTwoStageRows::cTwoStageRows(const cLUT& first, const cLUT& second, const unsign
         m_curves2[c] = curve;
         m_output8[c].resize(65536);
         for (int w = 0; w < 65536; ++w)
-            m_output8[c][std::size_t(w)] = static_cast<unsigned char>(Byte(CurveAt(curve, static_cast<unsigned short>(w))));
+            m_output8[c][std::size_t(w)]
+                = static_cast<unsigned char>(Byte(CurveAt(curve, static_cast<unsigned short>(w))));
     }
     if (white) {
         m_pinWhite = true;
@@ -513,12 +515,14 @@ void cTwoStageRows::Convert16(const unsigned short* in, unsigned short* out, int
                 result = std::uint64_t(m_white16[0]) | std::uint64_t(m_white16[1]) << 16
                     | std::uint64_t(m_white16[2]) << 32 | std::uint64_t(m_white16[3]) << 48;
             } else {
-                const std::uint64_t ink = Inks(Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral,
-                    m_first.Locate16<cGridRows::eInput::RGB>(0, in[0]), m_first.Locate16<cGridRows::eInput::RGB>(1, in[1]),
-                    m_first.Locate16<cGridRows::eInput::RGB>(2, in[2]))));
+                const std::uint64_t ink = Inks(Pack16(
+                    InterpolateAt(firstNodes, m_first.m_tetrahedral, m_first.Locate16<cGridRows::eInput::RGB>(0, in[0]),
+                        m_first.Locate16<cGridRows::eInput::RGB>(1, in[1]),
+                        m_first.Locate16<cGridRows::eInput::RGB>(2, in[2]))));
                 result = 0;
                 for (int c = 0; c < 4; ++c)
-                    result |= std::uint64_t(CurveAt(m_curves2[c], static_cast<unsigned short>(ink >> (16 * c)))) << (16 * c);
+                    result |= std::uint64_t(CurveAt(m_curves2[c], static_cast<unsigned short>(ink >> (16 * c))))
+                        << (16 * c);
             }
         }
         std::memcpy(out, &result, sizeof result);
@@ -541,9 +545,10 @@ void cTwoStageRows::Convert(const unsigned char* in, unsigned char* out, int cou
             if (m_pinWhite && (in[0] & in[1] & in[2]) == 255) {
                 result = m_white8;
             } else {
-                const std::uint64_t ink = Inks(
-                    Pack16(InterpolateAt(firstNodes, m_first.m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]])));
-                result = std::uint32_t(m_output8[0][ink & 0xFFFF]) | std::uint32_t(m_output8[1][(ink >> 16) & 0xFFFF]) << 8
+                const std::uint64_t ink = Inks(Pack16(
+                    InterpolateAt(firstNodes, m_first.m_tetrahedral, axes[0][in[0]], axes[1][in[1]], axes[2][in[2]])));
+                result = std::uint32_t(m_output8[0][ink & 0xFFFF])
+                    | std::uint32_t(m_output8[1][(ink >> 16) & 0xFFFF]) << 8
                     | std::uint32_t(m_output8[2][(ink >> 32) & 0xFFFF]) << 16
                     | std::uint32_t(m_output8[3][ink >> 48]) << 24;
             }

@@ -111,7 +111,9 @@ inline void LabWordsOfRelativeXYZ(const unsigned short* t, unsigned short* lab) 
     const float ab[2] = { (500.0f * (f[0] - f[1]) + 128.0f) * 256.0f, (200.0f * (f[1] - f[2]) + 128.0f) * 256.0f };
     lab[0] = !(l >= 0.0f) ? 0 : l > 65280.0f ? 0xFF00 : static_cast<unsigned short>(double(l) + 0.5);
     for (int i = 0; i < 2; ++i)
-        lab[i + 1] = !(ab[i] >= 0.0f) ? 0 : ab[i] >= 65534.5f ? 0xFFFF : static_cast<unsigned short>(double(ab[i]) + 0.5);
+        lab[i + 1] = !(ab[i] >= 0.0f) ? 0
+            : ab[i] >= 65534.5f       ? 0xFFFF
+                                      : static_cast<unsigned short>(double(ab[i]) + 0.5);
 }
 
 // Rows of 8-bit or 16-bit RGB pixels to CMYK of the same depth through two stages: a grid to XYZ over the D50 white
@@ -134,8 +136,7 @@ public:
     // samples (4, or 5 with a trailing alpha, copied or set to 255). Only on a usable object.
     template <int IN_STEP, int OUT_STEP> void Convert(const unsigned char* in, unsigned char* out, int count) const;
     // The same for 16-bit samples, the alpha set to 0xFFFF when the input has none.
-    template <int IN_STEP, int OUT_STEP>
-    void Convert16(const unsigned short* in, unsigned short* out, int count) const;
+    template <int IN_STEP, int OUT_STEP> void Convert16(const unsigned short* in, unsigned short* out, int count) const;
 
 private:
     cGridRows::AxisPos Position(int axis, unsigned short word) const;

@@ -200,7 +200,8 @@ void cXForm::PrecalculateFirstStage(cLUT& lut, QFlags<eXForm_Flags> flags) const
     constexpr int kEntries = 4096;
     std::vector<double> y(kEntries);
     for (int i = 0; i < kEntries; ++i) {
-        const auto w = static_cast<unsigned short>((std::int64_t(i) * 65535 * 2 + (kEntries - 1)) / (2 * (kEntries - 1)));
+        const auto w
+            = static_cast<unsigned short>((std::int64_t(i) * 65535 * 2 + (kEntries - 1)) / (2 * (kEntries - 1)));
         const unsigned short grey[CMM_WORKING_PIXEL_SIZE] = { w, w, w, 0 };
         unsigned short pcs[CMM_WORKING_PIXEL_SIZE] = {};
         ToOutputTable(grey, pcs);

@@ -12,8 +12,8 @@
 #include "platform/appvars.h"
 #include "workspace/workspace.h"
 
-#include "ui_adj_curvesui.h"
 #include "platform/tsanannotate.h"
+#include "ui_adj_curvesui.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>

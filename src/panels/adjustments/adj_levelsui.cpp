@@ -13,8 +13,8 @@
 #include "platform/appvars.h"
 #include "workspace/workspace.h"
 
-#include "ui_adj_levelsui.h"
 #include "platform/tsanannotate.h"
+#include "ui_adj_levelsui.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>

@@ -7,8 +7,8 @@
 #include "gui/curves/drawhistogram.h"
 #include "workspace/workspace.h"
 
-#include "ui_adj_thresholdui.h"
 #include "platform/tsanannotate.h"
+#include "ui_adj_thresholdui.h"
 
 #include <QtCore/QThread>
 #include <QtGui/QPixmap>

@@ -50,8 +50,8 @@ TEST(XFormTransicc, RGB8ToCMYK8WorstTonesWithinACode)
         { 230, 230, 240 },
         { 128, 128, 128 },
     };
-    const cXForm::ptr_t xf(new cXForm(srgb.get(), FMT_RGB_8, cmyk.get(), FMT_CMYK_8, icPerceptual, {}, nullptr,
-        icAbsoluteColorimetric));
+    const cXForm::ptr_t xf(
+        new cXForm(srgb.get(), FMT_RGB_8, cmyk.get(), FMT_CMYK_8, icPerceptual, {}, nullptr, icAbsoluteColorimetric));
     ASSERT_TRUE(xf->IsUsable());
     const cProcessing::ptr_t conv = Nuvra::DataStorage::GetXFormProcessing(xf.get());
     ASSERT_TRUE(conv);
@@ -64,7 +64,8 @@ TEST(XFormTransicc, RGB8ToCMYK8WorstTonesWithinACode)
     for (const Tone& t : tones)
         input << int(t[0]) << ' ' << int(t[1]) << ' ' << int(t[2]) << '\n';
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("transicc"),
-        { QStringLiteral("-t0"), QStringLiteral("-v0"), QStringLiteral("-i") + srgbPath, QStringLiteral("-o") + cmykPath },
+        { QStringLiteral("-t0"), QStringLiteral("-v0"), QStringLiteral("-i") + srgbPath,
+            QStringLiteral("-o") + cmykPath },
         QByteArray::fromStdString(input.str()));
     ASSERT_TRUE(run.ok) << run.err.toStdString();
     std::istringstream values(run.out.toStdString());

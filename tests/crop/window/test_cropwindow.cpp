@@ -431,4 +431,34 @@ TEST_F(CropPanel, DraggingACornerPastTheImageStopsItThere)
     EXPECT_NEAR(bottomRight.x, ImageWidth, 1e-6);
 }
 
+// Window managers that move windows on Alt with a mouse press never pass that press on: Alt pressed
+// once the drag has begun must still give the turn its 5-degree steps.
+TEST_F(CropPanel, AltPressedDuringATurnStepsTheAngle)
+{
+    window->SetImagePivotZoom(DPoint(1500, 1000), 0.1);
+    settle();
+    start();
+    setFrame(1000, 600);
+    constexpr double Pi = 3.14159265358979323846;
+    const auto onCircle = [this](double degrees) {
+        return viewPoint(1500 + 800 * std::cos(degrees * Pi / 180), 1000 + 800 * std::sin(degrees * Pi / 180));
+    };
+    const QPoint outside = onCircle(0);
+    QTest::mouseMove(view, outside);
+    QTest::mousePress(view, Qt::LeftButton, {}, outside);
+    QTest::mouseMove(view, onCircle(6));
+    QTest::mouseMove(view, onCircle(12.3));
+    const double free = tool().frame().angle();
+    EXPECT_GT(std::abs(free), 11);
+    EXPECT_LT(std::abs(free), 13.5);
+    EXPECT_NE(std::fmod(std::abs(free), 5.0), 0) << "no steps without Alt";
+    bool handled = false;
+    tool().OnKeyPress(Qt::Key_Alt, Qt::AltModifier, false, handled, 0);
+    const QPoint held = onCircle(12.4);
+    tool().OnMouseMove(IPoint(held.x(), held.y()), Qt::LeftButton, Qt::AltModifier, handled, 0, nullptr);
+    EXPECT_EQ(std::abs(tool().frame().angle()), 10);
+    tool().OnKeyRelease(Qt::Key_Alt, Qt::NoModifier, false, handled, 0);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, held);
+}
+
 } // namespace test_cropwindow
