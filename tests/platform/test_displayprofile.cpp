@@ -328,10 +328,7 @@ public:
     // Returns once no handler runs; called after the object is unregistered, so none starts
     // again. The lock also shows the thread sanitizer the handlers' end, which Qt's own lock
     // around them orders out of its sight.
-    void waitForHandlers()
-    {
-        std::lock_guard lock(m_mutex);
-    }
+    void waitForHandlers() { std::lock_guard lock(m_mutex); }
 
 private:
     std::mutex m_mutex;
@@ -377,7 +374,8 @@ protected:
     {
         // Unregistered first: the bus thread of a closing connection may still hand it a message.
         if (s_colord) {
-            QDBusConnection(QStringLiteral("fake-colord")).unregisterObject(ColordPath, QDBusConnection::UnregisterTree);
+            QDBusConnection(QStringLiteral("fake-colord"))
+                .unregisterObject(ColordPath, QDBusConnection::UnregisterTree);
             s_colord->waitForHandlers();
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-colord"));
