@@ -1,4 +1,5 @@
 #include "platform/displayprofile.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -294,6 +295,8 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        // Made on the test's thread and handed to the bus thread by its registration.
+        NUVRA_TSAN_ACQUIRE(this);
         std::lock_guard lock(m_mutex);
         const QVariantList args = message.arguments();
         QDBusMessage reply = message.createErrorReply(
@@ -362,6 +365,7 @@ protected:
         s_thread = new QThread;
         s_thread->start();
         s_colord = new FakeColord;
+        NUVRA_TSAN_RELEASE(s_colord);
         QDBusConnection service = QDBusConnection::connectToBus(s_address, QStringLiteral("fake-colord"));
         // Registered before the move: the registration gives the object helpers that must move with it.
         if (!service.registerVirtualObject(ColordPath, s_colord, QDBusConnection::SubPath)

@@ -82,15 +82,19 @@ void BatchProgressUI::updateProgress()
 
 void BatchProgressUI::setLabelText(int line, const QString& text)
 {
+    // The batch thread makes the text and drops its own reference once the signal is queued; a
+    // label that shared that block would free it on this thread in Qt's widgets, whose reference
+    // counting the thread sanitizer cannot see. The labels keep a copy made here.
+    const QString copy(text.constData(), text.size());
     switch (line) {
     case 1:
-        ui->labelText1->setText(text);
+        ui->labelText1->setText(copy);
         break;
     case 2:
-        ui->labelText2->setText(text);
+        ui->labelText2->setText(copy);
         break;
     case 3:
-        ui->labelText3->setText(shortenedPath(text));
+        ui->labelText3->setText(shortenedPath(copy));
         break;
     default:
         break;

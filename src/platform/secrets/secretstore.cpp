@@ -65,6 +65,19 @@ QString takeError(GError* error)
     return text;
 }
 
+// A copy that shares no block with `text`, for strings that pass between the caller's thread and
+// the worker. A shared block is freed by whichever thread drops it last, often inside Qt's widgets,
+// whose reference counting the thread sanitizer cannot see; each side keeps blocks of its own.
+QString unshared(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
+SecretStore::Group unshared(const SecretStore::Group& group)
+{
+    return { unshared(group.organisation), unshared(group.application), unshared(group.group) };
+}
+
 QString memoryKey(const SecretStore::Group& group)
 {
     return group.organisation + QChar(0) + group.application + QChar(0) + group.group;
@@ -164,7 +177,7 @@ void SecretStore::deliverFinished()
 void SecretStore::store(const Group& group, const QString& key, const QString& value, QObject* context, Callback done)
 {
     run(
-        [this, group, key, value] {
+        [this, group = unshared(group), key = unshared(key), value = unshared(value)] {
             Result result;
             Attributes attributes(group, &key);
             const QByteArray label
@@ -187,7 +200,7 @@ void SecretStore::store(const Group& group, const QString& key, const QString& v
 void SecretStore::readGroup(const Group& group, QObject* context, Callback done)
 {
     run(
-        [this, group] {
+        [this, group = unshared(group)] {
             Result result;
             Attributes attributes(group, nullptr);
             GError* error = nullptr;
@@ -220,7 +233,7 @@ void SecretStore::readGroup(const Group& group, QObject* context, Callback done)
             // What the stand-in holds was written while the service did not answer.
             const auto& memory = m_memory->groups.value(memoryKey(group));
             for (auto it = memory.begin(); it != memory.end(); ++it)
-                result.values.insert(it.key(), it.value());
+                result.values.insert(unshared(it.key()), unshared(it.value()));
             if (!memory.isEmpty())
                 result.persistent = false;
             result.ok = true;
@@ -232,7 +245,7 @@ void SecretStore::readGroup(const Group& group, QObject* context, Callback done)
 void SecretStore::remove(const Group& group, const QString& key, QObject* context, Callback done)
 {
     run(
-        [this, group, key] {
+        [this, group = unshared(group), key = unshared(key)] {
             Result result;
             Attributes attributes(group, key.isEmpty() ? nullptr : &key);
             GError* error = nullptr;
