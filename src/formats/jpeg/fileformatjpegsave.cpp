@@ -10,6 +10,7 @@
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/fileformatjpeg.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "formats/jpeg/jpegblocks.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/progresshelper.h"
@@ -265,12 +266,24 @@ bool FileFormatJpeg::write(const FileSaveOptionsJpeg& options, ProgressData* pro
     c->density_unit = facts.unit == 2 ? 1 : 2;
     c->X_density = densityOf(facts.xResolution);
     c->Y_density = densityOf(facts.yResolution);
-    jpeg.StartCompress(1);
+    // The blocks and their optimal tables are made on several threads, the library writing only
+    // the scan; settings they do not reproduce go through rows.
+    const bool blocks = JpegBlocks::Reproducible(*c);
+    std::vector<JBLOCKARRAY> blockRows;
+    if (blocks) {
+        c->optimize_coding = FALSE;
+        blockRows = jpeg.StartBlocks();
+    } else {
+        jpeg.StartCompress(1);
+    }
     if (options.metadata)
         writeMetadataMarkers(jpeg, options, facts, on(CapExif));
     const QByteArray icc = profileBytes(options, space, on(CapProfile));
     jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
-    writeRows(jpeg, plane, space, progress);
+    if (blocks)
+        JpegBlocks::FillBlocks(jpeg, blockRows, plane, space, ProgressHelper(progress));
+    else
+        writeRows(jpeg, plane, space, progress);
     jpeg.FinishCompress();
     return true;
 }

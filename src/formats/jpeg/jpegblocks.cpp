@@ -1,0 +1,580 @@
+#include "formats/jpeg/jpegblocks.h"
+
+#include "datastorage/plane/channelset.h"
+#include "datastorage/plane/pixelformat.h"
+#include "datastorage/plane/planeops.h"
+#include "datastorage/processing/parallelrows.h"
+#include "datastorage/tiles/tiledescriptor.h"
+#include "formats/fileformaterror.h"
+#include "formats/jpeg/jpegfilestruct.h"
+#include "formats/progresshelper.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
+
+namespace Nuvra::Document::FileFormat::JpegBlocks {
+
+using namespace DataStorage;
+
+namespace {
+
+// Pixel rows per unit of work: one tile row, so that each tile is opened once.
+constexpr int BandRows = TileSide;
+static_assert(BandRows % DCTSIZE == 0);
+// Bands converted between progress reports.
+constexpr int BandsPerReport = 8;
+
+// The library's message for a coefficient its Huffman coder cannot represent.
+constexpr const char* CoefficientRangeText = "DCT coefficient out of range";
+
+// What the library's quantiser computes for one coefficient: the magnitude's rounded quotient by
+// the scaled table entry, as a multiplication by a 16-bit reciprocal and a shift.
+struct Divisor
+{
+    std::uint32_t reciprocal = 1;
+    std::uint32_t correction = 0;
+    std::uint32_t shift = 0;
+};
+
+Divisor divisorOf(unsigned value)
+{
+    Divisor d;
+    int b = 0;
+    while ((value >> (b + 1)) != 0)
+        ++b;
+    unsigned r = 16 + unsigned(b);
+    std::uint64_t q = (std::uint64_t(1) << r) / value;
+    const std::uint64_t rest = (std::uint64_t(1) << r) % value;
+    std::uint32_t c = value / 2;
+    if (rest == 0) {
+        q >>= 1;
+        --r;
+    } else if (rest <= value / 2) {
+        ++c;
+    } else {
+        ++q;
+    }
+    d.reciprocal = std::uint32_t(q);
+    d.correction = c;
+    d.shift = r;
+    return d;
+}
+
+struct ComponentPlan
+{
+    int dcTable = 0;
+    int acTable = 0;
+    Divisor divisors[DCTSIZE2];
+    // The same as three row-major tables, for the vector code.
+    alignas(32) std::uint32_t reciprocals[DCTSIZE2];
+    alignas(32) std::uint32_t corrections[DCTSIZE2];
+    alignas(32) std::uint32_t shifts[DCTSIZE2];
+};
+
+ComponentPlan planOf(const UINT16* quantval)
+{
+    ComponentPlan plan;
+    for (int i = 0; i < DCTSIZE2; ++i) {
+        const Divisor d = divisorOf(unsigned(quantval[i]) << 3);
+        plan.divisors[i] = d;
+        plan.reciprocals[i] = d.reciprocal;
+        plan.corrections[i] = d.correction;
+        plan.shifts[i] = d.shift;
+    }
+    return plan;
+}
+
+struct BandCounts
+{
+    Counts dc[NUM_HUFF_TBLS] {};
+    Counts ac[NUM_HUFF_TBLS] {};
+};
+
+// The accurate integer transform: rows, then columns, 13-bit constants, the first pass keeping two
+// extra bits; the result is 8 times the orthonormal DCT. Unsigned arithmetic wraps where the
+// library's wider intermediates would not overflow; the outputs are exact either way.
+constexpr std::uint32_t F0298 = 2446, F0390 = 3196, F0541 = 4433, F0765 = 6270, F0899 = 7373, F1175 = 9633,
+                        F1501 = 12299, F1847 = 15137, F1961 = 16069, F2053 = 16819, F2562 = 20995, F3072 = 25172;
+constexpr int ConstBits = 13;
+constexpr int Pass1Bits = 2;
+
+inline std::int32_t descale(std::uint32_t x, int n)
+{
+    return std::int32_t(x + (std::uint32_t(1) << (n - 1))) >> n;
+}
+
+// One 8-point transform over in[0], in[stride], ... into out[0], out[stride], ...
+template <bool FirstPass> inline void transform8(const std::int32_t* in, std::int32_t* out, int stride)
+{
+    const auto at = [&](int k) { return std::uint32_t(in[k * stride]); };
+    const std::uint32_t tmp0 = at(0) + at(7), tmp7 = at(0) - at(7);
+    const std::uint32_t tmp1 = at(1) + at(6), tmp6 = at(1) - at(6);
+    const std::uint32_t tmp2 = at(2) + at(5), tmp5 = at(2) - at(5);
+    const std::uint32_t tmp3 = at(3) + at(4), tmp4 = at(3) - at(4);
+    const std::uint32_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
+    const std::uint32_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+    constexpr int Odd = FirstPass ? ConstBits - Pass1Bits : ConstBits + Pass1Bits;
+    if (FirstPass) {
+        out[0] = std::int32_t((tmp10 + tmp11) << Pass1Bits);
+        out[4 * stride] = std::int32_t((tmp10 - tmp11) << Pass1Bits);
+    } else {
+        out[0] = descale(tmp10 + tmp11, Pass1Bits);
+        out[4 * stride] = descale(tmp10 - tmp11, Pass1Bits);
+    }
+    const std::uint32_t z1e = (tmp12 + tmp13) * F0541;
+    out[2 * stride] = descale(z1e + tmp13 * F0765, Odd);
+    out[6 * stride] = descale(z1e - tmp12 * F1847, Odd);
+
+    const std::uint32_t z1 = tmp4 + tmp7, z2 = tmp5 + tmp6, z3 = tmp4 + tmp6, z4 = tmp5 + tmp7;
+    const std::uint32_t z5 = (z3 + z4) * F1175;
+    const std::uint32_t t4 = tmp4 * F0298, t5 = tmp5 * F2053, t6 = tmp6 * F3072, t7 = tmp7 * F1501;
+    const std::uint32_t m1 = 0u - z1 * F0899, m2 = 0u - z2 * F2562;
+    const std::uint32_t m3 = z5 - z3 * F1961, m4 = z5 - z4 * F0390;
+    out[7 * stride] = descale(t4 + m1 + m3, Odd);
+    out[5 * stride] = descale(t5 + m2 + m4, Odd);
+    out[3 * stride] = descale(t6 + m2 + m3, Odd);
+    out[1 * stride] = descale(t7 + m1 + m4, Odd);
+}
+
+// Level-shifted samples of one block (rows `stride` apart) to its quantised coefficients.
+void encodeBlockPortable(const std::int32_t* in, std::size_t stride, const ComponentPlan& plan, JCOEF* out)
+{
+    std::int32_t data[DCTSIZE2];
+    for (int r = 0; r < DCTSIZE; ++r)
+        std::memcpy(data + r * DCTSIZE, in + std::size_t(r) * stride, DCTSIZE * sizeof(std::int32_t));
+    std::int32_t pass[DCTSIZE2];
+    for (int row = 0; row < DCTSIZE; ++row)
+        transform8<true>(data + row * DCTSIZE, pass + row * DCTSIZE, 1);
+    for (int column = 0; column < DCTSIZE; ++column)
+        transform8<false>(pass + column, data + column, DCTSIZE);
+    for (int i = 0; i < DCTSIZE2; ++i) {
+        const Divisor& d = plan.divisors[i];
+        const std::int32_t v = data[i];
+        const std::uint32_t magnitude = std::uint32_t(v < 0 ? -v : v);
+        const std::int32_t q = std::int32_t(((magnitude + d.correction) * d.reciprocal) >> d.shift);
+        out[i] = JCOEF(v < 0 ? -q : q);
+    }
+}
+
+// Row-major position of each coefficient in zig-zag order.
+constexpr int ZigZag[DCTSIZE2] = { 0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52,
+    45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63 };
+
+#define NUVRA_AVX2 __attribute__((target("avx2")))
+
+NUVRA_AVX2 inline __m256i add(__m256i a, __m256i b)
+{
+    return _mm256_add_epi32(a, b);
+}
+
+NUVRA_AVX2 inline __m256i sub(__m256i a, __m256i b)
+{
+    return _mm256_sub_epi32(a, b);
+}
+
+NUVRA_AVX2 inline __m256i mul(__m256i a, std::uint32_t f)
+{
+    return _mm256_mullo_epi32(a, _mm256_set1_epi32(int(f)));
+}
+
+NUVRA_AVX2 inline __m256i down(__m256i x, int n)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1 << (n - 1))), n);
+}
+
+// The same transform on eight lanes: v[k] holds element k of eight independent transforms.
+template <bool FirstPass> NUVRA_AVX2 inline void transform8Avx2(__m256i* v)
+{
+    constexpr int Odd = FirstPass ? ConstBits - Pass1Bits : ConstBits + Pass1Bits;
+    const __m256i tmp0 = add(v[0], v[7]), tmp7 = sub(v[0], v[7]);
+    const __m256i tmp1 = add(v[1], v[6]), tmp6 = sub(v[1], v[6]);
+    const __m256i tmp2 = add(v[2], v[5]), tmp5 = sub(v[2], v[5]);
+    const __m256i tmp3 = add(v[3], v[4]), tmp4 = sub(v[3], v[4]);
+    const __m256i tmp10 = add(tmp0, tmp3), tmp13 = sub(tmp0, tmp3);
+    const __m256i tmp11 = add(tmp1, tmp2), tmp12 = sub(tmp1, tmp2);
+    if (FirstPass) {
+        v[0] = _mm256_slli_epi32(add(tmp10, tmp11), Pass1Bits);
+        v[4] = _mm256_slli_epi32(sub(tmp10, tmp11), Pass1Bits);
+    } else {
+        v[0] = down(add(tmp10, tmp11), Pass1Bits);
+        v[4] = down(sub(tmp10, tmp11), Pass1Bits);
+    }
+    const __m256i z1e = mul(add(tmp12, tmp13), F0541);
+    v[2] = down(add(z1e, mul(tmp13, F0765)), Odd);
+    v[6] = down(sub(z1e, mul(tmp12, F1847)), Odd);
+
+    const __m256i z1 = add(tmp4, tmp7), z2 = add(tmp5, tmp6), z3 = add(tmp4, tmp6), z4 = add(tmp5, tmp7);
+    const __m256i z5 = mul(add(z3, z4), F1175);
+    const __m256i t4 = mul(tmp4, F0298), t5 = mul(tmp5, F2053), t6 = mul(tmp6, F3072), t7 = mul(tmp7, F1501);
+    const __m256i m1 = sub(_mm256_setzero_si256(), mul(z1, F0899));
+    const __m256i m2 = sub(_mm256_setzero_si256(), mul(z2, F2562));
+    const __m256i m3 = sub(z5, mul(z3, F1961)), m4 = sub(z5, mul(z4, F0390));
+    v[7] = down(add(add(t4, m1), m3), Odd);
+    v[5] = down(add(add(t5, m2), m4), Odd);
+    v[3] = down(add(add(t6, m2), m3), Odd);
+    v[1] = down(add(add(t7, m1), m4), Odd);
+}
+
+NUVRA_AVX2 inline void transpose8Avx2(__m256i* r)
+{
+    const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+    const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+    const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+    r[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+    r[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+    r[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+    r[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+    r[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+    r[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+    r[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+    r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+NUVRA_AVX2 void encodeBlockAvx2(
+    const std::int32_t* in, std::size_t stride, const ComponentPlan& plan, JCOEF* out)
+{
+    __m256i v[DCTSIZE];
+    for (int r = 0; r < DCTSIZE; ++r)
+        v[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + std::size_t(r) * stride));
+    // Lanes along the rows for the row pass, then along the columns for the column pass.
+    transpose8Avx2(v);
+    transform8Avx2<true>(v);
+    transpose8Avx2(v);
+    transform8Avx2<false>(v);
+    for (int r = 0; r < DCTSIZE; r += 2) {
+        __m256i q[2];
+        for (int k = 0; k < 2; ++k) {
+            const int at = (r + k) * DCTSIZE;
+            const __m256i reciprocal = _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.reciprocals + at));
+            const __m256i correction = _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.corrections + at));
+            const __m256i shift = _mm256_load_si256(reinterpret_cast<const __m256i*>(plan.shifts + at));
+            const __m256i magnitude = _mm256_abs_epi32(v[r + k]);
+            const __m256i quotient
+                = _mm256_srlv_epi32(_mm256_mullo_epi32(_mm256_add_epi32(magnitude, correction), reciprocal), shift);
+            q[k] = _mm256_sign_epi32(quotient, v[r + k]);
+        }
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(q[0], q[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * DCTSIZE), packed);
+    }
+}
+
+#undef NUVRA_AVX2
+
+using BlockEncoder = void (*)(const std::int32_t*, std::size_t, const ComponentPlan&, JCOEF*);
+
+BlockEncoder blockEncoder(bool vector)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return vector && avx2 ? &encodeBlockAvx2 : &encodeBlockPortable;
+}
+
+inline int bitsOf(unsigned magnitude)
+{
+    return magnitude ? 32 - __builtin_clz(magnitude) : 0;
+}
+
+// The symbols the Huffman coder would emit for the block, counted: the non-zero coefficients in
+// zig-zag order are visited through a bit mask, each with the run of zeros before it.
+inline void countBlock(const JCOEF* block, int lastDc, Counts& dc, Counts& ac)
+{
+    const int dcBits = bitsOf(unsigned(std::abs(block[0] - lastDc)));
+    if (dcBits > 11)
+        throw FileFormatError(QString::fromLatin1(CoefficientRangeText));
+    ++dc[std::size_t(dcBits)];
+    JCOEF ordered[DCTSIZE2];
+    std::uint64_t nonZero = 0;
+    for (int k = 1; k < DCTSIZE2; ++k) {
+        ordered[k] = block[ZigZag[k]];
+        nonZero |= std::uint64_t(ordered[k] != 0) << k;
+    }
+    int last = 0;
+    while (nonZero) {
+        const int k = __builtin_ctzll(nonZero);
+        nonZero &= nonZero - 1;
+        int run = k - last - 1;
+        for (; run > 15; run -= 16)
+            ++ac[0xF0];
+        const int bits = bitsOf(unsigned(std::abs(int(ordered[k]))));
+        if (bits > 10)
+            throw FileFormatError(QString::fromLatin1(CoefficientRangeText));
+        ++ac[std::size_t((run << 4) + bits)];
+        last = k;
+    }
+    if (last < DCTSIZE2 - 1)
+        ++ac[0];
+}
+
+struct Job
+{
+    const PixelPlane& plane;
+    ColorSpace space;
+    PixelFormat format;
+    int components;
+    int width;
+    int height;
+    int blocksAcross;
+    const std::vector<JBLOCKARRAY>& rows;
+    std::vector<ComponentPlan> plans;
+};
+
+// Converts band `band` and transforms its blocks; counts every symbol but the first block's DC of
+// each component, whose predecessor lies in the band before.
+void encodeBand(const Job& job, int band, std::vector<JSAMPLE>& samples, std::vector<std::int32_t>& planes,
+    BandCounts& counts)
+{
+    const int top = band * BandRows;
+    const int count = std::min(BandRows, job.height - top);
+    const int n = job.components;
+    const std::size_t rowBytes = std::size_t(job.width) * std::size_t(n);
+    getData(job.plane, RectT<int>(0, top, job.width, top + count), samples.data(), unsigned(rowBytes), job.format);
+
+    // Level-shifted component planes of the band, the last column repeated to whole blocks.
+    const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
+    const std::size_t planeSize = stride * BandRows;
+    for (int y = 0; y < count; ++y) {
+        const JSAMPLE* in = samples.data() + std::size_t(y) * rowBytes;
+        std::int32_t* out0 = planes.data() + std::size_t(y) * stride;
+        if (job.space == CsRGB) {
+            std::int32_t* out1 = out0 + planeSize;
+            std::int32_t* out2 = out1 + planeSize;
+            // 16-bit fixed point; the sums stay positive and below 2^31.
+            for (int x = 0; x < job.width; ++x) {
+                const std::int32_t r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
+                out0[x] = ((19595 * r + 38470 * g + 7471 * b + 32768) >> 16) - CENTERJSAMPLE;
+                out1[x] = ((-11059 * r - 21709 * g + 32768 * b + (128 << 16) + 32767) >> 16) - CENTERJSAMPLE;
+                out2[x] = ((32768 * r - 27439 * g - 5329 * b + (128 << 16) + 32767) >> 16) - CENTERJSAMPLE;
+            }
+        } else {
+            for (int ci = 0; ci < n; ++ci) {
+                std::int32_t* out = out0 + std::size_t(ci) * planeSize;
+                for (int x = 0; x < job.width; ++x) {
+                    const int v = in[std::size_t(x) * std::size_t(n) + std::size_t(ci)];
+                    out[x] = (job.space == CsCMYK ? 255 - v : v) - CENTERJSAMPLE;
+                }
+            }
+        }
+        for (int ci = 0; ci < n; ++ci) {
+            std::int32_t* out = out0 + std::size_t(ci) * planeSize;
+            std::fill(out + job.width, out + stride, out[job.width - 1]);
+        }
+    }
+    // Rows below the image repeat its last row up to a whole block.
+    const int blockRows = (count + DCTSIZE - 1) / DCTSIZE;
+    for (int ci = 0; ci < n; ++ci) {
+        std::int32_t* base = planes.data() + std::size_t(ci) * planeSize;
+        for (int y = count; y < blockRows * DCTSIZE; ++y)
+            std::memcpy(base + std::size_t(y) * stride, base + std::size_t(count - 1) * stride, stride * sizeof(std::int32_t));
+    }
+
+    const BlockEncoder encode = blockEncoder(true);
+    for (int ci = 0; ci < n; ++ci) {
+        const ComponentPlan& plan = job.plans[std::size_t(ci)];
+        const std::int32_t* base = planes.data() + std::size_t(ci) * planeSize;
+        Counts& dc = counts.dc[plan.dcTable];
+        Counts& ac = counts.ac[plan.acTable];
+        for (int by = 0; by < blockRows; ++by) {
+            JBLOCKROW out = job.rows[std::size_t(ci)][band * (BandRows / DCTSIZE) + by];
+            for (int bx = 0; bx < job.blocksAcross; ++bx) {
+                const std::int32_t* in = base + std::size_t(by) * DCTSIZE * stride + std::size_t(bx) * DCTSIZE;
+                JCOEF* block = out[bx];
+                encode(in, stride, plan, block);
+                if (bx > 0)
+                    countBlock(block, out[bx - 1][0], dc, ac);
+                else if (by > 0)
+                    countBlock(block, job.rows[std::size_t(ci)][band * (BandRows / DCTSIZE) + by - 1][job.blocksAcross - 1][0], dc, ac);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void TransformBlock(const std::int32_t* samples, const UINT16* quantval, JCOEF* out, bool vector)
+{
+    const ComponentPlan plan = planOf(quantval);
+    blockEncoder(vector)(samples, DCTSIZE, plan, out);
+}
+
+bool Reproducible(const jpeg_compress_struct& c)
+{
+    if (c.arith_code || c.progressive_mode || c.scan_info || c.restart_interval || c.restart_in_rows
+        || c.smoothing_factor || c.CCIR601_sampling || c.dct_method != JDCT_ISLOW || c.data_precision != 8)
+        return false;
+    const bool pair = (c.in_color_space == JCS_GRAYSCALE && c.jpeg_color_space == JCS_GRAYSCALE
+                          && c.num_components == 1 && c.input_components == 1)
+        || (c.in_color_space == JCS_RGB && c.jpeg_color_space == JCS_YCbCr && c.num_components == 3
+            && c.input_components == 3)
+        || (c.in_color_space == JCS_CMYK && c.jpeg_color_space == JCS_CMYK && c.num_components == 4
+            && c.input_components == 4);
+    if (!pair)
+        return false;
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        const jpeg_component_info& component = c.comp_info[ci];
+        if (component.h_samp_factor != 1 || component.v_samp_factor != 1 || component.quant_tbl_no < 0
+            || component.quant_tbl_no >= NUM_QUANT_TBLS || !c.quant_tbl_ptrs[component.quant_tbl_no]
+            || component.dc_tbl_no < 0 || component.dc_tbl_no >= NUM_HUFF_TBLS || component.ac_tbl_no < 0
+            || component.ac_tbl_no >= NUM_HUFF_TBLS)
+            return false;
+    }
+    return true;
+}
+
+HuffmanTable OptimalTable(Counts freq)
+{
+    constexpr int MaxLength = 32;
+    int bits[MaxLength + 1] = {};
+    int codesize[257] = {};
+    int others[257];
+    std::fill(std::begin(others), std::end(others), -1);
+    // The reserved point takes the last code of the longest length, so that no code is all ones.
+    freq[256] = 1;
+    for (;;) {
+        // The two smallest non-zero counts; of equal ones, the larger symbol.
+        int c1 = -1;
+        long v = 1000000000L;
+        for (int i = 0; i <= 256; ++i) {
+            if (freq[std::size_t(i)] && freq[std::size_t(i)] <= v) {
+                v = freq[std::size_t(i)];
+                c1 = i;
+            }
+        }
+        int c2 = -1;
+        v = 1000000000L;
+        for (int i = 0; i <= 256; ++i) {
+            if (freq[std::size_t(i)] && freq[std::size_t(i)] <= v && i != c1) {
+                v = freq[std::size_t(i)];
+                c2 = i;
+            }
+        }
+        if (c2 < 0)
+            break;
+        freq[std::size_t(c1)] += freq[std::size_t(c2)];
+        freq[std::size_t(c2)] = 0;
+        ++codesize[c1];
+        while (others[c1] >= 0) {
+            c1 = others[c1];
+            ++codesize[c1];
+        }
+        others[c1] = c2;
+        ++codesize[c2];
+        while (others[c2] >= 0) {
+            c2 = others[c2];
+            ++codesize[c2];
+        }
+    }
+    for (int i = 0; i <= 256; ++i) {
+        if (codesize[i] > MaxLength)
+            throw FileFormatError(QStringLiteral("Huffman code size table overflow"));
+        if (codesize[i])
+            ++bits[codesize[i]];
+    }
+    // Lengths above 16: a pair leaves the longest length, one of them taking its prefix, and a
+    // shorter code becomes the prefix of the other and of a code one longer.
+    int i = MaxLength;
+    for (; i > 16; --i) {
+        while (bits[i] > 0) {
+            int j = i - 2;
+            while (bits[j] == 0)
+                --j;
+            bits[i] -= 2;
+            ++bits[i - 1];
+            bits[j + 1] += 2;
+            --bits[j];
+        }
+    }
+    while (i > 0 && bits[i] == 0)
+        --i;
+    if (i > 0)
+        --bits[i];
+
+    HuffmanTable table;
+    for (int k = 0; k <= 16; ++k)
+        table.bits[k] = UINT8(bits[k]);
+    int p = 0;
+    for (int length = 1; length <= MaxLength; ++length)
+        for (int symbol = 0; symbol <= 255; ++symbol)
+            if (codesize[symbol] == length)
+                table.values[p++] = UINT8(symbol);
+    return table;
+}
+
+void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const PixelPlane& plane,
+    ColorSpace space, const ProgressHelper& progress)
+{
+    jpeg_compress_struct* c = jpeg.compress();
+    const int n = c->num_components;
+    Job job { plane, space, PixelFormat(ChannelSet::standardChannels(space, false), TypeU8), n, int(c->image_width),
+        int(c->image_height), int((c->image_width + DCTSIZE - 1) / DCTSIZE), rows, {} };
+    job.plans.resize(std::size_t(n));
+    for (int ci = 0; ci < n; ++ci) {
+        const jpeg_component_info& component = c->comp_info[ci];
+        ComponentPlan& plan = job.plans[std::size_t(ci)];
+        plan.dcTable = component.dc_tbl_no;
+        plan.acTable = component.ac_tbl_no;
+        const int dc = plan.dcTable;
+        const int ac = plan.acTable;
+        plan = planOf(c->quant_tbl_ptrs[component.quant_tbl_no]->quantval);
+        plan.dcTable = dc;
+        plan.acTable = ac;
+    }
+
+    const int bands = (job.height + BandRows - 1) / BandRows;
+    std::vector<BandCounts> counts(static_cast<std::size_t>(bands));
+    progress.setEstimate(bands);
+    const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
+    for (int first = 0; first < bands; first += BandsPerReport) {
+        const int end = std::min(bands, first + BandsPerReport);
+        parallelRows(end - first, 1, 0, [&](int from, int to) {
+            std::vector<JSAMPLE> samples(std::size_t(job.width) * std::size_t(n) * BandRows);
+            std::vector<std::int32_t> planes(stride * BandRows * std::size_t(n));
+            for (int band = first + from; band < first + to; ++band)
+                encodeBand(job, band, samples, planes, counts[std::size_t(band)]);
+        });
+        for (int band = first; band < end; ++band)
+            progress.NextStep();
+    }
+
+    // Totals, with the first block of each band against the last block before it.
+    Counts dc[NUM_HUFF_TBLS] {};
+    Counts ac[NUM_HUFF_TBLS] {};
+    bool usedDc[NUM_HUFF_TBLS] = {};
+    bool usedAc[NUM_HUFF_TBLS] = {};
+    for (int ci = 0; ci < n; ++ci) {
+        const ComponentPlan& plan = job.plans[std::size_t(ci)];
+        usedDc[plan.dcTable] = usedAc[plan.acTable] = true;
+        for (int band = 0; band < bands; ++band) {
+            const int blockRow = band * (BandRows / DCTSIZE);
+            const int lastDc = band == 0 ? 0 : rows[std::size_t(ci)][blockRow - 1][job.blocksAcross - 1][0];
+            countBlock(rows[std::size_t(ci)][blockRow][0], lastDc, dc[plan.dcTable], ac[plan.acTable]);
+        }
+    }
+    for (const BandCounts& band : counts) {
+        for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+            for (std::size_t k = 0; k < 257; ++k) {
+                dc[t][k] += band.dc[t][k];
+                ac[t][k] += band.ac[t][k];
+            }
+        }
+    }
+    for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+        if (usedDc[t]) {
+            const HuffmanTable table = OptimalTable(dc[t]);
+            jpeg.SetHuffmanTable(true, t, table.bits, table.values);
+        }
+        if (usedAc[t]) {
+            const HuffmanTable table = OptimalTable(ac[t]);
+            jpeg.SetHuffmanTable(false, t, table.bits, table.values);
+        }
+    }
+}
+
+} // namespace Nuvra::Document::FileFormat::JpegBlocks
