@@ -10,8 +10,11 @@
 #include "formats/progresshelper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include <immintrin.h>
 
@@ -24,8 +27,6 @@ namespace {
 // Pixel rows per unit of work: one tile row, so that each tile is opened once.
 constexpr int BandRows = TileSide;
 static_assert(BandRows % DCTSIZE == 0);
-// Bands converted between progress reports.
-constexpr int BandsPerReport = 8;
 
 // The library's message for a coefficient its Huffman coder cannot represent.
 constexpr const char* CoefficientRangeText = "DCT coefficient out of range";
@@ -328,21 +329,20 @@ struct Job
 
 // Converts band `band` and transforms its blocks; counts every symbol but the first block's DC of
 // each component, whose predecessor lies in the band before.
-void encodeBand(const Job& job, int band, std::vector<JSAMPLE>& samples, std::vector<std::int32_t>& planes,
-    BandCounts& counts)
+void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes, BandCounts& counts)
 {
     const int top = band * BandRows;
     const int count = std::min(BandRows, job.height - top);
     const int n = job.components;
     const std::size_t rowBytes = std::size_t(job.width) * std::size_t(n);
-    getData(job.plane, RectT<int>(0, top, job.width, top + count), samples.data(), unsigned(rowBytes), job.format);
+    getData(job.plane, RectT<int>(0, top, job.width, top + count), samples, unsigned(rowBytes), job.format);
 
     // Level-shifted component planes of the band, the last column repeated to whole blocks.
     const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
     const std::size_t planeSize = stride * BandRows;
     for (int y = 0; y < count; ++y) {
-        const JSAMPLE* in = samples.data() + std::size_t(y) * rowBytes;
-        std::int32_t* out0 = planes.data() + std::size_t(y) * stride;
+        const JSAMPLE* in = samples + std::size_t(y) * rowBytes;
+        std::int32_t* out0 = planes + std::size_t(y) * stride;
         if (job.space == CsRGB) {
             std::int32_t* out1 = out0 + planeSize;
             std::int32_t* out2 = out1 + planeSize;
@@ -370,7 +370,7 @@ void encodeBand(const Job& job, int band, std::vector<JSAMPLE>& samples, std::ve
     // Rows below the image repeat its last row up to a whole block.
     const int blockRows = (count + DCTSIZE - 1) / DCTSIZE;
     for (int ci = 0; ci < n; ++ci) {
-        std::int32_t* base = planes.data() + std::size_t(ci) * planeSize;
+        std::int32_t* base = planes + std::size_t(ci) * planeSize;
         for (int y = count; y < blockRows * DCTSIZE; ++y)
             std::memcpy(base + std::size_t(y) * stride, base + std::size_t(count - 1) * stride, stride * sizeof(std::int32_t));
     }
@@ -378,7 +378,7 @@ void encodeBand(const Job& job, int band, std::vector<JSAMPLE>& samples, std::ve
     const BlockEncoder encode = blockEncoder(true);
     for (int ci = 0; ci < n; ++ci) {
         const ComponentPlan& plan = job.plans[std::size_t(ci)];
-        const std::int32_t* base = planes.data() + std::size_t(ci) * planeSize;
+        const std::int32_t* base = planes + std::size_t(ci) * planeSize;
         Counts& dc = counts.dc[plan.dcTable];
         Counts& ac = counts.ac[plan.acTable];
         for (int by = 0; by < blockRows; ++by) {
@@ -531,17 +531,32 @@ void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, cons
     std::vector<BandCounts> counts(static_cast<std::size_t>(bands));
     progress.setEstimate(bands);
     const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
-    for (int first = 0; first < bands; first += BandsPerReport) {
-        const int end = std::min(bands, first + BandsPerReport);
-        parallelRows(end - first, 1, 0, [&](int from, int to) {
-            std::vector<JSAMPLE> samples(std::size_t(job.width) * std::size_t(n) * BandRows);
-            std::vector<std::int32_t> planes(stride * BandRows * std::size_t(n));
-            for (int band = first + from; band < first + to; ++band)
-                encodeBand(job, band, samples, planes, counts[std::size_t(band)]);
-        });
-        for (int band = first; band < end; ++band)
-            progress.NextStep();
-    }
+    // One call per thread, each taking bands in turn with buffers of its own; the calling thread
+    // reports the bands done so far and is where a cancel surfaces.
+    const std::thread::id caller = std::this_thread::get_id();
+    const int threads = std::min(resolveThreads(0), bands);
+    std::atomic<int> next { 0 };
+    std::atomic<int> done { 0 };
+    std::atomic<bool> stop { false };
+    int reported = 0;
+    parallelRows(threads, 1, threads, [&](int, int) {
+        const std::unique_ptr<JSAMPLE[]> samples(new JSAMPLE[std::size_t(job.width) * std::size_t(n) * BandRows]);
+        const std::unique_ptr<std::int32_t[]> planes(new std::int32_t[stride * BandRows * std::size_t(n)]);
+        try {
+            for (int band = next++; band < bands && !stop; band = next++) {
+                encodeBand(job, band, samples.get(), planes.get(), counts[std::size_t(band)]);
+                ++done;
+                if (std::this_thread::get_id() == caller)
+                    for (const int finished = done; reported < finished; ++reported)
+                        progress.NextStep();
+            }
+        } catch (...) {
+            stop = true;
+            throw;
+        }
+    });
+    for (; reported < bands; ++reported)
+        progress.NextStep();
 
     // Totals, with the first block of each band against the last block before it.
     Counts dc[NUM_HUFF_TBLS] {};
