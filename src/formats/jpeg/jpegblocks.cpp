@@ -4,6 +4,7 @@
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/parallelrows.h"
+#include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/jpegfilestruct.h"
@@ -283,20 +284,71 @@ inline int bitsOf(unsigned magnitude)
     return magnitude ? 32 - __builtin_clz(magnitude) : 0;
 }
 
-// The symbols the Huffman coder would emit for the block, counted: the non-zero coefficients in
-// zig-zag order are visited through a bit mask, each with the run of zeros before it.
+// Bit k of the result is set when coefficient k (row-major) is not zero.
+std::uint64_t nonZeroPortable(const JCOEF* block)
+{
+    std::uint64_t mask = 0;
+    for (int i = 0; i < DCTSIZE2; ++i)
+        mask |= std::uint64_t(block[i] != 0) << i;
+    return mask;
+}
+
+__attribute__((target("avx2"))) std::uint64_t nonZeroAvx2(const JCOEF* block)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    std::uint64_t mask = 0;
+    for (int half = 0; half < 2; ++half) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half + 16));
+        // 0xFF per zero coefficient, the two halves' bytes back in coefficient order.
+        const __m256i zeros = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero)), 0xD8);
+        mask |= std::uint64_t(~std::uint32_t(_mm256_movemask_epi8(zeros))) << (32 * half);
+    }
+    return mask;
+}
+
+// The row-major bit mask turned into zig-zag order, a byte at a time.
+struct ZigZagBits
+{
+    std::uint64_t table[8][256];
+
+    ZigZagBits()
+    {
+        int rank[DCTSIZE2] = {};
+        for (int k = 0; k < DCTSIZE2; ++k)
+            rank[ZigZag[k]] = k;
+        for (int byte = 0; byte < 8; ++byte) {
+            for (int value = 0; value < 256; ++value) {
+                std::uint64_t bits = 0;
+                for (int b = 0; b < 8; ++b)
+                    if (value & (1 << b))
+                        bits |= std::uint64_t(1) << rank[byte * 8 + b];
+                table[byte][value] = bits;
+            }
+        }
+    }
+
+    std::uint64_t operator()(std::uint64_t natural) const
+    {
+        std::uint64_t bits = 0;
+        for (int byte = 0; byte < 8; ++byte)
+            bits |= table[byte][(natural >> (8 * byte)) & 0xFF];
+        return bits;
+    }
+};
+
+// The symbols the Huffman coder would emit for the block, counted: the non-zero AC coefficients
+// are visited in zig-zag order through a bit mask, each with the run of zeros before it.
 inline void countBlock(const JCOEF* block, int lastDc, Counts& dc, Counts& ac)
 {
+    static const ZigZagBits zigZagBits;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     const int dcBits = bitsOf(unsigned(std::abs(block[0] - lastDc)));
     if (dcBits > 11)
         throw FileFormatError(QString::fromLatin1(CoefficientRangeText));
     ++dc[std::size_t(dcBits)];
-    JCOEF ordered[DCTSIZE2];
-    std::uint64_t nonZero = 0;
-    for (int k = 1; k < DCTSIZE2; ++k) {
-        ordered[k] = block[ZigZag[k]];
-        nonZero |= std::uint64_t(ordered[k] != 0) << k;
-    }
+    std::uint64_t nonZero = zigZagBits(avx2 ? nonZeroAvx2(block) : nonZeroPortable(block)) & ~std::uint64_t(1);
     int last = 0;
     while (nonZero) {
         const int k = __builtin_ctzll(nonZero);
@@ -304,7 +356,7 @@ inline void countBlock(const JCOEF* block, int lastDc, Counts& dc, Counts& ac)
         int run = k - last - 1;
         for (; run > 15; run -= 16)
             ++ac[0xF0];
-        const int bits = bitsOf(unsigned(std::abs(int(ordered[k]))));
+        const int bits = bitsOf(unsigned(std::abs(int(block[ZigZag[k]]))));
         if (bits > 10)
             throw FileFormatError(QString::fromLatin1(CoefficientRangeText));
         ++ac[std::size_t((run << 4) + bits)];
@@ -314,11 +366,49 @@ inline void countBlock(const JCOEF* block, int lastDc, Counts& dc, Counts& ac)
         ++ac[0];
 }
 
+__attribute__((target("avx2"))) inline __m256i bytesAvx2(const JSAMPLE* p)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// One row of 8-bit R, G and B to level-shifted Y, Cb and Cr, eight samples at a time, the
+// products and sums of the portable code (wrapping 32-bit sums, the same values).
+__attribute__((target("avx2"))) int yccEightsAvx2(
+    const JSAMPLE* r, const JSAMPLE* g, const JSAMPLE* b, int width, std::int32_t* y, std::int32_t* cb, std::int32_t* cr)
+{
+    const __m256i yOffset = _mm256_set1_epi32(32768);
+    const __m256i cOffset = _mm256_set1_epi32((128 << 16) + 32767);
+    const __m256i centre = _mm256_set1_epi32(CENTERJSAMPLE);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i vr = bytesAvx2(r + x), vg = bytesAvx2(g + x), vb = bytesAvx2(b + x);
+        const __m256i vy = add(add(add(mul(vr, 19595), mul(vg, 38470)), mul(vb, 7471)), yOffset);
+        const __m256i vcb = add(sub(sub(mul(vb, 32768), mul(vr, 11059)), mul(vg, 21709)), cOffset);
+        const __m256i vcr = add(sub(sub(mul(vr, 32768), mul(vg, 27439)), mul(vb, 5329)), cOffset);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(y + x), _mm256_sub_epi32(_mm256_srai_epi32(vy, 16), centre));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cb + x), _mm256_sub_epi32(_mm256_srai_epi32(vcb, 16), centre));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cr + x), _mm256_sub_epi32(_mm256_srai_epi32(vcr, 16), centre));
+    }
+    return x;
+}
+
+// RGB to level-shifted YCbCr in 16-bit fixed point, as the library rounds; the sums stay
+// positive and below 2^31.
+inline void yccOne(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t& y, std::int32_t& cb, std::int32_t& cr)
+{
+    y = ((19595 * r + 38470 * g + 7471 * b + 32768) >> 16) - CENTERJSAMPLE;
+    cb = ((-11059 * r - 21709 * g + 32768 * b + (128 << 16) + 32767) >> 16) - CENTERJSAMPLE;
+    cr = ((32768 * r - 27439 * g - 5329 * b + (128 << 16) + 32767) >> 16) - CENTERJSAMPLE;
+}
+
 struct Job
 {
     const PixelPlane& plane;
     ColorSpace space;
     PixelFormat format;
+    // The plane's channels in component order when all hold 8-bit samples: read one by one, with
+    // no interleaving; otherwise the band is read interleaved in `format`.
+    std::vector<const DataChannel*> planar;
     int components;
     int width;
     int height;
@@ -335,29 +425,42 @@ void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes
     const int count = std::min(BandRows, job.height - top);
     const int n = job.components;
     const std::size_t rowBytes = std::size_t(job.width) * std::size_t(n);
-    getData(job.plane, RectT<int>(0, top, job.width, top + count), samples, unsigned(rowBytes), job.format);
+    const RectT<int> rect(0, top, job.width, top + count);
+    const std::size_t planarSize = std::size_t(job.width) * BandRows;
+    if (!job.planar.empty()) {
+        for (int ci = 0; ci < n; ++ci)
+            getData(*job.planar[std::size_t(ci)], rect, samples + std::size_t(ci) * planarSize, unsigned(job.width));
+    } else {
+        getData(job.plane, rect, samples, unsigned(rowBytes), job.format);
+    }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
 
     // Level-shifted component planes of the band, the last column repeated to whole blocks.
     const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
     const std::size_t planeSize = stride * BandRows;
     for (int y = 0; y < count; ++y) {
-        const JSAMPLE* in = samples + std::size_t(y) * rowBytes;
         std::int32_t* out0 = planes + std::size_t(y) * stride;
+        // Sample x of component ci in this row.
+        const auto at = [&](int ci, int x) -> int {
+            return job.planar.empty()
+                ? samples[std::size_t(y) * rowBytes + std::size_t(x) * std::size_t(n) + std::size_t(ci)]
+                : samples[std::size_t(ci) * planarSize + std::size_t(y) * std::size_t(job.width) + std::size_t(x)];
+        };
         if (job.space == CsRGB) {
             std::int32_t* out1 = out0 + planeSize;
             std::int32_t* out2 = out1 + planeSize;
-            // 16-bit fixed point; the sums stay positive and below 2^31.
-            for (int x = 0; x < job.width; ++x) {
-                const std::int32_t r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
-                out0[x] = ((19595 * r + 38470 * g + 7471 * b + 32768) >> 16) - CENTERJSAMPLE;
-                out1[x] = ((-11059 * r - 21709 * g + 32768 * b + (128 << 16) + 32767) >> 16) - CENTERJSAMPLE;
-                out2[x] = ((32768 * r - 27439 * g - 5329 * b + (128 << 16) + 32767) >> 16) - CENTERJSAMPLE;
+            int x = 0;
+            if (avx2 && !job.planar.empty()) {
+                const JSAMPLE* row = samples + std::size_t(y) * std::size_t(job.width);
+                x = yccEightsAvx2(row, row + planarSize, row + 2 * planarSize, job.width, out0, out1, out2);
             }
+            for (; x < job.width; ++x)
+                yccOne(at(0, x), at(1, x), at(2, x), out0[x], out1[x], out2[x]);
         } else {
             for (int ci = 0; ci < n; ++ci) {
                 std::int32_t* out = out0 + std::size_t(ci) * planeSize;
                 for (int x = 0; x < job.width; ++x) {
-                    const int v = in[std::size_t(x) * std::size_t(n) + std::size_t(ci)];
+                    const int v = at(ci, x);
                     out[x] = (job.space == CsCMYK ? 255 - v : v) - CENTERJSAMPLE;
                 }
             }
@@ -512,8 +615,17 @@ void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, cons
 {
     jpeg_compress_struct* c = jpeg.compress();
     const int n = c->num_components;
-    Job job { plane, space, PixelFormat(ChannelSet::standardChannels(space, false), TypeU8), n, int(c->image_width),
-        int(c->image_height), int((c->image_width + DCTSIZE - 1) / DCTSIZE), rows, {} };
+    const ChannelSet channels = ChannelSet::standardChannels(space, false);
+    Job job { plane, space, PixelFormat(channels, TypeU8), {}, n, int(c->image_width), int(c->image_height),
+        int((c->image_width + DCTSIZE - 1) / DCTSIZE), rows, {} };
+    for (const Channel ch : channels) {
+        const DataChannel* channel = plane.channelType(ch) == TypeU8 ? plane.channelReadOnly(ch) : nullptr;
+        if (!channel)
+            break;
+        job.planar.push_back(channel);
+    }
+    if (int(job.planar.size()) != n)
+        job.planar.clear();
     job.plans.resize(std::size_t(n));
     for (int ci = 0; ci < n; ++ci) {
         const jpeg_component_info& component = c->comp_info[ci];
