@@ -11,11 +11,14 @@
 
 #include <QtCore/QIODevice>
 
+#include <sys/mman.h>
+
 #include <cstdio> // jerror.h follows jpeglib.h, which needs FILE
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -348,6 +351,26 @@ void JpegFileStruct::FinishCompress()
     jpeg_finish_compress(m_compress.get());
 }
 
+namespace {
+
+// An array's rows usually lie in one untouched allocation: asking for large pages there saves
+// most of the page faults of filling it.
+void adviseLargePages(JBLOCKARRAY rows, JDIMENSION across, JDIMENSION down)
+{
+    for (JDIMENSION r = 1; r < down; ++r)
+        if (rows[r] != rows[0] + std::size_t(r) * across)
+            return;
+    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(rows[0]);
+    const std::uintptr_t end = first + std::size_t(down) * across * sizeof(JBLOCK);
+    const std::uintptr_t from = (first + Large - 1) & ~(Large - 1);
+    const std::uintptr_t to = end & ~(Large - 1);
+    if (from < to)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 std::vector<JBLOCKARRAY> JpegFileStruct::StartBlocks()
 {
     jpeg_compress_struct* c = m_compress.get();
@@ -367,8 +390,10 @@ std::vector<JBLOCKARRAY> JpegFileStruct::StartBlocks()
             reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, FALSE, across, down, down);
     }
     jpeg_write_coefficients(c, m_blockArrays.data());
-    for (std::size_t ci = 0; ci < m_blockArrays.size(); ++ci)
+    for (std::size_t ci = 0; ci < m_blockArrays.size(); ++ci) {
         rows[ci] = (*c->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(c), m_blockArrays[ci], 0, down, TRUE);
+        adviseLargePages(rows[ci], across, down);
+    }
     return rows;
 }
 
