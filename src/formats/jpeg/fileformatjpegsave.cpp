@@ -280,11 +280,14 @@ bool FileFormatJpeg::write(const FileSaveOptionsJpeg& options, ProgressData* pro
         writeMetadataMarkers(jpeg, options, facts, on(CapExif));
     const QByteArray icc = profileBytes(options, space, on(CapProfile));
     jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
-    if (blocks)
-        JpegBlocks::FillBlocks(jpeg, blockRows, plane, space, ProgressHelper(progress));
-    else
+    if (blocks) {
+        const std::vector<std::uint64_t> bandBits
+            = JpegBlocks::FillBlocks(jpeg, blockRows, plane, space, ProgressHelper(progress));
+        JpegBlocks::WriteScan(jpeg, blockRows, bandBits);
+    } else {
         writeRows(jpeg, plane, space, progress);
-    jpeg.FinishCompress();
+        jpeg.FinishCompress();
+    }
     return true;
 }
 

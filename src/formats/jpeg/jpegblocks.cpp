@@ -531,6 +531,19 @@ bool Reproducible(const jpeg_compress_struct& c)
     return true;
 }
 
+namespace {
+
+// Code length by symbol of a table.
+void codeLengths(const HuffmanTable& table, int (&lengths)[257])
+{
+    int p = 0;
+    for (int length = 1; length <= 16; ++length)
+        for (int i = 0; i < table.bits[length]; ++i)
+            lengths[table.values[p++]] = length;
+}
+
+} // namespace
+
 HuffmanTable OptimalTable(Counts freq)
 {
     constexpr int MaxLength = 32;
@@ -610,8 +623,8 @@ HuffmanTable OptimalTable(Counts freq)
     return table;
 }
 
-void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const PixelPlane& plane,
-    ColorSpace space, const ProgressHelper& progress)
+std::vector<std::uint64_t> FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows,
+    const PixelPlane& plane, ColorSpace space, const ProgressHelper& progress)
 {
     jpeg_compress_struct* c = jpeg.compress();
     const int n = c->num_components;
@@ -681,7 +694,8 @@ void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, cons
         for (int band = 0; band < bands; ++band) {
             const int blockRow = band * (BandRows / DCTSIZE);
             const int lastDc = band == 0 ? 0 : rows[std::size_t(ci)][blockRow - 1][job.blocksAcross - 1][0];
-            countBlock(rows[std::size_t(ci)][blockRow][0], lastDc, dc[plan.dcTable], ac[plan.acTable]);
+            BandCounts& own = counts[std::size_t(band)];
+            countBlock(rows[std::size_t(ci)][blockRow][0], lastDc, own.dc[plan.dcTable], own.ac[plan.acTable]);
         }
     }
     for (const BandCounts& band : counts) {
@@ -692,16 +706,335 @@ void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, cons
             }
         }
     }
+    int dcLength[NUM_HUFF_TBLS][257] = {};
+    int acLength[NUM_HUFF_TBLS][257] = {};
     for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
         if (usedDc[t]) {
             const HuffmanTable table = OptimalTable(dc[t]);
             jpeg.SetHuffmanTable(true, t, table.bits, table.values);
+            codeLengths(table, dcLength[t]);
         }
         if (usedAc[t]) {
             const HuffmanTable table = OptimalTable(ac[t]);
             jpeg.SetHuffmanTable(false, t, table.bits, table.values);
+            codeLengths(table, acLength[t]);
         }
     }
+    // A symbol's code and the extra bits of the magnitude it announces (its low four bits; a DC
+    // symbol is the count itself).
+    std::vector<std::uint64_t> bits(static_cast<std::size_t>(bands), 0);
+    for (int band = 0; band < bands; ++band) {
+        const BandCounts& own = counts[std::size_t(band)];
+        std::uint64_t sum = 0;
+        for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+            for (int k = 0; k < 256; ++k) {
+                sum += std::uint64_t(own.dc[t][std::size_t(k)]) * std::uint64_t(dcLength[t][k] + k);
+                sum += std::uint64_t(own.ac[t][std::size_t(k)]) * std::uint64_t(acLength[t][k] + (k & 15));
+            }
+        }
+        bits[std::size_t(band)] = sum;
+    }
+    return bits;
+}
+
+namespace {
+
+// Huffman codes by symbol, made from the table's code lengths in canonical order.
+struct CodeTable
+{
+    std::uint32_t code[256] {};
+    int size[256] {};
+};
+
+CodeTable codeTable(const JHUFF_TBL& table)
+{
+    CodeTable out;
+    std::uint32_t code = 0;
+    int p = 0;
+    for (int length = 1; length <= 16; ++length) {
+        for (int i = 0; i < table.bits[length]; ++i, ++p) {
+            out.code[table.huffval[p]] = code++;
+            out.size[table.huffval[p]] = length;
+        }
+        code <<= 1;
+    }
+    return out;
+}
+
+// Bits written most significant first, a zero byte after each 0xFF. A band starts `phase` bits
+// into its first byte: those high bits belong to the band before, so that byte is kept apart
+// and stuffed when the two are joined. The last bits of an unfinished byte wait in `pending`.
+struct BitString
+{
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint8_t* end = nullptr;
+    std::uint64_t pending = 0;
+    int count = 0;
+    bool first = false; // the next byte is the shared first byte
+    std::uint8_t firstByte = 0;
+
+    // Room for `size` bits, each byte possibly stuffed.
+    void start(std::size_t size, int phase)
+    {
+        bytes.reset(new std::uint8_t[size / 4 + 16]);
+        end = bytes.get();
+        count = phase;
+        first = phase > 0;
+    }
+
+    void put(std::uint32_t bits, int size)
+    {
+        pending = (pending << size) | bits;
+        count += size;
+        if (count < 32)
+            return;
+        for (; count >= 8;) {
+            count -= 8;
+            const std::uint8_t byte = std::uint8_t(pending >> count);
+            if (first) {
+                firstByte = byte;
+                first = false;
+                continue;
+            }
+            *end++ = byte;
+            if (byte == 0xFF)
+                *end++ = 0;
+        }
+        pending &= (std::uint64_t(1) << count) - 1;
+    }
+
+    // Whole bytes out; fewer than 8 bits stay pending.
+    void drain()
+    {
+        for (; count >= 8;) {
+            count -= 8;
+            const std::uint8_t byte = std::uint8_t(pending >> count);
+            if (first) {
+                firstByte = byte;
+                first = false;
+                continue;
+            }
+            *end++ = byte;
+            if (byte == 0xFF)
+                *end++ = 0;
+        }
+        pending &= (std::uint64_t(1) << count) - 1;
+    }
+};
+
+struct ScanTables
+{
+    const CodeTable* dc;
+    const CodeTable* ac;
+};
+
+// The block's symbols and extra bits as the library's Huffman coder emits them.
+void encodeSymbols(const JCOEF* block, int lastDc, const ScanTables& tables, BitString& out)
+{
+    static const ZigZagBits zigZagBits;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    int value = block[0] - lastDc;
+    int extra = value < 0 ? value - 1 : value;
+    int bits = bitsOf(unsigned(std::abs(value)));
+    out.put(tables.dc->code[bits], tables.dc->size[bits]);
+    if (bits)
+        out.put(std::uint32_t(extra) & ((1u << bits) - 1), bits);
+    std::uint64_t nonZero = zigZagBits(avx2 ? nonZeroAvx2(block) : nonZeroPortable(block)) & ~std::uint64_t(1);
+    int last = 0;
+    while (nonZero) {
+        const int k = __builtin_ctzll(nonZero);
+        nonZero &= nonZero - 1;
+        int run = k - last - 1;
+        for (; run > 15; run -= 16)
+            out.put(tables.ac->code[0xF0], tables.ac->size[0xF0]);
+        value = block[ZigZag[k]];
+        extra = value < 0 ? value - 1 : value;
+        bits = bitsOf(unsigned(std::abs(value)));
+        const int symbol = (run << 4) + bits;
+        out.put(tables.ac->code[symbol], tables.ac->size[symbol]);
+        out.put(std::uint32_t(extra) & ((1u << bits) - 1), bits);
+        last = k;
+    }
+    if (last < DCTSIZE2 - 1)
+        out.put(tables.ac->code[0], tables.ac->size[0]);
+}
+
+void putMarker(QByteArray& out, int code, int length)
+{
+    out.append(char(0xFF));
+    out.append(char(code));
+    out.append(char((length >> 8) & 0xFF));
+    out.append(char(length & 0xFF));
+}
+
+// The markers the library writes between the header and the entropy-coded data: quantisation
+// tables in component order (each once), the frame, the Huffman tables of the scan (each once)
+// and the scan header.
+QByteArray scanHead(const jpeg_compress_struct& c)
+{
+    QByteArray out;
+    bool sentQuant[NUM_QUANT_TBLS] = {};
+    bool wide = false;
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        const int index = c.comp_info[ci].quant_tbl_no;
+        if (sentQuant[index])
+            continue;
+        sentQuant[index] = true;
+        const JQUANT_TBL& table = *c.quant_tbl_ptrs[index];
+        bool sixteen = false;
+        for (int i = 0; i < DCTSIZE2; ++i)
+            sixteen = sixteen || table.quantval[i] > 255;
+        wide = wide || sixteen;
+        putMarker(out, 0xDB, sixteen ? DCTSIZE2 * 2 + 1 + 2 : DCTSIZE2 + 1 + 2);
+        out.append(char(index + (sixteen ? 0x10 : 0)));
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            const unsigned value = table.quantval[ZigZag[k]];
+            if (sixteen)
+                out.append(char(value >> 8));
+            out.append(char(value & 0xFF));
+        }
+    }
+    bool baseline = !wide;
+    for (int ci = 0; ci < c.num_components; ++ci)
+        baseline = baseline && c.comp_info[ci].dc_tbl_no <= 1 && c.comp_info[ci].ac_tbl_no <= 1;
+    putMarker(out, baseline ? 0xC0 : 0xC1, 3 * c.num_components + 2 + 5 + 1);
+    out.append(char(c.data_precision));
+    out.append(char((c.image_height >> 8) & 0xFF));
+    out.append(char(c.image_height & 0xFF));
+    out.append(char((c.image_width >> 8) & 0xFF));
+    out.append(char(c.image_width & 0xFF));
+    out.append(char(c.num_components));
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        const jpeg_component_info& component = c.comp_info[ci];
+        out.append(char(component.component_id));
+        out.append(char((component.h_samp_factor << 4) + component.v_samp_factor));
+        out.append(char(component.quant_tbl_no));
+    }
+    bool sentDc[NUM_HUFF_TBLS] = {};
+    bool sentAc[NUM_HUFF_TBLS] = {};
+    const auto huffman = [&](const JHUFF_TBL& table, int index) {
+        int length = 0;
+        for (int i = 1; i <= 16; ++i)
+            length += table.bits[i];
+        putMarker(out, 0xC4, length + 2 + 1 + 16);
+        out.append(char(index));
+        for (int i = 1; i <= 16; ++i)
+            out.append(char(table.bits[i]));
+        out.append(reinterpret_cast<const char*>(table.huffval), length);
+    };
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        const jpeg_component_info& component = c.comp_info[ci];
+        if (!sentDc[component.dc_tbl_no]) {
+            sentDc[component.dc_tbl_no] = true;
+            huffman(*c.dc_huff_tbl_ptrs[component.dc_tbl_no], component.dc_tbl_no);
+        }
+        if (!sentAc[component.ac_tbl_no]) {
+            sentAc[component.ac_tbl_no] = true;
+            huffman(*c.ac_huff_tbl_ptrs[component.ac_tbl_no], component.ac_tbl_no + 0x10);
+        }
+    }
+    putMarker(out, 0xDA, 2 * c.num_components + 2 + 1 + 3);
+    out.append(char(c.num_components));
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        out.append(char(c.comp_info[ci].component_id));
+        out.append(char((c.comp_info[ci].dc_tbl_no << 4) + c.comp_info[ci].ac_tbl_no));
+    }
+    out.append(char(0));
+    out.append(char(DCTSIZE2 - 1));
+    out.append(char(0));
+    return out;
+}
+
+} // namespace
+
+void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const std::vector<std::uint64_t>& bandBits)
+{
+    const jpeg_compress_struct& c = *jpeg.compress();
+    const int n = c.num_components;
+    const int across = int((c.image_width + DCTSIZE - 1) / DCTSIZE);
+    const int down = int((c.image_height + DCTSIZE - 1) / DCTSIZE);
+    std::vector<CodeTable> codes(static_cast<std::size_t>(2 * NUM_HUFF_TBLS));
+    std::vector<ScanTables> tables(static_cast<std::size_t>(n));
+    for (int ci = 0; ci < n; ++ci) {
+        const int d = c.comp_info[ci].dc_tbl_no;
+        const int a = c.comp_info[ci].ac_tbl_no;
+        codes[std::size_t(d)] = codeTable(*c.dc_huff_tbl_ptrs[d]);
+        codes[std::size_t(NUM_HUFF_TBLS + a)] = codeTable(*c.ac_huff_tbl_ptrs[a]);
+    }
+    for (int ci = 0; ci < n; ++ci)
+        tables[std::size_t(ci)] = { &codes[std::size_t(c.comp_info[ci].dc_tbl_no)],
+            &codes[std::size_t(NUM_HUFF_TBLS + c.comp_info[ci].ac_tbl_no)] };
+
+    // Each band's length in bits follows from its symbol counts, so every band knows where its
+    // first bit falls and is coded, stuffed, on a thread of its own from the DC values before it.
+    constexpr int BandBlockRows = BandRows / DCTSIZE;
+    const int bands = (down + BandBlockRows - 1) / BandBlockRows;
+    std::vector<std::uint64_t> startBits(static_cast<std::size_t>(bands) + 1, 0);
+    for (int band = 0; band < bands; ++band)
+        startBits[std::size_t(band) + 1] = startBits[std::size_t(band)] + bandBits[std::size_t(band)];
+    std::vector<BitString> strings(static_cast<std::size_t>(bands));
+    parallelRows(bands, 1, 0, [&](int firstBand, int endBand) {
+        for (int band = firstBand; band < endBand; ++band) {
+            BitString& out = strings[std::size_t(band)];
+            out.start(bandBits[std::size_t(band)] + 8, int(startBits[std::size_t(band)] % 8));
+            const int top = band * BandBlockRows;
+            const int bottom = std::min(down, top + BandBlockRows);
+            int lastDc[MAX_COMPONENTS] = {};
+            for (int ci = 0; ci < n && top > 0; ++ci)
+                lastDc[ci] = rows[std::size_t(ci)][top - 1][across - 1][0];
+            for (int by = top; by < bottom; ++by) {
+                for (int bx = 0; bx < across; ++bx) {
+                    for (int ci = 0; ci < n; ++ci) {
+                        const JCOEF* block = rows[std::size_t(ci)][by][bx];
+                        encodeSymbols(block, lastDc[ci], tables[std::size_t(ci)], out);
+                        lastDc[ci] = block[0];
+                    }
+                }
+            }
+            out.drain();
+        }
+    });
+
+    // The bands joined: each shared byte made of the bits on both sides of a boundary, the last
+    // byte filled with ones.
+    const QByteArray head = scanHead(c);
+    std::size_t total = std::size_t(head.size()) + 8;
+    for (const BitString& band : strings)
+        total += std::size_t(band.end - band.bytes.get()) + 2;
+    QByteArray data(qsizetype(total), Qt::Uninitialized);
+    char* at = data.data();
+    std::memcpy(at, head.constData(), std::size_t(head.size()));
+    at += head.size();
+    const auto output = [&](std::uint32_t byte) {
+        *at++ = char(byte);
+        if (byte == 0xFF)
+            *at++ = 0;
+    };
+    // The bits of the unfinished byte so far, right-aligned: as many as the next band's phase.
+    std::uint32_t carry = 0;
+    int carryBits = 0;
+    for (const BitString& band : strings) {
+        if (band.first) {
+            // The band did not complete its first byte: all its bits join the carried ones.
+            const int bits = band.count - carryBits;
+            carry = (carry << bits) | std::uint32_t(band.pending);
+            carryBits = band.count;
+            continue;
+        }
+        if (carryBits > 0)
+            output((carry << (8 - carryBits)) | band.firstByte);
+        const std::size_t size = std::size_t(band.end - band.bytes.get());
+        std::memcpy(at, band.bytes.get(), size);
+        at += size;
+        carry = std::uint32_t(band.pending);
+        carryBits = band.count;
+    }
+    if (carryBits > 0)
+        output((carry << (8 - carryBits)) | ((1u << (8 - carryBits)) - 1));
+    *at++ = char(0xFF);
+    *at++ = char(0xD9);
+    data.truncate(qsizetype(at - data.constData()));
+    jpeg.FinishWithStream(data);
 }
 
 } // namespace Nuvra::Document::FileFormat::JpegBlocks

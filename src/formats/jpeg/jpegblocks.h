@@ -46,9 +46,15 @@ HuffmanTable OptimalTable(Counts counts);
 
 // Fills the block arrays `rows` (JpegFileStruct::StartBlocks) from the plane, 8 bits per sample in
 // the compressor's input colour space (CMYK stored inverted, as Adobe writes it), and sets the
-// optimal tables on the compressor, which then only writes the scan.
-void FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const DataStorage::PixelPlane& plane,
-    DataStorage::ColorSpace space, const ProgressHelper& progress);
+// optimal tables on the compressor. Returns the length in bits of each band's entropy-coded data.
+std::vector<std::uint64_t> FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows,
+    const DataStorage::PixelPlane& plane, DataStorage::ColorSpace space, const ProgressHelper& progress);
+
+// Writes the rest of the stream after FillBlocks: the tables, frame and scan headers, the
+// entropy-coded data (coded on several threads) and the end marker, as the library writes them,
+// and ends the compression.
+void WriteScan(
+    JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const std::vector<std::uint64_t>& bandBits);
 
 } // namespace JpegBlocks
 

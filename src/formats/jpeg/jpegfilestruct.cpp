@@ -397,6 +397,14 @@ std::vector<JBLOCKARRAY> JpegFileStruct::StartBlocks()
     return rows;
 }
 
+void JpegFileStruct::FinishWithStream(const QByteArray& rest)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    m_destination->write(m_compress.get(), reinterpret_cast<const unsigned char*>(rest.constData()), rest.size());
+    jpeg_abort_compress(m_compress.get());
+}
+
 void JpegFileStruct::SetHuffmanTable(bool dc, int index, const UINT8 (&bits)[17], const UINT8 (&values)[256])
 {
     jpeg_compress_struct* c = m_compress.get();

@@ -102,6 +102,9 @@ public:
     // is written. The arrays' rows are returned, to be filled before FinishCompress; markers may
     // be written in between. Every component must take one sample per block.
     std::vector<JBLOCKARRAY> StartBlocks();
+    // Ends a compression started with StartBlocks whose remaining bytes, from the first
+    // quantisation table to the end marker, were made outside the library.
+    void FinishWithStream(const QByteArray& rest);
     // Replaces Huffman table `index` (DC or AC) used by the coming scan.
     void SetHuffmanTable(bool dc, int index, const UINT8 (&bits)[17], const UINT8 (&values)[256]);
 

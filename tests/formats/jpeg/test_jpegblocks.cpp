@@ -137,9 +137,10 @@ TEST(JpegBlocks, StreamsEqualTheLibrarysFromRows)
         int width;
         int height;
     };
-    // Single pixels and rows, partial blocks, exact blocks, and several bands with partial edges.
+    // Single pixels and rows, partial blocks, exact blocks, several bands with partial edges, and
+    // a last band of one block, whose few bits may not finish the byte the band before began.
     const Size sizes[] = { { 1, 1 }, { 7, 9 }, { 8, 8 }, { 9, 17 }, { 300, 1 }, { 1, 300 }, { 64, 64 }, { 65, 130 },
-        { 131, 200 }, { 517, 389 } };
+        { 131, 200 }, { 517, 389 }, { 1, 65 }, { 3, 129 }, { 5, 193 } };
     const ColorSpace spaces[] = { CsGray, CsRGB, CsCMYK };
     const Content contents[] = { Content::Noise, Content::Gradient, Content::Checker, Content::Flat };
     const int qualities[] = { 1, 50, 90, 100 };
