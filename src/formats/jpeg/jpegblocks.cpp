@@ -782,7 +782,7 @@ struct BitString
         first = phase > 0;
     }
 
-    void put(std::uint32_t bits, int size)
+    __attribute__((always_inline)) void put(std::uint32_t bits, int size)
     {
         pending = (pending << size) | bits;
         count += size;
@@ -826,20 +826,22 @@ struct ScanTables
 {
     const CodeTable* dc;
     const CodeTable* ac;
+    const ZigZagBits* order;
+    bool avx2;
 };
 
 // The block's symbols and extra bits as the library's Huffman coder emits them.
-void encodeSymbols(const JCOEF* block, int lastDc, const ScanTables& tables, BitString& out)
+inline __attribute__((always_inline)) void encodeSymbols(
+    const JCOEF* block, int lastDc, const ScanTables& tables, BitString& out)
 {
-    static const ZigZagBits zigZagBits;
-    static const bool avx2 = __builtin_cpu_supports("avx2");
     int value = block[0] - lastDc;
     int extra = value < 0 ? value - 1 : value;
     int bits = bitsOf(unsigned(std::abs(value)));
     out.put(tables.dc->code[bits], tables.dc->size[bits]);
     if (bits)
         out.put(std::uint32_t(extra) & ((1u << bits) - 1), bits);
-    std::uint64_t nonZero = zigZagBits(avx2 ? nonZeroAvx2(block) : nonZeroPortable(block)) & ~std::uint64_t(1);
+    std::uint64_t nonZero
+        = (*tables.order)(tables.avx2 ? nonZeroAvx2(block) : nonZeroPortable(block)) & ~std::uint64_t(1);
     int last = 0;
     while (nonZero) {
         const int k = __builtin_ctzll(nonZero);
@@ -961,9 +963,11 @@ void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const
         codes[std::size_t(d)] = codeTable(*c.dc_huff_tbl_ptrs[d]);
         codes[std::size_t(NUM_HUFF_TBLS + a)] = codeTable(*c.ac_huff_tbl_ptrs[a]);
     }
+    static const ZigZagBits order;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     for (int ci = 0; ci < n; ++ci)
         tables[std::size_t(ci)] = { &codes[std::size_t(c.comp_info[ci].dc_tbl_no)],
-            &codes[std::size_t(NUM_HUFF_TBLS + c.comp_info[ci].ac_tbl_no)] };
+            &codes[std::size_t(NUM_HUFF_TBLS + c.comp_info[ci].ac_tbl_no)], &order, avx2 };
 
     // Each band's length in bits follows from its symbol counts, so every band knows where its
     // first bit falls and is coded, stuffed, on a thread of its own from the DC values before it.
@@ -975,7 +979,8 @@ void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const
     std::vector<BitString> strings(static_cast<std::size_t>(bands));
     parallelRows(bands, 1, 0, [&](int firstBand, int endBand) {
         for (int band = firstBand; band < endBand; ++band) {
-            BitString& out = strings[std::size_t(band)];
+            // A local writer, so that its state stays in registers while bytes are stored.
+            BitString out;
             out.start(bandBits[std::size_t(band)] + 8, int(startBits[std::size_t(band)] % 8));
             const int top = band * BandBlockRows;
             const int bottom = std::min(down, top + BandBlockRows);
@@ -992,6 +997,7 @@ void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const
                 }
             }
             out.drain();
+            strings[std::size_t(band)] = std::move(out);
         }
     });
 
