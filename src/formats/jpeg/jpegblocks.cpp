@@ -786,25 +786,12 @@ struct BitString
     {
         pending = (pending << size) | bits;
         count += size;
-        if (count < 32)
-            return;
-        for (; count >= 8;) {
-            count -= 8;
-            const std::uint8_t byte = std::uint8_t(pending >> count);
-            if (first) {
-                firstByte = byte;
-                first = false;
-                continue;
-            }
-            *end++ = byte;
-            if (byte == 0xFF)
-                *end++ = 0;
-        }
-        pending &= (std::uint64_t(1) << count) - 1;
+        if (count >= 32)
+            drain();
     }
 
     // Whole bytes out; fewer than 8 bits stay pending.
-    void drain()
+    __attribute__((always_inline)) void drain()
     {
         for (; count >= 8;) {
             count -= 8;
