@@ -139,8 +139,7 @@ __attribute__((target("avx2"))) int bicubicEightsU8(const unsigned char* rows, s
             }
         }
         __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(acc, _mm256_set1_ps(0.5f)));
-        r = _mm256_blendv_epi8(
-            r, low, _mm256_castps_si256(_mm256_cmp_ps(acc, _mm256_set1_ps(255.0f), _CMP_GE_OQ)));
+        r = _mm256_blendv_epi8(r, low, _mm256_castps_si256(_mm256_cmp_ps(acc, _mm256_set1_ps(255.0f), _CMP_GE_OQ)));
         r = _mm256_and_si256(r, _mm256_castps_si256(_mm256_cmp_ps(acc, _mm256_setzero_ps(), _CMP_GT_OQ)));
         const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
@@ -224,8 +223,8 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
                       if (eights && rowsIn) {
                           for (; x < taps.begin; ++x)
                               out[x] = sample(x);
-                          x = bicubicEightsU8(band.data() + std::size_t(top - g) * sPitch, sPitch, taps, ry.w, x,
-                              taps.end, out);
+                          x = bicubicEightsU8(
+                              band.data() + std::size_t(top - g) * sPitch, sPitch, taps, ry.w, x, taps.end, out);
                       }
                   }
                   for (; x < dw; ++x)

@@ -162,9 +162,9 @@ void encodeBlockPortable(const std::int32_t* in, std::size_t stride, const Compo
 }
 
 // Row-major position of each coefficient in zig-zag order.
-constexpr int ZigZag[DCTSIZE2] = { 0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52,
-    45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63 };
+constexpr int ZigZag[DCTSIZE2] = { 0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48, 41,
+    34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45,
+    38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63 };
 
 #define NUVRA_AVX2 __attribute__((target("avx2")))
 
@@ -241,8 +241,7 @@ NUVRA_AVX2 inline void transpose8Avx2(__m256i* r)
     r[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
 }
 
-NUVRA_AVX2 void encodeBlockAvx2(
-    const std::int32_t* in, std::size_t stride, const ComponentPlan& plan, JCOEF* out)
+NUVRA_AVX2 void encodeBlockAvx2(const std::int32_t* in, std::size_t stride, const ComponentPlan& plan, JCOEF* out)
 {
     __m256i v[DCTSIZE];
     for (int r = 0; r < DCTSIZE; ++r)
@@ -373,8 +372,8 @@ __attribute__((target("avx2"))) inline __m256i bytesAvx2(const JSAMPLE* p)
 
 // One row of 8-bit R, G and B to level-shifted Y, Cb and Cr, eight samples at a time, the
 // products and sums of the portable code (wrapping 32-bit sums, the same values).
-__attribute__((target("avx2"))) int yccEightsAvx2(
-    const JSAMPLE* r, const JSAMPLE* g, const JSAMPLE* b, int width, std::int32_t* y, std::int32_t* cb, std::int32_t* cr)
+__attribute__((target("avx2"))) int yccEightsAvx2(const JSAMPLE* r, const JSAMPLE* g, const JSAMPLE* b, int width,
+    std::int32_t* y, std::int32_t* cb, std::int32_t* cr)
 {
     const __m256i yOffset = _mm256_set1_epi32(32768);
     const __m256i cOffset = _mm256_set1_epi32((128 << 16) + 32767);
@@ -475,7 +474,8 @@ void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes
     for (int ci = 0; ci < n; ++ci) {
         std::int32_t* base = planes + std::size_t(ci) * planeSize;
         for (int y = count; y < blockRows * DCTSIZE; ++y)
-            std::memcpy(base + std::size_t(y) * stride, base + std::size_t(count - 1) * stride, stride * sizeof(std::int32_t));
+            std::memcpy(
+                base + std::size_t(y) * stride, base + std::size_t(count - 1) * stride, stride * sizeof(std::int32_t));
     }
 
     const BlockEncoder encode = blockEncoder(true);
@@ -493,7 +493,9 @@ void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes
                 if (bx > 0)
                     countBlock(block, out[bx - 1][0], dc, ac);
                 else if (by > 0)
-                    countBlock(block, job.rows[std::size_t(ci)][band * (BandRows / DCTSIZE) + by - 1][job.blocksAcross - 1][0], dc, ac);
+                    countBlock(block,
+                        job.rows[std::size_t(ci)][band * (BandRows / DCTSIZE) + by - 1][job.blocksAcross - 1][0], dc,
+                        ac);
             }
         }
     }
@@ -512,8 +514,8 @@ bool Reproducible(const jpeg_compress_struct& c)
     if (c.arith_code || c.progressive_mode || c.scan_info || c.restart_interval || c.restart_in_rows
         || c.smoothing_factor || c.CCIR601_sampling || c.dct_method != JDCT_ISLOW || c.data_precision != 8)
         return false;
-    const bool pair = (c.in_color_space == JCS_GRAYSCALE && c.jpeg_color_space == JCS_GRAYSCALE
-                          && c.num_components == 1 && c.input_components == 1)
+    const bool pair = (c.in_color_space == JCS_GRAYSCALE && c.jpeg_color_space == JCS_GRAYSCALE && c.num_components == 1
+                          && c.input_components == 1)
         || (c.in_color_space == JCS_RGB && c.jpeg_color_space == JCS_YCbCr && c.num_components == 3
             && c.input_components == 3)
         || (c.in_color_space == JCS_CMYK && c.jpeg_color_space == JCS_CMYK && c.num_components == 4

@@ -53,8 +53,7 @@ std::vector<std::uint64_t> FillBlocks(JpegFileStruct& jpeg, const std::vector<JB
 // Writes the rest of the stream after FillBlocks: the tables, frame and scan headers, the
 // entropy-coded data (coded on several threads) and the end marker, as the library writes them,
 // and ends the compression.
-void WriteScan(
-    JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const std::vector<std::uint64_t>& bandBits);
+void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const std::vector<std::uint64_t>& bandBits);
 
 } // namespace JpegBlocks
 

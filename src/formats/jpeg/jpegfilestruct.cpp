@@ -14,8 +14,8 @@
 #include <sys/mman.h>
 
 #include <cstdio> // jerror.h follows jpeglib.h, which needs FILE
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -386,8 +386,8 @@ std::vector<JBLOCKARRAY> JpegFileStruct::StartBlocks()
         if (component.h_samp_factor != 1 || component.v_samp_factor != 1)
             ERREXIT(c, JERR_NOT_COMPILED);
         // All rows at once: the arrays stay in memory and are filled from several threads.
-        m_blockArrays[ci] = (*c->mem->request_virt_barray)(
-            reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, FALSE, across, down, down);
+        m_blockArrays[ci]
+            = (*c->mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, FALSE, across, down, down);
     }
     jpeg_write_coefficients(c, m_blockArrays.data());
     for (std::size_t ci = 0; ci < m_blockArrays.size(); ++ci) {

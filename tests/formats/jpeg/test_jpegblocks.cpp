@@ -69,7 +69,8 @@ QByteArray fromTables(const QByteArray& stream)
         const int code = static_cast<unsigned char>(stream[at + 1]);
         if (code == 0xDB)
             return stream.mid(at);
-        const int length = (static_cast<unsigned char>(stream[at + 2]) << 8) | static_cast<unsigned char>(stream[at + 3]);
+        const int length
+            = (static_cast<unsigned char>(stream[at + 2]) << 8) | static_cast<unsigned char>(stream[at + 3]);
         at += 2 + length;
     }
     return {};
@@ -152,13 +153,11 @@ TEST(JpegBlocks, StreamsEqualTheLibrarysFromRows)
                 for (const int quality : qualities) {
                     const auto bytes = samples(content, size.width, size.height, channels, seed++);
                     const QByteArray ours = fromTables(formatStream(bytes, space, size.width, size.height, quality));
-                    const QByteArray theirs
-                        = fromTables(libraryStream(bytes, space, size.width, size.height, quality));
+                    const QByteArray theirs = fromTables(libraryStream(bytes, space, size.width, size.height, quality));
                     ASSERT_FALSE(theirs.isEmpty());
-                    EXPECT_TRUE(ours == theirs)
-                        << "space " << int(space) << ", " << size.width << " x " << size.height << ", content "
-                        << int(content) << ", quality " << quality << ": " << ours.size() << " bytes against "
-                        << theirs.size();
+                    EXPECT_TRUE(ours == theirs) << "space " << int(space) << ", " << size.width << " x " << size.height
+                                                << ", content " << int(content) << ", quality " << quality << ": "
+                                                << ours.size() << " bytes against " << theirs.size();
                 }
             }
         }
