@@ -1,10 +1,10 @@
 #pragma once
 
-// Quantised DCT blocks and optimal Huffman tables of a whole 8-bit plane, computed on several
-// threads, for a compressor that then only writes the entropy-coded scan. The arithmetic is the
+// Quantised DCT blocks, optimal Huffman tables and the entropy-coded scan of a whole 8-bit plane,
+// computed on several threads; the library writes only the stream's header. The arithmetic is the
 // library's own for its accurate integer transform (colour conversion, edge replication, level
-// shift, transform, rounding division, Huffman counts and table construction), so the stream is
-// the one the library writes from rows with optimised tables, byte for byte.
+// shift, transform, rounding division, Huffman counts, table construction, coding and stuffing),
+// so the stream is the one the library writes from rows with optimised tables, byte for byte.
 
 #include "datastorage/plane/pixelplane.h"
 
