@@ -5,8 +5,9 @@
 // reduction to a 2048 x 2048 limit (2048 x 1536, JPEG quality 90) beside vipsthumbnail. Ours is timed
 // from StartSaving to the end of WaitSaving; the tools' start-up is measured on a tiny file and
 // subtracted. The tools read the same pixels from uncompressed files (PPM, vips' own format), so
-// none decodes at a reduced scale. Each side at its own thread setting: ours converts rows beside the encoder and
-// reduces on every processor, vips on its default. CPU time (all threads) is given for both sides.
+// none decodes at a reduced scale. Each side at its own thread setting: ours makes the JPEG blocks,
+// tables and coded scan and the reduction on every processor, vips on its default. CPU time (all
+// threads) is given for both sides.
 
 #include "publish/publishdialog.h"
 
