@@ -416,80 +416,101 @@ struct Job
     std::vector<ComponentPlan> plans;
 };
 
-// Converts band `band` and transforms its blocks; counts every symbol but the first block's DC of
-// each component, whose predecessor lies in the band before.
-void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes, BandCounts& counts)
+// Sizes of a band's buffers, in samples: rows of interleaved or planar samples as read, and the
+// level-shifted component planes widened to whole blocks.
+struct BandLayout
 {
-    const int top = band * BandRows;
-    const int count = std::min(BandRows, job.height - top);
-    const int n = job.components;
-    const std::size_t rowBytes = std::size_t(job.width) * std::size_t(n);
-    const RectT<int> rect(0, top, job.width, top + count);
-    const std::size_t planarSize = std::size_t(job.width) * BandRows;
-    if (!job.planar.empty()) {
-        for (int ci = 0; ci < n; ++ci)
-            getData(*job.planar[std::size_t(ci)], rect, samples + std::size_t(ci) * planarSize, unsigned(job.width));
-    } else {
-        getData(job.plane, rect, samples, unsigned(rowBytes), job.format);
-    }
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    std::size_t rowBytes;
+    std::size_t planarSize;
+    std::size_t stride;
+    std::size_t planeSize;
+};
 
-    // Level-shifted component planes of the band, the last column repeated to whole blocks.
+BandLayout layoutOf(const Job& job)
+{
     const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
-    const std::size_t planeSize = stride * BandRows;
-    for (int y = 0; y < count; ++y) {
-        std::int32_t* out0 = planes + std::size_t(y) * stride;
-        // Sample x of component ci in this row.
-        const auto at = [&](int ci, int x) -> int {
-            return job.planar.empty()
-                ? samples[std::size_t(y) * rowBytes + std::size_t(x) * std::size_t(n) + std::size_t(ci)]
-                : samples[std::size_t(ci) * planarSize + std::size_t(y) * std::size_t(job.width) + std::size_t(x)];
-        };
-        if (job.space == CsRGB) {
-            std::int32_t* out1 = out0 + planeSize;
-            std::int32_t* out2 = out1 + planeSize;
-            int x = 0;
-            if (avx2 && !job.planar.empty()) {
-                const JSAMPLE* row = samples + std::size_t(y) * std::size_t(job.width);
-                x = yccEightsAvx2(row, row + planarSize, row + 2 * planarSize, job.width, out0, out1, out2);
-            }
-            for (; x < job.width; ++x)
-                yccOne(at(0, x), at(1, x), at(2, x), out0[x], out1[x], out2[x]);
-        } else {
-            for (int ci = 0; ci < n; ++ci) {
-                std::int32_t* out = out0 + std::size_t(ci) * planeSize;
-                for (int x = 0; x < job.width; ++x) {
-                    const int v = at(ci, x);
-                    out[x] = (job.space == CsCMYK ? 255 - v : v) - CENTERJSAMPLE;
-                }
-            }
-        }
-        for (int ci = 0; ci < n; ++ci) {
-            std::int32_t* out = out0 + std::size_t(ci) * planeSize;
-            std::fill(out + job.width, out + stride, out[job.width - 1]);
-        }
-    }
-    // Rows below the image repeat its last row up to a whole block.
-    const int blockRows = (count + DCTSIZE - 1) / DCTSIZE;
-    for (int ci = 0; ci < n; ++ci) {
-        std::int32_t* base = planes + std::size_t(ci) * planeSize;
-        for (int y = count; y < blockRows * DCTSIZE; ++y)
-            std::memcpy(
-                base + std::size_t(y) * stride, base + std::size_t(count - 1) * stride, stride * sizeof(std::int32_t));
-    }
+    return { std::size_t(job.width) * std::size_t(job.components), std::size_t(job.width) * BandRows, stride,
+        stride * BandRows };
+}
 
-    const BlockEncoder encode = blockEncoder(true);
+// Reads the band's samples: planar when every channel holds 8 bits, as that needs no interleaving.
+void readBand(const Job& job, const RectT<int>& rect, const BandLayout& layout, JSAMPLE* samples)
+{
+    if (!job.planar.empty()) {
+        for (int ci = 0; ci < job.components; ++ci)
+            getData(
+                *job.planar[std::size_t(ci)], rect, samples + std::size_t(ci) * layout.planarSize, unsigned(job.width));
+    } else {
+        getData(job.plane, rect, samples, unsigned(layout.rowBytes), job.format);
+    }
+}
+
+// Row y of the band as level-shifted component samples, the last column repeated to whole blocks;
+// RGB becomes YCbCr, CMYK is stored inverted.
+void shiftRow(const Job& job, const BandLayout& layout, const JSAMPLE* samples, int y, std::int32_t* planes)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const int n = job.components;
+    std::int32_t* out0 = planes + std::size_t(y) * layout.stride;
+    // Sample x of component ci in this row.
+    const auto at = [&](int ci, int x) -> int {
+        return job.planar.empty()
+            ? samples[std::size_t(y) * layout.rowBytes + std::size_t(x) * std::size_t(n) + std::size_t(ci)]
+            : samples[std::size_t(ci) * layout.planarSize + std::size_t(y) * std::size_t(job.width) + std::size_t(x)];
+    };
+    if (job.space == CsRGB) {
+        std::int32_t* out1 = out0 + layout.planeSize;
+        std::int32_t* out2 = out1 + layout.planeSize;
+        int x = 0;
+        if (avx2 && !job.planar.empty()) {
+            const JSAMPLE* row = samples + std::size_t(y) * std::size_t(job.width);
+            x = yccEightsAvx2(row, row + layout.planarSize, row + 2 * layout.planarSize, job.width, out0, out1, out2);
+        }
+        for (; x < job.width; ++x)
+            yccOne(at(0, x), at(1, x), at(2, x), out0[x], out1[x], out2[x]);
+    } else {
+        for (int ci = 0; ci < n; ++ci) {
+            std::int32_t* out = out0 + std::size_t(ci) * layout.planeSize;
+            for (int x = 0; x < job.width; ++x) {
+                const int v = at(ci, x);
+                out[x] = (job.space == CsCMYK ? 255 - v : v) - CENTERJSAMPLE;
+            }
+        }
+    }
     for (int ci = 0; ci < n; ++ci) {
+        std::int32_t* out = out0 + std::size_t(ci) * layout.planeSize;
+        std::fill(out + job.width, out + layout.stride, out[job.width - 1]);
+    }
+}
+
+// Rows below the image repeat its last row up to a whole block, as the library pads.
+void padBottom(const Job& job, const BandLayout& layout, int count, int blockRows, std::int32_t* planes)
+{
+    for (int ci = 0; ci < job.components; ++ci) {
+        std::int32_t* base = planes + std::size_t(ci) * layout.planeSize;
+        for (int y = count; y < blockRows * DCTSIZE; ++y)
+            std::memcpy(base + std::size_t(y) * layout.stride, base + std::size_t(count - 1) * layout.stride,
+                layout.stride * sizeof(std::int32_t));
+    }
+}
+
+// Transforms the band's blocks into `rows` and counts their symbols, each DC against the block
+// before it, except the first block's, whose predecessor lies in the band before.
+void transformBand(
+    const Job& job, const BandLayout& layout, int band, int blockRows, const std::int32_t* planes, BandCounts& counts)
+{
+    const BlockEncoder encode = blockEncoder(true);
+    for (int ci = 0; ci < job.components; ++ci) {
         const ComponentPlan& plan = job.plans[std::size_t(ci)];
-        const std::int32_t* base = planes + std::size_t(ci) * planeSize;
+        const std::int32_t* base = planes + std::size_t(ci) * layout.planeSize;
         Counts& dc = counts.dc[plan.dcTable];
         Counts& ac = counts.ac[plan.acTable];
         for (int by = 0; by < blockRows; ++by) {
             JBLOCKROW out = job.rows[std::size_t(ci)][band * (BandRows / DCTSIZE) + by];
             for (int bx = 0; bx < job.blocksAcross; ++bx) {
-                const std::int32_t* in = base + std::size_t(by) * DCTSIZE * stride + std::size_t(bx) * DCTSIZE;
+                const std::int32_t* in = base + std::size_t(by) * DCTSIZE * layout.stride + std::size_t(bx) * DCTSIZE;
                 JCOEF* block = out[bx];
-                encode(in, stride, plan, block);
+                encode(in, layout.stride, plan, block);
                 if (bx > 0)
                     countBlock(block, out[bx - 1][0], dc, ac);
                 else if (by > 0)
@@ -499,6 +520,21 @@ void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes
             }
         }
     }
+}
+
+// Converts band `band` and transforms its blocks; counts every symbol but the first block's DC of
+// each component, whose predecessor lies in the band before.
+void encodeBand(const Job& job, int band, JSAMPLE* samples, std::int32_t* planes, BandCounts& counts)
+{
+    const int top = band * BandRows;
+    const int count = std::min(BandRows, job.height - top);
+    const BandLayout layout = layoutOf(job);
+    readBand(job, RectT<int>(0, top, job.width, top + count), layout, samples);
+    for (int y = 0; y < count; ++y)
+        shiftRow(job, layout, samples, y, planes);
+    const int blockRows = (count + DCTSIZE - 1) / DCTSIZE;
+    padBottom(job, layout, count, blockRows, planes);
+    transformBand(job, layout, band, blockRows, planes, counts);
 }
 
 } // namespace
@@ -544,35 +580,33 @@ void codeLengths(const HuffmanTable& table, int (&lengths)[257])
             lengths[table.values[p++]] = length;
 }
 
-} // namespace
+// The longest code Huffman's procedure may produce before the lengths are limited to 16.
+constexpr int MaxCodeLength = 32;
 
-HuffmanTable OptimalTable(Counts freq)
+// The symbol with the smallest non-zero count other than `except`; of equal ones, the larger
+// symbol, as the library picks.
+int smallestCount(const Counts& freq, int except)
 {
-    constexpr int MaxLength = 32;
-    int bits[MaxLength + 1] = {};
-    int codesize[257] = {};
+    int c = -1;
+    long v = 1000000000L;
+    for (int i = 0; i <= 256; ++i) {
+        if (freq[std::size_t(i)] && freq[std::size_t(i)] <= v && i != except) {
+            v = freq[std::size_t(i)];
+            c = i;
+        }
+    }
+    return c;
+}
+
+// Huffman's procedure on the counts: the two smallest trees merged until one is left, every
+// symbol of both one bit longer; `others` chains the symbols of a tree.
+void huffmanCodeSizes(Counts& freq, int (&codesize)[257])
+{
     int others[257];
     std::fill(std::begin(others), std::end(others), -1);
-    // The reserved point takes the last code of the longest length, so that no code is all ones.
-    freq[256] = 1;
     for (;;) {
-        // The two smallest non-zero counts; of equal ones, the larger symbol.
-        int c1 = -1;
-        long v = 1000000000L;
-        for (int i = 0; i <= 256; ++i) {
-            if (freq[std::size_t(i)] && freq[std::size_t(i)] <= v) {
-                v = freq[std::size_t(i)];
-                c1 = i;
-            }
-        }
-        int c2 = -1;
-        v = 1000000000L;
-        for (int i = 0; i <= 256; ++i) {
-            if (freq[std::size_t(i)] && freq[std::size_t(i)] <= v && i != c1) {
-                v = freq[std::size_t(i)];
-                c2 = i;
-            }
-        }
+        int c1 = smallestCount(freq, -1);
+        int c2 = smallestCount(freq, c1);
         if (c2 < 0)
             break;
         freq[std::size_t(c1)] += freq[std::size_t(c2)];
@@ -589,15 +623,25 @@ HuffmanTable OptimalTable(Counts freq)
             ++codesize[c2];
         }
     }
+}
+
+// Codes per length from the code sizes; the library refuses sizes it has no room for.
+void countLengths(const int (&codesize)[257], int (&bits)[MaxCodeLength + 1])
+{
     for (int i = 0; i <= 256; ++i) {
-        if (codesize[i] > MaxLength)
+        if (codesize[i] > MaxCodeLength)
             throw FileFormatError(QStringLiteral("Huffman code size table overflow"));
         if (codesize[i])
             ++bits[codesize[i]];
     }
-    // Lengths above 16: a pair leaves the longest length, one of them taking its prefix, and a
-    // shorter code becomes the prefix of the other and of a code one longer.
-    int i = MaxLength;
+}
+
+// Lengths above 16: a pair leaves the longest length, one of them taking its prefix, and a
+// shorter code becomes the prefix of the other and of a code one longer. Then the reserved
+// point's code, the longest, is dropped.
+void limitLengths(int (&bits)[MaxCodeLength + 1])
+{
+    int i = MaxCodeLength;
     for (; i > 16; --i) {
         while (bits[i] > 0) {
             int j = i - 2;
@@ -613,53 +657,75 @@ HuffmanTable OptimalTable(Counts freq)
         --i;
     if (i > 0)
         --bits[i];
+}
 
+// The table as the library stores it: codes per length, and the symbols by code size, then value.
+HuffmanTable tableOf(const int (&bits)[MaxCodeLength + 1], const int (&codesize)[257])
+{
     HuffmanTable table;
     for (int k = 0; k <= 16; ++k)
         table.bits[k] = UINT8(bits[k]);
     int p = 0;
-    for (int length = 1; length <= MaxLength; ++length)
+    for (int length = 1; length <= MaxCodeLength; ++length)
         for (int symbol = 0; symbol <= 255; ++symbol)
             if (codesize[symbol] == length)
                 table.values[p++] = UINT8(symbol);
     return table;
 }
 
-std::vector<std::uint64_t> FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows,
-    const PixelPlane& plane, ColorSpace space, const ProgressHelper& progress)
+} // namespace
+
+HuffmanTable OptimalTable(Counts freq)
 {
-    jpeg_compress_struct* c = jpeg.compress();
-    const int n = c->num_components;
-    const ChannelSet channels = ChannelSet::standardChannels(space, false);
-    Job job { plane, space, PixelFormat(channels, TypeU8), {}, n, int(c->image_width), int(c->image_height),
-        int((c->image_width + DCTSIZE - 1) / DCTSIZE), rows, {} };
+    int bits[MaxCodeLength + 1] = {};
+    int codesize[257] = {};
+    // The reserved point takes the last code of the longest length, so that no code is all ones.
+    freq[256] = 1;
+    huffmanCodeSizes(freq, codesize);
+    countLengths(codesize, bits);
+    limitLengths(bits);
+    return tableOf(bits, codesize);
+}
+
+namespace {
+
+// The plane's 8-bit channels in component order, or none when any is missing or wider, so that
+// bands are read channel by channel only where no conversion is needed.
+std::vector<const DataChannel*> planarChannels(const PixelPlane& plane, const ChannelSet& channels, int n)
+{
+    std::vector<const DataChannel*> planar;
     for (const Channel ch : channels) {
         const DataChannel* channel = plane.channelType(ch) == TypeU8 ? plane.channelReadOnly(ch) : nullptr;
         if (!channel)
             break;
-        job.planar.push_back(channel);
+        planar.push_back(channel);
     }
-    if (int(job.planar.size()) != n)
-        job.planar.clear();
-    job.plans.resize(std::size_t(n));
-    for (int ci = 0; ci < n; ++ci) {
-        const jpeg_component_info& component = c->comp_info[ci];
-        ComponentPlan& plan = job.plans[std::size_t(ci)];
+    if (int(planar.size()) != n)
+        planar.clear();
+    return planar;
+}
+
+// Each component's divisors and Huffman tables, worked out once for all bands.
+std::vector<ComponentPlan> componentPlans(const jpeg_compress_struct& c)
+{
+    std::vector<ComponentPlan> plans(std::size_t(c.num_components));
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        const jpeg_component_info& component = c.comp_info[ci];
+        ComponentPlan& plan = plans[std::size_t(ci)];
+        plan = planOf(c.quant_tbl_ptrs[component.quant_tbl_no]->quantval);
         plan.dcTable = component.dc_tbl_no;
         plan.acTable = component.ac_tbl_no;
-        const int dc = plan.dcTable;
-        const int ac = plan.acTable;
-        plan = planOf(c->quant_tbl_ptrs[component.quant_tbl_no]->quantval);
-        plan.dcTable = dc;
-        plan.acTable = ac;
     }
+    return plans;
+}
 
-    const int bands = (job.height + BandRows - 1) / BandRows;
-    std::vector<BandCounts> counts(static_cast<std::size_t>(bands));
-    progress.setEstimate(bands);
+// Encodes every band. One call per thread, each taking bands in turn with buffers of its own; the
+// calling thread reports the bands done so far and is where a cancel surfaces.
+void encodeBands(const Job& job, std::vector<BandCounts>& counts, const ProgressHelper& progress)
+{
+    const int bands = int(counts.size());
+    const int n = job.components;
     const std::size_t stride = std::size_t(job.blocksAcross) * DCTSIZE;
-    // One call per thread, each taking bands in turn with buffers of its own; the calling thread
-    // reports the bands done so far and is where a cancel surfaces.
     const std::thread::id caller = std::this_thread::get_id();
     const int threads = std::min(resolveThreads(0), bands);
     std::atomic<int> next { 0 };
@@ -684,59 +750,114 @@ std::vector<std::uint64_t> FillBlocks(JpegFileStruct& jpeg, const std::vector<JB
     });
     for (; reported < bands; ++reported)
         progress.NextStep();
+}
 
-    // Totals, with the first block of each band against the last block before it.
+// Counts the first block of each band against the last block before it, which the band's own
+// thread could not see.
+void countBandStarts(const Job& job, std::vector<BandCounts>& counts)
+{
+    const int bands = int(counts.size());
+    for (int ci = 0; ci < job.components; ++ci) {
+        const ComponentPlan& plan = job.plans[std::size_t(ci)];
+        const JBLOCKARRAY rows = job.rows[std::size_t(ci)];
+        for (int band = 0; band < bands; ++band) {
+            const int blockRow = band * (BandRows / DCTSIZE);
+            const int lastDc = band == 0 ? 0 : rows[blockRow - 1][job.blocksAcross - 1][0];
+            BandCounts& own = counts[std::size_t(band)];
+            countBlock(rows[blockRow][0], lastDc, own.dc[plan.dcTable], own.ac[plan.acTable]);
+        }
+    }
+}
+
+// The whole image's symbol counts per table, and which tables the components use.
+struct Totals
+{
     Counts dc[NUM_HUFF_TBLS] {};
     Counts ac[NUM_HUFF_TBLS] {};
     bool usedDc[NUM_HUFF_TBLS] = {};
     bool usedAc[NUM_HUFF_TBLS] = {};
-    for (int ci = 0; ci < n; ++ci) {
-        const ComponentPlan& plan = job.plans[std::size_t(ci)];
-        usedDc[plan.dcTable] = usedAc[plan.acTable] = true;
-        for (int band = 0; band < bands; ++band) {
-            const int blockRow = band * (BandRows / DCTSIZE);
-            const int lastDc = band == 0 ? 0 : rows[std::size_t(ci)][blockRow - 1][job.blocksAcross - 1][0];
-            BandCounts& own = counts[std::size_t(band)];
-            countBlock(rows[std::size_t(ci)][blockRow][0], lastDc, own.dc[plan.dcTable], own.ac[plan.acTable]);
-        }
-    }
+};
+
+Totals totalsOf(const Job& job, const std::vector<BandCounts>& counts)
+{
+    Totals totals;
+    for (const ComponentPlan& plan : job.plans)
+        totals.usedDc[plan.dcTable] = totals.usedAc[plan.acTable] = true;
     for (const BandCounts& band : counts) {
         for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
             for (std::size_t k = 0; k < 257; ++k) {
-                dc[t][k] += band.dc[t][k];
-                ac[t][k] += band.ac[t][k];
+                totals.dc[t][k] += band.dc[t][k];
+                totals.ac[t][k] += band.ac[t][k];
             }
         }
     }
-    int dcLength[NUM_HUFF_TBLS][257] = {};
-    int acLength[NUM_HUFF_TBLS][257] = {};
+    return totals;
+}
+
+// Code length by symbol of each table, zero for the tables not used.
+struct CodeLengths
+{
+    int dc[NUM_HUFF_TBLS][257] = {};
+    int ac[NUM_HUFF_TBLS][257] = {};
+};
+
+// Sets the optimal table of each used table on the compressor; their lengths size the bands.
+CodeLengths setOptimalTables(JpegFileStruct& jpeg, const Totals& totals)
+{
+    CodeLengths lengths;
     for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
-        if (usedDc[t]) {
-            const HuffmanTable table = OptimalTable(dc[t]);
+        if (totals.usedDc[t]) {
+            const HuffmanTable table = OptimalTable(totals.dc[t]);
             jpeg.SetHuffmanTable(true, t, table.bits, table.values);
-            codeLengths(table, dcLength[t]);
+            codeLengths(table, lengths.dc[t]);
         }
-        if (usedAc[t]) {
-            const HuffmanTable table = OptimalTable(ac[t]);
+        if (totals.usedAc[t]) {
+            const HuffmanTable table = OptimalTable(totals.ac[t]);
             jpeg.SetHuffmanTable(false, t, table.bits, table.values);
-            codeLengths(table, acLength[t]);
+            codeLengths(table, lengths.ac[t]);
         }
     }
-    // A symbol's code and the extra bits of the magnitude it announces (its low four bits; a DC
-    // symbol is the count itself).
-    std::vector<std::uint64_t> bits(static_cast<std::size_t>(bands), 0);
-    for (int band = 0; band < bands; ++band) {
-        const BandCounts& own = counts[std::size_t(band)];
+    return lengths;
+}
+
+// Each band's length in bits: a symbol's code and the extra bits of the magnitude it announces
+// (its low four bits; a DC symbol is the count itself).
+std::vector<std::uint64_t> bandBitsOf(const std::vector<BandCounts>& counts, const CodeLengths& lengths)
+{
+    std::vector<std::uint64_t> bits(counts.size(), 0);
+    for (std::size_t band = 0; band < counts.size(); ++band) {
+        const BandCounts& own = counts[band];
         std::uint64_t sum = 0;
         for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
             for (int k = 0; k < 256; ++k) {
-                sum += std::uint64_t(own.dc[t][std::size_t(k)]) * std::uint64_t(dcLength[t][k] + k);
-                sum += std::uint64_t(own.ac[t][std::size_t(k)]) * std::uint64_t(acLength[t][k] + (k & 15));
+                sum += std::uint64_t(own.dc[t][std::size_t(k)]) * std::uint64_t(lengths.dc[t][k] + k);
+                sum += std::uint64_t(own.ac[t][std::size_t(k)]) * std::uint64_t(lengths.ac[t][k] + (k & 15));
             }
         }
-        bits[std::size_t(band)] = sum;
+        bits[band] = sum;
     }
     return bits;
+}
+
+} // namespace
+
+std::vector<std::uint64_t> FillBlocks(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows,
+    const PixelPlane& plane, ColorSpace space, const ProgressHelper& progress)
+{
+    const jpeg_compress_struct& c = *jpeg.compress();
+    const int n = c.num_components;
+    const ChannelSet channels = ChannelSet::standardChannels(space, false);
+    const Job job { plane, space, PixelFormat(channels, TypeU8), planarChannels(plane, channels, n), n,
+        int(c.image_width), int(c.image_height), int((c.image_width + DCTSIZE - 1) / DCTSIZE), rows,
+        componentPlans(c) };
+
+    const int bands = (job.height + BandRows - 1) / BandRows;
+    std::vector<BandCounts> counts(static_cast<std::size_t>(bands));
+    progress.setEstimate(bands);
+    encodeBands(job, counts, progress);
+    countBandStarts(job, counts);
+    const CodeLengths lengths = setOptimalTables(jpeg, totalsOf(job, counts));
+    return bandBitsOf(counts, lengths);
 }
 
 namespace {
@@ -858,12 +979,10 @@ void putMarker(QByteArray& out, int code, int length)
     out.append(char(length & 0xFF));
 }
 
-// The markers the library writes between the header and the entropy-coded data: quantisation
-// tables in component order (each once), the frame, the Huffman tables of the scan (each once)
-// and the scan header.
-QByteArray scanHead(const jpeg_compress_struct& c)
+// The quantisation tables in component order, each once, in zig-zag order; 16-bit entries only
+// where a table needs them. Returns whether any did, which rules out a baseline frame.
+bool putQuantTables(QByteArray& out, const jpeg_compress_struct& c)
 {
-    QByteArray out;
     bool sentQuant[NUM_QUANT_TBLS] = {};
     bool wide = false;
     for (int ci = 0; ci < c.num_components; ++ci) {
@@ -885,6 +1004,12 @@ QByteArray scanHead(const jpeg_compress_struct& c)
             out.append(char(value & 0xFF));
         }
     }
+    return wide;
+}
+
+// The frame header: baseline unless a table is wide or a component uses Huffman tables past 1.
+void putFrame(QByteArray& out, const jpeg_compress_struct& c, bool wide)
+{
     bool baseline = !wide;
     for (int ci = 0; ci < c.num_components; ++ci)
         baseline = baseline && c.comp_info[ci].dc_tbl_no <= 1 && c.comp_info[ci].ac_tbl_no <= 1;
@@ -901,29 +1026,42 @@ QByteArray scanHead(const jpeg_compress_struct& c)
         out.append(char((component.h_samp_factor << 4) + component.v_samp_factor));
         out.append(char(component.quant_tbl_no));
     }
+}
+
+// One Huffman table marker; `index` carries the class in its high nibble.
+void putHuffmanTable(QByteArray& out, const JHUFF_TBL& table, int index)
+{
+    int length = 0;
+    for (int i = 1; i <= 16; ++i)
+        length += table.bits[i];
+    putMarker(out, 0xC4, length + 2 + 1 + 16);
+    out.append(char(index));
+    for (int i = 1; i <= 16; ++i)
+        out.append(char(table.bits[i]));
+    out.append(reinterpret_cast<const char*>(table.huffval), length);
+}
+
+// The scan's Huffman tables in component order, each once, DC before AC.
+void putHuffmanTables(QByteArray& out, const jpeg_compress_struct& c)
+{
     bool sentDc[NUM_HUFF_TBLS] = {};
     bool sentAc[NUM_HUFF_TBLS] = {};
-    const auto huffman = [&](const JHUFF_TBL& table, int index) {
-        int length = 0;
-        for (int i = 1; i <= 16; ++i)
-            length += table.bits[i];
-        putMarker(out, 0xC4, length + 2 + 1 + 16);
-        out.append(char(index));
-        for (int i = 1; i <= 16; ++i)
-            out.append(char(table.bits[i]));
-        out.append(reinterpret_cast<const char*>(table.huffval), length);
-    };
     for (int ci = 0; ci < c.num_components; ++ci) {
         const jpeg_component_info& component = c.comp_info[ci];
         if (!sentDc[component.dc_tbl_no]) {
             sentDc[component.dc_tbl_no] = true;
-            huffman(*c.dc_huff_tbl_ptrs[component.dc_tbl_no], component.dc_tbl_no);
+            putHuffmanTable(out, *c.dc_huff_tbl_ptrs[component.dc_tbl_no], component.dc_tbl_no);
         }
         if (!sentAc[component.ac_tbl_no]) {
             sentAc[component.ac_tbl_no] = true;
-            huffman(*c.ac_huff_tbl_ptrs[component.ac_tbl_no], component.ac_tbl_no + 0x10);
+            putHuffmanTable(out, *c.ac_huff_tbl_ptrs[component.ac_tbl_no], component.ac_tbl_no + 0x10);
         }
     }
+}
+
+// The header of the one scan: every component, the full spectrum, no successive approximation.
+void putScanHeader(QByteArray& out, const jpeg_compress_struct& c)
+{
     putMarker(out, 0xDA, 2 * c.num_components + 2 + 1 + 3);
     out.append(char(c.num_components));
     for (int ci = 0; ci < c.num_components; ++ci) {
@@ -933,66 +1071,88 @@ QByteArray scanHead(const jpeg_compress_struct& c)
     out.append(char(0));
     out.append(char(DCTSIZE2 - 1));
     out.append(char(0));
+}
+
+// The markers the library writes between the header and the entropy-coded data: quantisation
+// tables in component order (each once), the frame, the Huffman tables of the scan (each once)
+// and the scan header.
+QByteArray scanHead(const jpeg_compress_struct& c)
+{
+    QByteArray out;
+    const bool wide = putQuantTables(out, c);
+    putFrame(out, c, wide);
+    putHuffmanTables(out, c);
+    putScanHeader(out, c);
     return out;
 }
 
-} // namespace
-
-void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const std::vector<std::uint64_t>& bandBits)
+// The code tables by index, DC ones first, made for the tables the components use.
+std::vector<CodeTable> codeTables(const jpeg_compress_struct& c)
 {
-    const jpeg_compress_struct& c = *jpeg.compress();
-    const int n = c.num_components;
-    const int across = int((c.image_width + DCTSIZE - 1) / DCTSIZE);
-    const int down = int((c.image_height + DCTSIZE - 1) / DCTSIZE);
     std::vector<CodeTable> codes(static_cast<std::size_t>(2 * NUM_HUFF_TBLS));
-    std::vector<ScanTables> tables(static_cast<std::size_t>(n));
-    for (int ci = 0; ci < n; ++ci) {
+    for (int ci = 0; ci < c.num_components; ++ci) {
         const int d = c.comp_info[ci].dc_tbl_no;
         const int a = c.comp_info[ci].ac_tbl_no;
         codes[std::size_t(d)] = codeTable(*c.dc_huff_tbl_ptrs[d]);
         codes[std::size_t(NUM_HUFF_TBLS + a)] = codeTable(*c.ac_huff_tbl_ptrs[a]);
     }
+    return codes;
+}
+
+// Each component's tables, pointing into `codes`, so that the coder looks nothing up by index.
+std::vector<ScanTables> scanTables(const jpeg_compress_struct& c, const std::vector<CodeTable>& codes)
+{
     static const ZigZagBits order;
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    for (int ci = 0; ci < n; ++ci)
+    std::vector<ScanTables> tables(static_cast<std::size_t>(c.num_components));
+    for (int ci = 0; ci < c.num_components; ++ci)
         tables[std::size_t(ci)] = { &codes[std::size_t(c.comp_info[ci].dc_tbl_no)],
             &codes[std::size_t(NUM_HUFF_TBLS + c.comp_info[ci].ac_tbl_no)], &order, avx2 };
+    return tables;
+}
 
-    // Each band's length in bits follows from its symbol counts, so every band knows where its
-    // first bit falls and is coded, stuffed, on a thread of its own from the DC values before it.
-    constexpr int BandBlockRows = BandRows / DCTSIZE;
-    const int bands = (down + BandBlockRows - 1) / BandBlockRows;
-    std::vector<std::uint64_t> startBits(static_cast<std::size_t>(bands) + 1, 0);
-    for (int band = 0; band < bands; ++band)
-        startBits[std::size_t(band) + 1] = startBits[std::size_t(band)] + bandBits[std::size_t(band)];
-    std::vector<BitString> strings(static_cast<std::size_t>(bands));
-    parallelRows(bands, 1, 0, [&](int firstBand, int endBand) {
-        for (int band = firstBand; band < endBand; ++band) {
-            // A local writer, so that its state stays in registers while bytes are stored.
-            BitString out;
-            out.start(bandBits[std::size_t(band)] + 8, int(startBits[std::size_t(band)] % 8));
-            const int top = band * BandBlockRows;
-            const int bottom = std::min(down, top + BandBlockRows);
-            int lastDc[MAX_COMPONENTS] = {};
-            for (int ci = 0; ci < n && top > 0; ++ci)
-                lastDc[ci] = rows[std::size_t(ci)][top - 1][across - 1][0];
-            for (int by = top; by < bottom; ++by) {
-                for (int bx = 0; bx < across; ++bx) {
-                    for (int ci = 0; ci < n; ++ci) {
-                        const JCOEF* block = rows[std::size_t(ci)][by][bx];
-                        encodeSymbols(block, lastDc[ci], tables[std::size_t(ci)], out);
-                        lastDc[ci] = block[0];
-                    }
-                }
+// Block rows per band, the same bands as FillBlocks counted.
+constexpr int BandBlockRows = BandRows / DCTSIZE;
+
+// Where the scan's blocks lie: the block rows of every component, blocks across and down.
+struct ScanBlocks
+{
+    const std::vector<JBLOCKARRAY>& rows;
+    const std::vector<ScanTables>& tables;
+    int across;
+    int down;
+};
+
+// Codes band `band` into `into`, its first bit `startBit` into the scan, from the DC values of
+// the band before.
+void codeBand(const ScanBlocks& scan, int band, std::uint64_t bits, std::uint64_t startBit, BitString& into)
+{
+    const int n = int(scan.tables.size());
+    // A local writer, so that its state stays in registers while bytes are stored.
+    BitString out;
+    out.start(bits + 8, int(startBit % 8));
+    const int top = band * BandBlockRows;
+    const int bottom = std::min(scan.down, top + BandBlockRows);
+    int lastDc[MAX_COMPONENTS] = {};
+    for (int ci = 0; ci < n && top > 0; ++ci)
+        lastDc[ci] = scan.rows[std::size_t(ci)][top - 1][scan.across - 1][0];
+    for (int by = top; by < bottom; ++by) {
+        for (int bx = 0; bx < scan.across; ++bx) {
+            for (int ci = 0; ci < n; ++ci) {
+                const JCOEF* block = scan.rows[std::size_t(ci)][by][bx];
+                encodeSymbols(block, lastDc[ci], scan.tables[std::size_t(ci)], out);
+                lastDc[ci] = block[0];
             }
-            out.drain();
-            strings[std::size_t(band)] = std::move(out);
         }
-    });
+    }
+    out.drain();
+    into = std::move(out);
+}
 
-    // The bands joined: each shared byte made of the bits on both sides of a boundary, the last
-    // byte filled with ones.
-    const QByteArray head = scanHead(c);
+// The bands joined after the head: each shared byte made of the bits on both sides of a
+// boundary, the last byte filled with ones, then the end marker.
+QByteArray joinBands(const QByteArray& head, const std::vector<BitString>& strings)
+{
     std::size_t total = std::size_t(head.size()) + 8;
     for (const BitString& band : strings)
         total += std::size_t(band.end - band.bytes.get()) + 2;
@@ -1029,7 +1189,32 @@ void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const
     *at++ = char(0xFF);
     *at++ = char(0xD9);
     data.truncate(qsizetype(at - data.constData()));
-    jpeg.FinishWithStream(data);
+    return data;
+}
+
+} // namespace
+
+void WriteScan(JpegFileStruct& jpeg, const std::vector<JBLOCKARRAY>& rows, const std::vector<std::uint64_t>& bandBits)
+{
+    const jpeg_compress_struct& c = *jpeg.compress();
+    const std::vector<CodeTable> codes = codeTables(c);
+    const std::vector<ScanTables> tables = scanTables(c, codes);
+    const ScanBlocks scan { rows, tables, int((c.image_width + DCTSIZE - 1) / DCTSIZE),
+        int((c.image_height + DCTSIZE - 1) / DCTSIZE) };
+
+    // Each band's length in bits follows from its symbol counts, so every band knows where its
+    // first bit falls and is coded, stuffed, on a thread of its own from the DC values before it.
+    const int bands = (scan.down + BandBlockRows - 1) / BandBlockRows;
+    std::vector<std::uint64_t> startBits(static_cast<std::size_t>(bands) + 1, 0);
+    for (int band = 0; band < bands; ++band)
+        startBits[std::size_t(band) + 1] = startBits[std::size_t(band)] + bandBits[std::size_t(band)];
+    std::vector<BitString> strings(static_cast<std::size_t>(bands));
+    parallelRows(bands, 1, 0, [&](int firstBand, int endBand) {
+        for (int band = firstBand; band < endBand; ++band)
+            codeBand(scan, band, bandBits[std::size_t(band)], startBits[std::size_t(band)], strings[std::size_t(band)]);
+    });
+
+    jpeg.FinishWithStream(joinBands(scanHead(c), strings));
 }
 
 } // namespace Nuvra::Document::FileFormat::JpegBlocks
