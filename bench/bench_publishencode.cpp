@@ -4,8 +4,10 @@
 // PNG (compression 6, the result has a varying alpha) beside vips pngsave --compression 6, and the
 // reduction to a 2048 x 2048 limit (2048 x 1536, JPEG quality 90) beside vipsthumbnail. Ours is timed
 // from StartSaving to the end of WaitSaving; the tools' start-up is measured on a tiny file and
-// subtracted. Each side at its own thread setting: ours converts rows beside the encoder and
-// reduces on every processor, vips on its default. CPU time (all threads) is given for both sides.
+// subtracted. The tools read the same pixels from uncompressed files (PPM, vips' own format), so
+// none decodes at a reduced scale. Each side at its own thread setting: ours makes the JPEG blocks,
+// tables and coded scan and the reduction on every processor, vips on its default. CPU time (all
+// threads) is given for both sides.
 
 #include "publish/publishdialog.h"
 
@@ -23,6 +25,8 @@
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,17 +95,35 @@ public:
     }
 };
 
+// Whether the pyramid's levels are computed before the clock starts, as the window's view holds
+// them when the dialog opens, or on first reading inside the timed span.
+enum class Levels { Built, Cold };
+
+void buildLevels(const DataStorage::DataPyramid& pyramid)
+{
+    for (int k = 1; k < pyramid.levelCount(); ++k) {
+        const DataStorage::PyramidLevel& level = pyramid.level(k);
+        for (DataStorage::Channel c = 1; c < DataStorage::PyramidLevel::SlotCount; ++c)
+            if (level.hasChannel(c))
+                benchmark::DoNotOptimize(level.channelReadOnly(level.rect(), c));
+    }
+}
+
 // Milliseconds from StartSaving to the encoded file, the CPU milliseconds of all the process's
-// threads over it, and the file's size.
-double oursMs(const DataStorage::PixelPlane& plane, int limit, qint64& bytes, double& cpuMs)
+// threads over it, the milliseconds StartSaving holds the window's thread, and the file's size.
+double oursMs(
+    const DataStorage::PixelPlane& plane, int limit, Levels levels, qint64& bytes, double& cpuMs, double& startMs)
 {
     const DataStorage::DataPyramid pyramid(plane);
+    if (levels == Levels::Built)
+        buildLevels(pyramid);
     UploadDialog dialog(limit);
     dialog.SetDataSource({}, pyramid);
     QElapsedTimer clock;
     const Bench::ProcessUsage before = Bench::ProcessUsage::now();
     clock.start();
     dialog.StartSaving();
+    startMs = double(clock.nsecsElapsed()) / 1e6;
     const bool ok = dialog.WaitSaving();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     const Bench::ProcessUsage used = Bench::ProcessUsage::now() - before;
@@ -110,8 +132,8 @@ double oursMs(const DataStorage::PixelPlane& plane, int limit, qint64& bytes, do
     return ms;
 }
 
-void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int limit, const char* peerName,
-    const QString& program, const QStringList& tinyArguments, const QStringList& arguments)
+void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int limit, Levels levels,
+    const char* peerName, const QString& program, const QStringList& tinyArguments, const QStringList& arguments)
 {
     if (!setup().ok) {
         state.SkipWithError("vips could not prepare the inputs");
@@ -121,9 +143,12 @@ void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int 
     Bench::BestTimes ours;
     Bench::BestTimes theirs;
     qint64 bytes = 0;
+    double startMs = 0;
     for (auto _ : state) {
         double cpuMs = 0;
-        const double wallMs = oursMs(plane, limit, bytes, cpuMs);
+        double start = 0;
+        const double wallMs = oursMs(plane, limit, levels, bytes, cpuMs, start);
+        startMs = std::max(startMs, start);
         ours.add(wallMs, cpuMs);
         if (peer.available()) {
             const Bench::PeerTimes times = peer.run(arguments);
@@ -135,6 +160,7 @@ void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int 
         state.SkipWithError("the encoding failed");
     state.counters["ours_ms"] = ours.wall;
     state.counters["ours_cpu_ms"] = ours.cpu;
+    state.counters["ours_start_ms"] = startMs;
     state.counters["peer_cpu_ms"] = theirs.cpu;
     state.counters["MB"] = double(bytes) / 1e6;
     const std::string note = Bench::reportPeer(
@@ -145,7 +171,7 @@ void compare(benchmark::State& state, const DataStorage::PixelPlane& plane, int 
 void BM_JpegQ90(benchmark::State& state)
 {
     const QString out = setup().dir.filePath(QStringLiteral("cjpeg.jpg"));
-    compare(state, setup().rgb, 0, "cjpeg", QStringLiteral("cjpeg"),
+    compare(state, setup().rgb, 0, Levels::Built, "cjpeg", QStringLiteral("cjpeg"),
         { QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), out, setup().tinyPpm },
         { QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), out, setup().ppm });
 }
@@ -157,7 +183,7 @@ void BM_JpegQ90SameSettings(benchmark::State& state)
     const QString out = setup().dir.filePath(QStringLiteral("cjpeg.jpg"));
     const QStringList settings { QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
         QStringLiteral("1x1"), QStringLiteral("-optimize"), QStringLiteral("-outfile"), out };
-    compare(state, setup().rgb, 0, "cjpeg -sample 1x1 -optimize", QStringLiteral("cjpeg"),
+    compare(state, setup().rgb, 0, Levels::Built, "cjpeg -sample 1x1 -optimize", QStringLiteral("cjpeg"),
         settings + QStringList { setup().tinyPpm }, settings + QStringList { setup().ppm });
 }
 BENCHMARK(BM_JpegQ90SameSettings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -165,19 +191,34 @@ BENCHMARK(BM_JpegQ90SameSettings)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_PngCompression6(benchmark::State& state)
 {
     const QString out = setup().dir.filePath(QStringLiteral("vips.png"));
-    compare(state, setup().rgba, 0, "vips pngsave", QStringLiteral("vips"),
+    compare(state, setup().rgba, 0, Levels::Built, "vips pngsave", QStringLiteral("vips"),
         { QStringLiteral("pngsave"), setup().tinyV, out, QStringLiteral("--compression"), QStringLiteral("6") },
         { QStringLiteral("pngsave"), setup().rgbaV, out, QStringLiteral("--compression"), QStringLiteral("6") });
 }
 BENCHMARK(BM_PngCompression6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_ReducedTo2048(benchmark::State& state)
+void reduced(benchmark::State& state, Levels levels)
 {
     const QString out = setup().dir.filePath(QStringLiteral("thumb.jpg[Q=90]"));
-    compare(state, setup().rgb, 2048, "vipsthumbnail", QStringLiteral("vipsthumbnail"),
+    compare(state, setup().rgb, 2048, levels, "vipsthumbnail", QStringLiteral("vipsthumbnail"),
         { setup().tinyV, QStringLiteral("-s"), QStringLiteral("2048x1536"), QStringLiteral("-o"), out },
         { setup().rgbV, QStringLiteral("-s"), QStringLiteral("2048x1536"), QStringLiteral("-o"), out });
 }
+
+// The levels already built, as the window holds them: the reduction starts from the level at most
+// twice the limit (2832 x 2124), while vipsthumbnail starts from the whole image.
+void BM_ReducedTo2048(benchmark::State& state)
+{
+    reduced(state, Levels::Built);
+}
 BENCHMARK(BM_ReducedTo2048)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Levels computed inside the span, as before: the whole image's reduction to that level and the
+// preview's levels are made where StartSaving reads them, on the window's thread.
+void BM_ReducedTo2048ColdLevels(benchmark::State& state)
+{
+    reduced(state, Levels::Cold);
+}
+BENCHMARK(BM_ReducedTo2048ColdLevels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -84,6 +85,68 @@ std::vector<ns_Bicubic::RescaleWeights> planeWeights(int dstSize, int srcSize)
     return out;
 }
 
+// The column records as arrays for the vector code, and the span of columns whose four taps all
+// lie inside the source (the edge columns form a prefix and a suffix).
+struct ColumnTaps
+{
+    std::vector<std::int32_t> first; // n - 1
+    std::vector<float> w[4];
+    int begin = 0;
+    int end = 0;
+};
+
+ColumnTaps columnTaps(const std::vector<ns_Bicubic::RescaleWeights>& wx)
+{
+    ColumnTaps taps;
+    const int n = int(wx.size());
+    taps.first.resize(wx.size());
+    for (std::vector<float>& w : taps.w)
+        w.resize(wx.size());
+    for (int x = 0; x < n; ++x) {
+        taps.first[std::size_t(x)] = wx[std::size_t(x)].n - 1;
+        for (int c = 0; c < 4; ++c)
+            taps.w[c][std::size_t(x)] = wx[std::size_t(x)].w[c];
+    }
+    while (taps.begin < n && wx[std::size_t(taps.begin)].edge)
+        ++taps.begin;
+    taps.end = taps.begin;
+    while (taps.end < n && !wx[std::size_t(taps.end)].edge)
+        ++taps.end;
+    return taps;
+}
+
+// Eight 8-bit results at a time over columns [x, end) of one row whose four source rows start at
+// `rows`: per lane the same products and sums in the same order as one sample at a time, and
+// the same rounding and clamping. Returns the first column left undone.
+__attribute__((target("avx2"))) int bicubicEightsU8(const unsigned char* rows, std::size_t pitch,
+    const ColumnTaps& taps, const float* wy, int x, int end, unsigned char* out)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    for (; x + 8 <= end; x += 8) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.first.data() + x));
+        __m256 wc[4];
+        for (int c = 0; c < 4; ++c)
+            wc[c] = _mm256_loadu_ps(taps.w[c].data() + x);
+        __m256 acc = _mm256_setzero_ps();
+        for (int k = 0; k < 4; ++k) {
+            // The four taps of each lane are four neighbouring bytes: one 32-bit gather.
+            const __m256i four
+                = _mm256_i32gather_epi32(reinterpret_cast<const int*>(rows + std::size_t(k) * pitch), first, 1);
+            const __m256 wk = _mm256_set1_ps(wy[k]);
+            for (int c = 0; c < 4; ++c) {
+                const __m256 v = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(four, 8 * c), low));
+                acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_mul_ps(v, wc[c]), wk));
+            }
+        }
+        __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(acc, _mm256_set1_ps(0.5f)));
+        r = _mm256_blendv_epi8(r, low, _mm256_castps_si256(_mm256_cmp_ps(acc, _mm256_set1_ps(255.0f), _CMP_GE_OQ)));
+        r = _mm256_and_si256(r, _mm256_castps_si256(_mm256_cmp_ps(acc, _mm256_setzero_ps(), _CMP_GT_OQ)));
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    return x;
+}
+
 // Separable-weight bicubic of every channel in work from src to dst, in strips of 64 rows (one
 // tile row of the destination), the strips shared by several threads: each strip reads its own
 // band of source rows and writes its own tiles, with the same arithmetic on any thread.
@@ -102,6 +165,9 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
     }
     const std::vector<ns_Bicubic::RescaleWeights> wx = planeWeights(dw, sw);
     const std::vector<ns_Bicubic::RescaleWeights> wy = planeWeights(dh, sh);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool eights = std::is_same_v<T, unsigned char> && avx2;
+    const ColumnTaps taps = eights ? columnTaps(wx) : ColumnTaps();
 
     const long long bandRows = (64LL * sh) / dh + 5;
     const std::size_t sPitch = std::size_t(sw);
@@ -129,7 +195,7 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
                   T* out = rows.data() + std::size_t(y - y0) * std::size_t(dw);
                   const long long top = (long long)ry.n - 1;
                   const bool rowsIn = !ry.edge && top >= r0 && top + 3 < r1;
-                  for (int x = 0; x < dw; ++x) {
+                  const auto sample = [&](int x) {
                       const ns_Bicubic::RescaleWeights& rx = wx[std::size_t(x)];
                       float acc = 0.0f;
                       if (rowsIn && !rx.edge) {
@@ -150,8 +216,19 @@ bool bicubicPass(const SrcPlane& src, DstPlane& dst, const ChannelSet& work, Pro
                               }
                           }
                       }
-                      out[x] = storeValue<T>(acc, limit01);
+                      return storeValue<T>(acc, limit01);
+                  };
+                  int x = 0;
+                  if constexpr (std::is_same_v<T, unsigned char>) {
+                      if (eights && rowsIn) {
+                          for (; x < taps.begin; ++x)
+                              out[x] = sample(x);
+                          x = bicubicEightsU8(
+                              band.data() + std::size_t(top - g) * sPitch, sPitch, taps, ry.w, x, taps.end, out);
+                      }
                   }
+                  for (; x < dw; ++x)
+                      out[x] = sample(x);
                   if (progress) {
                       if (progress->isCanceled())
                           return;

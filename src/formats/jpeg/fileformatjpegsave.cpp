@@ -2,14 +2,12 @@
 // as a baseline stream with its metadata markers and always an ICC profile.
 
 #include "datastorage/plane/channelset.h"
-#include "datastorage/plane/pixelformat.h"
-#include "datastorage/plane/planeops.h"
-#include "datastorage/tiles/tiledescriptor.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/fileformatjpeg.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "formats/jpeg/jpegblocks.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/progresshelper.h"
@@ -20,11 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -93,143 +87,6 @@ QByteArray profileBytes(const FileSaveOptionsJpeg& options, ColorSpace space, bo
     return buffer.data();
 }
 
-// Rows are read out of the plane a band of one tile row at a time, so that each tile is opened
-// once per band instead of once per row. A helper thread converts the next band while the library
-// compresses the current one; the bytes are the same as converting in turn.
-class BandFeeder
-{
-public:
-    BandFeeder(const PixelPlane& plane, ColorSpace space, std::size_t rowBytes, unsigned bandRows, unsigned height)
-        : m_plane(plane)
-        , m_space(space)
-        , m_format(ChannelSet::standardChannels(space, false), TypeU8)
-        , m_rowBytes(rowBytes)
-        , m_bandRows(bandRows)
-        , m_height(height)
-    {
-        for (std::vector<JSAMPLE>& slot : m_slots)
-            slot.resize(rowBytes * bandRows);
-        if (height > bandRows)
-            m_helper = std::thread([this] { produce(); });
-    }
-
-    ~BandFeeder()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        if (m_helper.joinable())
-            m_helper.join();
-    }
-
-    BandFeeder(const BandFeeder&) = delete;
-    BandFeeder& operator=(const BandFeeder&) = delete;
-
-    // The band that starts at row `top` (a multiple of the band height), converted.
-    JSAMPLE* band(unsigned top)
-    {
-        const unsigned index = top / m_bandRows;
-        std::vector<JSAMPLE>& slot = m_slots[index % SlotCount];
-        if (!m_helper.joinable()) {
-            convert(top, slot.data());
-            return slot.data();
-        }
-        std::unique_lock<std::mutex> lock(m_lock);
-        // The band before this one is compressed: its slot may be refilled.
-        m_consumed = index;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_produced > index || m_failure; });
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        return slot.data();
-    }
-
-private:
-    static constexpr unsigned SlotCount = 2;
-
-    void convert(unsigned top, JSAMPLE* out) const
-    {
-        const unsigned count = std::min(m_bandRows, m_height - top);
-        getData(m_plane, RectT<int>(0, int(top), m_plane.width(), int(top + count)), out,
-            static_cast<unsigned>(m_rowBytes), m_format);
-        if (m_space == CsCMYK) {
-            for (JSAMPLE* v = out; v != out + count * m_rowBytes; ++v)
-                *v = static_cast<JSAMPLE>(255 - *v);
-        }
-    }
-
-    void produce()
-    {
-        for (unsigned index = 0; index * m_bandRows < m_height; ++index) {
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                // A slot is free once the band SlotCount before it has been compressed.
-                m_changed.wait(lock, [&] { return m_stop || index < m_consumed + SlotCount; });
-                if (m_stop)
-                    return;
-            }
-            try {
-                convert(index * m_bandRows, m_slots[index % SlotCount].data());
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_failure = std::current_exception();
-                m_changed.notify_all();
-                return;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_produced = index + 1;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    const PixelPlane& m_plane;
-    const ColorSpace m_space;
-    const PixelFormat m_format;
-    const std::size_t m_rowBytes;
-    const unsigned m_bandRows;
-    const unsigned m_height;
-    std::vector<JSAMPLE> m_slots[SlotCount];
-    std::thread m_helper;
-
-    std::mutex m_lock; // guards everything below
-    std::condition_variable m_changed;
-    unsigned m_produced = 0; // bands converted
-    unsigned m_consumed = 0; // bands before this index are compressed
-    std::exception_ptr m_failure;
-    bool m_stop = false;
-};
-
-void writeRows(JpegFileStruct& jpeg, const PixelPlane& plane, ColorSpace space, ProgressData* progress)
-{
-    jpeg_compress_struct* c = jpeg.compress();
-    const ProgressHelper helper(progress);
-    helper.setEstimate(static_cast<int>(c->image_height));
-    const std::size_t rowBytes
-        = static_cast<std::size_t>(c->image_width) * static_cast<std::size_t>(c->input_components);
-    const unsigned bandRows = std::min<unsigned>(TileSide, c->image_height);
-    BandFeeder feeder(plane, space, rowBytes, bandRows, c->image_height);
-    std::vector<JSAMPROW> rows(bandRows);
-    while (c->next_scanline < c->image_height) {
-        const unsigned top = c->next_scanline;
-        const unsigned count = std::min(bandRows, c->image_height - c->next_scanline);
-        JSAMPLE* band = feeder.band(top);
-        for (unsigned i = 0; i < count; ++i)
-            rows[i] = band + i * rowBytes;
-        for (unsigned i = 0; i < count;) {
-            const unsigned written = jpeg.WriteScanlines(rows.data() + i, count - i);
-            if (written == 0)
-                throw FileFormatError::translated(WriteErrorText);
-            for (unsigned k = 0; k < written; ++k)
-                helper.NextStep();
-            i += written;
-        }
-    }
-}
-
 } // namespace
 
 bool FileFormatJpeg::write(const FileSaveOptionsJpeg& options, ProgressData* progress) const
@@ -265,13 +122,19 @@ bool FileFormatJpeg::write(const FileSaveOptionsJpeg& options, ProgressData* pro
     c->density_unit = facts.unit == 2 ? 1 : 2;
     c->X_density = densityOf(facts.xResolution);
     c->Y_density = densityOf(facts.yResolution);
-    jpeg.StartCompress(1);
+    // The blocks, their optimal tables and the entropy-coded data are made on several threads, as
+    // the library makes them from rows with these settings.
+    if (!JpegBlocks::Reproducible(*c))
+        throw FileFormatError::translated(WriteErrorText);
+    c->optimize_coding = FALSE;
+    const std::vector<JBLOCKARRAY> blockRows = jpeg.StartBlocks();
     if (options.metadata)
         writeMetadataMarkers(jpeg, options, facts, on(CapExif));
     const QByteArray icc = profileBytes(options, space, on(CapProfile));
     jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(icc.constData()), static_cast<unsigned>(icc.size()));
-    writeRows(jpeg, plane, space, progress);
-    jpeg.FinishCompress();
+    const std::vector<std::uint64_t> bandBits
+        = JpegBlocks::FillBlocks(jpeg, blockRows, plane, space, ProgressHelper(progress));
+    JpegBlocks::WriteScan(jpeg, blockRows, bandBits);
     return true;
 }
 

@@ -11,11 +11,14 @@
 
 #include <QtCore/QIODevice>
 
+#include <sys/mman.h>
+
 #include <cstdio> // jerror.h follows jpeglib.h, which needs FILE
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -346,6 +349,75 @@ void JpegFileStruct::FinishCompress()
     if (setjmp(m_jump))
         throwLibraryError();
     jpeg_finish_compress(m_compress.get());
+}
+
+namespace {
+
+// An array's rows usually lie in one untouched allocation: asking for large pages there saves
+// most of the page faults of filling it.
+void adviseLargePages(JBLOCKARRAY rows, JDIMENSION across, JDIMENSION down)
+{
+    for (JDIMENSION r = 1; r < down; ++r)
+        if (rows[r] != rows[0] + std::size_t(r) * across)
+            return;
+    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+    const auto first = reinterpret_cast<std::uintptr_t>(rows[0]);
+    const std::uintptr_t end = first + std::size_t(down) * across * sizeof(JBLOCK);
+    const std::uintptr_t from = (first + Large - 1) & ~(Large - 1);
+    const std::uintptr_t to = end & ~(Large - 1);
+    if (from < to)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+} // namespace
+
+std::vector<JBLOCKARRAY> JpegFileStruct::StartBlocks()
+{
+    jpeg_compress_struct* c = m_compress.get();
+    const JDIMENSION across = (c->image_width + DCTSIZE - 1) / DCTSIZE;
+    const JDIMENSION down = (c->image_height + DCTSIZE - 1) / DCTSIZE;
+    // Sized before the jump is armed: only their elements change after it.
+    m_blockArrays.assign(std::size_t(std::max(c->num_components, 0)), nullptr);
+    std::vector<JBLOCKARRAY> rows(m_blockArrays.size(), nullptr);
+    if (setjmp(m_jump))
+        throwLibraryError();
+    for (std::size_t ci = 0; ci < m_blockArrays.size(); ++ci) {
+        const jpeg_component_info& component = c->comp_info[ci];
+        if (component.h_samp_factor != 1 || component.v_samp_factor != 1)
+            ERREXIT(c, JERR_NOT_COMPILED);
+        // All rows at once: the arrays stay in memory and are filled from several threads.
+        m_blockArrays[ci]
+            = (*c->mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, FALSE, across, down, down);
+    }
+    jpeg_write_coefficients(c, m_blockArrays.data());
+    for (std::size_t ci = 0; ci < m_blockArrays.size(); ++ci) {
+        rows[ci] = (*c->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(c), m_blockArrays[ci], 0, down, TRUE);
+        adviseLargePages(rows[ci], across, down);
+    }
+    return rows;
+}
+
+void JpegFileStruct::FinishWithStream(const QByteArray& rest)
+{
+    if (setjmp(m_jump))
+        throwLibraryError();
+    m_destination->write(m_compress.get(), reinterpret_cast<const unsigned char*>(rest.constData()), rest.size());
+    jpeg_abort_compress(m_compress.get());
+}
+
+void JpegFileStruct::SetHuffmanTable(bool dc, int index, const UINT8 (&bits)[17], const UINT8 (&values)[256])
+{
+    jpeg_compress_struct* c = m_compress.get();
+    if (index < 0 || index >= NUM_HUFF_TBLS)
+        throw FileFormatError::translated(WriteErrorText);
+    if (setjmp(m_jump))
+        throwLibraryError();
+    JHUFF_TBL*& table = dc ? c->dc_huff_tbl_ptrs[index] : c->ac_huff_tbl_ptrs[index];
+    if (!table)
+        table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(c));
+    std::memcpy(table->bits, bits, sizeof bits);
+    std::memcpy(table->huffval, values, sizeof values);
+    table->sent_table = FALSE;
 }
 
 void JpegFileStruct::WriteProfile(const unsigned char* data, unsigned size)

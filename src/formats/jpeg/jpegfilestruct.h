@@ -28,6 +28,7 @@
 #include <csetjmp>
 #include <list>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -96,6 +97,16 @@ public:
     void WriteMarker(int marker, const unsigned char* data, unsigned length);
     unsigned WriteScanlines(JSAMPARRAY rows, unsigned count);
     void FinishCompress();
+    // Whole-image blocks in place of rows (after the settings, instead of StartCompress and
+    // WriteScanlines): every component gets a block array held in memory and the stream's header
+    // is written. The arrays' rows are returned, to be filled before FinishCompress; markers may
+    // be written in between. Every component must take one sample per block.
+    std::vector<JBLOCKARRAY> StartBlocks();
+    // Ends a compression started with StartBlocks whose remaining bytes, from the first
+    // quantisation table to the end marker, were made outside the library.
+    void FinishWithStream(const QByteArray& rest);
+    // Replaces Huffman table `index` (DC or AC) used by the coming scan.
+    void SetHuffmanTable(bool dc, int index, const UINT8 (&bits)[17], const UINT8 (&values)[256]);
 
     // Metadata (jpegmetadata.cpp, jpegmarkerwriters.cpp).
     bool ReadMetaData(PContainerNode root);
@@ -160,6 +171,8 @@ private:
     jpeg_error_mgr m_error {};
     std::unique_ptr<MyJpegSourceMgr> m_source;
     std::unique_ptr<FileJpegDestMgr> m_destination;
+    // The library keeps a pointer to this list until the compression ends.
+    std::vector<jvirt_barray_ptr> m_blockArrays;
     std::jmp_buf m_jump;
     char m_message[JMSG_LENGTH_MAX] {};
 };

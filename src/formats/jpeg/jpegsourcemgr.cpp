@@ -161,6 +161,15 @@ void FileJpegDestMgr::flush(j_compress_ptr cinfo, long long count)
     link.manager.free_in_buffer = BufferSize;
 }
 
+void FileJpegDestMgr::write(j_compress_ptr cinfo, const unsigned char* data, long long size)
+{
+    flush(cinfo, BufferSize - static_cast<long long>(link.manager.free_in_buffer));
+    if (size > 0 && m_device->write(reinterpret_cast<const char*>(data), size) != size) {
+        m_writeFailed = true;
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
+}
+
 boolean FileJpegDestMgr::emptyOutputBuffer(j_compress_ptr cinfo)
 {
     of(cinfo).flush(cinfo, BufferSize);

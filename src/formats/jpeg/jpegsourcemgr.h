@@ -143,6 +143,8 @@ public:
     FileJpegDestMgr(const FileJpegDestMgr&) = delete;
     FileJpegDestMgr& operator=(const FileJpegDestMgr&) = delete;
 
+    // The buffered bytes, then these, straight to the device; a refusal takes libjpeg's error exit.
+    void write(j_compress_ptr cinfo, const unsigned char* data, long long size);
     // Set when the device refused bytes; the error exit then reports a write error.
     bool writeFailed() const noexcept { return m_writeFailed; }
 

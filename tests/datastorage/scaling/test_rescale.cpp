@@ -5,6 +5,7 @@
 #include "datastorage/scaling/scalingtestutil.h"
 #include "support/cubicreference.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,42 @@ TEST(Rescale, BicubicStripsOnThreadsMatchOneThread)
             readAll<float>(*manyThreads.channelReadOnly(ChGray)), readAll<float>(*oneThread.channelReadOnly(ChGray)));
     }
     pool->setMaxThreadCount(threads);
+}
+
+// The bytes of 8-bit colour reductions and enlargements, odd sizes and ratios among them, as
+// they came from the one-sample-at-a-time arithmetic: faster forms must give the same bytes.
+TEST(Rescale, BicubicBytesAreStable)
+{
+    struct Case
+    {
+        int sw, sh, dw, dh;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        { 300, 250, 217, 190, "64ad3b144d4a54ec03e9e56b6c08a742ca11d6b295e41ae5600886f0aad0c94b" },
+        { 354, 266, 256, 192, "891316c91aab7f81f5b406c2a4138cdb483cbb496032d177abd0abdae05a4733" },
+        { 131, 97, 100, 70, "0f6b91fa9c81f6870f53ce3adb2b5f56c6403c58bc7df25fb7563cadb74333ac" },
+        { 70, 66, 93, 129, "22661b9f50f08600e246170ceebf861dac19ed169cc51e88264208dcadfd07de" },
+        { 1000, 30, 999, 29, "3218bbee7bd0b96a969b39d88984676b0c1e35bfffed049caa2521ca8dcaa517" },
+        { 17, 300, 9, 200, "e73e98ba1b96c6d9b1bad19ae3fef590bac252bcd253fa2619a6b4beaa62182d" },
+        { 9, 9, 5, 5, "c6f7381fe464351cfa82e086bc943c61eb1a2a369cdd73cc4085b337e079d00a" },
+        { 640, 480, 200, 150, "9525195256f8df09f711724e669f84a79043ac30e134b60d9fedd0b5f65546cd" },
+    };
+    const Channel channels[] = { ChRed, ChGreen, ChBlue };
+    for (const Case& c : cases) {
+        PixelPlane colour(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, SizeT<int>(c.sw, c.sh));
+        for (unsigned i = 0; i < 3; ++i)
+            write(colour, channels[i], i == 1 ? smooth(c.sw, c.sh) : randomBytes(c.sw * c.sh, 70u + i));
+        PixelPlane reduced(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8, SizeT<int>(c.dw, c.dh));
+        rescaleBicubic<std::uint8_t>(&colour, &reduced, nullptr, false);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const Channel ch : channels) {
+            const std::vector<std::uint8_t> bytes = readAll<std::uint8_t>(*reduced.channelReadOnly(ch));
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        }
+        EXPECT_EQ(hash.result().toHex().toStdString(), c.sha256)
+            << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
 }
 
 TEST(Rescale, ExactMultiplesTakeRoundedBoxMeans)
