@@ -59,8 +59,9 @@ TEST(FileNames, BytesSurviveAndOnlyInvalidNamesAreToldApart)
         EXPECT_EQ(EncodeFileName(name), c.bytes);
         EXPECT_EQ(HoldsUncarriedBytes(name), !c.carried);
         EXPECT_EQ(ShownFileName(name), c.shown);
-        if (c.carried)
+        if (c.carried) {
             EXPECT_EQ(name, QFile::decodeName(c.bytes));
+        }
     }
     // The two names that Qt's own decoding makes one stay two.
     EXPECT_NE(DecodeFileName("victim\xff"), DecodeFileName("victim\xef\xbf\xbd"));

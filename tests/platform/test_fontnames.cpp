@@ -45,8 +45,9 @@ TEST(FontNames, FamilyWeightAndSlantSelectTheFaceName)
         SCOPED_TRACE(c.family.toStdString() + " " + std::to_string(c.weight) + (c.italic ? " italic" : ""));
         EXPECT_EQ(PostScriptFontName(c.family, c.weight, c.italic), c.name);
         QFont font(c.family, 12, c.weight, c.italic);
-        if (!c.family.isEmpty())
+        if (!c.family.isEmpty()) {
             EXPECT_EQ(PostScriptFontName(font), c.name);
+        }
     }
 }
 

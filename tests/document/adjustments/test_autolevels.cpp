@@ -187,8 +187,9 @@ TEST(AutoLevels, MonochromaticCombinationsBySpace)
             EXPECT_NEAR(params[channel].SrcDark, points.first, 1e-6f);
             EXPECT_NEAR(params[channel].SrcLight, points.second, 1e-6f);
         }
-        if (c.space == CsCMYK)
+        if (c.space == CsCMYK) {
             EXPECT_FLOAT_EQ(params[ChBlack].Gamma, 1.5f);
+        }
     }
     // The RGB example: per-channel dark points 0.1, 0.2, 0.3 give 0.181.
     EXPECT_NEAR(rgbLo, 0.181f, 1e-6f);

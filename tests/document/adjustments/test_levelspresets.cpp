@@ -219,8 +219,9 @@ TEST(LevelsPresets, UnparsableFileIsMovedAsideWithOneWarning)
             EXPECT_TRUE(store.Save());
         }
         EXPECT_EQ(folder.read(bakTaken ? "levels.presets.bak.2" : "levels.presets.bak"), damaged);
-        if (bakTaken)
+        if (bakTaken) {
             EXPECT_EQ(folder.read("levels.presets.bak"), QByteArray("older"));
+        }
         EXPECT_TRUE(folder.read().contains("New"));
     }
 }

@@ -401,8 +401,9 @@ TEST(FileFormatJpeg, ExifThumbnailsThatStateTooMuchArePassedOver)
         ASSERT_TRUE(jpeg.ReadMetaData(tree)) << c.name;
         PixelPlane thumbnail;
         EXPECT_EQ(jpeg.LoadThumbnail(tree, thumbnail, 100, nullptr), c.used) << c.name;
-        if (c.used)
+        if (c.used) {
             EXPECT_EQ(thumbnail.size(), SizeT<int>(256, 192)) << c.name;
+        }
     }
 }
 
