@@ -581,11 +581,7 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
-    // Under AddressSanitizer the longest gap was 225-512 ms in 7 runs, 2 of them past the 350 ms
-    // limit. Besides the wait in Qt's flush for the address-space lock, attaching the
-    // sharpening mode validates the scene graph on the window's thread, which reduces the large
-    // photo's pyramid levels on helper threads and joins them (120 ms of a 317 ms gap in a profile).
-    if (LoopGapMeter::Comparable && !LoopGapMeter::Sanitized) {
+    if (LoopGapMeter::Comparable) {
         EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
     }
 }
