@@ -3,8 +3,8 @@
 // Feeds a publisher's reply handling: the first input byte picks the state, the next two the HTTP
 // status (none for 0), the rest is the body. A fake reply carries them in as the current reply.
 // The service's hosts point at a closed loopback port and the offscreen platform opens no browser,
-// so nothing leaves the machine. Run with LSAN_OPTIONS=suppressions=fuzz/publisherreplies.supp:
-// the platform's font caches live until the process ends.
+// so nothing leaves the machine. scripts/fuzz.sh runs these with fuzz/publisherreplies.supp: the
+// platform's font caches live until the process ends.
 
 #include "quietmessages.h"
 

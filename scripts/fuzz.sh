@@ -65,6 +65,11 @@ work="$build/work/$name"
 findings="$build/findings/$name"
 log="$build/logs/$name.log"
 mkdir -p "$work" "$findings" "$(dirname "$log")"
+# The harnesses over the publishers' replies start Qt's GUI, whose font caches live until the
+# process ends: their leak suppressions go with them.
+if grep -q '"publisherreplies.h"' "fuzz/${name}_fuzzer.cpp"; then
+    export LSAN_OPTIONS="suppressions=$PWD/fuzz/publisherreplies.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
 seeds=()
 [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
 before=$(find "$findings" -type f | wc -l)
