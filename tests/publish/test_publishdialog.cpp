@@ -230,6 +230,16 @@ TEST(DISABLED_PublishNoStore, TokensLiveForTheRunAndTheUserIsTold)
     EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Mock"), QStringLiteral("token"), QString()), service.token);
     settle();
     EXPECT_EQ(filesHolding(QDir::homePath(), service.token.toUtf8()), QStringList());
+
+    // The notice comes when the store answers, which may be after a failure was shown: the user
+    // still sees what went wrong.
+    MockPublisher failed(&service);
+    failed.PutSettingValue(QStringLiteral("Mock"), QStringLiteral("token"), QStringLiteral("t"));
+    label(&failed, "textLabel")->setText(QStringLiteral("An error occurred!\nNo blogs"));
+    EXPECT_TRUE(Nuvra::Test::processUntil(
+        [&] { return label(&failed, "textLabel")->text().contains(QLatin1String("only until the program ends")); },
+        30000));
+    EXPECT_TRUE(label(&failed, "textLabel")->text().startsWith(QLatin1String("An error occurred!\nNo blogs\n")));
 }
 
 void expectChildPassed(const char* filter, bool withKeyring)

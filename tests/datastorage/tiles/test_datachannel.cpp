@@ -395,7 +395,10 @@ TEST(DataChannel, TwoWritersOfOneTileKeepEachOthersRows)
     const auto writer = [&](int row, float value, bool late) {
         std::mt19937 rng(static_cast<unsigned>(row));
         for (int r = 0; r < Rounds; ++r) {
-            while (round.load() < r) { }
+            // Waiting threads give way: with fewer processors than the three threads here, a
+            // spinning waiter would hold one for its whole time slice every round.
+            while (round.load() < r)
+                std::this_thread::yield();
             if (late)
                 for (int spin = int(rng() % MaxDelaySpins); spin > 0; --spin) {
                     asm volatile("" ::: "memory");
@@ -416,7 +419,8 @@ TEST(DataChannel, TwoWritersOfOneTileKeepEachOthersRows)
         ch = std::make_unique<DataChannel>(SizeT<int>(side, side), TypeFloat);
         done.store(0);
         round.store(r);
-        while (done.load() < 2) { }
+        while (done.load() < 2)
+            std::this_thread::yield();
         lost += readRect<float>(*ch, IRect(0, 40, 48, 41)) != std::vector<float>(48, 7.0f);
     }
     zeros.join();
