@@ -11,8 +11,9 @@
 //   cancel to the return (every step of the development looks at the cancel);
 // - a JPEG of 4 header bytes and 8 GB of zeros (a sparse file): the time to refuse its summary and
 //   its load (what lentiko-convert runs).
-// No peer: these are the program's own limits. The window rows need an X server:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a build/release/bench/bench_hostilefiles
+// No peer: these are the program's own limits. The window rows need an X server (xcb is chosen
+// here):
+//   xvfb-run -a build/release/bench/bench_hostilefiles
 
 #include "app/mainwindow/pluginui.h"
 #include "app/nuvraapplication.h"
@@ -21,6 +22,7 @@
 #include "filedialogs/fileiconprovider.h"
 #include "filedialogs/nuvrafiledialog.h"
 #include "formats/fileformatmanager.h"
+#include "support/qtplatform.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -81,6 +83,7 @@ struct Fixture
         static int argc = 1;
         static char name[] = "bench_hostilefiles";
         static char* argv[] = { name, nullptr };
+        Nuvra::Bench::useXcbPlatform();
         app = std::make_unique<NuvraApplication>(argc, argv);
         QDir().mkpath(home.filePath(QStringLiteral("photos")));
         const QString area = QStringLiteral("0,0,768,1024,");

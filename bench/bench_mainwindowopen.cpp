@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace Nuvra;
@@ -75,6 +76,7 @@ struct Fixture
     // failed or no such frame came.
     double open(const QString& path)
     {
+        stall.clear();
         QEventLoop loop;
         QElapsedTimer clock;
         bool loaded = false;
@@ -107,8 +109,18 @@ struct Fixture
         clock.start();
         window.loadImage(path);
         loop.exec();
+        if (ok && completeMs < 0)
+            stall = std::string(loaded ? "" : "no load end; ")
+                + (framedMs < 0 ? "no complete frame after the load; " : "")
+                + (window.workSpace().DeferredViewActions()
+                        ? "deferred view actions " + std::to_string(window.workSpace().DeferredViewActions()) + "; "
+                        : "")
+                + bench.viewsPending();
         return ok ? completeMs : -1;
     }
+
+    // What was still pending when the last open gave up.
+    std::string stall;
 };
 
 Fixture& fixture()
@@ -153,7 +165,8 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
         const double ms = f.open(path);
         usage += Bench::ProcessUsage::now() - before;
         if (ms < 0) {
-            state.SkipWithError("the load failed or no frame came");
+            const std::string why = f.stall.empty() ? "the load failed" : "no settled frame came: " + f.stall;
+            state.SkipWithError(why.c_str());
             return;
         }
         times.push_back(ms);

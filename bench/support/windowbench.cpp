@@ -107,6 +107,26 @@ bool WindowBench::viewsComplete() const
     return true;
 }
 
+std::string WindowBench::viewsPending() const
+{
+    std::string text;
+    for (const GPU::FastViewport* view : views()) {
+        if (!view->isVisible())
+            continue;
+        int toFill = 0;
+        for (const auto* item : view->drawItems())
+            if (const auto* image = dynamic_cast<const GPU::VirtualImage*>(item))
+                if (image->IsVisible())
+                    toFill += image->grid().toFill();
+        if (!view->FullRepaintPending() && !view->IsTimerRunning() && toFill == 0)
+            continue;
+        text += view->objectName().toStdString() + ": full repaint " + (view->FullRepaintPending() ? "pending" : "no")
+            + ", timer " + (view->IsTimerRunning() ? "running" : "off") + ", nodes to fill " + std::to_string(toFill)
+            + "; ";
+    }
+    return text;
+}
+
 bool WindowBench::processUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Nuvra {
@@ -53,6 +54,8 @@ public:
     // Every visible view has drawn all it shows: no full repaint pending, no repaint scheduled and
     // no image item with textures still to fill.
     bool viewsComplete() const;
+    // What keeps the visible views from being complete, one line a view ("" when nothing does).
+    std::string viewsPending() const;
     // Runs the event loop until done() or the timeout; false on the timeout.
     static bool processUntil(const std::function<bool()>& done, int timeoutMs);
 

@@ -95,6 +95,8 @@ void PluginUI::execCropTool()
         }
     }
     setAcceptDrops(false);
+    // Crop mode from here on: the waits below let a deferred attachment of the mode run.
+    m_savedCropView.active = true;
     checkAndWaitTransaction(false);
     // The mode's detach may uncheck the pen; crop mode gives it back at its end.
     m_cropCheckedTool = checkedToolDef();

@@ -263,6 +263,10 @@ void PluginUI::loadSetFilter1()
 
 void PluginUI::loadSetFilter2()
 {
+    // A crop begun straight after the load shows the image without the mode and attaches it at
+    // its end; attached now, the mode would run under the crop and its cancel would not restore.
+    if (inCropMode())
+        return;
     attachModeFilter(modeFilter(m_currentMode));
     if (!modeUsesStrokes(m_currentMode))
         return;

@@ -1,9 +1,14 @@
 #include "filters/lensblur/fft2d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace Nuvra::Document::Filters {
 
@@ -37,7 +42,7 @@ template <int Sign> struct BlockFactors
 // The four values of a radix-4 butterfly sit as (a, c, b, d): the permutation put the second
 // and third quarter of the sub-transform in swapped places. Outputs go back in natural order.
 template <int Sign, bool Rotate>
-inline void butterfly4(double* x0, double* x1, double* x2, double* x3, int count, const BlockFactors<Sign>* f)
+inline void butterfly4Plain(double* x0, double* x1, double* x2, double* x3, int count, const BlockFactors<Sign>* f)
 {
     for (int k = 0; k < 2 * count; k += 2) {
         const double acr = x0[k] + x1[k], aci = x0[k + 1] + x1[k + 1];
@@ -62,6 +67,80 @@ inline void butterfly4(double* x0, double* x1, double* x2, double* x3, int count
     }
 }
 
+std::atomic<bool> wideAllowed { true };
+
+#if defined(__x86_64__) || defined(__i386__)
+// Chosen at the first call, not by the loader: a loader-time resolver runs before a sanitizer's
+// runtime is ready.
+bool wideLoops()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have && wideAllowed.load(std::memory_order_relaxed);
+}
+
+// a x w for two complex values at once, each part formed as the plain loop forms it (the sum of
+// the imaginary part in the other order, which IEEE addition does not tell apart). Built for AVX2
+// alone, without FMA, so that no product is fused into a sum.
+__attribute__((target("avx2"))) inline __m256d mulWide(__m256d a, __m256d wRe, __m256d wIm)
+{
+    return _mm256_addsub_pd(_mm256_mul_pd(a, wRe), _mm256_mul_pd(_mm256_permute_pd(a, 0b0101), wIm));
+}
+
+// butterfly4Plain on two complex values per step; an odd last value goes through the plain loop.
+template <int Sign, bool Rotate>
+__attribute__((target("avx2"))) void butterfly4Wide(
+    double* x0, double* x1, double* x2, double* x3, int count, const BlockFactors<Sign>* f)
+{
+    // (re, im) x (-Sign, Sign): the plain loop's (-Sign x im, Sign x re) once re and im are swapped.
+    const __m256d turn = _mm256_set_pd(Sign, -Sign, Sign, -Sign);
+    __m256d w1Re, w1Im, w2Re, w2Im, w3Re, w3Im;
+    if constexpr (Rotate) {
+        w1Re = _mm256_set1_pd(f->w1.re), w1Im = _mm256_set1_pd(f->w1.im);
+        w2Re = _mm256_set1_pd(f->w2.re), w2Im = _mm256_set1_pd(f->w2.im);
+        w3Re = _mm256_set1_pd(f->w3.re), w3Im = _mm256_set1_pd(f->w3.im);
+    }
+    const int end = 2 * (count & ~1);
+    for (int k = 0; k < end; k += 4) {
+        const __m256d a = _mm256_loadu_pd(x0 + k), c = _mm256_loadu_pd(x1 + k);
+        const __m256d b = _mm256_loadu_pd(x2 + k), d = _mm256_loadu_pd(x3 + k);
+        const __m256d ac = _mm256_add_pd(a, c), amc = _mm256_sub_pd(a, c);
+        const __m256d bd = _mm256_add_pd(b, d), bmd = _mm256_sub_pd(b, d);
+        const __m256d i = _mm256_mul_pd(_mm256_permute_pd(bmd, 0b0101), turn);
+        __m256d y1 = _mm256_add_pd(amc, i);
+        __m256d y2 = _mm256_sub_pd(ac, bd);
+        __m256d y3 = _mm256_sub_pd(amc, i);
+        if constexpr (Rotate) {
+            y1 = mulWide(y1, w1Re, w1Im);
+            y2 = mulWide(y2, w2Re, w2Im);
+            y3 = mulWide(y3, w3Re, w3Im);
+        }
+        _mm256_storeu_pd(x0 + k, _mm256_add_pd(ac, bd));
+        _mm256_storeu_pd(x1 + k, y1);
+        _mm256_storeu_pd(x2 + k, y2);
+        _mm256_storeu_pd(x3 + k, y3);
+    }
+    if (count & 1)
+        butterfly4Plain<Sign, Rotate>(x0 + end, x1 + end, x2 + end, x3 + end, 1, f);
+}
+#else
+bool wideLoops()
+{
+    return false;
+}
+#endif
+
+template <int Sign, bool Rotate>
+inline void butterfly4(double* x0, double* x1, double* x2, double* x3, int count, const BlockFactors<Sign>* f)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (count >= 2 && wideLoops()) {
+        butterfly4Wide<Sign, Rotate>(x0, x1, x2, x3, count, f);
+        return;
+    }
+#endif
+    butterfly4Plain<Sign, Rotate>(x0, x1, x2, x3, count, f);
+}
+
 inline void butterfly2(double* x0, double* x1, int count)
 {
     for (int k = 0; k < 2 * count; ++k) {
@@ -78,7 +157,9 @@ inline bool stopped(const std::atomic<bool>* stop)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-template <int Sign, class At>
+// Contiguous: value q + 1 follows value q in memory (count is 1), so the span of butterflies of a
+// block runs as one call over span values, each value seeing the same operations.
+template <int Sign, bool Contiguous, class At>
 bool transform(int n, int count, const double* w, At at, const std::atomic<bool>* stop = nullptr)
 {
     int span = 1;
@@ -90,19 +171,30 @@ bool transform(int n, int count, const double* w, At at, const std::atomic<bool>
             // Across rows a block moves 4 x span whole rows: worth a look at the flag.
             if (count > 1 && stopped(stop))
                 return false;
+            const auto run = [&]<bool Rotate>(const BlockFactors<Sign>* f) {
+                if constexpr (Contiguous) {
+                    butterfly4<Sign, Rotate>(
+                        at(base), at(base + span), at(base + 2 * span), at(base + 3 * span), span, f);
+                } else {
+                    for (int q = base; q < base + span; ++q)
+                        butterfly4<Sign, Rotate>(at(q), at(q + span), at(q + 2 * span), at(q + 3 * span), count, f);
+                }
+            };
             if (b == 0) {
-                for (int q = base; q < base + span; ++q)
-                    butterfly4<Sign, false>(at(q), at(q + span), at(q + 2 * span), at(q + 3 * span), count, nullptr);
+                run.template operator()<false>(nullptr);
                 continue;
             }
             const BlockFactors<Sign> f(w, b);
-            for (int q = base; q < base + span; ++q)
-                butterfly4<Sign, true>(at(q), at(q + span), at(q + 2 * span), at(q + 3 * span), count, &f);
+            run.template operator()<true>(&f);
         }
     }
     if (span * 2 == n) {
-        for (int p = 0; p < span; ++p)
-            butterfly2(at(p), at(p + span), count);
+        if constexpr (Contiguous) {
+            butterfly2(at(0), at(span), span);
+        } else {
+            for (int p = 0; p < span; ++p)
+                butterfly2(at(p), at(p + span), count);
+        }
     }
     return true;
 }
@@ -115,7 +207,7 @@ bool passAlongRows(int n1, int rowDoubles, double** a, const double* w, const st
         if ((r & 63) == 0 && stopped(stop))
             return false;
         double* row = a[r];
-        transform<Sign>(n2, 1, w, [row](int q) { return row + 2 * q; });
+        transform<Sign, true>(n2, 1, w, [row](int q) { return row + 2 * q; });
     }
     return true;
 }
@@ -132,7 +224,7 @@ bool passAcrossRows(int n1, int rowDoubles, double** a, const double* w, const s
     const int n2 = std::min(rowDoubles / 2, endElement);
     for (int first = firstElement / StripValues * StripValues; first < n2; first += StripValues) {
         const int count = std::min(StripValues, n2 - first);
-        if (!transform<Sign>(
+        if (!transform<Sign, false>(
                 n1, count, w, [a, first](int q) { return a[q] + 2 * first; }, stop))
             return false;
     }
@@ -277,6 +369,11 @@ bool cdft2dReordered(int n1, int rowDoubles, int direction, double** a, int* ip,
 {
     ensureTable(n1, rowDoubles, ip, w);
     return passes(n1, rowDoubles, direction, a, w, stop, std::max(0, firstElement), endElement);
+}
+
+void allowWideFftLoops(bool allowed)
+{
+    wideAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 void bitReversalOrder(int m, int* order)

@@ -31,6 +31,10 @@ bool cdft2d(int n1, int rowDoubles, int direction, double** a, int* ip, double* 
 bool cdft2dReordered(int n1, int rowDoubles, int direction, double** a, int* ip, double* w,
     const std::atomic<bool>* stop, int firstElement, int endElement);
 
+// Where the processor has AVX2 the butterflies run two complex values at a time, with the same
+// results bit for bit; false keeps every later transform on the plain loops (for comparisons).
+void allowWideFftLoops(bool allowed);
+
 // order[i] = i with its log2(m) bits reversed, for i < m (m a power of two).
 void bitReversalOrder(int m, int* order);
 

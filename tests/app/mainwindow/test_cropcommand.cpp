@@ -241,6 +241,26 @@ TEST_F(CropCommand, CropModeInTheLightAndTheDarkStyle)
     EXPECT_FALSE(window->inCropMode());
 }
 
+TEST_F(CropCommand, ACropBegunAsTheLoadEndsKeepsTheModeOffUntilItEnds)
+{
+    // The crop starts inside the load's end, before the mode's deferred attachment has run.
+    QSignalSpy finished(window.get(), &PluginUI::loadFinished);
+    QObject::connect(window.get(), &PluginUI::loadFinished, window.get(), [this](bool ok) {
+        if (ok)
+            window->cropAction()->trigger();
+    });
+    window->loadImage(write(QStringLiteral("photo.png"), photo(200, 120)));
+    ASSERT_TRUE(finished.wait(WaitMs));
+    ASSERT_TRUE(window->inCropMode());
+    QTest::qWait(300);
+    EXPECT_EQ(window->workSpace().Filter().get(), nullptr) << "the mode was attached under the crop";
+    panel().form().btnCropCancel->click();
+    EXPECT_FALSE(window->inCropMode());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get(); },
+        WaitMs));
+}
+
 TEST_F(CropCommand, CancelRestoresTheDocumentTheFilterAndTheTool)
 {
     ASSERT_TRUE(load(write(QStringLiteral("photo.png"), photo(200, 120))));

@@ -304,4 +304,59 @@ TEST(Fft2d, ReorderedInputMatchesBitForBit)
     EXPECT_EQ(std::vector<int>(order, order + 8), std::vector<int>({ 0, 4, 2, 6, 1, 5, 3, 7 }));
 }
 
+// The two-at-a-time butterflies (where the processor has AVX2) and the plain ones give the same
+// transform bit for bit: every stage shape of the sizes above, arrays long enough for the strip
+// loop across rows, a band whose strips hold an odd number of values, and rows of signed zeros
+// among the random values.
+TEST(Fft2d, WideLoopsMatchPlainLoops)
+{
+    const struct
+    {
+        const char* name;
+        int n1, rowDoubles, first, end;
+        bool reordered;
+    } cases[] = {
+        { "64 x 64", 64, 128, 0, 64, false },
+        { "8 x 8", 8, 16, 0, 8, false },
+        { "2 x 2", 2, 4, 0, 2, false },
+        { "256 rows of 128", 256, 256, 0, 128, false },
+        { "16 rows of 1024", 16, 2048, 0, 1024, false },
+        { "512 rows of 2", 512, 4, 0, 2, false },
+        { "one row of 2048", 1, 4096, 0, 2048, false },
+        { "band of 9 values", 32, 128, 0, 9, true },
+        { "band of 45 values from 3", 64, 256, 3, 48, true },
+    };
+    for (const auto& c : cases) {
+        for (int direction : { 1, -1 }) {
+            SCOPED_TRACE(testing::Message() << c.name << ", direction " << direction);
+            Array wide(c.n1, c.rowDoubles);
+            fillRandom(wide, unsigned(c.n1 * 7 + c.rowDoubles + direction));
+            for (int r = 0; r < c.n1; r += 5)
+                for (int e = 0; e < c.rowDoubles; ++e)
+                    wide.rows[r][e] = e % 3 == 0 ? -0.0 : 0.0;
+            Array plain(wide);
+            const int largest = std::max(c.n1, c.rowDoubles / 2);
+            Work a(largest), b(largest);
+            const auto run = [&](Array& x, Work& work) {
+                if (c.reordered)
+                    return cdft2dReordered(c.n1, c.rowDoubles, direction, x.rows.data(), work.ip.data(), work.w.data(),
+                        nullptr, c.first, c.end);
+                return cdft2d(c.n1, c.rowDoubles, direction, x.rows.data(), work.ip.data(), work.w.data(), nullptr);
+            };
+            ASSERT_TRUE(run(wide, a));
+            allowWideFftLoops(false);
+            const bool done = run(plain, b);
+            allowWideFftLoops(true);
+            ASSERT_TRUE(done);
+            for (int r = 0; r < c.n1; ++r)
+                for (int e = c.first; e < c.end; ++e)
+                    for (int part : { 0, 1 }) {
+                        const double got = wide.rows[r][2 * e + part], want = plain.rows[r][2 * e + part];
+                        ASSERT_EQ(std::signbit(got), std::signbit(want)) << "row " << r << ", element " << e;
+                        ASSERT_EQ(got, want) << "row " << r << ", element " << e;
+                    }
+        }
+    }
+}
+
 } // namespace test_fft2d
