@@ -41,16 +41,6 @@ public:
 #else
     static constexpr bool Comparable = true;
 #endif
-    // Under the sanitizers every flush of a window that holds the GL view allocates and frees a
-    // window-sized copy of its backing store inside Qt; the sanitizer's allocator maps and unmaps
-    // each one, waiting for the process's address-space lock while workers map their own large
-    // buffers. A test whose gaps there still pass the scaled limit skips its comparison in these
-    // builds and says why.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    static constexpr bool Sanitized = true;
-#else
-    static constexpr bool Sanitized = false;
-#endif
     static constexpr qint64 limitMs(qint64 productMs)
     {
         return static_cast<qint64>(static_cast<double>(productMs) * BuildFactor);

@@ -3,7 +3,14 @@
 #include "document/jobs/workjobcontext.h"
 #include "platform/tsanannotate.h"
 
+#include <sys/resource.h>
+
 namespace Nuvra::Document {
+
+namespace {
+// How far below the thread that starts it a low-priority job runs.
+constexpr int JobNiceness = 10;
+} // namespace
 
 WorkThread::WorkThread(WorkJobContext* context, bool enabled)
     : m_context(context)
@@ -55,6 +62,12 @@ void WorkThread::StopThread()
 
 void WorkThread::run()
 {
+    // Qt's lower priorities change nothing under Linux's default policy; the thread's nice value
+    // does, so that the window's thread and the display's threads get the processor first while a
+    // long job computes (on Linux the value belongs to the calling thread, and the helpers the job
+    // starts inherit it). The kernel caps it at its largest value.
+    if (priority() <= QThread::LowPriority)
+        setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + JobNiceness);
     while (!m_stop.load()) {
         m_running.store(false);
         Lock lock(*this);

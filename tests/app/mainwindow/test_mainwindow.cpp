@@ -502,12 +502,7 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
             RecordProperty("gui_thread_cpu_ms", int(cpu));
             if (LoopGapMeter::Comparable) {
                 EXPECT_LT(gap[0], LoopGapMeter::limitMs(LongestGapMs)) << "load";
-                // Under AddressSanitizer the save's gaps were 214-474 ms in 6 runs, 4 of them past
-                // the 350 ms limit: the window's thread waited in Qt's flush for the address-space
-                // lock (mapping and unmapping window-sized copies) and for the software renderer,
-                // while the sharpening mode's full-size job and the encoder mapped their buffers.
-                if (!LoopGapMeter::Sanitized)
-                    EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
+                EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
             }
             EXPECT_EQ(disk->callsOnOwnThread(), 0) << "the window's thread waited for the disk";
         }

@@ -55,6 +55,11 @@ constexpr int WaitMs = 180000;
 // blur modes keep a busy mode of their own (their open result transaction) without either.
 constexpr int JobBusyBits = 0x8 | 0x4;
 constexpr qint64 LongestGapMs = 100;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
 // The open's own first frames (the views reduce the new photo) are not what is measured here.
 constexpr int FirstFramesMs = 1500;
 
@@ -581,11 +586,13 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
-    // Under AddressSanitizer the longest gap was 225-512 ms in 7 runs, 2 of them past the 350 ms
-    // limit. Besides the wait in Qt's flush for the address-space lock, attaching the
-    // sharpening mode validates the scene graph on the window's thread, which reduces the large
-    // photo's pyramid levels on helper threads and joins them (120 ms of a 317 ms gap in a profile).
-    if (LoopGapMeter::Comparable && !LoopGapMeter::Sanitized) {
+    // Under AddressSanitizer the longest gap was 176-266 ms in 20 runs on four otherwise idle
+    // cores, but 231-522 ms on two (CI's size), 2 of 15 past the 350 ms limit and the rest within
+    // 30 ms of it. Most of it is the sharpening mode's attach: it takes the full-size composite at
+    // once, so the scene graph renders level 0 and reduces the coarser levels on the window's
+    // thread, joining the helper threads (141 of 211 samples of a 231 ms gap; 38 of 80 ms on the
+    // processor in a 91 ms gap without sanitizers).
+    if (LoopGapMeter::Comparable && !SanitizerBuild) {
         EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
     }
 }

@@ -426,10 +426,7 @@ TEST_F(PrintShare, PrintAndShareWaitForTheFullResultWhileTheWindowTurns)
         RecordProperty(std::string(c.name) + "_wait_gap_ms", int(gap));
         std::printf(
             "%s: longest event-loop gap while the result was made %lld ms\n", c.name, static_cast<long long>(gap));
-        // Under AddressSanitizer the print's wait was 141-814 ms in 6 runs, 2 of them past the
-        // 350 ms limit; the profiled runs showed the window's thread only in Qt's flush, waiting
-        // for the address-space lock and for the software renderer.
-        if (LoopGapMeter::Comparable && !LoopGapMeter::Sanitized) {
+        if (LoopGapMeter::Comparable) {
             EXPECT_LT(gap, LoopGapMeter::limitMs(LongestGapMs));
         }
     }

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -532,6 +535,46 @@ TEST_F(WorkJobs, StopAndDestructionBeforeAndAfterTheThreadStarted)
     running.reset();
     opener.join();
     EXPECT_TRUE(evalEnded.load());
+}
+
+// A job started below normal priority yields the processor to the window's thread and to the
+// display's threads: its thread, and the helpers it starts, run at a raised nice value. One at
+// normal priority or above keeps the starting thread's.
+TEST(WorkJobPriority, LowPriorityJobsAndTheirHelpersRunAtARaisedNiceValue)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const int own = getpriority(PRIO_PROCESS, 0);
+    const struct
+    {
+        QThread::Priority priority;
+        bool raised;
+    } cases[] = {
+        { QThread::IdlePriority, true },
+        { QThread::LowestPriority, true },
+        { QThread::LowPriority, true },
+        { QThread::NormalPriority, false },
+        { QThread::HighPriority, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.priority));
+        Receiver receiver;
+        TestContext context;
+        std::atomic<int> jobNice { -100 };
+        std::atomic<int> helperNice { -100 };
+        context.onEval = [&](TestContext&) {
+            jobNice = getpriority(PRIO_PROCESS, 0);
+            std::thread helper([&] { helperNice = getpriority(PRIO_PROCESS, 0); });
+            helper.join();
+        };
+        context.InitJobContext(&receiver, &Receiver::report, true, c.priority);
+        const int value = 1;
+        context.FillJobData(&value);
+        ASSERT_TRUE(processUntil([&] { return receiver.results().size() == 1; }));
+        // Ten steps lower, where the largest value (19) leaves room.
+        EXPECT_EQ(jobNice.load(), c.raised ? std::min(own + 10, 19) : own);
+        EXPECT_EQ(helperNice.load(), jobNice.load()) << "a helper the job starts inherits its value";
+        EXPECT_EQ(getpriority(PRIO_PROCESS, 0), own) << "the starting thread keeps its own";
+    }
 }
 
 } // namespace test_workjobcontext
