@@ -141,8 +141,9 @@ TEST_F(BatchCommand, AFolderRunsThroughTheCurrentModeWhileTheWindowKeepsTurning)
     RecordProperty("longest_loop_gap_ms", static_cast<int>(longest));
     std::printf("batch of 5 files: longest event-loop gap %lld ms during the run, %lld ms over the whole command\n",
         static_cast<long long>(longest), static_cast<long long>(commandMeter.longestMs()));
-    if (LoopGapMeter::Comparable)
+    if (LoopGapMeter::Comparable) {
         EXPECT_LT(longest, LoopGapMeter::limitMs(LongestGapMs));
+    }
 }
 
 TEST_F(BatchCommand, FailedFilesAreListedAfterTheRun)

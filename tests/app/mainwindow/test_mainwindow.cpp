@@ -385,8 +385,9 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     // The mode starts its first preview from the event loop after the load: Run and the key come
     // after it.
     QTest::qWait(SettleMs);
-    if (c.unsavedResult)
+    if (c.unsavedResult) {
         ASSERT_TRUE(runToResult());
+    }
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
