@@ -115,8 +115,7 @@ void PublishDialog::noteStoreResult(bool persistent)
         return;
     m_toldVolatile = true;
     // The store answers late: what the label shows then (a failure, say) stays above the notice.
-    const QString notice =
-        translated("No credential store was found: you stay signed in only until the program ends.");
+    const QString notice = translated("No credential store was found: you stay signed in only until the program ends.");
     const QString shown = ui->textLabel->text();
     ui->textLabel->setText(shown.isEmpty() ? notice : shown + QLatin1Char('\n') + notice);
     ui->textLabel->show();

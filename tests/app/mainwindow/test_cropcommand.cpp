@@ -257,8 +257,7 @@ TEST_F(CropCommand, ACropBegunAsTheLoadEndsKeepsTheModeOffUntilItEnds)
     panel().form().btnCropCancel->click();
     EXPECT_FALSE(window->inCropMode());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get(); },
-        WaitMs));
+        [&] { return window->workSpace().Filter().get() == window->modeFilter(window->currentMode()).get(); }, WaitMs));
 }
 
 TEST_F(CropCommand, CancelRestoresTheDocumentTheFilterAndTheTool)

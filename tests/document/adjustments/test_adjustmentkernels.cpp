@@ -561,7 +561,8 @@ TEST(LevelsAdjustment, AgreesWithImageMagickLevel)
                 for (std::size_t i = 0; i < ours.size(); ++i)
                     // The 16-bit table interpolates between entries 1/1023 apart; the table step
                     // that holds the black point's kink is left out.
-                    if (type == TypeU8 || std::floor(inputs[i] / 65535.0 * 1023.0) != std::floor(c.p.SrcDark * 1023.0f)) {
+                    if (type == TypeU8
+                        || std::floor(inputs[i] / 65535.0 * 1023.0) != std::floor(c.p.SrcDark * 1023.0f)) {
                         ASSERT_NEAR(ours[i], double(magick[3 * i + std::size_t(k)]), tolerance)
                             << typeName(type) << " " << c.level << " " << c.plus << " channel " << k << " pixel " << i;
                     }
