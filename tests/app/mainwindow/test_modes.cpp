@@ -55,11 +55,6 @@ constexpr int WaitMs = 180000;
 // blur modes keep a busy mode of their own (their open result transaction) without either.
 constexpr int JobBusyBits = 0x8 | 0x4;
 constexpr qint64 LongestGapMs = 100;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SanitizerBuild = true;
-#else
-constexpr bool SanitizerBuild = false;
-#endif
 // The open's own first frames (the views reduce the new photo) are not what is measured here.
 constexpr int FirstFramesMs = 1500;
 
@@ -592,7 +587,7 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     // once, so the scene graph renders level 0 and reduces the coarser levels on the window's
     // thread, joining the helper threads (141 of 211 samples of a 231 ms gap; 38 of 80 ms on the
     // processor in a 91 ms gap without sanitizers).
-    if (LoopGapMeter::Comparable && !SanitizerBuild) {
+    if (LoopGapMeter::Comparable && !LoopGapMeter::Sanitized) {
         EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
     }
 }
