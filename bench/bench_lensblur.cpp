@@ -10,7 +10,10 @@
 // peak_rss_mb (the process's peak resident memory right after the core's call: it includes the
 // fixture's 72 MB of pixels, the two planes and whatever ran before in the same process), and
 // core_user_ms, core_sys_ms and core_faults (the process's CPU times and page faults during the
-// core's call: the system time is mostly the first touches of fresh memory).
+// core's call: the system time is mostly the first touches of fresh memory), and core_steal_pct
+// (on a virtual machine, the share of the allowed cores' time during the core's call that the
+// host gave to others: it stretches core_ms alone, so figures of different times compare only
+// beside it).
 // NUVRA_BENCH_NO_THP=1 runs without transparent huge pages, to see what they save.
 
 #include "filters/lensblur/lensblurcore.h"
@@ -139,6 +142,8 @@ void BM_LensBlur(benchmark::State& state)
     state.counters["core_user_ms"] = coreUsage.userMs / n;
     state.counters["core_sys_ms"] = coreUsage.systemMs / n;
     state.counters["core_faults"] = coreUsage.minorFaults / n;
+    state.counters["core_steal_pct"]
+        = coreTime > 0 ? coreUsage.stealMs / (coreTime * 1e3 * Nuvra::Bench::allowedCores()) * 100 : 0;
 }
 
 // Milliseconds from a cancel, 50 ms into the run, to the core's return (counter cancel_ms).
