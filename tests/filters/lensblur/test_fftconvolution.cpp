@@ -1,9 +1,12 @@
 #include "filters/lensblur/fftconvolution.h"
 
+#include "filters/lensblur/fftworkallocator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -247,6 +250,49 @@ TEST(FftConvolution, SmallerAreaAfterLargerReusesTheArrays)
     }
     cache.Destroy();
     EXPECT_TRUE(cache.matrixData.empty() && cache.kernelRows.empty() && cache.bitTable.empty());
+}
+
+// Work arrays on both sides of the huge-page size: large blocks start on a huge-page boundary,
+// every element is usable, and each block goes back the way it came (the sanitizer build reports
+// a delete whose alignment differs from the allocation's), also when a vector grows across the
+// size or shrinks below it.
+TEST(FftWorkAllocator, BlocksAroundTheHugePageSize)
+{
+    constexpr size_t page = FftHugePageBytes / sizeof(double);
+    struct Case
+    {
+        size_t count;
+        bool hugeAligned;
+    };
+    const Case cases[]
+        = { { 1, false }, { page - 1, false }, { page, true }, { page + 1, true }, { 3 * page / 2, true } };
+    for (const Case& c : cases) {
+        std::vector<double, FftWorkAllocator<double>> v;
+        v.resize(c.count);
+        if (c.hugeAligned) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % FftHugePageBytes, 0u) << c.count;
+        }
+        v.back() = double(c.count);
+        v.front() = 1.0;
+        EXPECT_EQ(v.back(), c.count == 1 ? 1.0 : double(c.count)) << c.count;
+    }
+    std::vector<double, FftWorkAllocator<double>> grown(page / 2, 0.5);
+    grown.resize(2 * page, 0.25);
+    EXPECT_EQ(grown[page / 2 - 1], 0.5);
+    EXPECT_EQ(grown.back(), 0.25);
+    grown.resize(page / 4);
+    grown.shrink_to_fit();
+    EXPECT_EQ(grown.back(), 0.5);
+}
+
+// Counts whose byte size, or that size rounded up to whole huge pages, does not fit a size_t are
+// refused before anything is allocated.
+TEST(FftWorkAllocator, SizesBeyondTheAddressSpaceAreRefused)
+{
+    FftWorkAllocator<double> allocator;
+    const size_t largest = size_t(-1) / sizeof(double);
+    for (const size_t count : { largest + 1, largest, largest - FftHugePageBytes / sizeof(double) / 2 })
+        EXPECT_THROW((void)allocator.allocate(count), std::bad_alloc) << count;
 }
 
 } // namespace test_fftconvolution
