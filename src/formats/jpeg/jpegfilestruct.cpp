@@ -25,6 +25,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -356,8 +357,14 @@ void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
     };
     pointRows();
     std::optional<BandStorer> storer;
-    if (d->output_height / bandRows >= PipelinedBands)
-        storer.emplace(plane, format, d->output_width, rowBytes);
+    if (d->output_height / bandRows >= PipelinedBands) {
+        // Without a thread of its own every band is stored here.
+        try {
+            storer.emplace(plane, format, d->output_width, rowBytes);
+        } catch (const std::system_error&) {
+            storer.reset();
+        }
+    }
     const bool invert = space == CsCMYK && d->saw_Adobe_marker;
     int bandTop = 0;
     unsigned filled = 0;
