@@ -178,10 +178,10 @@ void PluginUI::installDocument()
     const QString name = QFileInfo(m_loadThread->path).fileName();
     const auto& first = m_loadThread->snapshots.snapshots.front().document;
     m_loadedMetaData = first ? first->GetMetaData() : Document::shared_ptr<Document::MetaData>();
-    // No events turn between the detach and the new documents: the window's repaint would run
-    // before the composite's job starts instead of beside it.
-    if (m_workSpace->Filter())
+    if (m_workSpace->Filter()) {
         m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
+        processPendingEvents();
+    }
     m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
     m_sourcePlane = m_loadThread->plane;
     setCropSource();
