@@ -5,13 +5,15 @@
 // - BM_OptionChangeToPreview: from an option change to the visible area of a 1000 x 700 view
 //   computed and copied into the result pyramid the view shows (the core's tiles under the view's
 //   cells are sharpened again, about 4 megapixels, so that the result equals a whole-image run);
-//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view;
+//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view, and BM_RadiusChangeToPreview1080
+//   with the radius changed instead, so that the smoothings run again rather than only the gains;
 // - BM_FullSizeRun: from an option change to the whole image computed and copied;
 // - beside each, GEGL's gegl:unsharp-mask (std-dev 3, scale 0.5) on the same pixels of the same
 //   area, from 8-bit pixels in memory to 8-bit pixels in memory: a different, simpler sharpening
 //   with similar work, i.e. what a user of the peer would wait. Built in only when found.
 //
-// Counters: filter_ms, gegl_ms (time per call) and gegl_over_filter (above 1 the filter is faster).
+// Counters: filter_ms, fastest_ms and slowest_ms (per call: the first change after a run with other
+// options is the slowest), gegl_ms and gegl_over_filter (above 1 the filter is faster).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "datastorage/plane/planeops.h"
@@ -43,6 +45,7 @@
 #pragma pop_macro("signals")
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,12 +65,14 @@ class BenchLentiko : public Lentiko
 public:
     using Lentiko::QueueJob;
 
-    // An option change as the panel reports it: the detail gain moves by one step. Without a
-    // panel the value goes in through the filter's settings.
-    void changeOption(QSettings& settings)
+    // An option change as the panel reports it: the detail gain (or the radius) moves by one
+    // step. Without a panel the value goes in through the filter's settings.
+    void changeOption(QSettings& settings, bool radius)
     {
-        const int detFine = currentOptions().alg.DetFine == 20 ? 21 : 20;
-        settings.setValue(QStringLiteral("DetFine"), detFine);
+        if (radius)
+            settings.setValue(QStringLiteral("Radius"), currentOptions().alg.Radius == 5 ? 6 : 5);
+        else
+            settings.setValue(QStringLiteral("DetFine"), currentOptions().alg.DetFine == 20 ? 21 : 20);
         TSettings<QSettings> wrapped(&settings);
         RestoreParameters(wrapped, false);
     }
@@ -157,7 +162,7 @@ double geglOnce(const std::vector<std::uint8_t>& pixels, const RectT<int>& area)
 }
 #endif
 
-enum class Kind { Box, View, View1080, Whole };
+enum class Kind { Box, View, View1080, Whole, Radius1080 };
 // The preview box of the tabbed view: 300 x 300 in the middle of the photo.
 const RectT<int> Box(2850, 1850, 3150, 2150);
 
@@ -169,13 +174,13 @@ void run(benchmark::State& state, Kind kind)
     const bool gegl = Bench::startGegl(0);
     const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight)
         : kind == Kind::Box       ? Box
-        : kind == Kind::View1080  ? View1080
-                                  : View;
-    double filterTime = 0, geglTime = 0;
+        : kind == Kind::View1080 || kind == Kind::Radius1080 ? View1080
+                                                             : View;
+    double filterTime = 0, geglTime = 0, fastest = 0, slowest = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        s.filter->changeOption(*s.settings);
+        s.filter->changeOption(*s.settings, kind == Kind::Radius1080);
         if (whole)
             s.filter->OnCalcResult();
         else if (kind == Kind::Box)
@@ -188,6 +193,8 @@ void run(benchmark::State& state, Kind kind)
         }
         const double t = clock.nsecsElapsed() / 1e9;
         filterTime += t;
+        fastest = fastest == 0 ? t : std::min(fastest, t);
+        slowest = std::max(slowest, t);
         state.SetIterationTime(t);
 #ifdef NUVRA_BENCH_GEGL
         if (gegl)
@@ -196,6 +203,8 @@ void run(benchmark::State& state, Kind kind)
     }
     const double n = double(state.iterations());
     state.counters["filter_ms"] = filterTime / n * 1e3;
+    state.counters["fastest_ms"] = fastest * 1e3;
+    state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["sharpened_cells"] = s.filter->lastRunStats().sharpenedCells;
     Bench::setNotes(state,
         { Bench::reportPeer(
@@ -219,9 +228,15 @@ void BM_FullSizeRun(benchmark::State& state)
     run(state, Kind::Whole);
 }
 
+void BM_RadiusChangeToPreview1080(benchmark::State& state)
+{
+    run(state, Kind::Radius1080);
+}
+
 BENCHMARK(BM_OptionChangeToPreviewBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OptionChangeToPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_OptionChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_FullSizeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RadiusChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

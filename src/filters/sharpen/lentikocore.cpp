@@ -5,6 +5,7 @@
 #include "filters/sharpen/guidedfilter.h"
 #include "filters/sharpen/lentikomixing.h"
 
+#include <QtCore/QMutexLocker>
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
@@ -76,97 +77,74 @@ void writePicture(PixelPlane& target, const RectT<int>& rect, const float* p, un
     copy(target, tmp, tmp.rect(), rect.topLeft());
 }
 
-// v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into P.
-void recombine(float* p, const float* a, const float* b, size_t count, float fine, float coarse)
+// v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into `out`: `rows` rows of
+// `width` pixels, the layers' rows `stride` floats apart, the output packed.
+void recombine(float* out, const float* p, const float* a, const float* b, size_t width, size_t rows,
+    size_t stride, float fine, float coarse)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const float v = (p[i] - a[i]) * fine + ((a[i] - b[i]) * coarse + b[i]);
-        p[i] = v < 0.0f ? 0.0f : std::min(1.0f, v);
+    const size_t count = width * 3;
+    for (size_t y = 0; y < rows; ++y) {
+        const float* pr = p + y * stride;
+        const float* ar = a + y * stride;
+        const float* br = b + y * stride;
+        float* o = out + y * count;
+        for (size_t i = 0; i < count; ++i) {
+            const float v = (pr[i] - ar[i]) * fine + ((ar[i] - br[i]) * coarse + br[i]);
+            o[i] = v < 0.0f ? 0.0f : std::min(1.0f, v);
+        }
     }
 }
 
-// The untiled computation; the picture, luminance and the two smoothings take blocks 0 to 3 of
-// the scratch memory, the guided filters the rest.
-bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
-    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch)
+// The margin-extended rectangle that a piece reads: 2 x (Radius + RadiusStep) around it, clipped
+// to the plane. Radii and margin in 64 bits: options from outside may be anything.
+RectT<int> extendedRect(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options)
 {
-    const LentikoProgressStep step(progress, progressMutex);
-    const double total = (options.DeNoise ? 1.0 : 0.0) + 2.4;
-    auto share = [&](double weight, bool estimateOne) {
-        if (!step.ownsRange())
-            return;
-        progress->setShare(weight / total);
-        if (estimateOne)
-            progress->setEstimate(1);
-    };
-
-    // Radii and margin in 64 bits: options from outside may be anything. Radii beyond the plane's
-    // larger side give the same means as that side (BoxMean), so they are cut there.
     const long long side = std::max(source.width(), source.height());
-    const int r1 = int(std::clamp<long long>(options.Radius, 0, side));
-    const int r2 = int(std::clamp<long long>((long long)options.Radius + options.RadiusStep, 0, side));
     const long long mm = 2LL
         * std::min<long long>(
             std::max(0LL, (long long)options.Radius) + std::max(0LL, (long long)options.RadiusStep), side);
-    const RectT<int> ext = RectT<int>(int(std::max<long long>(0, rect.left - mm)),
-        int(std::max<long long>(0, rect.top - mm)), int(std::min<long long>(source.width(), rect.right + mm)),
+    return RectT<int>(int(std::max<long long>(0, rect.left - mm)), int(std::max<long long>(0, rect.top - mm)),
+        int(std::min<long long>(source.width(), rect.right + mm)),
         int(std::min<long long>(source.height(), rect.bottom + mm)));
-    if (rect.isEmpty() || ext.isEmpty())
-        return true;
-    const SizeT<int> size = ext.size();
-    const size_t n = size_t(size.width) * size_t(size.height);
-    struct
-    {
-        float* p;
-        float* y;
-        float* a;
-        float* b;
-    } buf { scratch.block(0, n * 3), scratch.block(1, n), scratch.block(2, n * 3), scratch.block(3, n * 3) };
+}
 
-    share(ReadWeight, true);
-    readPicture(source, ext, buf.p);
-    if (step.canceled())
-        return false;
-    step.unit();
-
-    if (options.DeNoise) {
-        share(1.0, false);
-        luminance(buf.p, buf.y, n);
-        if (step.canceled())
-            return false;
-        GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
-        if (step.canceled())
-            return false;
-        std::swap(buf.p, buf.a);
-    }
-    const float sigma = float(options.SigmaBlur) * 0.1f;
-    const float eps = sigma * sigma;
-
-    share(1.0, false);
-    luminance(buf.p, buf.y, n);
-    if (step.canceled())
-        return false;
-    GuidedFilterWith(size, buf.p, buf.y, r1, buf.a, progress, eps, progressMutex, scratch);
-    if (step.canceled())
-        return false;
-
-    share(1.0, false);
-    luminance(buf.a, buf.y, n);
-    if (step.canceled())
-        return false;
-    GuidedFilterWith(size, buf.a, buf.y, r2, buf.b, progress, eps, progressMutex, scratch);
-    if (step.canceled())
-        return false;
-
-    recombine(buf.p, buf.a, buf.b, n * 3, float(options.DetFine) * 0.1f, float(options.DetCoarse) * 0.1f);
-    if (step.canceled())
-        return false;
-
-    share(WriteWeight, true);
-    const size_t offset = (size_t(rect.top - ext.top) * size_t(size.width) + size_t(rect.left - ext.left)) * 3;
+// The gains applied to the layers, for `rect` inside `ext`, written into the target.
+void finishPicture(const RectT<int>& rect, const RectT<int>& ext, const float* p, const float* a, const float* b,
+    const s_lentikoOpt::algOption& options, const PixelPlane& source, PixelPlane& target, LentikoScratch& scratch)
+{
+    const size_t stride = size_t(ext.width()) * 3;
+    const size_t offset = size_t(rect.top - ext.top) * stride + size_t(rect.left - ext.left) * 3;
+    float* out = scratch.block(4, size_t(rect.width()) * size_t(rect.height()) * 3);
+    recombine(out, p + offset, a + offset, b + offset, size_t(rect.width()), size_t(rect.height()), stride,
+        float(options.DetFine) * 0.1f, float(options.DetCoarse) * 0.1f);
     writePicture(
-        target, rect, buf.p + offset, unsigned(12 * size.width), source.channelSet(FilterColor).colorSpace() == CsRGB);
-    return true;
+        target, rect, out, unsigned(12 * rect.width()), source.channelSet(FilterColor).colorSpace() == CsRGB);
+}
+
+} // namespace
+
+struct LentikoLayersAccess
+{
+    // The untiled computation; the picture, luminance and the two smoothings take blocks 0 to 3 of
+    // the scratch memory (the picture and the smoothings those of `keep` when given), the guided
+    // filters the rest. With `keep` its layers are valid once the call returns true.
+    static bool single(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+        PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch,
+        LentikoLayers* keep);
+    // The gains applied again to layers that hold `rect`.
+    static void recombineKept(const RectT<int>& rect, const LentikoLayers& kept, const s_lentikoOpt::algOption& options,
+        const PixelPlane& source, PixelPlane& target, LentikoScratch& scratch)
+    {
+        finishPicture(rect, kept.m_ext, kept.m_picture, kept.m_first, kept.m_second, options, source, target, scratch);
+    }
+};
+
+namespace {
+
+bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch)
+{
+    return LentikoLayersAccess::single(rect, source, options, target, progress, progressMutex, scratch, nullptr);
 }
 
 int roundUp64(int v)
@@ -214,6 +192,124 @@ void runTiles(const QList<ZundCalcItem>& items)
 }
 
 } // namespace
+
+bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& source,
+    const s_lentikoOpt::algOption& options, PixelPlane& target, ProgressData* progress, QMutex* progressMutex,
+    LentikoScratch& scratch, LentikoLayers* keep)
+{
+    const LentikoProgressStep step(progress, progressMutex);
+    const double total = (options.DeNoise ? 1.0 : 0.0) + 2.4;
+    auto share = [&](double weight, bool estimateOne) {
+        if (!step.ownsRange())
+            return;
+        progress->setShare(weight / total);
+        if (estimateOne)
+            progress->setEstimate(1);
+    };
+
+    // Radii beyond the plane's larger side give the same means as that side (BoxMean), so they
+    // are cut there.
+    const long long side = std::max(source.width(), source.height());
+    const int r1 = int(std::clamp<long long>(options.Radius, 0, side));
+    const int r2 = int(std::clamp<long long>((long long)options.Radius + options.RadiusStep, 0, side));
+    const RectT<int> ext = extendedRect(rect, source, options);
+    if (keep)
+        keep->m_valid = false;
+    if (rect.isEmpty() || ext.isEmpty())
+        return true;
+    const SizeT<int> size = ext.size();
+    const size_t n = size_t(size.width) * size_t(size.height);
+    LentikoScratch& layers = keep ? keep->m_memory : scratch;
+    struct
+    {
+        float* p;
+        float* y;
+        float* a;
+        float* b;
+    } buf { layers.block(0, n * 3), scratch.block(1, n), layers.block(2, n * 3), layers.block(3, n * 3) };
+
+    share(ReadWeight, true);
+    readPicture(source, ext, buf.p);
+    if (step.canceled())
+        return false;
+    step.unit();
+
+    if (options.DeNoise) {
+        share(1.0, false);
+        luminance(buf.p, buf.y, n);
+        if (step.canceled())
+            return false;
+        GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
+        if (step.canceled())
+            return false;
+        std::swap(buf.p, buf.a);
+    }
+    const float sigma = float(options.SigmaBlur) * 0.1f;
+    const float eps = sigma * sigma;
+
+    share(1.0, false);
+    luminance(buf.p, buf.y, n);
+    if (step.canceled())
+        return false;
+    GuidedFilterWith(size, buf.p, buf.y, r1, buf.a, progress, eps, progressMutex, scratch);
+    if (step.canceled())
+        return false;
+
+    share(1.0, false);
+    luminance(buf.a, buf.y, n);
+    if (step.canceled())
+        return false;
+    GuidedFilterWith(size, buf.a, buf.y, r2, buf.b, progress, eps, progressMutex, scratch);
+    if (step.canceled())
+        return false;
+
+    share(WriteWeight, true);
+    finishPicture(rect, ext, buf.p, buf.a, buf.b, options, source, target, scratch);
+    if (keep) {
+        keep->m_rect = rect;
+        keep->m_ext = ext;
+        keep->m_options = options;
+        keep->m_picture = buf.p;
+        keep->m_first = buf.a;
+        keep->m_second = buf.b;
+        keep->m_valid = true;
+    }
+    return true;
+}
+
+bool LentikoLayers::holds(const RectT<int>& rect, const s_lentikoOpt::algOption& options) const noexcept
+{
+    return m_valid && m_rect == rect && m_options.DeNoise == options.DeNoise && m_options.Radius == options.Radius
+        && m_options.RadiusStep == options.RadiusStep && m_options.SigmaBlur == options.SigmaBlur;
+}
+
+bool LentikoImageKeeping(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoLayers& layers)
+{
+    std::optional<ProgressDataIsolation> isolation;
+    if (!progressMutex && progress)
+        isolation.emplace(progress);
+    if (progress && progress->isCanceled())
+        return false;
+    const RectT<int> rect = normalised(rectIn) & source.rect() & target.rect();
+    LentikoScratch scratch;
+    if (rect.isEmpty() || !layers.holds(rect, options))
+        return LentikoLayersAccess::single(rect, source, options, target, progress, progressMutex, scratch, &layers);
+    // The source and the smoothing options are those the layers were made with: only the gains
+    // apply again. The piece's progress units are reported at once.
+    LentikoLayersAccess::recombineKept(rect, layers, options, source, target, scratch);
+    const int units = 1 + (options.DeNoise ? 3 : 2) * GuidedFilterSteps;
+    if (progress) {
+        if (progressMutex) {
+            QMutexLocker lock(progressMutex);
+            progress->addDone(units);
+        } else {
+            progress->setEstimate(units);
+            progress->addDone(units);
+        }
+    }
+    return !(progress && progress->isCanceled());
+}
 
 QList<ZundCalcItem> lentikoTiles(const RectT<int>& rect)
 {
