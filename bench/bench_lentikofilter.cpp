@@ -4,7 +4,8 @@
 //   view computed (the box alone, on a copy of its pixels);
 // - BM_OptionChangeToPreview: from an option change to the visible area of a 1000 x 700 view
 //   computed and copied into the result pyramid the view shows (the core's tiles under the view's
-//   cells are sharpened again, about 4 megapixels, so that the result equals a whole-image run);
+//   cells are computed again, about 4 megapixels, so that the result equals a whole-image run;
+//   after a change of the detail gain alone only their kept layers are recombined);
 //   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view, and BM_RadiusChangeToPreview1080
 //   with the radius changed instead, so that the smoothings run again rather than only the gains;
 // - BM_FullSizeRun: from an option change to the whole image computed and copied;
@@ -32,10 +33,14 @@
 
 #include "datastorage/base/settings.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 
 #ifdef NUVRA_BENCH_GEGL
 // GLib's headers use Qt's keyword "signals" as a name.
@@ -126,9 +131,19 @@ Setup& setup()
     return *s;
 }
 
+// Waits for the job's end as an idle window does, asleep between events (a 1 ms timer wakes it to
+// look), rather than polling: a polling GUI thread would take one of the job's cores.
 bool settle(Lentiko& filter)
 {
-    return Nuvra::Test::processUntil([&] { return !filter.JobInProcessing(); }, 600000);
+    QTimer tick;
+    tick.start(1);
+    QDeadlineTimer deadline(600000);
+    while (filter.JobInProcessing()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 #ifdef NUVRA_BENCH_GEGL

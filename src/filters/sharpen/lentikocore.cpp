@@ -2,6 +2,7 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/convertmemory.h"
 #include "filters/sharpen/guidedfilter.h"
 #include "filters/sharpen/lentikomixing.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -65,32 +67,42 @@ void readPicture(const PixelPlane& source, const RectT<int>& ext, float* p)
     getData(rgb, rgb.rect(), p, stride, fmt);
 }
 
-void writePicture(PixelPlane& target, const RectT<int>& rect, const float* p, unsigned stride, bool rgb)
+// Three planes of `rect`'s size, one a colour, packed one after the other. Each channel goes in as
+// one run of floats, which converts far faster than interleaved samples.
+void writePicture(PixelPlane& target, const RectT<int>& rect, const float* planes, bool rgb)
 {
-    const PixelFormat fmt = floatRgb();
+    const size_t n = size_t(rect.width()) * size_t(rect.height());
+    const unsigned stride = unsigned(4 * rect.width());
+    const Channel colours[3] = { ChRed, ChGreen, ChBlue };
     if (rgb) {
-        setData(target, rect, p, stride, fmt);
+        for (int c = 0; c < 3; ++c)
+            setData(target, rect, planes + size_t(c) * n, stride, PixelFormat(ChannelSet { colours[c] }, TypeFloat));
         return;
     }
-    PixelPlane tmp(fmt, rect.size());
-    setData(tmp, tmp.rect(), p, stride, fmt);
+    PixelPlane tmp(floatRgb(), rect.size());
+    for (int c = 0; c < 3; ++c)
+        setData(tmp, tmp.rect(), planes + size_t(c) * n, stride, PixelFormat(ChannelSet { colours[c] }, TypeFloat));
     copy(target, tmp, tmp.rect(), rect.topLeft());
 }
 
-// v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into `out`: `rows` rows of
-// `width` pixels, the layers' rows `stride` floats apart, the output packed.
+// v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into three planes of `width` x
+// `rows` floats, one a colour (R, G, B) one after the other; the layers' rows (3 floats a
+// pixel) lie `stride` floats apart.
 void recombine(float* out, const float* p, const float* a, const float* b, size_t width, size_t rows,
     size_t stride, float fine, float coarse)
 {
-    const size_t count = width * 3;
+    const size_t n = width * rows;
     for (size_t y = 0; y < rows; ++y) {
         const float* pr = p + y * stride;
         const float* ar = a + y * stride;
         const float* br = b + y * stride;
-        float* o = out + y * count;
-        for (size_t i = 0; i < count; ++i) {
-            const float v = (pr[i] - ar[i]) * fine + ((ar[i] - br[i]) * coarse + br[i]);
-            o[i] = v < 0.0f ? 0.0f : std::min(1.0f, v);
+        for (size_t c = 0; c < 3; ++c) {
+            float* o = out + c * n + y * width;
+            for (size_t x = 0; x < width; ++x) {
+                const size_t i = 3 * x + c;
+                const float v = (pr[i] - ar[i]) * fine + ((ar[i] - br[i]) * coarse + br[i]);
+                o[x] = v < 0.0f ? 0.0f : std::min(1.0f, v);
+            }
         }
     }
 }
@@ -114,11 +126,31 @@ void finishPicture(const RectT<int>& rect, const RectT<int>& ext, const float* p
 {
     const size_t stride = size_t(ext.width()) * 3;
     const size_t offset = size_t(rect.top - ext.top) * stride + size_t(rect.left - ext.left) * 3;
-    float* out = scratch.block(4, size_t(rect.width()) * size_t(rect.height()) * 3);
-    recombine(out, p + offset, a + offset, b + offset, size_t(rect.width()), size_t(rect.height()), stride,
-        float(options.DetFine) * 0.1f, float(options.DetCoarse) * 0.1f);
-    writePicture(
-        target, rect, out, unsigned(12 * rect.width()), source.channelSet(FilterColor).colorSpace() == CsRGB);
+    const size_t w = size_t(rect.width()), h = size_t(rect.height()), n = w * h;
+    const float fine = float(options.DetFine) * 0.1f, coarse = float(options.DetCoarse) * 0.1f;
+    const bool rgb = source.channelSet(FilterColor).colorSpace() == CsRGB;
+    const Channel colours[3] = { ChRed, ChGreen, ChBlue };
+    bool bytes = rgb;
+    for (Channel c : colours)
+        bytes = bytes && target.channelType(c) == TypeU8;
+    if (bytes) {
+        // 8-bit targets: the gains and the conversion row by row through a row of floats that
+        // stays in the cache, instead of a whole float picture written and read again.
+        float* row = scratch.block(5, w * 3);
+        auto* planes = reinterpret_cast<std::uint8_t*>(scratch.block(4, (3 * n + 3) / 4));
+        for (size_t y = 0; y < h; ++y) {
+            const size_t at = offset + y * stride;
+            recombine(row, p + at, a + at, b + at, w, 1, stride, fine, coarse);
+            for (size_t c = 0; c < 3; ++c)
+                convertMemory(planes + c * n + y * w, row + c * w, TypeU8, TypeFloat, int(w));
+        }
+        for (size_t c = 0; c < 3; ++c)
+            setData(target, rect, planes + c * n, unsigned(w), PixelFormat(ChannelSet { colours[c] }, TypeU8));
+        return;
+    }
+    float* out = scratch.block(4, n * 3);
+    recombine(out, p + offset, a + offset, b + offset, w, h, stride, fine, coarse);
+    writePicture(target, rect, out, rgb);
 }
 
 } // namespace
