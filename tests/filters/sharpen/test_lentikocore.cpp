@@ -345,6 +345,27 @@ TEST(LentikoCore, KeptLayersGiveTheFreshResultAfterEveryOptionChange)
     }
 }
 
+TEST(LentikoCore, EightBitResultIsTheFloatResultConverted)
+{
+    // 8-bit targets take their own way from the float sums to bytes; it must give the bytes that
+    // the float result converts to.
+    const PixelPlane source = rgbFixture(130, 70, TypeU8);
+    const PixelFormat bytes(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
+    const s_lentikoOpt::algOption cases[] = { alg(true, 5, 1, 20, 20), alg(false, 2, 3, 50, 0), alg(true, 1, 10, 0, 50) };
+    for (const s_lentikoOpt::algOption& o : cases) {
+        const RectT<int> rect(7, 3, 121, 66);
+        PixelPlane asBytes = source;
+        PixelPlane asFloats(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat, source.size());
+        copy(asFloats, source, source.rect(), PointT<int>(0, 0));
+        ASSERT_TRUE(LentikoImage(rect, source, o, asBytes, nullptr, nullptr));
+        ASSERT_TRUE(LentikoImage(rect, source, o, asFloats, nullptr, nullptr));
+        std::vector<std::uint8_t> got(size_t(rect.width()) * size_t(rect.height()) * 3), want(got.size());
+        getData(asBytes, rect, got.data(), unsigned(3 * rect.width()), bytes);
+        getData(asFloats, rect, want.data(), unsigned(3 * rect.width()), bytes);
+        EXPECT_EQ(got, want) << "radius " << o.Radius << ", sigma " << o.SigmaBlur;
+    }
+}
+
 TEST(LentikoCore, CancelledOrNewPieceMakesTheLayersAgain)
 {
     const PixelPlane source = rgbFixture(90, 60, TypeU8);
