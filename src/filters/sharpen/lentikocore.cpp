@@ -153,6 +153,24 @@ void finishPicture(const RectT<int>& rect, const RectT<int>& ext, const float* p
     writePicture(target, rect, out, rgb);
 }
 
+// The start of a call from outside: its own progress range unless it is a tile of a larger call,
+// and the rectangle clipped to both planes, never read or written outside them whatever the
+// caller asked.
+struct CallStart
+{
+    CallStart(const RectT<int>& rectIn, const PixelPlane& source, const PixelPlane& target, ProgressData* progress,
+        QMutex* progressMutex)
+        : rect(normalised(rectIn) & source.rect() & target.rect())
+    {
+        if (!progressMutex && progress)
+            isolation.emplace(progress);
+        canceled = progress && progress->isCanceled();
+    }
+    std::optional<ProgressDataIsolation> isolation;
+    RectT<int> rect;
+    bool canceled = false;
+};
+
 } // namespace
 
 struct LentikoLayersAccess
@@ -318,12 +336,10 @@ bool LentikoLayers::holds(const RectT<int>& rect, const s_lentikoOpt::algOption&
 bool LentikoImageKeeping(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
     PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoLayers& layers)
 {
-    std::optional<ProgressDataIsolation> isolation;
-    if (!progressMutex && progress)
-        isolation.emplace(progress);
-    if (progress && progress->isCanceled())
+    const CallStart start(rectIn, source, target, progress, progressMutex);
+    if (start.canceled)
         return false;
-    const RectT<int> rect = normalised(rectIn) & source.rect() & target.rect();
+    const RectT<int> rect = start.rect;
     LentikoScratch scratch;
     if (rect.isEmpty() || !layers.holds(rect, options))
         return LentikoLayersAccess::single(rect, source, options, target, progress, progressMutex, scratch, &layers);
@@ -368,13 +384,10 @@ QList<ZundCalcItem> lentikoTiles(const RectT<int>& rect)
 bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
     PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
 {
-    std::optional<ProgressDataIsolation> isolation;
-    if (!progressMutex && progress)
-        isolation.emplace(progress);
-    if (progress && progress->isCanceled())
+    const CallStart start(rectIn, source, target, progress, progressMutex);
+    if (start.canceled)
         return false;
-    // Never read or write outside the planes, whatever the caller asked.
-    const RectT<int> rect = normalised(rectIn) & source.rect() & target.rect();
+    const RectT<int> rect = start.rect;
     const long long area = (long long)rect.width() * rect.height();
     if (rect.isEmpty() || progressMutex || area < LentikoTiledArea) {
         LentikoScratch scratch;

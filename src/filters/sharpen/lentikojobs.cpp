@@ -4,6 +4,7 @@
 #include "filters/sharpen/lentiko.h"
 
 #include "datastorage/color/cmmtransfer.h"
+#include "datastorage/processing/parallelrows.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentikocore.h"
@@ -16,16 +17,12 @@
 #include <QtWidgets/QMessageBox>
 
 #include <QtCore/QMutexLocker>
-#include <QtCore/QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <new>
-#include <thread>
 
 namespace Nuvra::Document::Filters {
 
@@ -47,39 +44,17 @@ bool canceled(const ProgressData* progress)
 }
 
 // Runs items 0 to count - 1 in any order on as many threads as the global pool's budget allows
-// (the caller's among them), waiting for all. An item that answers false, a cancel or an
-// exception (out of memory, rethrown here) ends the others after their current item.
+// (the caller's among them), waiting for all. An item that answers false or a cancel skips the
+// items not yet started; an exception (out of memory) is rethrown here.
 bool runSideBySide(size_t count, const ProgressData* progress, const std::function<bool(size_t)>& item)
 {
-    const int threads = std::max(1, std::min<int>(QThreadPool::globalInstance()->maxThreadCount(), int(count)));
-    std::atomic<size_t> next { 0 };
     std::atomic<bool> failed { false };
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto worker = [&] {
-        try {
-            for (size_t i = next++; i < count && !failed.load(); i = next++) {
-                if (canceled(progress))
-                    return;
-                if (!item(i))
-                    failed = true;
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
+    DataStorage::parallelRows(int(count), 1, 0, [&](int first, int) {
+        if (failed.load() || canceled(progress))
+            return;
+        if (!item(size_t(first)))
             failed = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(worker);
-    worker();
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    });
     return !failed.load() && !canceled(progress);
 }
 
