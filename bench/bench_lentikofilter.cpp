@@ -6,8 +6,9 @@
 //   computed and copied into the result pyramid the view shows (the core's tiles under the view's
 //   cells are computed again, about 4 megapixels, so that the result equals a whole-image run;
 //   after a change of the detail gain alone only their kept layers are recombined);
-//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view, and BM_RadiusChangeToPreview1080
-//   with the radius changed instead, so that the smoothings run again rather than only the gains;
+//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view, BM_RadiusChangeToPreview1080
+//   with the radius changed instead, so that the smoothings run again rather than only the gains,
+//   and BM_SigmaChangeToPreview1080 with the sigma changed (the denoised picture is kept);
 // - BM_FullSizeRun: from an option change to the whole image computed and copied;
 // - beside each, GEGL's gegl:unsharp-mask (std-dev 3, scale 0.5) on the same pixels of the same
 //   area, from 8-bit pixels in memory to 8-bit pixels in memory: a different, simpler sharpening
@@ -70,14 +71,18 @@ class BenchLentiko : public Lentiko
 public:
     using Lentiko::QueueJob;
 
-    // An option change as the panel reports it: the detail gain (or the radius) moves by one
-    // step. Without a panel the value goes in through the filter's settings.
-    void changeOption(QSettings& settings, bool radius)
+    enum class Option { DetFine, Radius, Sigma };
+    // An option change as the panel reports it: the detail gain, the radius or the sigma moves by
+    // one step. Without a panel the value goes in through the filter's settings.
+    void changeOption(QSettings& settings, Option option)
     {
-        if (radius)
-            settings.setValue(QStringLiteral("Radius"), currentOptions().alg.Radius == 5 ? 6 : 5);
+        const s_lentikoOpt::algOption& now = currentOptions().alg;
+        if (option == Option::Radius)
+            settings.setValue(QStringLiteral("Radius"), now.Radius == 5 ? 6 : 5);
+        else if (option == Option::Sigma)
+            settings.setValue(QStringLiteral("SigmaBlur"), now.SigmaBlur == 1 ? 2 : 1);
         else
-            settings.setValue(QStringLiteral("DetFine"), currentOptions().alg.DetFine == 20 ? 21 : 20);
+            settings.setValue(QStringLiteral("DetFine"), now.DetFine == 20 ? 21 : 20);
         TSettings<QSettings> wrapped(&settings);
         RestoreParameters(wrapped, false);
     }
@@ -177,7 +182,7 @@ double geglOnce(const std::vector<std::uint8_t>& pixels, const RectT<int>& area)
 }
 #endif
 
-enum class Kind { Box, View, View1080, Whole, Radius1080 };
+enum class Kind { Box, View, View1080, Whole, Radius1080, Sigma1080 };
 // The preview box of the tabbed view: 300 x 300 in the middle of the photo.
 const RectT<int> Box(2850, 1850, 3150, 2150);
 
@@ -189,13 +194,16 @@ void run(benchmark::State& state, Kind kind)
     const bool gegl = Bench::startGegl(0);
     const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight)
         : kind == Kind::Box       ? Box
-        : kind == Kind::View1080 || kind == Kind::Radius1080 ? View1080
-                                                             : View;
+        : kind == Kind::View1080 || kind == Kind::Radius1080 || kind == Kind::Sigma1080 ? View1080
+                                                                                         : View;
     double filterTime = 0, geglTime = 0, fastest = 0, slowest = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        s.filter->changeOption(*s.settings, kind == Kind::Radius1080);
+        s.filter->changeOption(*s.settings,
+            kind == Kind::Radius1080      ? BenchLentiko::Option::Radius
+                : kind == Kind::Sigma1080 ? BenchLentiko::Option::Sigma
+                                          : BenchLentiko::Option::DetFine);
         if (whole)
             s.filter->OnCalcResult();
         else if (kind == Kind::Box)
@@ -247,11 +255,16 @@ void BM_RadiusChangeToPreview1080(benchmark::State& state)
 {
     run(state, Kind::Radius1080);
 }
+void BM_SigmaChangeToPreview1080(benchmark::State& state)
+{
+    run(state, Kind::Sigma1080);
+}
 
 BENCHMARK(BM_OptionChangeToPreviewBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OptionChangeToPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_OptionChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_FullSizeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RadiusChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SigmaChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

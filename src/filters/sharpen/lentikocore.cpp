@@ -263,6 +263,8 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
     const int r1 = int(std::clamp<long long>(options.Radius, 0, side));
     const int r2 = int(std::clamp<long long>((long long)options.Radius + options.RadiusStep, 0, side));
     const RectT<int> ext = extendedRect(rect, source, options);
+    bool samePicture = keep && keep->m_valid && keep->m_rect == rect && keep->m_ext == ext
+        && keep->m_options.DeNoise == options.DeNoise;
     if (keep)
         keep->m_valid = false;
     if (rect.isEmpty() || ext.isEmpty())
@@ -278,21 +280,49 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
         float* b;
     } buf { layers.block(0, n * 3), scratch.block(1, n), layers.block(2, n * 3), layers.block(3, n * 3) };
 
-    share(ReadWeight, true);
-    readPicture(source, ext, buf.p);
-    if (step.canceled())
-        return false;
-    step.unit();
-
-    if (options.DeNoise) {
-        share(1.0, false);
-        luminance(buf.p, buf.y, n);
-        if (step.canceled())
-            return false;
-        GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
-        if (step.canceled())
-            return false;
+    // The (denoised) picture depends only on the source, the extended rectangle and the
+    // denoising: the kept one stands, in its own block, and the smoothings go to the others.
+    if (samePicture && options.DeNoise)
         std::swap(buf.p, buf.a);
+    if (samePicture && buf.p != keep->m_picture) {
+        samePicture = false;
+        if (options.DeNoise)
+            std::swap(buf.p, buf.a);
+    }
+    if (samePicture) {
+        share(ReadWeight, true);
+        step.unit();
+        if (options.DeNoise) {
+            share(1.0, false);
+            if (step.ownsRange()) {
+                ProgressDataIsolation range(progress);
+                progress->setEstimate(GuidedFilterSteps);
+                progress->addDone(GuidedFilterSteps);
+            } else if (progress) {
+                QMutexLocker lock(progressMutex);
+                progress->addDone(GuidedFilterSteps);
+            }
+        }
+        if (step.canceled())
+            return false;
+    } else {
+        share(ReadWeight, true);
+        readPicture(source, ext, buf.p);
+        if (step.canceled())
+            return false;
+        step.unit();
+
+        if (options.DeNoise) {
+            share(1.0, false);
+            luminance(buf.p, buf.y, n);
+            if (step.canceled())
+                return false;
+            GuidedFilterWith(
+                size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
+            if (step.canceled())
+                return false;
+            std::swap(buf.p, buf.a);
+        }
     }
     const float sigma = float(options.SigmaBlur) * 0.1f;
     const float eps = sigma * sigma;

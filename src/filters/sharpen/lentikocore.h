@@ -35,10 +35,12 @@ bool LentikoImage(const DataStorage::RectT<int>& rect, const DataStorage::PixelP
     const s_lentikoOpt::algOption& options, DataStorage::PixelPlane& target, DataStorage::ProgressData* progress,
     QMutex* progressMutex);
 
-// The three layers that the detail gains recombine, kept for one piece: the (denoised) picture
-// and its two smoothings over the piece's margin-extended rectangle. A later call for the same
-// piece whose options differ only in the gains recombines them instead of smoothing again, with
-// the same pixels as a full computation. Roughly 36 bytes a pixel of the extended rectangle.
+// The three layers that the detail gains recombine, kept for one piece of one source: the
+// (denoised) picture and its two smoothings over the piece's margin-extended rectangle. A later
+// call for the same piece whose options differ only in the gains recombines them instead of
+// smoothing again, and one that keeps the denoising and the radii (a new sigma) starts from the
+// kept picture; both give the pixels of a full computation. Roughly 36 bytes a pixel of the
+// extended rectangle.
 class LentikoLayers
 {
 public:
@@ -55,7 +57,7 @@ private:
     // Blocks 0, 2 and 3 as the computation lays them out; which one holds which layer follows
     // the denoising step.
     LentikoScratch m_memory;
-    const float* m_picture = nullptr;
+    float* m_picture = nullptr;
     const float* m_first = nullptr;
     const float* m_second = nullptr;
 };
