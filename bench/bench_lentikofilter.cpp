@@ -195,7 +195,7 @@ void run(benchmark::State& state, Kind kind)
     const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight)
         : kind == Kind::Box       ? Box
         : kind == Kind::View1080 || kind == Kind::Radius1080 || kind == Kind::Sigma1080 ? View1080
-                                                                                         : View;
+                                                                                        : View;
     double filterTime = 0, geglTime = 0, fastest = 0, slowest = 0;
     for (auto _ : state) {
         QElapsedTimer clock;

@@ -46,8 +46,8 @@ void s_lentikoCache::assignLayers(const std::vector<RectT<int>>& pieces)
     std::vector<bool> taken(layerSlots.size(), false);
     std::vector<RectT<int>> missing;
     for (const RectT<int>& piece : pieces) {
-        auto slot = std::find_if(
-            layerSlots.begin(), layerSlots.end(), [&](const LayerSlot& s) { return s.piece == piece; });
+        auto slot
+            = std::find_if(layerSlots.begin(), layerSlots.end(), [&](const LayerSlot& s) { return s.piece == piece; });
         if (slot == layerSlots.end()) {
             missing.push_back(piece);
             continue;

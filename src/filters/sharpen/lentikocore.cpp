@@ -88,8 +88,8 @@ void writePicture(PixelPlane& target, const RectT<int>& rect, const float* plane
 // v = (P - A) x fine + ((A - B) x coarse + B), limited to 0..1, into three planes of `width` x
 // `rows` floats, one a colour (R, G, B) one after the other; the layers' rows (3 floats a
 // pixel) lie `stride` floats apart.
-void recombine(float* out, const float* p, const float* a, const float* b, size_t width, size_t rows,
-    size_t stride, float fine, float coarse)
+void recombine(float* out, const float* p, const float* a, const float* b, size_t width, size_t rows, size_t stride,
+    float fine, float coarse)
 {
     const size_t n = width * rows;
     for (size_t y = 0; y < rows; ++y) {
@@ -317,8 +317,7 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
             luminance(buf.p, buf.y, n);
             if (step.canceled())
                 return false;
-            GuidedFilterWith(
-                size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
+            GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
             if (step.canceled())
                 return false;
             std::swap(buf.p, buf.a);

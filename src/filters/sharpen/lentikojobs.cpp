@@ -9,9 +9,9 @@
 #include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentikocore.h"
 #include "filters/sharpen/lentikomixing.h"
+#include "gpu/fastviewport.h"
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
-#include "gpu/fastviewport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMessageBox>

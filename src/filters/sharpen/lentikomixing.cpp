@@ -48,8 +48,8 @@ template <class T> void mixRowInteger(T* out, const T* o, const T* s, int count,
         const std::uint32_t below = 0u - std::uint32_t(si < oi);
         const float w = std::bit_cast<float>((dark & below) | (light & ~below));
         const float v = float(si - oi) * w + float(oi);
-        const float half
-            = std::bit_cast<float>(std::bit_cast<std::uint32_t>(0.5f) | (std::bit_cast<std::uint32_t>(v) & 0x80000000u));
+        const float half = std::bit_cast<float>(
+            std::bit_cast<std::uint32_t>(0.5f) | (std::bit_cast<std::uint32_t>(v) & 0x80000000u));
         const float r = v + half;
         const std::uint32_t positive = 0u - std::uint32_t(r > 0.0f);
         const std::uint32_t kept = std::bit_cast<std::uint32_t>(r) & positive;

@@ -351,7 +351,8 @@ TEST(LentikoCore, EightBitResultIsTheFloatResultConverted)
     // the float result converts to.
     const PixelPlane source = rgbFixture(130, 70, TypeU8);
     const PixelFormat bytes(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
-    const s_lentikoOpt::algOption cases[] = { alg(true, 5, 1, 20, 20), alg(false, 2, 3, 50, 0), alg(true, 1, 10, 0, 50) };
+    const s_lentikoOpt::algOption cases[]
+        = { alg(true, 5, 1, 20, 20), alg(false, 2, 3, 50, 0), alg(true, 1, 10, 0, 50) };
     for (const s_lentikoOpt::algOption& o : cases) {
         const RectT<int> rect(7, 3, 121, 66);
         PixelPlane asBytes = source;
@@ -389,8 +390,8 @@ TEST(LentikoCore, CancelledOrNewPieceMakesTheLayersAgain)
     } cancelled;
     QMutex mutex;
     PixelPlane scratch = source;
-    EXPECT_FALSE(LentikoImageKeeping(RectT<int>(0, 0, 90, 60), source, alg(true, 3, 2, 20, 20), scratch, &cancelled,
-        &mutex, layers));
+    EXPECT_FALSE(LentikoImageKeeping(
+        RectT<int>(0, 0, 90, 60), source, alg(true, 3, 2, 20, 20), scratch, &cancelled, &mutex, layers));
     EXPECT_FALSE(layers.holds(RectT<int>(0, 0, 90, 60), first));
     {
         PixelPlane kept = source, fresh = source;

@@ -161,7 +161,8 @@ TEST_F(LentikoFilter, AreaAfterEachSliderChangeEqualsAFreshComputation)
         ASSERT_TRUE(runArea(view)) << step.name;
         s_lentikoOpt expected;
         expected.alg = step.expected;
-        ASSERT_FALSE(lentikoAlgDiffers(filter->currentOptions().alg, expected.alg)) << step.name << ": the panel's change";
+        ASSERT_FALSE(lentikoAlgDiffers(filter->currentOptions().alg, expected.alg))
+            << step.name << ": the panel's change";
         expectSame(filter->resultPlane(), reference(expected), view, step.name);
     }
 }
