@@ -18,9 +18,15 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -230,6 +236,109 @@ void JpegFileStruct::ReadScaledImage(
     CameraSensor::Rotate(plane, static_cast<unsigned short>(orientation));
 }
 
+namespace {
+
+// Bands of this many or more are stored on a thread of their own.
+constexpr unsigned PipelinedBands = 4;
+
+// Stores decoded bands into the plane on its own thread, so that the copy into the tiles and the
+// first touches of their memory run beside the decode of the next band. One band is stored while
+// the next is decoded; the bands are stored in order, each before the decoder hands over another.
+class BandStorer
+{
+public:
+    BandStorer(PixelPlane& plane, const PixelFormat& format, unsigned width, unsigned rowBytes)
+        : m_plane(plane)
+        , m_format(format)
+        , m_width(int(width))
+        , m_rowBytes(rowBytes)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~BandStorer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    BandStorer(const BandStorer&) = delete;
+    BandStorer& operator=(const BandStorer&) = delete;
+
+    // Takes the band's rows for storing and gives back a buffer of the same size for the next band;
+    // first waits for the band before, and rethrows what its store threw.
+    void hand(std::vector<JSAMPLE>& band, int top, unsigned rows)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        waitIdle(lock);
+        m_pending.swap(band);
+        if (band.size() != m_pending.size())
+            band.resize(m_pending.size());
+        m_top = top;
+        m_rows = rows;
+        m_busy = true;
+        lock.unlock();
+        m_changed.notify_all();
+    }
+    // Waits until every band handed over is stored; rethrows what a store threw.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        waitIdle(lock);
+    }
+
+private:
+    void waitIdle(std::unique_lock<std::mutex>& lock)
+    {
+        m_changed.wait(lock, [this] { return !m_busy; });
+        if (m_failure) {
+            std::exception_ptr failure = m_failure;
+            m_failure = nullptr;
+            std::rethrow_exception(failure);
+        }
+    }
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_busy || m_stop; });
+            if (!m_busy)
+                return;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                setData(m_plane, RectT<int>(0, m_top, m_width, m_top + int(m_rows)), m_pending.data(), m_rowBytes,
+                    m_format);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            m_failure = failure;
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    PixelPlane& m_plane;
+    const PixelFormat m_format;
+    const int m_width;
+    const unsigned m_rowBytes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<JSAMPLE> m_pending;
+    int m_top = 0;
+    unsigned m_rows = 0;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    // Last, so that it starts after every member it reads is made.
+    std::thread m_thread;
+};
+
+} // namespace
+
 // Rows go into the plane a band of one tile row at a time: each tile is then opened, written and
 // examined for uniformity once instead of once per row. The rows that arrived are stored before
 // any failure leaves, as they were when stored one by one.
@@ -242,16 +351,42 @@ void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
     const unsigned bandRows = std::min<unsigned>(DecodeBandRows, d->output_height);
     std::vector<JSAMPLE> band(std::size_t(rowBytes) * bandRows);
     std::vector<JSAMPROW> rows(bandRows);
-    for (unsigned i = 0; i < bandRows; ++i)
-        rows[i] = band.data() + std::size_t(i) * rowBytes;
+    const auto pointRows = [&] {
+        for (unsigned i = 0; i < bandRows; ++i)
+            rows[i] = band.data() + std::size_t(i) * rowBytes;
+    };
+    pointRows();
+    std::optional<BandStorer> storer;
+    if (d->output_height / bandRows >= PipelinedBands) {
+        // Without a thread of its own every band is stored here.
+        try {
+            storer.emplace(plane, format, d->output_width, rowBytes);
+        } catch (const std::system_error&) {
+            storer.reset();
+        }
+    }
     const bool invert = space == CsCMYK && d->saw_Adobe_marker;
     int bandTop = 0;
     unsigned filled = 0;
+    // The last band, and every band after a failure, is stored on this thread once the storer has
+    // stored all before it.
     const auto flush = [&] {
+        if (storer)
+            storer->finish();
         if (filled > 0)
             setData(plane,
                 RectT<int>(0, bandTop, static_cast<int>(d->output_width), bandTop + static_cast<int>(filled)),
                 band.data(), rowBytes, format);
+        bandTop += static_cast<int>(filled);
+        filled = 0;
+    };
+    const auto handOver = [&] {
+        if (!storer) {
+            flush();
+            return;
+        }
+        storer->hand(band, bandTop, filled);
+        pointRows();
         bandTop += static_cast<int>(filled);
         filled = 0;
     };
@@ -275,7 +410,7 @@ void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
                 helper.NextStep();
             }
             if (filled == bandRows)
-                flush();
+                handOver();
         }
     } catch (...) {
         flush();

@@ -23,6 +23,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -219,7 +220,15 @@ TEST_F(PresetDialog, TypedSaveNamesBecomePresetFileNames)
                 return;
             }
             start = files->directory().absolutePath();
-            files->selectFile(dir.filePath(QLatin1String(typed)));
+            // Typed into the name field: selectFile leaves the field alone once it has the focus,
+            // which the dialog's window may or may not have been given by now.
+            auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!field) {
+                ADD_FAILURE() << "no file name field";
+                modal->close();
+                return;
+            }
+            field->setText(dir.filePath(QLatin1String(typed)));
             QMetaObject::invokeMethod(files, "accept");
         });
         EXPECT_EQ(dialog.savePresetsFile(&dialog), want) << typed;

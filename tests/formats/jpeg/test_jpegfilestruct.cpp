@@ -8,6 +8,7 @@
 
 #include <QtCore/QBuffer>
 
+#include <algorithm>
 #include <functional>
 
 #include "support/cancelatstep.h"
@@ -225,6 +226,48 @@ TEST(JpegStream, ScanCutShortAtAMarkerIsRefusedWhereItEnds)
         PixelPlane plane;
         EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &rows); }), JpegFileStruct::PrematureEndText);
         EXPECT_LT(rows.steps(), 1200 / 2) << "rows made up after the data ended";
+    }
+}
+
+// Bands are stored while the next ones are decoded: a decode read to its end gives the samples the
+// library gives a row at a time, and one cancelled partway keeps every row decoded before the
+// cancel, the bands still being stored included.
+TEST(JpegStream, RowsDecodedBeforeACancelAreKept)
+{
+    const int width = 320;
+    const int height = 64 * 9 + 13;
+    const QByteArray good = encode(width, height, CsRGB);
+    QByteArray whole = good;
+    QBuffer source(&whole);
+    source.open(QIODevice::ReadOnly);
+    JpegFileStruct reference(&source, false);
+    ASSERT_EQ(reference.ReadHeader(true, false), JPEG_HEADER_OK);
+    ASSERT_TRUE(reference.StartDecompress());
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    std::vector<unsigned char> expected(rowBytes * height);
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW row[1] = { expected.data() + rowBytes * std::size_t(y) };
+        ASSERT_EQ(reference.ReadScanlines(row, 1), 1u);
+    }
+    EXPECT_EQ(decodeAll(good), expected);
+
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
+    // Rows counted before the cancel: within the first band, at a band's end, partway into a band
+    // with several stored before it, in the last band.
+    for (const int counted : { 5, 64 * 3, 64 * 4 + 7, 64 * 9 + 2 }) {
+        SCOPED_TRACE(counted);
+        QByteArray stream = good;
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::ReadOnly);
+        JpegFileStruct jpeg(&buffer, false);
+        ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+        Nuvra::Test::CancelAtStep cancel(counted);
+        PixelPlane plane;
+        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
+        ASSERT_EQ(plane.size(), SizeT<int>(width, height));
+        std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
+        getData(plane, RectT<int>(0, 0, width, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
     }
 }
 
