@@ -128,7 +128,8 @@ Fixture& fixture()
     return Bench::windowFixture<Fixture>();
 }
 
-// The peer's median run of the file, start-up subtracted; 0 when it is not installed or fails.
+// The peer's median run of the file, start-up subtracted: 0 when it is not installed, -1 when a
+// run fails.
 double peerMedianMs(const QString& program, const QStringList& startup, const QStringList& arguments)
 {
     const Bench::PeerProgram peer(program, startup);
@@ -138,10 +139,19 @@ double peerMedianMs(const QString& program, const QStringList& startup, const QS
     for (int i = 0; i < Opens; ++i) {
         const Bench::PeerTimes t = peer.run(arguments);
         if (!t.ok)
-            return 0;
+            return -1;
         runs.push_back(t.wallMs);
     }
     return Bench::median(runs);
+}
+
+// The peer's counters, or a note that says why there are none: a failed run is not a missing peer.
+std::string peerNote(benchmark::State& state, const std::string& peer, double peerMs, const std::string& timeCounter,
+    const std::string& ratioCounter, double oursMs)
+{
+    if (peerMs < 0)
+        return peer + " failed on the file";
+    return Bench::reportPeer(state, peer, peerMs > 0, timeCounter, peerMs, ratioCounter, oursMs);
 }
 
 void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
@@ -191,11 +201,11 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
         const double dcraw = Bench::writeGeneratedDng(tinyDng, 64, 48)
             ? peerMedianMs(QStringLiteral("dcraw_emu"), { QStringLiteral("-T"), QStringLiteral("-4"), tinyDng },
                 { QStringLiteral("-T"), QStringLiteral("-4"), path })
-            : 0;
-        dcrawNote = Bench::reportPeer(state, "dcraw_emu", dcraw > 0, "dcraw_ms", dcraw, "dcraw_over_open", ours);
+            : -1;
+        dcrawNote = peerNote(state, "dcraw_emu", dcraw, "dcraw_ms", "dcraw_over_open", ours);
     }
     Bench::setNotes(state,
-        { Bench::reportPeer(state, "vips", vips > 0, "vips_ms", vips, "vips_over_open", ours), dcrawNote,
+        { peerNote(state, "vips", vips, "vips_ms", "vips_over_open", ours), dcrawNote,
             kind == Dng ? "vips reads the preview only" : "", noHugePages ? "no huge pages" : "" });
 }
 
