@@ -4,14 +4,18 @@
 //   view computed (the box alone, on a copy of its pixels);
 // - BM_OptionChangeToPreview: from an option change to the visible area of a 1000 x 700 view
 //   computed and copied into the result pyramid the view shows (the core's tiles under the view's
-//   cells are sharpened again, about 4 megapixels, so that the result equals a whole-image run);
-//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view;
+//   cells are computed again, about 4 megapixels, so that the result equals a whole-image run;
+//   after a change of the detail gain alone only their kept layers are recombined);
+//   BM_OptionChangeToPreview1080 the same for a 1920 x 1080 view, BM_RadiusChangeToPreview1080
+//   with the radius changed instead, so that the smoothings run again rather than only the gains,
+//   and BM_SigmaChangeToPreview1080 with the sigma changed (the denoised picture is kept);
 // - BM_FullSizeRun: from an option change to the whole image computed and copied;
 // - beside each, GEGL's gegl:unsharp-mask (std-dev 3, scale 0.5) on the same pixels of the same
 //   area, from 8-bit pixels in memory to 8-bit pixels in memory: a different, simpler sharpening
 //   with similar work, i.e. what a user of the peer would wait. Built in only when found.
 //
-// Counters: filter_ms, gegl_ms (time per call) and gegl_over_filter (above 1 the filter is faster).
+// Counters: filter_ms, fastest_ms and slowest_ms (per call: the first change after a run with other
+// options is the slowest), gegl_ms and gegl_over_filter (above 1 the filter is faster).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "datastorage/plane/planeops.h"
@@ -30,10 +34,14 @@
 
 #include "datastorage/base/settings.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 
 #ifdef NUVRA_BENCH_GEGL
 // GLib's headers use Qt's keyword "signals" as a name.
@@ -43,6 +51,7 @@
 #pragma pop_macro("signals")
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,12 +71,18 @@ class BenchLentiko : public Lentiko
 public:
     using Lentiko::QueueJob;
 
-    // An option change as the panel reports it: the detail gain moves by one step. Without a
-    // panel the value goes in through the filter's settings.
-    void changeOption(QSettings& settings)
+    enum class Option { DetFine, Radius, Sigma };
+    // An option change as the panel reports it: the detail gain, the radius or the sigma moves by
+    // one step. Without a panel the value goes in through the filter's settings.
+    void changeOption(QSettings& settings, Option option)
     {
-        const int detFine = currentOptions().alg.DetFine == 20 ? 21 : 20;
-        settings.setValue(QStringLiteral("DetFine"), detFine);
+        const s_lentikoOpt::algOption& now = currentOptions().alg;
+        if (option == Option::Radius)
+            settings.setValue(QStringLiteral("Radius"), now.Radius == 5 ? 6 : 5);
+        else if (option == Option::Sigma)
+            settings.setValue(QStringLiteral("SigmaBlur"), now.SigmaBlur == 1 ? 2 : 1);
+        else
+            settings.setValue(QStringLiteral("DetFine"), now.DetFine == 20 ? 21 : 20);
         TSettings<QSettings> wrapped(&settings);
         RestoreParameters(wrapped, false);
     }
@@ -121,9 +136,19 @@ Setup& setup()
     return *s;
 }
 
+// Waits for the job's end as an idle window does, asleep between events (a 1 ms timer wakes it to
+// look), rather than polling: a polling GUI thread would take one of the job's cores.
 bool settle(Lentiko& filter)
 {
-    return Nuvra::Test::processUntil([&] { return !filter.JobInProcessing(); }, 600000);
+    QTimer tick;
+    tick.start(1);
+    QDeadlineTimer deadline(600000);
+    while (filter.JobInProcessing()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 #ifdef NUVRA_BENCH_GEGL
@@ -157,7 +182,7 @@ double geglOnce(const std::vector<std::uint8_t>& pixels, const RectT<int>& area)
 }
 #endif
 
-enum class Kind { Box, View, View1080, Whole };
+enum class Kind { Box, View, View1080, Whole, Radius1080, Sigma1080 };
 // The preview box of the tabbed view: 300 x 300 in the middle of the photo.
 const RectT<int> Box(2850, 1850, 3150, 2150);
 
@@ -169,13 +194,16 @@ void run(benchmark::State& state, Kind kind)
     const bool gegl = Bench::startGegl(0);
     const RectT<int> area = whole ? RectT<int>(0, 0, Bench::PhotoWidth, Bench::PhotoHeight)
         : kind == Kind::Box       ? Box
-        : kind == Kind::View1080  ? View1080
-                                  : View;
-    double filterTime = 0, geglTime = 0;
+        : kind == Kind::View1080 || kind == Kind::Radius1080 || kind == Kind::Sigma1080 ? View1080
+                                                                                        : View;
+    double filterTime = 0, geglTime = 0, fastest = 0, slowest = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        s.filter->changeOption(*s.settings);
+        s.filter->changeOption(*s.settings,
+            kind == Kind::Radius1080      ? BenchLentiko::Option::Radius
+                : kind == Kind::Sigma1080 ? BenchLentiko::Option::Sigma
+                                          : BenchLentiko::Option::DetFine);
         if (whole)
             s.filter->OnCalcResult();
         else if (kind == Kind::Box)
@@ -188,6 +216,8 @@ void run(benchmark::State& state, Kind kind)
         }
         const double t = clock.nsecsElapsed() / 1e9;
         filterTime += t;
+        fastest = fastest == 0 ? t : std::min(fastest, t);
+        slowest = std::max(slowest, t);
         state.SetIterationTime(t);
 #ifdef NUVRA_BENCH_GEGL
         if (gegl)
@@ -196,6 +226,8 @@ void run(benchmark::State& state, Kind kind)
     }
     const double n = double(state.iterations());
     state.counters["filter_ms"] = filterTime / n * 1e3;
+    state.counters["fastest_ms"] = fastest * 1e3;
+    state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["sharpened_cells"] = s.filter->lastRunStats().sharpenedCells;
     Bench::setNotes(state,
         { Bench::reportPeer(
@@ -219,9 +251,20 @@ void BM_FullSizeRun(benchmark::State& state)
     run(state, Kind::Whole);
 }
 
+void BM_RadiusChangeToPreview1080(benchmark::State& state)
+{
+    run(state, Kind::Radius1080);
+}
+void BM_SigmaChangeToPreview1080(benchmark::State& state)
+{
+    run(state, Kind::Sigma1080);
+}
+
 BENCHMARK(BM_OptionChangeToPreviewBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OptionChangeToPreview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_OptionChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_FullSizeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RadiusChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SigmaChangeToPreview1080)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

@@ -31,11 +31,57 @@ void s_lentikoCache::clear()
     grid = RectT<int>();
     cells.clear();
     options.clear();
+    layerSlots.clear();
 }
 
 void s_lentikoCache::clearCellOptions()
 {
     std::fill(options.begin(), options.end(), lentikoNoOptions());
+    layerSlots.clear();
+}
+
+void s_lentikoCache::assignLayers(const std::vector<RectT<int>>& pieces)
+{
+    ++layerClock;
+    std::vector<bool> taken(layerSlots.size(), false);
+    std::vector<RectT<int>> missing;
+    for (const RectT<int>& piece : pieces) {
+        auto slot
+            = std::find_if(layerSlots.begin(), layerSlots.end(), [&](const LayerSlot& s) { return s.piece == piece; });
+        if (slot == layerSlots.end()) {
+            missing.push_back(piece);
+            continue;
+        }
+        slot->used = layerClock;
+        taken[size_t(slot - layerSlots.begin())] = true;
+    }
+    // A whole-image run of a large picture keeps no more than it already has.
+    if (pieces.size() > LayerSlots)
+        return;
+    for (const RectT<int>& piece : missing) {
+        if (layerSlots.size() < LayerSlots) {
+            layerSlots.push_back(LayerSlot { piece, layerClock, std::make_unique<LentikoLayers>() });
+            taken.push_back(true);
+            continue;
+        }
+        size_t oldest = layerSlots.size();
+        for (size_t k = 0; k < layerSlots.size(); ++k)
+            if (!taken[k] && (oldest == layerSlots.size() || layerSlots[k].used < layerSlots[oldest].used))
+                oldest = k;
+        LayerSlot& slot = layerSlots[oldest];
+        slot.piece = piece;
+        slot.used = layerClock;
+        slot.layers->invalidate();
+        taken[oldest] = true;
+    }
+}
+
+LentikoLayers* s_lentikoCache::layersOf(const RectT<int>& piece) const
+{
+    for (const LayerSlot& slot : layerSlots)
+        if (slot.piece == piece)
+            return slot.layers.get();
+    return nullptr;
 }
 
 void s_lentikoCache::gridInit(const RectT<int>& rect)

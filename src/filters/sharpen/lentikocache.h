@@ -11,8 +11,10 @@
 
 #include "datastorage/base/geometry.h"
 #include "datastorage/plane/pixelplane.h"
+#include "filters/sharpen/lentikocore.h"
 #include "filters/sharpen/lentikooptions.h"
 
+#include <memory>
 #include <vector>
 
 namespace Nuvra::Document::Filters {
@@ -31,6 +33,19 @@ struct s_lentikoCache
     // Only the detail half is written and compared.
     std::vector<s_lentikoOpt> options;
 
+    // The layers of the pieces sharpened last, at most LayerSlots of them (about 40 MB each for
+    // the core's 1024-pixel tiles, enough for any view up to 2048 x 2048), so that a change of the
+    // detail gains alone recombines them instead of smoothing again. They go with the cell options.
+    static constexpr size_t LayerSlots = 9;
+    struct LayerSlot
+    {
+        DataStorage::RectT<int> piece;
+        unsigned long long used = 0;
+        std::unique_ptr<LentikoLayers> layers;
+    };
+    std::vector<LayerSlot> layerSlots;
+    unsigned long long layerClock = 0;
+
     void clear();
     // Lays the grid over the rectangle, which starts at the origin, and marks every cell empty.
     void gridInit(const DataStorage::RectT<int>& rect);
@@ -39,6 +54,11 @@ struct s_lentikoCache
     DataStorage::RectT<int> getGrid(const DataStorage::RectT<int>& rect) const;
     // Marks every cell as holding nothing valid.
     void clearCellOptions();
+    // Before the pieces of one run are sharpened: the pieces that hold layers keep them; when the
+    // run has no more pieces than slots, the others take free or least recently used slots.
+    void assignLayers(const std::vector<DataStorage::RectT<int>>& pieces);
+    // The slot of a piece of the run, or null. Read-only, so the run's threads may ask side by side.
+    LentikoLayers* layersOf(const DataStorage::RectT<int>& piece) const;
 
     int columns() const noexcept { return grid.right; }
     int rows() const noexcept { return grid.bottom; }

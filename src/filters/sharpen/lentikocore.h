@@ -3,6 +3,7 @@
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
+#include "filters/sharpen/guidedfilter.h"
 #include "filters/sharpen/lentikooptions.h"
 
 #include <QtCore/QMutex>
@@ -33,6 +34,39 @@ bool LentikoCore(const DataStorage::RectT<int>& rect, const DataStorage::PixelPl
 bool LentikoImage(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
     const s_lentikoOpt::algOption& options, DataStorage::PixelPlane& target, DataStorage::ProgressData* progress,
     QMutex* progressMutex);
+
+// The three layers that the detail gains recombine, kept for one piece of one source: the
+// (denoised) picture and its two smoothings over the piece's margin-extended rectangle. A later
+// call for the same piece whose options differ only in the gains recombines them instead of
+// smoothing again, and one that keeps the denoising and the radii (a new sigma) starts from the
+// kept picture; both give the pixels of a full computation. Roughly 36 bytes a pixel of the
+// extended rectangle.
+class LentikoLayers
+{
+public:
+    // Whether the layers hold `rect` of the plane made with these options, the gains aside.
+    bool holds(const DataStorage::RectT<int>& rect, const s_lentikoOpt::algOption& options) const noexcept;
+    void invalidate() noexcept { m_valid = false; }
+
+private:
+    friend struct LentikoLayersAccess;
+    DataStorage::RectT<int> m_rect;
+    DataStorage::RectT<int> m_ext;
+    s_lentikoOpt::algOption m_options;
+    bool m_valid = false;
+    // Blocks 0, 2 and 3 as the computation lays them out; which one holds which layer follows
+    // the denoising step.
+    LentikoScratch m_memory;
+    float* m_picture = nullptr;
+    const float* m_first = nullptr;
+    const float* m_second = nullptr;
+};
+
+// LentikoImage of one piece (never tiled further) that keeps its layers in `layers`, or only
+// recombines them when they hold the piece with these options already.
+bool LentikoImageKeeping(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
+    const s_lentikoOpt::algOption& options, DataStorage::PixelPlane& target, DataStorage::ProgressData* progress,
+    QMutex* progressMutex, LentikoLayers& layers);
 
 // One tile of a tiled LentikoImage.
 struct ZundCalcItem

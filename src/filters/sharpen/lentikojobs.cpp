@@ -4,26 +4,25 @@
 #include "filters/sharpen/lentiko.h"
 
 #include "datastorage/color/cmmtransfer.h"
+#include "datastorage/processing/parallelrows.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentikocore.h"
 #include "filters/sharpen/lentikomixing.h"
+#include "gpu/fastviewport.h"
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
-#include "gpu/fastviewport.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QMessageBox>
 
-#include <QtCore/QThreadPool>
+#include <QtCore/QMutexLocker>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
-#include <mutex>
+#include <functional>
 #include <new>
-#include <thread>
 
 namespace Nuvra::Document::Filters {
 
@@ -42,6 +41,21 @@ long long areaOf(const RectT<int>& r)
 bool canceled(const ProgressData* progress)
 {
     return progress && progress->isCanceled();
+}
+
+// Runs items 0 to count - 1 in any order on as many threads as the global pool's budget allows
+// (the caller's among them), waiting for all. An item that answers false or a cancel skips the
+// items not yet started; an exception (out of memory) is rethrown here.
+bool runSideBySide(size_t count, const ProgressData* progress, const std::function<bool(size_t)>& item)
+{
+    std::atomic<bool> failed { false };
+    DataStorage::parallelRows(int(count), 1, 0, [&](int first, int) {
+        if (failed.load() || canceled(progress))
+            return;
+        if (!item(size_t(first)))
+            failed = true;
+    });
+    return !failed.load() && !canceled(progress);
 }
 
 } // namespace
@@ -377,53 +391,47 @@ bool Lentiko::SharpenUnits(const std::vector<RectT<int>>& units, const PixelPlan
     QMutex progressMutex;
     if (progress)
         progress->setEstimate(int(units.size()) * (options.DeNoise ? LentikoTileUnitsDenoise : LentikoTileUnits));
-    const int threads = std::max(1, std::min<int>(QThreadPool::globalInstance()->maxThreadCount(), int(units.size())));
-    std::atomic<size_t> next { 0 };
-    std::atomic<bool> failed { false };
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto worker = [&] {
-        try {
-            for (size_t i = next++; i < units.size() && !failed.load(); i = next++) {
-                if (canceled(progress))
-                    return;
-                if (!SharpenRect(units[i], source, options, progress, progress ? &progressMutex : nullptr))
-                    failed = true;
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            failed = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(worker);
-    worker();
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return !failed.load() && !canceled(progress);
+    m_cache.assignLayers(units);
+    return runSideBySide(units.size(), progress, [&](size_t i) {
+        return SharpenRect(units[i], source, options, progress, progress ? &progressMutex : nullptr);
+    });
 }
 
 bool Lentiko::SharpenRect(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
     ProgressData* progress, QMutex* progressMutex)
 {
+    if (LentikoLayers* layers = m_cache.layersOf(rect))
+        return LentikoImageKeeping(rect, source, options, m_cache.plane, progress, progressMutex, *layers);
     return LentikoImage(rect, source, options, m_cache.plane, progress, progressMutex);
 }
 
 bool Lentiko::MixRegion(const tRegion<int>& region, const PixelPlane& source, ProgressData* progress)
 {
     const s_lentikoOpt::mixOption mix = m_jobOptions.mix;
+    // Every pixel mixes on its own, so bands of whole storage tiles mix side by side with the
+    // result of one walk.
+    constexpr int BandRows = 256;
+    std::vector<RectT<int>> bands;
     for (const RectT<int>& q : region) {
-        if (!LentikoMixing(q, source, mix, m_cache.plane, m_resultPlane, progress) || canceled(progress))
-            return false;
+        for (int y = q.top; y < q.bottom;) {
+            const int next = std::min(q.bottom, (y / BandRows + 1) * BandRows);
+            bands.push_back(RectT<int>(q.left, y, q.right, next));
+            y = next;
+        }
         m_runStats.mixedArea += areaOf(q);
     }
-    return true;
+    DataStorage::ProgressDataIsolation isolation(progress);
+    if (progress)
+        progress->setEstimate(int(bands.size()));
+    QMutex progressMutex;
+    return runSideBySide(bands.size(), progress, [&](size_t i) {
+        LentikoMixing(bands[i], source, mix, m_cache.plane, m_resultPlane, nullptr);
+        if (progress) {
+            QMutexLocker lock(&progressMutex);
+            progress->addDone();
+        }
+        return true;
+    });
 }
 
 } // namespace Nuvra::Document::Filters

@@ -5,6 +5,8 @@
 #include "datastorage/tiles/channelcursors.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -32,6 +34,30 @@ template <class T> inline T mixElement(T o, T s, float darken, float lighten)
     }
 }
 
+// mixElement over a row of integer samples, with the selects written as bit masks: GCC turns
+// selects into branches here and the loop would not vectorise. Same results: the half is
+// copysign(0.5, v) (a negative zero rounds to 0 either way), and r > 0 limited to the top, else 0
+// (NaN included), is what the tests above give.
+template <class T> void mixRowInteger(T* out, const T* o, const T* s, int count, float darken, float lighten)
+{
+    const std::uint32_t dark = std::bit_cast<std::uint32_t>(darken), light = std::bit_cast<std::uint32_t>(lighten);
+    const float top = float(std::numeric_limits<T>::max());
+    const std::uint32_t topBits = std::bit_cast<std::uint32_t>(top);
+    for (int i = 0; i < count; ++i) {
+        const int oi = int(o[i]), si = int(s[i]);
+        const std::uint32_t below = 0u - std::uint32_t(si < oi);
+        const float w = std::bit_cast<float>((dark & below) | (light & ~below));
+        const float v = float(si - oi) * w + float(oi);
+        const float half = std::bit_cast<float>(
+            std::bit_cast<std::uint32_t>(0.5f) | (std::bit_cast<std::uint32_t>(v) & 0x80000000u));
+        const float r = v + half;
+        const std::uint32_t positive = 0u - std::uint32_t(r > 0.0f);
+        const std::uint32_t kept = std::bit_cast<std::uint32_t>(r) & positive;
+        const std::uint32_t under = 0u - std::uint32_t(std::bit_cast<float>(kept) < top);
+        out[i] = T(int(std::bit_cast<float>((kept & under) | (topBits & ~under))));
+    }
+}
+
 template <class T>
 void mixChannel(const RectT<int>& rect, ProgressData* progress, DataChannel* result, const DataChannel* source,
     const DataChannel* sharpened, float darken, float lighten)
@@ -48,11 +74,19 @@ void mixChannel(const RectT<int>& rect, ProgressData* progress, DataChannel* res
         const T* o = src.data_T<T>();
         const T* s = sharpened ? sharp.data_T<T>() : r;
         const int x0 = part.left - tile.x * TileSide, x1 = part.right - tile.x * TileSide;
-        for (int y = part.top - tile.y * TileSide; y < part.bottom - tile.y * TileSide; ++y)
+        for (int y = part.top - tile.y * TileSide; y < part.bottom - tile.y * TileSide; ++y) {
+            if constexpr (std::is_integral_v<T>) {
+                if (s != r) {
+                    const int p = y * TileSide + x0;
+                    mixRowInteger<T>(r + p, o + p, s + p, x1 - x0, darken, lighten);
+                    continue;
+                }
+            }
             for (int x = x0; x < x1; ++x) {
                 const int p = y * TileSide + x;
                 r[p] = mixElement<T>(o[p], s[p], darken, lighten);
             }
+        }
     });
 }
 

@@ -303,6 +303,112 @@ TEST(LentikoCore, TiledCallAgreesWithUntiledTiles)
     EXPECT_EQ(progress.isolationDepth(), 0);
 }
 
+TEST(LentikoCore, KeptLayersGiveTheFreshResultAfterEveryOptionChange)
+{
+    // Two pieces that meet inside the plane, each with its own layers; every option change
+    // (in 8-bit and float samples) must give what a fresh computation with the new options gives,
+    // whether the layers were recombined or made again.
+    struct Step
+    {
+        const char* name;
+        s_lentikoOpt::algOption options;
+    };
+    const Step steps[] = {
+        { "first run", alg(true, 5, 1, 20, 20) },
+        { "fine gain", alg(true, 5, 1, 31, 20) },
+        { "coarse gain", alg(true, 5, 1, 31, 7) },
+        { "both gains to zero", alg(true, 5, 1, 0, 0) },
+        { "sigma", alg(true, 5, 4, 0, 0) },
+        { "gain after sigma", alg(true, 5, 4, 50, 0) },
+        { "radius", alg(true, 2, 4, 50, 0) },
+        { "denoise off", alg(false, 2, 4, 50, 0) },
+        { "gain without denoise", alg(false, 2, 4, 12, 33) },
+        { "denoise on again", alg(true, 2, 4, 12, 33) },
+    };
+    const RectT<int> pieces[] = { RectT<int>(0, 0, 64, 96), RectT<int>(64, 0, 150, 96) };
+    for (int type : { int(TypeU8), int(TypeFloat) }) {
+        const PixelPlane source = rgbFixture(150, 96, type);
+        LentikoLayers layers[2];
+        PixelPlane kept = source;
+        QMutex mutex;
+        for (const Step& step : steps) {
+            ProgressData progress;
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(LentikoImageKeeping(pieces[i], source, step.options, kept, &progress, &mutex, layers[i]));
+            PixelPlane fresh = source;
+            for (const RectT<int>& piece : pieces)
+                ASSERT_TRUE(LentikoImage(piece, source, step.options, fresh, nullptr, &mutex));
+            EXPECT_EQ(readRgb(kept, source.rect()), readRgb(fresh, source.rect())) << step.name << ", type " << type;
+            const int units = 1 + (step.options.DeNoise ? 3 : 2) * GuidedFilterSteps;
+            EXPECT_EQ(progress.done(), 2 * units) << step.name << ": each piece reports all its units";
+        }
+    }
+}
+
+TEST(LentikoCore, EightBitResultIsTheFloatResultConverted)
+{
+    // 8-bit targets take their own way from the float sums to bytes; it must give the bytes that
+    // the float result converts to.
+    const PixelPlane source = rgbFixture(130, 70, TypeU8);
+    const PixelFormat bytes(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
+    const s_lentikoOpt::algOption cases[]
+        = { alg(true, 5, 1, 20, 20), alg(false, 2, 3, 50, 0), alg(true, 1, 10, 0, 50) };
+    for (const s_lentikoOpt::algOption& o : cases) {
+        const RectT<int> rect(7, 3, 121, 66);
+        PixelPlane asBytes = source;
+        PixelPlane asFloats(ChannelSet { ChRed, ChGreen, ChBlue }, TypeFloat, source.size());
+        copy(asFloats, source, source.rect(), PointT<int>(0, 0));
+        ASSERT_TRUE(LentikoImage(rect, source, o, asBytes, nullptr, nullptr));
+        ASSERT_TRUE(LentikoImage(rect, source, o, asFloats, nullptr, nullptr));
+        std::vector<std::uint8_t> got(size_t(rect.width()) * size_t(rect.height()) * 3), want(got.size());
+        getData(asBytes, rect, got.data(), unsigned(3 * rect.width()), bytes);
+        getData(asFloats, rect, want.data(), unsigned(3 * rect.width()), bytes);
+        EXPECT_EQ(got, want) << "radius " << o.Radius << ", sigma " << o.SigmaBlur;
+    }
+}
+
+TEST(LentikoCore, CancelledOrNewPieceMakesTheLayersAgain)
+{
+    const PixelPlane source = rgbFixture(90, 60, TypeU8);
+    const s_lentikoOpt::algOption first = alg(true, 3, 1, 20, 20), gains = alg(true, 3, 1, 40, 5);
+    LentikoLayers layers;
+    PixelPlane target = source;
+    ASSERT_TRUE(LentikoImageKeeping(RectT<int>(0, 0, 90, 60), source, first, target, nullptr, nullptr, layers));
+
+    // A run cancelled halfway through the smoothings leaves nothing that claims to hold the
+    // piece: the next gains-only change computes it afresh.
+    struct CancelAfter : ProgressData
+    {
+        using ProgressData::addDone;
+        int left = 10;
+        void addDone() override
+        {
+            ProgressData::addDone();
+            if (--left == 0)
+                setCanceled(true);
+        }
+    } cancelled;
+    QMutex mutex;
+    PixelPlane scratch = source;
+    EXPECT_FALSE(LentikoImageKeeping(
+        RectT<int>(0, 0, 90, 60), source, alg(true, 3, 2, 20, 20), scratch, &cancelled, &mutex, layers));
+    EXPECT_FALSE(layers.holds(RectT<int>(0, 0, 90, 60), first));
+    {
+        PixelPlane kept = source, fresh = source;
+        ASSERT_TRUE(LentikoImageKeeping(
+            RectT<int>(0, 0, 90, 60), source, alg(true, 3, 2, 40, 5), kept, nullptr, nullptr, layers));
+        ASSERT_TRUE(LentikoImage(RectT<int>(0, 0, 90, 60), source, alg(true, 3, 2, 40, 5), fresh, nullptr, nullptr));
+        EXPECT_EQ(readRgb(kept, source.rect()), readRgb(fresh, source.rect())) << "after the cancel";
+    }
+
+    // Layers of one piece are never used for another.
+    ASSERT_TRUE(LentikoImageKeeping(RectT<int>(0, 0, 90, 60), source, first, target, nullptr, nullptr, layers));
+    PixelPlane kept = source, fresh = source;
+    ASSERT_TRUE(LentikoImageKeeping(RectT<int>(10, 5, 70, 50), source, gains, kept, nullptr, nullptr, layers));
+    ASSERT_TRUE(LentikoImage(RectT<int>(10, 5, 70, 50), source, gains, fresh, nullptr, nullptr));
+    EXPECT_EQ(readRgb(kept, source.rect()), readRgb(fresh, source.rect()));
+}
+
 TEST(LentikoOptions, SettingsAndPresetsAreClampedToThePanelRanges)
 {
     s_lentikoOpt wild;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace test_lentikomixing {
@@ -112,6 +115,80 @@ TEST(LentikoMixing, ElementArithmetic)
         EXPECT_NEAR(got, c.want, c.type == TypeFloat || c.type == TypeDouble ? 1e-6 : 0.0);
         EXPECT_EQ(gotInPlace, got);
         EXPECT_EQ(outside, 0.0);
+    }
+}
+
+// Every pair of 8-bit values (and a spread of 16-bit ones), for weights inside and outside 0..1:
+// the mix into a separate result and the in-place mix both give o + (s - o) x w computed here in
+// double, rounded half away from zero and limited to the type's range.
+TEST(LentikoMixing, EveryIntegerPairAndWeight)
+{
+    const struct
+    {
+        const char* name;
+        float darken, lighten;
+    } weights[] = {
+        { "defaults", 0.8f, 0.21f },
+        { "halves", 0.5f, 0.5f },
+        { "none and all", 0.0f, 1.0f },
+        { "outside 0..1", 1.7f, -0.6f },
+        { "large", 300.0f, -300.0f },
+    };
+    auto want = [](double o, double s, float darken, float lighten, double top) {
+        const double v = float(s - o) * (s < o ? darken : lighten) + float(o); // the sum in float
+        const double r = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+        return std::clamp(r, 0.0, top);
+    };
+    for (const auto& w : weights) {
+        SCOPED_TRACE(w.name);
+        // 8 bits: o down the rows, s across, 256 x 256; the rectangle starts off the tile grid.
+        DataChannel source(SizeT<int>(260, 258), TypeU8), sharp(SizeT<int>(260, 258), TypeU8);
+        std::vector<std::uint8_t> os(260 * 258, 0), ss(260 * 258, 0);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                os[size_t(y + 2) * 260 + size_t(x + 3)] = std::uint8_t(y);
+                ss[size_t(y + 2) * 260 + size_t(x + 3)] = std::uint8_t(x);
+            }
+        setData(source, source.rect(), os.data(), 260);
+        setData(sharp, sharp.rect(), ss.data(), 260);
+        const RectT<int> rect(3, 2, 259, 258);
+        DataChannel result(SizeT<int>(260, 258), TypeU8), inPlace = sharp;
+        LentikoMixChannel(TypeU8, rect, nullptr, &result, &source, &sharp, w.darken, w.lighten);
+        LentikoMixChannel(TypeU8, rect, nullptr, &inPlace, &source, nullptr, w.darken, w.lighten);
+        std::vector<std::uint8_t> got(os.size()), gotInPlace(os.size());
+        getData(result, result.rect(), got.data(), 260);
+        getData(inPlace, inPlace.rect(), gotInPlace.data(), 260);
+        int wrong = 0, wrongInPlace = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const size_t i = size_t(y + 2) * 260 + size_t(x + 3);
+                const double e = want(y, x, w.darken, w.lighten, 255);
+                wrong += got[i] != e;
+                wrongInPlace += gotInPlace[i] != e;
+            }
+        EXPECT_EQ(wrong, 0) << "8 bits";
+        EXPECT_EQ(wrongInPlace, 0) << "8 bits in place";
+
+        // 16 bits: a spread including both ends.
+        const int values[] = { 0, 1, 2, 127, 255, 256, 1000, 32767, 32768, 40000, 65279, 65534, 65535 };
+        const int n = int(std::size(values));
+        DataChannel src16(SizeT<int>(n, n), TypeU16), sharp16(SizeT<int>(n, n), TypeU16);
+        std::vector<std::uint16_t> o16(size_t(n * n)), s16(size_t(n * n));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                o16[size_t(y * n + x)] = std::uint16_t(values[y]);
+                s16[size_t(y * n + x)] = std::uint16_t(values[x]);
+            }
+        setData(src16, src16.rect(), o16.data(), unsigned(2 * n));
+        setData(sharp16, sharp16.rect(), s16.data(), unsigned(2 * n));
+        DataChannel result16(SizeT<int>(n, n), TypeU16);
+        LentikoMixChannel(TypeU16, result16.rect(), nullptr, &result16, &src16, &sharp16, w.darken, w.lighten);
+        std::vector<std::uint16_t> got16(size_t(n * n));
+        getData(result16, result16.rect(), got16.data(), unsigned(2 * n));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                EXPECT_EQ(got16[size_t(y * n + x)], want(values[y], values[x], w.darken, w.lighten, 65535))
+                    << "16 bits, o " << values[y] << ", s " << values[x];
     }
 }
 

@@ -75,4 +75,48 @@ TEST(LentikoCache, CellsOfARectangle)
     EXPECT_EQ(cache.getGrid(RectT<int>(0, 0, 10, 10)), RectT<int>());
 }
 
+TEST(LentikoCache, LayerSlotsFollowThePiecesOfRecentRuns)
+{
+    auto piece = [](int i) { return RectT<int>(i * 1024, 0, i * 1024 + 1024, 1024); };
+    auto pieces = [&](int first, int count) {
+        std::vector<RectT<int>> out;
+        for (int i = first; i < first + count; ++i)
+            out.push_back(piece(i));
+        return out;
+    };
+    s_lentikoCache cache;
+    cache.gridInit(RectT<int>(0, 0, 20 * 1024, 1024));
+
+    cache.assignLayers(pieces(0, 6));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_NE(cache.layersOf(piece(i)), nullptr) << i;
+    Nuvra::Document::Filters::LentikoLayers* first = cache.layersOf(piece(0));
+    EXPECT_EQ(cache.layersOf(piece(6)), nullptr);
+
+    // A later run keeps what it shares with the earlier ones and takes the least recently used
+    // slots of the rest.
+    cache.assignLayers(pieces(4, 5)); // 4 to 8: slots 6 to 8 are free
+    cache.assignLayers(pieces(0, 1)); // 0 used again
+    cache.assignLayers(pieces(9, 2)); // takes the slots of 1 and 2, the oldest
+    EXPECT_EQ(cache.layersOf(piece(0)), first) << "a piece keeps its slot";
+    EXPECT_EQ(cache.layerSlots.size(), s_lentikoCache::LayerSlots);
+    EXPECT_EQ(cache.layersOf(piece(1)), nullptr);
+    EXPECT_EQ(cache.layersOf(piece(2)), nullptr);
+    for (int i : { 0, 3, 4, 5, 6, 7, 8, 9, 10 })
+        EXPECT_NE(cache.layersOf(piece(i)), nullptr) << i;
+
+    // A run with more pieces than slots adds none but uses those it has.
+    cache.assignLayers(pieces(5, 15));
+    EXPECT_EQ(cache.layersOf(piece(11)), nullptr);
+    EXPECT_NE(cache.layersOf(piece(9)), nullptr);
+    EXPECT_NE(cache.layersOf(piece(3)), nullptr);
+
+    // Dropped with the cell options (a new source or plane) and with the cache.
+    cache.clearCellOptions();
+    EXPECT_TRUE(cache.layerSlots.empty());
+    cache.assignLayers(pieces(0, 2));
+    cache.clear();
+    EXPECT_EQ(cache.layersOf(piece(0)), nullptr);
+}
+
 } // namespace test_lentikocache

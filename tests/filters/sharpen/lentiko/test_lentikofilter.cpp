@@ -11,6 +11,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include <functional>
+
 namespace test_lentikofilter {
 
 using namespace Nuvra;
@@ -114,6 +116,55 @@ TEST_F(LentikoFilter, OnlyCellsWithChangedOptionsAreSharpenedAgain)
     s_lentikoOpt changed;
     changed.alg.DetFine = 30;
     expectSame(filter->resultPlane(), reference(changed), whole, "after the change");
+}
+
+TEST_F(LentikoFilter, AreaAfterEachSliderChangeEqualsAFreshComputation)
+{
+    // 700 x 300: one piece for the core, 3 x 1 cells; the view crosses both cell edges. Each
+    // step changes one slider and must give what the core gives with the new options, whether
+    // the filter recombined what it kept or smoothed again.
+    load({ 700, 300 });
+    attach();
+    filter->MakePropertyUI();
+    Ui_Lentiko* form = filter->form();
+    const RectT<int> view(150, 40, 560, 260);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        s_lentikoOpt::algOption expected; // Radius, SigmaBlur, DetFine, DetCoarse, DeNoise as listed
+    };
+    auto opts = [](int radius, int sigma, int fine, int coarse, bool denoise) {
+        s_lentikoOpt::algOption o;
+        o.Radius = radius;
+        o.SigmaBlur = sigma;
+        o.DetFine = fine;
+        o.DetCoarse = coarse;
+        o.DeNoise = denoise;
+        return o;
+    };
+    const Step steps[] = {
+        { "defaults", [] {}, opts(5, 1, 20, 20, true) },
+        { "fine detail", [&] { form->zundDetFine->setIntValue(37); }, opts(5, 1, 37, 20, true) },
+        { "coarse detail", [&] { form->zundDetCoarse->setIntValue(3); }, opts(5, 1, 37, 3, true) },
+        { "sigma", [&] { form->zundSigma->setIntValue(6); }, opts(5, 6, 37, 3, true) },
+        { "fine detail after sigma", [&] { form->zundDetFine->setIntValue(0); }, opts(5, 6, 0, 3, true) },
+        { "radius", [&] { form->zundRadius->setIntValue(9); }, opts(9, 6, 0, 3, true) },
+        { "coarse detail after radius", [&] { form->zundDetCoarse->setIntValue(50); }, opts(9, 6, 0, 50, true) },
+        { "denoise off", [&] { form->zundDenoise->setChecked(false); }, opts(9, 6, 0, 50, false) },
+        { "fine detail without denoise", [&] { form->zundDetFine->setIntValue(44); }, opts(9, 6, 44, 50, false) },
+        { "radius back", [&] { form->zundRadius->setIntValue(5); }, opts(5, 6, 44, 50, false) },
+    };
+    for (const Step& step : steps) {
+        step.change();
+        filter->OnFilterValueChanged();
+        ASSERT_TRUE(runArea(view)) << step.name;
+        s_lentikoOpt expected;
+        expected.alg = step.expected;
+        ASSERT_FALSE(lentikoAlgDiffers(filter->currentOptions().alg, expected.alg))
+            << step.name << ": the panel's change";
+        expectSame(filter->resultPlane(), reference(expected), view, step.name);
+    }
 }
 
 TEST_F(LentikoFilter, ChangedMixReMixesTheWholeJobRectangleFromTheCache)
