@@ -467,7 +467,15 @@ TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
         int mode;
         std::function<void(QWidget*)> change;
     } cases[] = {
-        { 1, [](QWidget* panel) { panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"))->setIntValue(30); } },
+        // Typed and confirmed as the user would: a programmatic set reports nothing, so the case
+        // only passed while the mode's first preview was still to come.
+        { 1,
+            [](QWidget* panel) {
+                auto* detail = panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"));
+                ASSERT_TRUE(detail);
+                detail->spinBox()->setValue(30);
+                emit detail->spinBox()->editingFinished();
+            } },
         { 2, [](QWidget* panel) { releaseParam(panel, "vRadius", 35); } },
         { 4, [](QWidget* panel) { releaseParam(panel, "vDistance", 15); } },
     };
