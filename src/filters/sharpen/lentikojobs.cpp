@@ -5,6 +5,7 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/processing/parallelrows.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentikocore.h"
@@ -409,8 +410,8 @@ bool Lentiko::MixRegion(const tRegion<int>& region, const PixelPlane& source, Pr
 {
     const s_lentikoOpt::mixOption mix = m_jobOptions.mix;
     // Every pixel mixes on its own, so bands of whole storage tiles mix side by side with the
-    // result of one walk.
-    constexpr int BandRows = 256;
+    // result of one walk; a band never shares a tile with another.
+    constexpr int BandRows = 4 * DataStorage::TileSide;
     std::vector<RectT<int>> bands;
     for (const RectT<int>& q : region) {
         for (int y = q.top; y < q.bottom;) {
