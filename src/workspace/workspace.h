@@ -190,6 +190,11 @@ public:
     DataStorage::DataPyramid* SG_DataPyramid(int mode) const;
     // The composite, or the extra pyramid while a single channel is shown.
     DataStorage::DataPyramid* SG_ActivePyramid(int mode) const;
+    // Asks for the composite at full size, rendered on the scene graph's thread where it has one:
+    // true when it is there now (SG_ActivePyramid(1) then renders nothing on this thread);
+    // otherwise FullSizeCompositeReady follows once it is, unless the request is dropped first.
+    bool SG_RequestFullSizeComposite();
+    void SG_DropFullSizeRequest() { m_fullSizeWanted = false; }
     void SetGenerateThumbnail(bool on);
     // The guide tool part the rulers hand their presses to.
     GuideToolWS& GuideTool() noexcept { return *m_guideTool; }
@@ -208,6 +213,7 @@ signals:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int kind, int id);
     void WorkSpaceChanges(int flags);
+    void FullSizeCompositeReady();
 
 public slots:
     void EmitRemove_NIG_Filter();
@@ -280,6 +286,7 @@ private:
     // A freeze waits for the scene graph's validation, or for its level's reduction on a pool
     // thread (see SetFreezeNavigator).
     bool m_freezePending = false;
+    bool m_fullSizeWanted = false;
     struct FrozenLevelJob;
     std::shared_ptr<FrozenLevelJob> m_freezeJob;
     QTimer* m_freezeTimer = nullptr;

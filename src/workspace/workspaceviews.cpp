@@ -501,6 +501,10 @@ void WorkSpace::SG_Validated(const DocumentData* document)
         ConnectSelectionPyramid();
     if ((m_deferred & eDeferThumbnails) && !IsTransactionOpen())
         GenerateThumbnails(document);
+    if (m_fullSizeWanted && m_sceneGraph && m_sceneGraph->RequestFullResolution()) {
+        m_fullSizeWanted = false;
+        emit FullSizeCompositeReady();
+    }
 }
 
 // The scene graph's waiting thumbnails become jobs of the thumbnail thread. Layers, masks and the
@@ -618,6 +622,12 @@ DataPyramid* WorkSpace::SG_ActivePyramid(int mode) const
     const int which = !m_sceneGraph || m_sceneGraph->DrawMode() == 1 ? WorkSpaceSceneGraph::CompositeView
                                                                      : WorkSpaceSceneGraph::ExtraView;
     return const_cast<DataPyramid*>(ScenePyramid(which));
+}
+
+bool WorkSpace::SG_RequestFullSizeComposite()
+{
+    m_fullSizeWanted = m_sceneGraph && !m_sceneGraph->RequestFullResolution();
+    return !m_fullSizeWanted;
 }
 
 void WorkSpace::SetGenerateThumbnail(bool on)

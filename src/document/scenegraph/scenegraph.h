@@ -141,6 +141,9 @@ public Q_SLOTS:
     // 0: may run as a job; 1: synchronous at full resolution; others synchronous at the zoom.
     void Validate(int mode) override;
     void Validate() { Validate(0); }
+    // With an image viewport, level 0 is rendered as a job on the graph's thread, as a zoom to
+    // full size would; without one, or for a single channel shown alone, Validate(1) renders it.
+    bool RequestFullResolution() override;
     void ViewportZoomed(double zoom) override;
     void ViewportPanned() override;
     virtual void SignalFromWorkThread(int code, const void* data);
@@ -154,6 +157,8 @@ private:
     friend class BuildSceneGraph;
 
     void RequestValidation();
+    // A job at level t or finer: the running job takes it as a follow-up, otherwise one starts.
+    void RequestLevel(int t);
     unsigned InitCaches(
         const PixelFormat& format, const SizeT<int>& size, const CacheProfilePtr& profile, NodeList* previous);
     bool CacheFits(const SizeT<int>& size, const PixelFormat& format) const;

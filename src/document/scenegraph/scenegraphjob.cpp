@@ -558,6 +558,11 @@ void cSceneGraph::ViewportZoomed(double zoom)
     const int t = m_cache.GetLevelForScale(zoom);
     if (t >= m_composite.baseLevel())
         return;
+    RequestLevel(t);
+}
+
+void cSceneGraph::RequestLevel(int t)
+{
     if (m_requestedLevel < 0 || t < m_requestedLevel)
         m_requestedLevel = t;
     if (m_async.load() && JobInProcessing() && PrepareJobData()) {
@@ -569,6 +574,28 @@ void cSceneGraph::ViewportZoomed(double zoom)
     m_async.store(true);
     m_rendered.assign(size_t(m_cache.levelCount()), tRegion<int>());
     FillJobData(nullptr);
+}
+
+bool cSceneGraph::RequestFullResolution()
+{
+    if (!m_imageViewport || m_state < StateReady || m_drawMode != DrawComposite) {
+        Validate(1);
+        return true;
+    }
+    if (m_state == StateValidated && CompositeMatches()) {
+        // A job that is still running may be the background pass of this level: until it has
+        // ended, level 0 is rendered over the visible part only.
+        if (m_composite.baseLevel() == 0 && m_passes.load() == -1 && m_requests.load() == 0 && !m_pending)
+            return true;
+        RequestLevel(0);
+        return false;
+    }
+    // A validation queued or running (an opening renders level 0 in any case): asked again when
+    // it has ended. Anything else is rendered here, as before.
+    if (m_pending || JobInProcessing())
+        return false;
+    Validate(1);
+    return true;
 }
 
 void cSceneGraph::ViewportPanned()

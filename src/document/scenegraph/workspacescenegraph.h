@@ -49,6 +49,14 @@ public:
     virtual void UpdateInitLayerPtr() = 0;
     virtual bool IsValidated() const = 0;
     virtual void Validate(int mode) = 0;
+    // The composite at full size with its coarser levels reduced, so that Validate(1) finds nothing
+    // to do: true when it is so now; otherwise a validation is under way and it is asked again
+    // after the next one. A renderer without a thread of its own renders it here.
+    virtual bool RequestFullResolution()
+    {
+        Validate(1);
+        return true;
+    }
 
     virtual const DataStorage::ChannelSet& WorkingChannels() const = 0;
     // True when the channels were taken (and differ from the last ones).

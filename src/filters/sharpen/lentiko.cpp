@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Nuvra::Document::Filters {
 
@@ -145,8 +146,23 @@ void Lentiko::OnConnectWorkSpace()
     WorkSpace* ws = rwWorkSpace();
     m_groupId = ws->CreateIsolationGroup(QStringLiteral("Lentiko"), IconName(), metaObject()->className(),
         UndoRedo::eIsolationSyncMode(UndoRedo::eKeepBeforeCurrent));
+    // Rendering a large composite at full size and reducing its levels here would hold the
+    // window for as long as that takes: the scene graph's thread does it, and the attach ends
+    // when it is there. Meanwhile the mode holds no source and computes nothing.
+    if (ws->SG_RequestFullSizeComposite()) {
+        TakeComposite(ws->SG_ActivePyramid(1));
+        return;
+    }
+    m_attachPending = true;
+    TakeComposite(nullptr);
+    connect(ws, &WorkSpace::FullSizeCompositeReady, this, &Lentiko::FinishAttach, Qt::UniqueConnection);
+    ws->EmitWorkSpaceBusy(true, LightJobBusyMode);
+    m_attachBusy = true;
+}
 
-    m_composite = ws->SG_ActivePyramid(1);
+void Lentiko::TakeComposite(DataStorage::DataPyramid* composite)
+{
+    m_composite = composite;
     if (m_composite) {
         m_source = *m_composite;
         m_resultPyramid = *m_composite;
@@ -172,6 +188,45 @@ void Lentiko::OnConnectWorkSpace()
     }
 }
 
+void Lentiko::FinishAttach()
+{
+    WorkSpace* ws = rwWorkSpace();
+    if (!m_attachPending || !ws)
+        return;
+    m_attachPending = false;
+    disconnect(ws, &WorkSpace::FullSizeCompositeReady, this, nullptr);
+    ws->SG_DropFullSizeRequest();
+    TakeComposite(ws->SG_ActivePyramid(1));
+    DataView::ImageWindow* window = ImageWindow();
+    if (window && hasBaseLevel(m_composite))
+        ConnectCompositeViews(window, window->ImagePivot(), window->ImageZoom());
+    else
+        PopAttachBusy();
+    // What the views asked for meanwhile (the split's own preview) comes after the first preview,
+    // as it would have with the composite there at once.
+    if (const int skipped = std::exchange(m_skippedWhilePending, JobIdle); skipped != JobIdle && window) {
+        QTimer::singleShot(0, this, [this, skipped] {
+            if (m_jobKind == JobWholeImage || !ImageWindow())
+                return;
+            if (skipped == JobPreviewBox)
+                OnCalcPreview();
+            else
+                OnViewAreaChanged();
+        });
+    }
+    if (NavigatorViewport())
+        OnConnectNavigator();
+}
+
+void Lentiko::PopAttachBusy()
+{
+    if (!m_attachBusy)
+        return;
+    m_attachBusy = false;
+    if (WorkSpace* ws = rwWorkSpace())
+        ws->EmitWorkSpaceBusy(false, LightJobBusyMode);
+}
+
 void Lentiko::OnDisconnectWorkSpace()
 {
     if (JobInProcessing())
@@ -179,6 +234,15 @@ void Lentiko::OnDisconnectWorkSpace()
     // A request the cancel found not yet started sends no report, so nothing else resets its kind;
     // a whole-image kind left behind would keep the next attach from computing any preview.
     m_jobKind = JobIdle;
+    m_skippedWhilePending = JobIdle;
+    if (m_attachPending) {
+        m_attachPending = false;
+        if (WorkSpace* ws = rwWorkSpace()) {
+            disconnect(ws, &WorkSpace::FullSizeCompositeReady, this, nullptr);
+            ws->SG_DropFullSizeRequest();
+        }
+    }
+    PopAttachBusy();
     if (m_groupId != 0) {
         if (WorkSpace* ws = rwWorkSpace()) {
             if (const UndoRedo* group = ws->History().FindGroup(m_groupId))
@@ -217,9 +281,12 @@ void Lentiko::OnConnectImageWindow()
         window->SetSplitMode(DataView::SplitModeTabbed, window->SplitDirection());
     if (window->SplitTabbedIndex() != DataView::SplitSlave)
         window->SetSplitTabbedIndex(DataView::SplitSlave, true);
-    if (!hasBaseLevel(m_composite))
-        return;
+    if (hasBaseLevel(m_composite))
+        ConnectCompositeViews(window, pivot, zoom);
+}
 
+void Lentiko::ConnectCompositeViews(DataView::ImageWindow* window, const DataView::DPoint& pivot, double zoom)
+{
     // The result covers the composite in the master view; the composite comes back at detach.
     if (GPU::FastViewport* own = ImageWindowViewport(); own && own->IsConnected(m_composite))
         own->SetVisible(m_composite, false, false);
@@ -241,6 +308,7 @@ void Lentiko::OnConnectImageWindow()
     QTimer::singleShot(0, this, [this, window] {
         if (ImageWindow() == window && m_jobKind != JobWholeImage && !m_fullResult)
             switchToPreview();
+        PopAttachBusy();
     });
 }
 

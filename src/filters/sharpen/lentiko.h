@@ -180,6 +180,9 @@ public:
     int lastBuiltInPresetIndex() const noexcept { return m_lastBuiltInPreset; }
     bool isPresetChanged() const noexcept { return m_presetChanged; }
     int isolationGroupId() const noexcept { return m_groupId; }
+    // Attached while the scene graph's thread still renders the full-size composite: the source,
+    // the result and the views' pyramids come when it is there.
+    bool isAttachPending() const noexcept { return m_attachPending; }
     Ui_Lentiko* form() const noexcept { return m_form.get(); }
     // Whether the last job ran out of memory.
     bool ranOutOfMemory() const noexcept { return m_outOfMemory.load(); }
@@ -241,6 +244,14 @@ protected:
 
 private:
     void MakeToolEntries();
+    // The composite (null: none yet) becomes the source and the result's start; the cache and the
+    // copier follow it.
+    void TakeComposite(DataStorage::DataPyramid* composite);
+    // The part of the attach that needs the composite: once it is there, or at once when a
+    // result is asked for first (then rendered on this thread, as the result needs it).
+    void FinishAttach();
+    void ConnectCompositeViews(DataView::ImageWindow* window, const Nuvra::Detail::DPoint& pivot, double zoom);
+    void PopAttachBusy();
     void RetranslateTools() const;
     void ConnectInnerControls(bool on) const;
     void HandleJobStarted();
@@ -273,6 +284,11 @@ private:
     DataStorage::RectT<int> m_viewAreaRect;
     DataStorage::RectT<int> m_postedRect;
     DataStorage::DataPyramid* m_composite = nullptr;
+    bool m_attachPending = false;
+    // The busy mode pushed while the attach waits, popped once the first preview is asked for.
+    bool m_attachBusy = false;
+    // The last light job asked for while the attach waited, run once it is done.
+    int m_skippedWhilePending = JobIdle;
     DataStorage::DataPyramid m_source;
     DataStorage::PixelPlane m_resultPlane;
     DataStorage::DataPyramid m_resultPyramid;

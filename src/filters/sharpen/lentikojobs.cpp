@@ -80,6 +80,10 @@ void Lentiko::recalcPreview()
 {
     if (!workSpace() || !ImageWindow())
         return;
+    if (m_attachPending) {
+        m_skippedWhilePending = JobPreviewBox;
+        return;
+    }
     m_previewRect = m_previewTool->EffectRect();
     QueueJob(JobPreviewBox, m_previewRect);
 }
@@ -95,6 +99,8 @@ void Lentiko::OnCalcResult()
         FilterParamsFromUi(m_currentOptions);
     if (!isDocumentOpen())
         return;
+    if (m_attachPending)
+        FinishAttach();
     m_copierInUse->SetBusy(true);
     QueueJob(JobWholeImage, SourceRect());
 }
@@ -104,6 +110,10 @@ void Lentiko::OnViewAreaChanged()
     DataView::ImageWindow* window = ImageWindow();
     if (!isDocumentOpen() || !window || !window->MasterViewport())
         return;
+    if (m_attachPending) {
+        m_skippedWhilePending = JobVisibleArea;
+        return;
+    }
     const RectT<double> view = window->MasterViewport()->ImageViewRect(nullptr, true);
     auto round = [](double v) { return int(std::clamp(std::round(v), -2147483647.0, 2147483647.0)); };
     m_viewAreaRect = RectT<int>(round(view.left), round(view.top), round(view.right), round(view.bottom));

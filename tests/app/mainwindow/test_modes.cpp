@@ -11,6 +11,7 @@
 #include "datastorage/tiles/datachannel.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
+#include "dataview/tools/previewrecttool.h"
 #include "filters/focus/focusblurcores.h"
 #include "filters/focus/irismarkuptool.h"
 #include "filters/focus/tiltshiftmarkuptool.h"
@@ -563,6 +564,76 @@ TEST_F(Modes, APenPickedStraightAfterLeavingLentikoStaysPicked)
     switchTo(PluginUI::FirstMode);
 }
 
+// Chosen while the views show the photo zoomed out after another mode, the sharpening mode finds
+// the composite rendered at a coarser level only: the scene graph's thread renders it at full size
+// and the mode takes its source when it is there, busy meanwhile. Left and chosen again before
+// then, it leaves nothing behind; its preview is the one of an attach that found the composite
+// ready.
+TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRenderedIt)
+{
+    const auto preview = [&] {
+        auto* lentiko = dynamic_cast<ParvexLentiko*>(filter());
+        return lentiko && QTest::qWaitFor([&] { return lentiko->previewTool()->HasImage() && idle(); }, WaitMs);
+    };
+    // The preview box belongs to the tabbed layout the mode turns on from a single view; the
+    // layout an earlier test chose stays in this program's settings.
+    DataView::ImageWindow* view = window->form().mainView;
+    view->SetSplitMode(DataView::SplitModeSingle, view->SplitDirection());
+    switchTo(2);
+    ASSERT_TRUE(load(photo(2400, 1600)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
+    ASSERT_TRUE(lentiko);
+    const DataStorage::DataPyramid* composite = window->workSpace().SG_DataPyramid(0);
+    // A blur mode's preview is a change of the document, which the scene graph renders at the
+    // view's level.
+    switchTo(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    switchTo(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    ASSERT_GT(composite->baseLevel(), 0) << "the fitted view needs a coarser level only";
+
+    // Away again before the composite is there.
+    switchTo(1);
+    EXPECT_TRUE(lentiko->isAttachPending());
+    EXPECT_EQ(lentiko->sourcePyramid().levelCount(), 0) << "no source before the full-size composite";
+    EXPECT_FALSE(idle()) << "the attach is under way";
+    switchTo(2);
+    EXPECT_FALSE(lentiko->isAttachPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    QTest::qWait(2 * ThreadFilterUI::DeferredUpdateMs);
+    EXPECT_EQ(lentiko->sourcePyramid().levelCount(), 0) << "the composite's arrival attached nothing";
+    EXPECT_EQ(int(window->workSpace().BusyMode()) & JobBusyBits, 0) << "no busy mode left behind";
+
+    // Chosen again: the attach completes from the scene graph's report.
+    ASSERT_GT(composite->baseLevel(), 0);
+    switchTo(1);
+    EXPECT_TRUE(lentiko->isAttachPending());
+    ASSERT_TRUE(preview()) << state();
+    EXPECT_FALSE(lentiko->isAttachPending());
+    const PixelPlane source(lentiko->sourcePyramid());
+    ASSERT_EQ(source.size(), (DataStorage::SizeT<int>(2400, 1600)));
+    const PixelPlane photoPlane = layerPlane();
+    const PixelPlane deferred = lentiko->previewPlane();
+    const DataStorage::RectT<int> deferredBox = lentiko->previewTool()->EffectRect();
+    EXPECT_TRUE(window->form().mainView->SlaveViewport()->IsConnected(&lentiko->sourcePyramid()));
+
+    // Attached again with the composite at full size already: the mode changes nothing of the
+    // document, so leaving it leaves the composite as it was.
+    Document::WorkSpace& ws = window->workSpace();
+    ws.SetFilter(SmartPtr<Document::WorkSpaceFilter>());
+    ASSERT_EQ(composite->baseLevel(), 0);
+    ws.SetFilter(window->modeFilter(1));
+    EXPECT_FALSE(lentiko->isAttachPending()) << "nothing to wait for";
+    ASSERT_TRUE(preview()) << state();
+    EXPECT_EQ(lentiko->previewTool()->EffectRect(), deferredBox);
+    ASSERT_EQ(lentiko->previewPlane().size(), deferred.size());
+    for (DataStorage::Channel c : { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue }) {
+        EXPECT_EQ(channelBytes(source, c), channelBytes(photoPlane, c)) << "source channel " << int(c);
+        EXPECT_EQ(channelBytes(lentiko->previewPlane(), c), channelBytes(deferred, c)) << "preview channel " << int(c);
+    }
+}
+
 // The window keeps turning while modes switch and a full-size result is computed on a
 // 24-megapixel photo. The open itself is measured elsewhere; this starts after its first frames.
 TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
@@ -589,13 +660,7 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
-    // Under AddressSanitizer the longest gap was 176-266 ms in 20 runs on four otherwise idle
-    // cores, but 231-522 ms on two (CI's size), 2 of 15 past the 350 ms limit and the rest within
-    // 30 ms of it. Most of it is the sharpening mode's attach: it takes the full-size composite at
-    // once, so the scene graph renders level 0 and reduces the coarser levels on the window's
-    // thread, joining the helper threads (141 of 211 samples of a 231 ms gap; 38 of 80 ms on the
-    // processor in a 91 ms gap without sanitizers).
-    if (LoopGapMeter::Comparable && !LoopGapMeter::Sanitized) {
+    if (LoopGapMeter::Comparable) {
         EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
     }
 }
