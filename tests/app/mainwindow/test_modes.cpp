@@ -660,6 +660,9 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
+    // Under AddressSanitizer on two cores of a loaded machine: 71-239 ms in 6 runs, against
+    // 264-402 ms while the sharpening mode's attach rendered the full-size composite on this
+    // thread (it now waits for the scene graph's thread).
     if (LoopGapMeter::Comparable) {
         EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
     }
