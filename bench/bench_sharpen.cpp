@@ -118,6 +118,8 @@ void BM_Sharpen(benchmark::State& state)
     std::vector<std::uint8_t> out(pixels.size());
 #ifdef NUVRA_BENCH_GEGL
     const bool gegl = Nuvra::Bench::startGegl(threads);
+#else
+    const bool gegl = false;
 #endif
 #ifdef NUVRA_BENCH_MAGICK
     // ImageMagick slows down past a point on many cores: "all cores" is its fastest count.
@@ -125,6 +127,8 @@ void BM_Sharpen(benchmark::State& state)
     if (threads == 0)
         state.counters["magick_threads"]
             = Nuvra::Bench::fastestMagickThreads([&] { return magickOnce(pixels, out) * 1e3; });
+#else
+    const bool magick = false;
 #endif
     const s_lentikoOpt options;
     double coreTime = 0, geglTime = 0, magickTime = 0;

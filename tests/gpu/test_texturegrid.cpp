@@ -307,7 +307,9 @@ TEST_F(TextureGrid, NodesWaitForALargeReductionThenShowItsPixels)
                     return false;
             return true;
         };
-        for (int i = 0; i < 60000 && !ended(); ++i)
+        // A reduction is marked finished before its listeners are called, on its own thread.
+        const auto reported = [&] { return reports.load() == int(grid.cacheEntry()->reductions.size()); };
+        for (int i = 0; i < 60000 && !(ended() && reported()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(ended());
         EXPECT_EQ(reports.load(), int(grid.cacheEntry()->reductions.size()));
