@@ -413,13 +413,18 @@ void FastViewport::Disconnect(const Decoration* source)
         return;
     m_overlays.erase(it);
     disconnect(decoration, nullptr, this, nullptr);
+    // Read before the cleanup, which forgets it.
+    const RectT<int> shown = decoration->lastScreenRect();
     if (decoration->IsResourcesGPU() && gpuContext() && MakeCurrentGPU()) {
         decoration->CleanupGPU(this);
         DoneCurrentGPU();
     }
     decoration->SetConnected(false);
     if (decoration->IsDrawable()) {
-        m_fullRepaint = true;
+        if (shown.isEmpty())
+            m_fullRepaint = true;
+        else
+            m_vacated.Include(shown);
         Repaint(1);
     }
 }

@@ -283,6 +283,9 @@ private:
     std::uint64_t m_ticks = 0;
     bool m_ticked = false;
     bool m_fullRepaint = true;
+    // What disconnected overlays covered in the last frame: the next frame repaints it, so that
+    // an overlay going away (a tool put down when a job starts) redraws only where it was.
+    tRegion<int> m_vacated;
     bool m_sleeping = false;
     QColor m_background { 136, 136, 136 };
     // Schemes.

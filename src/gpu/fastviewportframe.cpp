@@ -272,6 +272,8 @@ void FastViewport::OnPaintGPU()
         I &= V;
     m_paintItems.clear();
     m_paintOverlays.clear();
+    tRegion<int> vacated;
+    std::swap(vacated, m_vacated);
     if (V.isEmpty()) {
         m_fullRepaint = false;
         TestAndRunAnimations();
@@ -293,6 +295,9 @@ void FastViewport::OnPaintGPU()
     tRegion<int> region;
     if (clearAll && clearBackground)
         region.Include(V);
+    for (const RectT<int>& r : vacated)
+        if (const RectT<int> inside = r & V; !inside.isEmpty())
+            region.Include(inside);
     if (drawable)
         for (DrawItemWO* item : m_items)
             fillDrawItems(m_paintItems, item, region, I);

@@ -447,6 +447,63 @@ TEST(ViewportOverlays, DestroyedDecorationIsDroppedNotFatal)
     EXPECT_TRUE(view.overlays().empty());
 }
 
+// An overlay taken off the view (a tool put down while a job runs) is erased where it was drawn,
+// and only there: the view shows the photo as before the overlay came, without repainting the rest.
+TEST(ViewportOverlays, DisconnectedOverlayIsErasedWhereItWasDrawn)
+{
+    Nuvra::Test::gpuApplication();
+    const ProfilePtr srgb = CMM::cProfile::Create_sRGB();
+    auto view = std::make_unique<FastViewport>();
+    view->setDisplayProfile(srgb);
+    // Taller than the fitted photo, so that bands of background lie above and below it.
+    view->resize(320, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    auto photo = photoLike(600, 450, srgb);
+    view->Connect(photo.get(), { 0, 0 }, EffectMainPlane, 1.0f);
+    view->Fit2Viewport(true);
+    // Enough frames for the uploads; the bound only ends a stuck test on a loaded machine.
+    const auto settle = [&] {
+        int frames = 0;
+        return Nuvra::Test::processUntil(
+            [&] {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                return ++frames > 10;
+            },
+            120000);
+    };
+    ASSERT_TRUE(settle());
+    const QImage plain = view->grabFramebuffer();
+
+    const struct
+    {
+        const char* name;
+        RectT<int> area; // in the view's pixels
+    } cases[] = {
+        { "inside the photo", { 100, 100, 180, 160 } },
+        { "across the photo's edge", { 200, 250, 300, 295 } },
+    };
+    for (const auto& c : cases) {
+        Decoration box;
+        box.BeginConstruct(EffectOverlay, 1.0f, true, 0);
+        box.SetLineColor(QColor(255, 0, 255));
+        box.DrawArea(c.area.left, c.area.top, c.area.right, c.area.bottom, true, true, 1);
+        box.EndConstruct();
+        view->Connect(&box);
+        ASSERT_TRUE(settle());
+        ASSERT_FALSE(box.lastScreenRect().isEmpty()) << c.name;
+        EXPECT_NE(view->grabFramebuffer(), plain) << c.name << ": the overlay was not drawn";
+        view->Disconnect(&box);
+        EXPECT_FALSE(view->FullRepaintPending()) << c.name;
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(view->grabFramebuffer(), plain) << c.name << ": the overlay's pixels stayed";
+    }
+    view->Disconnect(photo.get());
+    view.reset();
+    GPU::TextureCacheRegistry().clear();
+}
+
 TEST(ViewportOverlays, SchemesAndTitleAlignment)
 {
     Nuvra::Test::gpuApplication();

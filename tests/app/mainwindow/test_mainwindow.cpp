@@ -504,8 +504,12 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
             if (LoopGapMeter::Comparable) {
                 EXPECT_LT(gap[0], LoopGapMeter::limitMs(LongestGapMs)) << "load";
                 // Under AddressSanitizer the save held the limit on four and on two cores of its own
-                // (43-81 ms, 25 runs), but not beside the rest of the suite: 376 and 802 ms with
-                // every processor busy, the window's thread waiting for the software renderer.
+                // (43-81 ms, 25 runs), and alone beside the rest of the suite (87-283 ms, 20 runs),
+                // but not after the window tests before it in the same program: 483 and 1140 ms,
+                // one frame each. The frame's time goes to the toolkit's copy and release of the
+                // window's image for the software renderer: the sanitizer maps and unmaps each copy,
+                // and every page fault waits for the other processors to flush their address caches
+                // while the full-size job runs on them.
                 if (!LoopGapMeter::Sanitized) {
                     EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
                 }
