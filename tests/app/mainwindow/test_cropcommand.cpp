@@ -264,6 +264,10 @@ TEST_F(CropCommand, CancelRestoresTheDocumentTheFilterAndTheTool)
 {
     ASSERT_TRUE(load(write(QStringLiteral("photo.png"), photo(200, 120))));
     Ui::PluginUIClass& ui = window->form();
+    // The sharpening mode puts its preview box down once its attach has ended, which waits for
+    // the scene graph's full-size composite.
+    if (window->currentMode() == PluginUI::FirstMode)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.mainView->Tool() != nullptr; }, WaitMs));
     const auto document = window->workSpace().Document();
     const auto* filter = window->workSpace().Filter().get();
     const auto* tool = ui.mainView->Tool();

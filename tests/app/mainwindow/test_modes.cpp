@@ -586,12 +586,20 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
     ASSERT_TRUE(lentiko);
     const DataStorage::DataPyramid* composite = window->workSpace().SG_DataPyramid(0);
     // A blur mode's preview is a change of the document, which the scene graph renders at the
-    // view's level.
-    switchTo(4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
-    switchTo(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
-    ASSERT_GT(composite->baseLevel(), 0) << "the fitted view needs a coarser level only";
+    // view's level. A full-size render asked for before may still end after it, so the round
+    // trip is made until the composite is coarse.
+    const auto coarse = [&] {
+        for (int i = 0; i < 5 && composite->baseLevel() == 0; ++i) {
+            switchTo(4);
+            if (!QTest::qWaitFor([&] { return idle(); }, WaitMs))
+                return false;
+            switchTo(2);
+            if (!QTest::qWaitFor([&] { return idle(); }, WaitMs))
+                return false;
+        }
+        return composite->baseLevel() > 0;
+    };
+    ASSERT_TRUE(coarse()) << "the fitted view needs a coarser level only; " << state();
 
     // Away again before the composite is there.
     switchTo(1);
@@ -606,7 +614,7 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
     EXPECT_EQ(int(window->workSpace().BusyMode()) & JobBusyBits, 0) << "no busy mode left behind";
 
     // Chosen again: the attach completes from the scene graph's report.
-    ASSERT_GT(composite->baseLevel(), 0);
+    ASSERT_TRUE(coarse()) << state();
     switchTo(1);
     EXPECT_TRUE(lentiko->isAttachPending());
     ASSERT_TRUE(preview()) << state();
