@@ -292,16 +292,18 @@ void PluginUI::run()
         return;
     }
     const auto* threaded = dynamic_cast<const Document::Filters::ThreadFilterUI*>(filter.get());
+    auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter.get());
     if (m_currentMode == FirstMode) {
-        if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(filter.get()))
+        if (lentiko)
             lentiko->OnCalcResult();
     } else if (auto* simple = dynamic_cast<Document::Filters::SimpleFilter*>(filter.get())) {
         simple->CalcResult();
     }
     // Checked once the request is in, for as long as its job runs: asking for the result first
     // cancels a preview in flight, and that preview's end would otherwise uncheck Run at once, so a
-    // result computed in less than the progress panel's delay would show no sign of running.
-    action->setChecked(threaded && threaded->JobInProcessing());
+    // result computed in less than the progress panel's delay would show no sign of running. A
+    // result asked for during the sharpening mode's attach runs once the attach ends.
+    action->setChecked((threaded && threaded->JobInProcessing()) || (lentiko && lentiko->isResultPending()));
 }
 
 bool PluginUI::modeHasFullResult() const
@@ -387,7 +389,7 @@ void PluginUI::OnFilterValueChanged()
     if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get())) {
         // Checked after the request, as Run does: the preview it cancels must not uncheck it.
         lentiko->OnCalcResult();
-        m_actionSet->m_runAction->setChecked(lentiko->JobInProcessing());
+        m_actionSet->m_runAction->setChecked(lentiko->JobInProcessing() || lentiko->isResultPending());
     }
 }
 
@@ -445,7 +447,7 @@ bool PluginUI::modeJobRunning() const
     if (!filter || m_workSpace->Filter().get() != filter)
         return false;
     if (const auto* lentiko = dynamic_cast<const Document::Filters::Lentiko*>(filter))
-        return lentiko->JobInProcessing() || m_actionSet->m_runAction->isChecked();
+        return lentiko->JobInProcessing() || lentiko->isResultPending() || m_actionSet->m_runAction->isChecked();
     if (const auto* simple = dynamic_cast<const Document::Filters::SimpleFilter*>(filter))
         return simple->JobInProcessing() || computingFullResult(simple);
     return false;

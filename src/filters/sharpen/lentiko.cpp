@@ -198,13 +198,19 @@ void Lentiko::FinishAttach()
     ws->SG_DropFullSizeRequest();
     TakeComposite(ws->SG_ActivePyramid(1));
     DataView::ImageWindow* window = ImageWindow();
-    if (window && hasBaseLevel(m_composite))
+    const bool connected = window && hasBaseLevel(m_composite);
+    if (connected)
         ConnectCompositeViews(window, window->ImagePivot(), window->ImageZoom());
-    else
+    const int skipped = std::exchange(m_skippedWhilePending, JobIdle);
+    // Asked for before the busy mode goes, so that the window stays in its run state, and before
+    // the first preview, which then finds it under way and leaves it alone.
+    if (skipped == JobWholeImage)
+        OnCalcResult();
+    if (!connected)
         PopAttachBusy();
-    // What the views asked for meanwhile (the split's own preview) comes after the first preview,
-    // as it would have with the composite there at once.
-    if (const int skipped = std::exchange(m_skippedWhilePending, JobIdle); skipped != JobIdle && window) {
+    if (skipped != JobWholeImage && skipped != JobIdle && window) {
+        // What the views asked for meanwhile (the split's own preview) comes after the first
+        // preview, as it would have with the composite there at once.
         QTimer::singleShot(0, this, [this, skipped] {
             if (m_jobKind == JobWholeImage || !ImageWindow())
                 return;
@@ -674,6 +680,8 @@ bool Lentiko::setParamValue(eParams id, const QVariant& value)
 
 void Lentiko::CancelEval()
 {
+    if (m_skippedWhilePending == JobWholeImage)
+        m_skippedWhilePending = JobIdle;
     ThreadFilterUI::CancelEval();
 }
 

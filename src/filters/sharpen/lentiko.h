@@ -183,6 +183,8 @@ public:
     // Attached while the scene graph's thread still renders the full-size composite: the source,
     // the result and the views' pyramids come when it is there.
     bool isAttachPending() const noexcept { return m_attachPending; }
+    // A result asked for during the attach, whose job starts when the attach ends.
+    bool isResultPending() const noexcept { return m_attachPending && m_skippedWhilePending == JobWholeImage; }
     Ui_Lentiko* form() const noexcept { return m_form.get(); }
     // Whether the last job ran out of memory.
     bool ranOutOfMemory() const noexcept { return m_outOfMemory.load(); }
@@ -252,6 +254,7 @@ private:
     void FinishAttach();
     void ConnectCompositeViews(DataView::ImageWindow* window, const Nuvra::Detail::DPoint& pivot, double zoom);
     void PopAttachBusy();
+    void deferWhilePending(int kind);
     void RetranslateTools() const;
     void ConnectInnerControls(bool on) const;
     void HandleJobStarted();
@@ -287,7 +290,8 @@ private:
     bool m_attachPending = false;
     // The busy mode pushed while the attach waits, popped once the first preview is asked for.
     bool m_attachBusy = false;
-    // The last light job asked for while the attach waited, run once it is done.
+    // The last job asked for while the attach waited, run once it is done; a whole-image job
+    // outranks the light ones.
     int m_skippedWhilePending = JobIdle;
     DataStorage::DataPyramid m_source;
     DataStorage::PixelPlane m_resultPlane;

@@ -81,11 +81,18 @@ void Lentiko::recalcPreview()
     if (!workSpace() || !ImageWindow())
         return;
     if (m_attachPending) {
-        m_skippedWhilePending = JobPreviewBox;
+        deferWhilePending(JobPreviewBox);
         return;
     }
     m_previewRect = m_previewTool->EffectRect();
     QueueJob(JobPreviewBox, m_previewRect);
+}
+
+// A light job asked for while the result waits too would only be cancelled by it.
+void Lentiko::deferWhilePending(int kind)
+{
+    if (m_skippedWhilePending != JobWholeImage)
+        m_skippedWhilePending = kind;
 }
 
 void Lentiko::OnCalcPreview()
@@ -99,8 +106,12 @@ void Lentiko::OnCalcResult()
         FilterParamsFromUi(m_currentOptions);
     if (!isDocumentOpen())
         return;
-    if (m_attachPending)
-        FinishAttach();
+    // Finishing the attach here would render the full-size composite on this thread: the result
+    // is asked for once the scene graph's thread has it.
+    if (m_attachPending) {
+        deferWhilePending(JobWholeImage);
+        return;
+    }
     m_copierInUse->SetBusy(true);
     QueueJob(JobWholeImage, SourceRect());
 }
@@ -111,7 +122,7 @@ void Lentiko::OnViewAreaChanged()
     if (!isDocumentOpen() || !window || !window->MasterViewport())
         return;
     if (m_attachPending) {
-        m_skippedWhilePending = JobVisibleArea;
+        deferWhilePending(JobVisibleArea);
         return;
     }
     const RectT<double> view = window->MasterViewport()->ImageViewRect(nullptr, true);

@@ -202,6 +202,34 @@ protected:
             && (!threaded || (!threaded->JobInProcessing() && !threaded->IsDeferredUpdatePending()));
     }
 
+    // Loads a photo in Tilt Shift with the composite at a coarser level than full size, as the
+    // fitted view needs, from a single view: the sharpening mode's preview box belongs to the
+    // tabbed layout it turns on from there, and an earlier test's layout stays in the settings.
+    bool loadWithCoarseComposite(const QImage& image)
+    {
+        DataView::ImageWindow* view = window->form().mainView;
+        view->SetSplitMode(DataView::SplitModeSingle, view->SplitDirection());
+        switchTo(2);
+        return load(image) && QTest::qWaitFor([&] { return idle(); }, WaitMs) && coarsenComposite();
+    }
+
+    // A blur mode's preview is a change of the document, which the scene graph renders at the
+    // view's level. A full-size render asked for before may still end after it, so the round
+    // trip is made until the composite is coarse. Ends in Tilt Shift.
+    bool coarsenComposite()
+    {
+        const DataStorage::DataPyramid* composite = window->workSpace().SG_DataPyramid(0);
+        for (int i = 0; i < 5 && composite->baseLevel() == 0; ++i) {
+            switchTo(4);
+            if (!QTest::qWaitFor([&] { return idle(); }, WaitMs))
+                return false;
+            switchTo(2);
+            if (!QTest::qWaitFor([&] { return idle(); }, WaitMs))
+                return false;
+        }
+        return composite->baseLevel() > 0;
+    }
+
     // After a change: a preview job ran and everything has settled.
     bool waitForPreview()
     {
@@ -575,31 +603,11 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
         auto* lentiko = dynamic_cast<ParvexLentiko*>(filter());
         return lentiko && QTest::qWaitFor([&] { return lentiko->previewTool()->HasImage() && idle(); }, WaitMs);
     };
-    // The preview box belongs to the tabbed layout the mode turns on from a single view; the
-    // layout an earlier test chose stays in this program's settings.
-    DataView::ImageWindow* view = window->form().mainView;
-    view->SetSplitMode(DataView::SplitModeSingle, view->SplitDirection());
-    switchTo(2);
-    ASSERT_TRUE(load(photo(2400, 1600)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    ASSERT_TRUE(loadWithCoarseComposite(photo(2400, 1600)))
+        << "the fitted view needs a coarser level only; " << state();
     auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
     ASSERT_TRUE(lentiko);
     const DataStorage::DataPyramid* composite = window->workSpace().SG_DataPyramid(0);
-    // A blur mode's preview is a change of the document, which the scene graph renders at the
-    // view's level. A full-size render asked for before may still end after it, so the round
-    // trip is made until the composite is coarse.
-    const auto coarse = [&] {
-        for (int i = 0; i < 5 && composite->baseLevel() == 0; ++i) {
-            switchTo(4);
-            if (!QTest::qWaitFor([&] { return idle(); }, WaitMs))
-                return false;
-            switchTo(2);
-            if (!QTest::qWaitFor([&] { return idle(); }, WaitMs))
-                return false;
-        }
-        return composite->baseLevel() > 0;
-    };
-    ASSERT_TRUE(coarse()) << "the fitted view needs a coarser level only; " << state();
 
     // Away again before the composite is there.
     switchTo(1);
@@ -614,7 +622,7 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
     EXPECT_EQ(int(window->workSpace().BusyMode()) & JobBusyBits, 0) << "no busy mode left behind";
 
     // Chosen again: the attach completes from the scene graph's report.
-    ASSERT_TRUE(coarse()) << state();
+    ASSERT_TRUE(coarsenComposite()) << state();
     switchTo(1);
     EXPECT_TRUE(lentiko->isAttachPending());
     ASSERT_TRUE(preview()) << state();
@@ -642,8 +650,42 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
     }
 }
 
+// Run pressed while the sharpening mode waits for the full-size composite does not render it on
+// the window's thread: the job starts when the scene graph's thread has it, Run stays pressed
+// meanwhile, and the result is the one a Run after a finished attach computes.
+TEST_F(Modes, RunDuringTheSharpeningModesAttachStartsItsJobWhenTheCompositeIsThere)
+{
+    ASSERT_TRUE(loadWithCoarseComposite(photo(2400, 1600))) << state();
+    auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
+    ASSERT_TRUE(lentiko);
+    switchTo(1);
+    ASSERT_TRUE(lentiko->isAttachPending());
+    QAction* run = window->actionSet().m_runAction;
+    run->trigger();
+    EXPECT_TRUE(lentiko->isAttachPending()) << "the command rendered the composite on the window's thread";
+    EXPECT_TRUE(lentiko->isResultPending());
+    EXPECT_TRUE(run->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->modeHasFullResult() && idle(); }, WaitMs)) << state();
+    EXPECT_FALSE(run->isChecked());
+    ASSERT_EQ(lentiko->resultPlane().size(), (DataStorage::SizeT<int>(2400, 1600)));
+    const DataStorage::Channel channels[] = { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue };
+    std::vector<std::uint8_t> deferred[3];
+    for (int c = 0; c < 3; ++c)
+        deferred[c] = channelBytes(lentiko->resultPlane(), channels[c]);
+
+    Document::WorkSpace& ws = window->workSpace();
+    ws.SetFilter(SmartPtr<Document::WorkSpaceFilter>());
+    ws.SetFilter(window->modeFilter(1));
+    ASSERT_FALSE(lentiko->isAttachPending()) << "the composite is at full size now";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    ASSERT_TRUE(runToResult()) << state();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(channelBytes(lentiko->resultPlane(), channels[c]) == deferred[c]) << "result channel " << c;
+}
+
 // The window keeps turning while modes switch and a full-size result is computed on a
 // 24-megapixel photo. The open itself is measured elsewhere; this starts after its first frames.
+// CTest runs it with the machine to itself, as one of the large window cases.
 TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
 {
     const auto switchThrough = [&] {
@@ -668,12 +710,7 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     ASSERT_TRUE(runToResult());
     RecordProperty("longest_gap_ms", int(meter.longestMs()));
-    // Under AddressSanitizer on two cores of a loaded machine: 71-239 ms in 6 runs, against
-    // 264-402 ms while the sharpening mode's attach rendered the full-size composite on this
-    // thread (it now waits for the scene graph's thread). But with the whole suite side by side
-    // on fifteen cores, every program's pools as wide as the machine, 696 and 1130 ms: not yet
-    // compared in these builds.
-    if (LoopGapMeter::Comparable && !LoopGapMeter::Sanitized) {
+    if (LoopGapMeter::Comparable) {
         EXPECT_LT(meter.longestMs(), LoopGapMeter::limitMs(LongestGapMs));
     }
 }

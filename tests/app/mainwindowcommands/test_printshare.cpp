@@ -412,9 +412,6 @@ TEST_F(PrintShare, PrintAndShareWaitForTheFullResultWhileTheWindowTurns)
             });
         ASSERT_TRUE(open(path));
         ASSERT_FALSE(sharpening().hasFullResult());
-        // The mode's attach ends once the scene graph's thread has the full-size composite; a
-        // command given before then renders it on this thread, which belongs to the open.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sharpening().isAttachPending(); }, WaitMs));
         qint64 gap = 0;
         bool opened = false;
         {
