@@ -41,13 +41,6 @@ public:
 #else
     static constexpr bool Comparable = true;
 #endif
-    // A test whose gaps under the sanitizers still pass the scaled limit when the whole suite runs
-    // side by side skips its comparison in these builds and says why, with its figures.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    static constexpr bool Sanitized = true;
-#else
-    static constexpr bool Sanitized = false;
-#endif
     static constexpr qint64 limitMs(qint64 productMs)
     {
         return static_cast<qint64>(static_cast<double>(productMs) * BuildFactor);

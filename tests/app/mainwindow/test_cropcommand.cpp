@@ -266,8 +266,9 @@ TEST_F(CropCommand, CancelRestoresTheDocumentTheFilterAndTheTool)
     Ui::PluginUIClass& ui = window->form();
     // The sharpening mode puts its preview box down once its attach has ended, which waits for
     // the scene graph's full-size composite.
-    if (window->currentMode() == PluginUI::FirstMode)
+    if (window->currentMode() == PluginUI::FirstMode) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return ui.mainView->Tool() != nullptr; }, WaitMs));
+    }
     const auto document = window->workSpace().Document();
     const auto* filter = window->workSpace().Filter().get();
     const auto* tool = ui.mainView->Tool();
@@ -372,6 +373,7 @@ TEST_F(CropCommand, StartingDuringALoadDoesNothingAndWithoutAnImageOnlySwitchesM
     ASSERT_TRUE(loads.wait(WaitMs));
 }
 
+// CTest runs it with the machine to itself, as one of the large window cases.
 TEST_F(CropCommand, ALargeCropIsComputedOffTheWindowsThreadAndCancels)
 {
     ASSERT_TRUE(load(write(QStringLiteral("large.png"), photo(6000, 4000))));

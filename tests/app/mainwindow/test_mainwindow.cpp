@@ -471,6 +471,7 @@ TEST_F(MainWindow, NavigatorZoomFieldShowsTheWindowsZoom)
 // with a new state (about 0.3 s under the sanitizers, whatever the picture's size), so a smaller
 // photo is opened and saved first: the large one then meets only what grows with its size. The
 // save's wait includes the full-size result of the sharpening mode, which runs meanwhile.
+// CTest runs it with the machine to itself, as one of the large window cases.
 TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 {
     const auto openAndSave = [&](const QString& name, const QImage& image, bool measured) {
@@ -503,16 +504,7 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
             RecordProperty("gui_thread_cpu_ms", int(cpu));
             if (LoopGapMeter::Comparable) {
                 EXPECT_LT(gap[0], LoopGapMeter::limitMs(LongestGapMs)) << "load";
-                // Under AddressSanitizer the save held the limit on four and on two cores of its own
-                // (43-81 ms, 25 runs), and alone beside the rest of the suite (87-283 ms, 20 runs),
-                // but not after the window tests before it in the same program: 483 and 1140 ms,
-                // one frame each. The frame's time goes to the toolkit's copy and release of the
-                // window's image for the software renderer: the sanitizer maps and unmaps each copy,
-                // and every page fault waits for the other processors to flush their address caches
-                // while the full-size job runs on them.
-                if (!LoopGapMeter::Sanitized) {
-                    EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
-                }
+                EXPECT_LT(gap[1], LoopGapMeter::limitMs(LongestGapMs)) << "save";
             }
             EXPECT_EQ(disk->callsOnOwnThread(), 0) << "the window's thread waited for the disk";
         }
