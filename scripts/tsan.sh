@@ -33,8 +33,8 @@ set +e
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 3600 "${filter[@]}" | tee build/tsan/ctest.log
 set -e
 
-# A program run in shards counts once.
-programs=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*/\1/p' build/tsan/ctest.log | sed 's/_[0-9]*$//' | sort -u | wc -l)
+# A program run in shards, or with some of its cases apart (_large), counts once.
+programs=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*/\1/p' build/tsan/ctest.log | sed -E 's/_([0-9]+|large)$//' | sort -u | wc -l)
 failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#.*\*\*\*' build/tsan/ctest.log || true)
 count=0
 suppressed=0
