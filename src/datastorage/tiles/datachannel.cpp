@@ -815,17 +815,19 @@ void DataChannel::TileReadWrite::open(int index, WriteExtent extent)
             TilePtr& entry
                 = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
             TileDescriptor* tile = entry.get();
-            const bool seenElsewhere = tile->refCount() > 1 || tile->readers() > 0;
-            if (!seenElsewhere || m_spare) {
-                if (seenElsewhere) {
+            // The read test and the write lock are one step: a last writer that has just turned
+            // reader to check the tile is never written under.
+            const bool inPlace = tile->refCount() <= 1 && tile->lockWriteUnlessRead();
+            if (inPlace || m_spare) {
+                if (!inPlace) {
                     TileDescriptor* fresh = m_spare.get();
                     if (extent != WholeTile)
                         std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
                     replaced = std::move(entry);
                     entry = std::move(m_spare);
                     tile = fresh;
+                    tile->lock(TileLockWrite);
                 }
-                tile->lock(TileLockWrite);
                 tile->setState(TileNotMonotone);
                 m_tile = tile;
                 m_data = tile->data();
@@ -847,23 +849,16 @@ void DataChannel::TileReadWrite::done()
     m_index = -1;
     if (!tile)
         return;
-    {
-        // Whether this is the tile's last writer, and its step from writer to reader, are decided
-        // under the channel's lock, where writers open the slot: a writer that opens it later sees
-        // the read lock and writes into a copy. The checks below therefore read data that no one
-        // writes, and what they find still speaks for the tile when they swap it.
-        Guard guard(ch->m_lock);
-        if (tile->writers() != 1) { // another writer still works on it and decides when it finishes
-            tile->unlock(TileLockWrite);
-            return;
-        }
-        tile->lock(TileLockRead);
-        tile->unlock(TileLockWrite);
-    }
+    // The last writer checks the tile as its reader: a writer that opens it meanwhile writes into
+    // a copy (TileDescriptor::lockWriteUnlessRead), so the checks read data that nobody writes, and
+    // the channel's lock is taken only to swap in a uniform tile. Another writer still at work
+    // decides when it finishes.
+    if (!tile->lastWriterBecomesReader())
+        return;
     const int es = ch->m_elementSize;
     if (ch->isEdgeTile(index)) {
-        // Only the part inside the channel counts; the cached tile sets the hidden part too.
-        tile->setState(TileUndecided);
+        // Only the part inside the channel counts; the cached tile sets the hidden part too. The
+        // state stays "not uniform" meanwhile, so that no reader decides it from the hidden part.
         if (tile->checkMonotone(es, ch->tileSquare(index) & ch->rect())) {
             unsigned char value[MaxElementSize];
             std::memcpy(value, tile->data(), std::size_t(es));
@@ -871,14 +866,11 @@ void DataChannel::TileReadWrite::done()
             MonotoneCache::getMonotone(cached, es, value);
             Guard guard(ch->m_lock);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index)); // copied meanwhile: leave the copy's chunk
-            if (entry && entry->get() == tile && tile->state() == TileUndecided)
+            if (entry && entry->get() == tile)
                 entry->swap(cached);
-            else
-                tile->replaceState(TileUndecided, TileNotMonotone);
             tile->unlock(TileLockRead);
             return; // cached may hold the old tile now: released after the spin lock
         }
-        tile->replaceState(TileUndecided, TileNotMonotone);
         tile->unlock(TileLockRead);
         return;
     }
