@@ -856,10 +856,16 @@ void DataChannel::TileReadWrite::done()
     if (!tile->lastWriterBecomesReader())
         return;
     const int es = ch->m_elementSize;
+    const auto* d = static_cast<const unsigned char*>(tile->data());
     if (ch->isEdgeTile(index)) {
         // Only the part inside the channel counts; the cached tile sets the hidden part too. The
         // state stays "not uniform" meanwhile, so that no reader decides it from the hidden part.
-        if (tile->checkMonotone(es, ch->tileSquare(index) & ch->rect())) {
+        // The part's last element is compared first: a part written row by row differs there until
+        // its last row comes, and the check then stops at once instead of at the first row unwritten.
+        const RectT<int> square = ch->tileSquare(index);
+        const RectT<int> part = square & ch->rect(); // starts at the square's top-left
+        const unsigned char* last = d + tileOffset(part.right - 1 - square.left, part.bottom - 1 - square.top, es);
+        if (std::memcmp(d, last, std::size_t(es)) == 0 && tile->checkMonotone(es, part)) {
             unsigned char value[MaxElementSize];
             std::memcpy(value, tile->data(), std::size_t(es));
             TilePtr cached;
@@ -874,9 +880,16 @@ void DataChannel::TileReadWrite::done()
         tile->unlock(TileLockRead);
         return;
     }
+    // Quick probe: the first and last n elements against element 4096 - n.
+    const int n = std::max(3, 64 / es);
+    const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
+    const bool probeSame = quickProbeSame(d, reference, n, es);
     if (m_strategy == FullCheck) {
+        // The probe's elements are among those the full check compares: where they differ, the check
+        // would find the same without reading the whole tile (a tile written row by row differs in
+        // its last rows until they come). The state stays undecided either way.
         tile->setState(TileUndecided);
-        if (tile->checkMonotone(es)) {
+        if (probeSame && tile->checkMonotone(es)) {
             Guard guard(ch->m_lock);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index));
             if (entry && entry->get() == tile)
@@ -885,11 +898,7 @@ void DataChannel::TileReadWrite::done()
         tile->unlock(TileLockRead);
         return;
     }
-    // Quick probe: the first and last n elements against element 4096 - n.
-    const int n = std::max(3, 64 / es);
-    const auto* d = static_cast<const unsigned char*>(tile->data());
-    const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
-    if (quickProbeSame(d, reference, n, es))
+    if (probeSame)
         tile->setState(TileUndecided);
     tile->unlock(TileLockRead);
 }
