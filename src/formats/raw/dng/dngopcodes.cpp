@@ -191,13 +191,11 @@ template <> template <> void ProcessingMapPolynomial<TypeFloat>::MapRun(float* v
     const bool unit = m_scale == 1.0; // the opcodes' float scale: its division and product change nothing
     // min(1, r) answers r when r is not a number, as Map does.
     const __m128 one = _mm_set1_ps(1.0f);
-    constexpr int Pairs = 4;
-    float v[MaxRun] = {};
-    std::memcpy(v, values, size_t(count) * sizeof(float));
-    for (int b = 0; b < count; b += 2 * Pairs) {
+    constexpr int Pairs = 4, Block = 2 * Pairs;
+    const auto block = [&](float* v) {
         __m128d x[Pairs], y[Pairs], t[Pairs];
         for (int j = 0; j < Pairs; ++j) {
-            x[j] = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + b + 2 * j))));
+            x[j] = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 2 * j))));
             if (!unit)
                 x[j] = _mm_div_pd(x[j], scale);
             y[j] = c0;
@@ -212,10 +210,18 @@ template <> template <> void ProcessingMapPolynomial<TypeFloat>::MapRun(float* v
         }
         for (int j = 0; j < Pairs; ++j) {
             const __m128 r = _mm_cvtpd_ps(unit ? y[j] : _mm_mul_pd(y[j], scale));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(v + b + 2 * j), _mm_castps_si128(_mm_min_ps(one, r)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(v + 2 * j), _mm_castps_si128(_mm_min_ps(one, r)));
         }
+    };
+    int b = 0;
+    for (; b + Block <= count; b += Block)
+        block(values + b);
+    if (b < count) { // the last few, in a block of their own
+        float tail[Block] = {};
+        std::memcpy(tail, values + b, size_t(count - b) * sizeof(float));
+        block(tail);
+        std::memcpy(values + b, tail, size_t(count - b) * sizeof(float));
     }
-    std::memcpy(values, v, size_t(count) * sizeof(float));
 #else
     for (int i = 0; i < count; ++i)
         values[i] = Map(values[i]);

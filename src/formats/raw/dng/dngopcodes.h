@@ -99,13 +99,10 @@ void CheckOpcodeWork(std::initializer_list<const OpcodeList*> lists, const DataS
 template <int Type> class ProcessingMapPolynomial
 {
 public:
-    // Most elements MapRun takes: a tile's row.
-    static constexpr int MaxRun = 64;
-
     ProcessingMapPolynomial(const std::vector<double>* coefficients, double scale, bool tabulated = false);
     template <class T> T Map(T v) const noexcept;
-    // Map of each of count (at most MaxRun) elements, with Map's arithmetic element by element;
-    // float runs sum the terms of all elements side by side, which the processor does in parallel.
+    // Map of each of count elements, with Map's arithmetic element by element; float runs sum the
+    // terms of eight elements side by side, which the processor does in parallel.
     template <class T> void MapRun(T* values, int count) const noexcept;
 
 private:
