@@ -11,7 +11,7 @@
 #include <QtCore/QBuffer>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -180,46 +180,102 @@ template <> template <> void ProcessingMapPolynomial<TypeU16>::MapRun(unsigned s
         values[i] = Map(values[i]);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The float polynomial of MapPolynomial over elements side by side, each with Map's operations in
+// Map's order (no fused multiply-add), so that the results are Map's to the bit. x = v / scale and
+// y x scale are skipped for the opcodes' scale of 1, which they would not change; min(1, r) answers
+// r when r is not a number, as Map does.
+struct FloatTerms
+{
+    const double* c;
+    size_t count; // terms, constant first
+    double scale;
+    bool unit;
+};
+
+// Eight elements in four pairs.
+void mapEight(float* v, const FloatTerms& f)
+{
+    constexpr int Pairs = 4;
+    const __m128d c0 = _mm_set1_pd(f.count ? f.c[0] : 0.0);
+    const __m128d scale = _mm_set1_pd(f.scale);
+    __m128d x[Pairs], y[Pairs], t[Pairs];
+    for (int j = 0; j < Pairs; ++j) {
+        x[j] = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 2 * j))));
+        if (!f.unit)
+            x[j] = _mm_div_pd(x[j], scale);
+        y[j] = c0;
+        t[j] = x[j];
+    }
+    for (size_t k = 1; k < f.count; ++k) {
+        const __m128d ck = _mm_set1_pd(f.c[k]);
+        for (int j = 0; j < Pairs; ++j) {
+            y[j] = _mm_add_pd(y[j], _mm_mul_pd(t[j], ck));
+            t[j] = _mm_mul_pd(t[j], x[j]);
+        }
+    }
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int j = 0; j < Pairs; ++j) {
+        const __m128 r = _mm_cvtpd_ps(f.unit ? y[j] : _mm_mul_pd(y[j], scale));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + 2 * j), _mm_castps_si128(_mm_min_ps(one, r)));
+    }
+}
+
+// Chosen at the first call, not by the loader: a loader-time resolver runs before a sanitizer's
+// runtime is ready.
+bool hasAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+// Sixteen elements in four quads.
+__attribute__((target("avx2"))) void mapSixteen(float* v, const FloatTerms& f)
+{
+    constexpr int Quads = 4;
+    const __m256d c0 = _mm256_set1_pd(f.count ? f.c[0] : 0.0);
+    const __m256d scale = _mm256_set1_pd(f.scale);
+    __m256d x[Quads], y[Quads], t[Quads];
+    for (int j = 0; j < Quads; ++j) {
+        x[j] = _mm256_cvtps_pd(_mm_loadu_ps(v + 4 * j));
+        if (!f.unit)
+            x[j] = _mm256_div_pd(x[j], scale);
+        y[j] = c0;
+        t[j] = x[j];
+    }
+    for (size_t k = 1; k < f.count; ++k) {
+        const __m256d ck = _mm256_set1_pd(f.c[k]);
+        for (int j = 0; j < Quads; ++j) {
+            y[j] = _mm256_add_pd(y[j], _mm256_mul_pd(t[j], ck));
+            t[j] = _mm256_mul_pd(t[j], x[j]);
+        }
+    }
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int j = 0; j < Quads; ++j) {
+        const __m128 r = _mm256_cvtpd_ps(f.unit ? y[j] : _mm256_mul_pd(y[j], scale));
+        _mm_storeu_ps(v + 4 * j, _mm_min_ps(one, r));
+    }
+}
+#endif
+
+} // namespace
+
 template <> template <> void ProcessingMapPolynomial<TypeFloat>::MapRun(float* values, int count) const noexcept
 {
 #if defined(__SSE2__)
-    // Eight elements side by side in four pairs of doubles, each with Map's operations in Map's
-    // order (no fused multiply-add), so that the results are Map's to the bit.
-    const std::vector<double>& c = *m_coefficients;
-    const __m128d c0 = _mm_set1_pd(c.empty() ? 0.0 : c[0]);
-    const __m128d scale = _mm_set1_pd(m_scale);
-    const bool unit = m_scale == 1.0; // the opcodes' float scale: its division and product change nothing
-    // min(1, r) answers r when r is not a number, as Map does.
-    const __m128 one = _mm_set1_ps(1.0f);
-    constexpr int Pairs = 4, Block = 2 * Pairs;
-    const auto block = [&](float* v) {
-        __m128d x[Pairs], y[Pairs], t[Pairs];
-        for (int j = 0; j < Pairs; ++j) {
-            x[j] = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 2 * j))));
-            if (!unit)
-                x[j] = _mm_div_pd(x[j], scale);
-            y[j] = c0;
-            t[j] = x[j];
-        }
-        for (size_t k = 1; k < c.size(); ++k) {
-            const __m128d ck = _mm_set1_pd(c[k]);
-            for (int j = 0; j < Pairs; ++j) {
-                y[j] = _mm_add_pd(y[j], _mm_mul_pd(t[j], ck));
-                t[j] = _mm_mul_pd(t[j], x[j]);
-            }
-        }
-        for (int j = 0; j < Pairs; ++j) {
-            const __m128 r = _mm_cvtpd_ps(unit ? y[j] : _mm_mul_pd(y[j], scale));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(v + 2 * j), _mm_castps_si128(_mm_min_ps(one, r)));
-        }
-    };
+    const FloatTerms f { m_coefficients->data(), m_coefficients->size(), m_scale, m_scale == 1.0 };
     int b = 0;
-    for (; b + Block <= count; b += Block)
-        block(values + b);
+    if (hasAvx2())
+        for (; b + 16 <= count; b += 16)
+            mapSixteen(values + b, f);
+    for (; b + 8 <= count; b += 8)
+        mapEight(values + b, f);
     if (b < count) { // the last few, in a block of their own
-        float tail[Block] = {};
+        float tail[8] = {};
         std::memcpy(tail, values + b, size_t(count - b) * sizeof(float));
-        block(tail);
+        mapEight(tail, f);
         std::memcpy(values + b, tail, size_t(count - b) * sizeof(float));
     }
 #else
@@ -234,15 +290,16 @@ template class ProcessingMapPolynomial<TypeFloat>;
 namespace {
 
 // The colour channels that planes plane .. plane + planes - 1 of the opcode name, in code order.
+// Planes past the colours (the file's count may claim billions) name nothing and are not visited.
 std::vector<Channel> selectedChannels(const MapPolynomial& op, const PixelPlane& image)
 {
     static constexpr unsigned fourColorPositions[4] = { 0, 2, 1, 3 };
     const ChannelSet colours = image.channelSet(FilterColor);
     const std::vector<Channel> channels(colours.begin(), colours.end());
+    const unsigned long long last = std::min<unsigned long long>(
+        static_cast<unsigned long long>(op.plane) + op.planes, op.fourColorOrder ? 4 : channels.size());
     std::vector<Channel> selected;
-    for (unsigned long long k = op.plane; k < static_cast<unsigned long long>(op.plane) + op.planes; ++k) {
-        if (op.fourColorOrder && k >= 4)
-            break;
+    for (unsigned long long k = op.plane; k < last; ++k) {
         const unsigned long long p = op.fourColorOrder ? fourColorPositions[k] : k;
         if (p >= channels.size())
             continue;

@@ -102,7 +102,7 @@ public:
     ProcessingMapPolynomial(const std::vector<double>* coefficients, double scale, bool tabulated = false);
     template <class T> T Map(T v) const noexcept;
     // Map of each of count elements, with Map's arithmetic element by element; float runs sum the
-    // terms of eight elements side by side, which the processor does in parallel.
+    // terms of eight or sixteen elements side by side, which the processor does in parallel.
     template <class T> void MapRun(T* values, int count) const noexcept;
 
 private:

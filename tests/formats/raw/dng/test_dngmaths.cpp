@@ -256,6 +256,9 @@ TEST(DngMapPolynomial, PlanesSelectColourChannels)
         { "AllFour", true, 0, 4, { ChGreen, ChCyan, ChMagenta, ChYellow } },
         { "SampleOneIsMagenta", true, 1, 1, { ChMagenta } },
         { "SampleTwoIsCyan", true, 2, 1, { ChCyan } },
+        { "CountClaimsEveryPlane", false, 1, 0xFFFFFFFFu, { ChGreen, ChBlue } },
+        { "FourColourCountClaimsEveryPlane", true, 3, 0xFFFFFFFFu, { ChYellow } },
+        { "FirstPlanePastTheRange", false, 0xFFFFFFFFu, 0xFFFFFFFFu, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
