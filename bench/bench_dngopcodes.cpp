@@ -5,7 +5,8 @@
 //   (`refused` 1); and a 2000 x 2000 noise sensor whose opcodes fill the budget, the most work a file
 //   can ask for per pixel. Wall and CPU time with the program's start-up (the same command on a
 //   64 x 48 DNG) subtracted, and peak memory.
-// - BM_DcrawEmuOpcodeFile: `dcraw_emu -T -4 -q 3` on the same files, where it reads them.
+// - BM_DcrawEmuOpcodeFile: `dcraw_emu -T -4 -q 3` on the same files, where it reads them
+//   (`unpacked` 0 where it does not: it reads no Deflate raw data).
 // - BM_OpcodeShareOfALoad: a 24-megapixel lossless-JPEG DNG with a camera's few opcodes (list 2 a
 //   polynomial per colour plane, list 3 one over all three) developed in process as the loader runs
 //   it: the opcode lists' time (opcodes_ms) beside the whole development's (load_ms), and
@@ -126,9 +127,16 @@ BENCHMARK(BM_ConvertOpcodeFile)
     ->Iterations(1)
     ->UseRealTime();
 
+// dcraw_emu writes in.dng.tiff and ends with status 0 also when it cannot unpack the file.
 void BM_DcrawEmuOpcodeFile(benchmark::State& state)
 {
+    const QString written = file(File(state.range(0))) + QStringLiteral(".tiff");
+    QFile::remove(written);
     runPeer(state, QStringLiteral("dcraw_emu"), { "-T", "-4", "-q", "3" }, false);
+    const bool unpacked = QFile::exists(written);
+    state.counters["unpacked"] = unpacked ? 1 : 0;
+    if (!unpacked)
+        state.SetLabel("dcraw_emu cannot unpack the file");
 }
 BENCHMARK(BM_DcrawEmuOpcodeFile)
     ->ArgName("file")
