@@ -2865,6 +2865,18 @@ Fortfahren?</translation>
         <source>The printer %1 could not be opened.</source>
         <translation>Der Drucker %1 konnte nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Drucken in %1 fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Die bisherige Datei bleibt unverändert erhalten.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Dies ist keine reguläre Datei.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

@@ -2865,6 +2865,18 @@ Continue?</translation>
         <source>The printer %1 could not be opened.</source>
         <translation>The printer %1 could not be opened.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Printing into %1 failed: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>The file that was there is kept as it was.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>This is not a regular file.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

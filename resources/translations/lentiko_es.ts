@@ -2865,6 +2865,18 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>The printer %1 could not be opened.</source>
         <translation>No se pudo abrir la impresora %1.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>No se pudo imprimir en %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>El archivo que había se conserva tal como estaba.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

@@ -2865,6 +2865,18 @@ Continuer ?</translation>
         <source>The printer %1 could not be opened.</source>
         <translation>Impossible d'ouvrir l'imprimante %1.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>L'impression dans %1 a échoué : %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Le fichier existant est conservé tel quel.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Ce n'est pas un fichier ordinaire.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

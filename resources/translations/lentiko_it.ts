@@ -2865,6 +2865,18 @@ Continuare?</translation>
         <source>The printer %1 could not be opened.</source>
         <translation>Impossibile aprire la stampante %1.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Stampa in %1 non riuscita: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Il file già presente resta invariato.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Non è un file regolare.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

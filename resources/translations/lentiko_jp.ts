@@ -2865,6 +2865,18 @@ Please verify the correct file name was given.</source>
         <source>The printer %1 could not be opened.</source>
         <translation>プリンター %1 を開けませんでした。</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>%1 への印刷に失敗しました: %2。</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>既存のファイルはそのまま残されています。</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>通常のファイルではありません。</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

@@ -2865,6 +2865,18 @@ Continuar?</translation>
         <source>The printer %1 could not be opened.</source>
         <translation>Não foi possível abrir a impressora %1.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Falha ao imprimir em %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>O arquivo que lá estava foi mantido como estava.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Não é um arquivo comum.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>

@@ -2865,6 +2865,18 @@ Please verify the correct file name was given.</source>
         <source>The printer %1 could not be opened.</source>
         <translation>Не удалось открыть принтер %1.</translation>
     </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Не удалось напечатать в %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Прежний файл сохранён без изменений.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
+    </message>
 </context>
 <context>
     <name>PrintDlgClass</name>
