@@ -2520,6 +2520,10 @@ Fortfahren?</translation>
         <translation>Der Zielordner liegt innerhalb des Quellordnerbaums</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 ist eine symbolische Verknüpfung; durch sie wird nichts geschrieben.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Diese Dateien konnten nicht verarbeitet werden:</translation>
     </message>

@@ -2520,6 +2520,10 @@ Continue?</translation>
         <translation>The target folder lies inside the source folder tree</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 is a symbolic link; nothing is written through it.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>These files could not be processed:</translation>
     </message>

@@ -2520,6 +2520,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>La carpeta de destino está dentro del árbol de la carpeta de origen</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 es un enlace simbólico; no se escribe nada a través de él.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>No se pudieron procesar estos archivos:</translation>
     </message>

@@ -2520,6 +2520,10 @@ Continuer ?</translation>
         <translation>Le dossier cible se trouve dans l’arborescence du dossier source</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 est un lien symbolique ; rien n'est écrit à travers lui.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Ces fichiers n’ont pas pu être traités :</translation>
     </message>

@@ -2520,6 +2520,10 @@ Continuare?</translation>
         <translation>La cartella di destinazione si trova nell’albero della cartella di origine</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 è un collegamento simbolico; non vi si scrive nulla attraverso.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Non è stato possibile elaborare questi file:</translation>
     </message>

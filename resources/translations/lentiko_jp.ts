@@ -2520,6 +2520,10 @@ Please verify the correct file name was given.</source>
         <translation>保存先フォルダーがソースフォルダーのツリー内にあります</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 はシンボリックリンクです。リンク先には何も書き込みません。</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>次のファイルを処理できませんでした:</translation>
     </message>

@@ -2520,6 +2520,10 @@ Continuar?</translation>
         <translation>A pasta de destino está dentro da árvore da pasta de origem</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 é um link simbólico; nada é gravado através dele.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Não foi possível processar estes arquivos:</translation>
     </message>

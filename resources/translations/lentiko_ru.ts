@@ -2520,6 +2520,10 @@ Please verify the correct file name was given.</source>
         <translation>Папка назначения находится внутри дерева исходной папки</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 — символическая ссылка; через неё ничего не записывается.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Не удалось обработать эти файлы:</translation>
     </message>
