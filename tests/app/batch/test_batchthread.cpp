@@ -35,6 +35,8 @@ using namespace Nuvra;
 using namespace Nuvra::Document::Filters;
 using DataStorage::PixelPlane;
 using DataStorage::tRegion;
+using Nuvra::Test::answerReplaceQuestions;
+using Nuvra::Test::fileBytes;
 using Nuvra::Test::filesUnder;
 using Nuvra::Test::loadPlane;
 using Nuvra::Test::planeValues;
@@ -471,29 +473,23 @@ TEST_F(BatchThreadTest, ReplacingEarlierFilesIsAnnouncedOnceBeforeTheRun)
     writeTree();
     writePicture(target + QStringLiteral("/a.png"), 9);
     writePicture(target + QStringLiteral("/sub/c.png"), 9);
-    const auto bytes = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray old = bytes(target + QStringLiteral("/a.png"));
+    const QByteArray old = fileBytes(target + QStringLiteral("/a.png"));
     for (const bool replace : { false, true }) {
         SCOPED_TRACE(replace);
         LentikoBatchThread thread;
         configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
         QList<QStringList> asked;
         QObject receiver;
-        QObject::connect(&thread, &BatchThread::replaceQuestion, &receiver, [&](const QStringList& paths) {
-            asked.append(paths);
+        answerReplaceQuestions(thread, receiver, replace, asked, [&] {
             // Nothing is written while the question is open.
             EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/b.png")));
-            thread.answerReplace(replace);
         });
         ASSERT_TRUE(runToEnd(thread));
         EXPECT_EQ(thread.errorText, QString());
         ASSERT_EQ(asked.size(), 1);
         const QString out = QFileInfo(target).canonicalFilePath();
         EXPECT_EQ(asked[0], QStringList({ out + "/a.png", out + "/sub/c.png" }));
-        EXPECT_EQ(bytes(target + QStringLiteral("/a.png")) == old, !replace);
+        EXPECT_EQ(fileBytes(target + QStringLiteral("/a.png")) == old, !replace);
         EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/b.png")), replace);
     }
 }
@@ -543,10 +539,8 @@ TEST_F(BatchThreadTest, LinksInTheTargetAreNeverWrittenThrough)
     }
     const auto snapshot = [](const QString& root) {
         QStringList out;
-        for (const QString& name : filesUnder(root)) {
-            QFile file(root + QLatin1Char('/') + name);
-            out.append(name + QLatin1Char(' ') + (file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : "?"));
-        }
+        for (const QString& name : filesUnder(root))
+            out.append(name + QLatin1Char(' ') + fileBytes(root + QLatin1Char('/') + name).toHex());
         return out;
     };
     const QStringList outsideBefore = snapshot(outside);
@@ -557,19 +551,13 @@ TEST_F(BatchThreadTest, LinksInTheTargetAreNeverWrittenThrough)
         planted.push_back(Nuvra::Test::nodeOf(entry));
         pointedTo.push_back(QFileInfo(entry).symLinkTarget());
     }
-    const QByteArray keep = [&] {
-        QFile f(target + QStringLiteral("/keep.png"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray keep = fileBytes(target + QStringLiteral("/keep.png"));
 
     LentikoBatchThread thread;
     configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
     QList<QStringList> asked;
     QObject receiver;
-    QObject::connect(&thread, &BatchThread::replaceQuestion, &receiver, [&](const QStringList& paths) {
-        asked.append(paths);
-        thread.answerReplace(true);
-    });
+    answerReplaceQuestions(thread, receiver, true, asked);
     ASSERT_TRUE(runToEnd(thread));
 
     const QString out = QFileInfo(target).canonicalFilePath();
@@ -599,9 +587,7 @@ TEST_F(BatchThreadTest, LinksInTheTargetAreNeverWrittenThrough)
     }
     EXPECT_EQ(snapshot(outside), outsideBefore) << "nothing outside the target changes";
     EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/nowhere")));
-    QFile kept(target + QStringLiteral("/keep.png"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), keep);
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/keep.png")), keep);
     EXPECT_EQ(filesUnder(target + QStringLiteral("/keep")), QStringList());
 }
 
