@@ -2520,6 +2520,10 @@ Fortfahren?</translation>
         <translation>Der Zielordner liegt innerhalb des Quellordnerbaums</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 ist eine symbolische Verknüpfung; durch sie wird nichts geschrieben.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Diese Dateien konnten nicht verarbeitet werden:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Fortfahren?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Der Drucker %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Drucken in %1 fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Die bisherige Datei bleibt unverändert erhalten.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Dies ist keine reguläre Datei.</translation>
     </message>
 </context>
 <context>

@@ -2520,6 +2520,10 @@ Continue?</translation>
         <translation>The target folder lies inside the source folder tree</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 is a symbolic link; nothing is written through it.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>These files could not be processed:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Continue?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>The printer %1 could not be opened.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Printing into %1 failed: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>The file that was there is kept as it was.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>This is not a regular file.</translation>
     </message>
 </context>
 <context>

@@ -2520,6 +2520,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>La carpeta de destino está dentro del árbol de la carpeta de origen</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 es un enlace simbólico; no se escribe nada a través de él.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>No se pudieron procesar estos archivos:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>No se pudo abrir la impresora %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>No se pudo imprimir en %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>El archivo que había se conserva tal como estaba.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
     </message>
 </context>
 <context>

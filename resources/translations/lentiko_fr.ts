@@ -2520,6 +2520,10 @@ Continuer ?</translation>
         <translation>Le dossier cible se trouve dans l’arborescence du dossier source</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 est un lien symbolique ; rien n'est écrit à travers lui.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Ces fichiers n’ont pas pu être traités :</translation>
     </message>
@@ -2864,6 +2868,18 @@ Continuer ?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Impossible d'ouvrir l'imprimante %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>L'impression dans %1 a échoué : %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Le fichier existant est conservé tel quel.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Ce n'est pas un fichier ordinaire.</translation>
     </message>
 </context>
 <context>

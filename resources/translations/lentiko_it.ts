@@ -2520,6 +2520,10 @@ Continuare?</translation>
         <translation>La cartella di destinazione si trova nell’albero della cartella di origine</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 è un collegamento simbolico; non vi si scrive nulla attraverso.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Non è stato possibile elaborare questi file:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Continuare?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Impossibile aprire la stampante %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Stampa in %1 non riuscita: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Il file già presente resta invariato.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Non è un file regolare.</translation>
     </message>
 </context>
 <context>

@@ -2520,6 +2520,10 @@ Please verify the correct file name was given.</source>
         <translation>保存先フォルダーがソースフォルダーのツリー内にあります</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 はシンボリックリンクです。リンク先には何も書き込みません。</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>次のファイルを処理できませんでした:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>プリンター %1 を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>%1 への印刷に失敗しました: %2。</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>既存のファイルはそのまま残されています。</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>通常のファイルではありません。</translation>
     </message>
 </context>
 <context>

@@ -2520,6 +2520,10 @@ Continuar?</translation>
         <translation>A pasta de destino está dentro da árvore da pasta de origem</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 é um link simbólico; nada é gravado através dele.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Não foi possível processar estes arquivos:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Continuar?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Não foi possível abrir a impressora %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Falha ao imprimir em %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>O arquivo que lá estava foi mantido como estava.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Não é um arquivo comum.</translation>
     </message>
 </context>
 <context>

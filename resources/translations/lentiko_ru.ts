@@ -2520,6 +2520,10 @@ Please verify the correct file name was given.</source>
         <translation>Папка назначения находится внутри дерева исходной папки</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 — символическая ссылка; через неё ничего не записывается.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Не удалось обработать эти файлы:</translation>
     </message>
@@ -2864,6 +2868,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Не удалось открыть принтер %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Не удалось напечатать в %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Прежний файл сохранён без изменений.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
     </message>
 </context>
 <context>
