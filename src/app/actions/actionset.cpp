@@ -177,6 +177,9 @@ void ActionSet::translateMenu()
     m_aboutAction->setText(MacMenuStrings::About());
     m_preferencesAction->setText(menuText("Preferences..."));
     m_cancelAction->setText(menuText("Cancel"));
+    // Quit lives in the File menu here, in sight with the others.
+    if (m_quitAction)
+        m_quitAction->setText(MacMenuStrings::Quit());
 }
 
 void ActionSet::OnLanguageChanged(const QString&)
