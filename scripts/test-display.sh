@@ -34,21 +34,26 @@ if [ -z "$desktop" ] && { [ "${NUVRA_OWN_DISPLAY:-}" != 1 ] || [ "${QT_QPA_PLATF
 fi
 # Seconds to wait for the server to take connections, and for the window manager to take over.
 StartTimeout=20
+# await CONDITION PID WHAT LOG: waits until the shell test CONDITION holds while process PID runs;
+# otherwise says that WHAT did not start, shows LOG and ends the run.
+await() {
+    waited=0
+    while ! eval "$1"; do
+        if ! kill -0 "$2" 2>/dev/null || [ $waited -ge $((StartTimeout * 20)) ]; then
+            echo "test-display: $3 did not start" >&2
+            cat "$4" >&2
+            exit 1
+        fi
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+}
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "${desktop:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/log" &
 server=$!
 manager=
 trap 'kill $manager $server 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-waited=0
-while [ ! -s "$work/display" ]; do
-    if ! kill -0 $server 2>/dev/null || [ $waited -ge $((StartTimeout * 20)) ]; then
-        echo "test-display: the X server did not start" >&2
-        cat "$work/log" >&2
-        exit 1
-    fi
-    sleep 0.05
-    waited=$((waited + 1))
-done
+await '[ -s "$work/display" ]' $server "the X server" "$work/log"
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 if [ -n "$desktop" ]; then
@@ -62,15 +67,6 @@ if [ -n "$desktop" ]; then
     HOME="$work/wm" XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" XDG_DATA_HOME="$work/wm" \
         openbox --startup "touch $work/wm/ready" >"$work/wm/log" 2>&1 &
     manager=$!
-    waited=0
-    while [ ! -e "$work/wm/ready" ]; do
-        if ! kill -0 $manager 2>/dev/null || [ $waited -ge $((StartTimeout * 20)) ]; then
-            echo "test-display: the window manager did not start" >&2
-            cat "$work/wm/log" >&2
-            exit 1
-        fi
-        sleep 0.05
-        waited=$((waited + 1))
-    done
+    await '[ -e "$work/wm/ready" ]' $manager "the window manager" "$work/wm/log"
 fi
 run_checked "$@"
