@@ -426,6 +426,10 @@ TEST_F(StrokeFileCommands, AFileUnderTheAmendedNameIsReplacedOnlyWhenTheUserAgre
         const Watch question = onNext<QMessageBox>([&](QMessageBox* box) {
             asked = box->text();
             noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            if (answer == QMessageBox::No) {
+                QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+                box->grab().save(Nuvra::Test::testPath("screenshots", u"/strokes-replace-question.png"));
+            }
             box->button(answer)->click();
         });
         window->form().btnSaveStrokes->click();
