@@ -1,6 +1,7 @@
 #include "app/mainwindow/systemfiledialogs.h"
 
 #include "app/mainwindow/optionsui.h"
+#include "app/mainwindow/replacequestion.h"
 #include "filedialogs/filedialogwrappers.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
@@ -14,7 +15,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Nuvra {
@@ -156,14 +156,7 @@ private:
         if (!format)
             return true;
         path += QLatin1Char('.') + QString::fromLatin1(format->DefaultExtension());
-        if (!QFileInfo::exists(path))
-            return true;
-        QMessageBox box(QMessageBox::Warning, m_dialog.windowTitle(),
-            QCoreApplication::translate("FileFormat", "%1 already exists.\nDo you want to replace it?")
-                .arg(QFileInfo(path).fileName()),
-            QMessageBox::Yes | QMessageBox::No, m_parent);
-        box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return mayReplaceAmendedName(m_parent, m_dialog.windowTitle(), path);
     }
 
     QWidget* m_parent;
