@@ -3,6 +3,7 @@
 #include "app/mainwindow/optionsui.h"
 #include "app/mainwindow/replacequestion.h"
 #include "filedialogs/filedialogwrappers.h"
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
@@ -63,7 +64,7 @@ private:
 // The format's option panel, when it has one, in a dialog of its own; true when accepted.
 bool execOptionsPanel(QWidget* parent, const SaveOptionsPtr& options)
 {
-    QWidget* panel = options->optionsWidget.data();
+    QWidget* panel = SavePanelOf(*options);
     if (!panel)
         return true;
     QDialog dialog(parent);

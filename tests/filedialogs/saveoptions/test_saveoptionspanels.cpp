@@ -1,3 +1,4 @@
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/bmp/fileformatbmp.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
 #include "formats/jpeg/fileformatjpeg.h"
@@ -6,11 +7,10 @@
 #include "formats/png/filesaveoptionspng.h"
 #include "platform/applicationsettings.h"
 
-#include "support/isolatedhome.h"
+#include "savepaneltests.h"
 #include "support/testpaths.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSettings>
@@ -26,40 +26,11 @@ namespace test_saveoptionspanels {
 
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::DataStorage;
-
-// The application's store in the temporary home, emptied for each case.
-QSettings& freshSettings(std::initializer_list<std::pair<const char*, QVariant>> values = {})
-{
-    Nuvra::Test::ensureIsolatedGuiApplication();
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
-    settings.clear();
-    for (const auto& [key, value] : values)
-        settings.setValue(QLatin1String(key), value);
-    return settings;
-}
-
-template <class T> T* child(QWidget* panel, const char* name)
-{
-    T* found = panel ? panel->findChild<T*>(QLatin1String(name)) : nullptr;
-    if (!found)
-        ADD_FAILURE() << "no " << name;
-    return found;
-}
-
-bool hasWarning(QCheckBox* box)
-{
-    return !box->icon().isNull();
-}
-
-void saveScreenshot(QWidget* panel, const QString& name)
-{
-    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
-    EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/") + name));
-}
+using namespace Nuvra::Test;
 
 TEST(SaveOptionsPanels, PanelOnlyForTheDialogOnTheApplicationThread)
 {
-    freshSettings();
+    freshPanelSettings();
     const FileFormatBMP bmp;
     const FileFormatPNG png;
     const FileFormatJpeg jpeg;
@@ -67,16 +38,16 @@ TEST(SaveOptionsPanels, PanelOnlyForTheDialogOnTheApplicationThread)
     for (const FileFormatBase* format : formats) {
         SaveOptionsPtr dialog = format->CreateSaveOptions(CsRGB, TypeU8, { 10, 10 }, CapAlpha, {});
         ASSERT_TRUE(dialog) << format->DefaultExtension();
-        ASSERT_TRUE(dialog->optionsWidget) << format->DefaultExtension();
-        EXPECT_EQ(dialog->optionsWidget->parentWidget(), nullptr);
-        EXPECT_GE(dialog->optionsWidget->metaObject()->indexOfSignal("Attention(int)"), 0);
-        QPointer<QWidget> panel = dialog->optionsWidget.data();
+        ASSERT_TRUE(SavePanelOf(*dialog)) << format->DefaultExtension();
+        EXPECT_EQ(SavePanelOf(*dialog)->parentWidget(), nullptr);
+        EXPECT_GE(SavePanelOf(*dialog)->metaObject()->indexOfSignal("Attention(int)"), 0);
+        QPointer<QWidget> panel = SavePanelOf(*dialog);
         dialog.reset();
         EXPECT_TRUE(panel.isNull()) << "a loose panel goes with its record";
 
-        EXPECT_FALSE(format->CreateNativeSaveOptions(CsRGB, TypeU8, { 10, 10 }, CapAlpha, {})->optionsWidget);
+        EXPECT_FALSE(format->CreateNativeSaveOptions(CsRGB, TypeU8, { 10, 10 }, CapAlpha, {})->optionsPanel);
         std::thread([&] {
-            EXPECT_FALSE(format->CreateSaveOptions(CsRGB, TypeU8, { 10, 10 }, CapAlpha, {})->optionsWidget)
+            EXPECT_FALSE(format->CreateSaveOptions(CsRGB, TypeU8, { 10, 10 }, CapAlpha, {})->optionsPanel)
                 << "no widgets off the application thread";
         }).join();
     }
@@ -107,23 +78,23 @@ TEST(SaveOptionsPanels, BmpShowsTheRecord)
             "RGB 8 (Alpha)" },
     };
     for (const Case& c : cases) {
-        freshSettings({ { "FileOptions/BMP/UsedAlpha", c.storedAlpha },
+        freshPanelSettings({ { "FileOptions/BMP/UsedAlpha", c.storedAlpha },
             { "FileOptions/BMP/Compress", c.storedCompress }, { "FileOptions/BMP/Flipped", c.storedFlipped } });
         SaveOptionsPtr record(new FileSaveOptionsBMP(nullptr, c.space, TypeU8, BaseCaps(c.present), {}, true));
         auto& bmp = static_cast<FileSaveOptionsBMP&>(*record);
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
         EXPECT_EQ(bmp.bitDepth, c.bitDepth) << c.name;
-        auto* alpha = child<QCheckBox>(panel, "chAlpha");
-        auto* compress = child<QCheckBox>(panel, "chCompress");
+        auto* alpha = panelChild<QCheckBox>(panel, "chAlpha");
+        auto* compress = panelChild<QCheckBox>(panel, "chCompress");
         EXPECT_EQ(alpha->isEnabled(), c.alphaEnabled) << c.name;
         EXPECT_EQ(alpha->isChecked(), c.alphaChecked) << c.name;
-        EXPECT_EQ(hasWarning(alpha), c.alphaWarning) << c.name;
+        EXPECT_EQ(hasWarningIcon(alpha), c.alphaWarning) << c.name;
         EXPECT_EQ(compress->isEnabled(), c.compressEnabled) << c.name;
         EXPECT_EQ(compress->isChecked(), c.compressChecked) << c.name;
-        EXPECT_EQ(child<QCheckBox>(panel, "chFlip")->isChecked(), c.storedFlipped) << c.name;
-        EXPECT_FALSE(child<QCheckBox>(panel, "chProfile")->isEnabled()) << c.name;
-        EXPECT_EQ(child<QLabel>(panel, "label")->text(), QLatin1String(c.label)) << c.name;
+        EXPECT_EQ(panelChild<QCheckBox>(panel, "chFlip")->isChecked(), c.storedFlipped) << c.name;
+        EXPECT_FALSE(panelChild<QCheckBox>(panel, "chProfile")->isEnabled()) << c.name;
+        EXPECT_EQ(panelChild<QLabel>(panel, "label")->text(), QLatin1String(c.label)) << c.name;
 
         record->CommitSettings();
         QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
@@ -135,13 +106,13 @@ TEST(SaveOptionsPanels, BmpShowsTheRecord)
 
 TEST(SaveOptionsPanels, BmpCompressionAndTopDownRowsExcludeEachOther)
 {
-    freshSettings();
+    freshPanelSettings();
     SaveOptionsPtr record(new FileSaveOptionsBMP(nullptr, CsGray, TypeU8, {}, {}, true));
     auto& bmp = static_cast<FileSaveOptionsBMP&>(*record);
-    QWidget* panel = record->optionsWidget;
+    QWidget* panel = SavePanelOf(*record);
     ASSERT_TRUE(panel);
-    auto* compress = child<QCheckBox>(panel, "chCompress");
-    auto* flip = child<QCheckBox>(panel, "chFlip");
+    auto* compress = panelChild<QCheckBox>(panel, "chCompress");
+    auto* flip = panelChild<QCheckBox>(panel, "chFlip");
 
     compress->click();
     EXPECT_TRUE(bmp.compress);
@@ -158,7 +129,8 @@ TEST(SaveOptionsPanels, BmpCompressionAndTopDownRowsExcludeEachOther)
     compress->click();
     EXPECT_FALSE(bmp.compress);
     EXPECT_FALSE(bmp.flipped) << "unchecking leaves the other box alone";
-    saveScreenshot(panel, QStringLiteral("saveoptions-bmp.png"));
+    Nuvra::Test::savePanelScreenshot(
+        panel, Nuvra::Test::testPath("screenshots"), QStringLiteral("saveoptions-bmp.png"));
 }
 
 // A feature box keeps the record's bits and the warning icon in step and reports every lost bit,
@@ -223,18 +195,18 @@ TEST(SaveOptionsPanels, FeatureBoxesReportLostFeatures)
             "chExif", LostExif, nullptr, 0, 0 },
     };
     for (const Case& c : cases) {
-        freshSettings();
+        freshPanelSettings();
         SaveOptionsPtr record = c.make();
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
-        auto* box = child<QCheckBox>(panel, c.box);
+        auto* box = panelChild<QCheckBox>(panel, c.box);
         ASSERT_TRUE(box->isEnabled() && box->isChecked()) << c.name;
-        EXPECT_FALSE(hasWarning(box)) << c.name;
+        EXPECT_FALSE(hasWarningIcon(box)) << c.name;
         QSignalSpy attention(panel, SIGNAL(Attention(int)));
 
         box->click();
         EXPECT_TRUE(record->lostFeatures & c.feature) << c.name;
-        EXPECT_TRUE(hasWarning(box)) << c.name;
+        EXPECT_TRUE(hasWarningIcon(box)) << c.name;
         ASSERT_EQ(attention.count(), 1) << c.name;
         EXPECT_EQ(unsigned(attention.at(0).at(0).toInt()), unsigned(record->lostFeatures)) << c.name;
         EXPECT_TRUE(attention.at(0).at(0).toInt() & LostColorSpace) << c.name;
@@ -244,7 +216,7 @@ TEST(SaveOptionsPanels, FeatureBoxesReportLostFeatures)
 
         box->click();
         EXPECT_FALSE(record->lostFeatures & c.feature) << c.name;
-        EXPECT_FALSE(hasWarning(box)) << c.name;
+        EXPECT_FALSE(hasWarningIcon(box)) << c.name;
         EXPECT_EQ(attention.count(), 2) << c.name;
         if (c.derived) {
             EXPECT_EQ(c.derived(*record), c.derivedKept) << c.name;
@@ -273,43 +245,44 @@ TEST(SaveOptionsPanels, PngShowsTheRecord)
         { "level zero", CsGray, TypeU8, 0, 0, 0, 0, "Gray 8" },
     };
     for (const Case& c : cases) {
-        freshSettings({ { "FileOptions/PNG/Compression", c.storedCompression } });
+        freshPanelSettings({ { "FileOptions/PNG/Compression", c.storedCompression } });
         SaveOptionsPtr record(new FileSaveOptionsPNG(nullptr, c.space, c.type, BaseCaps(c.present), {}, true));
         const auto& png = static_cast<const FileSaveOptionsPNG&>(*record);
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
         EXPECT_EQ(png.colorType, c.colorType) << c.name;
         EXPECT_EQ(png.compression, c.compression) << c.name;
-        EXPECT_EQ(child<QSpinBox>(panel, "spinBoxCompr")->value(), c.compression) << c.name;
-        EXPECT_EQ(child<QSlider>(panel, "SliderCompr")->value(), c.compression) << c.name;
-        EXPECT_EQ(child<QLabel>(panel, "label")->text(), QLatin1String(c.label)) << c.name;
-        EXPECT_EQ(child<QCheckBox>(panel, "chAlpha")->isEnabled(), bool(c.present & CapAlpha)) << c.name;
+        EXPECT_EQ(panelChild<QSpinBox>(panel, "spinBoxCompr")->value(), c.compression) << c.name;
+        EXPECT_EQ(panelChild<QSlider>(panel, "SliderCompr")->value(), c.compression) << c.name;
+        EXPECT_EQ(panelChild<QLabel>(panel, "label")->text(), QLatin1String(c.label)) << c.name;
+        EXPECT_EQ(panelChild<QCheckBox>(panel, "chAlpha")->isEnabled(), bool(c.present & CapAlpha)) << c.name;
     }
 }
 
 TEST(SaveOptionsPanels, PngEditsTheRecordAndItsSettings)
 {
-    freshSettings({ { "FileOptions/PNG/UsedAlpha", false }, { "FileOptions/PNG/Interlaced", false },
+    freshPanelSettings({ { "FileOptions/PNG/UsedAlpha", false }, { "FileOptions/PNG/Interlaced", false },
         { "FileOptions/PNG/Resolution", true } });
     SaveOptionsPtr record(new FileSaveOptionsPNG(nullptr, CsGray, TypeU8, CapProfile, {}, true));
     const auto& png = static_cast<const FileSaveOptionsPNG&>(*record);
-    QWidget* panel = record->optionsWidget;
+    QWidget* panel = SavePanelOf(*record);
     ASSERT_TRUE(panel);
-    auto* alpha = child<QCheckBox>(panel, "chAlpha");
+    auto* alpha = panelChild<QCheckBox>(panel, "chAlpha");
     EXPECT_FALSE(alpha->isEnabled());
     EXPECT_FALSE(alpha->isChecked());
-    EXPECT_FALSE(hasWarning(alpha)) << "nothing is lost where there is no transparency";
+    EXPECT_FALSE(hasWarningIcon(alpha)) << "nothing is lost where there is no transparency";
 
     QSignalSpy attention(panel, SIGNAL(Attention(int)));
-    child<QCheckBox>(panel, "chInterlaced")->click();
-    child<QCheckBox>(panel, "chResolution")->click();
-    child<QSlider>(panel, "SliderCompr")->setValue(2);
+    panelChild<QCheckBox>(panel, "chInterlaced")->click();
+    panelChild<QCheckBox>(panel, "chResolution")->click();
+    panelChild<QSlider>(panel, "SliderCompr")->setValue(2);
     EXPECT_TRUE(png.interlaced);
     EXPECT_FALSE(png.resolution);
     EXPECT_EQ(png.compression, 2);
-    EXPECT_EQ(child<QSpinBox>(panel, "spinBoxCompr")->value(), 2);
+    EXPECT_EQ(panelChild<QSpinBox>(panel, "spinBoxCompr")->value(), 2);
     EXPECT_EQ(attention.count(), 0) << "only the feature boxes report";
-    saveScreenshot(panel, QStringLiteral("saveoptions-png.png"));
+    Nuvra::Test::savePanelScreenshot(
+        panel, Nuvra::Test::testPath("screenshots"), QStringLiteral("saveoptions-png.png"));
 
     ASSERT_TRUE(record->CommitSettings());
     QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
@@ -339,31 +312,32 @@ TEST(SaveOptionsPanels, JpegShowsTheRecord)
         { "quality zero", CsRGB, 0, 0, 2, 0, "RGB 8" },
     };
     for (const Case& c : cases) {
-        freshSettings({ { "FileOptions/Jpeg/Quality", c.storedQuality } });
+        freshPanelSettings({ { "FileOptions/Jpeg/Quality", c.storedQuality } });
         SaveOptionsPtr record(new FileSaveOptionsJpeg(nullptr, c.space, TypeU8, BaseCaps(c.present), {}, true));
         const auto& jpeg = static_cast<const FileSaveOptionsJpeg&>(*record);
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
         EXPECT_EQ(jpeg.colorCode, c.colorCode) << c.name;
         EXPECT_EQ(jpeg.quality, c.quality) << c.name;
-        EXPECT_EQ(child<QSpinBox>(panel, "spinBoxQ")->value(), int(c.quality)) << c.name;
-        EXPECT_EQ(child<QSlider>(panel, "SliderQ")->value(), int(c.quality)) << c.name;
-        EXPECT_EQ(child<QLabel>(panel, "lbColorSpace")->text(), QLatin1String(c.label)) << c.name;
+        EXPECT_EQ(panelChild<QSpinBox>(panel, "spinBoxQ")->value(), int(c.quality)) << c.name;
+        EXPECT_EQ(panelChild<QSlider>(panel, "SliderQ")->value(), int(c.quality)) << c.name;
+        EXPECT_EQ(panelChild<QLabel>(panel, "lbColorSpace")->text(), QLatin1String(c.label)) << c.name;
         EXPECT_FALSE(record->usedFeatures & CapAlpha) << c.name << ": a JPEG never keeps transparency";
     }
 }
 
 TEST(SaveOptionsPanels, JpegChoicesReachTheSettings)
 {
-    freshSettings();
+    freshPanelSettings();
     SaveOptionsPtr record(new FileSaveOptionsJpeg(nullptr, CsRGB, TypeU8, CapExif | CapProfile, {}, true));
     const auto& jpeg = static_cast<const FileSaveOptionsJpeg&>(*record);
-    QWidget* panel = record->optionsWidget;
+    QWidget* panel = SavePanelOf(*record);
     ASSERT_TRUE(panel);
-    child<QCheckBox>(panel, "chExif")->click();
-    child<QSlider>(panel, "SliderQ")->setValue(42);
+    panelChild<QCheckBox>(panel, "chExif")->click();
+    panelChild<QSlider>(panel, "SliderQ")->setValue(42);
     EXPECT_EQ(jpeg.quality, 42u);
-    saveScreenshot(panel, QStringLiteral("saveoptions-jpeg.png"));
+    Nuvra::Test::savePanelScreenshot(
+        panel, Nuvra::Test::testPath("screenshots"), QStringLiteral("saveoptions-jpeg.png"));
 
     ASSERT_TRUE(record->CommitSettings());
     QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
@@ -372,24 +346,24 @@ TEST(SaveOptionsPanels, JpegChoicesReachTheSettings)
     EXPECT_EQ(settings.value("FileOptions/Jpeg/Quality").toInt(), 42);
 
     SaveOptionsPtr next(new FileSaveOptionsJpeg(nullptr, CsRGB, TypeU8, CapExif, {}, true));
-    EXPECT_FALSE(child<QCheckBox>(next->optionsWidget, "chExif")->isChecked()) << "the next save starts from it";
-    EXPECT_EQ(child<QSpinBox>(next->optionsWidget, "spinBoxQ")->value(), 42);
+    EXPECT_FALSE(panelChild<QCheckBox>(SavePanelOf(*next), "chExif")->isChecked()) << "the next save starts from it";
+    EXPECT_EQ(panelChild<QSpinBox>(SavePanelOf(*next), "spinBoxQ")->value(), 42);
 }
 
 TEST(SaveOptionsPanels, FormTextsAndTitles)
 {
-    freshSettings();
+    freshPanelSettings();
     SaveOptionsPtr bmp(new FileSaveOptionsBMP(nullptr, CsGray, TypeU8, {}, {}, true));
     SaveOptionsPtr png(new FileSaveOptionsPNG(nullptr, CsRGB, TypeU8, {}, {}, true));
     SaveOptionsPtr jpeg(new FileSaveOptionsJpeg(nullptr, CsRGB, TypeU8, {}, {}, true));
     const std::pair<QWidget*, QStringList> panels[] = {
-        { bmp->optionsWidget, { "Transparency", "Profile", "Compress (RLE)", "Flip row order" } },
-        { png->optionsWidget, { "Transparency", "Interlaced", "Profile", "Resolution" } },
-        { jpeg->optionsWidget, { "Profile", "Exif / IPTC" } },
+        { SavePanelOf(*bmp), { "Transparency", "Profile", "Compress (RLE)", "Flip row order" } },
+        { SavePanelOf(*png), { "Transparency", "Interlaced", "Profile", "Resolution" } },
+        { SavePanelOf(*jpeg), { "Profile", "Exif / IPTC" } },
     };
     for (const auto& [panel, boxes] : panels) {
         ASSERT_TRUE(panel);
-        EXPECT_EQ(child<QGroupBox>(panel, "groupBox")->title(), QStringLiteral("Options"));
+        EXPECT_EQ(panelChild<QGroupBox>(panel, "groupBox")->title(), QStringLiteral("Options"));
         EXPECT_TRUE(panel->windowTitle().isEmpty());
         QStringList texts;
         for (QCheckBox* box : panel->findChildren<QCheckBox*>())

@@ -1,12 +1,13 @@
 // The save records of PSD/PSB, the native layered format and Radiance HDR, with the panels of the
 // first two.
 
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/hdr/fileformathdr.h"
 #include "formats/nuvra/filesaveoptionsnuvra.h"
 #include "formats/psd/filesaveoptionspsd.h"
 
+#include "savepaneltests.h"
 #include "support/guiapplication.h"
-#include "support/savepaneltests.h"
 #include "support/testpaths.h"
 
 #include <QCheckBox>
@@ -99,7 +100,7 @@ TEST(SaveOptionsLayered, RecordsAndPanelsShowTheData)
     for (const Case& c : cases) {
         store(c.stored);
         SaveOptionsPtr record = c.make();
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
         EXPECT_EQ(unsigned(record->usedFeatures), c.used) << c.name;
         EXPECT_EQ(unsigned(record->lostFeatures), c.lost) << c.name;
@@ -170,7 +171,7 @@ TEST(SaveOptionsLayered, FeatureBoxesReportLostFeatures)
     for (const Case& c : cases) {
         freshPanelSettings();
         SaveOptionsPtr record = c.make();
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
         auto* box = panelChild<QCheckBox>(panel, c.box);
         QSignalSpy attention(panel, SIGNAL(Attention(int)));
@@ -196,14 +197,14 @@ TEST(SaveOptionsLayered, ChoicesReachTheSettingsOnlyWhenCommitted)
     settings.setValue("FileOptions/PSD/UsedLayers", false);
     {
         SaveOptionsPtr record = psd(CsRGB, TypeU8, CapAlpha | CapExif);
-        panelChild<QCheckBox>(record->optionsWidget, "chExif")->click();
-        panelChild<QCheckBox>(record->optionsWidget, "chAlpha")->click();
+        panelChild<QCheckBox>(SavePanelOf(*record), "chExif")->click();
+        panelChild<QCheckBox>(SavePanelOf(*record), "chAlpha")->click();
         // A cancelled dialog drops the record without committing.
     }
     EXPECT_FALSE(settings.contains("FileOptions/PSD/UsedExif")) << "a cancelled dialog stores nothing";
     {
         SaveOptionsPtr record = psd(CsRGB, TypeU8, CapAlpha | CapExif);
-        panelChild<QCheckBox>(record->optionsWidget, "chExif")->click();
+        panelChild<QCheckBox>(SavePanelOf(*record), "chExif")->click();
         ASSERT_TRUE(record->CommitSettings());
     }
     EXPECT_FALSE(settings.value("FileOptions/PSD/UsedExif", true).toBool());
@@ -212,12 +213,12 @@ TEST(SaveOptionsLayered, ChoicesReachTheSettingsOnlyWhenCommitted)
     EXPECT_FALSE(settings.value("FileOptions/PSD/UsedLayers", true).toBool())
         << "a document without layers leaves the choice as it was";
     SaveOptionsPtr next = psd(CsRGB, TypeU8, CapExif);
-    EXPECT_FALSE(panelChild<QCheckBox>(next->optionsWidget, "chExif")->isChecked()) << "the next save starts from it";
+    EXPECT_FALSE(panelChild<QCheckBox>(SavePanelOf(*next), "chExif")->isChecked()) << "the next save starts from it";
 
     settings.clear();
     {
         SaveOptionsPtr record = native(CsRGB, TypeU8, AllFeatures);
-        panelChild<QCheckBox>(record->optionsWidget, "chProfile")->click();
+        panelChild<QCheckBox>(SavePanelOf(*record), "chProfile")->click();
         ASSERT_TRUE(record->CommitSettings());
     }
     settings.sync();
@@ -235,7 +236,7 @@ TEST(SaveOptionsLayered, HdrHasNoPanelAndTouchesNoKey)
     for (SaveOptionsPtr record : { format.CreateSaveOptions(CsRGB, TypeFloat, { 8, 8 }, CapProfile | CapExif, {}),
              format.CreateNativeSaveOptions(CsRGB, TypeFloat, { 8, 8 }, CapProfile, {}) }) {
         ASSERT_TRUE(record);
-        EXPECT_FALSE(record->optionsWidget) << "asked for a panel, it has none";
+        EXPECT_FALSE(SavePanelOf(*record)) << "asked for a panel, it has none";
         EXPECT_TRUE(record->CommitSettings());
     }
     EXPECT_EQ(settings.allKeys(), before);
@@ -254,14 +255,14 @@ TEST(SaveOptionsLayered, SettingsAndPanelsStayOnTheApplicationThread)
         fromWorker.push_back(native(CsRGB, TypeU8, AllFeatures, true));
     }).join();
     for (const SaveOptionsPtr& record : fromWorker) {
-        EXPECT_FALSE(record->optionsWidget) << "no panel off the application's thread";
+        EXPECT_FALSE(SavePanelOf(*record)) << "no panel off the application's thread";
         EXPECT_TRUE(record->usedFeatures & CapAlpha);
         EXPECT_TRUE(record->usedFeatures & CapExif);
     }
 
     SaveOptionsPtr psdRecord = psd(CsRGB, TypeU8, AllFeatures);
     SaveOptionsPtr nativeRecord = native(CsRGB, TypeU8, AllFeatures);
-    QPointer<QWidget> panel = psdRecord->optionsWidget.data();
+    QPointer<QWidget> panel = SavePanelOf(*psdRecord);
     ASSERT_TRUE(panel);
     bool alpha = true, exif = true, committed = true;
     std::thread([&, a = std::move(psdRecord), n = std::move(nativeRecord)]() mutable {
@@ -292,9 +293,9 @@ TEST(SaveOptionsLayered, Forms)
         QStringList boxes;
         const char* screenshot;
     } forms[] = {
-        { psdRecord->optionsWidget, "SaveOptionsPSDClass", { 304, 64 }, "",
+        { SavePanelOf(*psdRecord), "SaveOptionsPSDClass", { 304, 64 }, "",
             { "Transparency", "Profile", "Exif/IPTC", "Layers" }, "saveoptions-psd.png" },
-        { nativeRecord->optionsWidget, "SaveOptionsNuvraClass", { 149, 64 }, "SaveOptionsNuvra",
+        { SavePanelOf(*nativeRecord), "SaveOptionsNuvraClass", { 149, 64 }, "SaveOptionsNuvra",
             { "Profile", "Exif/IPTC" }, "saveoptions-nuvra.png" },
     };
     for (const auto& f : forms) {
@@ -317,13 +318,13 @@ TEST(SaveOptionsLayered, Forms)
     }
     // Shown, as in the save dialog: only a shown panel lays itself out again when the warning icon
     // widens the box.
-    psdRecord->optionsWidget->show();
-    panelChild<QCheckBox>(psdRecord->optionsWidget, "chLayers")->click();
+    SavePanelOf(*psdRecord)->show();
+    panelChild<QCheckBox>(SavePanelOf(*psdRecord), "chLayers")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    psdRecord->optionsWidget->adjustSize();
-    Nuvra::Test::savePanelScreenshot(psdRecord->optionsWidget, Nuvra::Test::testPath("screenshots"),
-        QStringLiteral("saveoptions-psd-flattened.png"));
-    psdRecord->optionsWidget->hide();
+    SavePanelOf(*psdRecord)->adjustSize();
+    Nuvra::Test::savePanelScreenshot(
+        SavePanelOf(*psdRecord), Nuvra::Test::testPath("screenshots"), QStringLiteral("saveoptions-psd-flattened.png"));
+    SavePanelOf(*psdRecord)->hide();
 }
 
 } // namespace test_saveoptionslayered

@@ -1,7 +1,7 @@
-#include "formats/bmp/saveoptionsbmp.h"
+#include "filedialogs/saveoptions/saveoptionsbmp.h"
 
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
-#include "formats/savepanelfeatures.h"
 
 #include "ui_saveoptionsbmp.h"
 

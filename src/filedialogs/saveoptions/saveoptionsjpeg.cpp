@@ -1,7 +1,7 @@
-#include "formats/jpeg/saveoptionsjpeg.h"
+#include "filedialogs/saveoptions/saveoptionsjpeg.h"
 
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
-#include "formats/savepanelfeatures.h"
 
 #include "ui_saveoptionsjpeg.h"
 

@@ -1,7 +1,7 @@
-#include "formats/psd/saveoptionspsd.h"
+#include "filedialogs/saveoptions/saveoptionspsd.h"
 
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 #include "formats/psd/filesaveoptionspsd.h"
-#include "formats/savepanelfeatures.h"
 
 #include "ui_saveoptionspsd.h"
 

@@ -1,7 +1,7 @@
-#include "formats/png/saveoptionspng.h"
+#include "filedialogs/saveoptions/saveoptionspng.h"
 
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 #include "formats/png/filesaveoptionspng.h"
-#include "formats/savepanelfeatures.h"
 
 #include "ui_saveoptionspng.h"
 

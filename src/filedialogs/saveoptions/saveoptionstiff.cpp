@@ -1,6 +1,6 @@
-#include "formats/tiff/saveoptionstiff.h"
+#include "filedialogs/saveoptions/saveoptionstiff.h"
 
-#include "formats/savepanelfeatures.h"
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 #include "formats/tiff/filesaveoptionstiff.h"
 
 #include "ui_saveoptionstiff.h"
@@ -77,8 +77,8 @@ void SaveOptionsTiff::showRecord()
     ui->radioButtonS->setEnabled(options->stripsAllowed);
 
     checkCompression();
-    ui->LabelCS->setText(
-        SavePanel::ColorFormText(options->colorSpace, options->bitsPerSample, options->presentFeatures.testFlag(CapAlpha)));
+    ui->LabelCS->setText(SavePanel::ColorFormText(
+        options->colorSpace, options->bitsPerSample, options->presentFeatures.testFlag(CapAlpha)));
 }
 
 // Checking a button runs its slot, so JPEG also settles the pixel order and the strip height.

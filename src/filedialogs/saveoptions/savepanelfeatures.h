@@ -35,9 +35,6 @@ void ApplyFeatureClick(
 // The warning icon on or off.
 void SetWarning(QCheckBox* box, bool warn);
 
-// Bits of one sample of the channel type, as the panels' labels show them.
-int SampleBits(DataStorage::ChannelType type) noexcept;
-
 // The data's colour form as the labels of the TIFF, PSD and native panels show it: the colour
 // space, the bits per sample and "(Alpha)" when the data has transparency ("RGB 16 (Alpha)").
 QString ColorFormText(DataStorage::ColorSpace space, int bitsPerSample, bool alpha);

@@ -1,9 +1,11 @@
 #pragma once
 
 // What the tests of the save-option panels share: the application's settings store in a temporary
-// home, emptied and seeded for each case; a panel's child by name (a failure when it is missing);
-// the warning icon of a feature box; and the panel's picture under the build folder.
+// home, emptied and seeded for each case, with the panels registered as the program does; a
+// panel's child by name (a failure when it is missing); the warning icon of a feature box; and the
+// panel's picture under the build folder.
 
+#include "filedialogs/saveoptions/savepanels.h"
 #include "platform/applicationsettings.h"
 #include "support/isolatedhome.h"
 
@@ -21,6 +23,7 @@ namespace Nuvra::Test {
 inline QSettings& freshPanelSettings(std::initializer_list<std::pair<const char*, QVariant>> values = {})
 {
     ensureIsolatedGuiApplication();
+    Document::FileFormat::RegisterSavePanels();
     QSettings& settings = Platform::ApplicationSettings::store();
     settings.clear();
     for (const auto& [key, value] : values)

@@ -1,9 +1,10 @@
+#include "filedialogs/saveoptions/saveoptionstiff.h"
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/tiff/fileformattiff.h"
 #include "formats/tiff/filesaveoptionstiff.h"
-#include "formats/tiff/saveoptionstiff.h"
 #include "platform/applicationsettings.h"
 
-#include "support/isolatedhome.h"
+#include "savepaneltests.h"
 #include "support/testpaths.h"
 
 #include <QCheckBox>
@@ -21,25 +22,9 @@ namespace test_saveoptionstiffpanel {
 
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::DataStorage;
+using Nuvra::Test::freshPanelSettings;
+using Nuvra::Test::panelChild;
 using Tiff = FileSaveOptionsTiff;
-
-QSettings& freshSettings(std::initializer_list<std::pair<const char*, QVariant>> values = {})
-{
-    Nuvra::Test::ensureIsolatedGuiApplication();
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
-    settings.clear();
-    for (const auto& [key, value] : values)
-        settings.setValue(QLatin1String(key), value);
-    return settings;
-}
-
-template <class T> T* child(QWidget* panel, const char* name)
-{
-    T* found = panel ? panel->findChild<T*>(QLatin1String(name)) : nullptr;
-    if (!found)
-        ADD_FAILURE() << "no " << name;
-    return found;
-}
 
 Tiff& tiff(const SaveOptionsPtr& record)
 {
@@ -76,18 +61,18 @@ TEST(SaveOptionsTiffPanel, CompressionChoices)
         { "unknown code", TypeU8, 0, true, 6, 1, "radioButtonNone", true },
     };
     for (const Case& c : cases) {
-        freshSettings({ { "FileOptions/Tiff/Compression", c.storedCompression },
+        freshPanelSettings({ { "FileOptions/Tiff/Compression", c.storedCompression },
             { "FileOptions/Tiff/UsedAlpha", c.storedAlpha } });
         SaveOptionsPtr record = makeRecord(c.type, c.present);
-        QWidget* panel = record->optionsWidget;
+        QWidget* panel = SavePanelOf(*record);
         ASSERT_TRUE(panel) << c.name;
         EXPECT_EQ(tiff(record).compression, c.compression) << c.name;
-        EXPECT_TRUE(child<QRadioButton>(panel, c.checked)->isChecked()) << c.name;
-        EXPECT_EQ(child<QRadioButton>(panel, "radioButtonJPEG")->isEnabled(), c.jpegEnabled) << c.name;
-        EXPECT_EQ(child<QGroupBox>(panel, "groupBox_5")->isEnabled(), c.compression == Tiff::CompressionJpeg)
+        EXPECT_TRUE(panelChild<QRadioButton>(panel, c.checked)->isChecked()) << c.name;
+        EXPECT_EQ(panelChild<QRadioButton>(panel, "radioButtonJPEG")->isEnabled(), c.jpegEnabled) << c.name;
+        EXPECT_EQ(panelChild<QGroupBox>(panel, "groupBox_5")->isEnabled(), c.compression == Tiff::CompressionJpeg)
             << c.name << ": the quality belongs to JPEG";
         for (const char* name : { "radioButtonNone", "radioButtonLZW", "radioButtonPB", "radioButtonDeflate" })
-            EXPECT_TRUE(child<QRadioButton>(panel, name)->isEnabled()) << c.name << " " << name;
+            EXPECT_TRUE(panelChild<QRadioButton>(panel, name)->isEnabled()) << c.name << " " << name;
 
         record->CommitSettings();
         EXPECT_EQ(
@@ -113,43 +98,43 @@ TEST(SaveOptionsTiffPanel, ChoosingJpegRoundsTheRowsPerStrip)
         { "above the maximum", 40, 20, 20 },
     };
     for (const Case& c : cases) {
-        freshSettings();
+        freshPanelSettings();
         SaveOptionsPtr record(new Tiff(nullptr, CsRGB, TypeU8, { 100, 100 }, {}, {}, false));
         tiff(record).rowsPerStrip = c.rows;
         tiff(record).maxRowsPerStrip = c.maxRows;
-        record->optionsWidget = new SaveOptionsTiff(&tiff(record));
-        QWidget* panel = record->optionsWidget;
-        child<QRadioButton>(panel, "radioButtonJPEG")->click();
+        record->optionsPanel = new SaveOptionsTiff(&tiff(record));
+        QWidget* panel = SavePanelOf(*record);
+        panelChild<QRadioButton>(panel, "radioButtonJPEG")->click();
         EXPECT_EQ(tiff(record).compression, Tiff::CompressionJpeg) << c.name;
         EXPECT_EQ(tiff(record).rowsPerStrip, c.expected) << c.name;
         EXPECT_EQ(tiff(record).minRowsPerStrip, 16u) << c.name;
-        EXPECT_EQ(child<QSpinBox>(panel, "spinBoxRPS")->singleStep(), 16) << c.name;
+        EXPECT_EQ(panelChild<QSpinBox>(panel, "spinBoxRPS")->singleStep(), 16) << c.name;
     }
 }
 
 TEST(SaveOptionsTiffPanel, JpegFixesThePixelOrderUntilAnotherSchemeIsChosen)
 {
-    freshSettings({ { "FileOptions/Tiff/Planar", 2 } });
+    freshPanelSettings({ { "FileOptions/Tiff/Planar", 2 } });
     SaveOptionsPtr record = makeRecord(TypeU8, 0);
-    QWidget* panel = record->optionsWidget;
+    QWidget* panel = SavePanelOf(*record);
     ASSERT_TRUE(panel);
-    auto* planar = child<QRadioButton>(panel, "radioButtonPlanar");
+    auto* planar = panelChild<QRadioButton>(panel, "radioButtonPlanar");
     EXPECT_TRUE(planar->isChecked());
     EXPECT_EQ(tiff(record).planarConfig, 2);
 
-    child<QRadioButton>(panel, "radioButtonJPEG")->click();
+    panelChild<QRadioButton>(panel, "radioButtonJPEG")->click();
     EXPECT_EQ(tiff(record).planarConfig, 1);
-    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonContig")->isChecked());
+    EXPECT_TRUE(panelChild<QRadioButton>(panel, "radioButtonContig")->isChecked());
     EXPECT_FALSE(planar->isEnabled());
-    EXPECT_TRUE(child<QGroupBox>(panel, "groupBox_5")->isEnabled());
+    EXPECT_TRUE(panelChild<QGroupBox>(panel, "groupBox_5")->isEnabled());
 
-    child<QRadioButton>(panel, "radioButtonLZW")->click();
+    panelChild<QRadioButton>(panel, "radioButtonLZW")->click();
     EXPECT_EQ(tiff(record).compression, Tiff::CompressionLZW);
     EXPECT_TRUE(planar->isEnabled());
     EXPECT_EQ(tiff(record).planarConfig, 1) << "interleaved order stays until the user changes it";
     EXPECT_EQ(tiff(record).rowsPerStrip, 16u) << "the rounded strip height stays";
     EXPECT_EQ(tiff(record).minRowsPerStrip, 1u);
-    EXPECT_FALSE(child<QGroupBox>(panel, "groupBox_5")->isEnabled());
+    EXPECT_FALSE(panelChild<QGroupBox>(panel, "groupBox_5")->isEnabled());
 
     planar->click();
     EXPECT_EQ(tiff(record).planarConfig, 2);
@@ -157,12 +142,12 @@ TEST(SaveOptionsTiffPanel, JpegFixesThePixelOrderUntilAnotherSchemeIsChosen)
 
 TEST(SaveOptionsTiffPanel, TransparencyDecidesWhetherJpegIsOffered)
 {
-    freshSettings({ { "FileOptions/Tiff/UsedAlpha", true } });
+    freshPanelSettings({ { "FileOptions/Tiff/UsedAlpha", true } });
     SaveOptionsPtr record = makeRecord(TypeU8, CapAlpha);
-    QWidget* panel = record->optionsWidget;
+    QWidget* panel = SavePanelOf(*record);
     ASSERT_TRUE(panel);
-    auto* alpha = child<QCheckBox>(panel, "chAlpha");
-    auto* jpeg = child<QRadioButton>(panel, "radioButtonJPEG");
+    auto* alpha = panelChild<QCheckBox>(panel, "chAlpha");
+    auto* jpeg = panelChild<QRadioButton>(panel, "radioButtonJPEG");
     EXPECT_EQ(tiff(record).enabledCompressions, 0x0F);
     EXPECT_FALSE(jpeg->isEnabled());
     QSignalSpy attention(panel, SIGNAL(Attention(int)));
@@ -179,41 +164,41 @@ TEST(SaveOptionsTiffPanel, TransparencyDecidesWhetherJpegIsOffered)
     ASSERT_EQ(tiff(record).compression, Tiff::CompressionJpeg);
     alpha->click();
     EXPECT_EQ(tiff(record).compression, Tiff::CompressionDeflate) << "a written alpha channel rules out JPEG";
-    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonDeflate")->isChecked());
+    EXPECT_TRUE(panelChild<QRadioButton>(panel, "radioButtonDeflate")->isChecked());
     EXPECT_FALSE(jpeg->isEnabled());
-    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonPlanar")->isEnabled());
-    EXPECT_FALSE(child<QGroupBox>(panel, "groupBox_5")->isEnabled());
+    EXPECT_TRUE(panelChild<QRadioButton>(panel, "radioButtonPlanar")->isEnabled());
+    EXPECT_FALSE(panelChild<QGroupBox>(panel, "groupBox_5")->isEnabled());
     EXPECT_EQ(attention.count(), 2);
     EXPECT_EQ(attention.at(1).at(0).toInt(), 0);
 
-    freshSettings({ { "FileOptions/Tiff/UsedAlpha", true } });
+    freshPanelSettings({ { "FileOptions/Tiff/UsedAlpha", true } });
     SaveOptionsPtr deep = makeRecord(TypeU16, CapAlpha);
-    child<QCheckBox>(deep->optionsWidget, "chAlpha")->click();
+    panelChild<QCheckBox>(SavePanelOf(*deep), "chAlpha")->click();
     EXPECT_EQ(tiff(deep).enabledCompressions, 0x0F) << "16-bit samples never take JPEG";
-    EXPECT_FALSE(child<QRadioButton>(deep->optionsWidget, "radioButtonJPEG")->isEnabled());
+    EXPECT_FALSE(panelChild<QRadioButton>(SavePanelOf(*deep), "radioButtonJPEG")->isEnabled());
 }
 
 TEST(SaveOptionsTiffPanel, ByteOrderQualityAndFeatures)
 {
-    freshSettings({ { "FileOptions/Tiff/Format", 0x4D4D }, { "FileOptions/Tiff/Quality", 200 },
+    freshPanelSettings({ { "FileOptions/Tiff/Format", 0x4D4D }, { "FileOptions/Tiff/Quality", 200 },
         { "FileOptions/Tiff/UsedExif", false } });
     SaveOptionsPtr record = makeRecord(TypeU8, CapProfile | CapExif, { 3000, 2000 }, CsLab);
-    QWidget* panel = record->optionsWidget;
+    QWidget* panel = SavePanelOf(*record);
     ASSERT_TRUE(panel);
-    EXPECT_TRUE(child<QRadioButton>(panel, "radioButtonMM")->isChecked());
-    EXPECT_EQ(child<QSpinBox>(panel, "spinBoxQ")->value(), 100);
-    EXPECT_EQ(child<QLabel>(panel, "LabelCS")->text(), QStringLiteral("CIE Lab 8"));
-    EXPECT_FALSE(child<QCheckBox>(panel, "chAlpha")->isEnabled());
-    EXPECT_TRUE(child<QCheckBox>(panel, "chProfile")->isChecked());
-    auto* exif = child<QCheckBox>(panel, "chExif");
+    EXPECT_TRUE(panelChild<QRadioButton>(panel, "radioButtonMM")->isChecked());
+    EXPECT_EQ(panelChild<QSpinBox>(panel, "spinBoxQ")->value(), 100);
+    EXPECT_EQ(panelChild<QLabel>(panel, "LabelCS")->text(), QStringLiteral("CIE Lab 8"));
+    EXPECT_FALSE(panelChild<QCheckBox>(panel, "chAlpha")->isEnabled());
+    EXPECT_TRUE(panelChild<QCheckBox>(panel, "chProfile")->isChecked());
+    auto* exif = panelChild<QCheckBox>(panel, "chExif");
     EXPECT_FALSE(exif->isChecked());
     EXPECT_FALSE(exif->icon().isNull());
-    EXPECT_TRUE(child<QCheckBox>(panel, "chLayers")->isHidden());
-    EXPECT_TRUE(child<QGroupBox>(panel, "groupBox_7")->isHidden());
+    EXPECT_TRUE(panelChild<QCheckBox>(panel, "chLayers")->isHidden());
+    EXPECT_TRUE(panelChild<QGroupBox>(panel, "groupBox_7")->isHidden());
     EXPECT_EQ(tiff(record).division, unsigned(Tiff::Strips));
 
-    child<QRadioButton>(panel, "radioButtonII")->click();
-    child<QSpinBox>(panel, "spinBoxQ")->setValue(70);
+    panelChild<QRadioButton>(panel, "radioButtonII")->click();
+    panelChild<QSpinBox>(panel, "spinBoxQ")->setValue(70);
     exif->click();
     EXPECT_EQ(tiff(record).byteOrder, 0x4949);
     EXPECT_EQ(tiff(record).jpegQuality, 70u);
@@ -232,12 +217,12 @@ TEST(SaveOptionsTiffPanel, ByteOrderQualityAndFeatures)
 
 TEST(SaveOptionsTiffPanel, TheFormatMakesThePanelForTheDialogOnly)
 {
-    freshSettings();
+    freshPanelSettings();
     const FileFormatTiff format;
     SaveOptionsPtr dialog = format.CreateSaveOptions(CsRGB, TypeU8, { 10, 10 }, {}, {});
-    ASSERT_TRUE(dialog && dialog->optionsWidget);
-    EXPECT_GE(dialog->optionsWidget->metaObject()->indexOfSignal("Attention(int)"), 0);
-    EXPECT_FALSE(format.CreateNativeSaveOptions(CsRGB, TypeU8, { 10, 10 }, {}, {})->optionsWidget);
+    ASSERT_TRUE(dialog && SavePanelOf(*dialog));
+    EXPECT_GE(SavePanelOf(*dialog)->metaObject()->indexOfSignal("Attention(int)"), 0);
+    EXPECT_FALSE(format.CreateNativeSaveOptions(CsRGB, TypeU8, { 10, 10 }, {}, {})->optionsPanel);
 }
 
 } // namespace test_saveoptionstiffpanel

@@ -1,4 +1,4 @@
-#include "formats/savepanelfeatures.h"
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 
 #include "formats/filesaveoptionsbase.h"
 
@@ -34,11 +34,6 @@ void ApplyFeatureClick(
     options.usedFeatures.setFlag(feature, checked);
     options.lostFeatures.setFlag(lost, !checked);
     SetWarning(box, !checked);
-}
-
-int SampleBits(DataStorage::ChannelType type) noexcept
-{
-    return 8 * DataStorage::elementSize(type);
 }
 
 QString ColorFormText(DataStorage::ColorSpace space, int bitsPerSample, bool alpha)

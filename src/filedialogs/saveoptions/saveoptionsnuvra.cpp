@@ -1,7 +1,7 @@
-#include "formats/nuvra/saveoptionsnuvra.h"
+#include "filedialogs/saveoptions/saveoptionsnuvra.h"
 
+#include "filedialogs/saveoptions/savepanelfeatures.h"
 #include "formats/nuvra/filesaveoptionsnuvra.h"
-#include "formats/savepanelfeatures.h"
 
 #include "ui_saveoptionsnuvra.h"
 
