@@ -4,6 +4,7 @@
 
 #include "mockservice.h"
 #include "publisherharness.h"
+#include "uilanguage.h"
 
 #include "publish/flickr/flickrpublisher.h"
 
@@ -253,7 +254,7 @@ TEST(FlickrPublisherReplies, UploadAnswers)
     const Case cases[] = {
         { 200, "<rsp stat=\"ok\"><photoid>77</photoid></rsp>", false, FlickrPublisher::Published, "" },
         { 200, "<rsp stat=\"fail\"><err code=\"5\" msg=\"Filetype was not recognised\"/></rsp>", false,
-            FlickrPublisher::LoginNeeded, "Can't upload image" },
+            FlickrPublisher::LoginNeeded, "Can't upload image: Filetype was not recognised" },
         { 200, "<rsp><photoid>77</photoid></rsp>", false, FlickrPublisher::LoginNeeded, "Can't upload image" },
         { 200, "not xml at all", false, FlickrPublisher::LoginNeeded, "XML Syntax error line 1, column 1:\n" },
         { 200, "<rsp stat=\"ok\">\n<photoid>77</photoid>", false, FlickrPublisher::LoginNeeded,
@@ -264,9 +265,9 @@ TEST(FlickrPublisherReplies, UploadAnswers)
             "<rsp stat=\"ok\"><photoid>&b;</photoid></rsp>",
             false, FlickrPublisher::LoginNeeded, "XML Syntax error line 1, column " },
         { 403, "<rsp stat=\"ok\"><photoid>77</photoid></rsp>", false, FlickrPublisher::LoginNeeded,
-            "Can't upload image" },
+            "Can't upload image: HTTP 403 Mock" },
         // No status at all: the user reads why.
-        { 0, {}, true, FlickrPublisher::LoginNeeded, "Can't upload image: " },
+        { 0, {}, true, FlickrPublisher::LoginNeeded, "Can't upload image: Connection closed" },
     };
     for (const Case& c : cases) {
         FlickrStandIn service;
@@ -281,31 +282,62 @@ TEST(FlickrPublisherReplies, UploadAnswers)
         EXPECT_EQ(dialog.ErrorText().toStdString().rfind(c.error, 0), 0u)
             << c.body.constData() << " gave " << dialog.ErrorText().toStdString();
         if (c.state == FlickrPublisher::LoginNeeded) {
-            EXPECT_TRUE(labelText(&dialog, "textLabel").startsWith(QLatin1String("An error occurred!")));
-            EXPECT_TRUE(labelText(&dialog, "textLabel").contains(dialog.ErrorText()));
+            EXPECT_EQ(labelText(&dialog, "textLabel"), QStringLiteral("An error occurred!\n") + dialog.ErrorText());
             EXPECT_TRUE(visible(&dialog, "btnLogin"));
+            expectWholeStatusLine(&dialog);
         }
         EXPECT_TRUE(service.badSignatures.isEmpty()) << service.badSignatures.join(QLatin1Char('\n')).toStdString();
         watch.expectOnlyConfiguredHosts();
     }
 }
 
-// A callback whose token is not the request token completes no sign-in.
+// A callback whose token is not the request token changes nothing: the browser is told so and
+// the sign-in waits on until its time limit ends it, with the reason.
 TEST(FlickrPublisherSignIn, ForgedCallbackStoresNothing)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     FlickrStandIn service;
     StandInBrowser browser;
     service.callbackToken = QStringLiteral("someone-elses-token");
-    FlickrPublisher dialog;
+    struct ShortWait : FlickrPublisher
+    {
+        ShortWait() { signIn.SetTimeLimit(std::chrono::milliseconds(1500)); }
+    } dialog;
     dialog.SetDataSource({}, testPhoto());
     dialog.show();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !browser.pages.isEmpty(); }, 30000));
+    EXPECT_EQ(browser.pages[0].status, 404);
+    EXPECT_EQ(dialog.State(), FlickrPublisher::SigningIn);
     EXPECT_EQ(waitForRest(dialog), FlickrPublisher::LoginNeeded);
-    EXPECT_EQ(dialog.ErrorText(), QStringLiteral("Can't get token"));
+    EXPECT_EQ(dialog.ErrorText(), QStringLiteral("Can't get token: The sign-in was not completed within 1 minute(s)."));
     EXPECT_EQ(service.mock.Count(QStringLiteral("site"), QStringLiteral("/services/oauth/access_token")), 0);
     EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Flickr"), QStringLiteral("auth_token"), QStringLiteral("none")),
         QStringLiteral("none"));
-    screenshot(&dialog, QStringLiteral("flickr-error"));
+}
+
+// A refused upload names the service's reason, whole, in English and German.
+TEST(FlickrPublisherReplies, TheServicesReasonIsShownWhole)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        FlickrStandIn service;
+        StandInBrowser browser;
+        service.uploadAnswer = { 200,
+            "<rsp stat=\"fail\"><err code=\"6\" msg=\"User exceeded upload limit: the account may upload 1000 "
+            "photos a month\"/></rsp>",
+            "text/xml", {}, false };
+        const UiLanguage shown(language);
+        FlickrPublisher dialog;
+        signIn(dialog);
+        click(&dialog, "btnUpload");
+        ASSERT_EQ(waitForRest(dialog), FlickrPublisher::LoginNeeded);
+        EXPECT_EQ(labelText(&dialog, "textLabel"),
+            QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n')
+                + QCoreApplication::translate("Nuvra::Publish", "Can't upload image")
+                + QStringLiteral(": User exceeded upload limit: the account may upload 1000 photos a month"));
+        expectWholeStatusLine(&dialog);
+        screenshot(&dialog, QStringLiteral("flickr-error-") + language);
+    }
 }
 
 TEST(FlickrPublisherSignIn, LoginTestAnswers)

@@ -4,6 +4,7 @@
 
 #include "mockservice.h"
 #include "publisherharness.h"
+#include "uilanguage.h"
 
 #include "publish/twitter/twitterpublisher.h"
 
@@ -317,8 +318,11 @@ TEST(TwitterPublisherReplies, StatusAnswers)
             "" },
         { { 200, "{\"id\":1}", "application/json", {}, false }, TwitterPublisher::Published, "", "" },
         { { 403, "{\"errors\":[]}", "application/json", {}, false }, TwitterPublisher::LoginNeeded, "",
-            "Can't upload image" },
-        { { 0, {}, {}, {}, true }, TwitterPublisher::LoginNeeded, "", "Can't upload image: " },
+            "Can't upload image: HTTP 403 Mock" },
+        { { 403, "{\"errors\":[{\"code\":187,\"message\":\"Status is a duplicate.\"}]}", "application/json", {},
+              false },
+            TwitterPublisher::LoginNeeded, "", "Can't upload image: Status is a duplicate. (HTTP 403 Mock)" },
+        { { 0, {}, {}, {}, true }, TwitterPublisher::LoginNeeded, "", "Can't upload image: Connection closed" },
     };
     for (const Case& c : cases) {
         TwitterStandIn service;
@@ -335,9 +339,39 @@ TEST(TwitterPublisherReplies, StatusAnswers)
         EXPECT_EQ(visible(&dialog, "btnEdit"), *c.link != 0) << c.answer.body.constData();
         EXPECT_EQ(dialog.ErrorText().toStdString().rfind(c.error, 0), 0u) << dialog.ErrorText().toStdString();
         if (c.state == TwitterPublisher::LoginNeeded) {
-            EXPECT_TRUE(labelText(&dialog, "textLabel").contains(dialog.ErrorText()));
+            EXPECT_EQ(labelText(&dialog, "textLabel"), QStringLiteral("An error occurred!\n") + dialog.ErrorText());
+            expectWholeStatusLine(&dialog);
         }
         expectGoodSignatures(service);
+    }
+}
+
+// A refused status names the service's reason, whole, in English and German.
+TEST(TwitterPublisherReplies, TheServicesReasonIsShownWhole)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        TwitterStandIn service;
+        StandInBrowser browser;
+        service.statusAnswer = { 403,
+            "{\"errors\":[{\"code\":324,\"message\":\"The validation of media ids failed: the image is larger than "
+            "the service takes.\"}]}",
+            "application/json", {}, false };
+        const UiLanguage shown(language);
+        TwitterPublisher dialog;
+        dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
+        dialog.SetDataSource({}, testPhoto());
+        dialog.show();
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Ready) << dialog.ErrorText().toStdString();
+        click(&dialog, "btnUpload");
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::LoginNeeded);
+        EXPECT_EQ(labelText(&dialog, "textLabel"),
+            QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n')
+                + QCoreApplication::translate("Nuvra::Publish", "Can't upload image")
+                + QStringLiteral(": The validation of media ids failed: the image is larger than the service takes. "
+                                 "(HTTP 403 Mock)"));
+        expectWholeStatusLine(&dialog);
+        screenshot(&dialog, QStringLiteral("twitter-error-") + language);
     }
 }
 
