@@ -13,6 +13,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTextEdit>
 
+#include <optional>
+
 namespace test_flickrpublisher {
 
 using namespace Nuvra::Publish;
@@ -250,7 +252,12 @@ TEST(FlickrPublisherReplies, UploadAnswers)
         bool hangUp;
         FlickrPublisher::ePublisherState state;
         const char* error; // the start of the recorded failure
+        const char* language = ""; // the dialog's language, and a screenshot, unless empty
     };
+    const QByteArray overLimit = "<rsp stat=\"fail\"><err code=\"6\" msg=\"User exceeded upload limit: the account may "
+                                 "upload 1000 photos a month\"/></rsp>";
+    const char* overLimitError
+        = "Can't upload image: User exceeded upload limit: the account may upload 1000 photos a month";
     const Case cases[] = {
         { 200, "<rsp stat=\"ok\"><photoid>77</photoid></rsp>", false, FlickrPublisher::Published, "" },
         { 200, "<rsp stat=\"fail\"><err code=\"5\" msg=\"Filetype was not recognised\"/></rsp>", false,
@@ -268,12 +275,17 @@ TEST(FlickrPublisherReplies, UploadAnswers)
             "Can't upload image: HTTP 403 Mock" },
         // No status at all: the user reads why.
         { 0, {}, true, FlickrPublisher::LoginNeeded, "Can't upload image: Connection closed" },
+        { 200, overLimit, false, FlickrPublisher::LoginNeeded, overLimitError, "en" },
+        { 200, overLimit, false, FlickrPublisher::LoginNeeded, overLimitError, "de" },
     };
     for (const Case& c : cases) {
         FlickrStandIn service;
         StandInBrowser browser;
         service.uploadAnswer = { c.status, c.body, "text/xml", {}, false };
         service.hangUpUpload = c.hangUp;
+        std::optional<UiLanguage> shown;
+        if (*c.language)
+            shown.emplace(QString::fromLatin1(c.language));
         FlickrPublisher dialog;
         RequestWatch watch(&dialog, service.mock);
         signIn(dialog);
@@ -282,10 +294,19 @@ TEST(FlickrPublisherReplies, UploadAnswers)
         EXPECT_EQ(dialog.ErrorText().toStdString().rfind(c.error, 0), 0u)
             << c.body.constData() << " gave " << dialog.ErrorText().toStdString();
         if (c.state == FlickrPublisher::LoginNeeded) {
-            EXPECT_EQ(labelText(&dialog, "textLabel"), QStringLiteral("An error occurred!\n") + dialog.ErrorText());
+            // The failed step in the user's language where it has a translation, the reason as it came.
+            const QString step = QStringLiteral("Can't upload image");
+            const QString failure = dialog.ErrorText().startsWith(step)
+                ? QCoreApplication::translate("Nuvra::Publish", "Can't upload image")
+                    + dialog.ErrorText().mid(step.size())
+                : dialog.ErrorText();
+            EXPECT_EQ(labelText(&dialog, "textLabel"),
+                QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n') + failure);
             EXPECT_TRUE(visible(&dialog, "btnLogin"));
             expectWholeStatusLine(&dialog);
         }
+        if (*c.language)
+            screenshot(&dialog, QStringLiteral("flickr-error-") + QLatin1String(c.language));
         EXPECT_TRUE(service.badSignatures.isEmpty()) << service.badSignatures.join(QLatin1Char('\n')).toStdString();
         watch.expectOnlyConfiguredHosts();
     }
@@ -313,31 +334,6 @@ TEST(FlickrPublisherSignIn, ForgedCallbackStoresNothing)
     EXPECT_EQ(service.mock.Count(QStringLiteral("site"), QStringLiteral("/services/oauth/access_token")), 0);
     EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Flickr"), QStringLiteral("auth_token"), QStringLiteral("none")),
         QStringLiteral("none"));
-}
-
-// A refused upload names the service's reason, whole, in English and German.
-TEST(FlickrPublisherReplies, TheServicesReasonIsShownWhole)
-{
-    Nuvra::Test::ensureIsolatedGuiApplication();
-    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
-        FlickrStandIn service;
-        StandInBrowser browser;
-        service.uploadAnswer = { 200,
-            "<rsp stat=\"fail\"><err code=\"6\" msg=\"User exceeded upload limit: the account may upload 1000 "
-            "photos a month\"/></rsp>",
-            "text/xml", {}, false };
-        const UiLanguage shown(language);
-        FlickrPublisher dialog;
-        signIn(dialog);
-        click(&dialog, "btnUpload");
-        ASSERT_EQ(waitForRest(dialog), FlickrPublisher::LoginNeeded);
-        EXPECT_EQ(labelText(&dialog, "textLabel"),
-            QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n')
-                + QCoreApplication::translate("Nuvra::Publish", "Can't upload image")
-                + QStringLiteral(": User exceeded upload limit: the account may upload 1000 photos a month"));
-        expectWholeStatusLine(&dialog);
-        screenshot(&dialog, QStringLiteral("flickr-error-") + language);
-    }
 }
 
 TEST(FlickrPublisherSignIn, LoginTestAnswers)
