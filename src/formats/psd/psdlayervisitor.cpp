@@ -142,6 +142,16 @@ void PsdLayerVisitor::addEmptyChannels(PSDLayerStruct& record) const
         record.channels.push_back(entry(i++, code, 2, {}));
 }
 
+void PsdLayerVisitor::restrictChannels(PSDLayerStruct& record, const Layer* layer) const
+{
+    unsigned i = 0;
+    for (const Channel code : documentChannels) {
+        if (!layer->BlendChannels().hasChannel(code))
+            record.restrictedChannels.insert(i);
+        ++i;
+    }
+}
+
 void PsdLayerVisitor::EnterLayerGroup(const LayerGroup* group)
 {
     if (group->Id() == 0)
@@ -167,12 +177,7 @@ void PsdLayerVisitor::ExitLayerGroup(const LayerGroup* group)
     folder.blendMode = LayerCombiner::PassThrough;
     VisitLayer(folder, group);
     addEmptyChannels(folder);
-    unsigned i = 0;
-    for (const Channel code : documentChannels) {
-        if (!group->BlendChannels().hasChannel(code))
-            folder.restrictedChannels.insert(i);
-        ++i;
-    }
+    restrictChannels(folder, group);
     records.push_back(std::move(folder));
 }
 
@@ -225,9 +230,20 @@ void PsdLayerVisitor::VisitRasterLayer(const RasterLayer* layer)
     record.nameSource = FourCC("bgnd");
     record.flags = 0x08;
     VisitLayer(record, layer);
+    const PixelPlane& plane = layer->RasterPlane();
+    if (plane.channelCount() == 0 || plane.size().isEmpty()) {
+        // A layer without pixels is an empty record, as other writers store a transparent layer:
+        // its channels hold no data and a reader makes the same empty layer of it.
+        record.nameSource = FourCC("layr");
+        record.rect = PsdRect();
+        addEmptyChannels(record);
+        restrictChannels(record, layer);
+        records.push_back(std::move(record));
+        return;
+    }
     if (record.rect.isEmpty())
         record.rect = psdRect(documentRect);
-    addPixels(record, layer, layer->RasterPlane());
+    addPixels(record, layer, plane);
     records.push_back(std::move(record));
 }
 

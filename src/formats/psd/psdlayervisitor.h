@@ -57,6 +57,8 @@ private:
     using LayerVisitor::VisitLayer;
     // The empty channel entries of a group record: transparency, then every document channel.
     void addEmptyChannels(PSDLayerStruct& record) const;
+    // The document channels the layer does not blend into, by their record numbers.
+    void restrictChannels(PSDLayerStruct& record, const Layer* layer) const;
     // The pixels of a raster-like record: Blend If, the background rule, the transparency and colour
     // channels over the layer's opacity bounds, and the channels it does not blend into.
     void addPixels(PSDLayerStruct& record, const Layer* layer, const DataStorage::PixelPlane& plane) const;
