@@ -232,46 +232,47 @@ void PsdLayerVisitor::VisitRasterLayer(const RasterLayer* layer)
     VisitLayer(record, layer);
     const PixelPlane& plane = layer->RasterPlane();
     if (plane.channelCount() == 0 || plane.size().isEmpty()) {
-        // A layer without pixels is an empty record, as other writers store a transparent layer:
-        // its channels hold no data and a reader makes the same empty layer of it.
-        record.nameSource = FourCC("layr");
-        record.rect = PsdRect();
-        addEmptyChannels(record);
-        restrictChannels(record, layer);
-        records.push_back(std::move(record));
-        return;
+        addNoPixels(record, layer);
+    } else {
+        if (record.rect.isEmpty())
+            record.rect = psdRect(documentRect);
+        addPixels(record, layer, plane);
     }
-    if (record.rect.isEmpty())
-        record.rect = psdRect(documentRect);
-    addPixels(record, layer, plane);
     records.push_back(std::move(record));
 }
 
-bool PsdLayerVisitor::visitGenerated(PSDLayerStruct& record, const Layer* layer)
+void PsdLayerVisitor::addNoPixels(PSDLayerStruct& record, const Layer* layer) const
+{
+    record.nameSource = FourCC("layr");
+    record.rect = PsdRect();
+    addEmptyChannels(record);
+    restrictChannels(record, layer);
+}
+
+void PsdLayerVisitor::visitGenerated(PSDLayerStruct& record, const Layer* layer)
 {
     record.nameSource = FourCC("bgnd");
     VisitLayer(record, layer);
-    if (record.rect.isEmpty())
-        return false;
     const PixelPlane plane = layer->RasterPlane();
-    addPixels(record, layer, plane);
-    return true;
+    if (record.rect.isEmpty() || plane.channelCount() == 0)
+        addNoPixels(record, layer);
+    else
+        addPixels(record, layer, plane);
 }
 
 void PsdLayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer)
 {
     PSDLayerStruct record;
     record.flags = 0x08;
-    if (visitGenerated(record, layer))
-        records.push_back(std::move(record));
+    visitGenerated(record, layer);
+    records.push_back(std::move(record));
 }
 
 void PsdLayerVisitor::VisitShapesLayer(const ShapesLayer* layer)
 {
     PSDLayerStruct record;
     record.flags = 0x18;
-    if (!visitGenerated(record, layer))
-        return;
+    visitGenerated(record, layer);
     if (shapesAsShapes && layer->DataHolder()) {
         record.nameSource = FourCC("shap");
         record.shapes = layer->DataHolder();
@@ -284,8 +285,7 @@ void PsdLayerVisitor::VisitTextLayer(const TextLayer* layer)
     // The rendered text as pixels; the type-tool data join them when text is kept as type.
     PSDLayerStruct record;
     record.flags = 0x08;
-    if (!visitGenerated(record, layer))
-        return;
+    visitGenerated(record, layer);
     if (textAsType && layer->DataHolder())
         BuildTextLayerDescriptor(record, *layer->DataHolder());
     records.push_back(std::move(record));
