@@ -1,14 +1,20 @@
 // Whole documents through PSD and PSB: every layer kind and shape of tree, saved the way a save
 // decides what to keep and read back, holds what the format holds: the tree, names, visibility,
-// modes, opacities, masks and each layer's pixels.
+// modes, opacities, masks and each layer's pixels. Trees of the shapes that other programs write
+// read in psd-tools (a missing module fails) as they are in the document.
 
 #include "formats/nuvra/nuvradocuments.h"
+#include "psdfixtures.h"
 
 #include "document/layers/adjustlayer.h"
+#include "formats/opaquealpha.h"
 #include "formats/psd/fileformatpsd.h"
+#include "formats/psd/psdlayerstruct.h"
 #include "support/isolatedhome.h"
+#include "support/jpegtools.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +26,8 @@ using namespace Nuvra::Test::NuvraDocuments;
 using Nuvra::Test::channelValues;
 
 // The document saved as a save from the application makes it: the features collected from the
-// document and its composite, the layers taken from it; then read as a document.
-shared_ptr<DocumentData> throughPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds)
+// document and its composite, the layers taken from it.
+QByteArray savedPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds)
 {
     FileFormatPSD psd;
     FileFormatPSB large;
@@ -41,10 +47,17 @@ shared_ptr<DocumentData> throughPsd(const shared_ptr<DocumentData>& document, bo
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     options->targetDevice = &out;
-    if (!format.Save(options, nullptr)) {
+    if (!format.Save(options, nullptr))
         ADD_FAILURE() << "save: " << format.LastError().toStdString();
-        return {};
-    }
+    return bytes;
+}
+
+// The same, read back as a document.
+shared_ptr<DocumentData> throughPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds)
+{
+    QByteArray bytes = savedPsd(document, psb, kinds);
+    FileFormatPSD format;
+    format.OptionFlags = kinds ? FileFormatPSD::KeepLayerKinds : 0;
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
     snapshots_t loaded;
@@ -202,6 +215,200 @@ TEST_F(PsdWholeDocuments, EveryLayerKindComesBackAsPsdHoldsIt)
                         *kind.document->GetRoot(), *back->GetRoot(), kinds, *kind.document, QStringLiteral("root"));
                 }
             }
+        }
+    }
+}
+
+// What psd-tools lists of a layer (psd_reference.py layered-list), from our document: the depth,
+// kind, name, box, visibility, blend key, opacity and mask, top first in each group; and its pixels
+// as psd-tools gives them, 8-bit rows of the colour channels and transparency over the box.
+struct Listed
+{
+    QString line;
+    QByteArray pixels;
+};
+
+QString hexOf(const QString& name)
+{
+    QString hex;
+    for (const QChar c : name)
+        hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return hex;
+}
+
+QString fourCC(unsigned key)
+{
+    QString text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += QChar(char((key >> shift) & 0xFF));
+    return text;
+}
+
+// The layer's samples over `bounds` (of its plane), 8-bit, pixel by pixel; CMYK inks as the file
+// stores them and psd-tools gives them, complemented.
+QByteArray pixelsOf(const PixelPlane& plane, const RectT<int>& bounds, bool transparency)
+{
+    const bool inks = plane.channelSet(FilterColor).colorSpace() == CsCMYK;
+    std::vector<Channel> codes;
+    for (const Channel code : plane.channelSet(FilterColor))
+        codes.push_back(code);
+    if (transparency)
+        codes.push_back(ChAlpha);
+    std::vector<std::vector<double>> values;
+    for (const Channel code : codes)
+        values.push_back(channelValues(plane, code));
+    const double full = plane.colorChannelType() == TypeU16 ? 65535.0 : 255.0;
+    QByteArray out;
+    for (int y = bounds.top; y < bounds.bottom; ++y)
+        for (int x = bounds.left; x < bounds.right; ++x)
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                double v = values[k][std::size_t(y) * std::size_t(plane.width()) + std::size_t(x)];
+                if (inks && codes[k] != ChAlpha)
+                    v = full - v;
+                out.append(char(std::lround(v * 255.0 / full)));
+            }
+    return out;
+}
+
+// `background`: the layer written as the file's background record, without transparency.
+void listLayers(const LayerGroup& group, int depth, const Layer* background, std::vector<Listed>& out)
+{
+    for (const shared_ptr<Layer>& child : group.Children()) {
+        const Layer& layer = *child;
+        const QString common = QStringLiteral("%1|%2|%3")
+                                   .arg(depth)
+                                   .arg(qobject_cast<const LayerGroup*>(&layer) ? "group" : "pixel")
+                                   .arg(hexOf(layer.Name()));
+        const bool visible = layer.State().toInt() & eLayerVisible;
+        const int opacity = int(std::lround(layer.Combiner()->Opacity() * 255.0f));
+        QString mask = QStringLiteral("-");
+        if (layer.Mask()) {
+            const RectT<int> m = layer.MaskOpacityBounds();
+            const PointT<int> at = layer.MaskOffset();
+            mask = QStringLiteral("%1,%2,%3,%4,%5,0,0")
+                       .arg(m.left + at.x)
+                       .arg(m.top + at.y)
+                       .arg(m.right + at.x)
+                       .arg(m.bottom + at.y)
+                       .arg(layer.BlendChannels().hasChannel(ChMask) ? 0 : 1);
+        }
+        if (const auto* sub = qobject_cast<const LayerGroup*>(&layer)) {
+            out.push_back({ QStringLiteral("%1|-|%2|%3|%4|%5")
+                                .arg(common)
+                                .arg(int(visible))
+                                .arg(fourCC(BlendKeyOfMode(layer.Combiner()->Mode(), true)))
+                                .arg(opacity)
+                                .arg(mask),
+                {} });
+            listLayers(*sub, depth + 1, background, out);
+            continue;
+        }
+        // The box is the layer's opaque part; a layer with none keeps its whole plane, and one
+        // without pixels is the empty box.
+        const PixelPlane& plane = layer.RasterPlane();
+        RectT<int> kept = plane.size().isEmpty() ? RectT<int>() : layer.OpacityBounds();
+        if (!plane.size().isEmpty() && (kept.right <= kept.left || kept.bottom <= kept.top))
+            kept = plane.rect();
+        const PointT<int> at = layer.Offset();
+        const QString box = QStringLiteral("%1,%2,%3,%4")
+                                .arg(plane.size().isEmpty() ? 0 : kept.left + at.x)
+                                .arg(plane.size().isEmpty() ? 0 : kept.top + at.y)
+                                .arg(plane.size().isEmpty() ? 0 : kept.right + at.x)
+                                .arg(plane.size().isEmpty() ? 0 : kept.bottom + at.y);
+        out.push_back({ QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(common)
+                            .arg(box)
+                            .arg(int(visible))
+                            .arg(fourCC(BlendKeyOfMode(layer.Combiner()->Mode(), false)))
+                            .arg(opacity)
+                            .arg(mask),
+            plane.size().isEmpty() ? QByteArray() : pixelsOf(plane, kept, &layer != background) });
+    }
+}
+
+// The layer that the file's first record holds as its background: the bottom layer, when it is
+// an opaque raster over the whole document.
+const Layer* backgroundOf(const DocumentData& doc)
+{
+    const auto& children = doc.GetRoot()->Children();
+    if (children.empty() || children.back()->LayerType() != eRasterLayer)
+        return nullptr;
+    const Layer& bottom = *children.back();
+    const PixelPlane& plane = bottom.RasterPlane();
+    const RectT<int> bounds = bottom.OpacityBounds();
+    const PointT<int> at = bottom.Offset();
+    const bool whole = bounds.left + at.x == 0 && bounds.top + at.y == 0 && bounds.right + at.x == doc.GetSize().width
+        && bounds.bottom + at.y == doc.GetSize().height;
+    return whole && Nuvra::Document::FileFormat::HasOpaqueAlpha(plane, true) ? &bottom : nullptr;
+}
+
+// Documents of the shapes that other programs write, written here: psd-tools reads the tree and
+// every layer's pixels as they are in the document.
+TEST_F(PsdWholeDocuments, RealWorldShapesReadInPsdTools)
+{
+    struct Case
+    {
+        const char* name;
+        ColorSpace space;
+        ChannelType type;
+        std::function<void(DocumentData&, const SizeT<int>&)> fill;
+    };
+    const Case cases[] = {
+        { "a tree as GIMP writes it", CsRGB, TypeU8,
+            [](DocumentData& doc, const SizeT<int>& size) {
+                add(doc, raster(doc, { "Background", { 0, 0 }, size, 1 }), 0);
+                const unsigned outer = add(doc, group(doc, "Outer", LayerCombiner::PassThrough, 1.0f), 0);
+                add(doc, raster(doc, { "Multiply", { -5, 4 }, { 40, 30 }, 2, LayerCombiner::Multiply, 0.7f }), outer);
+                const unsigned inner = add(doc, group(doc, "Inner", LayerCombiner::Normal, 0.6f), outer);
+                add(doc, raster(doc, { "Screen", { 20, 10 }, { 30, 25 }, 3, LayerCombiner::Screen, 1.0f }), inner);
+                add(doc, raster(doc, { "Masked", { 8, 6 }, { 36, 28 }, 4, LayerCombiner::Normal, 0.9f, true }), inner);
+                add(doc,
+                    raster(doc,
+                        { "Hidden", { 2, 2 }, { 20, 20 }, 5, LayerCombiner::Normal, 1.0f, false, false, 0, false }),
+                    outer);
+                add(doc, raster(doc, { "Difference", { 30, 20 }, { 34, 28 }, 6, LayerCombiner::Difference, 0.4f }), 0);
+            } },
+        { "a Krita tree with 0 x 0 layers", CsRGB, TypeU8,
+            [](DocumentData& doc, const SizeT<int>& size) {
+                add(doc, raster(doc, { "Paint", { 0, 0 }, size, 1 }), 0);
+                add(doc, emptyRaster(doc, "Transparent"), 0);
+                const unsigned g = add(doc, group(doc, "Folder", LayerCombiner::PassThrough, 1.0f), 0);
+                add(doc, emptyRaster(doc, "Also transparent"), g);
+                add(doc, raster(doc, { "Stroke", { 12, 9 }, { 20, 14 }, 2 }), g);
+            } },
+        { "an ImageMagick CMYK 16-bit file", CsCMYK, TypeU16,
+            [](DocumentData& doc, const SizeT<int>& size) {
+                add(doc, raster(doc, { "Background", { 0, 0 }, size, 1 }), 0);
+                add(doc, raster(doc, { "Over", { 6, 5 }, { 30, 20 }, 2 }), 0);
+            } },
+        { "a single transparent layer", CsRGB, TypeU8,
+            [](DocumentData& doc, const SizeT<int>& size) {
+                add(doc, raster(doc, { "Alone", { 0, 0 }, size, 3 }), 0);
+            } },
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SizeT<int> size(64, 48);
+        shared_ptr<DocumentData> version = emptyDocument(size, c.type, ChannelSet::standardChannels(c.space, true));
+        c.fill(*version.ExclusiveData(), size);
+        const QString path = folder.filePath(QString::fromLatin1(c.name).replace(' ', '_') + QStringLiteral(".psd"));
+        ASSERT_TRUE(Nuvra::Test::writeFile(path, savedPsd(version, false, false)));
+        const QString prefix = path + QStringLiteral(".tools");
+        const QString error = Nuvra::Test::runPsdReference({ QStringLiteral("layered-list"), path, prefix });
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QStringList lines = QString::fromUtf8(Nuvra::Test::readWholeFile(prefix + QStringLiteral(".list")))
+                                      .split('\n', Qt::SkipEmptyParts);
+        std::vector<Listed> expected;
+        listLayers(*version->GetRoot(), 0, backgroundOf(*version), expected);
+        ASSERT_EQ(lines.size(), qsizetype(expected.size())) << lines.join('\n').toStdString();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(lines[qsizetype(i)].toStdString(), expected[i].line.toStdString());
+            const QByteArray pixels = Nuvra::Test::readWholeFile(prefix + QStringLiteral(".layer%1").arg(i));
+            EXPECT_TRUE(pixels == expected[i].pixels)
+                << "layer " << i << ": " << pixels.size() << " bytes from " << pixels.left(10).toHex(' ').toStdString()
+                << ", expected " << expected[i].pixels.size() << " from "
+                << expected[i].pixels.left(10).toHex(' ').toStdString();
         }
     }
 }
