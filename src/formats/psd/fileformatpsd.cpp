@@ -350,12 +350,8 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, unsigned siz
         if (loadThumbnailResource(file, plane, size, progress))
             return ThumbnailToQImage(image, plane, int(size));
         // The merged image, reduced; the layer section is only stepped over.
-        if (!file.Seek(file.imageResourcesEnd))
-            throw FileFormatError::translated(ReadErrorText);
-        const unsigned long long length
-            = file.version == PsdFileStruct::VersionPSB ? file.ReadLongLong() : file.ReadLong();
-        file.layerAndMaskInfoEnd = static_cast<unsigned long long>(file.Position()) + length;
         file.mergedAlpha = file.transparencyIndex >= 0 || file.alphaIds.count(0) != 0;
+        file.ReadLayerAndMaskInfo(file.imageResourcesEnd);
         file.ReadScaledImage(plane, PsdFileStruct::PreviewFactor(file.width, file.height, size));
         ProfilePtr profile;
         if (file.LoadICCProfile(profile))

@@ -175,7 +175,8 @@ public:
     // '8BIM' ends the walk quietly. Every block is left at its own end, so a reader that reads
     // less or a damaged block never shifts the walk.
     void ReadImageResources(unsigned long long offset, PContainerNode root);
-    // Records where the merged image starts; the layer records are skipped unless readLayerRecords.
+    // Records where the merged image starts and, from a negative layer count, that the merged
+    // image carries transparency; the layer records are skipped unless readLayerRecords.
     void ReadLayerAndMaskInfo(unsigned long long offset);
     // The merged image at full size with a preview reduced by the factor the larger side asks
     // (`size` 512: the preview's longer side between `size` and twice it), or reduced by `factor`.

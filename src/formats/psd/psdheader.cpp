@@ -225,6 +225,13 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
         const unsigned long long layerInfo = lengthBytes == 8 ? ReadLongLong() : ReadLong();
         needWithin(layerInfo, end);
         const unsigned long long layerInfoStart = static_cast<unsigned long long>(Position());
+        // A negative layer count says that the merged image's first channel past the colours is
+        // its transparency, as writers that name no alpha channel store it (indexed images have
+        // their transparency index instead).
+        const unsigned colours = unsigned(ChannelSet::standardChannels(colorSpace, false).count());
+        if (layerInfo >= 2 && colorMode != 2 && channelCount > colours && static_cast<short>(ReadWord()) < 0)
+            mergedAlpha = true;
+        Seek(layerInfoStart);
         if (readLayerRecords && layerInfo != 0) {
             layerInfoEnd = layerInfoStart + layerInfo;
             ReadLayerStruct();

@@ -87,8 +87,10 @@ struct PsdFile
     unsigned depth = 8;
     unsigned mode = 3; // RGB
     unsigned mergedChannels = 3;
-    // The merged image's first channel beyond the colours is its transparency (resource 1053).
+    // The merged image's first channel beyond the colours is its transparency: a negative layer
+    // count and, with `alphaResource`, the alpha identifier 0 (resource 1053) say so.
     bool mergedAlpha = false;
+    bool alphaResource = true;
     std::vector<PsdLayer> layers;
     // The merged sample of channel c at x, y, scaled to the depth's full value.
     std::function<double(int, int, int)> merged = [](int c, int x, int y) { return ((x + y + c) % 4) / 3.0; };
@@ -101,7 +103,7 @@ inline QByteArray psdBytes(const PsdFile& f)
     QByteArray out = QByteArray("8BPS") + be16(f.version) + QByteArray(6, '\0') + be16(f.mergedChannels)
         + be32(f.height) + be32(f.width) + be16(f.depth) + be16(f.mode) + be32(0);
     QByteArray resources;
-    if (f.mergedAlpha)
+    if (f.mergedAlpha && f.alphaResource)
         resources += WholeFile::resourceBlock(1053, be32(0));
     out += be32(unsigned(resources.size())) + resources;
 

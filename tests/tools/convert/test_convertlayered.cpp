@@ -22,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,23 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
                     folder("Middle"), folder("Outer") }));
             },
             "groups.psd", "out.psd", treeIs("[Outer[Middle[Inner[Deep]]]]") },
+        // As ImageMagick writes transparency: a negative layer count and no alpha identifier.
+        { "a merged image whose transparency only the layer count names",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.mergedChannels = 4;
+                f.mergedAlpha = true;
+                f.alphaResource = false;
+                f.merged = [](int c, int x, int) { return c == 3 && x < 2 ? 0.0 : 0.5; };
+                return psdBytes(f);
+            },
+            "magick.psd", "out.png",
+            [](const QString& out) {
+                const QImage image(out);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+                EXPECT_EQ(qAlpha(image.pixel(3, 0)), 128);
+            } },
         { "a folder record with no group open",
             [] {
                 return psdBytes(withLayers({ layer("Paint"), folder("Stray") }));
