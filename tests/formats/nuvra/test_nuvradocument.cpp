@@ -11,6 +11,7 @@
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvralayervisitor.h"
 #include "support/isolatedhome.h"
+#include "support/layeredseeds.h"
 
 #include <QtGui/QImage>
 
@@ -184,7 +185,10 @@ TEST_F(NuvraDocument, EveryLayerKindComesBackAlone)
             const PixelPlane flat = composite(kind.document);
             snapshots_t loaded;
             QString error;
-            ASSERT_TRUE(loadData(save(saved, flat), loaded, &error)) << error.toStdString();
+            const QByteArray bytes = save(saved, flat);
+            if (type == TypeU8)
+                Nuvra::Test::keepLayeredSeed(bytes, true);
+            ASSERT_TRUE(loadData(bytes, loaded, &error)) << error.toStdString();
             ASSERT_EQ(loaded.snapshots.size(), 1u);
             expectSameDocument(saved.snapshots[0], loaded.snapshots[0]);
             EXPECT_TRUE(planeValues(composite(loaded.snapshots[0].document)) == planeValues(flat)) << "composite";

@@ -12,6 +12,7 @@
 #include "formats/psd/psdlayerstruct.h"
 #include "support/isolatedhome.h"
 #include "support/jpegtools.h"
+#include "support/layeredseeds.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
@@ -26,8 +27,8 @@ using namespace Nuvra::Test::NuvraDocuments;
 using Nuvra::Test::channelValues;
 
 // The document saved as a save from the application makes it: the features collected from the
-// document and its composite, the layers taken from it.
-QByteArray savedPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds)
+// document and its composite, the layers taken from it; with `seed` the file is kept as a seed.
+QByteArray savedPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds, bool seed = false)
 {
     FileFormatPSD psd;
     FileFormatPSB large;
@@ -49,13 +50,15 @@ QByteArray savedPsd(const shared_ptr<DocumentData>& document, bool psb, bool kin
     options->targetDevice = &out;
     if (!format.Save(options, nullptr))
         ADD_FAILURE() << "save: " << format.LastError().toStdString();
+    if (seed)
+        Nuvra::Test::keepLayeredSeed(bytes, false);
     return bytes;
 }
 
 // The same, read back as a document.
-shared_ptr<DocumentData> throughPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds)
+shared_ptr<DocumentData> throughPsd(const shared_ptr<DocumentData>& document, bool psb, bool kinds, bool seed)
 {
-    QByteArray bytes = savedPsd(document, psb, kinds);
+    QByteArray bytes = savedPsd(document, psb, kinds, seed);
     FileFormatPSD format;
     format.OptionFlags = kinds ? FileFormatPSD::KeepLayerKinds : 0;
     QBuffer in(&bytes);
@@ -208,7 +211,7 @@ TEST_F(PsdWholeDocuments, EveryLayerKindComesBackAsPsdHoldsIt)
                 for (const bool kinds : { false, true }) {
                     SCOPED_TRACE(std::string(kind.name) + (type == TypeU8 ? ", 8-bit" : ", 16-bit")
                         + (psb ? ", PSB" : ", PSD") + (kinds ? ", kinds kept" : ", pixels"));
-                    const shared_ptr<DocumentData> back = throughPsd(kind.document, psb, kinds);
+                    const shared_ptr<DocumentData> back = throughPsd(kind.document, psb, kinds, type == TypeU8 && !psb);
                     ASSERT_TRUE(back);
                     EXPECT_EQ(back->GetSize(), kind.document->GetSize());
                     expectHeld(
@@ -393,7 +396,7 @@ TEST_F(PsdWholeDocuments, RealWorldShapesReadInPsdTools)
         shared_ptr<DocumentData> version = emptyDocument(size, c.type, ChannelSet::standardChannels(c.space, true));
         c.fill(*version.ExclusiveData(), size);
         const QString path = folder.filePath(QString::fromLatin1(c.name).replace(' ', '_') + QStringLiteral(".psd"));
-        ASSERT_TRUE(Nuvra::Test::writeFile(path, savedPsd(version, false, false)));
+        ASSERT_TRUE(Nuvra::Test::writeFile(path, savedPsd(version, false, false, true)));
         const QString prefix = path + QStringLiteral(".tools");
         const QString error = Nuvra::Test::runPsdReference({ QStringLiteral("layered-list"), path, prefix });
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();

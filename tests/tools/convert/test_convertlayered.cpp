@@ -17,8 +17,8 @@
 #include "formats/nuvra/fileformatnuvra.h"
 #include "formats/opaquealpha.h"
 #include "formats/psd/fileformatpsd.h"
+#include "support/layeredseeds.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -149,24 +149,6 @@ const Layer* firstLayer(const shared_ptr<DocumentData>& doc)
     while (const auto* group = qobject_cast<const LayerGroup*>(layer))
         layer = group->Children().empty() ? nullptr : group->Children().front().get();
     return layer;
-}
-
-// With NUVRA_LAYERED_SEED_DIR set, every input is also written there as a seed of the harnesses that
-// read such files whole (a native file for the native harness behind its choice byte 0).
-void keepSeed(const QByteArray& data, bool native)
-{
-    const QString dir = QString::fromLocal8Bit(qgetenv("NUVRA_LAYERED_SEED_DIR"));
-    if (dir.isEmpty())
-        return;
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
-    const QStringList harnesses
-        = native ? QStringList { "nuvraformat", "nuvra" } : QStringList { "psdlayers", "psdheader", "psdmerged" };
-    for (const QString& harness : harnesses) {
-        QDir().mkpath(dir + QLatin1Char('/') + harness);
-        QFile file(dir + QLatin1Char('/') + harness + QLatin1Char('/') + name);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(harness == QLatin1String("nuvra") ? QByteArray(1, '\0') + data : data);
-    }
 }
 
 TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
@@ -323,7 +305,7 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
         const QString in = dir.filePath(QString::fromLatin1(c.in));
         const QString out = dir.filePath(QString::fromLatin1(c.out));
         const QByteArray input = c.input();
-        keepSeed(input, QString::fromLatin1(c.in).endsWith(QLatin1String(".nuvra")));
+        Nuvra::Test::keepLayeredSeed(input, QString::fromLatin1(c.in).endsWith(QLatin1String(".nuvra")));
         ASSERT_TRUE(Nuvra::Test::writeFile(in, input));
         ASSERT_TRUE(Nuvra::Test::writeFile(out, EarlierFile));
 
