@@ -5,9 +5,7 @@
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/color/processingcmm.h"
 #include "datastorage/plane/planeops.h"
-#include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
-#include "document/layers/rasterlayer.h"
 #include "document/metadatasection.h"
 #include "formats/fileformatbase.h"
 #include "formats/filesaveoptionsbase.h"
@@ -79,23 +77,6 @@ const SnapshotInfo* chosenSnapshot(const snapshots_t& snapshots)
     return &snapshots.snapshots[std::min(index, snapshots.snapshots.size() - 1)];
 }
 
-// Whether the one layer of a document is all that its merged image holds: a raster layer outside
-// any group, shown at full opacity in the Normal mode, without a mask, whose opaque pixels cover
-// the document. Any other single layer needs its record, or its name, opacity, mode, groups or
-// transparency are lost.
-bool isFlatBackground(const LayersCountVisitor& counter, const SizeT<int>& size)
-{
-    const RasterLayer* layer = counter.raster;
-    if (counter.layers != 1 || counter.groups != 0 || !layer || layer->Mask())
-        return false;
-    if (const LayerCombiner* combiner = layer->Combiner().get())
-        if (combiner->Mode() != LayerCombiner::Normal || combiner->Opacity() < 1.0F)
-            return false;
-    const PixelPlane& pixels = layer->RasterPlane();
-    return layer->Offset() == PointT<int>(0, 0) && pixels.size() == size && pixels.channelCount() > 0
-        && (!pixels.hasChannel(ChAlpha) || HasOpaqueAlpha(pixels, true));
-}
-
 } // namespace
 
 void FileFormatBase::CollectFeatures(const PixelPlane& plane, const ProfilePtr& profile,
@@ -134,7 +115,7 @@ void FileFormatBase::CollectFeatures(
     LayersCountVisitor counter;
     if (const LayerGroup* root = document->GetRoot().get())
         root->Accept(&counter);
-    if (counter.layers >= 2 || (counter.layers == 1 && !isFlatBackground(counter, document->GetSize())))
+    if (counter.layers >= 2)
         markFeature(caps, present, lost, CapLayers, LostLayers);
     if (counter.ownLayers >= 1)
         markFeature(caps, present, lost, CapNuvraSpecific, LostNuvraSpecific);

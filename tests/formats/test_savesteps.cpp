@@ -7,7 +7,6 @@
 #include "document/documentdata.h"
 #include "document/layercombiner.h"
 #include "document/layers/artisticlayer.h"
-#include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/metadatasection.h"
 #include "support/testformats.h"
@@ -19,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace test_savesteps {
@@ -122,54 +120,16 @@ public:
     void DoOpacityBounds(const RectT<int>*) const override { }
 };
 
-// What a single raster layer differs in from an opaque Normal layer over the whole document.
-struct LayerChange
+// A document of `rasters` raster layers and `artistic` artistic layers.
+snapshots_t documentWith(int rasters, int artistic, int active)
 {
-    unsigned char alpha = 255;
-    float opacity = 1.0F;
-    LayerCombiner::eMode mode = LayerCombiner::Normal;
-    bool mask = false;
-    PointT<int> offset;
-    int groups = 0; // nested around the layer
-    bool pixels = true;
-};
-
-// A document of `rasters` raster layers of 128 x 64 opaque pixels (the first changed by
-// `change`) and `artistic` artistic layers.
-snapshots_t documentWith(int rasters, int artistic, int active, const std::function<void(LayerChange&)>& changed = {})
-{
-    LayerChange change;
-    if (changed)
-        changed(change);
     shared_ptr<DocumentData> document(new DocumentData);
     DocumentData* version = document.ExclusiveData();
     version->SetChannelSet(ChannelSet::standardChannels(CsRGB, true));
-    version->SetSize(SizeT<int>(128, 64));
-    unsigned parent = 0;
-    for (int g = 0; g < change.groups; ++g) {
-        shared_ptr<Layer> group(new LayerGroup);
-        parent = version->internalAddLayer(group, parent, 0, eInsertBefore);
-    }
+    version->SetSize(SizeT<int>(8, 8));
     for (int i = 0; i < rasters + artistic; ++i) {
-        if (i >= rasters) {
-            shared_ptr<Layer> artisticLayer(new PlainArtisticLayer);
-            version->internalAddLayer(artisticLayer, 0, 0, eInsertBefore);
-            continue;
-        }
-        auto* raster = new RasterLayer;
-        const LayerChange plain;
-        const LayerChange& own = i == 0 ? change : plain;
-        if (own.pixels)
-            raster->SetPlane(RasterLayer::PlaneHolder(new PixelPlane(rgba8(1, 2, 3, own.alpha))));
-        auto* combiner = new LayerCombiner;
-        combiner->SetMode(own.mode);
-        combiner->SetOpacityCoeff(own.opacity);
-        raster->SetCombiner(shared_ptr<LayerCombiner>(combiner));
-        raster->SetOffset(own.offset);
-        if (own.mask)
-            raster->SetMask(Layer::MaskHolder(new DataChannel(SizeT<int>(128, 64), TypeU8)));
-        shared_ptr<Layer> layer(raster);
-        version->internalAddLayer(layer, i == 0 ? parent : 0, 0, eInsertBefore);
+        shared_ptr<Layer> layer(i < rasters ? static_cast<Layer*>(new RasterLayer) : new PlainArtisticLayer);
+        version->internalAddLayer(layer, 0, 0, eInsertBefore);
     }
     snapshots_t snapshots;
     snapshots.snapshots.push_back(SnapshotInfo { document, QString() });
@@ -188,23 +148,12 @@ TEST(CollectFeatures, SnapshotsAndLayers)
         unsigned present;
         unsigned lost;
     };
-    // One layer is saved flat only when the merged image is all of it: anything else of it needs
-    // the layer's record.
     const Case cases[] = {
         { "last snapshot, one layer", documentWith(1, 0, -1), 0, 0 },
         { "active snapshot", documentWith(1, 0, 0), 0x10, 0x20 },
         { "two layers", documentWith(2, 0, -1), 0x20, 0x40 },
-        { "an artistic layer", documentWith(0, 1, -1), 0x60, 0x50 },
-        { "a layer and an artistic layer", documentWith(1, 1, -1), 0x60, 0x50 },
+        { "an artistic layer", documentWith(0, 1, -1), 0x40, 0x10 },
         { "empty list", snapshots_t(), 0, 0 },
-        { "one layer, half transparent", documentWith(1, 0, -1, [](LayerChange& c) { c.alpha = 128; }), 0x20, 0x40 },
-        { "one layer at 50 %", documentWith(1, 0, -1, [](LayerChange& c) { c.opacity = 0.5F; }), 0x20, 0x40 },
-        { "one layer in Multiply", documentWith(1, 0, -1, [](LayerChange& c) { c.mode = LayerCombiner::Multiply; }),
-            0x20, 0x40 },
-        { "one masked layer", documentWith(1, 0, -1, [](LayerChange& c) { c.mask = true; }), 0x20, 0x40 },
-        { "one layer moved", documentWith(1, 0, -1, [](LayerChange& c) { c.offset = PointT<int>(1, 0); }), 0x20, 0x40 },
-        { "one layer in three groups", documentWith(1, 0, -1, [](LayerChange& c) { c.groups = 3; }), 0x20, 0x40 },
-        { "one layer without pixels", documentWith(1, 0, -1, [](LayerChange& c) { c.pixels = false; }), 0x20, 0x40 },
     };
     for (const Case& c : cases) {
         BaseCaps present;

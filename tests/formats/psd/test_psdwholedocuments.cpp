@@ -8,6 +8,7 @@
 
 #include "document/layers/adjustlayer.h"
 #include "formats/opaquealpha.h"
+#include "formats/png/fileformatpng.h"
 #include "formats/psd/fileformatpsd.h"
 #include "formats/psd/psdlayerstruct.h"
 #include "support/isolatedhome.h"
@@ -202,6 +203,65 @@ class PsdWholeDocuments : public ::testing::Test
 protected:
     static void SetUpTestSuite() { Nuvra::Test::ensureIsolatedGuiApplication(); }
 };
+
+// A document of one layer is written with the layer's record unless the merged image is all of it;
+// a flat format loses nothing of such a layer and is told of no layers.
+TEST_F(PsdWholeDocuments, ALayerAloneKeepsItsRecordUnlessTheMergedImageIsAllOfIt)
+{
+    const SizeT<int> size(40, 30);
+    const ChannelSet rgba = ChannelSet::standardChannels(CsRGB, true);
+    struct Case
+    {
+        const char* name;
+        std::function<void(DocumentData&, RasterLayer&)> change;
+        bool record;
+    };
+    const auto opaque = [&](int w, int h) {
+        return RasterLayer::PlaneHolder(new PixelPlane(Nuvra::Test::makePlane(
+            rgba, TypeU8, w, h, [](Channel c, int x, int y) { return c == ChAlpha ? 1.0 : ((x + y) % 9) / 8.0; })));
+    };
+    const Case cases[] = {
+        { "an opaque Normal layer over the canvas", [](DocumentData&, RasterLayer&) {}, false },
+        { "half transparent", [&](DocumentData&, RasterLayer& l) { l.SetPlane(pattern(rgba, TypeU8, 40, 30, 1)); },
+            true },
+        { "at 50 %", [](DocumentData&, RasterLayer& l) { l.SetCombiner(combiner(LayerCombiner::Normal, 0.5f)); },
+            true },
+        { "in Multiply", [](DocumentData&, RasterLayer& l) { l.SetCombiner(combiner(LayerCombiner::Multiply, 1.0f)); },
+            true },
+        { "masked", [](DocumentData&, RasterLayer& l) { l.SetMask(Layer::MaskHolder(maskChannel(40, 30, 1))); }, true },
+        { "moved", [](DocumentData&, RasterLayer& l) { l.SetOffset(PointT<int>(2, 0)); }, true },
+        { "smaller than the canvas", [&](DocumentData&, RasterLayer& l) { l.SetPlane(opaque(20, 30)); }, true },
+        { "without pixels", [](DocumentData&, RasterLayer& l) { l.SetPlane(RasterLayer::PlaneHolder()); }, true },
+    };
+    for (const Case& c : cases) {
+        for (const int groups : { 0, 3 }) {
+            SCOPED_TRACE(std::string(c.name) + (groups ? ", in three groups" : ""));
+            shared_ptr<DocumentData> version = emptyDocument(size, TypeU8, rgba);
+            DocumentData& doc = *version.ExclusiveData();
+            unsigned parent = 0;
+            for (int g = 0; g < groups; ++g)
+                parent = add(doc, group(doc, "Group", LayerCombiner::PassThrough, 1.0f), parent);
+            auto* layer = new RasterLayer;
+            layer->SetName(QStringLiteral("Alone"));
+            layer->SetBlendChannels(rgba);
+            layer->SetCombiner(combiner(LayerCombiner::Normal, 1.0f));
+            layer->SetPlane(opaque(40, 30));
+            c.change(doc, *layer);
+            add(doc, shared_ptr<Layer>(layer), parent);
+            snapshots_t snapshots;
+            snapshots.snapshots.push_back({ version, QString() });
+            const PixelPlane merged = composite(version);
+            BaseCaps present;
+            LostFeatures lost;
+            FileFormatPSD().CollectFeatures(snapshots, merged, present, lost);
+            EXPECT_EQ(present.testFlag(CapLayers), c.record || groups > 0);
+            EXPECT_FALSE(lost.testFlag(LostLayers));
+            FileFormatPNG().CollectFeatures(snapshots, merged, present, lost);
+            EXPECT_FALSE(present.testFlag(CapLayers));
+            EXPECT_FALSE(lost.testFlag(LostLayers)) << "a flat file keeps what one layer shows";
+        }
+    }
+}
 
 TEST_F(PsdWholeDocuments, EveryLayerKindComesBackAsPsdHoldsIt)
 {
