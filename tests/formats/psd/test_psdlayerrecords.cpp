@@ -99,8 +99,9 @@ QByteArray block(const char* key, const QByteArray& data, long long lengthDelta 
     return out + data;
 }
 
-// The records of the layer info, with its end as the limit, built into a 4 x 4 document.
-QString readInfo(const QByteArray& info, unsigned short version = PsdFileStruct::VersionPSD)
+// The records of the layer info, with its end as the limit, built into a 4 x 4 document; with
+// `recordsOnly` the records alone, no channel data.
+QString readInfo(const QByteArray& info, unsigned short version = PsdFileStruct::VersionPSD, bool recordsOnly = false)
 {
     QByteArray bytes = info;
     QBuffer buffer(&bytes);
@@ -114,6 +115,8 @@ QString readInfo(const QByteArray& info, unsigned short version = PsdFileStruct:
         file.height = 4;
         file.layerInfoEnd = static_cast<unsigned long long>(info.size());
         file.ReadLayerStruct();
+        if (recordsOnly)
+            return {};
         file.ReadLayerData();
         shared_ptr<DocumentData> doc(new DocumentData);
         doc.ExclusiveData()->SetSize(SizeT<int>(4, 4));
@@ -238,21 +241,7 @@ QString readClaims(const std::vector<Claim>& claims, unsigned short version)
         info += extra;
     }
     info += QByteArray(qsizetype(claims.size()) * 2, '\0');
-    QBuffer buffer(&info);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        PsdFileStruct file(&buffer, version);
-        file.version = version;
-        file.colorSpace = CsRGB;
-        file.channelType = TypeU8;
-        file.width = 64;
-        file.height = 64;
-        file.layerInfoEnd = static_cast<unsigned long long>(info.size());
-        file.ReadLayerStruct();
-        return {};
-    } catch (const FileFormatError& e) {
-        return e.message();
-    }
+    return readInfo(info, version, true);
 }
 
 // A layer's rectangle holds at most an image's pixels, and all layers and masks together twice as
