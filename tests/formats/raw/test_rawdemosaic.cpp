@@ -235,6 +235,14 @@ TEST(RawDemosaic, SixBySixRowsDependOnTheirNeighbourhoodOnly)
     }
 }
 
+// Reproducible noise in 0..1 that differs at every site and channel.
+Rgb noise(int x, int y)
+{
+    const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
+    const auto f = [](unsigned v) { return float((v * 2654435761u) >> 8 & 0xFFFF) / 65535.0f; };
+    return Rgb { f(h), f(h + 1), f(h + 2) };
+}
+
 // Bayer planes taller than a few tile rows are demosaiced in bands on several threads: the result
 // must equal one pass from the top, bit for bit, at every band edge. Noise makes every sample
 // reach its neighbours' values, so a band that started its window too late would show.
@@ -242,11 +250,6 @@ TEST(RawDemosaic, BayerBandsEqualOnePass)
 {
     const SensorColor c(bayer(1, 0, 2, 1));
     const auto colour = [&](int x, int y) { return unsigned(c(unsigned(x), unsigned(y))); };
-    const auto noise = [](int x, int y) {
-        const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
-        const auto f = [](unsigned v) { return float((v * 2654435761u) >> 8 & 0xFFFF) / 65535.0f; };
-        return Rgb { f(h), f(h + 1), f(h + 2) };
-    };
     QThreadPool* pool = QThreadPool::globalInstance();
     const int saved = pool->maxThreadCount();
     for (const int height : { 300, 1000, 1031 }) {
@@ -290,11 +293,6 @@ TEST(RawDemosaic, BayerBytesAreStable)
             "8f9011f59a2ccff3df8a22cae17d4da6401b36e056681a3e32eef449b052f36c" },
         { "codes beyond blue", repeated(bytes({ 7, 1, 1, 250 }), 16), 41, 37,
             "fbe0d38b14d76cd6876c462f9e704e8a090a1b0aba915707106337dff6f47258" },
-    };
-    const auto noise = [](int x, int y) {
-        const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
-        const auto f = [](unsigned v) { return float((v * 2654435761u) >> 8 & 0xFFFF) / 65535.0f; };
-        return Rgb { f(h), f(h + 1), f(h + 2) };
     };
     QThreadPool* pool = QThreadPool::globalInstance();
     const int saved = pool->maxThreadCount();
