@@ -177,7 +177,9 @@ bool LentikoMixingInBands(const std::vector<RectT<int>>& rects, const PixelPlane
     // Every pixel mixes on its own, so bands of whole storage tiles mix side by side; bands start
     // on the tile grid, so none shares a tile with another.
     std::vector<RectT<int>> bands;
-    for (const RectT<int>& q : rects) {
+    for (const RectT<int>& rect : rects) {
+        // Clipped first: a caller's rectangle may reach far beyond the planes.
+        const RectT<int> q = rect & source.rect() & result.rect();
         for (int y = q.top; y < q.bottom;) {
             const int next = std::min(q.bottom, (y / LentikoMixBandRows + 1) * LentikoMixBandRows);
             bands.push_back(RectT<int>(q.left, y, q.right, next));

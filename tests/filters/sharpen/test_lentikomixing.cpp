@@ -8,6 +8,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -282,6 +283,14 @@ TEST(LentikoMixing, BandsSideBySideMatchOneCall)
         LentikoMixing(r, source, mix, sharpened, wantInto, nullptr);
     EXPECT_TRUE(LentikoMixingInBands(rects, source, mix, sharpened, into, nullptr));
     EXPECT_TRUE(same(into, wantInto));
+
+    // A rectangle far beyond the planes mixes what lies inside them.
+    PixelPlane wantWhole = sharpened;
+    LentikoMixing(wantWhole.rect(), source, mix, wantWhole, wantWhole, nullptr);
+    PixelPlane huge = sharpened;
+    EXPECT_TRUE(
+        LentikoMixingInBands({ RectT<int>(INT_MIN, INT_MIN, INT_MAX, INT_MAX) }, source, mix, huge, huge, nullptr));
+    EXPECT_TRUE(same(huge, wantWhole));
 
     // Cancelled before the start: no band is mixed, and the call says so.
     PixelPlane untouched = sharpened;
