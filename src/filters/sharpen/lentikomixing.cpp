@@ -177,9 +177,12 @@ bool LentikoMixingInBands(const std::vector<RectT<int>>& rects, const PixelPlane
     // Every pixel mixes on its own, so bands of whole storage tiles mix side by side; bands start
     // on the tile grid, so none shares a tile with another.
     std::vector<RectT<int>> bands;
+    long long area = 0;
     for (const RectT<int>& rect : rects) {
         // Clipped first: a caller's rectangle may reach far beyond the planes.
         const RectT<int> q = rect & source.rect() & result.rect();
+        if (!q.isEmpty())
+            area += (long long)q.width() * q.height();
         for (int y = q.top; y < q.bottom;) {
             const int next = std::min(q.bottom, (y / LentikoMixBandRows + 1) * LentikoMixBandRows);
             bands.push_back(RectT<int>(q.left, y, q.right, next));
@@ -190,7 +193,7 @@ bool LentikoMixingInBands(const std::vector<RectT<int>>& rects, const PixelPlane
     if (progress)
         progress->setEstimate(int(bands.size()));
     QMutex progressMutex;
-    parallelRows(int(bands.size()), 1, 0, [&](int first, int) {
+    parallelRows(int(bands.size()), 1, area < LentikoMixSideBySideArea ? 1 : 0, [&](int first, int) {
         if (progress && progress->isCanceled())
             return;
         LentikoMixing(bands[size_t(first)], source, options, sharpened, result, nullptr);

@@ -239,7 +239,8 @@ TEST(LentikoMixing, PlaneShortcutsLabAndAlpha)
 TEST(LentikoMixing, BandsSideBySideMatchOneCall)
 {
     const ChannelSet rgba { ChRed, ChGreen, ChBlue, ChAlpha };
-    const int w = 150, h = 3 * LentikoMixBandRows + 37;
+    // Enough pixels to mix side by side.
+    const int w = 1400, h = 3 * LentikoMixBandRows + 37;
     auto pattern = [&](int salt) {
         PixelPlane p(rgba, TypeU8, SizeT<int>(w, h));
         std::vector<std::uint8_t> row(static_cast<size_t>(w));
@@ -263,8 +264,9 @@ TEST(LentikoMixing, BandsSideBySideMatchOneCall)
     };
     const PixelPlane source = pattern(1);
     const PixelPlane sharpened = pattern(2);
-    const std::vector<RectT<int>> rects { RectT<int>(3, 5, 140, LentikoMixBandRows + 70),
-        RectT<int>(10, LentikoMixBandRows + 70, 90, h - 2) };
+    const std::vector<RectT<int>> rects { RectT<int>(3, 5, w - 7, LentikoMixBandRows + 70),
+        RectT<int>(10, LentikoMixBandRows + 70, w - 10, h - 2) };
+    ASSERT_GE((long long)(w - 20) * (h - 7), LentikoMixSideBySideArea);
     const s_lentikoOpt::mixOption mix { 80, 21 };
     QThreadPool::globalInstance()->setMaxThreadCount(4);
 
